@@ -1,0 +1,64 @@
+// Thin layer over the operating system: clocks, sleeping, files and folders.
+// Everything above this layer calls these instead of the OS directly, so the
+// rest of the tree builds unchanged where the OS differs.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace tovra::platform {
+
+// Steady (monotonic) clock in milliseconds; never goes backwards.
+int64_t steady_ms();
+// The same clock with sub-millisecond resolution.
+double steady_ms_precise();
+// Sleeps for ms milliseconds; 0 or less returns at once.
+void sleep_ms(int64_t ms);
+// Wall-clock time in Unix seconds.
+int64_t unix_time_seconds();
+// Local broken-down time of the given Unix time; false when it does not convert.
+bool local_time(int64_t unix_seconds, std::tm& out);
+
+// Last-write time of a path in Unix seconds; 0 for an empty path or when it
+// cannot be read.
+int64_t file_mtime_seconds(const std::string& path);
+// Whether the path exists; errors other than "not found" are thrown as
+// std::filesystem::filesystem_error for the operation "exists".
+bool path_exists(const std::string& path);
+// Whether the path names a directory; any error gives false.
+bool path_is_directory(const std::string& path);
+// Whether the path is a regular file (not a directory or a symbolic link).
+bool path_is_regular_file(const std::string& path);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool read_file(const std::string& path, std::vector<uint8_t>& out);
+bool read_file(const std::string& path, std::string& out);
+
+// Replaces a file's contents safely: the bytes go to a temporary file in the
+// same folder, are flushed to disk when `sync` is set, and the temporary file
+// is renamed over the target. On any failure the target is left as it was and
+// the temporary file is removed.
+bool write_file_atomic(const std::string& path, const void* data, size_t size, bool sync = true);
+inline bool write_file_atomic(const std::string& path, const std::vector<uint8_t>& data, bool sync = true) {
+  return write_file_atomic(path, data.data(), data.size(), sync);
+}
+inline bool write_file_atomic(const std::string& path, const std::string& data, bool sync = true) {
+  return write_file_atomic(path, data.data(), data.size(), sync);
+}
+
+// Creates a new folder only this process uses, under the system's temporary
+// folder, named with the prefix and random characters. Empty on failure.
+std::string make_private_temp_dir(const std::string& prefix);
+// Removes a folder and everything in it; errors are ignored.
+void remove_tree(const std::string& path);
+
+// Value of an environment variable, or empty when unset.
+std::string env_var(const char* name);
+// Folder of the running program (with a trailing separator), empty if unknown.
+std::string program_dir();
+// Fills buf with bytes from the operating system's secure random source.
+bool secure_random(void* buf, size_t n);
+
+}  // namespace tovra::platform

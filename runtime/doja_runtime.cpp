@@ -1,0 +1,172 @@
+#include "runtime/doja_runtime.h"
+
+#include "platform/platform.h"
+#include "runtime/translation.h"
+
+namespace tovra {
+
+namespace {
+DojaRuntime* g_current = nullptr;
+}
+
+DojaRuntime::DojaRuntime() {
+  heap.reserve(65536);
+  presenters.reserve(512);
+  canvas.assign(kScreenW * kScreenH, 0xFF000000u);
+  text_layer.assign(kScreenW * kScreenH, 0);
+  hd_text_layer.assign(static_cast<size_t>(kScreenW * hd_scale) * static_cast<size_t>(kScreenH * hd_scale), 0);
+  heap.emplace_back();  // 0: null
+  HeapObject reserved;
+  reserved.kind = ObjectKind::ReservedException;
+  heap.push_back(std::move(reserved));  // 1: the reserved exception object
+  g_current = this;
+}
+
+DojaRuntime::~DojaRuntime() {
+  shutdown();
+  if (g_current == this) g_current = nullptr;
+}
+
+DojaRuntime* DojaRuntime::current() { return g_current; }
+
+int32_t DojaRuntime::append(HeapObject&& obj) {
+  int32_t ref = static_cast<int32_t>(heap.size());
+  heap.push_back(std::move(obj));
+  return ref;
+}
+
+int32_t DojaRuntime::presenter_sound(int32_t handle) const {
+  if (((handle >> 28) & 7) != 2) return 0;
+  uint32_t index = static_cast<uint32_t>(handle) & 0x0FFFFFFFu;
+  if (index >= presenters.size()) return 0;
+  return presenters[index].sound;
+}
+
+// ---- default host: no window, the steady or virtual clock ----
+
+int64_t HostInterface::current_time_millis(DojaRuntime& rt) {
+  if (rt.fast_forward) {
+    rt.virtual_clock_ms += 20;
+    return rt.virtual_clock_ms;
+  }
+  return platform::steady_ms();
+}
+
+void HostInterface::sleep_ms(DojaRuntime&, int64_t ms) { platform::sleep_ms(ms); }
+
+void HostInterface::end_frame(DojaRuntime& rt) { ++rt.frame_count; }
+
+int32_t HostInterface::keypad_state(DojaRuntime& rt) { return rt.key_override ? rt.key_override_bits : rt.key_bits; }
+
+HostInterface& default_host() {
+  static HostInterface host;
+  return host;
+}
+
+// ---- allocation ----
+
+static void check_length(int32_t len) {
+  if (len < 0) throw JavaException(1, "java", 0, 0);
+}
+
+int32_t new_byte_array(DojaRuntime& rt, int32_t len) {
+  check_length(len);
+  HeapObject o;
+  o.kind = ObjectKind::ByteArray;
+  o.bytes.assign(static_cast<size_t>(len), 0);
+  return rt.append(std::move(o));
+}
+
+int32_t new_int_array(DojaRuntime& rt, int32_t len) {
+  check_length(len);
+  HeapObject o;
+  o.kind = ObjectKind::IntArray;
+  o.ints.assign(static_cast<size_t>(len), 0);
+  return rt.append(std::move(o));
+}
+
+int32_t new_ref_array(DojaRuntime& rt, int32_t len) {
+  check_length(len);
+  HeapObject o;
+  o.kind = ObjectKind::RefArray;
+  o.ints.assign(static_cast<size_t>(len), 0);
+  return rt.append(std::move(o));
+}
+
+template <typename MakeInner>
+static int32_t new_nested(DojaRuntime& rt, int32_t count, MakeInner make_inner) {
+  int32_t outer = new_ref_array(rt, count);
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t inner = make_inner();
+    // Look the outer array up again: the inner allocation may have moved the heap.
+    rt.get(outer).ints[static_cast<size_t>(i)] = inner;
+  }
+  return outer;
+}
+
+int32_t new_byte_array_2d(DojaRuntime& rt, int32_t count, int32_t len) {
+  return new_nested(rt, count, [&] { return new_byte_array(rt, len); });
+}
+
+int32_t new_int_array_2d(DojaRuntime& rt, int32_t count, int32_t len) {
+  return new_nested(rt, count, [&] { return new_int_array(rt, len); });
+}
+
+int32_t new_int_array_3d(DojaRuntime& rt, int32_t count, int32_t n, int32_t len) {
+  return new_nested(rt, count, [&] { return new_int_array_2d(rt, n, len); });
+}
+
+int32_t new_object(DojaRuntime& rt, int32_t class_id, int32_t ints, int32_t longs) {
+  HeapObject o;
+  o.kind = ObjectKind::Object;
+  o.class_id = static_cast<int16_t>(class_id);
+  o.ints.assign(static_cast<size_t>(ints > 0 ? ints : 0), 0);
+  o.longs.assign(static_cast<size_t>(longs > 0 ? longs : 0), 0);
+  return rt.append(std::move(o));
+}
+
+int32_t new_string(DojaRuntime& rt, std::string text) {
+  HeapObject o;
+  o.kind = ObjectKind::String;
+  o.text = std::move(text);
+  return rt.append(std::move(o));
+}
+
+int32_t new_string_literal(DojaRuntime& rt, const std::string& text) {
+  const TranslationTable& table = translation_table();
+  if (table.active()) {
+    if (const std::string* hit = table.find_literal(text)) return new_string(rt, *hit);
+  }
+  return new_string(rt, text);
+}
+
+int32_t new_byte_array_from(DojaRuntime& rt, const uint8_t* data, size_t n) {
+  HeapObject o;
+  o.kind = ObjectKind::ByteArray;
+  o.bytes.assign(reinterpret_cast<const int8_t*>(data), reinterpret_cast<const int8_t*>(data) + n);
+  return rt.append(std::move(o));
+}
+
+// ---- copies ----
+
+void string_array_to_vector(DojaRuntime& rt, int32_t ref, std::vector<std::string>& out, bool& any_text) {
+  out.clear();
+  HeapObject& arr = rt.get(ref);
+  std::vector<int32_t> elems = arr.ints;
+  out.reserve(elems.size());
+  for (int32_t e : elems) {
+    if (e > 0 && static_cast<size_t>(e) < rt.heap.size() && rt.heap[static_cast<size_t>(e)].kind == ObjectKind::String) {
+      out.push_back(rt.heap[static_cast<size_t>(e)].text);
+      if (!out.back().empty()) any_text = true;
+    } else {
+      out.emplace_back();
+    }
+  }
+}
+
+std::vector<int32_t> int_array_to_vector(DojaRuntime& rt, int32_t ref) {
+  if (ref <= 0) return {};
+  return rt.get(ref).ints;
+}
+
+}  // namespace tovra

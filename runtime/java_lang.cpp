@@ -1,0 +1,8 @@
+#include "runtime/dispatch.h"
+
+namespace tovra::dispatch {
+
+// Rows not built yet: the call is unmatched and returns 0.
+bool java_classes(DojaRuntime&, uint64_t*, const char*, const char*, const char*, uint64_t*, int) { return false; }
+
+}  // namespace tovra::dispatch

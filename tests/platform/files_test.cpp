@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+using namespace tovra::platform;
+
+TEST(PlatformFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
+  std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  std::string path = dir + "/f.bin";
+  ASSERT_TRUE(write_file_atomic(path, std::string("first version")));
+  ASSERT_TRUE(write_file_atomic(path, std::string("v2")));
+  std::string back;
+  ASSERT_TRUE(read_file(path, back));
+  EXPECT_EQ(back, "v2");
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+  // A folder that does not exist: the write fails and creates nothing.
+  EXPECT_FALSE(write_file_atomic(dir + "/missing/f.bin", std::string("x")));
+  remove_tree(dir);
+  EXPECT_FALSE(path_exists(dir));
+}
+
+TEST(PlatformFiles, TimesAndKinds) {
+  EXPECT_EQ(file_mtime_seconds(""), 0);
+  EXPECT_EQ(file_mtime_seconds("/nonexistent/file"), 0);
+  std::string dir = make_private_temp_dir("tovra-plat-");
+  std::string path = dir + "/a";
+  std::ofstream(path) << "x";
+  int64_t now = unix_time_seconds();
+  EXPECT_LE(std::abs(file_mtime_seconds(path) - now), 5);
+  EXPECT_TRUE(path_is_regular_file(path));
+  EXPECT_FALSE(path_is_regular_file(dir));
+  EXPECT_TRUE(path_is_directory(dir));
+  EXPECT_FALSE(path_is_directory(path));
+  fs::create_symlink(path, dir + "/link");
+  EXPECT_FALSE(path_is_regular_file(dir + "/link"));
+  remove_tree(dir);
+}
+
+TEST(PlatformClock, SteadyClockAdvancesWithSleep) {
+  int64_t a = steady_ms();
+  sleep_ms(5);
+  EXPECT_GE(steady_ms() - a, 5);
+  uint8_t buf[16] = {};
+  EXPECT_TRUE(secure_random(buf, sizeof buf));
+}
