@@ -1,0 +1,16 @@
+// Text drawing into premultiplied ARGB layers, with the DoJa cell layout.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tovra {
+
+// 12 for wide code points (128..0xFF60 and above 0xFF9F), 6 for the others.
+int32_t cell_advance(uint32_t code_point);
+
+// Draws UTF-8 text with its baseline's left end at (x, y). `scale` 1 uses the
+// pixel font list, 2..4 the HD list.
+void draw_text_argb(uint32_t* pixels, int32_t width, int32_t height, const std::string& utf8, int32_t x, int32_t y,
+                    uint32_t argb, bool premultiplied, int32_t scale);
+
+}  // namespace tovra

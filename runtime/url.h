@@ -1,0 +1,20 @@
+// Text functions shared by the network code and the URLEncoder class:
+// server addresses, request targets, percent-encoding, query strings and a
+// flat JSON value extractor.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace tovra {
+
+bool parse_server_address(const std::string& text, uint16_t default_port, std::string& host, uint16_t& port);
+std::string url_path(const std::string& url);
+std::string url_path_no_query(const std::string& url);
+std::string url_encode(const std::string& bytes);
+std::string url_decode(const std::string& text);
+std::unordered_map<std::string, std::string> parse_query(const std::string& url);
+std::string json_field(const std::string& text, const std::string& key);
+bool equals_ci(const std::string& a, const std::string& b);
+
+}  // namespace tovra
