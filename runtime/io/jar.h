@@ -1,0 +1,21 @@
+// Zip-entry lookup over the game's JAR file and over archives in memory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/peers.h"
+
+namespace tovra {
+
+class DojaRuntime;
+
+// The entry's bytes from the runtime's JAR file; empty when the file cannot
+// be opened or the entry is not found.
+std::vector<uint8_t> read_jar_entry(DojaRuntime& rt, const std::string& name);
+// Finds an entry in an archive held in memory and stores its bytes in the
+// stream; false (stream untouched) when not found.
+bool jar_inflate_entry(const uint8_t* archive, size_t size, const std::string& name, StreamData& stream);
+
+}  // namespace tovra
