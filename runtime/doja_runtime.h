@@ -159,6 +159,7 @@ class DojaRuntime {
   uint8_t auto_armed = 0;
   int32_t load_request = 0;
   std::vector<std::string> cyberworld_names, realworld_names;
+  int64_t autosave_indicator_until_ms = 0;  // steady clock; the host overlay shows the autosave mark until then
   // canvas
   std::vector<uint32_t> canvas;         // 240x240 opaque ARGB
   std::vector<uint32_t> text_layer;     // 240x240 premultiplied ARGB

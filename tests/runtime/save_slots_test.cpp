@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/platform.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/io/save_slots.h"
+#include "runtime/io/scratchpad.h"
+#include "runtime/translation.h"
+
+using namespace tovra;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  std::string path = platform::make_private_temp_dir("tovra-slots-");
+  ~TempDir() { platform::remove_tree(path); }
+};
+
+void put_be(std::vector<uint8_t>& r, size_t at, int32_t v) {
+  for (int i = 0; i < 4; ++i) r[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (24 - 8 * i));
+}
+
+std::vector<uint8_t> record(bool second, int32_t now_hp, int32_t map_no = 4, int32_t scene = 3) {
+  std::vector<uint8_t> r(second ? 2192 : 1748, 0);
+  put_be(r, 0, map_no);
+  put_be(r, 12, now_hp);
+  put_be(r, 16, 200);
+  put_be(r, 20, 12345);
+  put_be(r, 64, scene);
+  put_be(r, second ? 1772 : 1416, 6);
+  put_be(r, second ? 1776 : 1420, 2);
+  return r;
+}
+
+// A first-game runtime with an image that holds a save record and paths in dir.
+void setup(DojaRuntime& rt, const std::string& dir, bool second = false) {
+  rt.scratchpad.assign(second ? 4000 : 3100, 0);
+  rt.sp_path = second ? "VyR.sp" : "QeB.sp";
+  configure_scratchpad(rt);
+  rt.sav_path = dir + "/game.sp.sav";
+  rt.autosave_path = rt.sav_path + ".autosave";
+  rt.headless = 1;
+}
+
+void put_manual(DojaRuntime& rt, const std::vector<uint8_t>& r) {
+  std::copy(r.begin(), r.end(), rt.scratchpad.begin() + static_cast<long>(rt.data_offset + rt.save_offset));
+}
+
+bool autosave(DojaRuntime& rt, const std::vector<uint8_t>& r) {
+  rt.begin_save_capture();
+  rt.capture_buffer = r;  // what the game's Save would have written
+  SaveSlotSummary s;
+  s.valid = 1;
+  s.is_auto = 1;
+  bool ok = write_autosave_file(rt, s);
+  rt.end_save_capture();
+  return ok;
+}
+
+}  // namespace
+
+TEST(SaveSlots, ParseSummaryReadsTheRecordWords) {
+  SaveSlotSummary s;
+  auto r = record(false, 50);
+  ASSERT_TRUE(parse_save_summary(r.data(), r.size(), false, s));
+  EXPECT_EQ(s.valid, 1);
+  EXPECT_EQ(s.map_no, 4);
+  EXPECT_EQ(s.now_hp, 50);
+  EXPECT_EQ(s.max_hp, 200);
+  EXPECT_EQ(s.zenny, 12345);
+  EXPECT_EQ(s.scene, 3);
+  EXPECT_EQ(s.machi_no, 6);
+  EXPECT_EQ(s.chapter_no, 2);
+  auto v = record(true, 9);
+  SaveSlotSummary t;
+  ASSERT_TRUE(parse_save_summary(v.data(), v.size(), true, t));
+  EXPECT_EQ(t.machi_no, 6);
+  EXPECT_EQ(t.chapter_no, 2);
+
+  SaveSlotSummary u;
+  auto zero = record(false, 0), neg = record(false, -3);
+  EXPECT_FALSE(parse_save_summary(zero.data(), zero.size(), false, u));
+  EXPECT_FALSE(parse_save_summary(neg.data(), neg.size(), false, u));
+  EXPECT_FALSE(parse_save_summary(r.data(), r.size() - 1, false, u));
+  EXPECT_FALSE(parse_save_summary(r.data(), r.size(), true, u));  // too short for the second game
+  EXPECT_FALSE(parse_save_summary(nullptr, 0, false, u));
+  EXPECT_EQ(u.valid, 0);
+}
+
+TEST(SaveSlots, AutosaveRoundTripsAndLeavesTheManualSlotAlone) {
+  TempDir dir;
+  DojaRuntime rt;
+  setup(rt, dir.path);
+  put_manual(rt, record(false, 80));
+  rt.flush_scratchpad();
+  auto image_before = rt.scratchpad;
+  std::vector<uint8_t> sav_before;
+  platform::read_file(rt.sav_path, sav_before);
+
+  auto rec = record(false, 33, 9);
+  ASSERT_TRUE(autosave(rt, rec));
+  ASSERT_TRUE(autosave(rt, rec));  // twice: one file, no temporary left behind
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir.path)) {
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 2);  // the .sav and the .autosave
+  EXPECT_EQ(rt.scratchpad, image_before);
+  std::vector<uint8_t> sav_after;
+  platform::read_file(rt.sav_path, sav_after);
+  EXPECT_EQ(sav_after, sav_before);
+  EXPECT_TRUE(rt.capture_buffer.empty());
+  EXPECT_TRUE(auto_slot_valid(rt));
+
+  DojaRuntime again;
+  setup(again, dir.path);
+  ASSERT_TRUE(read_autosave_file(again));
+  EXPECT_EQ(again.auto_record, rec);
+  EXPECT_EQ(again.auto_time, rt.auto_time);
+  EXPECT_EQ(again.auto_manual_hash, fnv1a32(image_before.data() + 300, 1748));
+  SaveSlotSummary a = read_auto_slot_summary(again);
+  EXPECT_EQ(a.valid, 1);
+  EXPECT_EQ(a.is_auto, 1);
+  EXPECT_EQ(a.map_no, 9);
+  EXPECT_EQ(a.save_time, rt.auto_time);
+}
+
+TEST(SaveSlots, ReaderRejectsEveryInconsistentFile) {
+  TempDir dir;
+  DojaRuntime rt;
+  setup(rt, dir.path);
+  ASSERT_TRUE(autosave(rt, record(false, 33)));
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(platform::read_file(rt.autosave_path, good));
+  ASSERT_EQ(good.size(), 72u + 1748u);
+
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"one byte longer", [](std::vector<uint8_t>& f) { f.push_back(0); }},
+      {"one byte shorter", [](std::vector<uint8_t>& f) { f.pop_back(); }},
+      {"magic", [](std::vector<uint8_t>& f) { f[7] = '2'; }},
+      {"version", [](std::vector<uint8_t>& f) { f[8] = 2; }},
+      {"written by the other game", [](std::vector<uint8_t>& f) { f[12] = 1; }},
+      {"payload length", [](std::vector<uint8_t>& f) { f[64] ^= 1; }},
+      {"payload altered", [](std::vector<uint8_t>& f) { f[72 + 100] ^= 0x40; }},
+      {"payload hash", [](std::vector<uint8_t>& f) { f[68] ^= 1; }},
+      {"hp zero with a matching hash",
+       [](std::vector<uint8_t>& f) {
+         for (int i = 0; i < 4; ++i) f[72 + 12 + i] = 0;
+         uint32_t h = fnv1a32(f.data() + 72, 1748);
+         for (int i = 0; i < 4; ++i) f[68 + i] = static_cast<uint8_t>(h >> (8 * i));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bad = good;
+    c.damage(bad);
+    ASSERT_TRUE(platform::write_file_atomic(rt.autosave_path, bad));
+    EXPECT_FALSE(read_autosave_file(rt));
+    EXPECT_EQ(rt.auto_loaded, 0);
+    EXPECT_TRUE(rt.auto_record.empty());
+    EXPECT_FALSE(rt.arm_auto_slot_load());
+  }
+  platform::write_file_atomic(rt.autosave_path, good);
+  EXPECT_TRUE(read_autosave_file(rt));
+  fs::remove(rt.autosave_path);
+  EXPECT_FALSE(read_autosave_file(rt));
+}
+
+TEST(SaveSlots, WriterRefusesImplausibleCaptures) {
+  TempDir dir;
+  DojaRuntime rt;
+  setup(rt, dir.path);
+  EXPECT_FALSE(autosave(rt, record(false, 0)));
+  EXPECT_FALSE(autosave(rt, std::vector<uint8_t>(100, 1)));
+  EXPECT_FALSE(platform::path_exists(rt.autosave_path));
+  rt.autosave_path.clear();
+  EXPECT_FALSE(autosave(rt, record(false, 5)));
+  // An unwritable place keeps the previous slot and reports failure.
+  setup(rt, dir.path);
+  ASSERT_TRUE(autosave(rt, record(false, 5)));
+  rt.autosave_path = dir.path + "/missing/x.autosave";
+  EXPECT_FALSE(autosave(rt, record(false, 6)));
+  EXPECT_EQ(rt.auto_record, record(false, 5));
+}
+
+TEST(SaveSlots, ManualSlotTimeComesFromTheAutosaveWhileTheRecordIsUnchanged) {
+  TempDir dir;
+  DojaRuntime rt;
+  setup(rt, dir.path);
+  EXPECT_FALSE(manual_slot_valid(rt));
+  SaveSlotSummary none = read_manual_slot_summary(rt);
+  EXPECT_EQ(none.valid, 0);
+  EXPECT_EQ(none.scene, 5);
+
+  put_manual(rt, record(false, 70, 2, 3));
+  rt.flush_scratchpad();
+  EXPECT_TRUE(manual_slot_valid(rt));
+  rt.last_save_time = 1000;
+  EXPECT_EQ(read_manual_slot_summary(rt).save_time, 1000);
+  rt.last_save_time = 0;
+  EXPECT_EQ(read_manual_slot_summary(rt).save_time, platform::file_mtime_seconds(rt.sav_path));
+
+  rt.last_save_time = 5000;
+  ASSERT_TRUE(autosave(rt, record(false, 33)));
+  EXPECT_EQ(rt.auto_manual_time, 5000);
+  rt.last_save_time = 0;
+  EXPECT_EQ(read_manual_slot_summary(rt).save_time, 5000);  // hash still matches
+  put_manual(rt, record(false, 71, 2, 3));                      // a new manual save changes the hash
+  rt.last_save_time = 6000;
+  EXPECT_EQ(read_manual_slot_summary(rt).save_time, 6000);
+}
+
+TEST(SaveSlots, PlaceNamesAndTimes) {
+  DojaRuntime rt;
+  std::vector<std::string> cyber{"", "ネット1"}, real{"秋原町"};
+  rt.set_location_names(cyber, real);
+  EXPECT_TRUE(cyber.empty());
+  EXPECT_TRUE(real.empty());
+  EXPECT_EQ(area_label(rt, 3, 1, 0), "ネット1");
+  EXPECT_EQ(area_label(rt, 3, 0, 0), "电脑世界 #0");
+  EXPECT_EQ(area_label(rt, 3, -2, 0), "电脑世界 #-2");
+  EXPECT_EQ(area_label(rt, 5, 9, 0), "秋原町");
+  EXPECT_EQ(area_label(rt, 5, 0, 7), "现实区域 #7");
+  EXPECT_EQ(format_slot_time(0), "--:--");
+  EXPECT_EQ(format_slot_time(-5), "--:--");
+  EXPECT_EQ(format_slot_time(86400 * 200).size(), 11u);
+}
+
+TEST(SaveSlots, ArmingAndLoadRequests) {
+  TempDir dir;
+  DojaRuntime rt;
+  setup(rt, dir.path);
+  EXPECT_FALSE(rt.arm_auto_slot_load());
+  ASSERT_TRUE(autosave(rt, record(false, 12)));
+  EXPECT_TRUE(rt.arm_auto_slot_load());
+  EXPECT_EQ(rt.auto_armed, 1);
+  rt.disarm_auto_slot_load();
+  EXPECT_EQ(rt.auto_armed, 0);
+  rt.load_request = 2;
+  EXPECT_EQ(rt.take_load_request(), 2);
+  EXPECT_EQ(rt.take_load_request(), 0);
+}
