@@ -168,6 +168,43 @@ TEST(JarLookup, DescriptorEntryWithoutItsCentralDirectoryReadsEmpty) {
   EXPECT_FALSE(lookup(z, "second").has_value());
 }
 
+TEST(JarLookup, DescriptorSizesComeFromTheFirstCentralHeaderOnTheWalk) {
+  // The walk from a descriptor entry's data stops at the first thing that
+  // looks like a central header; data that happens to hold one decides.
+  auto fake_header = [](const std::string& name, uint32_t size, uint16_t extra) {
+    std::vector<uint8_t> h(46, 0);
+    h[0] = 'P', h[1] = 'K', h[2] = 1, h[3] = 2;
+    for (int i = 0; i < 4; ++i) h[20 + i] = h[24 + i] = static_cast<uint8_t>(size >> (8 * i));
+    h[28] = static_cast<uint8_t>(name.size());
+    h[30] = static_cast<uint8_t>(extra), h[31] = static_cast<uint8_t>(extra >> 8);
+    for (char ch : name) h.push_back(static_cast<uint8_t>(ch));
+    return h;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> want;
+  };
+  const std::vector<uint8_t> same_name = fake_header("e1", 5, 0);
+  const std::vector<uint8_t> other_name = fake_header("zz", 5, 0);
+  const std::vector<uint8_t> long_jump = fake_header("", 5, 0xFFFF);
+  const Case cases[] = {
+      {"a header of the same name inside the data", same_name, {same_name.begin(), same_name.begin() + 5}},
+      {"a header of another name is stepped over", other_name, other_name},
+      {"a header whose lengths jump past the real one", long_jump, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZipWriter w;
+    w.add_stored("e1", c.data, true);
+    w.add_stored("e2", std::string("second"), true);
+    const std::vector<uint8_t> z = w.finish();
+    auto got = lookup(z, "e1");
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
 TEST(JarFile, ReadsTheCurrentFileOnEveryCall) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
@@ -327,7 +364,7 @@ TEST(JarAgainstUnzip, EveryJarOnTheSystem) {
     if (!ec2 && std::filesystem::is_regular_file(real, ec2)) jars.insert(real.string());
   }
   if (jars.empty()) GTEST_SKIP() << "no .jar files under /usr/share/java";
-  size_t entries = 0;
+  size_t entries = 0, compared = 0;
   for (const std::string& jar : jars) {
     SCOPED_TRACE(jar);
     std::vector<uint8_t> archive;
@@ -342,6 +379,7 @@ TEST(JarAgainstUnzip, EveryJarOnTheSystem) {
       if (got) ours.insert(ours.end(), got->begin(), got->end());
     }
     entries += names.size();
+    ++compared;
     if (ours == all) continue;
     for (const std::string& name : names) {  // name the first entry that differs
       auto got = lookup(archive, name);
@@ -349,5 +387,6 @@ TEST(JarAgainstUnzip, EveryJarOnTheSystem) {
     }
     ADD_FAILURE() << "contents differ";
   }
+  EXPECT_EQ(compared, jars.size()) << "unzip could not read some of the jars";
   RecordProperty("entries", static_cast<int>(entries));
 }
