@@ -27,14 +27,16 @@ std::string text_of(DojaRuntime& rt, uint64_t slot) {
   return ref > 0 ? rt.get(ref).text : std::string();
 }
 
+enum class UrlNumber { Absent, Number, Malformed };
+
 // The decimal number after `key` in a URL. Values too large for the type
-// saturate, so no later position arithmetic can wrap. False when the key is
-// missing or not followed by a number (the games never write such URLs).
-bool url_unsigned(const std::string& url, const char* key, uint64_t& out) {
+// saturate, so no later position arithmetic can wrap. A key followed by
+// something else is reported as malformed (the games never write such URLs).
+UrlNumber url_unsigned(const std::string& url, const char* key, uint64_t& out) {
   const size_t at = url.find(key);
-  if (at == std::string::npos) return false;
+  if (at == std::string::npos) return UrlNumber::Absent;
   size_t i = at + std::strlen(key);
-  if (i >= url.size() || url[i] < '0' || url[i] > '9') return false;
+  if (i >= url.size() || url[i] < '0' || url[i] > '9') return UrlNumber::Malformed;
   uint64_t v = 0;
   constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
   for (; i < url.size() && url[i] >= '0' && url[i] <= '9'; ++i) {
@@ -42,9 +44,11 @@ bool url_unsigned(const std::string& url, const char* key, uint64_t& out) {
     v = v > (kMax - d) / 10 ? kMax : v * 10 + d;
   }
   out = v;
-  return true;
+  return UrlNumber::Number;
 }
 
+// As url_unsigned with an optional sign, saturating to the int32 range; the
+// value is left as it was unless a number follows the key.
 bool url_signed32(const std::string& url, const char* key, int32_t& out) {
   const size_t at = url.find(key);
   if (at == std::string::npos) return false;
@@ -81,12 +85,14 @@ int32_t new_stream_record(DojaRuntime& rt, ObjectKind kind, std::shared_ptr<Stre
 }
 
 void fill_scratchpad_stream(DojaRuntime& rt, const std::string& url, StreamData& s) {
-  uint64_t pos = 0;
-  url_unsigned(url, "pos=", pos);
   const uint64_t size = rt.scratchpad.size();
   const uint64_t area = size > rt.data_offset ? size - rt.data_offset : 0;
+  uint64_t pos = 0;
   uint64_t length = area;
-  url_unsigned(url, "length=", length);
+  // A position or length that is not a number reads nothing rather than
+  // guessing where the game meant to read.
+  if (url_unsigned(url, "pos=", pos) == UrlNumber::Malformed) return;
+  if (url_unsigned(url, "length=", length) == UrlNumber::Malformed) return;
 
   // The game's Load reads the auto slot instead of its own record once armed.
   if (rt.auto_armed && pos == rt.save_offset && rt.auto_loaded && rt.auto_record.size() == rt.save_length) {

@@ -83,6 +83,9 @@ TEST(ConnectorInput, WhatTheStreamHolds) {
       {"scratchpad:///0;pos=18446744073709551615,length=18446744073709551615", {}},
       {"scratchpad:///0;pos=5,length=99999999999999999999999999", rig.image(d + 5, area - 5)},
       {"scratchpad:///0;pos=5,length=0", {}},
+      {"scratchpad:///0;pos=-5,length=4", {}},  // not a number: nothing rather than a guess
+      {"scratchpad:///0;pos=x,length=4", {}},
+      {"scratchpad:///0;pos=5,length=", {}},
       {"resource:///data/new/sys_mes2.dat", bytes_of("system messages")},
       {"resource:////tiny", bytes_of("ab")},
       {"resource:///missing", {}},
