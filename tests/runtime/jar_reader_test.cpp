@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "jar_test_util.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/io/jar.h"
+#include "tools/fixtures/zip_writer.h"
+
+using namespace tovra;
+using namespace tovra::testing_util;
+using tovra::fixtures::ZipEntry;
+using tovra::fixtures::ZipWriter;
+
+namespace {
+
+// The entry's bytes, or nullopt when the lookup does not find it.
+std::optional<std::vector<uint8_t>> lookup(const std::vector<uint8_t>& archive, const std::string& name) {
+  StreamData s;
+  if (!jar_inflate_entry(archive.data(), archive.size(), name, s)) return std::nullopt;
+  return s.bytes;
+}
+
+std::vector<uint8_t> text_bytes(const char* s) { return bytes_of(s); }
+
+ZipEntry raw_entry(const std::string& name, std::vector<uint8_t> packed, uint16_t method, uint32_t size) {
+  ZipEntry e;
+  e.name = name;
+  e.data = std::move(packed);
+  e.method = method;
+  e.raw = true;
+  e.uncompressed_size = size;
+  return e;
+}
+
+std::vector<std::string> lines(const std::vector<uint8_t>& text) {
+  std::vector<std::string> out;
+  std::istringstream in(std::string(text.begin(), text.end()));
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+}  // namespace
+
+TEST(JarLookup, EntryRules) {
+  const std::vector<uint8_t> big = noise(50000, 7);
+  const std::vector<uint8_t> zeros(200000, 0);
+
+  ZipWriter plain;
+  plain.add_stored("data/a.dat", std::string("alpha"));
+  plain.add_deflated("data/b.dat", big);
+  plain.add_deflated("dup", std::string("first"));
+  plain.add_deflated("dup", std::string("second"));
+  const std::vector<uint8_t> a = plain.finish();
+
+  ZipWriter desc;
+  desc.add_deflated("x.bin", big, true);
+  desc.add_stored("y.txt", std::string("stored behind a descriptor"), true);
+  desc.add_deflated("z.bin", zeros, true);
+  const std::vector<uint8_t> d = desc.finish();
+
+  // Method 12 (bzip2) is not understood, so the reader moves on to the next
+  // entry of the same name.
+  ZipWriter other;
+  other.add(raw_entry("res", text_bytes("BZh91AY&SY"), 12, 5));
+  other.add_deflated("res", std::string("the deflated one"));
+  const std::vector<uint8_t> m = other.finish();
+
+  ZipWriter stub;
+  stub.set_prefix(bytes_of("MZ self-extractor stub"));
+  stub.add_stored("a", std::string("never seen"));
+  const std::vector<uint8_t> s = stub.finish();
+
+  // The second entry's data runs past the end of the cut archive.
+  std::vector<uint8_t> cut = a;
+  cut.resize(60 + 10 + 5 + 30 + 10 + 100);
+
+  // A non-final stored block with "hello", then a block of the reserved type.
+  const std::vector<uint8_t> damaged_stream = {0x00, 0x05, 0x00, 0xFA, 0xFF, 'h', 'e', 'l', 'l', 'o', 0x07, 0x00};
+  ZipWriter broken;
+  broken.add(raw_entry("broken", damaged_stream, 8, 5));
+  const std::vector<uint8_t> b = broken.finish();
+
+  ZipWriter empty_writer;
+  const std::vector<uint8_t> empty_zip = empty_writer.finish();
+
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>* archive;
+    const char* name;
+    std::optional<std::vector<uint8_t>> want;
+  };
+  const std::vector<uint8_t> none;
+  const std::vector<uint8_t> tiny(29, 'P');
+  const Case cases[] = {
+      {"stored", &a, "data/a.dat", text_bytes("alpha")},
+      {"deflated", &a, "data/b.dat", big},
+      {"leading slashes are ignored", &a, "///data/a.dat", text_bytes("alpha")},
+      {"names are exact", &a, "DATA/A.DAT", std::nullopt},
+      {"prefix of a name", &a, "data/a", std::nullopt},
+      {"first duplicate wins", &a, "dup", text_bytes("first")},
+      {"missing", &a, "nothing", std::nullopt},
+      {"descriptor, deflated", &d, "x.bin", big},
+      {"descriptor, stored", &d, "y.txt", text_bytes("stored behind a descriptor")},
+      {"descriptor, after others", &d, "z.bin", zeros},
+      {"unknown method skipped", &m, "res", text_bytes("the deflated one")},
+      {"stub before the first header", &s, "a", std::nullopt},
+      {"entry before the cut", &cut, "data/a.dat", text_bytes("alpha")},
+      {"entry running past the end", &cut, "data/b.dat", std::nullopt},
+      {"damaged stream gives what came before", &b, "broken", text_bytes("hello")},
+      {"empty archive", &empty_zip, "a", std::nullopt},
+      {"no bytes", &none, "a", std::nullopt},
+      {"shorter than a header", &tiny, "a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto got = lookup(*c.archive, c.name);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (got) {
+      EXPECT_EQ(*got, *c.want);
+    }
+  }
+}
+
+TEST(JarLookup, SizeHintsBelowTheRealSizeStillGiveEveryByte) {
+  // When the output fills up just as the input runs out, the inflater may
+  // still hold bytes; every hint must come out whole.
+  std::vector<uint8_t> data(5000, 'a');
+  for (size_t i = 0; i < data.size(); i += 700) data[i] = 'b';
+  const std::vector<uint8_t> packed = fixtures::raw_deflate(data);
+  for (uint32_t hint = 1; hint < 3000; ++hint) {
+    ZipWriter w;
+    w.add(raw_entry("e", packed, 8, hint));
+    auto got = lookup(w.finish(), "e");
+    ASSERT_TRUE(got.has_value());
+    ASSERT_EQ(got->size(), data.size()) << "hint " << hint;
+  }
+}
+
+TEST(JarLookup, NotFoundLeavesTheStreamAlone) {
+  ZipWriter w;
+  w.add_stored("a", std::string("x"));
+  const std::vector<uint8_t> z = w.finish();
+  StreamData s;
+  s.bytes = {1, 2, 3};
+  s.pos = 2;
+  EXPECT_FALSE(jar_inflate_entry(z.data(), z.size(), "b", s));
+  EXPECT_EQ(s.bytes, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(s.pos, 2u);
+  EXPECT_FALSE(jar_inflate_entry(nullptr, 0, "a", s));
+}
+
+TEST(JarLookup, DescriptorEntryWithoutItsCentralDirectoryReadsEmpty) {
+  // Cut before the central directory, a descriptor entry keeps the zero sizes
+  // of its local header: it is found with no bytes, and nothing after it is.
+  ZipWriter w;
+  w.add_deflated("first", noise(1000, 3), true);
+  w.add_deflated("second", std::string("two"), true);
+  std::vector<uint8_t> z = w.finish();
+  z.resize(z.size() - 22 - 2 * 46 - 11);
+  auto first = lookup(z, "first");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_TRUE(first->empty());
+  EXPECT_FALSE(lookup(z, "second").has_value());
+}
+
+TEST(JarLookup, DescriptorSizesComeFromTheFirstCentralHeaderOnTheWalk) {
+  // The walk from a descriptor entry's data stops at the first thing that
+  // looks like a central header; data that happens to hold one decides.
+  auto fake_header = [](const std::string& name, uint32_t size, uint16_t extra) {
+    std::vector<uint8_t> h(46, 0);
+    h[0] = 'P', h[1] = 'K', h[2] = 1, h[3] = 2;
+    for (int i = 0; i < 4; ++i) h[20 + i] = h[24 + i] = static_cast<uint8_t>(size >> (8 * i));
+    h[28] = static_cast<uint8_t>(name.size());
+    h[30] = static_cast<uint8_t>(extra), h[31] = static_cast<uint8_t>(extra >> 8);
+    for (char ch : name) h.push_back(static_cast<uint8_t>(ch));
+    return h;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> want;
+  };
+  const std::vector<uint8_t> same_name = fake_header("e1", 5, 0);
+  const std::vector<uint8_t> other_name = fake_header("zz", 5, 0);
+  const std::vector<uint8_t> long_jump = fake_header("", 5, 0xFFFF);
+  const Case cases[] = {
+      {"a header of the same name inside the data", same_name, {same_name.begin(), same_name.begin() + 5}},
+      {"a header of another name is stepped over", other_name, other_name},
+      {"a header whose lengths jump past the real one", long_jump, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZipWriter w;
+    w.add_stored("e1", c.data, true);
+    w.add_stored("e2", std::string("second"), true);
+    const std::vector<uint8_t> z = w.finish();
+    auto got = lookup(z, "e1");
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
+TEST(JarFile, ReadsTheCurrentFileOnEveryCall) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  DojaRuntime rt;
+  rt.jar_path = dir.file("game.jar");
+  EXPECT_TRUE(read_jar_entry(rt, "a").empty());  // no file yet
+
+  ZipWriter w1;
+  w1.add_deflated("a", std::string("version one"));
+  ASSERT_TRUE(w1.write(rt.jar_path));
+  EXPECT_EQ(read_jar_entry(rt, "/a"), bytes_of("version one"));
+
+  ZipWriter w2;
+  w2.add_stored("a", std::string("version two"));
+  ASSERT_TRUE(w2.write(rt.jar_path));
+  EXPECT_EQ(read_jar_entry(rt, "a"), bytes_of("version two"));
+  EXPECT_TRUE(read_jar_entry(rt, "b").empty());
+}
+
+// ---- against Info-ZIP's unzip on archives made by zip and jar ----
+
+namespace {
+
+bool have_tools() {
+  return platform::path_exists("/usr/bin/zip") && platform::path_exists("/usr/bin/unzip") &&
+         platform::path_exists("/usr/bin/jar");
+}
+
+// Every entry of the archive, in central-directory order.
+std::vector<std::string> entry_names(const std::string& archive) {
+  std::vector<uint8_t> out;
+  if (!run_capture("unzip -Z1 " + quote(archive) + " 2>/dev/null", out)) return {};
+  return lines(out);
+}
+
+std::vector<uint8_t> unzip_entry(const std::string& archive, const std::string& name) {
+  std::vector<uint8_t> out;
+  // Brackets stop unzip from reading wildcards in the name.
+  std::string pattern;
+  for (char c : name) pattern += (c == '*' || c == '?' || c == '[') ? std::string("[") + c + "]" : std::string(1, c);
+  EXPECT_TRUE(run_capture("unzip -p " + quote(archive) + " " + quote(pattern) + " 2>/dev/null", out)) << name;
+  return out;
+}
+
+void expect_same_as_unzip(const std::string& archive) {
+  SCOPED_TRACE(archive);
+  DojaRuntime rt;
+  rt.jar_path = archive;
+  const std::vector<std::string> names = entry_names(archive);
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(read_jar_entry(rt, name), unzip_entry(archive, name));
+  }
+}
+
+struct Tree {
+  TempDir dir{"tovra_jar_"};
+  std::string src;
+  Tree() {
+    src = dir.file("src");
+    std::filesystem::create_directories(src + "/data/new");
+    std::filesystem::create_directories(src + "/img");
+    auto put = [&](const std::string& name, const std::vector<uint8_t>& b) {
+      EXPECT_TRUE(platform::write_file_atomic(src + "/" + name, b, false));
+    };
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i) + " of the message table\n";
+    put("data/new/sys_mes2.dat", bytes_of(text));
+    put("data/noise.bin", noise(120000, 99));
+    put("data/zeros.bin", std::vector<uint8_t>(300000, 0));
+    put("img/tiny.gif", bytes_of("GIF89a"));
+    put("empty.dat", {});
+  }
+};
+
+}  // namespace
+
+TEST(JarAgainstUnzip, ArchivesMadeByZipAndJar) {
+  if (!have_tools()) GTEST_SKIP() << "zip, unzip or jar is not installed";
+  Tree t;
+  const std::string s = quote(t.src);
+  const std::string d = t.dir.path + "/";
+  struct Made {
+    const char* file;
+    std::string cmd;
+  } made[] = {
+      {"deflated.zip", "cd " + s + " && zip -qr " + quote(d + "deflated.zip") + " ."},
+      {"stored.zip", "cd " + s + " && zip -qr0 " + quote(d + "stored.zip") + " ."},
+      {"descriptors.zip", "cd " + s + " && zip -qr -fd " + quote(d + "descriptors.zip") + " ."},
+      // zip writes descriptors when its output cannot seek back.
+      {"piped.zip", "cd " + s + " && zip -qr - . | cat > " + quote(d + "piped.zip")},
+      {"stdin.zip", "cat " + quote(t.src + "/data/noise.bin") + " | zip -q -fz- - - | cat > " + quote(d + "stdin.zip")},
+      {"game.jar", "jar cf " + quote(d + "game.jar") + " -C " + s + " ."},
+      {"stored.jar", "jar cf0 " + quote(d + "stored.jar") + " -C " + s + " ."},
+  };
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.file);
+    ASSERT_TRUE(run(m.cmd + " 2>/dev/null")) << m.cmd;
+    expect_same_as_unzip(d + m.file);
+  }
+}
+
+TEST(JarAgainstUnzip, StubPrefixAndTruncatedArchives) {
+  if (!have_tools()) GTEST_SKIP() << "zip, unzip or jar is not installed";
+  Tree t;
+  const std::string d = t.dir.path + "/";
+  ASSERT_TRUE(run("cd " + quote(t.src) + " && zip -qr " + quote(d + "full.zip") + " . 2>/dev/null"));
+  const std::vector<std::string> names = entry_names(d + "full.zip");
+  ASSERT_GE(names.size(), 5u);
+
+  // A self-extracting stub: unzip still reads it, the reader sees no entries.
+  ASSERT_TRUE(run("printf '#!/bin/sh\\necho stub\\nexit 0\\n' > " + quote(d + "sfx.zip") + " && cat " +
+                  quote(d + "full.zip") + " >> " + quote(d + "sfx.zip") + " && zip -qA " + quote(d + "sfx.zip")));
+  std::vector<uint8_t> sfx;
+  ASSERT_TRUE(platform::read_file(d + "sfx.zip", sfx));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(lookup(sfx, name).has_value());
+    EXPECT_EQ(unzip_entry(d + "sfx.zip", name), unzip_entry(d + "full.zip", name));
+  }
+
+  // Cut anywhere, an archive gives each entry whole or not at all, and what it
+  // gives is a run of entries from the start.
+  std::vector<uint8_t> full;
+  ASSERT_TRUE(platform::read_file(d + "full.zip", full));
+  for (size_t keep : {full.size() / 4, full.size() / 2, full.size() - 100}) {
+    SCOPED_TRACE(keep);
+    std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep));
+    size_t found = 0;
+    bool gap = false;
+    for (const std::string& name : names) {
+      auto got = lookup(cut, name);
+      if (got) {
+        EXPECT_FALSE(gap) << name << " found after a missing entry";
+        EXPECT_EQ(*got, unzip_entry(d + "full.zip", name)) << name;
+        ++found;
+      } else {
+        gap = true;
+      }
+    }
+    EXPECT_GT(found, 0u);
+    if (keep < full.size() / 2 + 1) {
+      EXPECT_LT(found, names.size());
+    }
+  }
+}
+
+TEST(JarAgainstUnzip, EveryJarOnTheSystem) {
+  if (!platform::path_exists("/usr/bin/unzip")) GTEST_SKIP() << "unzip is not installed";
+  std::set<std::string> jars;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/usr/share/java", ec)) {
+    if (e.path().extension() != ".jar") continue;
+    std::error_code ec2;
+    auto real = std::filesystem::canonical(e.path(), ec2);
+    if (!ec2 && std::filesystem::is_regular_file(real, ec2)) jars.insert(real.string());
+  }
+  if (jars.empty()) GTEST_SKIP() << "no .jar files under /usr/share/java";
+  size_t entries = 0, compared = 0;
+  for (const std::string& jar : jars) {
+    SCOPED_TRACE(jar);
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(platform::read_file(jar, archive));
+    const std::vector<std::string> names = entry_names(jar);
+    std::vector<uint8_t> all;
+    if (names.empty() || !run_capture("unzip -p " + quote(jar) + " 2>/dev/null", all)) continue;  // not a zip unzip reads
+    // unzip -p writes every entry in directory order; so must the reader.
+    std::vector<uint8_t> ours;
+    for (const std::string& name : names) {
+      auto got = lookup(archive, name);
+      if (got) ours.insert(ours.end(), got->begin(), got->end());
+    }
+    entries += names.size();
+    ++compared;
+    if (ours == all) continue;
+    for (const std::string& name : names) {  // name the first entry that differs
+      auto got = lookup(archive, name);
+      ASSERT_EQ(got.value_or(std::vector<uint8_t>{}), unzip_entry(jar, name)) << name;
+    }
+    ADD_FAILURE() << "contents differ";
+  }
+  EXPECT_EQ(compared, jars.size()) << "unzip could not read some of the jars";
+  RecordProperty("entries", static_cast<int>(entries));
+}
