@@ -204,7 +204,8 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
       }
     } else {
       RankRow r;
-      r.row_id = next_id++;
+      r.row_id = next_id;
+      next_id = next_row_id(next_id);
       r.score = score;
       r.uid = uid;
       r.name = account.name.empty() ? std::string("DELVARO") : account.name;

@@ -231,7 +231,7 @@ void ServiceState::load() {
       } else {
         r.data = default_rank_data(0);
       }
-      if (r.row_id >= next_id) next_id = r.row_id + 1;
+      if (r.row_id >= next_id) next_id = next_row_id(r.row_id);
       rows.push_back(std::move(r));
     }
   }

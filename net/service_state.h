@@ -104,6 +104,8 @@ std::vector<uint8_t> hex_decode(const std::string& text);
 std::string header_lookup_ci(const std::unordered_map<std::string, std::string>& headers, const std::string& name);
 // Whether the service can keep this uid in its state file.
 bool uid_acceptable(const std::string& uid);
+// v + 1 with 32-bit wrap-around (ids come from files and must not overflow).
+inline int32_t next_row_id(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u); }
 // C atoi rule (leading white space, sign, digits; 0 without digits), clamped
 // to the int32 range instead of overflowing.
 int32_t atoi_rule(const std::string& text);

@@ -139,7 +139,7 @@ bool connect_with_timeout(socket_t s, const SocketAddress& address, int32_t time
   if (::connect(s, address.addr(), address.length) == 0) return true;
   if (errno != EINPROGRESS && errno != EWOULDBLOCK && errno != EAGAIN && errno != EINTR) return false;
   short revents = 0;
-  if (wait_for(s, POLLOUT, timeout_ms < 0 ? 0 : timeout_ms, &revents) != 1) return false;
+  if (wait_for(s, POLLOUT, timeout_ms, &revents) != 1) return false;
   if (!(revents & POLLOUT) || (revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
   int err = 0;
   socklen_t len = sizeof err;

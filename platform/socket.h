@@ -58,8 +58,9 @@ bool local_address(socket_t s, SocketAddress& out);
 uint16_t local_port(socket_t s);
 
 // Connects a socket (blocking or not) and waits at most timeout_ms for the
-// connection to complete. The socket is left non-blocking. True only when the
-// connection is established with no pending error.
+// connection to complete (a negative time-out waits without limit). The
+// socket is left non-blocking. True only when the connection is established
+// with no pending error.
 bool connect_with_timeout(socket_t s, const SocketAddress& address, int32_t timeout_ms);
 
 // Readiness waits: 1 ready, 0 timed out, -1 error (or hang-up with nothing to

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -170,6 +171,7 @@ TEST(StateFile, ReaderRules) {
       {"short and unknown lines are skipped",
        "ACCOUNT u 41 -\nRANK 1 2 u -\nRANK x 2 u - -\nNEXT_ID\nFOO 1\nACCOUNT ok - - -\n", 2001, 10, 1},
       {"the server's form with its decimal field", "ACCOUNT s 17 4142 - -\nACCOUNT t x - - -\n", 2001, 10, 1},
+      {"the largest id wraps the next one instead of overflowing", "RANK 2147483647 1 z - -\n", INT32_MIN, 1, 0},
       {"tabs and runs of blanks separate tokens", "ACCOUNT   w\t- -  -\nRANK 3\t4 w - " + data0 + "\n", 2001, 1,
        1},
   };
