@@ -31,7 +31,7 @@ bool parse_server_address(const std::string& text, uint16_t default_port, std::s
     host = s;
     port = default_port;
   }
-  return true;
+  return !host.empty();
 }
 
 std::string url_path(const std::string& url) {
@@ -127,9 +127,8 @@ std::string json_field(const std::string& text, const std::string& key) {
   std::string out;
   if (p < text.size() && text[p] == '"') {
     for (++p; p < text.size() && text[p] != '"'; ++p) {
-      if (text[p] == '\\') {
-        if (++p >= text.size()) break;
-      }
+      // A backslash makes the next byte literal; a final one stays as it is.
+      if (text[p] == '\\' && p + 1 < text.size()) ++p;
       out.push_back(text[p]);
     }
     return out;

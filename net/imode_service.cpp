@@ -1,0 +1,249 @@
+// The requests of the games' i-mode service: data downloads, the date check,
+// save and load, ranking upload and the per-entry ranking data.
+#include <algorithm>
+
+#include "net/service_state.h"
+#include "runtime/url.h"
+
+namespace tovra {
+
+namespace {
+
+using Query = std::unordered_map<std::string, std::string>;
+
+constexpr uint32_t kRankTable[10][6] = {
+    {0x3200, 0x4100, 0x5000, 0x222222, 0x222222, 0x222222}, {0x3100, 0x4000, 0x5104, 0x322232, 0x222222, 0x232223},
+    {0x310C, 0x4000, 0x520C, 0x220222, 0x222222, 0x222022}, {0x3201, 0x512C, 0x4001, 0x022220, 0x222222, 0x022220},
+    {0x4008, 0x4208, 0x0000, 0x266662, 0x266662, 0x266662}, {0x3101, 0x4001, 0x5240, 0x222222, 0x222222, 0x222222},
+    {0x4009, 0x4209, 0x0000, 0x252252, 0x555555, 0x252252}, {0x5020, 0x4220, 0x3001, 0x223322, 0x222222, 0x223322},
+    {0x401E, 0x3102, 0x4215, 0x222A22, 0x222222, 0x229222}, {0x3043, 0x4116, 0x521E, 0x222222, 0x222222, 0x222222}};
+
+// Slices of a game's ScratchPad data: [begin, end).
+struct Slice {
+  size_t begin;
+  size_t end;
+};
+constexpr Slice kQebMelody{420624, 440465};
+constexpr Slice kVyrMelody{420624, 443098};
+constexpr Slice kQebData{3396, 368677};
+constexpr Slice kVyrData{3396, 367492};
+
+constexpr int32_t kDefaultDownloadLength = 128000;
+constexpr size_t kQebRecord = 1748;
+constexpr size_t kVyrRecord = 2192;
+
+void put_u32be(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void put_rank_data(std::vector<uint8_t>& out, const RankData& d) {
+  for (uint16_t v : d) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+  }
+}
+
+bool contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+
+bool has(const Query& q, const char* key) { return q.find(key) != q.end(); }
+
+std::string value(const Query& q, const char* key) {
+  auto it = q.find(key);
+  return it == q.end() ? std::string() : it->second;
+}
+
+std::vector<uint8_t> cut(const std::vector<uint8_t>& image, Slice s) {
+  if (image.size() < s.end) return {};
+  return std::vector<uint8_t>(image.begin() + static_cast<std::ptrdiff_t>(s.begin),
+                              image.begin() + static_cast<std::ptrdiff_t>(s.end));
+}
+
+}  // namespace
+
+std::vector<uint8_t> build_rank_data(int month) {
+  int c = std::clamp(month, 1, 12);
+  int rows[10];
+  for (int i = 0; i < 4; ++i) {
+    rows[i] = (c - 1 + i) % 4;
+    rows[i + 4] = rows[i] + 4;
+  }
+  rows[8] = 7 + c % 2;
+  rows[9] = (c - 1) % 3 == 2 ? 8 : 9;
+  std::vector<uint8_t> out;
+  out.reserve(240);
+  for (int half = 0; half < 2; ++half)
+    for (int r : rows)
+      for (int j = 0; j < 3; ++j) put_u32be(out, kRankTable[r][half * 3 + j]);
+  return out;
+}
+
+HttpResponse ServiceState::handle_request(const std::string& method, const std::string& url,
+                                          const std::unordered_map<std::string, std::string>& request_headers,
+                                          const std::vector<uint8_t>& body) {
+  std::lock_guard<std::mutex> lock(mutex);
+  const std::string path = url_path_no_query(url);
+  const Query query = parse_query(url);
+
+  HttpResponse reply;
+  reply.status = 200;
+  reply.headers["Content-Type"] = "application/octet-stream";
+  reply.headers["X-HELVAR-STATUS"] = "OK";
+  std::vector<uint8_t>& out = reply.body;
+
+  auto finish = [&]() -> HttpResponse {
+    reply.headers["Content-Length"] = std::to_string(out.size());
+    return reply;
+  };
+
+  if (path.size() > 10 && contains(path, "dataget.php")) {
+    const std::string p = value(query, "path");
+    int32_t offset = has(query, "offset") ? std::max(0, atoi_rule(value(query, "offset"))) : 0;
+    // The first game asks for its monthly ranking file with "length=0" and
+    // needs the whole file, so a length below 1 means the full default.
+    int32_t length = has(query, "length") ? atoi_rule(value(query, "length")) : kDefaultDownloadLength;
+    if (length < 1) length = kDefaultDownloadLength;
+    // A path that names neither game comes from the running build in a game
+    // program; the server, holding both images, goes by the names alone.
+    bool second = contains(p, "qun2") || contains(p, "qunvyr") || contains(path, "qun2") ||
+                  contains(path, "qunvyr") || own_game == ServiceGame::Vyr;
+    std::vector<uint8_t> blob;
+    if (p.size() > 9 && contains(p, "data/rank/")) {
+      int month = atoi_rule(p.substr(p.rfind("data/rank/") + 10));
+      if (month < 1 || month > 12) month = today_yyyymmdd() / 100 % 100;
+      blob = build_rank_data(month);
+    } else if (p.size() > 11 && contains(p, "data/mld/mld")) {
+      blob = second ? cut(vyr_sp, kVyrMelody) : cut(qeb_sp, kQebMelody);
+    } else if (p.size() > 8 && contains(p, "data/data")) {
+      blob = second ? cut(vyr_sp, kVyrData) : cut(qeb_sp, kQebData);
+    }
+    if (static_cast<size_t>(offset) < blob.size()) {
+      size_t n = std::min(blob.size() - static_cast<size_t>(offset), static_cast<size_t>(length));
+      out.assign(blob.begin() + offset, blob.begin() + offset + static_cast<std::ptrdiff_t>(n));
+    }
+    return finish();
+  }
+
+  std::string uid = header_lookup_ci(request_headers, "X-TOVRA-UID");
+  if (uid.empty()) {
+    std::string q = value(query, "uid");
+    uid = (!q.empty() && q != "NULLGWDOCOMO") ? q : std::string("LOCAL_PLAYER");
+  }
+  if (!uid_acceptable(uid)) {
+    // Such a uid could break or forge a line of the state file: serve it as
+    // a request the service does not know.
+    out = {0x01, 0x00};
+    return finish();
+  }
+  const std::string name = url_decode(header_lookup_ci(request_headers, "X-TOVRA-NAME"));
+  ServiceAccount& account = find_or_create_account(uid, name);
+
+  std::string game = value(query, "k");
+  if (game.empty()) {
+    if (contains(path, "qunvyr") || contains(path, "qun2"))
+      game = "4421";
+    else if (has(query, "b0") && value(query, "b0") == "2192")
+      game = "4421";
+    else
+      game = "4420";
+  }
+  const bool vyr = game == "4421";
+  const std::string ty = value(query, "ty");
+
+  if (ty.empty()) {
+    out.push_back(0x01);
+    put_u32be(out, static_cast<uint32_t>(today_yyyymmdd()));
+  } else if (ty == "fg" || ty == "qunfg") {
+    int32_t id = atoi_rule(value(query, "x0"));
+    RankData data = default_rank_data(0);
+    for (const RankRow& r : ranking) {
+      if (r.row_id == id) {
+        data = r.data;
+        break;
+      }
+    }
+    out.push_back(0x01);
+    put_rank_data(out, data);
+  } else if (ty == "save" || (equals_ci(method, "POST") && body.size() > 1699)) {
+    if (!body.empty()) {
+      if (vyr || body.size() == kVyrRecord)
+        account.vyr_save = body;
+      else
+        account.qeb_save = body;
+      save();
+    }
+    out = {0x03, 0x03};
+  } else if (ty == "load") {
+    int32_t n = has(query, "b0") ? std::max(0, atoi_rule(value(query, "b0"))) : 0;
+    if (n == 0) n = static_cast<int32_t>(vyr ? kVyrRecord : kQebRecord);
+    n = std::min(n, kMaxLoadLength);  // the query must not size an unbounded reply
+    const std::vector<uint8_t>& slot =
+        (vyr || n == static_cast<int32_t>(kVyrRecord)) ? account.vyr_save : account.qeb_save;
+    if (slot.empty()) {
+      out = {0x8C, 0x00};
+    } else {
+      out.reserve(2 + static_cast<size_t>(n));
+      out = {0x03, 0x03};
+      size_t take = std::min(slot.size(), static_cast<size_t>(n));
+      out.insert(out.end(), slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(take));
+      out.resize(2 + static_cast<size_t>(n), 0);
+    }
+  } else if (ty == "qunsr") {
+    int32_t score = std::max(0, atoi_rule(value(query, "s")));
+    RankData data = default_rank_data(0);
+    if (body.size() >= 60)
+      for (size_t i = 0; i < 30; ++i) data[i] = static_cast<uint16_t>(body[2 * i] | (body[2 * i + 1] << 8));
+    auto row = std::find_if(ranking.begin(), ranking.end(), [&](const RankRow& r) { return r.uid == uid; });
+    if (row != ranking.end()) {
+      if (!account.name.empty()) row->name = account.name;
+      if (score >= row->score) {
+        row->score = score;
+        row->data = data;
+      }
+    } else {
+      RankRow r;
+      r.row_id = next_id;
+      next_id = next_row_id(next_id);
+      r.score = score;
+      r.uid = uid;
+      r.name = account.name.empty() ? std::string("DELVARO") : account.name;
+      r.data = data;
+      ranking.push_back(std::move(r));
+    }
+    sort_ranking();
+    save();
+
+    int32_t place = 1;
+    int32_t own_score = score;
+    for (size_t i = 0; i < ranking.size(); ++i) {
+      if (ranking[i].uid == uid) {
+        place = static_cast<int32_t>(i) + 1;
+        own_score = ranking[i].score;
+        break;
+      }
+    }
+    out.push_back(0x01);
+    put_u32be(out, static_cast<uint32_t>(place));
+    put_u32be(out, static_cast<uint32_t>(own_score));
+    for (size_t i = 0; i < 10; ++i) put_u32be(out, i < ranking.size() ? static_cast<uint32_t>(ranking[i].score) : 0);
+    for (size_t i = 0; i < 10; ++i) {
+      std::string n = i < ranking.size() ? ranking[i].name.substr(0, 12) : std::string("---");
+      n.resize(12, '\0');
+      out.insert(out.end(), n.begin(), n.end());
+    }
+    for (size_t i = 0; i < 10; ++i) put_u32be(out, i < ranking.size() ? static_cast<uint32_t>(ranking[i].row_id) : 0);
+    if (ranking.empty())
+      put_rank_data(out, data);
+    else if (ranking.size() >= 2 && ranking[0].uid == uid)
+      put_rank_data(out, ranking[1].data);
+    else
+      put_rank_data(out, ranking[0].data);
+  } else {
+    out = {0x01, 0x00};
+  }
+  return finish();
+}
+
+}  // namespace tovra

@@ -1,0 +1,113 @@
+// The emulated i-mode service of the two games: accounts with their save
+// records, the ranking, the games' ScratchPad images that downloads are cut
+// from, and the state file. One implementation serves both the game programs'
+// offline service (helvar_local.db) and the server program (helvar_state.db).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/http_connection.h"
+
+namespace tovra {
+
+using RankData = std::array<uint16_t, 30>;
+
+struct ServiceAccount {
+  std::string uid;
+  std::string name;  // at most 12 bytes when set by a request
+  std::vector<uint8_t> qeb_save;
+  std::vector<uint8_t> vyr_save;
+  // Carried only by the server's form of the state file; read and written
+  // back unchanged, 0 for accounts made during the run.
+  uint16_t reserved = 0;
+};
+
+struct RankRow {
+  int32_t row_id = 0;
+  int32_t score = 0;
+  std::string uid;
+  std::string name;
+  RankData data{};
+};
+
+// Which of the two games' data an image or a download belongs to.
+enum class ServiceGame { Qeb = 0, Vyr = 1 };
+
+// The longest uid the service accepts; longer ones, and uids holding bytes
+// outside 0x21..0x7E, are refused so that no uid can break a state-file line.
+inline constexpr size_t kMaxUidLength = 64;
+// The most record bytes one load answers with.
+inline constexpr int32_t kMaxLoadLength = 65536;
+
+class ServiceState {
+ public:
+  // A fresh state: no accounts, empty ranking, next_id 2001, no images.
+  ServiceState() = default;
+  ServiceState(const ServiceState&) = delete;
+  ServiceState& operator=(const ServiceState&) = delete;
+
+  // Guards every field below. handle_request and load_sp_image/hand_over_image
+  // take it themselves; load, save and the other members expect it held.
+  std::mutex mutex;
+  std::string state_path;  // empty: neither load nor save
+  std::unordered_map<std::string, ServiceAccount> accounts;
+  std::vector<RankRow> ranking;  // kept sorted by sort_ranking
+  int32_t next_id = 2001;
+  std::vector<uint8_t> qeb_sp;
+  std::vector<uint8_t> vyr_sp;
+  // The server's state file carries one more field per ACCOUNT line.
+  bool server_file_form = false;
+  // Game whose image answers a download whose path names neither game: the
+  // running build's in a game program (set by hand_over_image).
+  ServiceGame own_game = ServiceGame::Qeb;
+
+  ServiceAccount& find_or_create_account(const std::string& uid, const std::string& name);
+  void sort_ranking();
+  void fill_npc_ranking();
+  void load();
+  void save();
+  // Text of the state file as save writes it.
+  std::string serialize() const;
+
+  // Answers one request of a game (never fails: status 200 and a body).
+  HttpResponse handle_request(const std::string& method, const std::string& url,
+                              const std::unordered_map<std::string, std::string>& request_headers,
+                              const std::vector<uint8_t>& body);
+
+  // Installs a game's image from a whole .sp file (a 64-byte header, present
+  // when the size mod 100 is 64, is skipped); false when the file cannot be
+  // read or holds no image bytes.
+  bool load_sp_image(int game, const std::string& path);
+  // Installs the running build's ScratchPad data (the .sp without its
+  // header) and makes that game the one downloads default to.
+  void hand_over_image(ServiceGame game, const uint8_t* data, size_t size);
+  // Under the mutex: sets the state file path and loads it.
+  void open_state_file(const std::string& path);
+};
+
+// The process-wide state of the game programs: starts with the ten computer
+// ranking entries.
+ServiceState& service_state();
+
+RankData default_rank_data(int variant);
+// The 240-byte monthly ranking-battle file.
+std::vector<uint8_t> build_rank_data(int month);
+// Local date as year*10000 + month*100 + day.
+int32_t today_yyyymmdd();
+std::string hex_encode(const std::string& bytes);
+std::string hex_encode(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> hex_decode(const std::string& text);
+std::string header_lookup_ci(const std::unordered_map<std::string, std::string>& headers, const std::string& name);
+// Whether the service can keep this uid in its state file.
+bool uid_acceptable(const std::string& uid);
+// v + 1 with 32-bit wrap-around (ids come from files and must not overflow).
+inline int32_t next_row_id(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u); }
+// C atoi rule (leading white space, sign, digits; 0 without digits), clamped
+// to the int32 range instead of overflowing.
+int32_t atoi_rule(const std::string& text);
+
+}  // namespace tovra

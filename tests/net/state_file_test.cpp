@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+#include "net/service_state.h"
+#include "platform/platform.h"
+
+using namespace tovra;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class TempDir {
+ public:
+  TempDir() : path(platform::make_private_temp_dir("tovra-net-")) {}
+  ~TempDir() { platform::remove_tree(path); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string read_text(const std::string& path) {
+  std::string s;
+  platform::read_file(path, s);
+  return s;
+}
+
+bool same_accounts(const ServiceState& a, const ServiceState& b) {
+  if (a.accounts.size() != b.accounts.size()) return false;
+  for (const auto& [uid, x] : a.accounts) {
+    auto it = b.accounts.find(uid);
+    if (it == b.accounts.end()) return false;
+    const ServiceAccount& y = it->second;
+    if (x.uid != y.uid || x.name != y.name || x.qeb_save != y.qeb_save || x.vyr_save != y.vyr_save ||
+        x.reserved != y.reserved)
+      return false;
+  }
+  return true;
+}
+
+bool same_ranking(const ServiceState& a, const ServiceState& b) {
+  if (a.ranking.size() != b.ranking.size()) return false;
+  for (size_t i = 0; i < a.ranking.size(); ++i) {
+    const RankRow &x = a.ranking[i], &y = b.ranking[i];
+    if (x.row_id != y.row_id || x.score != y.score || x.uid != y.uid || x.name != y.name || x.data != y.data)
+      return false;
+  }
+  return true;
+}
+
+bool same_state(const ServiceState& a, const ServiceState& b) {
+  return a.next_id == b.next_id && same_accounts(a, b) && same_ranking(a, b);
+}
+
+std::string rank_hex(const RankData& d) {
+  std::string bytes;
+  for (uint16_t v : d) {
+    bytes.push_back(static_cast<char>(v & 0xFF));
+    bytes.push_back(static_cast<char>(v >> 8));
+  }
+  return hex_encode(bytes);
+}
+
+}  // namespace
+
+TEST(HexCoding, EncodeDecode) {
+  EXPECT_EQ(hex_encode(std::string()), "-");
+  EXPECT_EQ(hex_encode(std::string("\x00\xab\x7f", 3)), "00ab7f");
+  struct Case {
+    const char* text;
+    Bytes bytes;
+  } cases[] = {{"", {}},          {"-", {}},           {"00aB7f", {0x00, 0xAB, 0x7F}},
+               {"abc", {0xAB}},   {"12zz34", {0x12}},  {"1g", {}}};
+  for (const Case& c : cases) EXPECT_EQ(hex_decode(c.text), c.bytes) << c.text;
+}
+
+TEST(StateFile, ExactTextAndRoundTrip) {
+  TempDir dir;
+  ServiceState s;
+  s.state_path = dir.file("helvar_local.db");
+  ServiceAccount& a = s.find_or_create_account("U1", "AB");
+  a.qeb_save = {0x01, 0x02};
+  ServiceAccount& e = s.find_or_create_account("EMPTY", "");
+  e.name.clear();
+  RankRow r;
+  r.row_id = 5;
+  r.score = -10;
+  r.uid = "U1";
+  r.name = "AB";
+  r.data = default_rank_data(1);
+  s.ranking.push_back(r);
+  s.next_id = 2050;
+  s.save();
+
+  std::string text = read_text(s.state_path);
+  const std::string head = "# tovra Helvar i-mode persistent service state\nNEXT_ID 2050\n";
+  EXPECT_EQ(text.substr(0, head.size()), head);
+  EXPECT_NE(text.find("\nACCOUNT U1 4142 0102 -\n"), std::string::npos);
+  EXPECT_NE(text.find("\nACCOUNT EMPTY - - -\n"), std::string::npos);
+  const std::string rank_line = "RANK 5 -10 U1 4142 " + rank_hex(default_rank_data(1)) + "\n";
+  EXPECT_EQ(text.substr(text.size() - rank_line.size()), rank_line);
+  EXPECT_EQ(rank_hex(default_rank_data(1)).size(), 120u);
+
+  ServiceState back;
+  back.fill_npc_ranking();  // replaced by the file's rows
+  back.state_path = s.state_path;
+  back.load();
+  EXPECT_TRUE(same_state(s, back));
+  EXPECT_TRUE(back.accounts["EMPTY"].name.empty());
+}
+
+TEST(StateFile, FullRoundTripOfRequests) {
+  TempDir dir;
+  ServiceState s;
+  s.fill_npc_ranking();
+  s.open_state_file(dir.file("helvar_local.db"));
+  EXPECT_FALSE(platform::path_exists(s.state_path));  // nothing is written at start
+  Bytes q(1748), v(2192);
+  for (size_t i = 0; i < q.size(); ++i) q[i] = static_cast<uint8_t>(i);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<uint8_t>(255 - i % 256);
+  s.handle_request("POST", "/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", "P"}, {"X-TOVRA-NAME", "Pat"}}, q);
+  s.handle_request("POST", "/zuviz/sreg/isr.php?ty=save&b0=2192", {{"X-TOVRA-UID", "P"}}, v);
+  s.handle_request("GET", "/salon/sreg/isr.php?ty=qunsr&s=8000", {{"X-TOVRA-UID", "Q"}}, Bytes(60, 0x33));
+  s.handle_request("GET", "/salon/sreg/isr.php?ty=load", {{"X-TOVRA-UID", "NotSaved"}}, {});
+  ASSERT_TRUE(platform::path_exists(s.state_path));
+
+  ServiceState back;
+  back.open_state_file(s.state_path);
+  // The account of the last request reaches the file only with a later write.
+  EXPECT_EQ(back.accounts.count("NotSaved"), 0u);
+  s.accounts.erase("NotSaved");
+  EXPECT_TRUE(same_state(s, back));
+  EXPECT_EQ(back.next_id, 2002);
+  EXPECT_EQ(back.accounts["P"].name, "Pat");
+  EXPECT_EQ(back.accounts["P"].qeb_save, q);
+  EXPECT_EQ(back.accounts["P"].vyr_save, v);
+  EXPECT_EQ(back.ranking.size(), 11u);
+  EXPECT_EQ(back.ranking[2].uid, "Q");  // 8000 sits below 9200 and 8500
+  // Only the file itself is there: no temporary copies are left behind.
+  int files = 0;
+  for (auto& entry : fs::directory_iterator(dir.path)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(StateFile, ReaderRules) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_local.db");
+  const std::string data0 = rank_hex(default_rank_data(0));
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t next_id;
+    size_t rank_rows;
+    size_t accounts;
+  } cases[] = {
+      {"only NEXT_ID keeps the computer rows", "NEXT_ID 3000\n", 3000, 10, 0},
+      {"ids past NEXT_ID raise it", "NEXT_ID 2003\nRANK 2010 5 a - -\nRANK 2004 9 b - -\n", 2011, 2, 0},
+      {"CR LF lines, comments and blank lines", "# c\r\n\r\nNEXT_ID 7\r\nACCOUNT u - - -\r\n", 7, 10, 1},
+      {"short and unknown lines are skipped",
+       "ACCOUNT u 41 -\nRANK 1 2 u -\nRANK x 2 u - -\nNEXT_ID\nFOO 1\nACCOUNT ok - - -\n", 2001, 10, 1},
+      {"the server's form with its decimal field", "ACCOUNT s 17 4142 - -\nACCOUNT t x - - -\n", 2001, 10, 1},
+      {"the largest id wraps the next one instead of overflowing", "RANK 2147483647 1 z - -\n", INT32_MIN, 1, 0},
+      {"tabs and runs of blanks separate tokens", "ACCOUNT   w\t- -  -\nRANK 3\t4 w - " + data0 + "\n", 2001, 1,
+       1},
+  };
+  for (const Case& c : cases) {
+    write_text(path, c.text);
+    ServiceState s;
+    s.fill_npc_ranking();
+    s.state_path = path;
+    s.load();
+    EXPECT_EQ(s.next_id, c.next_id) << c.what;
+    EXPECT_EQ(s.ranking.size(), c.rank_rows) << c.what;
+    EXPECT_EQ(s.accounts.size(), c.accounts) << c.what;
+  }
+
+  // Fields as read: "-" and short data give the variant 0 block.
+  write_text(path, "ACCOUNT s 17 4142 0a0B -\nRANK 2010 5 a 5a5a -\nRANK 2011 5 b - 0102\n");
+  ServiceState s;
+  s.state_path = path;
+  s.load();
+  ASSERT_EQ(s.accounts.count("s"), 1u);
+  EXPECT_EQ(s.accounts["s"].reserved, 17);
+  EXPECT_EQ(s.accounts["s"].name, "AB");
+  EXPECT_EQ(s.accounts["s"].qeb_save, (Bytes{0x0A, 0x0B}));
+  EXPECT_TRUE(s.accounts["s"].vyr_save.empty());
+  ASSERT_EQ(s.ranking.size(), 2u);
+  EXPECT_EQ(s.ranking[0].uid, "a");  // equal scores keep the file's order
+  EXPECT_EQ(s.ranking[0].name, "ZZ");
+  EXPECT_EQ(s.ranking[0].data, default_rank_data(0));
+  EXPECT_EQ(s.ranking[1].data, default_rank_data(0));
+
+  // The server writes its field back; the game programs' form has none.
+  s.server_file_form = true;
+  EXPECT_NE(s.serialize().find("ACCOUNT s 17 4142 0a0b -\n"), std::string::npos);
+  s.server_file_form = false;
+  EXPECT_NE(s.serialize().find("ACCOUNT s 4142 0a0b -\n"), std::string::npos);
+
+  // A missing file leaves the state as it was.
+  ServiceState fresh;
+  fresh.fill_npc_ranking();
+  fresh.state_path = dir.file("absent.db");
+  fresh.load();
+  EXPECT_EQ(fresh.ranking.size(), 10u);
+  EXPECT_EQ(fresh.next_id, 2001);
+}
+
+TEST(StateFile, UnwritableFileKeepsTheChangeInMemory) {
+  TempDir dir;
+  ServiceState s;
+  s.state_path = dir.file("missing-folder/helvar_local.db");
+  HttpResponse r = s.handle_request("POST", "/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", "P"}}, Bytes(1748, 4));
+  EXPECT_EQ(r.body, (Bytes{0x03, 0x03}));
+  EXPECT_EQ(s.accounts["P"].qeb_save.size(), 1748u);
+  EXPECT_FALSE(platform::path_exists(s.state_path));
+}
+
+TEST(StateFile, SurvivesKillDuringSaves) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_local.db");
+  // Two states whose files differ in every save byte and in length.
+  auto make = [&](uint8_t fill, size_t players) {
+    auto s = std::make_unique<ServiceState>();
+    s->fill_npc_ranking();
+    s->state_path = path;
+    for (size_t i = 0; i < players; ++i) {
+      ServiceAccount& a = s->find_or_create_account("P" + std::to_string(i), "N" + std::to_string(fill));
+      a.qeb_save.assign(1748, fill);
+      a.vyr_save.assign(2192, static_cast<uint8_t>(fill + 1));
+    }
+    s->next_id = 2001 + fill;
+    return s;
+  };
+  auto old_state = make(0x11, 40);
+  auto new_state = make(0x22, 60);
+  old_state->save();
+
+  for (int round = 0; round < 4; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        new_state->save();
+        old_state->save();
+      }
+    }
+    platform::sleep_ms(60 + round * 37);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    ServiceState back;
+    back.state_path = path;
+    back.load();
+    EXPECT_TRUE(same_state(back, *old_state) || same_state(back, *new_state)) << "round " << round;
+  }
+}
+
+TEST(ServiceImages, LoadFromScratchPadFiles) {
+  TempDir dir;
+  ServiceState s;
+  Bytes with_header(420764);
+  for (size_t i = 0; i < with_header.size(); ++i) with_header[i] = static_cast<uint8_t>(i % 251);
+  std::string p1 = dir.file("a.sp"), p2 = dir.file("b.sp"), p3 = dir.file("c.sp");
+  platform::write_file_atomic(p1, with_header);
+  platform::write_file_atomic(p2, Bytes(with_header.begin(), with_header.begin() + 420700));
+  platform::write_file_atomic(p3, Bytes(64, 9));
+
+  ASSERT_TRUE(s.load_sp_image(0, p1));
+  EXPECT_EQ(s.qeb_sp, Bytes(with_header.begin() + 64, with_header.end()));
+  ASSERT_TRUE(s.load_sp_image(1, p2));
+  EXPECT_EQ(s.vyr_sp.size(), 420700u);
+  EXPECT_FALSE(s.load_sp_image(1, p3));  // only a header
+  EXPECT_FALSE(s.load_sp_image(1, dir.file("missing.sp")));
+  EXPECT_EQ(s.vyr_sp.size(), 420700u);
+}
+
+TEST(ServiceStateProcess, StartsWithComputerEntries) {
+  ServiceState& g = service_state();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  ASSERT_GE(g.ranking.size(), 10u);
+  EXPECT_EQ(g.next_id >= 2001, true);
+  const char* names[] = {"VELDRAKE", "BRASKET", "TALVIRNE", "OSKEL", "VENA",
+                         "DROMBLE",  "KESTRIN", "QUILLAND", "ULMAR", "ZELA"};
+  const int32_t scores[] = {9200, 8500, 7800, 7100, 6400, 5600, 4800, 3900, 3100, 2200};
+  ServiceState fresh;
+  fresh.fill_npc_ranking();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(fresh.ranking[i].row_id, 1001 + i);
+    EXPECT_EQ(fresh.ranking[i].uid, "NPC_" + std::to_string(1001 + i));
+    EXPECT_EQ(fresh.ranking[i].name, names[i]);
+    EXPECT_EQ(fresh.ranking[i].score, scores[i]);
+    EXPECT_EQ(fresh.ranking[i].data, default_rank_data(i % 2));
+  }
+  EXPECT_EQ(fresh.next_id, 2001);
+  EXPECT_EQ(default_rank_data(0)[0], 3);
+  EXPECT_EQ(default_rank_data(0)[29], 469);
+  EXPECT_EQ(default_rank_data(3)[29], 440);
+}
