@@ -197,6 +197,7 @@ bool FontManager::add_font(int list, const std::string& path, bool require_cjk, 
   if (!e.has_strike && (force_pixel_outline || is_pixel_font_name(path))) e.pixel_outline = 1;
 
   l.keys.insert(key);
+  if (e.listed) l.listed.push_back(l.entries.size());
   l.entries.push_back(std::move(e));
   return true;
 }

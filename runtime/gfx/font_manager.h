@@ -94,6 +94,8 @@ class FontManager {
   // caller stores the new file name in its setting.
   bool cycle_font(int list, int direction);
   void clear_glyph_cache(int list);
+  // Code points (per scale for HD) in a list's glyph cache, missing ones too.
+  size_t cached_glyphs(int list) const { return (list & 1) == kPixel ? pixel_cache_.size() : hd_cache_.size(); }
 
   // The 1x glyph from the pixel list, or null when no font has it.
   const GlyphBitmap* glyph(uint32_t code_point);
