@@ -241,13 +241,17 @@ void FontManager::load_fonts(const std::string& base, const std::string& assets)
   for (const char* n : {"msgothic.ttc", "simsun.ttc", "mingliu.ttc"})
     add_font(kPixel, sys(n), false, true, false, false, false);
   {
+    // The first CJK font that loads; system folder names are looked up only
+    // when reached, as each lookup walks the folder.
     std::vector<std::string> cjk;
     for (const std::string& d : dirs) cjk.push_back(join(d, "wqy-microhei.ttc"));
     if (!base.empty()) cjk.push_back(join(base, "wqy-microhei.ttc"));
     cjk.push_back("wqy-microhei.ttc");
-    for (const char* n : {"msyh.ttc", "YuGothR.ttc", "meiryo.ttc"}) cjk.push_back(sys(n));
+    bool done = false;
     for (const std::string& p : cjk)
-      if (add_font(kPixel, p, true, false, false, false, false)) break;
+      if ((done = add_font(kPixel, p, true, false, false, false, false))) break;
+    for (const char* n : {"msyh.ttc", "YuGothR.ttc", "meiryo.ttc"})
+      if (!done && (done = add_font(kPixel, sys(n), true, false, false, false, false))) break;
   }
   if (lists_[kPixel].entries.empty()) add_font(kPixel, sys("arial.ttf"), false, false, false, false, false);
 

@@ -97,7 +97,8 @@ class FontManager {
   // Code points (per scale for HD) in a list's glyph cache, missing ones too.
   size_t cached_glyphs(int list) const { return (list & 1) == kPixel ? pixel_cache_.size() : hd_cache_.size(); }
 
-  // The 1x glyph from the pixel list, or null when no font has it.
+  // The 1x glyph from the pixel list, or null when no font has it. Glyph
+  // pointers stay valid until their list's cache is emptied.
   const GlyphBitmap* glyph(uint32_t code_point);
   // The glyph at HD scale s (clamped to 2..4) from the HD list, or null.
   const GlyphBitmap* scaled_glyph(uint32_t code_point, int32_t scale);

@@ -43,8 +43,8 @@ TEST(FontDiscovery, AssetFolderFillsEachListWithItsOwnFonts) {
   // Named pixel fonts first, then the other pixel-named files in byte
   // order, then the system's CJK font as an unlisted fallback.
   std::vector<std::string> pixel = {"zpix.ttf", "MyPixelFont.ttf"};
-  std::vector<std::string> hd = {"NotoSansSC-Regular.ttf", "Other.otf", "garbage.ttf"};
-  hd.pop_back();  // unparsable files are skipped
+  // The unparsable, truncated and tiny files are skipped.
+  std::vector<std::string> hd = {"NotoSansSC-Regular.ttf", "Other.otf"};
   if (!system_wqy().empty()) {
     pixel.push_back("wqy-microhei.ttc (unlisted)");
     hd.push_back("wqy-microhei.ttc (unlisted)");

@@ -121,9 +121,9 @@ TEST(PixelGlyphs, SelectedFontIsAskedFirstThenTheOthers) {
   EXPECT_EQ(fm.glyph('A')->height, 7);
   EXPECT_TRUE(fm.glyph('H')->crisp);
   EXPECT_EQ(fm.glyph('H')->advance, 7);
-  // 'G' is in neither strike nor a crisp outline of the selected font, but
-  // the pixel-outline font is tried in the first pass before any fallback.
-  EXPECT_EQ(fm.glyph('G')->crisp, 0);  // zpix has no 'G': strike12's outline
+  // 'G' is in neither the strike nor zpix: the fallback pass takes
+  // strike12's outline, in grey.
+  EXPECT_EQ(fm.glyph('G')->crisp, 0);
 }
 
 TEST(HdGlyphs, CellsAtEveryScaleWhateverTheMetrics) {
