@@ -1,6 +1,7 @@
 #include "runtime/text_encoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "runtime/doja_runtime.h"
@@ -92,29 +93,43 @@ std::string utf8_encode_range(const std::vector<uint32_t>& v, size_t begin, size
 
 std::string sjis_to_utf8(const uint8_t* bytes, size_t count) {
   std::string out;
-  if (!bytes) return out;
+  if (!bytes || count == 0) return out;
   const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, count));
   size_t n = nul ? static_cast<size_t>(nul - bytes) : count;
-  out.reserve(n + n / 2);
+  // Every input byte gives at most three output bytes.
+  out.resize(n * 3);
+  char* o = out.data();
   size_t p = 0;
   while (p < n) {
     uint8_t c = bytes[p];
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *o++ = static_cast<char>(c);
       ++p;
-    } else if (c >= 0xA1 && c <= 0xDF) {
-      utf8_append(out, 0xFF61u + (c - 0xA1u));
+      continue;
+    }
+    uint32_t cp;
+    if (c >= 0xA1 && c <= 0xDF) {
+      cp = 0xFF61u + (c - 0xA1u);
       ++p;
     } else {
-      uint32_t cp = p + 1 < n ? cp932::decode_pair(c, bytes[p + 1]) : 0;
-      if (cp != 0) {
-        utf8_append(out, cp);
-        p += 2;
-      } else {
+      cp = p + 1 < n ? cp932::decode_pair(c, bytes[p + 1]) : 0;
+      if (cp == 0) {
         ++p;  // the would-be trail byte is read on its own next
+        continue;
       }
+      p += 2;
+    }
+    // Table characters all lie in U+0080..U+FFFF.
+    if (cp < 0x800) {
+      *o++ = static_cast<char>(0xC0 | (cp >> 6));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *o++ = static_cast<char>(0xE0 | (cp >> 12));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
@@ -166,26 +181,32 @@ std::string decode_game_text(DojaRuntime&, const uint8_t* bytes, size_t count) {
 }
 
 std::vector<uint8_t> utf8_to_sjis(const std::string& text) {
-  std::vector<uint8_t> out;
-  out.reserve(text.size());
+  // No character takes more bytes in Shift_JIS than in UTF-8.
+  std::vector<uint8_t> out(text.size());
+  uint8_t* o = out.data();
   const uint8_t* s = bytes_of(text);
   size_t n = text.size(), p = 0;
   bool raw;
   while (p < n) {
+    if (s[p] < 0x80) {
+      *o++ = s[p++];
+      continue;
+    }
     uint32_t cp = decode_at(s, n, p, raw);
     if (raw) continue;
     if (cp < 0x80) {
-      out.push_back(static_cast<uint8_t>(cp));
+      *o++ = static_cast<uint8_t>(cp);  // an overlong form of an ASCII character
     } else if (cp >= 0xFF61 && cp <= 0xFF9F) {
-      out.push_back(static_cast<uint8_t>(cp - 0xFEC0));
-    } else if (cp <= 0xFFFF) {
+      *o++ = static_cast<uint8_t>(cp - 0xFEC0);
+    } else {
       int32_t code = cp932::encode(cp);
       if (code >= 0) {
-        out.push_back(static_cast<uint8_t>(code >> 8));
-        out.push_back(static_cast<uint8_t>(code & 0xFF));
+        *o++ = static_cast<uint8_t>(code >> 8);
+        *o++ = static_cast<uint8_t>(code & 0xFF);
       }
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
@@ -193,16 +214,13 @@ namespace cp932 {
 
 int32_t encode(uint32_t cp) {
   if (cp > 0xFFFF) return -1;
-  size_t lo = 0, hi = kEncodeCount;
-  while (lo < hi) {
-    size_t mid = (lo + hi) / 2;
-    if (kEncode[mid].unicode < cp)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  if (lo < kEncodeCount && kEncode[lo].unicode == cp) return kEncode[lo].code;
-  return -1;
+  // The sorted table is searched through its index: the entries sharing
+  // cp >> 4 start at kEncodeIndex, and cp's rank among them is the number of
+  // mask bits below its own.
+  uint32_t group = cp >> 4, bit = cp & 15;
+  uint32_t mask = kEncodeMask[group];
+  if (((mask >> bit) & 1) == 0) return -1;
+  return kEncode[kEncodeIndex[group] + std::popcount(mask & ((1u << bit) - 1))].code;
 }
 
 }  // namespace cp932

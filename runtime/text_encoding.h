@@ -46,6 +46,11 @@ struct Pair {
 };
 extern const uint16_t kDecode[kRows * kCols];
 extern const Pair kEncode[kEncodeCount];
+// Lookup aids over kEncode: entries kEncodeIndex[h] .. kEncodeIndex[h + 1] - 1
+// have Unicode values h * 16 .. h * 16 + 15, and bit (u & 15) of
+// kEncodeMask[u >> 4] tells whether u has an entry.
+extern const uint16_t kEncodeIndex[4097];
+extern const uint16_t kEncodeMask[4096];
 
 // The character of a two-byte code, or 0.
 inline uint32_t decode_pair(uint8_t lead, uint8_t trail) {

@@ -126,6 +126,27 @@ public class Gen {
         w.print("\n");
       }
       w.print("};\n\n");
+      w.print("// kEncode[kEncodeIndex[h] .. kEncodeIndex[h + 1]) are the entries whose\n");
+      w.print("// Unicode value shifted right by 4 is h.\n");
+      w.print("const uint16_t kEncodeIndex[4097] = {\n");
+      int k = 0;
+      for (int h = 0; h <= 4096; ++h) {
+        while (k < keys.size() && (keys.get(k) >> 4) < h) ++k;
+        if (h % 12 == 0) w.print("   ");
+        w.printf(" %d,", k);
+        if (h % 12 == 11 || h == 4096) w.print("\n");
+      }
+      w.print("};\n\n");
+      w.print("// Bit (u & 15) of kEncodeMask[u >> 4] is set when u has an entry.\n");
+      w.print("const uint16_t kEncodeMask[4096] = {\n");
+      int[] mask = new int[4096];
+      for (int u : keys) mask[u >> 4] |= 1 << (u & 15);
+      for (int h = 0; h < 4096; ++h) {
+        if (h % 12 == 0) w.print("   ");
+        w.printf(" 0x%04X,", mask[h]);
+        if (h % 12 == 11 || h == 4095) w.print("\n");
+      }
+      w.print("};\n\n");
       w.print("}  // namespace tovra::cp932\n");
     }
   }
