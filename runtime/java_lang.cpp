@@ -3,8 +3,9 @@
 // costs a few short comparisons.
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
+#include <utility>
 #include <ctime>
 
 #include "platform/platform.h"
@@ -19,7 +20,21 @@ namespace tovra::dispatch {
 
 namespace {
 
-inline bool eq(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+// Prefix and whole-string tests against literals, unrolled at compile time:
+// each byte is compared only after the ones before it matched, so a shorter
+// string is never read past its end.
+template <size_t N, size_t... I>
+inline bool literal_prefix(const char* s, const char (&lit)[N], std::index_sequence<I...>) {
+  return ((s[I] == lit[I]) && ...);
+}
+template <size_t N>
+inline bool prefix(const char* s, const char (&lit)[N]) {
+  return literal_prefix(s, lit, std::make_index_sequence<N - 1>{});
+}
+template <size_t N>
+inline bool eq(const char* s, const char (&lit)[N]) {
+  return literal_prefix(s, lit, std::make_index_sequence<N>{});  // the NUL too
+}
 inline int32_t arg_int(const uint64_t* args, int i) { return slot_int(args[i]); }
 inline uint64_t ref_result(int32_t ref) { return slot_from_int(ref); }
 
@@ -301,10 +316,10 @@ bool java_lang(DojaRuntime& rt, uint64_t* out, const char* name, const char* met
 
 bool java_classes(DojaRuntime& rt, uint64_t* out, const char* cls, const char* method, const char* desc,
                   uint64_t* args, int) {
-  if (std::strncmp(cls, "java/", 5) == 0) {
+  if (prefix(cls, "java/")) {
     const char* rest = cls + 5;
-    if (std::strncmp(rest, "lang/", 5) == 0) return java_lang(rt, out, rest + 5, method, desc, args);
-    if (std::strncmp(rest, "util/", 5) == 0) {
+    if (prefix(rest, "lang/")) return java_lang(rt, out, rest + 5, method, desc, args);
+    if (prefix(rest, "util/")) {
       const char* name = rest + 5;
       if (eq(name, "Random")) {
         random_rows(rt, out, method, args);
