@@ -25,30 +25,33 @@ static inline bool same(const char* s, const char (&lit)[N]) {
 // comparisons; each family then compares whole class names.
 uint64_t* invoke_native(DojaRuntime& rt, uint64_t* out, const char* cls, const char* method, const char* desc,
                         uint64_t* args, int argc) {
-  *out = 0;
+  // The families write into a local slot so that a call that throws leaves
+  // the caller's slot as it was.
+  uint64_t result = 0;
   if (starts_with(cls, "com/nttdocomo/")) {
     const char* rest = cls + 14;
     if (starts_with(rest, "ui/")) {
       const char* ui = rest + 3;
       if (same(ui, "AudioPresenter") || same(ui, "MediaSound") ||
           (same(ui, "MediaManager") && same(method, "getSound"))) {
-        dispatch::sound_classes(rt, out, cls, method, desc, args, argc);
+        dispatch::sound_classes(rt, &result, cls, method, desc, args, argc);
       } else {
-        dispatch::ui_classes(rt, out, cls, method, desc, args, argc);
+        dispatch::ui_classes(rt, &result, cls, method, desc, args, argc);
       }
     } else if (same(rest, "net/URLEncoder")) {
-      dispatch::java_classes(rt, out, cls, method, desc, args, argc);
+      dispatch::java_classes(rt, &result, cls, method, desc, args, argc);
     } else {
-      dispatch::io_classes(rt, out, cls, method, desc, args, argc);
+      dispatch::io_classes(rt, &result, cls, method, desc, args, argc);
     }
   } else if (starts_with(cls, "java/")) {
     if (starts_with(cls + 5, "io/") && !same(cls + 8, "PrintStream"))
-      dispatch::io_classes(rt, out, cls, method, desc, args, argc);
+      dispatch::io_classes(rt, &result, cls, method, desc, args, argc);
     else
-      dispatch::java_classes(rt, out, cls, method, desc, args, argc);
+      dispatch::java_classes(rt, &result, cls, method, desc, args, argc);
   } else if (starts_with(cls, "javax/microedition/io/")) {
-    dispatch::io_classes(rt, out, cls, method, desc, args, argc);
+    dispatch::io_classes(rt, &result, cls, method, desc, args, argc);
   }
+  *out = result;
   return out;
 }
 

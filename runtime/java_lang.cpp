@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
-#include <utility>
 #include <ctime>
+#include <utility>
 
 #include "platform/platform.h"
 #include "runtime/dispatch.h"
@@ -35,6 +35,7 @@ template <size_t N>
 inline bool eq(const char* s, const char (&lit)[N]) {
   return literal_prefix(s, lit, std::make_index_sequence<N>{});  // the NUL too
 }
+
 inline int32_t arg_int(const uint64_t* args, int i) { return slot_int(args[i]); }
 inline uint64_t ref_result(int32_t ref) { return slot_from_int(ref); }
 

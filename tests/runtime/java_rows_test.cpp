@@ -223,6 +223,7 @@ TEST_F(JavaRows, NullReceiversThrowForEveryMethod) {
         EXPECT_EQ(e.index, bad);
         EXPECT_EQ(e.length, static_cast<int32_t>(rt.object_count()));
       }
+      EXPECT_EQ(out, kUntouched) << "a throw leaves the result slot alone";
     }
   }
   // Boolean's other methods do not read the receiver.

@@ -1,6 +1,7 @@
 // Writes runtime/cp932_tables.cpp: the code page 932 double-byte decoding
-// table and the sorted encoding table, taken from the JDK's windows-31j
-// charset and checked against the expected shape before anything is written.
+// table and the sorted encoding table with its lookup index, taken from the
+// JDK's windows-31j charset and checked against the expected shape before
+// anything is written.
 //
 // Rerun from the top of the tree:
 //   javac -d /tmp/gen_cp932 tools/gen_cp932/Gen.java && java -cp /tmp/gen_cp932 Gen runtime/cp932_tables.cpp
