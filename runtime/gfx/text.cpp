@@ -5,39 +5,12 @@
 #include <vector>
 
 #include "runtime/gfx/font_manager.h"
+#include "runtime/text_encoding.h"
 
 namespace tovra {
 
 namespace {
 
-// UTF-8 to code points; a byte that starts no complete sequence stands for
-// itself, so bad text still draws something.
-std::vector<uint32_t> decode_utf8(const std::string& s) {
-  std::vector<uint32_t> out;
-  const size_t n = s.size();
-  out.reserve(n);
-  for (size_t p = 0; p < n;) {
-    uint32_t a = static_cast<uint8_t>(s[p]);
-    auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(s[p + k])) & 0x3F; };
-    if (a < 0x80) {
-      out.push_back(a);
-      p += 1;
-    } else if ((a & 0xE0) == 0xC0 && p + 1 < n) {
-      out.push_back(((a & 0x1F) << 6) | b(1));
-      p += 2;
-    } else if ((a & 0xF0) == 0xE0 && p + 2 < n) {
-      out.push_back(((a & 0x0F) << 12) | (b(1) << 6) | b(2));
-      p += 3;
-    } else if ((a & 0xF8) == 0xF0 && p + 3 < n) {
-      out.push_back(((a & 0x07) << 18) | (b(1) << 12) | (b(2) << 6) | b(3));
-      p += 4;
-    } else {
-      out.push_back(a);
-      p += 1;
-    }
-  }
-  return out;
-}
 
 // Coverage a of colour (r, g, b) over a premultiplied pixel.
 inline void blend_premultiplied(uint32_t& px, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
@@ -76,7 +49,7 @@ void draw_text_argb(FontManager& fonts, uint32_t* pixels, int32_t width, int32_t
   if (alpha == 0) alpha = 255;
 
   int64_t pen = x;
-  for (uint32_t c : decode_utf8(utf8)) {
+  for (uint32_t c : utf8_decode(utf8)) {
     const GlyphBitmap* gl = scale < 2 ? fonts.glyph(c) : fonts.scaled_glyph(c, scale);
     if (gl) {
       const int64_t ox = pen + gl->x_offset, oy = int64_t(y) + gl->y_offset;
