@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "host/host_settings.h"
 #include "platform/platform.h"
@@ -16,6 +15,14 @@ namespace fs = std::filesystem;
 using namespace tovra;
 
 namespace {
+
+// "NV" then 32 upper-case hex digits (or `digits` of them without the prefix).
+bool is_hex_id(const std::string& s, size_t digits, const std::string& prefix) {
+  if (s.size() != prefix.size() + digits || s.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < s.size(); ++i)
+    if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'F'))) return false;
+  return true;
+}
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -230,12 +237,11 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
 }
 
 TEST_F(SettingsTest, PlayerUidsAreLongAndKept) {
-  const std::regex form("NV[0-9A-F]{32}");
   const std::string a = new_player_uid(), b = new_player_uid();
-  EXPECT_TRUE(std::regex_match(a, form)) << a;
+  EXPECT_TRUE(is_hex_id(a, 32, "NV")) << a;
   EXPECT_NE(a, b);
-  EXPECT_TRUE(std::regex_match(HostSettings().player_uid, form));
-  EXPECT_TRUE(std::regex_match(HostSettings().lobby_uid_suffix, std::regex("[0-9A-F]{6}")));
+  EXPECT_TRUE(is_hex_id(HostSettings().player_uid, 32, "NV"));
+  EXPECT_TRUE(is_hex_id(HostSettings().lobby_uid_suffix, 6, ""));
   // A short uid of an earlier version is kept as it is.
   write_cfg("player_uid=NV00A1B2\n");
   s().load();
