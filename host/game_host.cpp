@@ -16,6 +16,9 @@ namespace tovra {
 
 std::atomic<bool> quit_requested{false};
 
+const uint32_t* runtime_text_layer(DojaRuntime& rt);
+const uint32_t* runtime_hd_text_layer(DojaRuntime& rt);
+
 namespace {
 
 std::atomic<bool> g_flushed{false};
@@ -95,8 +98,7 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
     case SDLK_F9: toggle_mute(); return true;
     case SDLK_F11: toggle_fullscreen(); return true;
     case SDLK_F12:
-      save_screenshot(s, rt.canvas.data(), rt.text_layer.empty() ? nullptr : rt.text_layer.data(),
-                      rt.hd_text_layer.empty() ? nullptr : rt.hd_text_layer.data(), rt.hd_scale);
+      save_screenshot(s, rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale);
       return true;
     case SDLK_m:
       if (key_bound_to_action(s, key)) return false;
@@ -381,9 +383,22 @@ int32_t host_key_for(int32_t code) {
   }
 }
 
+}  // namespace
+
+// The runtime's text layers, or null where a layer does not have the size the
+// overlay reads at this HD scale.
+const uint32_t* runtime_text_layer(DojaRuntime& rt) {
+  return rt.text_layer.size() == 240u * 240u ? rt.text_layer.data() : nullptr;
+}
+const uint32_t* runtime_hd_text_layer(DojaRuntime& rt) {
+  const size_t side = static_cast<size_t>(240 * std::clamp(rt.hd_scale, 2, 4));
+  return rt.hd_text_layer.size() == side * side ? rt.hd_text_layer.data() : nullptr;
+}
+
+namespace {
+
 void present_runtime_frame(DojaRuntime& rt, bool count_notice) {
-  compose_plain_overlay(rt.canvas.data(), rt.text_layer.empty() ? nullptr : rt.text_layer.data(),
-                        rt.hd_text_layer.empty() ? nullptr : rt.hd_text_layer.data(), rt.hd_scale, rt.key_bits,
+  compose_plain_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
                         count_notice);
   present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
 }
@@ -476,9 +491,8 @@ void GameHost::end_frame(DojaRuntime& rt) {
 
   if (rt.max_frames > 0 && rt.frame_count >= rt.max_frames) {
     if (!rt.dump_ppm_path.empty()) {
-      compose_plain_overlay(rt.canvas.data(), rt.text_layer.empty() ? nullptr : rt.text_layer.data(),
-                            rt.hd_text_layer.empty() ? nullptr : rt.hd_text_layer.data(), rt.hd_scale, rt.key_bits,
-                            false);
+      compose_plain_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale,
+                            rt.key_bits, false);
       write_ppm_dump(s, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
     }
     tovra::exit_program(rt, false, 0);
