@@ -86,8 +86,7 @@ TEST_F(InputTest, BoundKeysReachTheGameOncePerChange) {
   key(SDLK_UP, true);
   key(SDLK_UP, true, true);  // auto-repeat
   key(SDLK_w, true);         // the other key of the same action
-  pump();
-  EXPECT_EQ(rt_->key_bits, 1 << 17);
+  EXPECT_EQ(rt_->get_keypad_state(), 1 << 17) << "the keypad read pumps the events";
   key(SDLK_UP, false);
   pump();
   EXPECT_EQ(rt_->key_bits, 1 << 17) << "W still holds up";

@@ -270,6 +270,24 @@ TEST_F(ProgramTest, TerminationSignalEndsTheRunNormally) {
   std::vector<uint8_t> sav;
   ASSERT_TRUE(read_file(data_ + "/QeB.sp.sav", sav));
   EXPECT_EQ(sav[0], 0x5A);
+  EXPECT_FALSE(fs::exists(data_ + "/controls.cfg")) << "without a window the signal path saves no settings";
+}
+
+TEST_F(ProgramTest, TerminationSignalWithAWindowSavesSettings) {
+  add_build("QeB_jp", "QeB");
+  std::ofstream(data_ + "/controls.cfg") << "player_name=SIGNALLED\n";
+  Child c(TOVRA_TEST_APP, {"--game", "qeb_jp", "--asset-dir", assets_, "--data-dir", data_}, dir_ + "/sigw.txt",
+          {{"TOVRA_TEST_LOOP", "1"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, work_);
+  ASSERT_TRUE(c.wait_for_output("FRAME 2", 20000)) << c.output();
+  std::string cfg;
+  read_file(data_ + "/controls.cfg", cfg);
+  EXPECT_EQ(cfg, "player_name=SIGNALLED\n") << "a readable file is not rewritten at start";
+  ::kill(c.pid(), SIGINT);
+  Outcome r = c.finish();
+  EXPECT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(read_file(data_ + "/controls.cfg", cfg));
+  EXPECT_EQ(cfg.rfind("# tovra-mobile-recomp", 0), 0u) << cfg;
+  EXPECT_NE(cfg.find("player_name=SIGNALLED\n"), std::string::npos) << cfg;
 }
 
 // ---- startup guard ----
