@@ -116,6 +116,12 @@ class DojaRuntime {
   void shutdown() { host().shutdown(*this); }
   int32_t get_keypad_state() { return host().keypad_state(*this); }
 
+  // Settles the run's paths, loads the ScratchPad and the settings, and brings
+  // up the window and audio unless headless (host/runtime_init.cpp). False
+  // only when the .sp file cannot be opened.
+  bool init(const std::string& jar, const std::string& sp, const std::string& unused, int32_t scale,
+            const std::string& title);
+
   // ScratchPad overlay (scratchpad.cpp).
   void load_sav_overlay();
   void flush_scratchpad();
