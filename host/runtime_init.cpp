@@ -90,13 +90,6 @@ bool is_en_build_text(const std::vector<uint8_t>& entry) {
   return letter;
 }
 
-bool is_second_game_image(const std::vector<uint8_t>& image, uint64_t data_offset, const std::string& sp_path) {
-  const uint64_t at = data_offset + kAppArgOffset;
-  if (image.size() >= at + 5 && std::string(reinterpret_cast<const char*>(image.data() + at), 5) == "10001")
-    return true;
-  return sp_path.find("VyR") != std::string::npos;
-}
-
 bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std::string&, int32_t scale,
                        const std::string& title) {
   HostSettings& s = host_settings();

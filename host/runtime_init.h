@@ -11,6 +11,5 @@ std::string overlay_path_in_data_dir(const std::string& data_dir, const std::str
 // Whether the JAR entry "data/new/sys_mes2.dat" marks the EN build.
 bool is_en_build_text(const std::vector<uint8_t>& entry);
 // Whether the image (or, without its marker, the path) belongs to the second game.
-bool is_second_game_image(const std::vector<uint8_t>& image, uint64_t data_offset, const std::string& sp_path);
 
 }  // namespace tovra

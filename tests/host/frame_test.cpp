@@ -14,6 +14,7 @@
 #include "host/runtime_init.h"
 #include "host/variants.h"
 #include "platform/platform.h"
+#include "runtime/io/scratchpad.h"
 #include "runtime/doja_runtime.h"
 
 namespace fs = std::filesystem;
