@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include "host/host_settings.h"
+#include "net/http_routing.h"
+#include "net/service_state.h"
+#include "runtime/gfx/font_manager.h"
+#include "runtime/io/save_slots.h"
 
 namespace tovra {
 
@@ -10,12 +14,34 @@ bool compositor_finish_frame(DojaRuntime&, bool) { return false; }
 void compositor_clear_commands() {}
 void compositor_mark_frame_time() {}
 
-void fonts_load(const std::string&, const std::string&) {}
-void fonts_select_configured(const std::string&, const std::string&) {}
+void fonts_load(const std::string& base_dir, const std::string& asset_dir) {
+  font_manager().load_fonts(base_dir, asset_dir);
+}
 
-void service_state_load(const std::string&, const std::vector<uint8_t>&, uint64_t, bool) {}
+void fonts_select_configured(const std::string& hd_font, const std::string& pixel_font) {
+  FontManager& fm = font_manager();
+  // A font forced on the command line outranks the saved choice.
+  if (fm.forced_hd_font_path.empty()) fm.select_font(FontManager::kHd, hd_font);
+  if (fm.forced_pixel_font_path.empty()) fm.select_font(FontManager::kPixel, pixel_font);
+}
 
-void autosave_read(DojaRuntime&) {}
+void service_state_load(const std::string& path, const std::vector<uint8_t>& image, uint64_t data_offset,
+                        bool second_game) {
+  ServiceState& service = service_state();
+  service.open_state_file(path);
+  if (image.size() > data_offset)
+    service.hand_over_image(second_game ? ServiceGame::Vyr : ServiceGame::Qeb, image.data() + data_offset,
+                            image.size() - data_offset);
+  // The games' HTTP connections go to the remote server or this service.
+  install_http_routing(
+      [] {
+        const HostSettings& s = host_settings();
+        return RoutingSettings{s.player_uid, s.player_name, s.online_mode, s.server_url};
+      },
+      [](const std::string& text, int frames) { host_settings().set_notice(text, frames); });
+}
+
+void autosave_read(DojaRuntime& rt) { read_autosave_file(rt); }
 
 bool battle_session_active() { return false; }
 void battle_session_set_bo3(bool) {}
