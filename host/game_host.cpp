@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "host/app_descriptor.h"
+#include "runtime/app_descriptor.h"
 #include "host/host_settings.h"
 #include "host/wiring.h"
 #include "platform/platform.h"

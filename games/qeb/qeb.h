@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "games/common/app_descriptor.h"
+#include "runtime/app_descriptor.h"
 #include "games/common/statics_snapshot.h"
 
 namespace tovra {

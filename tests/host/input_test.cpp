@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/app_descriptor.h"
+#include "runtime/app_descriptor.h"
 #include "host/game_host.h"
 #include "host/host_settings.h"
 #include "runtime/doja_runtime.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "games/common/app_descriptor.h"
+#include "runtime/app_descriptor.h"
 #include "games/qeb/qeb.h"
 #include "runtime/doja_runtime.h"
 
@@ -18,7 +18,7 @@ TEST(QebBothBuilds, DescriptorsNameTheirBuild) {
   EXPECT_EQ(std::string(jp->name), "qeb::jp");
   EXPECT_EQ(std::string(en->name), "qeb::en");
   EXPECT_EQ(jp, tovra::get_qeb_app_descriptor());  // one table for the whole run
-  EXPECT_NE(jp->static_init, en->static_init);
+  EXPECT_NE(jp->clinit, en->clinit);
   EXPECT_NE(jp->start, en->start);
   EXPECT_NE(jp->process_event, en->process_event);
   EXPECT_EQ(jp->app_init, en->app_init);  // App.<init> is shared by every build
@@ -26,8 +26,8 @@ TEST(QebBothBuilds, DescriptorsNameTheirBuild) {
 
 TEST(QebBothBuilds, EachBuildHasItsOwnStatics) {
   tovra::DojaRuntime rt;
-  tovra::get_qeb_app_descriptor()->static_init(rt);
-  tovra::get_qeb_en_app_descriptor()->static_init(rt);
+  tovra::get_qeb_app_descriptor()->clinit(rt);
+  tovra::get_qeb_en_app_descriptor()->clinit(rt);
 
   tovra::StaticsSnapshot jp, en;
   qeb::jp::capture_game_statics(jp);
