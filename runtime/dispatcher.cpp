@@ -33,6 +33,8 @@ uint64_t* invoke_native(DojaRuntime& rt, uint64_t* out, const char* cls, const c
       dispatch::java_classes(rt, out, cls, method, desc, args, argc);
   } else if (starts_with(cls, "javax/microedition/io/")) {
     dispatch::io_classes(rt, out, cls, method, desc, args, argc);
+  } else if (std::strcmp(cls, "app/HvCanvas") == 0) {
+    dispatch::ui_classes(rt, out, cls, method, desc, args, argc);  // the games' Canvas subclass
   }
   return out;
 }
