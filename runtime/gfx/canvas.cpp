@@ -1,6 +1,7 @@
 #include "runtime/gfx/canvas.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
@@ -218,6 +219,15 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
   int32_t i1 = static_cast<int32_t>(std::min<int64_t>(dh, static_cast<int64_t>(t.height) - dy));
   if (j0 >= j1 || i0 >= i1) return;
 
+  // Source column of each destination column (-1 outside the source), once per call.
+  static thread_local std::vector<int32_t> columns;
+  columns.resize(static_cast<size_t>(j1 - j0));
+  for (int32_t j = j0; j < j1; ++j) {
+    const int64_t p = sw == dw ? j : static_cast<int64_t>(sw) * j / dw;
+    const int64_t u = sx + (flip_h ? sw - p - 1 : p);
+    columns[static_cast<size_t>(j - j0)] = (u < 0 || u >= src.width) ? -1 : static_cast<int32_t>(u);
+  }
+
   for (int32_t i = i0; i < i1; ++i) {
     const int32_t ty = dy + i;
     const int64_t q = static_cast<int64_t>(sh) * i / dh;
@@ -225,11 +235,23 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
     if (v < 0 || v >= src.height) continue;
     const size_t srow = static_cast<size_t>(v) * static_cast<size_t>(src.width);
     const size_t trow = static_cast<size_t>(ty) * static_cast<size_t>(t.width);
+    // Opaque pixels from a source without HD text clear their HD cells; a run
+    // of them is cleared row by row at once.
+    int32_t run = -1;
+    auto clear_run = [&](int32_t end_tx) {
+      if (run < 0) return;
+      uint32_t* r = t.hd_text + static_cast<size_t>(ty) * s * t_hd_stride;
+      for (int32_t k = 0; k < s; ++k, r += t_hd_stride)
+        std::fill(r + static_cast<size_t>(run) * s, r + static_cast<size_t>(end_tx) * s, 0u);
+      run = -1;
+    };
     for (int32_t j = j0; j < j1; ++j) {
       const int32_t tx = dx + j;
-      const int64_t p = static_cast<int64_t>(sw) * j / dw;
-      const int64_t u = sx + (flip_h ? sw - p - 1 : p);
-      if (u < 0 || u >= src.width) continue;
+      const int32_t u = columns[static_cast<size_t>(j - j0)];
+      if (u < 0) {
+        clear_run(tx);
+        continue;
+      }
       const size_t si = srow + static_cast<size_t>(u);
       bool transparent;
       uint32_t colour;
@@ -250,7 +272,11 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
       }
       if (t.hd_text == nullptr) continue;
       if (!src_hd) {
-        if (!transparent) clear_hd_cell(t, tx, ty);
+        if (!transparent) {
+          if (run < 0) run = tx;
+        } else {
+          clear_run(tx);
+        }
         continue;
       }
       for (int32_t k = 0; k < s; ++k) {
@@ -271,6 +297,7 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
         }
       }
     }
+    if (t.hd_text != nullptr) clear_run(dx + j1);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/gfx/compositor.h"
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -106,21 +107,42 @@ void FrameCompositor::match() {
                         C[0].image_version == P[0].image_version && C[0].x == 0 && C[0].y == 0 && P[0].x == 0 &&
                         P[0].y == 0 && C[0].w >= kScreen && C[0].h >= kScreen;
 
+  // Previous commands by position, and by row, so that each pass looks only
+  // at the commands that can qualify. Ties go to the lower index, as a plain
+  // scan in list order would choose.
+  by_pos_.clear();
+  by_row_.clear();
+  for (int32_t j = 0; j < np; ++j) {
+    const DrawCommand& pj = P[static_cast<size_t>(j)];
+    by_pos_.push_back({static_cast<uint64_t>(static_cast<uint32_t>(pj.x)) << 32 | static_cast<uint32_t>(pj.y), j});
+    by_row_.push_back({pj.y, j});
+  }
+  std::sort(by_pos_.begin(), by_pos_.end());
+  std::sort(by_row_.begin(), by_row_.end());
+
   // Pass 1: unchanged and in place, nearest list position first.
   for (int32_t i = 0; i < nc; ++i) {
     DrawCommand& ci = C[static_cast<size_t>(i)];
-    // Search outwards from i so the first hit is the nearest (lower j first on ties).
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(ci.x)) << 32 | static_cast<uint32_t>(ci.y);
+    const auto lo = std::lower_bound(by_pos_.begin(), by_pos_.end(), std::pair<uint64_t, int32_t>{key, INT32_MIN});
+    const auto hi = std::lower_bound(lo, by_pos_.end(), std::pair<uint64_t, int32_t>{key + 1, INT32_MIN});
+    if (lo == hi) continue;
+    // Walk outwards from i over the candidates (sorted by index).
+    auto right = std::lower_bound(lo, hi, std::pair<uint64_t, int32_t>{key, i});
+    auto left = right;
     int32_t best = -1;
-    const int32_t reach = std::max(i, np - 1 - i);
-    for (int32_t d = 0; d <= reach && best < 0; ++d) {
-      const int32_t cand[2] = {i - d, i + d};
-      for (int32_t e = 0; e < (d == 0 ? 1 : 2); ++e) {
-        const int32_t j = cand[e];
-        if (j < 0 || j >= np || taken_[static_cast<size_t>(j)]) continue;
-        const DrawCommand& pj = P[static_cast<size_t>(j)];
-        if (pj.x != ci.x || pj.y != ci.y || !draw_commands_equal(ci, pj)) continue;
-        best = j;
-        break;
+    auto usable = [&](int32_t j) {
+      return !taken_[static_cast<size_t>(j)] && draw_commands_equal(ci, P[static_cast<size_t>(j)]);
+    };
+    while (best < 0 && (left != lo || right != hi)) {
+      const int32_t dl = left != lo ? i - (left - 1)->second : INT32_MAX;
+      const int32_t dr = right != hi ? right->second - i : INT32_MAX;
+      if (dl <= dr) {
+        --left;
+        if (usable(left->second)) best = left->second;
+      } else {
+        if (usable(right->second)) best = right->second;
+        ++right;
       }
     }
     if (best < 0) continue;
@@ -131,22 +153,34 @@ void FrameCompositor::match() {
     ++matched;
   }
 
-  // Pass 2: moved a little.
-  for (int32_t i = 0; i < nc; ++i) {
-    DrawCommand& ci = C[static_cast<size_t>(i)];
-    if (ci.matched || ci.type > kCmdString) continue;
+  // Best untaken previous command within (max_dx, max_dy) of C[i] that `fits`;
+  // the lowest score wins, then the lowest index.
+  auto nearest = [&](int32_t i, int32_t max_dx, int32_t max_dy, auto fits) {
+    const DrawCommand& ci = C[static_cast<size_t>(i)];
+    auto it = std::lower_bound(by_row_.begin(), by_row_.end(),
+                               std::pair<int32_t, int32_t>{ci.y < INT32_MIN + max_dy ? INT32_MIN : ci.y - max_dy, INT32_MIN});
+    const int64_t y_end = static_cast<int64_t>(ci.y) + max_dy;
     int32_t best = -1, best_score = 0;
-    for (int32_t j = 0; j < np; ++j) {
+    for (; it != by_row_.end() && it->first <= y_end; ++it) {
+      const int32_t j = it->second;
       if (taken_[static_cast<size_t>(j)]) continue;
       const DrawCommand& pj = P[static_cast<size_t>(j)];
-      const int32_t dx = iabs(pj.x - ci.x), dy = iabs(pj.y - ci.y);
-      if (dx > 16 || dy > 15 || !draw_commands_equal(ci, pj)) continue;
-      const int32_t score = (dx + dy) * 16 + std::min(iabs(i - j), 15);
-      if (best < 0 || score < best_score) {
+      const int64_t dx = std::abs(static_cast<int64_t>(pj.x) - ci.x), dy = std::abs(static_cast<int64_t>(pj.y) - ci.y);
+      if (dx > max_dx || dy > max_dy || !fits(pj)) continue;
+      const int32_t score = static_cast<int32_t>(dx + dy) * 16 + std::min(iabs(i - j), 15);
+      if (best < 0 || score < best_score || (score == best_score && j < best)) {
         best = j;
         best_score = score;
       }
     }
+    return best;
+  };
+
+  // Pass 2: moved a little.
+  for (int32_t i = 0; i < nc; ++i) {
+    DrawCommand& ci = C[static_cast<size_t>(i)];
+    if (ci.matched || ci.type > kCmdString) continue;
+    const int32_t best = nearest(i, 16, 15, [&](const DrawCommand& pj) { return draw_commands_equal(ci, pj); });
     if (best < 0) continue;
     taken_[static_cast<size_t>(best)] = 1;
     ci.prev_x = P[static_cast<size_t>(best)].x;
@@ -180,21 +214,10 @@ void FrameCompositor::match() {
     for (int32_t i = 0; i < nc; ++i) {
       DrawCommand& ci = C[static_cast<size_t>(i)];
       if (ci.type != kCmdImage || ci.matched || !small(ci)) continue;
-      int32_t best = -1, best_score = 0;
-      for (int32_t j = 0; j < np; ++j) {
-        if (taken_[static_cast<size_t>(j)]) continue;
-        const DrawCommand& pj = P[static_cast<size_t>(j)];
-        if (pj.type != kCmdImage || pj.image_ref != ci.image_ref || pj.image_version != ci.image_version ||
-            pj.sw != ci.sw || pj.sh != ci.sh || pj.w != ci.w || pj.h != ci.h)
-          continue;
-        const int32_t dx = iabs(pj.x - ci.x), dy = iabs(pj.y - ci.y);
-        if (dx > 10 || dy > 6) continue;
-        const int32_t score = (dx + dy) * 16 + std::min(iabs(i - j), 15);
-        if (best < 0 || score < best_score) {
-          best = j;
-          best_score = score;
-        }
-      }
+      const int32_t best = nearest(i, 10, 6, [&](const DrawCommand& pj) {
+        return pj.type == kCmdImage && pj.image_ref == ci.image_ref && pj.image_version == ci.image_version &&
+               pj.sw == ci.sw && pj.sh == ci.sh && pj.w == ci.w && pj.h == ci.h;
+      });
       if (best < 0) continue;
       taken_[static_cast<size_t>(best)] = 1;
       ci.prev_x = P[static_cast<size_t>(best)].x;

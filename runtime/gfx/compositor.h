@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tovra {
@@ -110,6 +111,8 @@ class FrameCompositor {
   int32_t scale_ = 3;
   std::vector<DrawCommand> previous_, current_, recording_list_;
   std::vector<uint8_t> taken_;
+  std::vector<std::pair<uint64_t, int32_t>> by_pos_;  // matching indexes of the previous list
+  std::vector<std::pair<int32_t, int32_t>> by_row_;
   int32_t covered_ = 0;
   bool recording_ = false, capture_ = false, ready_ = false, moving_ = false;
   int32_t present_count_ = 4;
