@@ -69,7 +69,7 @@ void FrameCompositor::take_snapshot(const uint32_t* canvas, const uint32_t* text
 
 void FrameCompositor::lock_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd, int32_t scale) {
   set_scale(scale);
-  take_snapshot(canvas, text, hd);
+  take_snapshot(canvas, text, scale == scale_ ? hd : nullptr);
   recording_list_.clear();
   recording_ = true;
   covered_ = 0;
@@ -93,7 +93,7 @@ void FrameCompositor::finish_frame(const uint32_t* canvas, const uint32_t* text,
     return;  // the snapshot keeps its lock-time content
   }
   set_scale(scale);
-  take_snapshot(canvas, text, hd);
+  take_snapshot(canvas, text, scale == scale_ ? hd : nullptr);
 }
 
 void FrameCompositor::match() {

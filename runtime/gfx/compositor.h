@@ -54,6 +54,9 @@ class FrameCompositor {
 
   FrameCompositor();
 
+  // The canvas and text layer hold 240x240 words, the HD layer (240*scale)^2;
+  // an HD layer at a scale outside 2..4 is taken as missing (zeros).
+
   // Graphics.lock of the screen: snapshot the layers, start a new list.
   void lock_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd, int32_t scale);
   // The end of a game frame: rotate the lists and match this frame against

@@ -170,15 +170,20 @@ void lzw_decode(const uint8_t* data, size_t size, int k, RowSink& sink) {
         sink.put(&e, 1);
       }
     }
+    // A code beyond the next free one stands for the string just output, as
+    // the next free code does; remembering the code itself would point the
+    // next step at an entry that does not exist.
+    int this_code = code < next ? code : -1;
     if (prev >= 0 && next < kMaxCodes) {
       prefix[next] = static_cast<uint16_t>(prev);
       suffix[next] = head;
       first[next] = first[prev];
       length[next] = static_cast<uint16_t>(length[prev] + 1);
+      if (this_code < 0) this_code = next;
       ++next;
       if (next == (1 << width) && width < 12) ++width;
     }
-    prev = code;
+    prev = this_code;
   }
 }
 

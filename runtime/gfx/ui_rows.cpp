@@ -144,8 +144,9 @@ bool graphics(const Call& c, const char* m, const char* desc) {
   const bool fill = eq(m, "fillRect");
   const bool named = fill || eq(m, "drawRect") || eq(m, "lock") || eq(m, "unlock") || eq(m, "drawImage") ||
                      eq(m, "drawScaledImage") || eq(m, "drawString");
-  if (!named || rt.suppress_side_effects) return true;
+  if (!named) return true;
   const int32_t target = rt.get(g_ref).target_image;
+  if (rt.suppress_side_effects) return true;
   if (eq(m, "lock")) {
     rt.locked = 1;
     if (target == 0)

@@ -325,3 +325,29 @@ TEST(InBetween, PresentSchedule) {
   // A frame that did not qualify is presented once (count 4).
   run(4, true, 4, 52, {{20, false, false, 0}});
 }
+
+// The HD snapshot: taken at lock, restored under every in-between frame; an
+// HD layer whose scale is outside 2..4 is read as missing.
+TEST(Compositor, HdSnapshot) {
+  Scene s;
+  s.fill_text_layers(0x80102030u);
+  s.begin();
+  s.draw_backdrop();  // clears the text under it
+  s.draw_sprite(20, 20);
+  s.end();
+  s.fill_text_layers(0x40404040u);
+  s.begin();  // the snapshot holds 0x40404040 everywhere
+  s.draw_backdrop();
+  s.draw_sprite(24, 20);
+  ASSERT_TRUE(s.end());
+  FrameCompositor& fc = frame_compositor();
+  fc.render_inbetween(s.rt, 0.5f);
+  EXPECT_EQ(fc.output_hd()[0], 0u);  // the replayed backdrop cleared it
+  EXPECT_EQ(fc.scale(), 3);
+  std::vector<uint32_t> small_hd(57600, 0x11111111u);
+  fc.lock_snapshot(s.rt.canvas.data(), s.rt.text_layer.data(), small_hd.data(), 1);
+  EXPECT_EQ(fc.scale(), 2);
+  fc.finish_frame(s.rt.canvas.data(), s.rt.text_layer.data(), small_hd.data(), 1, false);
+  fc.render_inbetween(s.rt, 0.5f);
+  EXPECT_EQ(fc.output_hd()[480 * 480 - 1], 0u);
+}

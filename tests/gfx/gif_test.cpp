@@ -256,8 +256,13 @@ TEST(GifDecode, MalformedStructures) {
 // Random damage under the sanitizers: never reads or writes out of bounds.
 TEST(GifDecode, RandomDamageIsHarmless) {
   std::mt19937 rng(99);
-  std::vector<uint8_t> gif = encode_gif(make_spec({"f", 5, true, true, true, false, false, 3, 40, 30, 2, 30, true}, 8));
-  for (int round = 0; round < 3000; ++round) {
+  const std::vector<uint8_t> files[] = {
+      encode_gif(make_spec({"f", 5, true, true, true, false, false, 3, 40, 30, 2, 30, true}, 8)),
+      encode_gif(make_spec({"g", 1, true, false, false, false, true, -1, 90, 70, 1, 255, false}, 9)),
+      encode_gif(make_spec({"h", 8, false, true, false, false, false, 7, 64, 64, 1, 255, false}, 10)),
+  };
+  for (int round = 0; round < 15000; ++round) {
+    const std::vector<uint8_t>& gif = files[round % 3];
     std::vector<uint8_t> g = gif;
     int edits = 1 + static_cast<int>(rng() % 6);
     for (int e = 0; e < edits; ++e) g[13 + rng() % (g.size() - 13)] = static_cast<uint8_t>(rng());
@@ -301,6 +306,9 @@ TEST(GifDecode, LzwEdgeRules) {
   // A code beyond the next free one is read as the KwKwK form too.
   EXPECT_EQ(decode_with_runtime(build({{4, 3}, {2, 3}, {7, 3}, {5, 3}}, 4, 1)).indices,
             (std::vector<uint8_t>{2, 2, 2, 0}));
+  // ... and the following code sees the string just output as the previous one.
+  EXPECT_EQ(decode_with_runtime(build({{4, 3}, {2, 3}, {7, 3}, {7, 3}}, 6, 1)).indices,
+            (std::vector<uint8_t>{2, 2, 2, 2, 2, 2}));
   // Such a code right after a clear stops decoding.
   EXPECT_EQ(decode_with_runtime(build({{4, 3}, {6, 3}, {1, 3}}, 4, 1)).indices, (std::vector<uint8_t>(4, 0)));
   // The end code stops; output beyond the image is dropped.
