@@ -136,6 +136,7 @@ TEST(Canvas, FillsClearOrFadeText) {
 TEST(Canvas, PalettedImagesTransparencyAndFlips) {
   TestRuntime t;
   clear_canvas(t);
+  t.fill_text_layers(0x80808080u);
   const int32_t img = t.gif_image(small_gif(6, 4, 3, /*transparent=*/2));
   const auto colour = [&](int x, int y) { return small_gif_colour((x + 2 * y) % 8); };
   t.gfx("drawImage", {t.screen, img, 10, 20}, "(Lcom/nttdocomo/ui/Image;II)V");
@@ -143,6 +144,9 @@ TEST(Canvas, PalettedImagesTransparencyAndFlips) {
     for (int x = 0; x < 6; ++x) {
       const bool clear = (x + 2 * y) % 8 == 2;
       EXPECT_EQ(t.px(10 + x, 20 + y), clear ? kBg : colour(x, y)) << x << "," << y;
+      // Opaque pixels clear the text beneath; transparent ones keep it.
+      EXPECT_EQ(t.text(10 + x, 20 + y), clear ? 0x80808080u : 0u) << x << "," << y;
+      EXPECT_TRUE(hd_cell_is(t, 10 + x, 20 + y, clear ? 0x80808080u : 0u)) << x << "," << y;
     }
   // With transparency off the index shows its palette colour.
   t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {img, 0});
@@ -212,6 +216,8 @@ TEST(Canvas, ArgbImagesAndTheirTextLayers) {
   EXPECT_EQ(t.image(img).text.size(), 16u);
   EXPECT_EQ(t.image(img).hd_text.size(), 16u * 9);
   // Put text into the image's layers by hand (the glyphs are the font system's).
+  std::fill(t.image(img).text.begin(), t.image(img).text.end(), 0u);
+  std::fill(t.image(img).hd_text.begin(), t.image(img).hd_text.end(), 0u);
   t.image(img).text[0] = 0xFF111111u;          // over an opaque pixel
   t.image(img).text[5] = 0x80222222u;          // over a transparent pixel (below)
   t.image(img).hd_text[0] = 0xFF333333u;
@@ -324,7 +330,9 @@ TEST(Canvas, GoldenScenes) {
   const int32_t off = t.call("com/nttdocomo/ui/Image", "createImage", {20, 10});
   t.gfx("setColor", {off + 1, 0x3366CC});
   t.gfx("fillRect", {off + 1, 2, 2, 16, 6});
-  t.gfx("drawString", {off + 1, t.string("x"), 0, 9});
+  t.gfx("drawString", {off + 1, t.string("x"), 0, 9});  // gives the image its text layers
+  std::fill(t.image(off).text.begin(), t.image(off).text.end(), 0u);  // glyphs are not this test's
+  std::fill(t.image(off).hd_text.begin(), t.image(off).hd_text.end(), 0u);
   for (size_t i = 0; i < t.image(off).text.size(); i += 3) t.image(off).text[i] = 0xFF10E010u;
   for (size_t i = 0; i < t.image(off).hd_text.size(); i += 5) t.image(off).hd_text[i] = 0xC0C00000u;
   t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {off, 1});

@@ -53,6 +53,9 @@ TEST(InBetween, MovingSpriteIsInterpolated) {
   fc.render_inbetween(s.rt, 0.5f);
   std::copy(fc.output_canvas(), fc.output_canvas() + 57600, s.out.begin());
   EXPECT_TRUE(s.sprite_at(54, 60));
+  fc.render_inbetween(s.rt, 0.0625f);  // floor(0.5 + 0.5): halves round up
+  std::copy(fc.output_canvas(), fc.output_canvas() + 57600, s.out.begin());
+  EXPECT_TRUE(s.sprite_at(51, 60));
   fc.render_inbetween(s.rt, 1.0f);
   std::copy(fc.output_canvas(), fc.output_canvas() + 57600, s.out.begin());
   EXPECT_EQ(s.out, s.rt.canvas);  // at 1.0 the in-between is the game's frame
@@ -120,6 +123,14 @@ TEST(InBetween, MatchingRules) {
          EXPECT_TRUE(s.cmd(2).matched);
          EXPECT_EQ(s.cmd(2).prev_x, 108);
          EXPECT_TRUE(s.sprite_at(100, 100));
+       }},
+      {"on a backdrop, a moving part next to a new part of the same image stays",
+       [&](Scene& s) { s.draw_backdrop(); s.draw_sprite(100, 100, 0); },
+       [&](Scene& s) { s.draw_backdrop(); s.draw_sprite(104, 100, 0); s.draw_sprite(112, 100, 1); }, true, false,
+       [](Scene& s) {
+         EXPECT_TRUE(s.cmd(1).matched);
+         EXPECT_EQ(s.cmd(1).prev_x, 104);
+         EXPECT_FALSE(s.cmd(2).matched);
        }},
       {"no backdrop: an animated sprite (other source cell) matches nearby",
        [&](Scene& s) {

@@ -173,6 +173,7 @@ TEST(UiRows, ImagesAndPalettes) {
   t.call("com/nttdocomo/ui/Palette", "setEntry", {copy, 5, 0x123456});
   t.rt.suppress_side_effects = 0;
   EXPECT_EQ(t.rt.get(copy).palette->entries, before);
+  EXPECT_EQ(t.rt.get(copy).palette->count, 4);
   t.call("com/nttdocomo/ui/PalettedImage", "setPalette", {pimg, copy});
   EXPECT_EQ(t.image(pimg).palette_ref, copy);
   // An image that names no palette gives a fresh one.
