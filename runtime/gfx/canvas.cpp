@@ -68,7 +68,9 @@ DrawTarget image_target(ImageData& img, int32_t s) {
   DrawTarget t;
   t.base = img.pixels.data();
   t.text = img.text.empty() ? nullptr : img.text.data();
-  t.hd_text = img.hd_text.empty() ? nullptr : img.hd_text.data();
+  // An HD layer made at another scale is left alone rather than overrun.
+  const size_t hd_words = static_cast<size_t>(img.width) * s * static_cast<size_t>(img.height) * s;
+  t.hd_text = img.hd_text.size() == hd_words && hd_words > 0 ? img.hd_text.data() : nullptr;
   t.width = img.width;
   t.height = img.height;
   t.hd_scale = s;

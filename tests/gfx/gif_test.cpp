@@ -128,17 +128,20 @@ TEST(GifDecode, AgreesWithGiflibOnImageMagickAndGiflibTools) {
   } convs[] = {
       {"a.ppm", "-colors 2"},          {"a.ppm", "-colors 4"},
       {"a.ppm", "-colors 8 -interlace GIF"}, {"a.ppm", "-colors 16"},
-      {"a.ppm", "-colors 32 -transparent-color black"}, {"a.ppm", "-colors 64 -interlace GIF"},
+      {"a.ppm", "-fuzz 30% -transparent black -colors 32"}, {"a.ppm", "-colors 64 -interlace GIF"},
       {"b.ppm", "-colors 128"},        {"b.ppm", "-colors 256"},
       {"b.ppm", "-colors 256 -interlace GIF -fuzz 20% -transparent white"},
   };
-  int n = 0;
+  int n = 0, transparent = 0;
   for (const Conv& c : convs) {
     std::string out = d + "im" + std::to_string(n++) + ".gif";
     ASSERT_TRUE(run(std::string("/usr/bin/convert ") + d + c.src + " " + c.args + " " + out)) << c.args;
     std::vector<uint8_t> gif = read_bytes(out);
-    expect_same(decode_with_giflib(gif), decode_with_runtime(gif), std::string("convert ") + c.args);
+    const Decoded want = decode_with_giflib(gif);
+    expect_same(want, decode_with_runtime(gif), std::string("convert ") + c.args);
+    if (want.transparent >= 0) ++transparent;
   }
+  EXPECT_EQ(transparent, 2);  // the corpus really has transparent files
   // An animation: only its first frame counts.
   ASSERT_TRUE(run("/usr/bin/convert -delay 10 " + d + "a.ppm -colors 16 " + d + "b.ppm -resize 50x50 -colors 64 " + d +
                   "anim.gif"));
