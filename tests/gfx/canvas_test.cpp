@@ -353,3 +353,20 @@ TEST(Canvas, GoldenScenes) {
   for (size_t i = 0; i < flat.size(); ++i) flat[i] = flatten_pixel(t.rt.canvas[i], t.rt.text_layer[i]);
   check_golden("canvas.txt", "scene_flat", fnv64(flat), &flat, 240, 240);
 }
+
+// Text layers made at one HD scale are never written at another.
+TEST(Canvas, ImageTextLayersKeepTheirScale) {
+  TestRuntime t;
+  const int32_t img = t.call("com/nttdocomo/ui/Image", "createImage", {5, 4});
+  t.gfx("drawString", {img + 1, t.string("a"), 0, 3});
+  ASSERT_EQ(t.image(img).hd_text.size(), 5u * 4 * 9);
+  std::fill(t.image(img).hd_text.begin(), t.image(img).hd_text.end(), 0x11111111u);
+  t.rt.hd_scale = 4;
+  t.rt.hd_text_layer.assign(960 * 960, 0);
+  t.gfx("setColor", {img + 1, 0xFFFFFF});
+  t.gfx("fillRect", {img + 1, 0, 0, 5, 4});  // base and 1x layer only
+  EXPECT_EQ(t.image(img).hd_text[0], 0x11111111u);
+  t.gfx("drawImage", {t.screen, img, 0, 0}, "(Lcom/nttdocomo/ui/Image;II)V");
+  EXPECT_EQ(t.rt.hd_text_layer[0], 0u);  // the 3x layer is not taken as 4x
+  EXPECT_EQ(t.px(0, 0), 0xFFFFFFFFu);
+}
