@@ -21,7 +21,7 @@ struct World {
     screen = rt.append(std::move(g));
     rt.screen_graphics = screen;
     backdrop = call("com/nttdocomo/ui/Image", "createImage", {240, 240});
-    fixtures::GifSpec s;
+    fixtures::GifFile s;
     s.width = 64;
     s.height = 16;
     s.global_bits = 4;

@@ -10,10 +10,10 @@
 
 namespace {
 
-using tovra::fixtures::GifSpec;
+using tovra::fixtures::GifFile;
 
 std::vector<uint8_t> make_file(int w, int h, int bits, bool interlaced) {
-  GifSpec s;
+  GifFile s;
   s.width = w;
   s.height = h;
   s.global_bits = bits;

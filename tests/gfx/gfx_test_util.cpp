@@ -47,7 +47,7 @@ void TestRuntime::fill_text_layers(uint32_t v) {
 uint32_t small_gif_colour(int i) { return 0xFF000000u | static_cast<uint32_t>((i * 0x3A) & 0xFF) << 16 | static_cast<uint32_t>((255 - i * 0x11) & 0xFF) << 8 | static_cast<uint32_t>((i * 0x57) & 0xFF); }
 
 std::vector<uint8_t> small_gif(int w, int h, int bits, int transparent) {
-  tovra::fixtures::GifSpec s;
+  tovra::fixtures::GifFile s;
   s.width = w;
   s.height = h;
   s.global_bits = bits;

@@ -7,7 +7,7 @@
 
 using namespace gfxtest;
 using tovra::fixtures::GifFrame;
-using tovra::fixtures::GifSpec;
+using tovra::fixtures::GifFile;
 using tovra::fixtures::encode_gif;
 using tovra::fixtures::pattern_frame;
 
@@ -47,8 +47,8 @@ struct Case {
   bool offset;  // first frame smaller than the screen, at an offset
 };
 
-GifSpec make_spec(const Case& c, uint32_t seed) {
-  GifSpec s;
+GifFile make_file(const Case& c, uint32_t seed) {
+  GifFile s;
   s.width = c.w;
   s.height = c.h;
   s.gif87a = c.gif87a;
@@ -97,7 +97,7 @@ TEST(GifDecode, AgreesWithGiflibOnEncoderCorpus) {
   };
   uint32_t seed = 1;
   for (const Case& c : cases) {
-    std::vector<uint8_t> gif = encode_gif(make_spec(c, seed++));
+    std::vector<uint8_t> gif = encode_gif(make_file(c, seed++));
     expect_same(decode_with_giflib(gif), decode_with_runtime(gif), c.name);
   }
 }
@@ -155,7 +155,7 @@ TEST(GifDecode, AgreesWithGiflibOnImageMagickAndGiflibTools) {
   for (int bits : {1, 3, 8}) {
     Case c{"src", bits, true, bits == 3, false, false, false, bits == 8 ? 9 : -1, 45, 30, 2, 255, bits == 1};
     const std::string base = d + "g" + std::to_string(bits);
-    ASSERT_TRUE(write_bytes(base + ".gif", encode_gif(make_spec(c, 40u + static_cast<uint32_t>(bits)))));
+    ASSERT_TRUE(write_bytes(base + ".gif", encode_gif(make_file(c, 40u + static_cast<uint32_t>(bits)))));
     ASSERT_TRUE(run("gifbuild -d " + base + ".gif > " + base + ".txt"));
     ASSERT_TRUE(run("gifbuild " + base + ".txt > " + base + "_built.gif"));
     ASSERT_TRUE(run("giftool -i 1 < " + base + "_built.gif > " + base + "_il.gif"));
@@ -173,7 +173,7 @@ TEST(GifDecode, AgreesWithGiflibOnImageMagickAndGiflibTools) {
 TEST(GifDecode, SignatureAndShortInputAreRefused) {
   tovra::ImageData img;
   tovra::PaletteData pal;
-  std::vector<uint8_t> gif = encode_gif(make_spec({"x", 2, true, false, false, false, false, -1, 4, 4, 1, 255, false}, 3));
+  std::vector<uint8_t> gif = encode_gif(make_file({"x", 2, true, false, false, false, false, -1, 4, 4, 1, 255, false}, 3));
   std::vector<uint8_t> bad = gif;
   bad[3] = '9';
   EXPECT_FALSE(tovra::decode_gif(bad.data(), bad.size(), img, pal));
@@ -193,7 +193,7 @@ TEST(GifDecode, SignatureAndShortInputAreRefused) {
 TEST(GifDecode, TruncatedFilesKeepDecodedRows) {
   for (bool interlaced : {false, true}) {
     std::vector<uint8_t> gif =
-        encode_gif(make_spec({"t", 4, true, false, interlaced, false, false, 2, 30, 20, 1, 255, false}, 11));
+        encode_gif(make_file({"t", 4, true, false, interlaced, false, false, 2, 30, 20, 1, 255, false}, 11));
     const Decoded full = decode_with_runtime(gif);
     for (size_t cut = 13; cut < gif.size(); ++cut) {
       std::vector<uint8_t> part(gif.begin(), gif.begin() + static_cast<long>(cut));
@@ -216,7 +216,7 @@ TEST(GifDecode, TruncatedFilesKeepDecodedRows) {
 }
 
 TEST(GifDecode, MalformedStructures) {
-  GifSpec s = make_spec({"m", 3, true, false, false, false, false, -1, 8, 8, 1, 255, false}, 5);
+  GifFile s = make_file({"m", 3, true, false, false, false, false, -1, 8, 8, 1, 255, false}, 5);
   const std::vector<uint8_t> gif = encode_gif(s);
   const Decoded good = decode_with_runtime(gif);
   // Find the image descriptor: header 13 + table 24, then the comment.
@@ -260,9 +260,9 @@ TEST(GifDecode, MalformedStructures) {
 TEST(GifDecode, RandomDamageIsHarmless) {
   std::mt19937 rng(99);
   const std::vector<uint8_t> files[] = {
-      encode_gif(make_spec({"f", 5, true, true, true, false, false, 3, 40, 30, 2, 30, true}, 8)),
-      encode_gif(make_spec({"g", 1, true, false, false, false, true, -1, 90, 70, 1, 255, false}, 9)),
-      encode_gif(make_spec({"h", 8, false, true, false, false, false, 7, 64, 64, 1, 255, false}, 10)),
+      encode_gif(make_file({"f", 5, true, true, true, false, false, 3, 40, 30, 2, 30, true}, 8)),
+      encode_gif(make_file({"g", 1, true, false, false, false, true, -1, 90, 70, 1, 255, false}, 9)),
+      encode_gif(make_file({"h", 8, false, true, false, false, false, 7, 64, 64, 1, 255, false}, 10)),
   };
   for (int round = 0; round < 15000; ++round) {
     const std::vector<uint8_t>& gif = files[round % 3];
@@ -331,7 +331,7 @@ TEST(GifDecode, LzwEdgeRules) {
 
 TEST(GifDecode, GraphicControlExtensions) {
   auto with_gces = [](std::vector<std::vector<uint8_t>> gces) {
-    GifSpec s = make_spec({"g", 2, true, false, false, false, false, -1, 4, 4, 2, 255, false}, 1);
+    GifFile s = make_file({"g", 2, true, false, false, false, false, -1, 4, 4, 2, 255, false}, 1);
     s.frames[1].transparent = 3;  // the second frame's extension is never read
     std::vector<uint8_t> g = encode_gif(s);
     size_t at = 13 + 12;
