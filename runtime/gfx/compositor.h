@@ -47,6 +47,15 @@ struct PresentStep {
   float factor = 0.0f;
 };
 
+// How the host drives it (frame_compositor() is the one instance):
+//  - frame end with a renderer and a texture: finish_frame(canvas, text,
+//    hd, hd_scale, interpolate); when interpolating and ready() && moving():
+//    render_inbetween(rt, 0.25f) and present output_canvas/text/hd, else the
+//    runtime's own layers; then mark_presented().
+//  - frame end without a renderer: clear_commands().
+//  - Thread.yield's present step: next_present(limit, upper_ms); when it says
+//    present, show render_inbetween(rt, factor)'s output if inbetween is set,
+//    else the runtime's layers.
 class FrameCompositor {
  public:
   static constexpr size_t kMaxCommands = 2048;
