@@ -1,5 +1,7 @@
 #include "host/game_host.h"
 
+#include "runtime/gfx/compositor.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -338,7 +340,6 @@ void GameHost::add_clock_skew(DojaRuntime&, int64_t ms) { host_settings().clock_
 
 // In-between presents need the frame compositor's schedule; until it is
 // connected every yield rests instead.
-bool GameHost::present_between_frames(DojaRuntime&, int, double) { return false; }
 
 void game_sleep(DojaRuntime& rt, int64_t ms) {
   rt.pump_events();
@@ -403,7 +404,37 @@ void present_runtime_frame(DojaRuntime& rt, bool count_notice) {
   present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
 }
 
+// An in-between frame replayed by the compositor at factor f.
+void present_inbetween_frame(DojaRuntime& rt, float f, bool count_notice) {
+  FrameCompositor& fc = frame_compositor();
+  fc.render_inbetween(rt, f);
+  compose_plain_overlay(fc.output_canvas(), fc.output_text(), runtime_hd_text_layer(rt) ? fc.output_hd() : nullptr,
+                        rt.hd_scale, rt.key_bits, count_notice);
+  present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
+}
+
 }  // namespace
+
+bool GameHost::present_between_frames(DojaRuntime& rt, int limit, double upper_ms) {
+  const HostSettings& s = host_settings();
+  const bool minimised = rt.window && (SDL_GetWindowFlags(rt.window) & SDL_WINDOW_MINIMIZED);
+  if (minimised || !s.high_fps_mode || !rt.renderer || (!rt.base_texture && !rt.hd_texture)) return false;
+  const PresentStep step = frame_compositor().next_present(limit, upper_ms);
+  if (!step.present) return false;
+  if (step.inbetween)
+    present_inbetween_frame(rt, step.factor, false);
+  else
+    present_runtime_frame(rt, false);
+  return true;
+}
+
+bool GameHost::high_fps_mode(DojaRuntime&) { return host_settings().high_fps_mode; }
+bool GameHost::hd_font_mode(DojaRuntime&) { return host_settings().hd_font_mode; }
+
+void GameHost::set_soft_label(DojaRuntime&, int which, const std::string& text) {
+  HostSettings& s = host_settings();
+  (which == 0 ? s.soft_label1 : s.soft_label2) = text;
+}
 
 void GameHost::end_frame(DojaRuntime& rt) {
   HostSettings& s = host_settings();
@@ -480,9 +511,11 @@ void GameHost::end_frame(DojaRuntime& rt) {
   } else {
     const bool minimised = rt.window && (SDL_GetWindowFlags(rt.window) & SDL_WINDOW_MINIMIZED);
     const bool interpolate = !minimised && s.high_fps_mode && !rt.fast_forward && !turbo_held(s);
-    compositor_finish_frame(rt, interpolate);
+    const bool inbetween = compositor_finish_frame(rt, interpolate);
     if (minimised && battle_session_active()) {
       if (s.notice_frames > 0) s.notice_frames -= 1;
+    } else if (inbetween) {
+      present_inbetween_frame(rt, 0.25f, true);
     } else {
       present_runtime_frame(rt, true);
     }
