@@ -56,7 +56,10 @@ double tom_base(int note) {
 
 }  // namespace
 
-void drum_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span) {
+void drum_voice(RenderContext& rc, const NoteJob& job) {
+  const MldNote& note = *job.note;
+  Noise noise;
+  noise.state = job.noise;
   const WaveTables& W = wave_tables();
   const float* W0 = W.w[0];
   const float* W2 = W.w[2];
@@ -65,7 +68,7 @@ void drum_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span) {
   const float k = kInvRate;
   const int nn = note.note;
 
-  const float g = static_cast<float>(note.volume) / 63.0f * span.gain;
+  const float g = static_cast<float>(note.volume) / 63.0f * job.gain;
   const PanGains pan = pan_gains(static_cast<float>(drum_pan(nn)));
   const DrumRates rates = drum_rates(nn);
   const float fA = std::exp(rates.a * -k), fB = std::exp(rates.b * -k), fC = std::exp(rates.c * -k);
@@ -74,12 +77,12 @@ void drum_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span) {
   float z0 = 0, l = 0;
   const double tom = tom_base(nn);
 
-  for (uint64_t t = span.s; t < span.e; ++t) {
-    const float z = rc.noise.step();
+  for (uint64_t t = job.s; t < job.e; ++t) {
+    const float z = noise.step();
     const float h = z - z0;
     z0 = z;
     l += (z - l) * 0.24f;
-    const float tau = static_cast<float>(t - span.s) * k;
+    const float tau = static_cast<float>(t - job.s) * k;
     const float D = l - z * 0.35f;
     float S;
     switch (nn) {
@@ -193,7 +196,10 @@ void drum_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span) {
   }
 }
 
-void effect_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span) {
+void effect_voice(RenderContext& rc, const NoteJob& job) {
+  const MldNote& note = *job.note;
+  Noise noise;
+  noise.state = job.noise;
   const WaveTables& W = wave_tables();
   const float* W0 = W.w[0];
   const float* W2 = W.w[2];
@@ -201,25 +207,25 @@ void effect_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span)
   const float k = kInvRate;
   const int G = note.program;
 
-  const uint64_t d = std::max<uint64_t>(span.r > span.s ? span.r - span.s : 0, 1);
+  const uint64_t d = std::max<uint64_t>(job.r > job.s ? job.r - job.s : 0, 1);
   const float delta = static_cast<float>(d) * k;
   double p1 = 0, p2 = 0;
   float z0 = 0, l = 0;
-  Controllers ctl(rc.channels[note.channel], note, span.s);
+  Controllers ctl(rc.channels[note.channel], note, job.s);
   const double note_hz = std::pow(2.0, (note.note - 69) / 12.0) * 440.0;
   double F = 0;
 
-  for (uint64_t t = span.s; t < span.e; ++t) {
-    const uint64_t m = t - span.s;
+  for (uint64_t t = job.s; t < job.e; ++t) {
+    const uint64_t m = t - job.s;
     if ((m & 15) == 0) {
       ctl.update(t);
       // Only the bend changes F, and only here.
       F = std::pow(2.0, ctl.bend / 12.0) * note_hz;
     }
-    const float z = rc.noise.step();
+    const float z = noise.step();
     const float h = z - z0;
     const float tau = static_cast<float>(m) * k;
-    const bool released = t >= span.r;
+    const bool released = t >= job.r;
     float S;
     if (G == 118) {
       const float a = released ? std::exp(-14.0f * delta) * std::exp(-38.0f * (tau - delta)) : std::exp(-14.0f * tau);
@@ -257,7 +263,7 @@ void effect_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span)
       S = a * wave(W6, wave(W0, p2) * 0.32f + p1) * 1.05f;
     }
     z0 = z;
-    const float v = S * span.gain * ctl.volume;
+    const float v = S * job.gain * ctl.volume;
     rc.left[t] += v * ctl.pan.left;
     rc.right[t] += v * ctl.pan.right;
   }

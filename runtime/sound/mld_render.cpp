@@ -60,7 +60,10 @@ PanGains pan_gains(float pan) {
   return {std::cos(angle), std::sin(angle)};
 }
 
-Controllers::Controllers(const ChannelFrames& ch, const MldNote& note, uint64_t start) : ch_(ch) {
+void Controllers::begin(const ChannelFrames& ch, const MldNote& note, uint64_t start) {
+  ch_ = &ch;
+  bend = 0;
+  modulation = 0;
   volume = static_cast<float>(note.volume) / 63.0f;
   pan = pan_gains(static_cast<float>(note.pan));
   iv_ = first_after(ch.volume, start);
@@ -74,6 +77,7 @@ Controllers::Controllers(const ChannelFrames& ch, const MldNote& note, uint64_t 
 }
 
 void Controllers::update(uint64_t frame) {
+  const ChannelFrames& ch_ = *this->ch_;
   while (iv_ < ch_.volume.size() && ch_.volume[iv_].frame <= frame) volume = ch_.volume[iv_++].a;
   while (ip_ < ch_.pan.size() && ch_.pan[ip_].frame <= frame) {
     pan = {ch_.pan[ip_].a, ch_.pan[ip_].b};
@@ -159,6 +163,26 @@ void place_adpcm(const MldScore& sc, float* left, float* right, uint64_t frames)
   }
 }
 
+// Every state of the noise generator in order from its seed: the register
+// has a period of at most 65,535, so any note's starting state is a lookup.
+struct NoiseCycle {
+  std::vector<uint32_t> states;
+};
+
+const NoiseCycle& noise_cycle() {
+  static const NoiseCycle cycle = [] {
+    NoiseCycle c;
+    Noise n;
+    n.state = 44257;
+    do {
+      c.states.push_back(n.state);
+      n.step();
+    } while (n.state != 44257 && c.states.size() < 70000);
+    return c;
+  }();
+  return cycle;
+}
+
 }  // namespace
 
 std::vector<int16_t> render_score(const MldScore& sc, const MldTiming& tm) {
@@ -179,24 +203,41 @@ std::vector<int16_t> render_score(const MldScore& sc, const MldTiming& tm) {
   rc.right = right.data();
   rc.frames = frames;
   rc.channels = channels.data();
-  rc.noise.state = 44257;
 
+  // The noise generator runs through the notes in score order; each note
+  // gets the state it would meet there, so voices may run in any order.
+  const NoiseCycle& cycle = noise_cycle();
+  uint64_t noise_pos = 0;  // position on the cycle, from the seed
+  std::vector<NoteJob> fm_jobs;
+  std::vector<NoteJob> other_jobs;
   const float master = static_cast<float>(sc.song_volume) / 110.0f * 0.255f;
   for (const MldNote& n : sc.notes) {
-    VoiceSpan sp;
-    sp.s = tick_frame(sc.tempo, n.start_tick);
-    sp.r = tick_frame(sc.tempo, n.end_tick);
+    NoteJob job;
+    job.note = &n;
+    job.s = tick_frame(sc.tempo, n.start_tick);
+    job.r = tick_frame(sc.tempo, n.end_tick);
     const uint64_t tail = static_cast<uint64_t>(release_tail(n) * 44100.0f);
-    sp.e = std::min(sp.r + tail, frames);
-    if (sp.s >= sp.e) continue;
-    sp.gain = (static_cast<float>(n.velocity) / 63.0f * 0.78f + 0.22f) * master;
-    if (sp.gain <= 0.0005f) continue;
-    if (n.drum)
-      drum_voice(rc, n, sp);
-    else if (n.program < 118)
-      fm_voice(rc, n, sp);
+    job.e = std::min(job.r + tail, frames);
+    if (job.s >= job.e) continue;
+    job.gain = (static_cast<float>(n.velocity) / 63.0f * 0.78f + 0.22f) * master;
+    if (job.gain <= 0.0005f) continue;
+    job.noise = cycle.states[noise_pos];
+    uint64_t steps;
+    if (!n.drum && n.program < 118) {
+      steps = fm_noise_steps(job);
+      fm_jobs.push_back(job);
+    } else {
+      steps = job.e - job.s;
+      other_jobs.push_back(job);
+    }
+    noise_pos = (noise_pos + steps) % cycle.states.size();
+  }
+  fm_voices(rc, fm_jobs);
+  for (const NoteJob& job : other_jobs) {
+    if (job.note->drum)
+      drum_voice(rc, job);
     else
-      effect_voice(rc, n, sp);
+      effect_voice(rc, job);
   }
 
   place_adpcm(sc, left.data(), right.data(), frames);

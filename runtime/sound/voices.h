@@ -58,11 +58,14 @@ struct Controllers {
   float bend = 0;
   float modulation = 0;
 
-  Controllers(const ChannelFrames& ch, const MldNote& note, uint64_t start);
+  Controllers() = default;
+  Controllers(const ChannelFrames& ch, const MldNote& note, uint64_t start) { begin(ch, note, start); }
+  // Values at the note's first frame.
+  void begin(const ChannelFrames& ch, const MldNote& note, uint64_t start);
   void update(uint64_t frame);
 
  private:
-  const ChannelFrames& ch_;
+  const ChannelFrames* ch_ = nullptr;
   size_t iv_ = 0, ip_ = 0, ib_ = 0, im_ = 0;
 };
 
@@ -71,14 +74,16 @@ struct RenderContext {
   float* right = nullptr;
   uint64_t frames = 0;
   const ChannelFrames* channels = nullptr;  // 16
-  Noise noise;
 };
 
-// One voice call adds a note's output over frames s..e-1; r is the release
-// frame and gain the note gain.
-struct VoiceSpan {
+// One note to render: its frames s..e-1 (r is the release frame), its gain,
+// and the noise generator as it stands when the note's turn comes in score
+// order (so that notes can be rendered in any order with the same result).
+struct NoteJob {
+  const MldNote* note = nullptr;
   uint64_t s = 0, r = 0, e = 0;
   float gain = 0;
+  uint32_t noise = 0;
 };
 
 struct VoicePatch {
@@ -93,8 +98,16 @@ struct VoicePatch {
 };
 VoicePatch voice_patch(int32_t program);
 
-void fm_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span);
-void drum_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span);
-void effect_voice(RenderContext& rc, const MldNote& note, const VoiceSpan& span);
+// Noise steps a note takes from the shared generator.
+uint64_t fm_noise_steps(const NoteJob& job);
+
+// Renders FM notes several at a time, so that their serial feedback chains
+// overlap in the processor.
+void fm_voices(RenderContext& rc, const std::vector<NoteJob>& jobs);
+// Lets the FM lanes use the processor's vector unit when it has AVX2 (the
+// default); both paths give the same samples. Returns whether it is used.
+bool set_fm_vector_path(bool allowed);
+void drum_voice(RenderContext& rc, const NoteJob& job);
+void effect_voice(RenderContext& rc, const NoteJob& job);
 
 }  // namespace tovra::synth
