@@ -128,8 +128,6 @@ struct FmVoice {
   const float* mod_wave2;
   const float* car_wave2;
   const float* vib_wave;
-  float* left;
-  float* right;
   double f, d;
   float mr, cr, mr2, cr2;
   float fb_scale, fb2_scale;  // 2,048 × feedback: (sum × 0.5 × feedback) × 4,096
@@ -161,8 +159,6 @@ struct FmVoice {
     mod_wave2 = W.w[P.modulator_wave2];
     car_wave2 = W.w[P.carrier_wave2 + 6];
     vib_wave = W.w[6];
-    left = rc.left;
-    right = rc.right;
 
     f = std::pow(2.0, (note.note - 69) / 12.0) * 440.0;
     const float u = static_cast<float>(note.velocity) / 63.0f;

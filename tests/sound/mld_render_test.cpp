@@ -6,6 +6,7 @@
 
 #include "runtime/sound/audio_mixer.h"
 #include "runtime/sound/mld.h"
+#include "runtime/sound/voices.h"
 #include "tools/fixtures/mld_writer.h"
 
 namespace tovra {
@@ -76,6 +77,31 @@ TEST(MldRender, Deterministic) {
   ASSERT_FALSE(sc.notes.empty());
   other[other.size() / 2] ^= 0x01;
   EXPECT_NE(pcm_hash(render(other).pcm), pcm_hash(a.pcm));
+}
+
+TEST(MldRender, VectorAndScalarPathsAgree) {
+  // Every FM program, both pairs, noise attacks, ramps, bends and vibrato.
+  MldTrack t[4];
+  for (int p = 0; p < 118; ++p) {
+    MldTrack& tr = t[p % 4];
+    const int part = (p / 4) % 4;
+    tr.channel_control(0, fixtures::kMldBank, part, p >= 64 ? 1 : 0)
+        .channel_control(0, fixtures::kMldProgram, part, p & 0x3F)
+        .channel_control(0, fixtures::kMldModulation, part, p % 64)
+        .channel_control(0, fixtures::kMldBendCoarse, part, 20 + p % 24)
+        .note(p % 3 == 0 ? 7 : 3, part, 30 + (p * 7) % 70, static_cast<uint8_t>(10 + p % 50), p % 64);
+  }
+  MldWriter w;
+  for (const MldTrack& tr : t) w.track(tr);
+  const std::vector<uint8_t> song = w.build();
+  const bool vector = synth::set_fm_vector_path(true);
+  const MldSound a = render(song);
+  synth::set_fm_vector_path(false);
+  const MldSound b = render(song);
+  synth::set_fm_vector_path(true);
+  if (!vector) GTEST_SKIP() << "no AVX2 on this processor: only the scalar path ran";
+  ASSERT_EQ(a.pcm.size(), b.pcm.size());
+  EXPECT_EQ(a.pcm, b.pcm);
 }
 
 TEST(MldRender, PitchOfProgramsOctavesAndBends) {
