@@ -376,12 +376,14 @@ struct alignas(32) LaneState {
   alignas(16) int32_t m0[4], rel[4], ramp[4], noisy[4];
   int active_bits = 0;
   for (int i = 0; i < 4; ++i) {
+    m0[i] = rel[i] = ramp[i] = noisy[i] = 0;
+    if (!active[i]) continue;
     const FmVoice& v = lane[i];
     m0[i] = static_cast<int32_t>(v.t - v.s);
     rel[i] = static_cast<int32_t>(std::min<uint64_t>(v.r > v.s ? v.r - v.s : 0, INT32_MAX)) - 1;
     ramp[i] = v.ramp ? -1 : 0;
-    noisy[i] = active[i] && v.noisy ? -1 : 0;
-    if (active[i]) active_bits |= 1 << i;
+    noisy[i] = v.noisy ? -1 : 0;
+    active_bits |= 1 << i;
   }
   __m128i m = ld_i(m0);
   const __m128i relm = ld_i(rel), rampm = ld_i(ramp), noisym = ld_i(noisy);
@@ -522,7 +524,7 @@ uint64_t fm_noise_steps(const NoteJob& job) {
 }
 
 void fm_voices(RenderContext& rc, const std::vector<NoteJob>& jobs) {
-  FmVoice lane[kLanes];
+  FmVoice lane[kLanes]{};
   bool active[kLanes] = {};
   auto out = std::make_unique<ChunkOut>();
 #if defined(__x86_64__)
