@@ -344,10 +344,17 @@ struct alignas(32) LaneState {
 // Table value at each lane's scaled phase: (int64)phase & 4,095, exactly.
 // After truncation, adding 1.5 × 2^52 leaves the integer (mod 2^32, two's
 // complement) in the low mantissa bits.
+template <bool Fast>
 [[gnu::target("avx2")]] inline __m128 lookup4(const float* base, __m256d phase, __m128i offset) {
-  const __m256d q = _mm256_round_pd(phase, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-  const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
-  const __m128i low = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bits, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+  __m128i low;
+  if constexpr (Fast) {
+    // Phases known to stay below 2^31: a 32-bit truncation is the same.
+    low = _mm256_cvttpd_epi32(phase);
+  } else {
+      const __m256d q = _mm256_round_pd(phase, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
+    low = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bits, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+  }
   const __m128i idx = _mm_add_epi32(_mm_and_si128(low, _mm_set1_epi32(kWaveSize - 1)), offset);
   const __m128 a = _mm_load_ss(base + _mm_cvtsi128_si32(idx));
   const __m128 b = _mm_load_ss(base + _mm_extract_epi32(idx, 1));
@@ -356,6 +363,7 @@ struct alignas(32) LaneState {
   return _mm_insert_ps(_mm_insert_ps(_mm_insert_ps(a, b, 0x10), c, 0x20), d, 0x30);
 }
 
+template <bool Fast>
 [[gnu::target("avx2")]] void run_lanes_avx2(FmVoice* lane, const bool* active, LaneState& L, uint64_t n,
                                            ChunkOut& out) {
   const float* base = wave_tables().w[0];
@@ -440,20 +448,20 @@ struct alignas(32) LaneState {
     mp = _mm256_add_pd(mp, dmp);
     cp = _mm256_add_pd(cp, dcp);
     const __m128 fb = _mm_mul_ps(_mm_add_ps(y1a, y1b), fbs);
-    const __m128 y = lookup4(base, _mm256_add_pd(_mm256_cvtps_pd(fb), mp), mod_off);
+    const __m128 y = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(fb), mp), mod_off);
     y1b = y1a;
     y1a = y;
-    __m128 x = lookup4(base, _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y, i1)), cp), car_off);
+    __m128 x = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y, i1)), cp), car_off);
     // Second pair, in the lanes that have one.
     if (any_second) {
       i2 = _mm_blendv_ps(i2, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i2, i2t), c2), i2t), second);
       mp2 = _mm256_add_pd(mp2, dmp2);
       cp2 = _mm256_add_pd(cp2, dcp2);
       const __m128 fb2 = _mm_mul_ps(_mm_add_ps(y2a, y2b), fb2s);
-      const __m128 y2 = lookup4(base, _mm256_add_pd(_mm256_cvtps_pd(fb2), mp2), mod2_off);
+      const __m128 y2 = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(fb2), mp2), mod2_off);
       y2b = y2a;
       y2a = y2;
-      const __m128 x2 = lookup4(base, _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y2, i2)), cp2), car2_off);
+      const __m128 x2 = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y2, i2)), cp2), car2_off);
       x = _mm_blendv_ps(x, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(lv2, x2), x), z), second);
     }
     if (any_noisy) {
@@ -492,6 +500,28 @@ struct alignas(32) LaneState {
   _mm_store_si128(reinterpret_cast<__m128i*>(L.attack), _mm_castps_si128(attack));
   for (int i = 0; i < 4; ++i)
     if (active[i]) lane[i].t = lane[i].s + static_cast<uint64_t>(m0[i]) + n;
+}
+
+// Whether no active lane's scaled phase can reach 2^31 within a chunk: the
+// phases start below 2^29, and no pitch moves a phase by more than about
+// 2^18 a frame (ratio 14 of note 109 bent up 63 semitones, with vibrato).
+bool phases_small(const LaneState& L, const bool* active) {
+  constexpr double kLimit = 536870912.0;  // 2^29
+  for (int i = 0; i < 4; ++i) {
+    if (!active[i]) continue;
+    if (std::fabs(L.mp[i]) >= kLimit || std::fabs(L.cp[i]) >= kLimit || std::fabs(L.mp2[i]) >= kLimit ||
+        std::fabs(L.cp2[i]) >= kLimit)
+      return false;
+  }
+  return true;
+}
+
+void run_lanes(FmVoice* lane, const bool* active, LaneState& L, uint64_t n, ChunkOut& out) {
+  static_assert(kChunk * 262144.0 * 4 < 2147483648.0 - 536870912.0, "a chunk could carry a phase past 2^31");
+  if (phases_small(L, active))
+    run_lanes_avx2<true>(lane, active, L, n, out);
+  else
+    run_lanes_avx2<false>(lane, active, L, n, out);
 }
 
 bool g_vector_allowed = true;
@@ -556,7 +586,7 @@ void fm_voices(RenderContext& rc, const std::vector<NoteJob>& jobs) {
     for (int i = 0; i < kLanes; ++i) start[i] = lane[i].t;
 #if defined(__x86_64__)
     if (vector) {
-      run_lanes_avx2(lane, active, state, run, *out);
+      run_lanes(lane, active, state, run, *out);
     } else
 #endif
     {
