@@ -1,6 +1,7 @@
 #include "host/game_host.h"
 
 #include "runtime/gfx/compositor.h"
+#include "runtime/sound/audio_mixer.h"
 
 #include <SDL.h>
 
@@ -40,37 +41,20 @@ bool key_bound_to_action(const HostSettings& s, int32_t key) {
 }
 
 void change_volume(int delta) {
-  int32_t volume;
-  {
-    SoundLevels& levels = sound_levels();
-    std::lock_guard<std::mutex> lock(levels.mutex);
-    levels.muted = false;
-    levels.master_volume = std::clamp(levels.master_volume + delta, 0, 100);
-    volume = levels.master_volume;
-  }
+  const int32_t volume = AudioMixer::instance().step_master_volume(delta);
   host_settings().save();
   notice("主音量: " + std::to_string(volume) + "%", 90);
 }
 
 void toggle_mute() {
-  int32_t volume;
-  bool muted;
-  {
-    SoundLevels& levels = sound_levels();
-    std::lock_guard<std::mutex> lock(levels.mutex);
-    levels.muted = !levels.muted;
-    muted = levels.muted;
-    volume = levels.master_volume;
-  }
+  AudioMixer& mixer = AudioMixer::instance();
+  const bool muted = mixer.toggle_muted();
+  const int32_t volume = mixer.master_volume();
   host_settings().save();
   notice(muted ? "静音: 开启" : "主音量: " + std::to_string(volume) + "%", 90);
 }
 
-void pause_audio(bool pause) {
-  SoundLevels& levels = sound_levels();
-  std::lock_guard<std::mutex> lock(levels.mutex);
-  if (levels.device != 0) SDL_PauseAudioDevice(levels.device, pause ? 1 : 0);
-}
+void pause_audio(bool pause) { AudioMixer::instance().pause(pause); }
 
 // Returns true when a host hotkey acted on the key-down.
 bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, bool& menu_ran) {

@@ -7,6 +7,7 @@
 #include "host/host_settings.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/sound/audio_mixer.h"
 #include "net/http_routing.h"
 #include "net/service_state.h"
 #include "runtime/gfx/font_manager.h"
@@ -59,17 +60,8 @@ void battle_leave_room() {}
 void net_apply_results() {}
 void net_stop_worker() {}
 
-// Without the mixer no device is opened: the run is silent.
-void audio_open_device() {}
-void audio_close_device() {
-  SoundLevels& levels = sound_levels();
-  std::lock_guard<std::mutex> lock(levels.mutex);
-  if (levels.device != 0) {
-    SDL_PauseAudioDevice(levels.device, 1);
-    SDL_CloseAudioDevice(levels.device);
-    levels.device = 0;
-  }
-}
+void audio_open_device() { AudioMixer::instance().open_device(); }
+void audio_close_device() { AudioMixer::instance().close(); }
 
 bool open_settings_menu(DojaRuntime&) { return false; }
 void toggle_translation() {}
