@@ -47,7 +47,6 @@ void ChapterTblLoad(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ChapterTbl
 int32_t Code99(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.Code99"); }
 void CustomCommit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomCommit"); }
 void CustomMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
-int32_t DataGet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DataGet"); }
 int32_t dataGetRes(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.dataGetRes"); }
 int32_t DataOpen(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.DataOpen"); }
 void DebugMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
@@ -66,7 +65,6 @@ void DelvPoseSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.Delv
 int32_t DelvStep(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvStep"); }
 void DialogShow(tovra::DojaRuntime&) { unbuilt("HvCanvas.DialogShow"); }
 void DispTest(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DispTest"); }
-void DL(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DL"); }
 int32_t EneAction(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EneAction"); }
 void EneActSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EneActSet"); }
 void EneAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneAnime"); }
@@ -114,7 +112,6 @@ void ImgGet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ImgGet"); }
 void ImgLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ImgLoad"); }
 void ItemListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
 void ListFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ListFrameDraw"); }
-int32_t Load(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
 void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 void MachiBanner(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiBanner"); }
 void MachiMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
@@ -127,7 +124,6 @@ int32_t MesSkipChk(tovra::DojaRuntime&) { return unbuilt("HvCanvas.MesSkipChk");
 int32_t MesWinDraw(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.MesWinDraw"); }
 void MesWinDraw2(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
 void mld(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.mld"); }
-int32_t mldAddDL(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.mldAddDL"); }
 int32_t mldget(tovra::DojaRuntime&) { return unbuilt("HvCanvas.mldget"); }
 int32_t MoveChack(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
 void MoveCntSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
@@ -177,13 +173,9 @@ int32_t QuestTextOpen(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.Q
 void rank(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.rank"); }
 void RankingMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.RankingMain"); }
 int32_t RankUp(tovra::DojaRuntime&) { return unbuilt("HvCanvas.RankUp"); }
-int32_t ResRead(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ResRead"); }
-int32_t Save(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.Save"); }
-int32_t ScenarioInstall(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
 void ScoreDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ScoreDraw"); }
 int32_t ScoreReq(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ScoreReq"); }
 void sePlay(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.sePlay"); }
-void ServerSave(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ServerSave"); }
 void ShopDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.ShopDraw"); }
 void ShopFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopFrameDraw"); }
 void ShopListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
@@ -208,7 +200,6 @@ void SprLoad(tovra::DojaRuntime&) { unbuilt("HvCanvas.SprLoad"); }
 int32_t SpSave(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.SpSave"); }
 int32_t SpStrLoad(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.SpStrLoad"); }
 void SpStrSave(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SpStrSave"); }
-int32_t StatusCalc(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
 void StrDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDraw"); }
 void StrDrawBuf(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawBuf"); }
 void StrDrawCenter(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawCenter"); }
@@ -252,7 +243,6 @@ void TraderFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderFra
 void TraderMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void TraderSwap(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
 void TraderTblLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
-void urlSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.urlSet"); }
 void VodDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodDraw"); }
 void VodMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
@@ -269,7 +259,6 @@ void EnMesDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnMesDraw"); }
 void EnObjMark(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjMark"); }
 void EnObjStep(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjStep"); }
 void EnSprDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnSprDraw"); }
-void EnStatClear(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnStatClear"); }
 void EnTblRead(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EnTblRead"); }
 void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
 int32_t EnUrlParam(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EnUrlParam"); }
