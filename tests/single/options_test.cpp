@@ -94,7 +94,29 @@ State read_line(std::vector<std::string> args) {
   return m;
 }
 
-TEST(SingleGameOptions, EveryOptionClampAndForm) {
+struct Case {
+  std::vector<std::string> args;
+  State changes;  // every other field keeps its default
+};
+
+// Each line changes exactly the fields its row lists.
+void check_cases(const std::vector<Case>& cases) {
+  const State defaults = read_line({});
+  for (const Case& c : cases) {
+    State want = defaults;
+    for (const auto& [k, v] : c.changes) {
+      ASSERT_TRUE(want.count(k)) << k;
+      want[k] = v;
+    }
+    const State got = read_line(c.args);
+    std::string line;
+    for (const auto& a : c.args) line += "'" + a + "' ";
+    for (const auto& [k, v] : want) EXPECT_EQ(got.at(k), v) << line << "field " << k;
+  }
+  reset_process_state();
+}
+
+TEST(SingleGameOptions, Defaults) {
   const State defaults = read_line({});
   EXPECT_EQ(defaults.at("jar"), "assets/T/bin/T.jar");
   EXPECT_EQ(defaults.at("sp"), "assets/T/sp/T.sp");
@@ -102,13 +124,11 @@ TEST(SingleGameOptions, EveryOptionClampAndForm) {
   EXPECT_EQ(defaults.at("rt.fps"), "60");
   EXPECT_EQ(defaults.at("config"), "controls.cfg");
   EXPECT_EQ(defaults.at("lobby"), "0/0/0");
+  reset_process_state();
+}
 
-  struct Case {
-    std::vector<std::string> args;
-    State changes;  // every other field keeps its default
-  };
-  const std::vector<Case> cases = {
-      // paths
+TEST(SingleGameOptions, Paths) {
+  check_cases({
       {{"--jar", "g.jar", "--sp", "g.sp"}, {{"jar", "g.jar"}, {"sp", "g.sp"}}},
       {{"--jar"}, {}},  // a value option as the last argument is skipped
       {{"--sav", "x.sav"}, {{"sav", "x.sav"}, {"sav_given", "1"}}},
@@ -118,13 +138,19 @@ TEST(SingleGameOptions, EveryOptionClampAndForm) {
       {{"--config", ""}, {}},
       {{"--translation", "zh.json"}, {{"translation", "zh.json"}}},
       {{"--translation", "zh.json", "--translation", ""}, {}},
-      // online and the lobby
+  });
+}
+
+TEST(SingleGameOptions, OnlineAndLobby) {
+  check_cases({
       {{"--server", "h:1"}, {{"online", "1"}, {"server", "h:1"}, {"server_given", "1"}}},
       {{"--offline"}, {{"online", "0"}}},
       {{"--server", "h:1", "--offline"}, {{"online", "0"}, {"server", "h:1"}, {"server_given", "1"}}},
       {{"--pvp-create"}, {{"online", "1"}, {"lobby", "1/0/0"}}},
-      {{"--pvp-create", "--server", "h:2"}, {{"online", "1"}, {"server", "h:2"}, {"server_given", "1"}, {"lobby", "1/0/0"}}},
-      {{"--server", "h:2", "--pvp-create"}, {{"online", "1"}, {"server", "h:2"}, {"server_given", "1"}, {"lobby", "1/0/0"}}},
+      {{"--pvp-create", "--server", "h:2"}, 
+       {{"online", "1"}, {"server", "h:2"}, {"server_given", "1"}, {"lobby", "1/0/0"}}},
+      {{"--server", "h:2", "--pvp-create"}, 
+       {{"online", "1"}, {"server", "h:2"}, {"server_given", "1"}, {"lobby", "1/0/0"}}},
       {{"--pvp-join", "42"}, {{"online", "1"}, {"lobby", "2/42/0"}}},
       {{"--pvp-join", "0"}, {{"online", "1"}, {"lobby", "2/0/0"}}},
       {{"--pvp-join", "abc"}, {{"online", "1"}, {"lobby", "2/0/0"}}},
@@ -137,7 +163,12 @@ TEST(SingleGameOptions, EveryOptionClampAndForm) {
       {{"--uid", "U1", "--name", "N1"}, {{"uid", "U1"}, {"name", "N1"}}},
       {{"--uid", "U1", "--uid", ""}, {{"uid", "U1"}}},  // an empty value keeps the earlier one
       {{"--name", ""}, {}},
-      // run switches: the three suites also go headless and fast-forward
+  });
+}
+
+TEST(SingleGameOptions, RunSwitches) {
+  // The three suites also go headless and fast-forward.
+  check_cases({
       {{"--pvp-self-test"}, {{"rt.pvp_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
       {{"--assist-self-test"}, {{"rt.assist_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
       {{"--autosave-self-test"}, {{"rt.autosave_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
@@ -145,7 +176,12 @@ TEST(SingleGameOptions, EveryOptionClampAndForm) {
       {{"--headless"}, {{"rt.headless", "1"}}},
       {{"--fast-forward"}, {{"rt.fast_forward", "1"}}},
       {{"--touch"}, {{"touch", "1"}}},
-      // assist overrides are stored unclamped
+  });
+}
+
+TEST(SingleGameOptions, AssistOverrides) {
+  // Stored unclamped.
+  check_cases({
       {{"--buster-mult", "0", "--damage-pct", "9999", "--encounter-pct", "-4", "--show-ex-boss", "7",
         "--ex-boss-tier", "-9", "--zenny-pct", "12", "--run-speed-pct", "1", "--custom-gauge-pct", "20000",
         "--drop-rank-mode", "5"},
@@ -162,7 +198,11 @@ TEST(SingleGameOptions, EveryOptionClampAndForm) {
        {{"assist.wild_boss_only", "1"}, {"assist.auto_full_hp", "1"}, {"assist.always_escape", "1"}}},
       {{"--buster-mult", "99999999999"}, {{"assist.buster_mult", "2147483647"}}},
       {{"--damage-pct", " +25%"}, {{"assist.damage_taken_pct", "25"}}},
-      // window scale and frame rate
+  });
+}
+
+TEST(SingleGameOptions, ScaleAndFrameRate) {
+  check_cases({
       {{"--scale", "0"}, {{"scale", "1"}}},
       {{"--scale", "-3"}, {{"scale", "1"}}},
       {{"--scale", "1"}, {{"scale", "1"}}},
@@ -173,13 +213,22 @@ TEST(SingleGameOptions, EveryOptionClampAndForm) {
       {{"--fps", "29"}, {{"rt.fps", "29"}, {"fps_mode", "0"}}},
       {{"--fps", "30"}, {{"rt.fps", "30"}, {"fps_mode", "1"}}},
       {{"--fps", "-2147483649"}, {{"rt.fps", "15"}, {"fps_mode", "0"}}},
-      // language words
+  });
+}
+
+TEST(SingleGameOptions, LanguageWords) {
+  check_cases({
       {{"--lang", "ZH"}, {{"lang", "1"}}},
       {{"--lang", "Chinese"}, {{"lang", "1"}}},
       {{"--lang", "orig"}, {{"lang", "2"}}},
       {{"--lang", "en"}, {{"lang", "2"}}},
       {{"--lang", "klingon"}, {{"lang", "0"}}},
-      // font mode words, lower-cased first
+  });
+}
+
+TEST(SingleGameOptions, FontModeWords) {
+  // Lower-cased first.
+  check_cases({
       {{"--font-mode", "HD"}, {{"hd_font", "1"}}},
       {{"--font-mode", "Smooth"}, {{"hd_font", "1"}}},
       {{"--font-mode", "1"}, {{"hd_font", "1"}}},
@@ -189,25 +238,41 @@ TEST(SingleGameOptions, EveryOptionClampAndForm) {
       {{"--font-mode", "0"}, {{"hd_font", "0"}}},
       {{"--font-mode", "bold"}, {}},
       {{"--font-mode", "2"}, {}},
-      // font paths
+  });
+}
+
+TEST(SingleGameOptions, FontPaths) {
+  check_cases({
       {{"--font", "a.ttf"}, {{"font.pixel", "a.ttf"}, {"font.hd", "a.ttf"}}},
       {{"--font", "a.ttf", "--hd-font", "b.ttf"}, {{"font.pixel", "a.ttf"}, {"font.hd", "b.ttf"}}},
       {{"--hd-font", "b.ttf", "--font", "a.ttf"}, {{"font.pixel", "a.ttf"}, {"font.hd", "a.ttf"}}},
       {{"--pixel-font", "p.ttf"}, {{"font.pixel", "p.ttf"}}},
-      // frame limit and dump
+  });
+}
+
+TEST(SingleGameOptions, FrameLimitAndDump) {
+  check_cases({
       {{"--max-frames", "300", "--dump-ppm", "f.ppm"}, {{"rt.max_frames", "300"}, {"rt.dump", "f.ppm"}}},
       {{"--dump-ppm", "f.ppm"}, {}},  // no positive frame limit: no dump
       {{"--dump-ppm", "f.ppm", "--max-frames", "0"}, {}},
       {{"--max-frames", "-5", "--dump-ppm", "f.ppm"}, {}},
       {{"--max-frames", "4"}, {{"rt.max_frames", "4"}}},
-      // scripted keys
+  });
+}
+
+TEST(SingleGameOptions, ScriptedKeys) {
+  check_cases({
       {{"--inject-key", "120:20"}, {{"rt.keys", "120-120:20;"}}},
       {{"--inject-key", "50-40:16"}, {{"rt.keys", "50-50:16;"}}},
       {{"--inject-key", "5-9:100"}, {{"rt.keys", "5-9:100;"}}},
       {{"--inject-key", "120"}, {}},
       {{"--inject-key", "1:2", "--inject-key", "3-4:5"}, {{"rt.keys", "1-1:2;3-4:5;"}}},
       {{"--inject-key", "99999999999:1"}, {{"rt.keys", "2147483647-2147483647:1;"}}},
-      // the line's own rules
+  });
+}
+
+TEST(SingleGameOptions, LineRulesAndLastOneWins) {
+  check_cases({
       {{"--JAR", "g.jar", "-help", "--jar=g.jar", "stray"}, {}},
       {{"--jar", "a.jar", "--jar", "b.jar"}, {{"jar", "b.jar"}}},
       {{"--scale", "2", "--scale", "4"}, {{"scale", "4"}}},
@@ -220,19 +285,7 @@ TEST(SingleGameOptions, EveryOptionClampAndForm) {
       {{"--jar", "--sp"}, {{"jar", "--sp"}}},  // a value is taken whatever it looks like
       {{"--scale", "2", "--help", "--scale", "4"}, {{"scale", "2"}, {"help", "1"}}},
       {{"-h", "--headless"}, {{"help", "1"}}},
-  };
-  for (const Case& c : cases) {
-    State want = defaults;
-    for (const auto& [k, v] : c.changes) {
-      ASSERT_TRUE(want.count(k)) << k;
-      want[k] = v;
-    }
-    const State got = read_line(c.args);
-    std::string line;
-    for (const auto& a : c.args) line += "'" + a + "' ";
-    for (const auto& [k, v] : want) EXPECT_EQ(got.at(k), v) << line << "field " << k;
-  }
-  reset_process_state();
+  });
 }
 
 TEST(SingleGameOptions, BestOfThreeAndOverridesAfterTheSettingsFile) {
