@@ -211,7 +211,9 @@ void run_match(const std::string& lobby, LoopbackRelay& relay, LossyProxy* proxy
     poll_session(host);
     p::sleep_ms(2);
   }
-  if (!proxy) EXPECT_TRUE(host.peer_gone);
+  if (!proxy) {
+    EXPECT_TRUE(host.peer_gone);
+  }
   leave_room(host);
   EXPECT_EQ(relay.lobby().room_count(), 0u);
 }
