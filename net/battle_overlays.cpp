@@ -9,10 +9,8 @@ namespace tovra {
 
 namespace {
 
-// Longest name an overlay shows; names come from the peer or the lobby.
-constexpr size_t kShownNameMax = 64;
-
-std::string shown(const std::string& name) { return clean_display_name(name, kShownNameMax); }
+// Names come from the peer or the lobby.
+std::string shown(const std::string& name) { return clean_display_name(name); }
 
 uint32_t next_code_point(const std::string& s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);

@@ -79,7 +79,7 @@ bool join_room(PvpSession& s, const std::string& server, uint32_t room, const st
   reset_session(s);
   s.room_id = read_number(json_field(body, "room_id"));
   s.token = read_number(json_field(body, "token"));
-  s.peer_name = clean_display_name(json_field(body, "host"), kLobbyNameMax);
+  s.peer_name = clean_display_name(json_field(body, "host"));
   s.bo3 = bo3_word(json_field(body, "format"));
   s.slot = 2;
   s.lobby_server = server;
@@ -147,7 +147,7 @@ std::vector<RoomInfo> parse_room_list(const std::string& t) {
     RoomInfo info;
     info.room_id = read_number(json_field(room, "room_id"));
     info.game = json_field(room, "game");
-    info.host = clean_display_name(json_field(room, "host"), kLobbyNameMax);
+    info.host = clean_display_name(json_field(room, "host"));
     info.bo3 = bo3_word(json_field(room, "format"));
     if (info.room_id != 0) out.push_back(std::move(info));
     i = end + 1;

@@ -21,8 +21,6 @@ struct RoomInfo {
 
 inline constexpr int32_t kLobbyCreateJoinTimeoutMs = 2000;
 inline constexpr int32_t kLobbyLeaveTimeoutMs = 350;
-// Longest host name kept from the lobby for the screen.
-inline constexpr size_t kLobbyNameMax = 64;
 
 bool create_room(PvpSession& s, const std::string& server, const std::string& uid, const std::string& name,
                  const std::string& game);

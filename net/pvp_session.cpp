@@ -280,8 +280,7 @@ bool poll_session(PvpSession& s) {
         s.room_seed = h.seq;
         apply_format_flags(s, h.flags);
         if (h.payload_length) {
-          std::string name = clean_display_name(std::string(reinterpret_cast<const char*>(payload), h.payload_length),
-                                                kTvrpMaxPayload);
+          std::string name = clean_display_name(std::string(reinterpret_cast<const char*>(payload), h.payload_length));
           if (!name.empty()) s.peer_name = name;
         }
         if (!s.started) first_start = true;

@@ -110,8 +110,9 @@ int32_t compute_time_sync_wait(TimeSyncState& state, float lead, float diff);
 // A receive that writes the sender's address back only on success.
 long recv_datagram(platform::socket_t s, uint8_t* buffer, size_t size, platform::SocketAddress& from);
 
-// Cuts a name from the lobby or a peer for the screen: whole UTF-8
-// characters only, control bytes removed, at most `max_bytes` bytes.
-std::string clean_display_name(const std::string& name, size_t max_bytes);
+// A name from the lobby or a peer made fit for the screen: whole UTF-8
+// characters only (a cut-off or stray byte is dropped), control bytes
+// removed, at most `max_bytes` bytes.
+std::string clean_display_name(const std::string& name, size_t max_bytes = std::string::npos);
 
 }  // namespace tovra
