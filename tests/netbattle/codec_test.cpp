@@ -120,7 +120,7 @@ TEST(FighterBuildCodec, ExactLayoutAndRoundTrip) {
   ASSERT_EQ(d.size(), 261u + 7u);
   EXPECT_EQ(std::vector<uint8_t>(d.begin(), d.begin() + 8), hex("12345678 00000003"));
   EXPECT_EQ(std::vector<uint8_t>(d.begin() + 8, d.begin() + 12), hex("FFFFFFFE"));
-  EXPECT_EQ(std::vector<uint8_t>(d.begin() + 24, d.begin() + 28), hex("FFFFFFF1"));  // part 0 = -15, sign-extended
+  EXPECT_EQ(std::vector<uint8_t>(d.begin() + 24, d.begin() + 28), hex("FFFFFFF1"));  // part count 0 = -15, sign-extended
   EXPECT_EQ(std::vector<uint8_t>(d.begin() + 140, d.begin() + 144), hex("F0000000"));
   EXPECT_EQ(d[260], 7);
   FighterBuild back;
@@ -151,8 +151,8 @@ TEST(FighterBuildCodec, NameLimitsAndClamping) {
   EXPECT_EQ(encode_fighter_build(b).size(), 261u);
 
   auto clamp = encode_fighter_build(FighterBuild{});
-  clamp[24 + 0] = 0, clamp[25] = 0, clamp[26] = 0x01, clamp[27] = 0x2C;   // part 0 = 300
-  clamp[28] = 0xFF, clamp[29] = 0xFF, clamp[30] = 0xFE, clamp[31] = 0xD4;  // part 1 = -300
+  clamp[24 + 0] = 0, clamp[25] = 0, clamp[26] = 0x01, clamp[27] = 0x2C;   // part count 0 = 300
+  clamp[28] = 0xFF, clamp[29] = 0xFF, clamp[30] = 0xFE, clamp[31] = 0xD4;  // part count 1 = -300
   FighterBuild out;
   ASSERT_TRUE(decode_fighter_build(clamp.data(), clamp.size(), out));
   EXPECT_EQ(out.parts[0], 127);
