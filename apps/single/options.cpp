@@ -6,7 +6,7 @@
 
 #include "apps/single/single_game.h"
 #include "host/host_settings.h"
-#include "host/wiring.h"
+#include "net/pvp_session.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
 
@@ -270,7 +270,7 @@ void set_bo3_option(int32_t value) {
   s.bo3_given = true;
   s.bo3_override = value != 0;
   s.pvp_bo3_mode = value != 0;
-  battle_session_set_bo3(value != 0);
+  set_session_bo3(value != 0 ? 1 : 0);
 }
 
 void set_translation_path_option(const std::string& path) { host_settings().translation_path = path; }

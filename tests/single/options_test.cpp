@@ -9,6 +9,7 @@
 
 #include "apps/single/single_game.h"
 #include "host/host_settings.h"
+#include "net/pvp_session.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
 
@@ -33,6 +34,7 @@ void reset_process_state() {
   host_settings() = HostSettings();
   font_manager().forced_pixel_font_path.clear();
   font_manager().forced_hd_font_path.clear();
+  set_session_bo3(0);
 }
 
 // Reads the line with fresh process state and renders everything it can touch.
@@ -72,6 +74,7 @@ State read_line(std::vector<std::string> args) {
   m["hd_font"] = s.font_given ? str(s.font_override) : "-";
   m["bo3"] = s.bo3_given ? str(s.bo3_override) : "-";
   m["bo3_live"] = str(s.pvp_bo3_mode);
+  m["bo3_session"] = str(get_pvp_session().bo3_asked);
   m["lang"] = s.lang_given ? str(s.lang_override) : "-";
   m["translation"] = s.translation_path;
   m["uid"] = s.uid_override;
@@ -159,7 +162,7 @@ TEST(SingleGameOptions, OnlineAndLobby) {
       {{"--pvp-join", "-5"}, {{"online", "1"}, {"lobby", "2/0/0"}}},
       {{"--offline", "--pvp-join", "7"}, {{"online", "1"}, {"lobby", "2/7/0"}}},
       {{"--pvp-create", "--pvp-join", "9"}, {{"online", "1"}, {"lobby", "2/9/0"}}},
-      {{"--pvp-bo3"}, {{"bo3", "1"}, {"bo3_live", "1"}}},
+      {{"--pvp-bo3"}, {{"bo3", "1"}, {"bo3_live", "1"}, {"bo3_session", "1"}}},
       {{"--uid", "U1", "--name", "N1"}, {{"uid", "U1"}, {"name", "N1"}}},
       {{"--uid", "U1", "--uid", ""}, {{"uid", "U1"}}},  // an empty value keeps the earlier one
       {{"--name", ""}, {}},
