@@ -179,11 +179,11 @@ std::string ServiceState::serialize() const {
   return out;
 }
 
-void ServiceState::save() {
-  if (state_path.empty()) return;
+bool ServiceState::save() {
+  if (state_path.empty()) return true;
   // A crash or a full disk mid-write must not cost every account its saves:
   // the new text replaces the old file only once it is whole on disk.
-  platform::write_file_atomic(state_path, serialize(), true);
+  return platform::write_file_atomic(state_path, serialize(), true);
 }
 
 void ServiceState::load() {
