@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "apps/server/lib/options.h"
+#include "net/http_client.h"
+#include "net/service_state.h"
+#include "process.h"
+
+namespace tovra::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<std::string> serve_args(uint16_t port, const std::string& data_dir) {
+  return {"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data_dir};
+}
+
+HttpResponse get(uint16_t port, const std::string& method, const std::string& target,
+                 const std::unordered_map<std::string, std::string>& headers = {}, const Bytes& body = {}) {
+  HttpResponse r;
+  r.status = -1;
+  if (!http_request("127.0.0.1:" + std::to_string(port), method, target, headers, body, r, 5000)) r.status = -1;
+  return r;
+}
+
+std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+TEST(ServerProgram, HelpAndGuard) {
+  TempDir dir;
+  ServerProcess help({"--port", "1", "--help", "--bind", "x"}, dir.path());
+  EXPECT_EQ(help.wait_exit(), 0);
+  EXPECT_EQ(help.out(), server::usage_text(server_binary()));
+
+  std::filesystem::create_directories(dir.file("local/farlow"));
+  ServerProcess blocked({"--help"}, dir.path(), {"LOCALAPPDATA=" + dir.file("local")});
+  EXPECT_EQ(blocked.wait_exit(), 1);
+  EXPECT_EQ(blocked.out(), "");
+  EXPECT_EQ(blocked.err().rfind("Startup blocked: detected `farlow` on this device.\n", 0), 0u) << blocked.err();
+  EXPECT_NE(blocked.err().find("  - dir: " + std::filesystem::canonical(dir.path()).string() + "/local/farlow\n"),
+            std::string::npos);
+}
+
+TEST(ServerProgram, StartFailures) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess bad_bind({"--bind", "999.1.1.1", "--port", std::to_string(port)}, dir.path());
+  EXPECT_EQ(bad_bind.wait_exit(), 1);
+  EXPECT_NE(bad_bind.err().find("[tovra_server] Invalid bind address: 999.1.1.1"), std::string::npos);
+  EXPECT_EQ(bad_bind.out().find("listening"), std::string::npos);
+
+  // A port already listened on by someone else.
+  p::socket_t taken = p::open_socket(AF_INET, p::SocketKind::Stream);
+  p::SocketAddress a;
+  p::ipv4_address("127.0.0.1", port, a);
+  ASSERT_TRUE(p::bind_socket(taken, a) && p::listen_socket(taken, 1));
+  ServerProcess busy(serve_args(port, "d"), dir.path());
+  EXPECT_EQ(busy.wait_exit(), 1);
+  EXPECT_NE(busy.err().find("[tovra_server] Failed to bind/listen TCP on 127.0.0.1:" + std::to_string(port) + "\n"),
+            std::string::npos)
+      << busy.err();
+  p::close_socket(taken);
+}
+
+TEST(ServerProgram, ServesSavesAcrossRestartAndShutsDownCleanly) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  const std::string data = dir.file("data");
+  Bytes record(2192);
+  for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 13);
+  {
+    ServerProcess s(serve_args(port, data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
+    EXPECT_NE(s.out().find("[tovra_server] Unified Helvar i-mode + PvP Wirebout Server listening on 127.0.0.1:" +
+                           std::to_string(port) + " (TCP HTTP/1.1 + UDP Relay)\n[tovra_server] Persistent database: " +
+                           data + "/helvar_state.db\n"),
+              std::string::npos)
+        << s.out();
+    HttpResponse health = get(port, "GET", "/health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(text(health.body), "{\"ok\":true,\"service\":\"tovra_server\",\"accounts\":0}");
+    HttpResponse saved = get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "KEEPER"}}, record);
+    EXPECT_EQ(saved.body, (Bytes{0x03, 0x03}));
+    EXPECT_EQ(response_header_lookup(saved, "X-HELVAR-STATUS"), "OK");
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+    EXPECT_NE(s.out().find("[HTTP] POST /qunvyr/isr.php?ty=save [uid=KEEP\xE2\x80\xA6] -> 200 (2B)\n"),
+              std::string::npos)
+        << s.out();
+    EXPECT_EQ(s.out().substr(s.out().size() - 34), "[tovra_server] Shut down cleanly.\n");
+  }
+  {
+    ServerProcess s(serve_args(port, data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    HttpResponse health = get(port, "GET", "/");
+    EXPECT_EQ(text(health.body), "{\"ok\":true,\"service\":\"tovra_server\",\"accounts\":1}");
+    HttpResponse loaded = get(port, "GET", "/qunvyr/isr.php?ty=load", {{"X-TOVRA-UID", "KEEPER"}});
+    Bytes expected = {0x03, 0x03};
+    expected.insert(expected.end(), record.begin(), record.end());
+    EXPECT_EQ(loaded.body, expected);
+    EXPECT_EQ(s.stop(SIGINT), 0);
+    EXPECT_NE(s.out().find("Shut down cleanly."), std::string::npos);
+  }
+}
+
+TEST(ServerProgram, QuietWritesOnlyItsOwnLines) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d"}, dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database: d/helvar_state.db\n")) << s.err();
+  EXPECT_EQ(get(port, "GET", "/health").status, 200);
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+  EXPECT_EQ(s.out().find("[HTTP]"), std::string::npos);
+  EXPECT_NE(s.out().find("[tovra_server] Shut down cleanly.\n"), std::string::npos);
+}
+
+TEST(ServerProgram, StateFileLoadsAfterKillDuringSaves) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  const std::string data = dir.file("data");
+  ServerProcess s(serve_args(port, data), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  // Several players save in a burst; the server is killed in the middle.
+  std::atomic<bool> stop{false};
+  std::atomic<int> stored{0};
+  std::vector<std::thread> players;
+  for (int t = 0; t < 3; ++t) {
+    players.emplace_back([&, t] {
+      for (int i = 0; !stop; ++i) {
+        Bytes record(1748, static_cast<uint8_t>(i));
+        HttpResponse r = get(port, "POST", "/isr.php?ty=save", {{"X-TOVRA-UID", "P" + std::to_string(t)}}, record);
+        if (r.body == Bytes{0x03, 0x03}) ++stored;
+      }
+    });
+  }
+  while (stored < 150) platform::sleep_ms(2);
+  EXPECT_EQ(s.stop(SIGKILL), 128 + SIGKILL);
+  stop = true;
+  for (auto& t : players) t.join();
+
+  ServiceState state;
+  state.server_file_form = true;
+  state.open_state_file(data + "/helvar_state.db");
+  ASSERT_EQ(state.accounts.size(), 3u);
+  for (const auto& [uid, account] : state.accounts) {
+    ASSERT_EQ(account.qeb_save.size(), 1748u) << uid;
+    EXPECT_EQ(account.qeb_save, Bytes(1748, account.qeb_save[0])) << uid;  // one whole record, never a mix
+  }
+  EXPECT_EQ(state.ranking.size(), 10u);
+}
+
+TEST(ServerProgram, HostileClientsDoNotGrowMemory) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d"}, dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+
+  auto flood = [&] {
+    // Oversized requests, malformed heads and garbage datagrams.
+    const std::string big = "POST /isr.php HTTP/1.1\r\nX: " + std::string(270000, 'a');
+    for (int i = 0; i < 20; ++i) {
+      Client c(port);
+      c.send_some(big);
+      for (int k = 0; k < 200 && !c.closed(); ++k) {
+        c.read_available();
+        platform::sleep_ms(1);
+      }
+      EXPECT_EQ(c.received(), "");
+    }
+    for (int i = 0; i < 20; ++i) {
+      Client c(port);
+      c.send_some("NOT-HTTP\r\n\r\n");
+    }
+    p::socket_t u = p::open_socket(AF_INET, p::SocketKind::Datagram);
+    p::SocketAddress to;
+    p::ipv4_address("127.0.0.1", port, to);
+    std::string junk = "TVRP" + std::string(1400, '\x01');
+    for (int i = 0; i < 2000; ++i) p::send_datagram(u, junk.data(), 28 + (i % 1400), to);
+    p::close_socket(u);
+    EXPECT_EQ(get(port, "GET", "/health").status, 200);
+  };
+  flood();
+  const long after_first = s.resident_kib();
+  for (int round = 0; round < 3; ++round) flood();
+  const long after_more = s.resident_kib();
+  EXPECT_LT(after_more - after_first, 4096) << after_first << " KiB, then " << after_more << " KiB";
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace tovra::test
