@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -92,9 +97,17 @@ class FolderVariables {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+// The scan's path findings (processes come and go on a shared machine).
+std::vector<std::string> path_items() {
+  std::vector<std::string> out;
+  for (auto& item : scan_for_blocked_program())
+    if (item.rfind("process: ", 0) != 0) out.push_back(item);
+  return out;
+}
+
 TEST(StartupGuard, FindsFoldersAndShortcuts) {
   FolderVariables vars;
-  EXPECT_TRUE(scan_for_blocked_program().empty());
+  EXPECT_TRUE(path_items().empty());
 
   test::TempDir dir;
   const std::string local = dir.file("local");
@@ -107,7 +120,7 @@ TEST(StartupGuard, FindsFoldersAndShortcuts) {
   vars.set("USERPROFILE", profile);
   vars.set("ProgramFiles", local);  // the same folder as the first candidate: reported once
 
-  const std::vector<std::string> items = scan_for_blocked_program();
+  const std::vector<std::string> items = path_items();
   const std::string real_local = std::filesystem::canonical(local).string();
   const std::string real_profile = std::filesystem::canonical(profile).string();
   ASSERT_EQ(items, (std::vector<std::string>{"dir: " + real_local + "/farlow",
@@ -120,6 +133,30 @@ TEST(StartupGuard, FindsFoldersAndShortcuts) {
             "  - file: " + real_profile + "/Desktop/farlow.lnk\n"
             "\nPlease completely uninstall/remove `farlow` and try again.\n"
             "请彻底卸载或移除 `farlow` 后重试。");
+}
+
+TEST(StartupGuard, FindsARunningProcessButNotItself) {
+  test::TempDir dir;
+  const std::string image = dir.file("FARLOW.EXE");
+  std::filesystem::copy_file("/bin/sleep", image);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl(image.c_str(), image.c_str(), "10", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string item = "process: farlow.exe (PID " + std::to_string(child) + ")";
+  std::vector<std::string> items;
+  for (int i = 0; i < 200; ++i) {  // until the child has become the new image
+    items = scan_for_blocked_program();
+    if (std::find(items.begin(), items.end(), item) != items.end()) break;
+    platform::sleep_ms(5);
+  }
+  EXPECT_NE(std::find(items.begin(), items.end(), item), items.end());
+  // Another copy of this very program is not a finding.
+  items = scan_for_blocked_program(image);
+  EXPECT_EQ(std::find(items.begin(), items.end(), item), items.end());
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
 }
 
 }  // namespace
