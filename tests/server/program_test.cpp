@@ -188,5 +188,39 @@ TEST(ServerProgram, HostileClientsDoNotGrowMemory) {
   EXPECT_EQ(s.stop(SIGTERM), 0);
 }
 
+TEST(ServerProgram, ConnectionLimitAndSlowClients) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d"}, dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  // 257 clients that send half a request and wait.
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 257; ++i) {
+    clients.push_back(std::make_unique<Client>(port));
+    clients.back()->send_some("POST /isr.php?ty=save HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc");
+    platform::sleep_ms(1);  // accepted in order
+  }
+  const int64_t opened = platform::steady_ms();
+  auto count_closed = [&] {
+    int n = 0;
+    for (auto& c : clients) {
+      c->read_available();
+      n += c->closed();
+    }
+    return n;
+  };
+  int closed = 0;
+  while (platform::steady_ms() - opened < 1000 && (closed = count_closed()) < 1) platform::sleep_ms(10);
+  EXPECT_EQ(closed, 1);  // the one over the limit, at once
+  EXPECT_TRUE(clients.back()->closed());
+  // The rest are closed by their lifetime, without a reply.
+  while (platform::steady_ms() - opened < 15000 && (closed = count_closed()) < 257) platform::sleep_ms(20);
+  EXPECT_EQ(closed, 257);
+  EXPECT_GE(platform::steady_ms() - opened, 4900);
+  for (auto& c : clients) EXPECT_EQ(c->received(), "");
+  EXPECT_EQ(get(port, "GET", "/health").status, 200);
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
 }  // namespace
 }  // namespace tovra::test
