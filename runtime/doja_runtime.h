@@ -116,6 +116,12 @@ class DojaRuntime {
   void shutdown() { host().shutdown(*this); }
   int32_t get_keypad_state() { return host().keypad_state(*this); }
 
+  // Settles the run's paths, loads the ScratchPad and the settings, and brings
+  // up the window and audio unless headless (host/runtime_init.cpp). False
+  // only when the .sp file cannot be opened.
+  bool init(const std::string& jar, const std::string& sp, const std::string& unused, int32_t scale,
+            const std::string& title);
+
   // ScratchPad overlay (scratchpad.cpp).
   void load_sav_overlay();
   void flush_scratchpad();
@@ -248,6 +254,10 @@ int32_t new_int_array_3d(DojaRuntime& rt, int32_t count, int32_t n, int32_t len)
 int32_t new_object(DojaRuntime& rt, int32_t class_id, int32_t ints, int32_t longs);
 int32_t new_string(DojaRuntime& rt, std::string text);
 int32_t new_string_literal(DojaRuntime& rt, const std::string& text);
+// The screen Graphics (value -1) and the default Font, in that order: every
+// run makes them before the game's first object, so a fresh runtime gives
+// them references 2 and 3.
+void create_standard_objects(DojaRuntime& rt);
 // A new byte[] holding a copy of the bytes.
 int32_t new_byte_array_from(DojaRuntime& rt, const uint8_t* data, size_t n);
 

@@ -5,6 +5,8 @@
 
 namespace tovra {
 
+class FontManager;
+
 // 12 for wide code points (128..0xFF60 and above 0xFF9F), 6 for the others.
 int32_t cell_advance(uint32_t code_point);
 
@@ -12,5 +14,9 @@ int32_t cell_advance(uint32_t code_point);
 // pixel font list, 2..4 the HD list.
 void draw_text_argb(uint32_t* pixels, int32_t width, int32_t height, const std::string& utf8, int32_t x, int32_t y,
                     uint32_t argb, bool premultiplied, int32_t scale);
+
+// The same with the glyphs of a given font manager instead of the process's.
+void draw_text_argb(FontManager& fonts, uint32_t* pixels, int32_t width, int32_t height, const std::string& utf8,
+                    int32_t x, int32_t y, uint32_t argb, bool premultiplied, int32_t scale);
 
 }  // namespace tovra

@@ -10,15 +10,16 @@ namespace tovra {
 
 uint64_t scratchpad_data_offset(uint64_t image_size) { return image_size % 100 == 64 ? 64 : 0; }
 
+bool is_second_game_image(const std::vector<uint8_t>& image, uint64_t data_offset, const std::string& sp_path) {
+  const uint64_t at = data_offset + kAppArgOffset;
+  if (image.size() >= at + 5 && std::string(reinterpret_cast<const char*>(image.data() + at), 5) == "10001")
+    return true;
+  return sp_path.find("VyR") != std::string::npos;
+}
+
 void configure_scratchpad(DojaRuntime& rt) {
   rt.data_offset = scratchpad_data_offset(rt.scratchpad.size());
-  const uint64_t arg_at = rt.data_offset + kAppArgOffset;
-  bool second = false;
-  if (rt.scratchpad.size() >= arg_at + 5) {
-    second = std::string(reinterpret_cast<const char*>(rt.scratchpad.data() + arg_at), 5) == "10001";
-  } else {
-    second = rt.sp_path.find("VyR") != std::string::npos;
-  }
+  const bool second = is_second_game_image(rt.scratchpad, rt.data_offset, rt.sp_path);
   rt.second_game = second ? 1 : 0;
   rt.save_offset = second ? 400 : 300;
   rt.save_length = second ? 2192 : 1748;

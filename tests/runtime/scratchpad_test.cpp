@@ -43,9 +43,10 @@ TEST(ScratchPad, LayoutRules) {
   };
   const Case cases[] = {
       {64 + kAppArgOffset + 5 + 100, "10001", "x/QeB.sp", true},  // the argument wins over the path
-      {64 + kAppArgOffset + 5 + 100, "10000", "x/VyR.sp", false},
+      {64 + kAppArgOffset + 5 + 100, "10000", "x/QeB.sp", false},
       {3100, nullptr, "assets/VyR/sp/VyR.sp", true},  // too short for the argument: the path decides
       {3100, nullptr, "assets/QeB/sp/QeB.sp", false},
+      {64 + kAppArgOffset + 5 + 100, "xxxxx", "assets/VyR/sp/VyR.sp", true},  // long image without the marker: the path decides
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -1,0 +1,208 @@
+#include "host/collection.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "runtime/app_descriptor.h"
+#include "host/game_host.h"
+#include "host/host_settings.h"
+#include "host/startup_guard.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/java_exception.h"
+
+namespace tovra {
+
+CollectionOptions parse_collection_options(int argc, char** argv) {
+  CollectionOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--fast-forward") o.fast_forward = true;
+    else if (a == "--touch") o.touch = true;
+    else if (!has_value) continue;  // a value option without its value is ignored
+    else if (a == "--game") o.game = to_lower_ascii(argv[++i]);
+    else if (a == "--data-dir") o.data_dir = argv[++i];
+    else if (a == "--asset-dir") o.asset_dir = argv[++i];
+    else if (a == "--scale") o.scale = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--fps") {
+      o.fps = std::max(15, std::atoi(argv[++i]));
+      set_fps_option(o.fps);
+    } else if (a == "--max-frames") o.max_frames = std::atoi(argv[++i]);
+    else if (a == "--lang") {
+      o.lang_text = to_lower_ascii(argv[++i]);
+      const std::string& w = o.lang_text;
+      if (w == "zh" || w == "cn" || w == "chinese") o.lang = 0;
+      else if (w == "jp" || w == "ja" || w == "japanese" || w == "orig" || w == "original") o.lang = 1;
+      else if (w == "en" || w == "eng" || w == "english") o.lang = 2;
+      else continue;
+      o.lang_given = true;
+    }
+  }
+  return o;
+}
+
+CollectionChoice choose_build(const std::vector<GameVariant>& table, const CollectionOptions& o) {
+  CollectionChoice c;
+  const int n = static_cast<int>(table.size());
+  // Default choice.
+  bool found = false;
+  if (o.lang_given) {
+    c.language = o.lang;
+    for (int k = 0; k < n && !found; ++k)
+      if (variant_available(table[static_cast<size_t>(k)], o.lang)) {
+        c.title = k;
+        found = true;
+      }
+  } else {
+    for (int l = 0; l < 3 && !found; ++l)
+      for (int k = 0; k < n && !found; ++k)
+        if (variant_available(table[static_cast<size_t>(k)], l)) {
+          c.title = k;
+          c.language = l;
+          found = true;
+        }
+  }
+  c.default_found = found;
+  if (!o.game.empty()) {
+    const std::string& g = o.game;
+    if (g == "qeb_jp" || g == "vyr_jp" || g == "qeb_en" || g == "vyr_en") {
+      const int row = find_variant(table, g.substr(0, 3));
+      if (row >= 0) {
+        c.title = row;
+        const bool en = g.substr(4) == "en";
+        c.language = en ? kLangEn : (o.lang_given && o.lang == kLangJp ? kLangJp : kLangZh);
+        c.proceed = en ? table[static_cast<size_t>(row)].en.compiled : table[static_cast<size_t>(row)].jp.compiled;
+        c.exact = true;
+      }
+    } else {
+      const int row = find_variant(table, g);
+      if (row >= 0) {
+        const GameVariant& v = table[static_cast<size_t>(row)];
+        c.title = row;
+        if (o.lang_given) {
+          c.language = o.lang;
+        } else {
+          bool any = false;
+          for (int l = 0; l < 3 && !any; ++l)
+            if (variant_available(v, l)) {
+              c.language = l;
+              any = true;
+            }
+        }
+        c.proceed = variant_build(v, c.language).compiled;
+      }
+    }
+    c.decided = true;
+  } else if (o.headless) {
+    c.proceed = found;
+    c.decided = true;
+  }
+  return c;
+}
+
+int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
+  // 1. Startup guard, before SDL or any setting is touched.
+  run_startup_guard(show_startup_block_box);
+  SDL_Log("TOVRA SDL_main starting...");
+  // 3. Options.
+  const CollectionOptions o = parse_collection_options(argc, argv);
+  // 4. Search directories.
+  std::vector<std::string> dirs;
+  if (!o.asset_dir.empty()) dirs.push_back(o.asset_dir);
+  if (char* base = SDL_GetBasePath()) {
+    if (*base) dirs.push_back(base);
+    SDL_free(base);
+  }
+  // 5. Variant table.
+  std::vector<GameVariant> table = make_variant_table(builds);
+  for (GameVariant& v : table) {
+    probe_variant_build(v.jp, v.key + "_jp", dirs);
+    probe_variant_build(v.en, v.key + "_en", dirs);
+    v.zh_ready = probe_zh_pack(v.zh_pack, dirs);
+    SDL_Log("TOVRA title=%s zh_pack_ready=%d", v.key.c_str(), v.zh_ready ? 1 : 0);
+  }
+  // 6-7. Choice.
+  CollectionChoice c = choose_build(table, o);
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  if (!c.decided) c.proceed = run_launcher(table, c.title, c.language, window, renderer);
+  // 8.
+  if (!c.proceed || c.title < 0 || c.title >= static_cast<int>(table.size())) {
+    SDL_Log("TOVRA launcher exited without selecting a game (proceed=%d, pick_title=%d)", c.proceed ? 1 : 0,
+            c.title);
+    return 0;
+  }
+  // 9.
+  const GameVariant& row = table[static_cast<size_t>(c.title)];
+  const VariantBuild& build = variant_build(row, c.language);
+  if (!build.compiled || !build.descriptor) {
+    SDL_Log("TOVRA selected variant not compiled (title=%s, lang=%d)", row.key.c_str(), c.language);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    return 1;
+  }
+  // 10. Language mode.
+  if (c.exact) {
+    if (!o.lang_text.empty()) set_language_option(o.lang_text);
+  } else if (c.language == kLangZh) {
+    set_language_option("zh");
+  } else if (c.language == kLangJp) {
+    set_language_option("orig");
+  }
+  // 11. Paths.
+  const std::string jar = find_asset_in_search_dirs(build.jar_path, dirs);
+  const std::string sp = find_asset_in_search_dirs(build.sp_path, dirs);
+  const std::string title = variant_window_title(row, c.language);
+  SDL_Log("TOVRA launching %s lang=%d (jar=%s, sp=%s)", row.key.c_str(), c.language, jar.c_str(), sp.c_str());
+  // 12. Runtime.
+  GameHost& host = game_host();
+  auto rt = std::make_unique<DojaRuntime>();
+  rt->set_host(&host);
+  if (window && renderer) {
+    rt->window = window;
+    rt->renderer = renderer;
+  }
+  if (!o.data_dir.empty()) rt->data_dir = o.data_dir;
+  if (!o.asset_dir.empty()) rt->asset_dir = o.asset_dir;
+  set_touch_enabled(o.touch);
+  rt->headless = o.headless ? 1 : 0;
+  rt->fps = static_cast<uint32_t>(o.fps);
+  rt->fast_forward = o.fast_forward ? 1 : 0;
+  if (o.max_frames > 0) {
+    rt->max_frames = o.max_frames;
+    rt->dump_ppm_path.clear();
+  }
+  rt->app_descriptor = build.descriptor;
+  // 13.
+  if (!rt->init(jar, sp, "", o.scale, title)) {
+    SDL_Log("TOVRA DojaRuntime::init FAILED for %s", row.key.c_str());
+    rt.reset();
+    return 1;
+  }
+  // 14.
+  int code = 0;
+  try {
+    const AppDescriptor& d = *build.descriptor;
+    d.clinit(*rt);
+    const int32_t app = d.app_init(*rt);
+    d.start(*rt, app);
+  } catch (const JavaException& e) {
+    SDL_Log("TOVRA Uncaught JavaException ref=%d", e.ref);
+    std::cerr << "[Uncaught JavaException] ref=" << e.ref << std::endl;
+    code = 2;
+  } catch (const std::exception& e) {
+    SDL_Log("TOVRA Fatal Error: %s", e.what());
+    std::cerr << "[Fatal Error] " << e.what() << std::endl;
+    code = 3;
+  }
+  // 15.
+  rt.reset();
+  return code;
+}
+
+}  // namespace tovra

@@ -1,0 +1,501 @@
+#include "host/host_settings.h"
+#include "runtime/sound/audio_mixer.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "host/wiring.h"
+#include "platform/platform.h"
+#include "runtime/translation.h"
+
+namespace tovra {
+
+const char* const kTouchEntryNames[kTouchEntries] = {"dpad", "a", "b", "pound", "l", "r", "k1", "k4", "ff", "menu"};
+
+
+HostSettings& host_settings() {
+  static HostSettings settings;
+  return settings;
+}
+namespace {
+// Builds the record before main, as the host expects.
+[[maybe_unused]] HostSettings& g_built_early = host_settings();
+}  // namespace
+
+// ---- AssistSettings ----
+
+void AssistSettings::normalize() {
+  hotkey_mode = hotkey_mode == 1 ? 1 : 0;
+  buster_mult = std::clamp(buster_mult, 1, 9999);
+  last_buster_mult = std::clamp(last_buster_mult, 2, 9999);
+  if (buster_mult > 1) last_buster_mult = buster_mult;
+  damage_taken_pct = std::clamp(damage_taken_pct, 0, 500);
+  encounter_rate_pct = std::clamp(encounter_rate_pct, 0, 10000);
+  show_ex_boss = std::clamp(show_ex_boss, 0, 2);
+  ex_boss_tier = std::clamp(ex_boss_tier, -1, 3);
+  zenny_rate_pct = std::clamp(zenny_rate_pct, 0, 10000);
+  run_speed_pct = std::clamp(run_speed_pct, 50, 500);
+  custom_gauge_pct = std::clamp(custom_gauge_pct, 50, 10000);
+  drop_rank_mode = std::clamp(drop_rank_mode, 0, 2);
+}
+
+int AssistSettings::changed_count() const {
+  const AssistSettings d;
+  return (buster_mult != d.buster_mult) + (damage_taken_pct != d.damage_taken_pct) +
+         (encounter_rate_pct != d.encounter_rate_pct) + (wild_boss_only ? 1 : 0) + (show_ex_boss != d.show_ex_boss) +
+         (ex_boss_tier != d.ex_boss_tier) + (zenny_rate_pct != d.zenny_rate_pct) +
+         (run_speed_pct != d.run_speed_pct) + (auto_full_hp ? 1 : 0) + (always_escape ? 1 : 0) +
+         (custom_gauge_pct != d.custom_gauge_pct) + (drop_rank_mode != d.drop_rank_mode);
+}
+
+int32_t TouchOverlay::update_key_bits() {
+  // Which pad button maps to which DoJa key, by button bit.
+  static const int8_t kBitKey[13] = {17, 19, 16, 18, 20, 10, 21, 22, 11, 1, 4, -1, -1};
+  pressed_mask = mouse_down ? mouse_mask : 0;
+  for (const auto& [id, mask] : touches) pressed_mask |= mask;
+  key_bits = 0;
+  for (int bit = 0; bit < 13; ++bit)
+    if ((pressed_mask >> bit) & 1 && kBitKey[bit] >= 0) key_bits |= 1 << kBitKey[bit];
+  return key_bits;
+}
+
+// ---- construction and defaults ----
+
+HostSettings::HostSettings() {
+  player_uid = new_player_uid();
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "%06X", static_cast<unsigned>(random_id() & 0xFFFFFF));
+  lobby_uid_suffix = suffix;
+  overlay_frame.assign(240 * 260, 0);
+  set_default_bindings();
+}
+
+// The online worker is never running while the settings it reads go away.
+HostSettings::~HostSettings() { net_stop_worker(); }
+
+void HostSettings::set_default_bindings() {
+  using K = KeyAction;
+  actions = {
+      K{"up", "上移", 17, SDLK_UP, SDLK_w, SDL_CONTROLLER_BUTTON_DPAD_UP},
+      K{"down", "下移", 19, SDLK_DOWN, SDLK_s, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+      K{"left", "左移", 16, SDLK_LEFT, SDLK_a, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+      K{"right", "右移", 18, SDLK_RIGHT, SDLK_d, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+      K{"select", "决定/A", 20, SDLK_z, SDLK_j, SDL_CONTROLLER_BUTTON_A},
+      K{"cancel", "取消/B", 10, SDLK_x, SDLK_k, SDL_CONTROLLER_BUTTON_B},
+      K{"soft1", "左软键/L", 21, SDLK_q, SDLK_u, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+      K{"soft2", "右软键/R", 22, SDLK_e, SDLK_i, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+      K{"pound", "井号/#", 11, SDLK_c, SDLK_l, SDL_CONTROLLER_BUTTON_X},
+      K{"key1", "上翻页/1", 1, SDLK_1, SDLK_PAGEUP, kPadLeftTrigger},
+      K{"key4", "下翻页/4", 4, SDLK_4, SDLK_PAGEDOWN, kPadRightTrigger},
+      K{"turbo", "按住倍速", -1, SDLK_TAB, SDLK_BACKQUOTE, SDL_CONTROLLER_BUTTON_Y},
+  };
+}
+
+// ---- small helpers ----
+
+uint64_t random_id() {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t x = (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ULL;
+  try {
+    std::random_device rd;
+    uint64_t a = rd();
+    x ^= a << 32;
+    try {
+      x ^= static_cast<uint64_t>(rd());
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  x ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  x ^= static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count() / 100) << 13;
+  int on_stack = 0;
+  x ^= (static_cast<uint64_t>(::getpid()) << 21) ^ reinterpret_cast<uintptr_t>(&on_stack);
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBULL;
+  x ^= x >> 31;
+  return x;
+}
+
+// The uid is the only thing that guards a player's records on a shared
+// server, so it carries 128 bits that cannot be enumerated.
+std::string new_player_uid() {
+  uint8_t bytes[16];
+  if (!platform::secure_random(bytes, sizeof bytes)) {
+    uint64_t a = random_id(), b = random_id();
+    std::memcpy(bytes, &a, 8);
+    std::memcpy(bytes + 8, &b, 8);
+  }
+  std::string uid = "NV";
+  static const char* kHex = "0123456789ABCDEF";
+  for (uint8_t b : bytes) {
+    uid += kHex[b >> 4];
+    uid += kHex[b & 15];
+  }
+  return uid;
+}
+
+std::string to_lower_ascii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+int32_t parse_language_mode(const std::string& text) {
+  const std::string t = to_lower_ascii(text);
+  if (t == "zh" || t == "cn" || t == "chinese") return 1;
+  if (t == "orig" || t == "original" || t == "jp" || t == "en") return 2;
+  return 0;
+}
+
+int32_t parse_pad_name(const std::string& text) {
+  if (text.empty() || text == "None" || text == "none") return -1;
+  if (text == "lefttrigger" || text == "LT" || text == "lt" || text == "L2" || text == "l2") return kPadLeftTrigger;
+  if (text == "righttrigger" || text == "RT" || text == "rt" || text == "R2" || text == "r2") return kPadRightTrigger;
+  return SDL_GameControllerGetButtonFromString(text.c_str());
+}
+
+std::string trim(const std::string& text) {
+  const char* ws = " \t\r\n";
+  size_t b = text.find_first_not_of(ws);
+  if (b == std::string::npos) return "";
+  size_t e = text.find_last_not_of(ws);
+  return text.substr(b, e - b + 1);
+}
+
+std::string key_cfg_name(int32_t key) {
+  if (key == 0) return "None";
+  const char* name = SDL_GetKeyName(key);
+  return name && *name ? name : "None";
+}
+
+std::string pad_cfg_name(int32_t button) {
+  if (button == kPadLeftTrigger) return "lefttrigger";
+  if (button == kPadRightTrigger) return "righttrigger";
+  if (button < 0) return "None";
+  const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+  return name && *name ? name : "None";
+}
+
+// ---- load ----
+
+namespace {
+
+int32_t read_int(const std::string& v) { return std::atoi(v.c_str()); }
+
+int32_t* assist_int_field(AssistSettings& a, const std::string& key) {
+  if (key == "assist_hotkey_mode") return &a.hotkey_mode;
+  if (key == "assist_buster_mult") return &a.buster_mult;
+  if (key == "assist_last_buster_mult") return &a.last_buster_mult;
+  if (key == "assist_damage_pct") return &a.damage_taken_pct;
+  if (key == "assist_encounter_pct") return &a.encounter_rate_pct;
+  if (key == "assist_show_ex_boss") return &a.show_ex_boss;
+  if (key == "assist_ex_boss_tier") return &a.ex_boss_tier;
+  if (key == "assist_zenny_pct") return &a.zenny_rate_pct;
+  if (key == "assist_run_speed_pct") return &a.run_speed_pct;
+  if (key == "assist_custom_gauge_pct") return &a.custom_gauge_pct;
+  if (key == "assist_drop_rank_mode") return &a.drop_rank_mode;
+  return nullptr;
+}
+
+}  // namespace
+
+void HostSettings::load() {
+  std::ifstream in(config_path, std::ios::binary);
+  if (!in) {
+    apply_overrides();
+    return;
+  }
+  bool key_loaded[kActionCount][2] = {};
+  bool pad_loaded[kActionCount] = {};
+  std::string raw;
+  while (std::getline(in, raw)) {
+    const std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = trim(line.substr(0, eq));
+    const std::string value = trim(line.substr(eq + 1));
+
+    bool* flag = nullptr;
+    if (key == "show_softkey_bar") flag = &show_softkey_bar;
+    else if (key == "high_fps_mode") flag = &high_fps_mode;
+    else if (key == "hd_font_mode") flag = &hd_font_mode;
+    else if (key == "online_mode") flag = &online_mode;
+    else if (key == "pvp_bo3_mode") flag = &pvp_bo3_mode;
+    else if (key == "assist_master") flag = &assist.master;
+    else if (key == "assist_wild_boss_only") flag = &assist.wild_boss_only;
+    else if (key == "assist_auto_full_hp") flag = &assist.auto_full_hp;
+    else if (key == "assist_always_escape") flag = &assist.always_escape;
+    else if (key == "assist_show_hud") flag = &assist_show_hud;
+    else if (key == "auto_save_enabled") flag = &auto_save_enabled;
+    if (flag) {
+      *flag = read_int(value) != 0;
+      continue;
+    }
+    std::string* text = nullptr;
+    if (key == "hd_font") text = &hd_font;
+    else if (key == "pixel_font") text = &pixel_font;
+    else if (key == "server_url") text = &server_url;
+    else if (key == "player_uid") text = &player_uid;
+    else if (key == "player_name") text = &player_name;
+    if (text) {
+      if (!value.empty()) *text = value;
+      continue;
+    }
+    if (key == "master_volume" || key == "muted") {
+      AudioMixer& mixer = AudioMixer::instance();
+      if (key == "muted") mixer.set_muted(read_int(value) != 0);
+      else mixer.set_master_volume(std::clamp(read_int(value), 0, 100));
+      continue;
+    }
+    if (key == "language_mode") {
+      language_mode = parse_language_mode(value);
+      continue;
+    }
+    if (int32_t* field = assist_int_field(assist, key)) {
+      *field = read_int(value);
+      continue;
+    }
+    if (key == "touch_opacity") {
+      touch.opacity = static_cast<float>(std::clamp(read_int(value), 25, 100)) / 100.0f;
+      continue;
+    }
+    if (key.size() > 7 && (key.compare(0, 8, "touch_p_") == 0 || key.compare(0, 8, "touch_l_") == 0)) {
+      const std::string entry = key.substr(8);
+      int index = -1;
+      for (int i = 0; i < kTouchEntries; ++i)
+        if (entry == kTouchEntryNames[i]) index = i;
+      if (index < 0) continue;
+      float x = 0.5f, y = 0.5f, size = 1.0f;
+      if (std::sscanf(value.c_str(), "%f,%f,%f", &x, &y, &size) < 2) continue;
+      TouchLayoutEntry& e = key[6] == 'p' ? touch.portrait_layout[index] : touch.landscape_layout[index];
+      e.custom = 1;
+      e.x = std::clamp(x, 0.04f, 0.96f);
+      e.y = std::clamp(y, 0.04f, 0.96f);
+      e.size = std::clamp(size, 0.6f, 1.6f);
+      touch.layout_dirty = true;
+      continue;
+    }
+    for (int i = 0; i < kActionCount; ++i) {
+      const std::string name = actions[i].name;
+      if (key.size() <= name.size() + 1 || key.compare(0, name.size(), name) != 0 || key[name.size()] != '_') continue;
+      const std::string slot = key.substr(name.size() + 1);
+      if (slot == "key1" || slot == "key2") {
+        int32_t code = 0;
+        if (!value.empty() && value != "None" && value != "none") code = SDL_GetKeyFromName(value.c_str());
+        (slot == "key1" ? actions[i].key1 : actions[i].key2) = code;
+        key_loaded[i][slot == "key1" ? 0 : 1] = true;
+      } else if (slot == "pad") {
+        actions[i].pad = parse_pad_name(value);
+        pad_loaded[i] = true;
+      }
+    }
+  }
+  // A binding from the file wins over a default that holds the same key, so
+  // one key never drives two actions unless the file itself says so.
+  for (int i = 0; i < kActionCount; ++i) {
+    for (int s = 0; s < 2; ++s) {
+      const int32_t k = s == 0 ? actions[i].key1 : actions[i].key2;
+      if (!key_loaded[i][s] || k == 0) continue;
+      for (int j = 0; j < kActionCount; ++j)
+        for (int t = 0; t < 2; ++t) {
+          if ((j == i && t == s) || key_loaded[j][t]) continue;
+          int32_t& other = t == 0 ? actions[j].key1 : actions[j].key2;
+          if (other == k) other = 0;
+        }
+    }
+    if (pad_loaded[i] && actions[i].pad >= 0)
+      for (int j = 0; j < kActionCount; ++j)
+        if (j != i && !pad_loaded[j] && actions[j].pad == actions[i].pad) actions[j].pad = -1;
+  }
+  apply_overrides();
+}
+
+void HostSettings::apply_overrides() {
+  if (online_given) {
+    online_mode = online_override;
+    if (!server_override.empty()) server_url = server_override;
+  }
+  if (fps_given) high_fps_mode = fps_override;
+  if (font_given) hd_font_mode = font_override;
+  fonts_select_configured(hd_font, pixel_font);
+  if (bo3_given) pvp_bo3_mode = bo3_override;
+  TranslationTable& table = translation_table();
+  if (is_en_build) {
+    table.mode = 2;
+  } else {
+    if (lang_given) language_mode = lang_override;
+    table.mode = language_mode;
+  }
+  if (!uid_override.empty()) player_uid = uid_override;
+  if (!name_override.empty()) player_name = name_override;
+  battle_session_set_bo3(pvp_bo3_mode);
+  const AssistSettings& o = assist_override;
+  const auto& g = assist_override_given;
+  if (g[0]) assist.buster_mult = o.buster_mult;
+  if (g[1]) assist.damage_taken_pct = o.damage_taken_pct;
+  if (g[2]) assist.encounter_rate_pct = o.encounter_rate_pct;
+  if (g[3]) assist.wild_boss_only = o.wild_boss_only;
+  if (g[4]) assist.show_ex_boss = o.show_ex_boss;
+  if (g[5]) assist.ex_boss_tier = o.ex_boss_tier;
+  if (g[6]) assist.zenny_rate_pct = o.zenny_rate_pct;
+  if (g[7]) assist.run_speed_pct = o.run_speed_pct;
+  if (g[8]) assist.auto_full_hp = o.auto_full_hp;
+  if (g[9]) assist.always_escape = o.always_escape;
+  if (g[10]) assist.custom_gauge_pct = o.custom_gauge_pct;
+  if (g[11]) assist.drop_rank_mode = o.drop_rank_mode;
+  assist.normalize();
+}
+
+// ---- save ----
+
+std::string HostSettings::serialize() {
+  AudioMixer& mixer = AudioMixer::instance();
+  const int32_t volume = mixer.master_volume();
+  const bool muted = mixer.muted();
+  std::string out;
+  auto line = [&](const char* key, const std::string& value) {
+    out += key;
+    out += '=';
+    out += value;
+    out += '\n';
+  };
+  auto num = [](int64_t v) { return std::to_string(v); };
+  auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+  static const char* kLang[3] = {"auto", "zh", "orig"};
+  out += "# tovra-mobile-recomp keybindings, frame rate, network & emulator settings\n";
+  line("master_volume", num(volume));
+  line("muted", flag(muted));
+  line("high_fps_mode", flag(high_fps_mode));
+  line("hd_font_mode", flag(hd_font_mode));
+  if (!hd_font.empty()) line("hd_font", hd_font);
+  if (!pixel_font.empty()) line("pixel_font", pixel_font);
+  line("show_softkey_bar", flag(show_softkey_bar));
+  line("online_mode", flag(online_mode));
+  line("server_url", server_url);
+  line("player_uid", player_uid);
+  line("player_name", player_name);
+  line("pvp_bo3_mode", flag(pvp_bo3_mode));
+  line("language_mode", kLang[std::clamp(language_mode, 0, 2)]);
+  line("assist_master", flag(assist.master));
+  line("assist_hotkey_mode", num(assist.hotkey_mode));
+  line("assist_buster_mult", num(assist.buster_mult));
+  line("assist_last_buster_mult", num(assist.last_buster_mult));
+  line("assist_damage_pct", num(assist.damage_taken_pct));
+  line("assist_encounter_pct", num(assist.encounter_rate_pct));
+  line("assist_wild_boss_only", flag(assist.wild_boss_only));
+  line("assist_show_ex_boss", num(assist.show_ex_boss));
+  line("assist_ex_boss_tier", num(assist.ex_boss_tier));
+  line("assist_zenny_pct", num(assist.zenny_rate_pct));
+  line("assist_run_speed_pct", num(assist.run_speed_pct));
+  line("assist_auto_full_hp", flag(assist.auto_full_hp));
+  line("assist_always_escape", flag(assist.always_escape));
+  line("assist_custom_gauge_pct", num(assist.custom_gauge_pct));
+  line("assist_drop_rank_mode", num(assist.drop_rank_mode));
+  line("assist_show_hud", flag(assist_show_hud));
+  line("auto_save_enabled", flag(auto_save_enabled));
+  line("touch_opacity", num(std::lround(touch.opacity * 100.0f)));
+  for (int orient = 0; orient < 2; ++orient) {
+    const auto& entries = orient == 0 ? touch.portrait_layout : touch.landscape_layout;
+    for (int i = 0; i < kTouchEntries; ++i) {
+      if (!entries[i].custom) continue;
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%s%s=%.4f,%.4f,%.2f\n", orient == 0 ? "touch_p_" : "touch_l_",
+                    kTouchEntryNames[i], entries[i].x, entries[i].y, entries[i].size);
+      out += buf;
+    }
+  }
+  out += '\n';
+  for (const KeyAction& a : actions) {
+    const std::string name = a.name;
+    out += name + "_key1=" + key_cfg_name(a.key1) + "\n";
+    out += name + "_key2=" + key_cfg_name(a.key2) + "\n";
+    out += name + "_pad=" + pad_cfg_name(a.pad) + "\n";
+  }
+  return out;
+}
+
+// Through "<path>.tmp" and a rename, so a failed or interrupted write never
+// replaces the old file with a part of the new one. When the rename cannot be
+// made the old file stays and the new text is dropped, rather than written in
+// place where a failure would tear it.
+bool HostSettings::save() {
+  const std::string text = serialize();
+  const std::string tmp = config_path + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (!ok || std::rename(tmp.c_str(), config_path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// ---- accessors ----
+
+void set_fps_option(int32_t rate) {
+  HostSettings& s = host_settings();
+  s.fps_given = true;
+  s.fps_override = rate >= 30;
+}
+
+int32_t set_language_option(const std::string& text) {
+  HostSettings& s = host_settings();
+  s.lang_given = true;
+  s.lang_override = parse_language_mode(text);
+  return s.lang_override;
+}
+
+void set_touch_enabled(bool on) {
+  TouchOverlay& t = host_settings().touch;
+  t.enabled = on;
+  if (!on) {
+    t.editing = false;
+    t.touches.clear();
+    t.mouse_down = false;
+    t.mouse_mask = 0;
+    t.update_key_bits();
+  }
+}
+
+AssistSettings& get_assist_settings(DojaRuntime&) { return host_settings().assist; }
+bool assist_hotkey_held(DojaRuntime&) { return host_settings().assist_hotkey_down; }
+bool autosave_enabled(DojaRuntime&) { return host_settings().auto_save_enabled; }
+void set_autosave_enabled(DojaRuntime&, bool on) { host_settings().auto_save_enabled = on; }
+void set_assist_hud(DojaRuntime&, const AssistStatus& status) {
+  HostSettings& s = host_settings();
+  s.assist_status_text = status.status_text;
+  s.assist_status_colour = status.status_colour;
+  s.assist_warning_text = status.warning_text;
+  s.assist_warning_shown = status.warning_shown;
+  s.assist_second_flag = status.second_flag;
+}
+
+void HostSettings::load_translation() {
+  // Translation packs are read by the translation loader; until it is
+  // connected the table stays empty and every run shows the original text.
+}
+
+}  // namespace tovra

@@ -1,0 +1,199 @@
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "host/game_host.h"
+#include "host/host_settings.h"
+#include "host/runtime_init.h"
+#include "host/wiring.h"
+#include "platform/platform.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/io/jar.h"
+#include "runtime/io/scratchpad.h"
+
+namespace fs = std::filesystem;
+
+namespace tovra {
+
+namespace {
+
+std::string join_path(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return (fs::path(dir) / name).string();
+}
+
+std::string base_directory() {
+  if (char* p = SDL_GetBasePath()) {
+    std::string s = p;
+    SDL_free(p);
+    return s;
+  }
+  return "";
+}
+
+// Where a file that may live in the working directory or beside the program goes.
+std::string place_beside(const std::string& name, const std::string& data_dir, const std::string& base) {
+  if (!data_dir.empty()) return join_path(data_dir, name);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(name, ec)) && !base.empty())
+    return join_path(base, name);
+  return name;
+}
+
+void start_sdl_parts() {
+  const Uint32 parts[] = {SDL_INIT_TIMER, SDL_INIT_AUDIO, SDL_INIT_VIDEO, SDL_INIT_GAMECONTROLLER};
+  for (Uint32 part : parts) {
+    if (SDL_WasInit(part)) continue;
+    if (SDL_InitSubSystem(part) != 0) {
+      SDL_Log("SDL_InitSubSystem warning: %s", SDL_GetError());
+      std::cerr << "SDL_Init warning: " << SDL_GetError() << "\n";
+    }
+  }
+}
+
+}  // namespace
+
+std::string resolve_asset_path(const std::string& path, const std::string& base) {
+  if (path.empty() || base.empty()) return path;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec)) || fs::path(path).is_absolute()) return path;
+  const std::string joined = join_path(base, path);
+  if (fs::exists(fs::symlink_status(joined, ec))) return joined;
+  return path;
+}
+
+// The JP and EN builds of a game have .sp files of the same name; in a shared
+// data directory the EN build's overlay therefore carries its build folder's
+// name in front, while the JP build keeps the plain name its saves already use.
+std::string overlay_path_in_data_dir(const std::string& data_dir, const std::string& sp_path, bool en_build) {
+  const fs::path sp(sp_path);
+  std::string name = sp.filename().string() + ".sav";
+  if (en_build) {
+    std::string folder = sp.parent_path().parent_path().filename().string();
+    if (folder.empty()) folder = "en";
+    name = folder + "_" + name;
+  }
+  return join_path(data_dir, name);
+}
+
+bool is_en_build_text(const std::vector<uint8_t>& entry) {
+  if (entry.empty()) return false;
+  bool letter = false;
+  const size_t n = std::min<size_t>(entry.size(), 90);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = entry[i];
+    if (c >= 0x80) return false;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) letter = true;
+  }
+  return letter;
+}
+
+bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std::string&, int32_t scale,
+                       const std::string& title) {
+  HostSettings& s = host_settings();
+  // 1-2
+  const std::string base = base_directory();
+  const std::string asset_base = !asset_dir.empty() ? asset_dir : base;
+  s.base_path = base;
+  s.asset_dir = asset_dir;
+  s.data_dir = data_dir;
+  // 3
+  jar_path = resolve_asset_path(jar, asset_base);
+  sp_path = resolve_asset_path(sp, asset_base);
+  // 5
+  if (s.config_path == "controls.cfg") s.config_path = place_beside("controls.cfg", data_dir, base);
+  // 6
+  window_scale = std::max(1, scale);
+  hd_scale = scale < 2 ? 3 : std::min(scale, 4);
+  s.overlay_scale = hd_scale;
+  hd_text_layer.assign(static_cast<size_t>(240 * hd_scale) * static_cast<size_t>(240 * hd_scale), 0);
+  text_layer.assign(240 * 240, 0);
+  // 7
+  fonts_load(base, asset_dir);
+  // 8-9
+  if (!platform::read_file(sp_path, scratchpad)) {
+    std::cerr << "Failed to open ScratchPad file: " << sp_path << "\n";
+    return false;
+  }
+  data_offset = scratchpad_data_offset(scratchpad.size());
+  // 10-11
+  const bool second = is_second_game_image(scratchpad, data_offset, sp_path);
+  s.is_second_game = second;
+  s.is_en_build = is_en_build_text(read_jar_entry(*this, "data/new/sys_mes2.dat"));
+  // 4 (after the build is known: the data directory holds both builds' overlays)
+  if (!s.sav_path_override.empty()) sav_path = s.sav_path_override;
+  else if (!data_dir.empty()) sav_path = overlay_path_in_data_dir(data_dir, sp_path, s.is_en_build);
+  else sav_path = sp_path + ".sav";
+  // 12-13
+  service_state_load(place_beside("helvar_local.db", data_dir, base), scratchpad, data_offset, second);
+  // 14-18
+  load_sav_overlay();
+  second_game = second ? 1 : 0;
+  save_offset = second ? 400 : 300;
+  save_length = second ? 2192 : 1748;
+  autosave_path = sav_path + ".autosave";
+  dirty = 0;
+  last_save_time = platform::file_mtime_seconds(sav_path);
+  autosave_read(*this);
+  // 19-21
+  s.load();
+  s.load_translation();
+  install_signal_handlers();
+  // 22
+  create_standard_objects(*this);
+  // 23
+  if (!headless) {
+    SDL_SetHint("SDL_TIMER_RESOLUTION", "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+    start_sdl_parts();
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+      install_signal_handlers();
+      s.load();
+      if (FILE* f = std::fopen(s.config_path.c_str(), "rb")) std::fclose(f);
+      else s.save();
+      s.open_game_controllers();
+      const std::string window_title = title.empty() ? "Delvaro QUN Dezari Zoduzo (QeB / VyR)" : title;
+      const int32_t U = s.show_softkey_bar ? 260 : 240;
+      if (window) {
+        SDL_SetWindowTitle(window, window_title.c_str());
+      } else {
+        window = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  240 * window_scale, U * window_scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+      }
+      if (window) {
+        SDL_StopTextInput();
+        if (!renderer) {
+          renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+          if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (renderer) {
+          if (s.touch.enabled) SDL_RenderSetLogicalSize(renderer, 0, 0);
+          else if (s.hd_font_mode) SDL_RenderSetLogicalSize(renderer, 240 * hd_scale, U * hd_scale);
+          else SDL_RenderSetLogicalSize(renderer, 240, U);
+          SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+          base_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
+          SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+          hd_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         240 * hd_scale, 260 * hd_scale);
+        }
+      }
+      audio_open_device();
+      const std::string rate = s.high_fps_mode ? "60FPS" : "15FPS";
+      std::string text;
+      if (s.touch.enabled)
+        text = s.online_mode ? "在线 (" + s.server_url + ") | " + rate + " | MENU:设置"
+                             : "当前: " + rate + " | 点 MENU 打开设置/布局";
+      else
+        text = s.online_mode ? "在线 (" + s.server_url + ") | " + rate + " | F1:设置 F3:帧率"
+                             : "当前: " + rate + " | F1:设置  F3:切换60/15帧";
+      s.set_notice(text, 120);
+    }
+  }
+  // 24
+  canvas.assign(240 * 240, 0xFF000000u);
+  return true;
+}
+
+}  // namespace tovra

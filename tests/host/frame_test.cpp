@@ -1,0 +1,340 @@
+// The frame end, presentation, the PPM dump, screenshots, the launcher and
+// the pieces of runtime initialisation.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/app_descriptor.h"
+#include "host/game_host.h"
+#include "host/host_settings.h"
+#include "host/runtime_init.h"
+#include "host/variants.h"
+#include "platform/platform.h"
+#include "runtime/io/scratchpad.h"
+#include "runtime/doja_runtime.h"
+
+namespace fs = std::filesystem;
+using namespace tovra;
+
+namespace {
+
+[[noreturn]] void throw_exit(int code) { throw ProgramExit(code); }
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    host_settings() = HostSettings();
+    host_settings().config_path = "/nonexistent-dir/controls.cfg";
+    set_process_exit(throw_exit);
+    dir_ = platform::make_private_temp_dir("tovra_host_frame");
+    rt_ = std::make_unique<DojaRuntime>();
+    rt_->set_host(&game_host());
+  }
+  void open_window() {
+    rt_->window = SDL_CreateWindow("t", 0, 0, 240, 260, SDL_WINDOW_HIDDEN);
+    rt_->renderer = SDL_CreateRenderer(rt_->window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(rt_->renderer, nullptr) << SDL_GetError();
+    rt_->base_texture =
+        SDL_CreateTexture(rt_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
+    rt_->hd_texture =
+        SDL_CreateTexture(rt_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 720, 780);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    rt_.reset();
+    set_process_exit(nullptr);
+    host_settings() = HostSettings();
+    platform::remove_tree(dir_);
+  }
+  std::unique_ptr<DojaRuntime> rt_;
+  std::string dir_;
+};
+
+int count_pushed_keys(void* counts, SDL_Event* ev) {
+  if (ev->type == SDL_KEYDOWN) {
+    auto* c = static_cast<int*>(counts);
+    if (ev->key.keysym.sym == SDLK_F5) ++c[0];
+    if (ev->key.keysym.sym == SDLK_DOWN) ++c[1];
+  }
+  return 0;
+}
+
+TEST_F(WindowTest, ScriptedHostKeysArePushedOnTheirFrame) {
+  open_window();
+  rt_->scripted_keys = {{3, 3, 106}, {4, 4, 102}, {4, 4, 120}};
+  int counts[2] = {0, 0};
+  SDL_AddEventWatch(count_pushed_keys, counts);
+  rt_->end_frame();
+  rt_->end_frame();
+  EXPECT_EQ(counts[0] + counts[1], 0);
+  rt_->end_frame();
+  EXPECT_EQ(counts[0], 1) << "one F5 at the 3rd frame end";
+  EXPECT_EQ(counts[1], 0);
+  EXPECT_EQ(rt_->key_bits, 0);
+  rt_->end_frame();
+  SDL_DelEventWatch(count_pushed_keys, counts);
+  EXPECT_EQ(counts[1], 2) << "keys 102 and 120 both push Down";
+  EXPECT_EQ(rt_->key_bits, 1 << 19) << "the frame end's own pump handled them as the Down key";
+}
+
+TEST_F(WindowTest, ScriptedDojaKeysPressAndReleaseOnTheirFrames) {
+  static std::vector<std::pair<int, int>> calls;
+  calls.clear();
+  static const AppDescriptor rec{[](DojaRuntime&) {}, [](DojaRuntime&) { return 0; }, [](DojaRuntime&, int32_t) {},
+                                 [](DojaRuntime&, int32_t, int32_t type, int32_t key) {
+                                   calls.push_back({type, key});
+                                 }};
+  rt_->app_descriptor = &rec;
+  rt_->current_frame = 9;
+  rt_->fast_forward = 1;
+  rt_->scripted_keys = {{10, 12, 19}};
+  for (int i = 1; i <= 13; ++i) {
+    rt_->end_frame();
+    const bool held = rt_->key_bits & (1 << 19);
+    EXPECT_EQ(held, i >= 10 && i <= 12) << "after frame " << i;
+  }
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 19}, {1, 19}}));
+}
+
+TEST_F(WindowTest, FrameLimitDumpsThePictureAndExits) {
+  open_window();
+  host_settings().hd_font_mode = false;
+  rt_->max_frames = 2;
+  rt_->window_scale = 3;
+  rt_->dump_ppm_path = dir_ + "/last.ppm";
+  std::fill(rt_->canvas.begin(), rt_->canvas.end(), 0xFF102030u);
+  rt_->end_frame();
+  try {
+    rt_->end_frame();
+    FAIL() << "the frame limit did not end the run";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  std::vector<uint8_t> ppm;
+  ASSERT_TRUE(platform::read_file(dir_ + "/last.ppm", ppm));
+  const std::string header = "P6\n720 780\n255\n";
+  ASSERT_EQ(ppm.size(), header.size() + 720u * 780u * 3u);
+  EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + static_cast<long>(header.size())), header);
+  EXPECT_EQ(ppm[header.size()], 0x10);
+  EXPECT_EQ(ppm[header.size() + 1], 0x20);
+  EXPECT_EQ(ppm[header.size() + 2], 0x30);
+  EXPECT_EQ(rt_->window, nullptr);
+}
+
+TEST_F(WindowTest, PresentedPictureAndScreenshotAgree) {
+  open_window();
+  host_settings().hd_font_mode = false;
+  host_settings().data_dir = dir_;
+  for (int i = 0; i < 240 * 240; ++i) rt_->canvas[static_cast<size_t>(i)] = 0xFF000000u | static_cast<uint32_t>(i);
+  rt_->text_layer[0] = 0x80404040u;  // premultiplied grey at alpha 128
+  rt_->end_frame();
+  // The overlay frame holds the game rows and the soft-key bar's top line.
+  const auto& shown = host_settings().overlay_frame;
+  EXPECT_EQ(shown[1], 0xFF000001u);
+  EXPECT_EQ(shown[240 * 240], 0xFF445684u);
+  EXPECT_EQ(shown[0], blend_text_over(0x80404040u, 0xFF000000u));
+
+  save_screenshot(host_settings(), rt_->canvas.data(), rt_->text_layer.data(), rt_->hd_text_layer.data(),
+                  rt_->hd_scale);
+  std::string file;
+  for (const auto& e : fs::directory_iterator(dir_)) file = e.path().string();
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(host_settings().notice_text, "已保存截图: " + fs::path(file).filename().string());
+  EXPECT_TRUE(fs::path(file).filename().string().rfind("screenshot_", 0) == 0);
+  SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
+  ASSERT_NE(loaded, nullptr) << SDL_GetError();
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_EQ(argb->w, 240);
+  ASSERT_EQ(argb->h, 240);
+  for (int y = 0; y < 240; y += 7)
+    for (int x = 0; x < 240; x += 5) {
+      const uint32_t px = static_cast<uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x];
+      ASSERT_EQ(px | 0xFF000000u, shown[static_cast<size_t>(y * 240 + x)]) << x << "," << y;
+    }
+  SDL_FreeSurface(argb);
+}
+
+TEST_F(WindowTest, HdScreenshotIsScaled) {
+  host_settings().hd_font_mode = true;
+  host_settings().data_dir = dir_;
+  save_screenshot(host_settings(), rt_->canvas.data(), nullptr, nullptr, 3);
+  std::string file;
+  for (const auto& e : fs::directory_iterator(dir_)) file = e.path().string();
+  SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->w, 720);
+  EXPECT_EQ(loaded->h, 720);
+  SDL_FreeSurface(loaded);
+}
+
+TEST_F(WindowTest, IdleFrameWithoutAWindowIsAFrameEnd) {
+  rt_->fast_forward = 1;
+  rt_->idle_frame();
+  rt_->idle_frame();
+  EXPECT_EQ(rt_->frame_count, 2);
+  open_window();
+  host_settings().notice_text = "x";
+  host_settings().notice_frames = 5;
+  rt_->idle_frame();
+  EXPECT_EQ(rt_->frame_count, 2) << "with a window an idle frame is no game frame";
+  EXPECT_EQ(host_settings().notice_frames, 5) << "and does not count the notice down";
+  rt_->end_frame();
+  EXPECT_EQ(host_settings().notice_frames, 4);
+}
+
+TEST_F(WindowTest, ShutdownFlushesOnceAndReleasesEverything) {
+  open_window();
+  reset_shutdown_flush_for_tests();
+  rt_->sav_path = dir_ + "/x.sav";
+  rt_->scratchpad.assign(10, 7);
+  rt_->dirty = 1;
+  rt_->shutdown();
+  EXPECT_TRUE(fs::exists(dir_ + "/x.sav"));
+  EXPECT_EQ(rt_->renderer, nullptr);
+  EXPECT_EQ(rt_->base_texture, nullptr);
+  fs::remove(dir_ + "/x.sav");
+  rt_->dirty = 1;
+  rt_->shutdown();
+  EXPECT_FALSE(fs::exists(dir_ + "/x.sav")) << "the second call does not flush again";
+}
+
+TEST(LauncherTest, PicksABuildFromPushedKeys) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::vector<GameVariant> table = make_variant_table({});
+  for (GameVariant& v : table) v.jp.compiled = v.en.compiled = true;
+  table[1].en.ready = true;
+  table[0].jp.ready = true;
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  auto push = [](SDL_Keycode k) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = k;
+    SDL_PushEvent(&ev);
+  };
+  push(SDLK_RETURN);  // ZH is not available for the first title (no pack): nothing
+  push(SDLK_s);       // second title
+  push(SDLK_LEFT);    // ZH -> EN
+  push(SDLK_RETURN);
+  int32_t title = 0, language = 0;
+  SDL_Window* w = nullptr;
+  SDL_Renderer* r = nullptr;
+  ASSERT_TRUE(run_launcher(table, title, language, w, r));
+  EXPECT_EQ(title, 1);
+  EXPECT_EQ(language, 2);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(r, nullptr);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+
+  SDL_Init(SDL_INIT_EVENTS);
+  push(SDLK_RIGHT);  // EN wraps to ZH
+  push(SDLK_ESCAPE);
+  title = 1;
+  language = 2;
+  EXPECT_FALSE(run_launcher(table, title, language, w, r));
+  EXPECT_EQ(language, 0);
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "without a pick the launcher shuts SDL down";
+}
+
+TEST(VariantTest, StatusAvailabilityAndSearch) {
+  std::vector<GameVariant> table = make_variant_table({});
+  EXPECT_FALSE(table[0].jp.compiled);
+  GameVariant v = table[0];
+  v.jp.compiled = v.en.compiled = true;
+  EXPECT_EQ(variant_status_text(v, 0), "MISSING JP ROM IN ASSETS");
+  EXPECT_EQ(variant_status_text(v, 2), "MISSING EN ROM IN ASSETS");
+  v.jp.ready = true;
+  EXPECT_EQ(variant_status_text(v, 0), "MISSING ZH PATCH IN ASSETS");
+  EXPECT_EQ(variant_status_text(v, 1), "READY - OFFICIAL JP ROM");
+  EXPECT_FALSE(variant_available(v, 0));
+  v.zh_ready = true;
+  EXPECT_EQ(variant_status_text(v, 0), "READY - JP ROM + ZH PATCH");
+  EXPECT_EQ(variant_window_title(v, 0), "DELVARO QUN QEB (ZH)");
+  EXPECT_EQ(variant_window_title(v, 2), "SORVENT ZT QEB (EN)");
+
+  const std::string dir = platform::make_private_temp_dir("tovra_host_var");
+  fs::create_directories(dir + "/b/assets/translations");
+  fs::create_directories(dir + "/a/assets/QeB.jar");  // a folder is no asset
+  std::ofstream(dir + "/b/assets/QeB.jar") << "x";
+  std::ofstream(dir + "/b/assets/translations/qeb_zh.json");  // empty: missing
+  std::ofstream(dir + "/b/translations/vyr_zh.json");
+  fs::create_directories(dir + "/b/translations");
+  std::ofstream(dir + "/b/translations/vyr_zh.json") << "{}";
+  const std::vector<std::string> dirs = {dir + "/a", "", dir + "/b"};
+  EXPECT_EQ(find_asset_in_search_dirs("assets/QeB.jar", dirs), (fs::path(dir + "/b") / "assets/QeB.jar").string());
+  EXPECT_EQ(find_asset_in_search_dirs("assets/none.jar", dirs), "assets/none.jar");
+  EXPECT_FALSE(probe_zh_pack("qeb_zh.json", dirs));
+  EXPECT_TRUE(probe_zh_pack("vyr_zh.json", dirs));
+  platform::remove_tree(dir);
+}
+
+TEST(RuntimeInitTest, BuildFactsAndOverlayNames) {
+  EXPECT_EQ(overlay_path_in_data_dir("/d", "/x/assets/QeB_jp/sp/QeB.sp", false), "/d/QeB.sp.sav");
+  EXPECT_EQ(overlay_path_in_data_dir("/d", "/x/assets/QeB/sp/QeB.sp", true), "/d/QeB_QeB.sp.sav");
+  EXPECT_NE(overlay_path_in_data_dir("/d", "assets/VyR/sp/VyR.sp", true),
+            overlay_path_in_data_dir("/d", "assets/VyR_jp/sp/VyR.sp", false));
+
+  auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  EXPECT_TRUE(is_en_build_text(bytes("Hello, NetNavi")));
+  EXPECT_FALSE(is_en_build_text(bytes("12345 !!")));
+  EXPECT_FALSE(is_en_build_text({}));
+  std::vector<uint8_t> sjis = bytes("ab");
+  sjis.push_back(0x82);
+  EXPECT_FALSE(is_en_build_text(sjis));
+  std::vector<uint8_t> late(100, 'a');
+  late[95] = 0x90;  // beyond the first 90 bytes
+  EXPECT_TRUE(is_en_build_text(late));
+
+  std::vector<uint8_t> image(64 + 0x64400 + 5, 0);
+  EXPECT_FALSE(is_second_game_image(image, 64, "QeB.sp"));
+  EXPECT_TRUE(is_second_game_image(image, 64, "assets/VyR_jp/sp/VyR.sp")) << "no marker: the path decides";
+  std::copy_n("10001", 5, image.begin() + 64 + 0x64400);
+  EXPECT_TRUE(is_second_game_image(image, 64, "QeB.sp"));
+  EXPECT_FALSE(is_second_game_image(std::vector<uint8_t>(10), 0, "QeB.sp"));
+}
+
+TEST(RuntimeInitTest, HeadlessInitSettlesPathsWithoutSdl) {
+  const std::string dir = platform::make_private_temp_dir("tovra_host_init");
+  fs::create_directories(dir + "/assets/QeB_jp/sp");
+  std::ofstream(dir + "/assets/QeB_jp/sp/QeB.sp") << std::string(500064, '\0');
+  std::ofstream(dir + "/QeB.sp.sav") << std::string(3, '\x11');
+  host_settings() = HostSettings();
+  {
+    DojaRuntime rt;
+    rt.set_host(&game_host());
+    rt.headless = 1;
+    rt.asset_dir = dir;
+    rt.data_dir = dir;
+    EXPECT_FALSE(rt.init("assets/nope.jar", "assets/QeB_jp/sp/none.sp", "", 1, ""));
+    ASSERT_TRUE(rt.init("assets/QeB_jp/bin/QeB.jar", "assets/QeB_jp/sp/QeB.sp", "", 6, ""));
+    EXPECT_EQ(rt.sp_path, (fs::path(dir) / "assets/QeB_jp/sp/QeB.sp").string());
+    EXPECT_EQ(rt.sav_path, (fs::path(dir) / "QeB.sp.sav").string());
+    EXPECT_EQ(rt.autosave_path, rt.sav_path + ".autosave");
+    EXPECT_EQ(host_settings().config_path, (fs::path(dir) / "controls.cfg").string());
+    EXPECT_EQ(rt.data_offset, 64u);
+    EXPECT_EQ(rt.scratchpad[64], 0x11) << "the overlay was applied";
+    EXPECT_EQ(rt.window_scale, 6);
+    EXPECT_EQ(rt.hd_scale, 4);
+    EXPECT_EQ(rt.hd_text_layer.size(), 960u * 960u);
+    EXPECT_EQ(rt.heap[static_cast<size_t>(rt.screen_graphics)].kind, ObjectKind::Graphics);
+    EXPECT_EQ(rt.heap[static_cast<size_t>(rt.default_font)].kind, ObjectKind::Font);
+    EXPECT_EQ(rt.save_offset, 300u);
+    EXPECT_EQ(rt.window, nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_FALSE(fs::exists(dir + "/controls.cfg")) << "headless runs write no settings";
+  }
+  host_settings() = HostSettings();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  platform::remove_tree(dir);
+}
+
+}  // namespace

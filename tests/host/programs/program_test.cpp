@@ -1,0 +1,354 @@
+// Runs tovra_collection and the stand-in collection program as subprocesses
+// and checks exit codes, log lines, standard error and the files they leave.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+using tovra::platform::make_private_temp_dir;
+using tovra::platform::read_file;
+using tovra::platform::remove_tree;
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;  // standard output and standard error, interleaved
+};
+
+class Child {
+ public:
+  Child(const std::string& program, const std::vector<std::string>& args, const std::string& out_path,
+        const std::map<std::string, std::string>& env, const std::string& cwd)
+      : out_path_(out_path) {
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e) {
+      std::string kv = *e;
+      const std::string k = kv.substr(0, kv.find('='));
+      if (!env.count(k)) envs.push_back(kv);
+    }
+    for (const auto& [k, v] : env)
+      if (!v.empty()) envs.push_back(k + "=" + v);  // an empty value unsets
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, 0);
+      if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) _exit(126);
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      std::vector<char*> envp;
+      for (auto& e : envs) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      ::execve(program.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+  }
+  pid_t pid() const { return pid_; }
+  std::string output() const {
+    std::string s;
+    read_file(out_path_, s);
+    return s;
+  }
+  bool wait_for_output(const std::string& text, int timeout_ms) {
+    for (int waited = 0; waited < timeout_ms; waited += 10) {
+      if (output().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  Outcome finish(int timeout_ms = 40000) {
+    Outcome r;
+    int status = 0;
+    for (int waited = 0;; waited += 10) {
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) break;
+      if (waited > timeout_ms) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = output();
+    return r;
+  }
+
+ private:
+  std::string out_path_;
+  pid_t pid_ = -1;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = make_private_temp_dir("tovra_host_prog");
+    ASSERT_FALSE(dir_.empty());
+    assets_ = dir_ + "/cart";
+    data_ = dir_ + "/data";
+    work_ = dir_ + "/work";
+    fs::create_directories(data_);
+    fs::create_directories(work_);
+  }
+  void TearDown() override { remove_tree(dir_); }
+
+  // A build's two game files; the .sp is zero bytes of the given size.
+  void add_build(const std::string& folder, const std::string& game, size_t sp_size = 1000) {
+    fs::create_directories(assets_ + "/assets/" + folder + "/bin");
+    fs::create_directories(assets_ + "/assets/" + folder + "/sp");
+    std::ofstream(assets_ + "/assets/" + folder + "/bin/" + game + ".jar") << "PK";
+    std::ofstream(assets_ + "/assets/" + folder + "/sp/" + game + ".sp") << std::string(sp_size, '\0');
+  }
+  std::string sp_of(const std::string& folder, const std::string& game) {
+    return assets_ + "/assets/" + folder + "/sp/" + game + ".sp";
+  }
+
+  Outcome run(const std::string& program, std::vector<std::string> args,
+          const std::map<std::string, std::string>& env = {}) {
+    Child c(program, args, dir_ + "/out" + std::to_string(runs_++) + ".txt", env, work_);
+    return c.finish();
+  }
+  Outcome app(std::vector<std::string> args, const std::map<std::string, std::string>& env = {}) {
+    return run(TOVRA_TEST_APP, std::move(args), env);
+  }
+
+  std::string dir_, assets_, data_, work_;
+  int runs_ = 0;
+};
+
+bool has(const Outcome& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+// ---- the deliverable ----
+
+TEST_F(ProgramTest, CollectionRunsItsLinkedBuildsAndRefusesTheOthers) {
+  add_build("QeB_jp", "QeB");
+  add_build("VyR_jp", "VyR");
+  // The first game is linked: it boots and runs until the first step of it
+  // that is not built yet, which ends the run with its clear line.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--game", "qeb_jp", "--headless"}, {"--game", "QEB", "--headless"}}) {
+    std::vector<std::string> a = args;
+    a.insert(a.end(), {"--asset-dir", assets_});
+    Outcome r = run(TOVRA_COLLECTION, a);
+    EXPECT_EQ(r.code, 3) << r.out;
+    EXPECT_TRUE(has(r, "TOVRA SDL_main starting...")) << r.out;
+    EXPECT_TRUE(has(r, "TOVRA variant=qeb_jp ready=1")) << r.out;
+    EXPECT_TRUE(has(r, "TOVRA launching qeb lang=")) << r.out;
+    EXPECT_TRUE(has(r, "is not built")) << r.out;
+  }
+  // The second game is not linked yet: nothing is launched.
+  Outcome r = run(TOVRA_COLLECTION, {"--game", "vyr_jp", "--headless", "--asset-dir", assets_});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has(r, "TOVRA launcher exited without selecting a game")) << r.out;
+  EXPECT_FALSE(has(r, "TOVRA launching")) << r.out;
+  EXPECT_FALSE(has(r, "TOVRA variant=vyr_jp")) << "builds that are not compiled are not probed: " << r.out;
+}
+
+// ---- every row of the failure table, through the stand-in builds ----
+
+TEST_F(ProgramTest, ExitCodesAndReports) {
+  add_build("QeB_jp", "QeB");
+  add_build("VyR_jp", "VyR");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {{"--game", "nosuch"}, 0, {"TOVRA launcher exited without selecting a game (proceed=0, pick_title=0)"}},
+      {{"--game", "qeb_jp"}, 0, {"TOVRA launching qeb lang=0", "CLINIT", "RETURNED"}},
+      {{"--game", "vyr_en"}, 1, {"TOVRA selected variant not compiled (title=vyr, lang=2)"}},
+      {{"--game", "qeb_en"},
+       1,
+       {"Failed to open ScratchPad file: assets/QeB/sp/QeB.sp", "TOVRA DojaRuntime::init FAILED for qeb"}},
+      {{"--game", "vyr_jp"},
+       3,
+       {"TOVRA Fatal Error: stand-in build failed", "[Fatal Error] stand-in build failed"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> a = c.args;
+    a.insert(a.end(), {"--headless", "--fast-forward", "--asset-dir", assets_, "--data-dir", data_});
+    Outcome r = app(a);
+    EXPECT_EQ(r.code, c.code) << c.args[1] << "\n" << r.out;
+    for (const auto& line : c.lines) EXPECT_TRUE(has(r, line)) << c.args[1] << " lacks " << line << "\n" << r.out;
+  }
+  // The EN stand-in throws a JavaException out of its static initialiser.
+  add_build("QeB", "QeB");
+  Outcome r = app({"--game", "qeb_en", "--headless", "--asset-dir", assets_});
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_TRUE(has(r, "TOVRA Uncaught JavaException ref=7")) << r.out;
+  EXPECT_TRUE(has(r, "[Uncaught JavaException] ref=7\n")) << r.out;
+}
+
+TEST_F(ProgramTest, GameKeysAndLanguageWords) {
+  add_build("QeB_jp", "QeB");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      // an exact build without --lang runs with the overlay language
+      {{"--game", "qeb_jp"}, "TOVRA launching qeb lang=0"},
+      {{"--game", "QEB_JP", "--lang", "orig"}, "TOVRA launching qeb lang=1"},
+      {{"--game", "qeb_jp", "--lang", "EN"}, "TOVRA launching qeb lang=0"},
+      // a bare key picks the first available language: no pack, so JP
+      {{"--game", "qeb"}, "TOVRA launching qeb lang=1"},
+      {{"--game", "qeb", "--lang", "Japanese"}, "TOVRA launching qeb lang=1"},
+      // an unknown word is consumed and the default choice stands
+      {{"--lang", "klingon"}, "TOVRA launching qeb lang=1"},
+      {{"--lang", "ja"}, "TOVRA launching qeb lang=1"},
+      // a value option without its value is ignored
+      {{"--game"}, "TOVRA launching qeb lang=1"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> a = {"--headless", "--fast-forward", "--asset-dir", assets_};
+    a.insert(a.end(), c.args.begin(), c.args.end());
+    Outcome r = app(a);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(has(r, c.line)) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << "\n" << r.out;
+  }
+  // Headless, a chosen language that no build has: nothing runs.
+  Outcome r = app({"--headless", "--lang", "zh", "--asset-dir", assets_});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(has(r, "TOVRA launcher exited without selecting a game (proceed=0")) << r.out;
+  EXPECT_TRUE(has(r, "TOVRA variant=qeb_jp ready=1")) << r.out;
+  EXPECT_TRUE(has(r, "TOVRA variant=vyr_jp ready=0")) << r.out;
+}
+
+TEST_F(ProgramTest, FrameLimitEndsThroughTheExitPathAndFlushes) {
+  add_build("QeB_jp", "QeB");
+  Outcome r = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--max-frames", "2", "--asset-dir", assets_,
+               "--data-dir", data_});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has(r, "FRAME 2")) << r.out;
+  EXPECT_FALSE(has(r, "FRAME 3")) << r.out;
+  EXPECT_FALSE(has(r, "RETURNED")) << r.out;
+  std::vector<uint8_t> sav;
+  ASSERT_TRUE(read_file(data_ + "/QeB.sp.sav", sav)) << r.out;
+  ASSERT_EQ(sav.size(), 1000u);
+  EXPECT_EQ(sav[0], 0x5A);
+  // Headless runs never write controls.cfg.
+  EXPECT_FALSE(fs::exists(data_ + "/controls.cfg"));
+
+  // Without a data directory the overlay lies beside the .sp; start returning
+  // ends through main, which still flushes.
+  Outcome r2 = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--asset-dir", assets_});
+  EXPECT_EQ(r2.code, 0) << r2.out;
+  EXPECT_TRUE(has(r2, "RETURNED"));
+  EXPECT_TRUE(fs::exists(sp_of("QeB_jp", "QeB") + ".sav"));
+}
+
+TEST_F(ProgramTest, WindowedRunUnderTheDummyDriverWritesSettings) {
+  add_build("QeB_jp", "QeB");
+  Outcome r = app({"--game", "qeb_jp", "--max-frames", "3", "--asset-dir", assets_, "--data-dir", data_},
+              {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::string cfg;
+  ASSERT_TRUE(read_file(data_ + "/controls.cfg", cfg)) << r.out;
+  EXPECT_EQ(cfg.rfind("# tovra-mobile-recomp keybindings", 0), 0u);
+  EXPECT_FALSE(fs::exists(data_ + "/controls.cfg.tmp"));
+}
+
+TEST_F(ProgramTest, TerminationSignalEndsTheRunNormally) {
+  add_build("QeB_jp", "QeB");
+  Child c(TOVRA_TEST_APP, {"--game", "qeb_jp", "--headless", "--asset-dir", assets_, "--data-dir", data_},
+          dir_ + "/sig.txt", {{"TOVRA_TEST_LOOP", "1"}}, work_);
+  ASSERT_TRUE(c.wait_for_output("FRAME 2", 20000)) << c.output();
+  ::kill(c.pid(), SIGTERM);
+  Outcome r = c.finish();
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::vector<uint8_t> sav;
+  ASSERT_TRUE(read_file(data_ + "/QeB.sp.sav", sav));
+  EXPECT_EQ(sav[0], 0x5A);
+  EXPECT_FALSE(fs::exists(data_ + "/controls.cfg")) << "without a window the signal path saves no settings";
+}
+
+TEST_F(ProgramTest, TerminationSignalWithAWindowSavesSettings) {
+  add_build("QeB_jp", "QeB");
+  std::ofstream(data_ + "/controls.cfg") << "player_name=SIGNALLED\n";
+  Child c(TOVRA_TEST_APP, {"--game", "qeb_jp", "--asset-dir", assets_, "--data-dir", data_}, dir_ + "/sigw.txt",
+          {{"TOVRA_TEST_LOOP", "1"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, work_);
+  ASSERT_TRUE(c.wait_for_output("FRAME 2", 20000)) << c.output();
+  std::string cfg;
+  read_file(data_ + "/controls.cfg", cfg);
+  EXPECT_EQ(cfg, "player_name=SIGNALLED\n") << "a readable file is not rewritten at start";
+  ::kill(c.pid(), SIGINT);
+  Outcome r = c.finish();
+  EXPECT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(read_file(data_ + "/controls.cfg", cfg));
+  EXPECT_EQ(cfg.rfind("# tovra-mobile-recomp", 0), 0u) << cfg;
+  EXPECT_NE(cfg.find("player_name=SIGNALLED\n"), std::string::npos) << cfg;
+}
+
+// ---- startup guard ----
+
+TEST_F(ProgramTest, StartupGuardStopsOnARunningFarlow) {
+  const std::string bin = dir_ + "/bin";
+  fs::create_directories(bin);
+  fs::copy_file("/bin/sleep", bin + "/farlow");
+  fs::permissions(bin + "/farlow", fs::perms::owner_all);
+  Child farlow(bin + "/farlow", {"60"}, dir_ + "/farlow.txt", {}, "");
+  // Wait until the copy runs under its name.
+  bool seen = false;
+  for (int i = 0; i < 500 && !seen; ++i) {
+    std::error_code ec;
+    seen = fs::read_symlink("/proc/" + std::to_string(farlow.pid()) + "/exe", ec).filename() == "farlow";
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(seen);
+  for (const char* program : {TOVRA_COLLECTION, TOVRA_TEST_APP}) {
+    Outcome r = run(program, {"--headless"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(has(r, "Startup blocked: detected `farlow` on this device.\n"
+                       "启动已阻止：检测到本机安装或运行了 `farlow`。\n\n"
+                       "Detected item(s) / 命中项:\n")) << r.out;
+    EXPECT_TRUE(has(r, "  - process: farlow.exe (PID " + std::to_string(farlow.pid()) + ")\n")) << r.out;
+    EXPECT_TRUE(has(r, "\nPlease completely uninstall/remove `farlow` and try again.\n"
+                       "请彻底卸载或移除 `farlow` 后重试。\n")) << r.out;
+    EXPECT_FALSE(has(r, "TOVRA SDL_main starting...")) << "the guard runs first";
+  }
+  ::kill(farlow.pid(), SIGKILL);
+  farlow.finish();
+
+  // Nothing found: start-up goes on.
+  Outcome r = run(TOVRA_COLLECTION, {"--headless"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_FALSE(has(r, "Startup blocked")) << r.out;
+}
+
+TEST_F(ProgramTest, StartupGuardReportsInstalledFolders) {
+  const std::string appdata = dir_ + "/AppData";
+  fs::create_directories(appdata + "/farlow");
+  const std::string profile = dir_ + "/Profile";
+  fs::create_directories(profile + "/Desktop");
+  std::ofstream(profile + "/Desktop/farlow.lnk") << "x";
+  Outcome r = run(TOVRA_COLLECTION, {"--headless"},
+              {{"APPDATA", appdata}, {"USERPROFILE", profile}, {"LOCALAPPDATA", ""}, {"ProgramFiles", ""}});
+  EXPECT_EQ(r.code, 1) << r.out;
+  const size_t d = r.out.find("  - dir: " + fs::canonical(appdata).string() + "/farlow\n");
+  const size_t f = r.out.find("  - file: " + fs::canonical(profile).string() + "/Desktop/farlow.lnk\n");
+  EXPECT_NE(d, std::string::npos) << r.out;
+  EXPECT_NE(f, std::string::npos) << r.out;
+  EXPECT_LT(d, f) << "candidates are reported in their order";
+}
+
+}  // namespace

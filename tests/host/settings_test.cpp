@@ -1,0 +1,283 @@
+// controls.cfg: the written form, loading rules, fallbacks and safe saving.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/host_settings.h"
+#include "runtime/sound/audio_mixer.h"
+#include "platform/platform.h"
+#include "runtime/translation.h"
+
+namespace fs = std::filesystem;
+using namespace tovra;
+
+namespace {
+
+// "NV" then 32 upper-case hex digits (or `digits` of them without the prefix).
+bool is_hex_id(const std::string& s, size_t digits, const std::string& prefix) {
+  if (s.size() != prefix.size() + digits || s.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < s.size(); ++i)
+    if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'F'))) return false;
+  return true;
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_settings() = HostSettings();
+    tovra::AudioMixer::instance().set_master_volume(100);
+    tovra::AudioMixer::instance().set_muted(false);
+    dir_ = platform::make_private_temp_dir("tovra_host_cfg");
+    ASSERT_FALSE(dir_.empty());
+    s().config_path = dir_ + "/controls.cfg";
+  }
+  void TearDown() override {
+    platform::remove_tree(dir_);
+    host_settings() = HostSettings();
+  }
+  HostSettings& s() { return host_settings(); }
+  void write_cfg(const std::string& text) { std::ofstream(s().config_path, std::ios::binary) << text; }
+  std::string read_cfg() {
+    std::string t;
+    platform::read_file(s().config_path, t);
+    return t;
+  }
+  const KeyAction& action(const char* name) {
+    for (const KeyAction& a : s().actions)
+      if (std::string(a.name) == name) return a;
+    throw std::runtime_error(name);
+  }
+  std::string dir_;
+};
+
+TEST_F(SettingsTest, WrittenFileMatchesTheGoldenOrder) {
+  s().player_uid = "NV0123456789ABCDEF0123456789ABCDEF";
+  s().hd_font = "DejaVuSans.ttf";
+  s().touch.opacity = 0.55f;
+  s().touch.portrait_layout[1] = {1, 0.9f, 0.8f, 1.2f};
+  s().touch.landscape_layout[0] = {1, 0.25f, 0.75f, 0.6f};
+  bind_action_key(s(), 5, 0, SDLK_z);  // Z moves from select to cancel
+  ASSERT_TRUE(s().save());
+  std::string golden;
+  ASSERT_TRUE(platform::read_file(std::string(TOVRA_SOURCE_DIR) + "/tests/host/golden/controls.cfg", golden));
+  EXPECT_EQ(read_cfg(), golden);
+  EXPECT_FALSE(fs::exists(s().config_path + ".tmp"));
+}
+
+TEST_F(SettingsTest, SaveLoadRoundTrip) {
+  s().show_softkey_bar = false;
+  s().high_fps_mode = false;
+  s().online_mode = true;
+  s().server_url = "10.0.0.5:9000";
+  s().player_name = "KAI";
+  s().language_mode = 1;
+  s().pixel_font = "pixel.ttf";
+  s().assist.damage_taken_pct = 0;
+  s().assist.ex_boss_tier = 2;
+  s().assist_show_hud = false;
+  s().touch.landscape_layout[9] = {1, 0.1f, 0.2f, 1.5f};
+  bind_action_pad(s(), 6, kPadRightTrigger);
+  tovra::AudioMixer::instance().set_master_volume(35);
+    tovra::AudioMixer::instance().set_muted(true);
+  ASSERT_TRUE(s().save());
+  const std::string first = read_cfg();
+  const HostSettings saved = s();
+
+  host_settings() = HostSettings();
+  s().config_path = dir_ + "/controls.cfg";
+  tovra::AudioMixer::instance().set_master_volume(100);
+    tovra::AudioMixer::instance().set_muted(false);
+  s().load();
+  EXPECT_FALSE(s().show_softkey_bar);
+  EXPECT_FALSE(s().high_fps_mode);
+  EXPECT_TRUE(s().online_mode);
+  EXPECT_EQ(s().server_url, "10.0.0.5:9000");
+  EXPECT_EQ(s().player_uid, saved.player_uid);
+  EXPECT_EQ(s().player_name, "KAI");
+  EXPECT_EQ(s().language_mode, 1);
+  EXPECT_EQ(s().pixel_font, "pixel.ttf");
+  EXPECT_EQ(s().assist.damage_taken_pct, 0);
+  EXPECT_EQ(s().assist.ex_boss_tier, 2);
+  EXPECT_FALSE(s().assist_show_hud);
+  EXPECT_TRUE(s().touch.landscape_layout[9].custom);
+  EXPECT_FLOAT_EQ(s().touch.landscape_layout[9].size, 1.5f);
+  EXPECT_EQ(action("soft1").pad, kPadRightTrigger);
+  EXPECT_EQ(action("key4").pad, -1);
+  EXPECT_EQ(tovra::AudioMixer::instance().master_volume(), 35);
+  EXPECT_TRUE(tovra::AudioMixer::instance().muted());
+  ASSERT_TRUE(s().save());
+  EXPECT_EQ(read_cfg(), first) << "saving twice gives identical files";
+}
+
+TEST_F(SettingsTest, LoadedValuesAndTheirLimits) {
+  write_cfg(
+      "  master_volume = 150  \r\n"
+      "# comment line\n"
+      "no equals sign here\n"
+      "unknown_key=5\n"
+      "touch_l_a=0.99,0.01\n"
+      "touch_p_b=0.5\n"
+      "touch_p_nosuch=0.3,0.3,1\n"
+      "touch_opacity=10\n"
+      "assist_buster_mult=0\n"
+      "assist_run_speed_pct=9999\n"
+      "player_name=\n"
+      "show_softkey_bar=abc\n");
+  s().load();
+  EXPECT_EQ(tovra::AudioMixer::instance().master_volume(), 100);
+  const TouchLayoutEntry& a = s().touch.landscape_layout[1];
+  EXPECT_TRUE(a.custom);
+  EXPECT_FLOAT_EQ(a.x, 0.96f);
+  EXPECT_FLOAT_EQ(a.y, 0.04f);
+  EXPECT_FLOAT_EQ(a.size, 1.0f);
+  EXPECT_FALSE(s().touch.portrait_layout[2].custom) << "one number is not enough";
+  EXPECT_FLOAT_EQ(s().touch.opacity, 0.25f);
+  EXPECT_EQ(s().assist.buster_mult, 1) << "normalised after loading";
+  EXPECT_EQ(s().assist.run_speed_pct, 500);
+  EXPECT_EQ(s().player_name, "DELVARO") << "an empty text keeps the default";
+  EXPECT_FALSE(s().show_softkey_bar) << "a value that is not a number reads as 0";
+}
+
+TEST_F(SettingsTest, LanguageWords) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"zh", 1}, {"CN", 1}, {"Chinese", 1}, {"orig", 2}, {"original", 2}, {"jp", 2},
+      {"EN", 2}, {"English", 0}, {"auto", 0}, {"", 0},
+  };
+  for (const auto& [word, mode] : cases) EXPECT_EQ(parse_language_mode(word), mode) << word;
+}
+
+TEST_F(SettingsTest, LoadedBindingsWinOverDefaults) {
+  write_cfg("cancel_key1=Z\nup_key1=None\nturbo_pad=a\nkey4_key2=garbage-name\n");
+  s().load();
+  EXPECT_EQ(action("cancel").key1, SDLK_z);
+  EXPECT_EQ(action("select").key1, 0) << "Z is taken from the default select binding";
+  EXPECT_EQ(action("up").key1, 0);
+  EXPECT_EQ(action("up").key2, SDLK_w);
+  EXPECT_EQ(action("turbo").pad, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(action("select").pad, -1);
+  EXPECT_EQ(action("key4").key2, 0) << "an unknown key name unbinds";
+
+  host_settings() = HostSettings();
+  s().config_path = dir_ + "/controls.cfg";
+  write_cfg("select_key1=Z\ncancel_key1=Z\n");
+  s().load();
+  EXPECT_EQ(action("select").key1, SDLK_z);
+  EXPECT_EQ(action("cancel").key1, SDLK_z) << "two loaded slots with one key both stay";
+}
+
+TEST_F(SettingsTest, MissingOrUnreadableFileKeepsDefaultsAndAppliesOverrides) {
+  s().lang_given = true;
+  s().lang_override = 1;
+  s().load();  // no file
+  EXPECT_EQ(s().language_mode, 1);
+  EXPECT_EQ(translation_table().mode, 1);
+  EXPECT_TRUE(s().show_softkey_bar);
+
+  fs::create_directories(s().config_path);  // a folder where the file should be
+  s().high_fps_mode = true;
+  s().fps_given = true;
+  s().fps_override = false;
+  s().load();
+  EXPECT_FALSE(s().high_fps_mode);
+
+  // An EN build always shows its own text, whatever --lang says.
+  s().is_en_build = true;
+  s().load();
+  EXPECT_EQ(translation_table().mode, 2);
+  translation_table().mode = 0;
+}
+
+TEST_F(SettingsTest, PartialFileAppliesTheLinesItHas) {
+  write_cfg("high_fps_mode=0\nplayer_name=HALF\nshow_softkey_bar=0\nup_key1=Lef");  // cut off mid-line
+  s().load();
+  EXPECT_FALSE(s().high_fps_mode);
+  EXPECT_EQ(s().player_name, "HALF");
+  EXPECT_FALSE(s().show_softkey_bar);
+  EXPECT_EQ(action("up").key1, 0) << "the cut name is no key";
+  EXPECT_EQ(action("left").key1, SDLK_LEFT);
+}
+
+TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
+  write_cfg("player_name=OLD\n");
+  const std::string before = read_cfg();
+  // The disk "fills up" after 100 bytes: the new text cannot be written whole.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool ok = s().save();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(read_cfg(), before);
+  EXPECT_FALSE(fs::exists(s().config_path + ".tmp"));
+
+  // A target that cannot be replaced: nothing changes and no temporary file stays.
+  fs::remove(s().config_path);
+  fs::create_directories(s().config_path + "/inside");
+  EXPECT_FALSE(s().save());
+  EXPECT_TRUE(fs::is_directory(s().config_path + "/inside"));
+  EXPECT_FALSE(fs::exists(s().config_path + ".tmp"));
+}
+
+TEST_F(SettingsTest, PlayerUidsAreLongAndKept) {
+  const std::string a = new_player_uid(), b = new_player_uid();
+  EXPECT_TRUE(is_hex_id(a, 32, "NV")) << a;
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(is_hex_id(HostSettings().player_uid, 32, "NV"));
+  EXPECT_TRUE(is_hex_id(HostSettings().lobby_uid_suffix, 6, ""));
+  // A short uid of an earlier version is kept as it is.
+  write_cfg("player_uid=NV00A1B2\n");
+  s().load();
+  EXPECT_EQ(s().player_uid, "NV00A1B2");
+  ASSERT_TRUE(s().save());
+  EXPECT_NE(read_cfg().find("player_uid=NV00A1B2\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, CommandLineOverridesAfterLoading) {
+  write_cfg("online_mode=0\nserver_url=a:1\npvp_bo3_mode=0\nassist_damage_pct=50\nplayer_name=FILE\n");
+  s().online_given = true;
+  s().online_override = true;
+  s().server_override = "b:2";
+  s().bo3_given = true;
+  s().bo3_override = true;
+  s().name_override = "CLI";
+  s().assist_override.damage_taken_pct = 900;
+  s().assist_override_given[1] = true;
+  s().load();
+  EXPECT_TRUE(s().online_mode);
+  EXPECT_EQ(s().server_url, "b:2");
+  EXPECT_TRUE(s().pvp_bo3_mode);
+  EXPECT_EQ(s().player_name, "CLI");
+  EXPECT_EQ(s().assist.damage_taken_pct, 500) << "the override is normalised too";
+  set_fps_option(29);
+  EXPECT_TRUE(s().fps_given);
+  EXPECT_FALSE(s().fps_override);
+  set_fps_option(30);
+  EXPECT_TRUE(s().fps_override);
+}
+
+TEST(AssistSettingsTest, NormaliseAndChangedCount) {
+  AssistSettings a;
+  EXPECT_EQ(a.changed_count(), 0);
+  a.hotkey_mode = 7;
+  a.buster_mult = 50;
+  a.last_buster_mult = 1;
+  a.ex_boss_tier = -9;
+  a.wild_boss_only = true;
+  a.normalize();
+  EXPECT_EQ(a.hotkey_mode, 0);
+  EXPECT_EQ(a.last_buster_mult, 50);
+  EXPECT_EQ(a.ex_boss_tier, -1);
+  EXPECT_EQ(a.changed_count(), 2);
+}
+
+}  // namespace
