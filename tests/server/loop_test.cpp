@@ -47,7 +47,7 @@ TEST(ServerLoop, AccessLogMasksCredentials) {
   EXPECT_NE(log.find("[HTTP] GET /s/isr.php?ty=load&uid=PLAY\xE2\x80\xA6 [uid=SECR\xE2\x80\xA6] -> 200 (2B)\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("[HTTP] POST /pvp/leave?room=1001&token=\xE2\x80\xA6 -> 404"), std::string::npos) << log;
+  EXPECT_NE(log.find("[HTTP] POST /pvp/leave?room=1001&token=\xE2\x80\xA6 -> 200 (11B)\n"), std::string::npos) << log;
   EXPECT_NE(log.find("[HTTP] GET /s/isr.php?ty=fg -> 200 (61B)\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("SECRETUID99"), std::string::npos);
   EXPECT_EQ(log.find("PLAYER1234"), std::string::npos);

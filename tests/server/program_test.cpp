@@ -7,7 +7,9 @@
 #include "apps/server/lib/options.h"
 #include "net/http_client.h"
 #include "net/service_state.h"
+#include "peer.h"
 #include "process.h"
+#include "runtime/url.h"
 
 namespace tovra::test {
 namespace {
@@ -102,6 +104,62 @@ TEST(ServerProgram, ServesSavesAcrossRestartAndShutsDownCleanly) {
     EXPECT_EQ(s.stop(SIGINT), 0);
     EXPECT_NE(s.out().find("Shut down cleanly."), std::string::npos);
   }
+}
+
+TEST(ServerProgram, LobbyAndRelayOverTheOnePort) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s(serve_args(port, dir.file("data")), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  auto lobby = [&](const std::string& target) {
+    HttpResponse r = get(port, "POST", target);
+    EXPECT_EQ(response_header_lookup(r, "Content-Type"), "application/json") << target;
+    return text(r.body);
+  };
+  const std::string created = lobby("/pvp/create?uid=HOSTUID&name=Host&game=qeb&format=single");
+  EXPECT_EQ(json_field(created, "room_id"), "1001");
+  EXPECT_EQ(lobby("/pvp/rooms?game=qeb"),
+            "{\"ok\":true,\"rooms\":[{\"room_id\":1001,\"game\":\"qeb\",\"host\":\"Host\",\"format\":\"single\"}]}");
+  const std::string joined = lobby("/pvp/join?uid=GUESTUID&name=Guest&game=qeb&room=1001");
+  EXPECT_EQ(json_field(joined, "slot"), "2");
+
+  Peer host(port), guest(port);
+  host.room = guest.room = 1001;
+  host.slot = 1;
+  guest.slot = 2;
+  host.token = static_cast<uint32_t>(std::stoul(json_field(created, "token")));
+  guest.token = static_cast<uint32_t>(std::stoul(json_field(joined, "token")));
+  auto wait_for = [](Peer& peer, uint8_t kind) {
+    for (int i = 0; i < 200; ++i) {
+      for (auto& [h, b] : peer.take())
+        if (h.kind == kind) return std::make_pair(h, b);
+      platform::sleep_ms(5);
+    }
+    return std::make_pair(TvrpHeader{}, Bytes{});
+  };
+  host.send(PKT_BIND);
+  EXPECT_EQ(wait_for(host, PKT_BIND_ACK).first.kind, PKT_BIND_ACK);
+  guest.send(PKT_BIND);
+  auto start_h = wait_for(host, PKT_START);
+  auto start_g = wait_for(guest, PKT_START);
+  EXPECT_EQ(text(start_h.second), "Guest");
+  EXPECT_EQ(text(start_g.second), "Host");
+  EXPECT_EQ(start_h.first.seq, start_g.first.seq);  // one room seed for both
+
+  for (uint32_t turn = 0; turn < 20; ++turn) {
+    const uint32_t word = 0x1000 + turn;
+    host.send(PKT_INPUTS, turn, encode_input_batch(0, &word, 1));
+    auto got = wait_for(guest, PKT_INPUTS);
+    ASSERT_EQ(got.first.seq, turn);
+    ASSERT_EQ(got.first.token, guest.token);
+    ASSERT_EQ(got.second.size(), 8u);
+    EXPECT_EQ(read_u32_be(got.second.data() + 4), word);
+  }
+  EXPECT_NE(lobby("/pvp/status").find("\"active_matches\":1"), std::string::npos);
+  EXPECT_EQ(lobby("/pvp/leave?room=1001&token=" + std::to_string(guest.token)), "{\"ok\":true}");
+  EXPECT_EQ(wait_for(host, PKT_LEAVE).first.kind, PKT_LEAVE);
+  EXPECT_NE(lobby("/pvp/status").find("\"open_rooms\":0,\"active_matches\":0"), std::string::npos);
+  EXPECT_EQ(s.stop(SIGTERM), 0);
 }
 
 TEST(ServerProgram, QuietWritesOnlyItsOwnLines) {

@@ -1,5 +1,6 @@
 // The server's battle side: the lobby over HTTP, the relay over UDP and the
-// room sweep, all on the one room registry.
+// room sweep, all on the one room registry of the shared lobby-and-relay
+// core; this is only the server's transport for it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -10,7 +11,15 @@
 #include "platform/socket.h"
 #include "runtime/http_connection.h"
 
+namespace tovra {
+class RelayLobby;
+}
+
 namespace tovra::server {
+
+// The lobby target with its "name" cut to whole characters of at most 24
+// bytes, control bytes dropped, and its "uid" cut to 64 bytes.
+std::string limit_lobby_target(const std::string& target);
 
 class ServerBattle {
  public:
@@ -33,6 +42,7 @@ class ServerBattle {
   void sweep_rooms();
   // Rooms in the registry (for tests and the load test).
   size_t room_count();
+  RelayLobby& lobby();
 
  private:
   struct Impl;
