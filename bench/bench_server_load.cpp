@@ -44,8 +44,8 @@ void put32(uint8_t* d, uint32_t v) {
 
 // A battle datagram: the 28-byte header and a payload.
 std::vector<uint8_t> datagram(uint8_t kind, uint8_t slot, uint32_t room, uint32_t token, uint32_t seq,
-                              const std::vector<uint8_t>& payload, size_t trailer = 0) {
-  std::vector<uint8_t> d(28 + payload.size() + trailer, 0);
+                              const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> d(28 + payload.size(), 0);
   std::memcpy(d.data(), "TVRP", 4);
   d[4] = 1;
   d[5] = kind;
@@ -171,9 +171,9 @@ void BM_RelayAndLobbyLoad(benchmark::State& state) {
             long got = p::recv_datagram(pl.socket, buf, sizeof buf);
             if (got < 28) break;
             if (buf[5] == 3) pl.started = true;  // PKT_START
-            if (buf[5] == 13 && got >= 28 + 8 + 8) {
+            if (buf[5] == 13 && got >= 28 + 16) {
               uint64_t sent = 0;
-              std::memcpy(&sent, buf + got - 8, 8);
+              std::memcpy(&sent, buf + 28 + 8, 8);
               delays_us.push_back(static_cast<uint32_t>(now_us() - sent));
               ++received;
             }
@@ -218,10 +218,12 @@ void BM_RelayAndLobbyLoad(benchmark::State& state) {
         size_t i = sent % players.size();
         Player& pl = players[i];
         uint32_t turn = seq[i]++;
-        std::vector<uint8_t> payload = {0, 1, 1, 0, 0, 0, 0, uint8_t(turn)};
-        auto d = datagram(13, pl.slot, pl.room, pl.token, turn, payload, 16);
+        // Three input words: the input, then the send time (read back only
+        // by this program; the relay just stores and forwards words).
+        std::vector<uint8_t> payload = {0, 1, 3, 0, 0, 0, 0, uint8_t(turn), 0, 0, 0, 0, 0, 0, 0, 0};
         uint64_t stamp = now_us();
-        std::memcpy(d.data() + d.size() - 8, &stamp, 8);
+        std::memcpy(payload.data() + 8, &stamp, 8);
+        auto d = datagram(13, pl.slot, pl.room, pl.token, turn, payload);
         p::send_datagram(pl.socket, d.data(), d.size(), relay);
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
