@@ -106,15 +106,6 @@ struct TouchOverlay {
   int32_t update_key_bits();
 };
 
-// Sound levels that controls.cfg carries; read and written under `mutex`
-// because the audio callback reads them.
-struct SoundLevels {
-  std::mutex mutex;
-  int32_t master_volume = 100;
-  bool muted = false;
-  uint32_t device = 0;  // open SDL audio device, 0 = none
-};
-SoundLevels& sound_levels();
 
 struct HostSettings {
   HostSettings();
