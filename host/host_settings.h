@@ -141,6 +141,7 @@ struct HostSettings {
   bool lang_given = false;
   int32_t lang_override = 0;
   std::string server_override, uid_override, name_override, sav_path_override;
+  std::string translation_path;  // when non-empty, the only translation pack tried
   // language
   int32_t language_mode = 0;  // 0 auto, 1 zh, 2 orig
   // pending lobby request

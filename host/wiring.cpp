@@ -9,6 +9,8 @@
 #include "runtime/gfx/compositor.h"
 #include "runtime/sound/audio_mixer.h"
 #include "net/http_routing.h"
+#include "net/lobby_client.h"
+#include "net/pvp_session.h"
 #include "net/service_state.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/io/save_slots.h"
@@ -54,9 +56,12 @@ void service_state_load(const std::string& path, const std::vector<uint8_t>& ima
 
 void autosave_read(DojaRuntime& rt) { read_autosave_file(rt); }
 
-bool battle_session_active() { return false; }
-void battle_session_set_bo3(bool) {}
-void battle_leave_room() {}
+bool battle_session_active() {
+  const PvpSession& session = get_pvp_session();
+  return session.socket_open() && session.room_id != 0;
+}
+void battle_session_set_bo3(bool asked) { set_session_bo3(asked ? 1 : 0); }
+void battle_leave_room() { leave_room(get_pvp_session()); }
 void net_apply_results() {}
 void net_stop_worker() {}
 
