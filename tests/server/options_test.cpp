@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "apps/server/lib/options.h"
-#include "apps/server/lib/startup_guard.h"
+#include "host/guard/startup_guard.h"
 #include "support.h"
 
 namespace tovra::server {

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "apps/server/lib/server.h"
-#include "apps/server/lib/startup_guard.h"
+#include "host/guard/startup_guard.h"
 
 namespace tovra::server {
 

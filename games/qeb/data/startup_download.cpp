@@ -183,7 +183,7 @@ void DL(DojaRuntime& rt, int32_t canvas) {
   ScreenClear(rt, canvas);
   s.unlock();
   s.white();
-  SprLoad(rt);
+  SprLoad(rt, canvas);
 }
 
 int32_t ScenarioInstall(DojaRuntime& rt, int32_t canvas, int32_t chapter) {
