@@ -482,10 +482,7 @@ void set_touch_enabled(bool on) {
   t.enabled = on;
   if (!on) {
     t.editing = false;
-    t.touches.clear();
-    t.mouse_down = false;
-    t.mouse_mask = 0;
-    t.update_key_bits();
+    t.forget_presses();
   }
 }
 
@@ -500,11 +497,6 @@ void set_assist_hud(DojaRuntime&, const AssistStatus& status) {
   s.assist_warning_text = status.warning_text;
   s.assist_warning_shown = status.warning_shown;
   s.assist_second_flag = status.second_flag;
-}
-
-void HostSettings::load_translation() {
-  // Translation packs are read by the translation loader; until it is
-  // connected the table stays empty and every run shows the original text.
 }
 
 }  // namespace tovra

@@ -61,12 +61,38 @@ void audio_close_device() {
   }
 }
 
-bool open_settings_menu(DojaRuntime&) { return false; }
-void toggle_translation() {}
-void toggle_font_mode() {}
-void toggle_assist() {}
-void toggle_buster_boost() {}
-void cycle_encounter_mode() {}
-void toggle_fullscreen() {}
+bool battle_match_started() { return false; }
+uint32_t battle_room_id() { return 0; }
+bool battle_session_bo3() { return false; }
+int32_t battle_rtt_ms() { return 0; }
+bool battle_poll_for_start(std::string&, bool& peer_gone) {
+  peer_gone = false;
+  return false;
+}
+
+// Without the lobby client there are no rooms to list and no request runs.
+size_t lobby_room_count() { return 0; }
+LobbyRoomView lobby_room(size_t) { return {}; }
+bool net_request_busy() { return false; }
+void net_refresh_room_list() {}
+void net_cancel_requests() {}
+
+void net_go_online() {
+  HostSettings& s = host_settings();
+  s.online_mode = true;
+  if (s.room_choice > 1) s.room_choice = 0;
+  s.save();
+  s.set_notice("正在连接 " + s.server_url + "...", 90);
+}
+
+// No lobby client is connected: a create or join fails as an unreachable
+// lobby does, after switching online as the real action does first.
+void net_pvp_menu_action() {
+  HostSettings& s = host_settings();
+  s.online_mode = true;
+  s.save();
+  if (s.room_choice != 0) s.set_notice("加入失败: 无法连接 " + s.server_url, 120);
+  else s.set_notice("创建失败: 无法连接 " + s.server_url, 120);
+}
 
 }  // namespace tovra
