@@ -27,7 +27,7 @@ struct JsonValue {
 
 class JsonReader {
  public:
-  explicit JsonReader(const std::string& text, size_t pos = 0) : text_(text), pos_(pos) {}
+  explicit JsonReader(std::string text, size_t pos = 0) : text_(std::move(text)), pos_(pos) {}
 
   // One value after optional whitespace; the position ends right after it.
   bool parse_value(JsonValue& out);
@@ -46,7 +46,7 @@ class JsonReader {
   bool parse_value_at(JsonValue& out, int depth);
   bool consume_word(const char* word);
 
-  const std::string& text_;
+  std::string text_;
   size_t pos_;
 };
 

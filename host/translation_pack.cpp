@@ -169,7 +169,7 @@ bool TranslationTable::load_json(const std::string& path) {
     text = buf.str();
   }
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  JsonReader reader(text, start);
+  JsonReader reader(std::move(text), start);
   JsonValue root;
   bool ok = reader.parse_value(root);
   if (ok) {
