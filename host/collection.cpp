@@ -7,7 +7,7 @@
 #include <iostream>
 #include <memory>
 
-#include "host/app_descriptor.h"
+#include "runtime/app_descriptor.h"
 #include "host/game_host.h"
 #include "host/host_settings.h"
 #include "host/startup_guard.h"

@@ -1,12 +1,15 @@
 #include "host/game_host.h"
 
+#include "runtime/gfx/compositor.h"
+#include "runtime/sound/audio_mixer.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
-#include "host/app_descriptor.h"
+#include "runtime/app_descriptor.h"
 #include "host/host_settings.h"
 #include "host/overlay.h"
 #include "host/settings_menu.h"
@@ -41,37 +44,20 @@ bool key_bound_to_action(const HostSettings& s, int32_t key) {
 }
 
 void change_volume(int delta) {
-  int32_t volume;
-  {
-    SoundLevels& levels = sound_levels();
-    std::lock_guard<std::mutex> lock(levels.mutex);
-    levels.muted = false;
-    levels.master_volume = std::clamp(levels.master_volume + delta, 0, 100);
-    volume = levels.master_volume;
-  }
+  const int32_t volume = AudioMixer::instance().step_master_volume(delta);
   host_settings().save();
   notice("主音量: " + std::to_string(volume) + "%", 90);
 }
 
 void toggle_mute() {
-  int32_t volume;
-  bool muted;
-  {
-    SoundLevels& levels = sound_levels();
-    std::lock_guard<std::mutex> lock(levels.mutex);
-    levels.muted = !levels.muted;
-    muted = levels.muted;
-    volume = levels.master_volume;
-  }
+  AudioMixer& mixer = AudioMixer::instance();
+  const bool muted = mixer.toggle_muted();
+  const int32_t volume = mixer.master_volume();
   host_settings().save();
   notice(muted ? "静音: 开启" : "主音量: " + std::to_string(volume) + "%", 90);
 }
 
-void pause_audio(bool pause) {
-  SoundLevels& levels = sound_levels();
-  std::lock_guard<std::mutex> lock(levels.mutex);
-  if (levels.device != 0) SDL_PauseAudioDevice(levels.device, pause ? 1 : 0);
-}
+void pause_audio(bool pause) { AudioMixer::instance().pause(pause); }
 
 // Returns true when a host hotkey acted on the key-down.
 bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, bool& menu_ran) {
@@ -356,7 +342,6 @@ void GameHost::add_clock_skew(DojaRuntime&, int64_t ms) { host_settings().clock_
 
 // In-between presents need the frame compositor's schedule; until it is
 // connected every yield rests instead.
-bool GameHost::present_between_frames(DojaRuntime&, int, double) { return false; }
 
 void game_sleep(DojaRuntime& rt, int64_t ms) {
   rt.pump_events();
@@ -421,7 +406,37 @@ void present_runtime_frame(DojaRuntime& rt, bool count_notice) {
   present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
 }
 
+// An in-between frame replayed by the compositor at factor f.
+void present_inbetween_frame(DojaRuntime& rt, float f, bool count_notice) {
+  FrameCompositor& fc = frame_compositor();
+  fc.render_inbetween(rt, f);
+  compose_plain_overlay(fc.output_canvas(), fc.output_text(), runtime_hd_text_layer(rt) ? fc.output_hd() : nullptr,
+                        rt.hd_scale, rt.key_bits, count_notice);
+  present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
+}
+
 }  // namespace
+
+bool GameHost::present_between_frames(DojaRuntime& rt, int limit, double upper_ms) {
+  const HostSettings& s = host_settings();
+  const bool minimised = rt.window && (SDL_GetWindowFlags(rt.window) & SDL_WINDOW_MINIMIZED);
+  if (minimised || !s.high_fps_mode || !rt.renderer || (!rt.base_texture && !rt.hd_texture)) return false;
+  const PresentStep step = frame_compositor().next_present(limit, upper_ms);
+  if (!step.present) return false;
+  if (step.inbetween)
+    present_inbetween_frame(rt, step.factor, false);
+  else
+    present_runtime_frame(rt, false);
+  return true;
+}
+
+bool GameHost::high_fps_mode(DojaRuntime&) { return host_settings().high_fps_mode; }
+bool GameHost::hd_font_mode(DojaRuntime&) { return host_settings().hd_font_mode; }
+
+void GameHost::set_soft_label(DojaRuntime&, int which, const std::string& text) {
+  HostSettings& s = host_settings();
+  (which == 0 ? s.soft_label1 : s.soft_label2) = text;
+}
 
 void GameHost::end_frame(DojaRuntime& rt) {
   HostSettings& s = host_settings();
@@ -498,9 +513,11 @@ void GameHost::end_frame(DojaRuntime& rt) {
   } else {
     const bool minimised = rt.window && (SDL_GetWindowFlags(rt.window) & SDL_WINDOW_MINIMIZED);
     const bool interpolate = !minimised && s.high_fps_mode && !rt.fast_forward && !turbo_held(s);
-    compositor_finish_frame(rt, interpolate);
+    const bool inbetween = compositor_finish_frame(rt, interpolate);
     if (minimised && battle_session_active()) {
       if (s.notice_frames > 0) s.notice_frames -= 1;
+    } else if (inbetween) {
+      present_inbetween_frame(rt, 0.25f, true);
     } else {
       present_runtime_frame(rt, true);
     }

@@ -34,6 +34,9 @@ class GameHost : public HostInterface {
   [[noreturn]] void exit_program(DojaRuntime& rt, int code) override;
   void shutdown(DojaRuntime& rt) override;
   int32_t keypad_state(DojaRuntime& rt) override;
+  bool high_fps_mode(DojaRuntime& rt) override;
+  bool hd_font_mode(DojaRuntime& rt) override;
+  void set_soft_label(DojaRuntime& rt, int which, const std::string& text) override;
 };
 
 // The host of this process (installed into the runtime by the program entry).

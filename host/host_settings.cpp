@@ -1,4 +1,5 @@
 #include "host/host_settings.h"
+#include "runtime/sound/audio_mixer.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -21,10 +22,6 @@ namespace tovra {
 
 const char* const kTouchEntryNames[kTouchEntries] = {"dpad", "a", "b", "pound", "l", "r", "k1", "k4", "ff", "menu"};
 
-SoundLevels& sound_levels() {
-  static SoundLevels levels;
-  return levels;
-}
 
 HostSettings& host_settings() {
   static HostSettings settings;
@@ -258,10 +255,9 @@ void HostSettings::load() {
       continue;
     }
     if (key == "master_volume" || key == "muted") {
-      SoundLevels& levels = sound_levels();
-      std::lock_guard<std::mutex> lock(levels.mutex);
-      if (key == "muted") levels.muted = read_int(value) != 0;
-      else levels.master_volume = std::clamp(read_int(value), 0, 100);
+      AudioMixer& mixer = AudioMixer::instance();
+      if (key == "muted") mixer.set_muted(read_int(value) != 0);
+      else mixer.set_master_volume(std::clamp(read_int(value), 0, 100));
       continue;
     }
     if (key == "language_mode") {
@@ -366,14 +362,9 @@ void HostSettings::apply_overrides() {
 // ---- save ----
 
 std::string HostSettings::serialize() {
-  int32_t volume;
-  bool muted;
-  {
-    SoundLevels& levels = sound_levels();
-    std::lock_guard<std::mutex> lock(levels.mutex);
-    volume = levels.master_volume;
-    muted = levels.muted;
-  }
+  AudioMixer& mixer = AudioMixer::instance();
+  const int32_t volume = mixer.master_volume();
+  const bool muted = mixer.muted();
   std::string out;
   auto line = [&](const char* key, const std::string& value) {
     out += key;

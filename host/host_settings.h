@@ -157,15 +157,6 @@ struct TouchOverlay {
   std::array<TouchLayoutEntry, kTouchEntries>& entries() { return portrait ? portrait_layout : landscape_layout; }
 };
 
-// Sound levels that controls.cfg carries; read and written under `mutex`
-// because the audio callback reads them.
-struct SoundLevels {
-  std::mutex mutex;
-  int32_t master_volume = 100;
-  bool muted = false;
-  uint32_t device = 0;  // open SDL audio device, 0 = none
-};
-SoundLevels& sound_levels();
 
 struct HostSettings {
   HostSettings();
@@ -201,6 +192,7 @@ struct HostSettings {
   bool lang_given = false;
   int32_t lang_override = 0;
   std::string server_override, uid_override, name_override, sav_path_override;
+  std::string translation_path;  // when non-empty, the only translation pack tried
   // language
   int32_t language_mode = 0;  // 0 auto, 1 zh, 2 orig
   // pending lobby request

@@ -142,13 +142,7 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
   s.load_translation();
   install_signal_handlers();
   // 22
-  HeapObject g;
-  g.kind = ObjectKind::Graphics;
-  g.value = -1;
-  screen_graphics = append(std::move(g));
-  HeapObject font;
-  font.kind = ObjectKind::Font;
-  default_font = append(std::move(font));
+  create_standard_objects(*this);
   // 23
   if (!headless) {
     SDL_SetHint("SDL_TIMER_RESOLUTION", "1");

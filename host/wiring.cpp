@@ -2,17 +2,30 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "host/host_settings.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/gfx/compositor.h"
+#include "runtime/sound/audio_mixer.h"
 #include "net/http_routing.h"
+#include "net/lobby_client.h"
+#include "net/pvp_session.h"
 #include "net/service_state.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/io/save_slots.h"
 
 namespace tovra {
 
-bool compositor_finish_frame(DojaRuntime&, bool) { return false; }
-void compositor_clear_commands() {}
-void compositor_mark_frame_time() {}
+bool compositor_finish_frame(DojaRuntime& rt, bool interpolate) {
+  FrameCompositor& fc = frame_compositor();
+  const size_t side = static_cast<size_t>(240 * std::clamp(rt.hd_scale, 2, 4));
+  const uint32_t* hd = rt.hd_text_layer.size() == side * side ? rt.hd_text_layer.data() : nullptr;
+  fc.finish_frame(rt.canvas.data(), rt.text_layer.data(), hd, rt.hd_scale, interpolate);
+  return interpolate && fc.ready() && fc.moving();
+}
+void compositor_clear_commands() { frame_compositor().clear_commands(); }
+void compositor_mark_frame_time() { frame_compositor().mark_presented(); }
 
 void fonts_load(const std::string& base_dir, const std::string& asset_dir) {
   font_manager().load_fonts(base_dir, asset_dir);
@@ -43,23 +56,17 @@ void service_state_load(const std::string& path, const std::vector<uint8_t>& ima
 
 void autosave_read(DojaRuntime& rt) { read_autosave_file(rt); }
 
-bool battle_session_active() { return false; }
-void battle_session_set_bo3(bool) {}
-void battle_leave_room() {}
+bool battle_session_active() {
+  const PvpSession& session = get_pvp_session();
+  return session.socket_open() && session.room_id != 0;
+}
+void battle_session_set_bo3(bool asked) { set_session_bo3(asked ? 1 : 0); }
+void battle_leave_room() { leave_room(get_pvp_session()); }
 void net_apply_results() {}
 void net_stop_worker() {}
 
-// Without the mixer no device is opened: the run is silent.
-void audio_open_device() {}
-void audio_close_device() {
-  SoundLevels& levels = sound_levels();
-  std::lock_guard<std::mutex> lock(levels.mutex);
-  if (levels.device != 0) {
-    SDL_PauseAudioDevice(levels.device, 1);
-    SDL_CloseAudioDevice(levels.device);
-    levels.device = 0;
-  }
-}
+void audio_open_device() { AudioMixer::instance().open_device(); }
+void audio_close_device() { AudioMixer::instance().close(); }
 
 bool battle_match_started() { return false; }
 uint32_t battle_room_id() { return 0; }

@@ -50,6 +50,8 @@ uint64_t* invoke_native(DojaRuntime& rt, uint64_t* out, const char* cls, const c
       dispatch::java_classes(rt, &result, cls, method, desc, args, argc);
   } else if (starts_with(cls, "javax/microedition/io/")) {
     dispatch::io_classes(rt, &result, cls, method, desc, args, argc);
+  } else if (same(cls, "app/HvCanvas")) {
+    dispatch::ui_classes(rt, &result, cls, method, desc, args, argc);  // the games' Canvas subclass
   }
   *out = result;
   return out;

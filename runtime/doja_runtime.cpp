@@ -147,6 +147,16 @@ int32_t new_byte_array_from(DojaRuntime& rt, const uint8_t* data, size_t n) {
   return rt.append(std::move(o));
 }
 
+void create_standard_objects(DojaRuntime& rt) {
+  HeapObject g;
+  g.kind = ObjectKind::Graphics;
+  g.value = -1;
+  rt.screen_graphics = rt.append(std::move(g));
+  HeapObject font;
+  font.kind = ObjectKind::Font;
+  rt.default_font = rt.append(std::move(font));
+}
+
 // ---- copies ----
 
 void string_array_to_vector(DojaRuntime& rt, int32_t ref, std::vector<std::string>& out, bool& any_text) {

@@ -254,6 +254,10 @@ int32_t new_int_array_3d(DojaRuntime& rt, int32_t count, int32_t n, int32_t len)
 int32_t new_object(DojaRuntime& rt, int32_t class_id, int32_t ints, int32_t longs);
 int32_t new_string(DojaRuntime& rt, std::string text);
 int32_t new_string_literal(DojaRuntime& rt, const std::string& text);
+// The screen Graphics (value -1) and the default Font, in that order: every
+// run makes them before the game's first object, so a fresh runtime gives
+// them references 2 and 3.
+void create_standard_objects(DojaRuntime& rt);
 // A new byte[] holding a copy of the bytes.
 int32_t new_byte_array_from(DojaRuntime& rt, const uint8_t* data, size_t n);
 

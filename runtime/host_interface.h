@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace tovra {
 
@@ -43,6 +44,12 @@ class HostInterface {
   virtual void shutdown(DojaRuntime&) {}
   // The current DoJa keypad bits.
   virtual int32_t keypad_state(DojaRuntime& rt);
+  // Display settings the drawing code follows: in-between frames wanted
+  // (commands are recorded) and HD text shown instead of the 1x pixel font.
+  virtual bool high_fps_mode(DojaRuntime&) { return true; }
+  virtual bool hd_font_mode(DojaRuntime&) { return true; }
+  // The game set soft-key label 0 (left) or 1 (right).
+  virtual void set_soft_label(DojaRuntime&, int /*which*/, const std::string& /*text*/) {}
 };
 
 // The default implementation, used when no program entry installed one.

@@ -1,8 +1,10 @@
 // tovra_collection: both games, every build, with a launcher.
+#include "games/qeb/qeb.h"
 #include "host/collection.h"
 
 int main(int argc, char** argv) {
-  // No game build is linked into this program yet: every row is "not compiled".
   tovra::BuildDescriptors builds;
+  builds.qeb_jp = tovra::get_qeb_app_descriptor();
+  builds.qeb_en = tovra::get_qeb_en_app_descriptor();
   return tovra::collection_main(argc, argv, builds);
 }

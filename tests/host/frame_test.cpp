@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/app_descriptor.h"
+#include "runtime/app_descriptor.h"
 #include "host/game_host.h"
 #include "host/host_settings.h"
 #include "host/runtime_init.h"

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/app_descriptor.h"
+#include "runtime/app_descriptor.h"
+#include "runtime/sound/audio_mixer.h"
 #include "host/game_host.h"
 #include "host/host_settings.h"
 #include "runtime/doja_runtime.h"
@@ -165,31 +166,28 @@ TEST_F(InputTest, TurboHasNoKeyAndSkewsTheClock) {
 }
 
 TEST_F(InputTest, VolumeKeysUnlessBound) {
-  {
-    std::lock_guard<std::mutex> lock(sound_levels().mutex);
-    sound_levels().master_volume = 100;
-    sound_levels().muted = true;
-  }
+  tovra::AudioMixer::instance().set_master_volume(100);
+  tovra::AudioMixer::instance().set_muted(true);
   key(SDLK_EQUALS, true);
   pump();
-  EXPECT_EQ(sound_levels().master_volume, 100);
-  EXPECT_FALSE(sound_levels().muted);
+  EXPECT_EQ(tovra::AudioMixer::instance().master_volume(), 100);
+  EXPECT_FALSE(tovra::AudioMixer::instance().muted());
   EXPECT_EQ(host_settings().notice_text, "主音量: 100%");
   key(SDLK_MINUS, true);
   key(SDLK_m, true);
   pump();
-  EXPECT_EQ(sound_levels().master_volume, 95);
-  EXPECT_TRUE(sound_levels().muted);
+  EXPECT_EQ(tovra::AudioMixer::instance().master_volume(), 95);
+  EXPECT_TRUE(tovra::AudioMixer::instance().muted());
   EXPECT_EQ(host_settings().notice_text, "静音: 开启");
   // Bound to an action, m is that action's key.
   bind_action_key(host_settings(), 8, 0, SDLK_m);
   key(SDLK_m, true);
   pump();
-  EXPECT_TRUE(sound_levels().muted);
+  EXPECT_TRUE(tovra::AudioMixer::instance().muted());
   EXPECT_EQ(rt_->key_bits, 1 << 11);
   key(SDLK_F9, true);
   pump();
-  EXPECT_FALSE(sound_levels().muted) << "F9 always toggles";
+  EXPECT_FALSE(tovra::AudioMixer::instance().muted()) << "F9 always toggles";
 }
 
 TEST_F(InputTest, SoftkeyBarHotkeyAndTextEvents) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "host/host_settings.h"
+#include "runtime/sound/audio_mixer.h"
 #include "platform/platform.h"
 #include "runtime/translation.h"
 
@@ -28,11 +29,8 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_settings() = HostSettings();
-    {
-      std::lock_guard<std::mutex> lock(sound_levels().mutex);
-      sound_levels().master_volume = 100;
-      sound_levels().muted = false;
-    }
+    tovra::AudioMixer::instance().set_master_volume(100);
+    tovra::AudioMixer::instance().set_muted(false);
     dir_ = platform::make_private_temp_dir("tovra_host_cfg");
     ASSERT_FALSE(dir_.empty());
     s().config_path = dir_ + "/controls.cfg";
@@ -83,22 +81,16 @@ TEST_F(SettingsTest, SaveLoadRoundTrip) {
   s().assist_show_hud = false;
   s().touch.landscape_layout[9] = {1, 0.1f, 0.2f, 1.5f};
   bind_action_pad(s(), 6, kPadRightTrigger);
-  {
-    std::lock_guard<std::mutex> lock(sound_levels().mutex);
-    sound_levels().master_volume = 35;
-    sound_levels().muted = true;
-  }
+  tovra::AudioMixer::instance().set_master_volume(35);
+    tovra::AudioMixer::instance().set_muted(true);
   ASSERT_TRUE(s().save());
   const std::string first = read_cfg();
   const HostSettings saved = s();
 
   host_settings() = HostSettings();
   s().config_path = dir_ + "/controls.cfg";
-  {
-    std::lock_guard<std::mutex> lock(sound_levels().mutex);
-    sound_levels().master_volume = 100;
-    sound_levels().muted = false;
-  }
+  tovra::AudioMixer::instance().set_master_volume(100);
+    tovra::AudioMixer::instance().set_muted(false);
   s().load();
   EXPECT_FALSE(s().show_softkey_bar);
   EXPECT_FALSE(s().high_fps_mode);
@@ -115,8 +107,8 @@ TEST_F(SettingsTest, SaveLoadRoundTrip) {
   EXPECT_FLOAT_EQ(s().touch.landscape_layout[9].size, 1.5f);
   EXPECT_EQ(action("soft1").pad, kPadRightTrigger);
   EXPECT_EQ(action("key4").pad, -1);
-  EXPECT_EQ(sound_levels().master_volume, 35);
-  EXPECT_TRUE(sound_levels().muted);
+  EXPECT_EQ(tovra::AudioMixer::instance().master_volume(), 35);
+  EXPECT_TRUE(tovra::AudioMixer::instance().muted());
   ASSERT_TRUE(s().save());
   EXPECT_EQ(read_cfg(), first) << "saving twice gives identical files";
 }
@@ -136,7 +128,7 @@ TEST_F(SettingsTest, LoadedValuesAndTheirLimits) {
       "player_name=\n"
       "show_softkey_bar=abc\n");
   s().load();
-  EXPECT_EQ(sound_levels().master_volume, 100);
+  EXPECT_EQ(tovra::AudioMixer::instance().master_volume(), 100);
   const TouchLayoutEntry& a = s().touch.landscape_layout[1];
   EXPECT_TRUE(a.custom);
   EXPECT_FLOAT_EQ(a.x, 0.96f);

@@ -139,19 +139,28 @@ bool has(const Outcome& r, const std::string& text) { return r.out.find(text) !=
 
 // ---- the deliverable ----
 
-TEST_F(ProgramTest, CollectionWithoutLinkedBuildsEndsWithoutAGame) {
+TEST_F(ProgramTest, CollectionRunsItsLinkedBuildsAndRefusesTheOthers) {
   add_build("QeB_jp", "QeB");
+  add_build("VyR_jp", "VyR");
+  // The first game is linked: it boots and runs until the first step of it
+  // that is not built yet, which ends the run with its clear line.
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--headless"}, {"--game", "qeb_jp", "--headless"}, {"--game", "QEB", "--headless"}}) {
+       {std::vector<std::string>{"--game", "qeb_jp", "--headless"}, {"--game", "QEB", "--headless"}}) {
     std::vector<std::string> a = args;
     a.insert(a.end(), {"--asset-dir", assets_});
     Outcome r = run(TOVRA_COLLECTION, a);
-    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.code, 3) << r.out;
     EXPECT_TRUE(has(r, "TOVRA SDL_main starting...")) << r.out;
-    EXPECT_TRUE(has(r, "TOVRA title=qeb zh_pack_ready=0")) << r.out;
-    EXPECT_TRUE(has(r, "TOVRA launcher exited without selecting a game (proceed=0, pick_title=0)")) << r.out;
-    EXPECT_FALSE(has(r, "TOVRA variant=")) << "builds that are not compiled are not probed: " << r.out;
+    EXPECT_TRUE(has(r, "TOVRA variant=qeb_jp ready=1")) << r.out;
+    EXPECT_TRUE(has(r, "TOVRA launching qeb lang=")) << r.out;
+    EXPECT_TRUE(has(r, "is not built")) << r.out;
   }
+  // The second game is not linked yet: nothing is launched.
+  Outcome r = run(TOVRA_COLLECTION, {"--game", "vyr_jp", "--headless", "--asset-dir", assets_});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has(r, "TOVRA launcher exited without selecting a game")) << r.out;
+  EXPECT_FALSE(has(r, "TOVRA launching")) << r.out;
+  EXPECT_FALSE(has(r, "TOVRA variant=vyr_jp")) << "builds that are not compiled are not probed: " << r.out;
 }
 
 // ---- every row of the failure table, through the stand-in builds ----

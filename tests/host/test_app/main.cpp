@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "host/app_descriptor.h"
+#include "runtime/app_descriptor.h"
 #include "host/collection.h"
 #include "host/game_host.h"
 #include "runtime/doja_runtime.h"

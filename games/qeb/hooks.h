@@ -1,0 +1,58 @@
+// The native hooks that this build's translated code calls at fixed points:
+// assist options and autosave, the online battle engine, the verification
+// suites. Each hook's body passes the game's own value through (the
+// behaviour with every assist off and no battle room) until the code that
+// implements it replaces it.
+#pragma once
+#include <cstdint>
+
+#include "games/qeb/build.h"
+
+namespace tovra {
+class DojaRuntime;
+}
+
+namespace qeb::QEB_NS {
+
+// ---- verification suites ----
+// Run inside the first frame when the runtime's suite flag is set; they end
+// the process with the suite's result.
+void run_assist_self_test(tovra::DojaRuntime& rt, int32_t canvas);
+void run_autosave_self_test(tovra::DojaRuntime& rt, int32_t canvas);
+
+// ---- online battle ----
+// One frame of the online battle driver; true when it owned the frame (the
+// main loop then skips the assist update and the scene). Catches its own
+// JavaExceptions.
+bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas);
+// A hit on an enemy: -1 lets the caller apply its own rules.
+int32_t pvp_enemy_hit_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, int32_t elem);
+// True when the online battle drew the opponent in place of the enemy.
+bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t advance);
+// Flip used for the navi while the engine draws the opponent's navi; -1 at
+// every other time.
+extern int32_t pvp_navi_flip_override;
+
+// ---- assist options and autosave ----
+void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas);
+// 1 continue from the game's own save, 2 from the autosave slot, 0 cancelled.
+int32_t choose_continue_slot(tovra::DojaRuntime& rt, int32_t canvas);
+// -1 lets the walking step decide; otherwise the pixels to walk this frame.
+int32_t assist_move_intercept(tovra::DojaRuntime& rt, int32_t dx, int32_t dy);
+// Whether the encounter starts: without assists enc_step < move_cnt.
+bool assist_encounter_gate(tovra::DojaRuntime& rt, int32_t enc_step, int32_t move_cnt);
+void assist_spawn_wild_boss(tovra::DojaRuntime& rt, int32_t boss, int32_t pick);
+bool assist_intercept_rank_record(tovra::DojaRuntime& rt);
+bool assist_intercept_rank_upload(tovra::DojaRuntime& rt);
+int32_t assist_scale_custom_gauge(tovra::DojaRuntime& rt, int32_t step);
+bool assist_force_s_rank(tovra::DojaRuntime& rt);
+void assist_auto_full_hp(tovra::DojaRuntime& rt);
+int32_t assist_scale_item_zenny(tovra::DojaRuntime& rt, int32_t kind, int32_t dir, int32_t val);
+void custom_screen_touch_input(tovra::DojaRuntime& rt);
+void assist_scale_buster_power(tovra::DojaRuntime& rt, int32_t ata, int32_t id, int32_t mode);
+int32_t assist_scale_enemy_zenny(tovra::DojaRuntime& rt, int32_t mode, int32_t value);
+bool assist_force_chip_drop(tovra::DojaRuntime& rt);
+bool assist_always_escape(tovra::DojaRuntime& rt);
+int32_t assist_scale_damage_taken(tovra::DojaRuntime& rt, int32_t damage);
+
+}  // namespace qeb::QEB_NS

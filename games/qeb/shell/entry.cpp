@@ -1,0 +1,81 @@
+// The game's face towards the host: the entry descriptor, App.start, the
+// key-event entry and the canvas constructor.
+#include "games/common/jcall.h"
+#include "games/qeb/classes.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/qeb.h"
+#include "games/qeb/shell/texts.h"
+#include "games/qeb/statics.h"
+#include "runtime/doja_runtime.h"
+
+namespace qeb::QEB_NS {
+
+using tovra::DojaRuntime;
+using tovra::games::jcall;
+using tovra::games::jcall_int;
+
+namespace HvCanvas {
+
+void processEvent(DojaRuntime&, int32_t, int32_t type, int32_t code) {
+  // A press replaces any press not read yet; releases leave it alone.
+  if (type == 0) sf_app_HvCanvas_key_push = static_cast<int32_t>(1u << (code & 31));
+}
+
+void init(DojaRuntime& rt, int32_t canvas) {
+  using namespace tovra;
+  jcall(rt, "com/nttdocomo/ui/Canvas", "<init>", "()V", canvas);
+  int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
+  *field_i32(rt, canvas, 0) = (w - 240) / 2;  // ofs_x
+  int32_t h = jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
+  *field_i32(rt, canvas, 1) = (h - 240) / 2;  // ofs_y
+  int32_t work = new_int_array(rt, 38400);
+  *field_i32(rt, canvas, 2) = work;  // work_buf
+  const texts::Table boot = texts::boot_mes();
+  int32_t mes = new_ref_array(rt, static_cast<int32_t>(boot.count));
+  for (size_t i = 0; i < boot.count; ++i) {
+    if (!boot.rows[i]) continue;
+    int32_t s = new_string_literal(rt, boot.rows[i]);
+    *iaload(rt, mes, static_cast<int32_t>(i)) = s;
+  }
+  *field_i32(rt, canvas, 3) = mes;  // boot_mes
+  *field_i32(rt, canvas, 9) = 1;    // boot_flag
+  int32_t snd = new_ref_array(rt, 30);
+  *field_i32(rt, canvas, 10) = snd;  // snd_tbl
+  for (int32_t row = 0; row < 3; ++row) {
+    for (int32_t col = 0; col < 6; ++col) {
+      int32_t p = new_object(rt, kClass_BtPanel, kFields_BtPanel, 0);
+      jcall(rt, "java/lang/Object", "<init>", "()V", p);
+      int32_t r = *iaload(rt, sf_app_HvCanvas_panel, row);
+      *iaload(rt, r, col) = p;
+    }
+  }
+}
+
+}  // namespace HvCanvas
+
+namespace App {
+
+void start(DojaRuntime& rt, int32_t) {
+  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
+  int32_t canvas = tovra::new_object(rt, kClass_HvCanvas, kFields_HvCanvas, 0);
+  HvCanvas::init(rt, canvas);
+  jcall(rt, "com/nttdocomo/ui/Display", "setCurrent", "(Lcom/nttdocomo/ui/Frame;)V", canvas);
+  HvCanvas::run(rt, canvas);
+}
+
+}  // namespace App
+
+namespace {
+const tovra::AppDescriptor kDescriptor = {&HvCanvas::clinit, &tovra::games::App_init, &App::start,
+                                          &HvCanvas::processEvent, kBuildName};
+}  // namespace
+
+}  // namespace qeb::QEB_NS
+
+namespace tovra {
+#if QEB_BUILD_EN
+const AppDescriptor* get_qeb_en_app_descriptor() { return &qeb::en::kDescriptor; }
+#else
+const AppDescriptor* get_qeb_app_descriptor() { return &qeb::jp::kDescriptor; }
+#endif
+}  // namespace tovra

@@ -1,0 +1,176 @@
+// HvCanvas.run, the game's only loop, with the three small helpers every
+// screen uses: ScreenClear, SoftLabelSet and FlushWait.
+#include "games/qeb/shell/main_loop.h"
+
+#include "games/common/jcall.h"
+#include "games/qeb/hooks.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
+#include "runtime/doja_runtime.h"
+
+namespace qeb::QEB_NS {
+
+using tovra::DojaRuntime;
+using tovra::JavaException;
+using tovra::games::java_current_time_millis;
+using tovra::games::jcall;
+using tovra::games::jcall_int;
+
+namespace {
+
+constexpr const char* kGraphics = "com/nttdocomo/ui/Graphics";
+
+void graphics_lock(DojaRuntime& rt, int32_t g) { jcall(rt, kGraphics, "lock", "()V", g); }
+void graphics_unlock(DojaRuntime& rt, int32_t g) { jcall(rt, kGraphics, "unlock", "(Z)V", g, int32_t{1}); }
+
+int32_t create_image(DojaRuntime& rt, int32_t w, int32_t h) {
+  return jcall_int(rt, "com/nttdocomo/ui/Image", "createImage", "(II)Lcom/nttdocomo/ui/Image;", w, h);
+}
+int32_t image_graphics(DojaRuntime& rt, int32_t image) {
+  return jcall_int(rt, "com/nttdocomo/ui/Image", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", image);
+}
+
+void dispatch_scene(DojaRuntime& rt, int32_t canvas, int32_t scene) {
+  switch (scene) {
+    case -2: HvCanvas::TitleMain(rt, canvas); break;
+    case -1: HvCanvas::DispTest(rt, canvas); break;
+    case 0: HvCanvas::DebugMenu(rt, canvas); break;
+    case 1: HvCanvas::BattleMain(rt, canvas); break;
+    case 2: HvCanvas::CustomMain(rt, canvas); break;
+    case 3: HvCanvas::NetMain(rt, canvas); break;
+    case 4: HvCanvas::VodMenu(rt, canvas); break;
+    case 5: HvCanvas::MachiMain(rt, canvas); break;
+    case 6: HvCanvas::QuestMenu(rt, canvas); break;
+    case 7: HvCanvas::ShopMain(rt, canvas); break;
+    case 8: HvCanvas::TraderMain(rt, canvas); break;
+    case 9: HvCanvas::RankingMain(rt, canvas); break;
+    case 10: HvCanvas::NetListMain(rt, canvas); break;
+    default: break;  // no scene method; the frame is still paced, shown and counted
+  }
+}
+
+}  // namespace
+
+namespace main_loop {
+
+void setup(DojaRuntime& rt, int32_t canvas) {
+  using namespace tovra;
+  sf_app_HvCanvas_scr_g = jcall_int(rt, "app/HvCanvas", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", canvas);
+  sf_app_HvCanvas_buf_img = create_image(rt, 240, 240);
+  sf_app_HvCanvas_buf_g = image_graphics(rt, sf_app_HvCanvas_buf_img);
+  sf_app_HvCanvas_sub_img = create_image(rt, 240, 240);
+  sf_app_HvCanvas_sub_g = image_graphics(rt, sf_app_HvCanvas_sub_img);
+  for (int32_t i = 0; i < 9; ++i) {
+    int32_t img = create_image(rt, 240, 240 - (i / 6) * 172);
+    *iaload(rt, sf_app_HvCanvas_net_bg, i) = img;
+    int32_t g = image_graphics(rt, *iaload(rt, sf_app_HvCanvas_net_bg, i));
+    *iaload(rt, sf_app_HvCanvas_map_img, i) = g;
+  }
+  int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
+  int32_t h = jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
+  jcall(rt, kGraphics, "setOrigin", "(II)V", sf_app_HvCanvas_scr_g, w / 2 - 120, h / 2 - 120);
+  sf_app_HvCanvas_font = jcall_int(rt, "com/nttdocomo/ui/Font", "getFont", "(I)Lcom/nttdocomo/ui/Font;", int32_t{0});
+  jcall(rt, kGraphics, "setFont", "(Lcom/nttdocomo/ui/Font;)V", sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
+  jcall(rt, kGraphics, "setFont", "(Lcom/nttdocomo/ui/Font;)V", sf_app_HvCanvas_buf_g, sf_app_HvCanvas_font);
+  try {
+    // The boot image is optional: without it the boot screen lacks its pictures.
+    int32_t media = jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getImage",
+                              "(Ljava/lang/String;)Lcom/nttdocomo/ui/MediaImage;",
+                              new_string_literal(rt, "resource:///0.gif"));
+    jcall(rt, "com/nttdocomo/ui/MediaImage", "use", "()V", media);
+    sf_app_HvCanvas_boot_img = jcall_int(rt, "com/nttdocomo/ui/MediaImage", "getImage", "()Lcom/nttdocomo/ui/Image;", media);
+  } catch (const JavaException&) {
+  }
+  HvCanvas::GameInit(rt, canvas);
+  HvCanvas::bgmPlay(rt, 1, 0);
+  sf_app_HvCanvas_scene = -2;
+  sf_app_HvCanvas_key_push = 0;
+}
+
+void wait_for_frame(DojaRuntime& rt) {
+  for (;;) {
+    jcall(rt, "java/lang/System", "gc", "()V");
+    jcall(rt, "java/lang/Thread", "yield", "()V");
+    if (java_current_time_millis(rt) - sf_app_HvCanvas_mill >= kFramePeriodMs) break;
+  }
+  sf_app_HvCanvas_mill = java_current_time_millis(rt);  // a second, fresh reading
+}
+
+void run_frame(DojaRuntime& rt, int32_t canvas) {
+  using namespace tovra;
+  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
+  graphics_lock(rt, sf_app_HvCanvas_scr_g);
+  if (rt.assist_self_test) {
+    run_assist_self_test(rt, canvas);
+  } else if (rt.autosave_self_test) {
+    run_autosave_self_test(rt, canvas);
+  }
+  if (!pvp_frame_guarded(rt, canvas)) {
+    assist_frame_update(rt, canvas);
+    dispatch_scene(rt, canvas, sf_app_HvCanvas_scene);
+  }
+  if (sf_app_HvCanvas_bgm_reset != 0) {
+    for (int32_t i = 0; i < 16; ++i) {
+      int32_t presenter = *iaload(rt, sf_app_HvCanvas_audio, i);
+      jcall(rt, "com/nttdocomo/ui/AudioPresenter", "stop", "()V", presenter);
+    }
+    HvCanvas::bgmPlay(rt, 1, sf_app_HvCanvas_now_bgm);
+    sf_app_HvCanvas_bgm_reset = 0;
+  }
+  HvCanvas::ScreenClear(rt, canvas);
+  graphics_unlock(rt, sf_app_HvCanvas_scr_g);
+  HvCanvas::SoundProc(rt, canvas);
+  HvCanvas::SoftLabelSet(rt, canvas, 0, *iaload(rt, sf_app_HvCanvas_soft_no, 0));
+  HvCanvas::SoftLabelSet(rt, canvas, 1, *iaload(rt, sf_app_HvCanvas_soft_no, 1));
+  sf_app_HvCanvas_frame_cnt += 1;
+}
+
+}  // namespace main_loop
+
+namespace HvCanvas {
+
+// A JavaException that escapes a frame leaves run (and App.start) as it is:
+// ending here quietly would let the host report a crash as a normal exit.
+// The program entry reports it ("Uncaught JavaException") and exits with 2.
+void run(DojaRuntime& rt, int32_t canvas) {
+  main_loop::setup(rt, canvas);
+  for (;;) {
+    main_loop::wait_for_frame(rt);
+    main_loop::run_frame(rt, canvas);
+  }
+}
+
+void ScreenClear(DojaRuntime& rt, int32_t canvas) {
+  using namespace tovra;
+  int32_t g = sf_app_HvCanvas_scr_g;
+  int32_t ox = *field_i32(rt, canvas, 0);
+  int32_t oy = *field_i32(rt, canvas, 1);
+  int32_t black = jcall_int(rt, kGraphics, "getColorOfRGB", "(III)I", int32_t{0}, int32_t{0}, int32_t{0});
+  jcall(rt, kGraphics, "setColor", "(I)V", g, black);
+  int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
+  jcall(rt, kGraphics, "fillRect", "(IIII)V", g, -ox, -oy, w, oy);
+  jcall(rt, kGraphics, "fillRect", "(IIII)V", g, -ox, int32_t{240}, w, oy + 1);
+  jcall(rt, kGraphics, "fillRect", "(IIII)V", g, -ox, int32_t{0}, ox, int32_t{240});
+  jcall(rt, kGraphics, "fillRect", "(IIII)V", g, int32_t{240}, int32_t{0}, ox, int32_t{240});
+}
+
+void SoftLabelSet(DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label) {
+  using namespace tovra;
+  if (*iaload(rt, sf_app_HvCanvas_soft_no, key + 2) == label) return;
+  int32_t text = *iaload(rt, sf_app_HvCanvas_soft_label, label);
+  jcall(rt, "app/HvCanvas", "setSoftLabel", "(ILjava/lang/String;)V", canvas, key, text);
+  *iaload(rt, sf_app_HvCanvas_soft_no, key + 2) = label;
+}
+
+void FlushWait(DojaRuntime& rt, int32_t, int32_t ms) {
+  graphics_unlock(rt, sf_app_HvCanvas_scr_g);
+  sf_app_HvCanvas_mill = java_current_time_millis(rt);
+  // A busy wait on purpose: every clock reading lets the host pump events.
+  while (java_current_time_millis(rt) - sf_app_HvCanvas_mill < ms) {
+  }
+  graphics_lock(rt, sf_app_HvCanvas_scr_g);
+}
+
+}  // namespace HvCanvas
+
+}  // namespace qeb::QEB_NS

@@ -1,0 +1,272 @@
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/sound/voices.h"
+
+namespace tovra::synth {
+
+namespace {
+
+int drum_pan(int note) {
+  switch (note) {
+    case 42: case 44: case 46: return 41;
+    case 51: case 53: case 59: return 44;
+    case 49: case 55: return 22;
+    case 48: case 50: return 24;
+    case 45: case 47: return 33;
+    case 41: case 43: return 42;
+    default: return 32;
+  }
+}
+
+struct DrumRates {
+  float a, b, c;
+};
+
+DrumRates drum_rates(int note) {
+  switch (note) {
+    case 35: return {30, 52, 95};
+    case 36: return {26, 52, 95};
+    case 37: return {62, 45, 90};
+    case 38: return {34, 19, 55};
+    case 40: return {42, 23, 55};
+    case 42: return {56, 45, 90};
+    case 44: case 69: case 70: return {42, 45, 90};
+    case 46: return {10.5f, 45, 90};
+    case 49: case 57: return {5.6f, 45, 90};
+    case 52: return {7.5f, 45, 90};
+    case 55: return {9.5f, 45, 90};
+    case 51: case 59: return {7.2f, 16, 90};
+    case 53: return {9, 16, 90};
+    case 62: return {28, 45, 60};
+    case 67: return {22, 45, 60};
+    case 79: return {14, 45, 90};
+    default: return {17.5f, 28, 50};
+  }
+}
+
+double tom_base(int note) {
+  if (note < 42) return 86;
+  if (note <= 43) return 105;
+  if (note <= 45) return 128;
+  if (note <= 47) return 152;
+  if (note == 48) return 178;
+  return 208;
+}
+
+}  // namespace
+
+void drum_voice(RenderContext& rc, const NoteJob& job) {
+  const MldNote& note = *job.note;
+  Noise noise;
+  noise.state = job.noise;
+  const WaveTables& W = wave_tables();
+  const float* W0 = W.w[0];
+  const float* W2 = W.w[2];
+  const float* W3 = W.w[3];
+  const float* W6 = W.w[6];
+  const float k = kInvRate;
+  const int nn = note.note;
+
+  const float g = static_cast<float>(note.volume) / 63.0f * job.gain;
+  const PanGains pan = pan_gains(static_cast<float>(drum_pan(nn)));
+  const DrumRates rates = drum_rates(nn);
+  const float fA = std::exp(rates.a * -k), fB = std::exp(rates.b * -k), fC = std::exp(rates.c * -k);
+  float E = 1, Pe = 1, Me = 1;
+  double p1 = 0, p2 = 0, p3 = 0;
+  float z0 = 0, l = 0;
+  const double tom = tom_base(nn);
+
+  for (uint64_t t = job.s; t < job.e; ++t) {
+    const float z = noise.step();
+    const float h = z - z0;
+    z0 = z;
+    l += (z - l) * 0.24f;
+    const float tau = static_cast<float>(t - job.s) * k;
+    const float D = l - z * 0.35f;
+    float S;
+    switch (nn) {
+      case 35:
+      case 36: {
+        const double F = Pe * 138.0f + 47.0f;
+        p1 += F * k;
+        p2 += F * 2.4 * k;
+        S = E * wave(W6, Me * 0.32f * wave(W0, p2) + p1) * 1.75f;
+        break;
+      }
+      case 37:
+        p1 += 0.009863945397228235;
+        p2 += 0.02743764121987624;
+        S = (wave(W6, wave(W3, p2) * 0.35f * E + p1) * 0.85f + h * 0.25f) * E * 1.35f;
+        break;
+      case 38:
+      case 40: {
+        const double F = Me * 75.0f + (nn == 38 ? 184.0f : 205.0f);
+        p1 += F * k;
+        p2 += F * 1.58 * k;
+        S = ((h * 0.35f + D * 0.65f) * Pe * 0.92f + E * wave(W6, wave(W0, p2) * 0.25f * E + p1) * 0.72f) * 1.35f;
+        break;
+      }
+      case 39: {
+        float v;
+        if (tau < 0.011f)
+          v = 1.0f - tau * 65.0f;
+        else if (tau < 0.022f)
+          v = 1.0f - (tau - 0.011f) * 65.0f;
+        else
+          v = E * 0.88f;
+        S = std::max(v, 0.0f) * D * 1.45f;
+        break;
+      }
+      case 42:
+      case 44:
+      case 46: {
+        p1 += 0.01151927416503895;
+        p2 += 0.018571428230643505;
+        p3 += 0.03371882024293882;
+        const float x = wave(W6, wave(W3, p2 * 1.351) * 0.38f + p1 + wave(W2, p3) * 0.28f);
+        S = (h * 0.58f * 0.7f + x * 0.42f) * E * 0.92f;
+        break;
+      }
+      case 49:
+      case 52:
+      case 55:
+      case 57: {
+        p1 += 0.010476190283952747;
+        p2 += 0.022176870341354515;
+        p3 += 0.03832199476164533;
+        const float x = wave(W6, wave(W2, p2) * 0.52f + wave(W3, p3) * 0.36f + p1);
+        S = ((D * 0.4f + h * 0.6f) * 0.52f + x * 0.48f) * E * 0.95f;
+        break;
+      }
+      case 51:
+      case 59:
+        p1 += 0.01331065735212178;
+        p2 += 1602.0 * k;
+        S = wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.58f + h * Pe * 0.32f;
+        break;
+      case 53:
+        p1 += 0.019954648159909993;
+        p2 += 2402.0 * k;
+        S = wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.82f + h * Pe * 0.32f;
+        break;
+      case 54: {
+        const float v = tau < 0.015f ? 1.0f - tau * 45.0f : E * 0.85f;
+        p1 += 0.0600907018451835;
+        p2 += 0.12426303626853041;
+        S = (h * 0.45f * 0.7f + wave(W6, wave(W0, p2) * 0.4f + p1) * 0.55f) * v * 0.92f;
+        break;
+      }
+      case 62: {
+        const double F = Pe * 45.0f + 295.0f;
+        p2 += F * 2.15 * k;
+        p1 += F * k;
+        S = E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.25f;
+        break;
+      }
+      case 67:
+        p2 += 0.022380317049639414;
+        p1 += 0.01582766410865588;
+        S = E * wave(W6, 0.32f * wave(W0, p2) + p1) * 1.25f;
+        break;
+      case 69:
+      case 70:
+        S = std::min(tau * 140.0f, 1.0f) * E * h * 0.85f;
+        break;
+      case 79: {
+        const double F = wave(W6, tau * 6.0) * 180.0f + 740.0f;
+        p1 += F * k;
+        p2 += F * 2.0 * k;
+        S = std::min(tau * 80.0f, 1.0f) * E * wave(W6, wave(W0, p2) * 0.22f + p1) * 1.05f;
+        break;
+      }
+      default: {
+        const double F = (Pe * 0.48f + 1.0f) * tom;
+        p1 += F * k;
+        p2 += F * 1.62 * k;
+        S = E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.45f;
+        break;
+      }
+    }
+    rc.left[t] += S * g * pan.left;
+    rc.right[t] += S * g * pan.right;
+    Pe *= fB;
+    E *= fA;
+    Me *= fC;
+  }
+}
+
+void effect_voice(RenderContext& rc, const NoteJob& job) {
+  const MldNote& note = *job.note;
+  Noise noise;
+  noise.state = job.noise;
+  const WaveTables& W = wave_tables();
+  const float* W0 = W.w[0];
+  const float* W2 = W.w[2];
+  const float* W6 = W.w[6];
+  const float k = kInvRate;
+  const int G = note.program;
+
+  const uint64_t d = std::max<uint64_t>(job.r > job.s ? job.r - job.s : 0, 1);
+  const float delta = static_cast<float>(d) * k;
+  double p1 = 0, p2 = 0;
+  float z0 = 0, l = 0;
+  Controllers ctl(rc.channels[note.channel], note, job.s);
+  const double note_hz = std::pow(2.0, (note.note - 69) / 12.0) * 440.0;
+  double F = 0;
+
+  for (uint64_t t = job.s; t < job.e; ++t) {
+    const uint64_t m = t - job.s;
+    if ((m & 15) == 0) {
+      ctl.update(t);
+      // Only the bend changes F, and only here.
+      F = std::pow(2.0, ctl.bend / 12.0) * note_hz;
+    }
+    const float z = noise.step();
+    const float h = z - z0;
+    const float tau = static_cast<float>(m) * k;
+    const bool released = t >= job.r;
+    float S;
+    if (G == 118) {
+      const float a = released ? std::exp(-14.0f * delta) * std::exp(-38.0f * (tau - delta)) : std::exp(-14.0f * tau);
+      const double Fs = (std::exp(-22.0f * tau) * 1.65f + 0.42f) * F;
+      p2 += Fs * 1.5 * k;
+      p1 += Fs * k;
+      S = a * wave(W6, std::exp(-25.0f * tau) * 0.36f * wave(W0, p2) + p1) * 1.35f;
+    } else if (G == 119) {
+      float a;
+      if (released) {
+        a = std::exp(-28.0f * (tau - delta));
+      } else {
+        const float c = std::clamp(tau / std::max(delta, 0.015f), 0.0f, 1.0f);
+        a = c * c;
+      }
+      p1 += F * 1.45 * k;
+      p2 += F * 3.17 * k;
+      S = (h * 0.54f * 0.72f + wave(W6, wave(W2, p2) * 0.48f + p1) * 0.46f) * a * 1.15f;
+    } else if (G == 122 || G == 126) {
+      const float a = released ? std::exp(-16.0f * (tau - delta)) : std::min(tau / std::max(delta * 0.25f, 0.01f), 1.0f);
+      l += ((std::sin(9.0f * tau) * 0.5f + 0.5f) * 0.18f + 0.1f) * (z - l);
+      S = (l - h * 0.3f) * a * 1.05f;
+    } else if (G == 127) {
+      l += (z - l) * 0.14f;
+      const double Fs = std::exp(-32.0f * tau) * 115.0f + 34.0f;
+      p1 += Fs * k;
+      p2 += Fs * 2.1 * k;
+      S = (std::exp(-18.0f * tau) * wave(W6, wave(W2, p2) * 0.45f + p1) * 0.85f + l * std::exp(-8.5f * tau) * 1.25f) *
+          1.45f;
+    } else {
+      const float a = released ? std::exp(-35.0f * (tau - delta)) : std::exp(-10.0f * tau);
+      const double Fv = (std::sin(110.0 * static_cast<double>(tau)) * 0.35 + 1.8) * F;
+      p1 += Fv * k;
+      p2 += Fv * 2.5 * k;
+      S = a * wave(W6, wave(W0, p2) * 0.32f + p1) * 1.05f;
+    }
+    z0 = z;
+    const float v = S * job.gain * ctl.volume;
+    rc.left[t] += v * ctl.pan.left;
+    rc.right[t] += v * ctl.pan.right;
+  }
+}
+
+}  // namespace tovra::synth

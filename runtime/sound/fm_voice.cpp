@@ -1,0 +1,610 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "runtime/sound/voices.h"
+
+namespace tovra::synth {
+
+namespace {
+
+// The patch table: rows of the first pair with the envelope, rows of the
+// second pair, and for each program 0..127 the row of each.
+struct FirstPair { float cr, mr; uint8_t cw, mw; float fb, ipeak, isus, idecay; uint8_t ramp; float attack, decay, sustain, sdecay, release, ks, noise, gain; };
+struct SecondPair { float cr2, mr2; uint8_t cw2, mw2; float fb2, i2s, i2t, i2r, detune, level2; };
+constexpr FirstPair kFirst[] = {
+    {1.0f, 1.0f, 0, 0, 0.06f, 0.34f, 0.07f, 9.0f, 0, 0.0018f, 7.5f, 0.58f, 2.1f, 26.0f, 0.28f, 0.0f, 1.08f},
+    {1.0f, 1.0f, 0, 0, 0.06f, 0.42f, 0.07f, 9.0f, 0, 0.0018f, 7.5f, 0.58f, 2.1f, 26.0f, 0.28f, 0.0f, 1.08f},
+    {1.0f, 1.0f, 0, 0, 0.04f, 0.26f, 0.05f, 7.0f, 0, 0.002f, 6.0f, 0.62f, 1.6f, 22.0f, 0.3f, 0.0f, 1.05f},
+    {1.0f, 3.5f, 0, 0, 0.02f, 0.36f, 0.04f, 12.0f, 0, 0.0012f, 8.0f, 0.35f, 3.2f, 14.0f, 0.32f, 0.0f, 0.95f},
+    {1.0f, 4.0f, 0, 1, 0.0f, 0.42f, 0.02f, 22.0f, 0, 0.0012f, 14.0f, 0.22f, 5.5f, 24.0f, 0.25f, 0.0f, 1.12f},
+    {1.0f, 2.0f, 0, 0, 0.05f, 0.24f, 0.2f, 10.0f, 0, 0.003f, 12.0f, 0.9f, 0.0f, 45.0f, 0.18f, 0.0f, 0.95f},
+    {1.0f, 1.0f, 0, 0, 0.07f, 0.36f, 0.06f, 13.0f, 0, 0.002f, 9.0f, 0.52f, 2.8f, 24.0f, 0.24f, 0.0f, 1.08f},
+    {1.0f, 1.0f, 0, 0, 0.1f, 0.46f, 0.1f, 14.0f, 0, 0.0016f, 9.5f, 0.56f, 2.5f, 26.0f, 0.24f, 0.0f, 1.05f},
+    {1.0f, 1.0f, 0, 0, 0.1f, 0.46f, 0.1f, 14.0f, 0, 0.0016f, 9.5f, 0.18f, 8.0f, 26.0f, 0.24f, 0.0f, 1.05f},
+    {1.0f, 1.0f, 2, 0, 0.19f, 0.62f, 0.42f, 10.0f, 0, 0.0025f, 8.0f, 0.82f, 0.6f, 32.0f, 0.22f, 0.0f, 0.92f},
+    {1.0f, 1.0f, 0, 0, 0.11f, 0.42f, 0.14f, 14.0f, 0, 0.002f, 10.0f, 0.7f, 1.5f, 38.0f, 0.1f, 0.0f, 1.18f},
+    {1.0f, 1.0f, 0, 0, 0.15f, 0.56f, 0.17f, 18.0f, 0, 0.0014f, 12.0f, 0.66f, 2.0f, 42.0f, 0.1f, 0.0f, 1.18f},
+    {1.0f, 1.0f, 0, 0, 0.16f, 0.54f, 0.18f, 19.0f, 0, 0.0015f, 13.0f, 0.74f, 0.8f, 48.0f, 0.08f, 0.0f, 1.22f},
+    {1.0f, 1.0f, 0, 0, 0.18f, 0.6f, 0.25f, 15.0f, 0, 0.0018f, 11.0f, 0.78f, 0.5f, 46.0f, 0.08f, 0.0f, 1.18f},
+    {1.0f, 1.0f, 0, 0, 0.13f, 0.28f, 0.24f, 6.0f, 0, 0.028f, 5.0f, 0.88f, 0.0f, 20.0f, 0.22f, 0.0f, 0.88f},
+    {1.0f, 1.0f, 0, 0, 0.04f, 0.28f, 0.03f, 14.0f, 0, 0.0018f, 8.5f, 0.42f, 2.8f, 18.0f, 0.26f, 0.0f, 1.05f},
+    {1.0f, 1.0f, 0, 0, 0.13f, 0.34f, 0.24f, 6.0f, 0, 0.018f, 5.0f, 0.88f, 0.0f, 20.0f, 0.22f, 0.0f, 0.88f},
+    {1.0f, 2.0f, 4, 0, 0.0f, 0.18f, 0.14f, 5.0f, 0, 0.024f, 5.0f, 0.86f, 0.0f, 20.0f, 0.18f, 0.0f, 0.92f},
+    {1.0f, 1.0f, 0, 0, 0.16f, 0.52f, 0.18f, 14.0f, 0, 0.002f, 9.0f, 0.38f, 5.5f, 22.0f, 0.18f, 0.0f, 1.05f},
+    {1.0f, 1.0f, 0, 0, 0.12f, 0.38f, 0.28f, 9.0f, 1, 0.012f, 8.0f, 0.84f, 0.0f, 30.0f, 0.2f, 0.0f, 0.96f},
+    {1.0f, 1.0f, 0, 0, 0.16f, 0.48f, 0.28f, 9.0f, 0, 0.006f, 8.0f, 0.84f, 0.0f, 30.0f, 0.2f, 0.0f, 0.96f},
+    {1.0f, 2.0f, 0, 3, 0.08f, 0.34f, 0.26f, 10.0f, 0, 0.008f, 7.0f, 0.86f, 0.0f, 32.0f, 0.22f, 0.0f, 0.98f},
+    {1.0f, 3.0f, 0, 0, 0.04f, 0.3f, 0.22f, 9.0f, 0, 0.009f, 7.0f, 0.86f, 0.0f, 32.0f, 0.24f, 0.04f, 1.0f},
+    {1.0f, 2.0f, 0, 0, 0.03f, 0.16f, 0.08f, 12.0f, 0, 0.012f, 6.0f, 0.88f, 0.0f, 28.0f, 0.25f, 0.08f, 1.05f},
+    {1.0f, 2.0f, 0, 0, 0.02f, 0.3f, 0.25f, 12.0f, 0, 0.0022f, 9.0f, 0.84f, 0.0f, 42.0f, 0.2f, 0.0f, 0.98f},
+    {1.0f, 1.0f, 0, 0, 0.16f, 0.39f, 0.29f, 11.0f, 0, 0.0025f, 9.0f, 0.84f, 0.0f, 40.0f, 0.22f, 0.0f, 0.94f},
+    {1.0f, 2.0f, 0, 0, 0.0f, 0.24f, 0.14f, 14.0f, 0, 0.005f, 8.0f, 0.84f, 0.0f, 34.0f, 0.18f, 0.07f, 0.98f},
+    {1.0f, 1.0f, 0, 0, 0.12f, 0.32f, 0.22f, 8.0f, 0, 0.003f, 8.0f, 0.84f, 0.0f, 28.0f, 0.2f, 0.0f, 0.94f},
+    {1.0f, 1.0f, 0, 0, 0.16f, 0.42f, 0.3f, 12.0f, 0, 0.002f, 10.0f, 0.85f, 0.0f, 42.0f, 0.18f, 0.0f, 0.96f},
+    {1.0f, 1.0f, 0, 0, 0.12f, 0.32f, 0.22f, 8.0f, 0, 0.018f, 8.0f, 0.84f, 0.0f, 28.0f, 0.2f, 0.0f, 0.94f},
+};
+constexpr SecondPair kSecond[] = {
+    {1.0f, 7.0f, 0, 0, 0.0f, 0.24f, 0.0f, 28.0f, 0.0f, 0.28f},
+    {1.0f, 14.0f, 0, 0, 0.0f, 0.2f, 0.01f, 20.0f, 0.0f, 0.25f},
+    {1.0f, 7.0f, 0, 0, 0.0f, 0.18f, 0.0f, 30.0f, 0.0f, 0.22f},
+    {1.0f, 1.0f, 0, 0, 0.0f, 0.0f, 0.0f, 12.0f, 0.0f, 0.0f},
+    {3.0f, 1.0f, 0, 0, 0.0f, 0.08f, 0.06f, 12.0f, 0.0f, 0.32f},
+    {1.0f, 2.0f, 0, 0, 0.0f, 0.2f, 0.02f, 20.0f, 0.0f, 0.25f},
+    {1.0f, 3.0f, 0, 1, 0.0f, 0.3f, 0.03f, 24.0f, 3.5f, 0.34f},
+    {2.0f, 1.0f, 0, 0, 0.14f, 0.4f, 0.28f, 12.0f, 6.0f, 0.38f},
+    {1.0f, 1.0f, 0, 0, 0.0f, 0.0f, 0.0f, 12.0f, 0.0f, 0.0f},
+    {1.0f, 3.0f, 0, 3, 0.0f, 0.44f, 0.02f, 34.0f, 0.0f, 0.36f},
+    {1.0f, 2.0f, 0, 1, 0.0f, 0.36f, 0.1f, 22.0f, 0.0f, 0.38f},
+    {1.0f, 2.0f, 0, 0, 0.0f, 0.32f, 0.16f, 12.0f, 4.0f, 0.35f},
+    {1.0f, 2.0f, 0, 0, 0.08f, 0.22f, 0.18f, 12.0f, 5.5f, 0.55f},
+    {1.0f, 3.0f, 0, 0, 0.0f, 0.18f, 0.0f, 26.0f, 0.0f, 0.24f},
+    {1.0f, 2.0f, 0, 0, 0.08f, 0.22f, 0.18f, 12.0f, 7.5f, 0.55f},
+    {1.0f, 1.0f, 0, 0, 0.0f, 0.0f, 0.0f, 12.0f, 5.0f, 0.45f},
+    {1.4983f, 1.4983f, 0, 0, 0.14f, 0.44f, 0.14f, 14.0f, 4.0f, 0.65f},
+    {1.0f, 1.0f, 0, 0, 0.12f, 0.34f, 0.22f, 12.0f, 3.5f, 0.28f},
+    {1.0f, 1.0f, 0, 0, 0.12f, 0.34f, 0.22f, 12.0f, 6.5f, 0.48f},
+    {1.0f, 1.0f, 0, 0, 0.0f, 0.0f, 0.0f, 12.0f, 0.0f, 0.0f},
+    {1.0f, 2.0f, 0, 0, 0.0f, 0.24f, 0.21f, 12.0f, 3.5f, 0.28f},
+    {1.0f, 1.0f, 0, 0, 0.14f, 0.33f, 0.25f, 12.0f, 5.5f, 0.4f},
+    {2.0f, 4.0f, 0, 0, 0.0f, 0.15f, 0.06f, 12.0f, 0.0f, 0.26f},
+    {1.0f, 2.0f, 0, 0, 0.0f, 0.2f, 0.15f, 12.0f, 6.0f, 0.42f},
+    {0.5f, 1.0f, 0, 0, 0.12f, 0.38f, 0.22f, 12.0f, 3.0f, 0.5f},
+};
+constexpr uint8_t kFirstRow[128] = {0, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 3, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6, 7, 7, 7, 8, 9, 9, 9, 10, 10, 10, 10, 11, 11, 12, 13, 14, 14, 14, 14, 14, 15, 15, 14, 14, 14, 16, 16, 17, 17, 17, 18, 19, 19, 19, 19, 19, 19, 20, 20, 21, 21, 21, 21, 21, 21, 21, 22, 23, 23, 23, 23, 23, 23, 23, 23, 24, 25, 26, 26, 27, 27, 27, 28, 29, 29, 29, 29, 29, 29, 29, 29, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27};
+constexpr uint8_t kSecondRow[128] = {0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5, 6, 6, 6, 6, 7, 7, 7, 8, 8, 8, 8, 9, 9, 10, 11, 12, 12, 12, 12, 12, 13, 13, 12, 12, 12, 14, 14, 15, 15, 15, 16, 17, 17, 17, 17, 17, 17, 18, 18, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 20, 21, 22, 22, 23, 23, 23, 24, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23};
+
+}  // namespace
+
+VoicePatch voice_patch(int32_t program) {
+  const int p = std::clamp(program, 0, 127);
+  const FirstPair& a = kFirst[kFirstRow[p]];
+  const SecondPair& b = kSecond[kSecondRow[p]];
+  VoicePatch v;
+  v.carrier_ratio = a.cr;
+  v.modulator_ratio = a.mr;
+  v.carrier_wave = a.cw;
+  v.modulator_wave = a.mw;
+  v.feedback = a.fb;
+  v.index_peak = a.ipeak;
+  v.index_sustain = a.isus;
+  v.index_decay_rate = a.idecay;
+  v.index_ramp = a.ramp;
+  v.carrier_ratio2 = b.cr2;
+  v.modulator_ratio2 = b.mr2;
+  v.carrier_wave2 = b.cw2;
+  v.modulator_wave2 = b.mw2;
+  v.feedback2 = b.fb2;
+  v.index2_start = b.i2s;
+  v.index2_target = b.i2t;
+  v.index2_rate = b.i2r;
+  v.detune = b.detune;
+  v.level2 = b.level2;
+  v.attack = a.attack;
+  v.decay_rate = a.decay;
+  v.sustain = a.sustain;
+  v.sustain_decay_rate = a.sdecay;
+  v.release_rate = a.release;
+  v.key_scaling = a.ks;
+  v.attack_noise = a.noise;
+  v.gain = a.gain;
+  return v;
+}
+
+namespace {
+
+// One FM note in progress. Phases and modulation indices are kept scaled by
+// the table size (4,096): scaling by a power of two commutes with rounding,
+// so the table indices are exactly those of unscaled arithmetic, without a
+// multiplication in the feedback chain.
+struct FmVoice {
+  int mod_index, car_index, mod2_index, car2_index;  // table numbers 0..11
+  const float* mod_wave;
+  const float* car_wave;
+  const float* mod_wave2;
+  const float* car_wave2;
+  const float* vib_wave;
+  double f, d;
+  float mr, cr, mr2, cr2;
+  float fb_scale, fb2_scale;  // 2,048 × feedback: (sum × 0.5 × feedback) × 4,096
+  float i1, i1_peak, i1_sus, ramp_step;
+  float i2, i2_target;
+  float c1, c2, cD, cS, cR, attack_step;
+  float level, sus;
+  float level2, z, attack_noise, out_gain;
+  bool in_attack, ramp, second, noisy;
+  double mp, cp, mp2, cp2;
+  double dmp, dcp, dmp2, dcp2;
+  float y1a, y1b, y2a, y2b;
+  double vib;
+  uint64_t t, s, r, e;
+  Controllers ctl;
+  Noise noise;
+
+  void start(const RenderContext& rc, const NoteJob& job) {
+    const MldNote& note = *job.note;
+    const VoicePatch P = voice_patch(note.program);
+    const WaveTables& W = wave_tables();
+    const float k = kInvRate;
+    mod_index = P.modulator_wave;
+    car_index = P.carrier_wave + 6;
+    mod2_index = P.modulator_wave2;
+    car2_index = P.carrier_wave2 + 6;
+    mod_wave = W.w[P.modulator_wave];
+    car_wave = W.w[P.carrier_wave + 6];
+    mod_wave2 = W.w[P.modulator_wave2];
+    car_wave2 = W.w[P.carrier_wave2 + 6];
+    vib_wave = W.w[6];
+
+    f = std::pow(2.0, (note.note - 69) / 12.0) * 440.0;
+    const float u = static_cast<float>(note.velocity) / 63.0f;
+    const float o = static_cast<float>(note.note - 66) / 12.0f;
+    const float q = (u * 0.42f + 0.58f) / (std::max(o, 0.0f) * P.key_scaling + 1.0f);
+    i1_peak = P.index_peak * q * 4096.0f;
+    i1_sus = P.index_sustain * q * 4096.0f;
+    i2 = P.index2_start * q * 4096.0f;
+    i2_target = P.index2_target * q * 4096.0f;
+
+    second = P.level2 > 0.001f;
+    d = second ? std::pow(2.0, P.detune / 1200.0) : 1.0;
+    z = 1.0f / (P.level2 * 0.65f + 1.0f);
+    level2 = P.level2;
+
+    c1 = std::exp(-P.index_decay_rate * k);
+    c2 = std::exp(-P.index2_rate * k);
+    cD = std::exp(-P.decay_rate * k);
+    cS = P.sustain_decay_rate > 0 ? std::exp(-P.sustain_decay_rate * k) : 1.0f;
+    cR = std::exp(-P.release_rate * k);
+    attack_step = 1.0f / std::max(P.attack * 44100.0f, 1.0f);
+
+    ramp = P.index_ramp != 0;
+    i1 = ramp ? i1_peak * 0.25f : i1_peak;
+    ramp_step = i1_peak * 0.75f / 1411.2f;
+
+    mr = P.modulator_ratio;
+    cr = P.carrier_ratio;
+    mr2 = P.modulator_ratio2;
+    cr2 = P.carrier_ratio2;
+    fb_scale = 2048.0f * P.feedback;
+    fb2_scale = 2048.0f * P.feedback2;
+    attack_noise = P.attack_noise;
+    noisy = P.attack_noise > 0;
+    out_gain = P.gain * job.gain;
+
+    level = 0;
+    in_attack = true;
+    sus = P.sustain;
+    mp = cp = mp2 = cp2 = 0;
+    dmp = dcp = dmp2 = dcp2 = 0;
+    y1a = y1b = y2a = y2b = 0;
+    vib = 0;
+    s = t = job.s;
+    r = job.r;
+    e = job.e;
+    ctl.begin(rc.channels[note.channel], note, job.s);
+    noise.state = job.noise;
+  }
+
+  // Controllers, vibrato and pitch, every 16 frames.
+  [[gnu::noinline]] void block(uint64_t m) {
+    ctl.update(t);
+    vib += 0.00210430835140869;
+    float depth = ctl.modulation * 0.34f;
+    if (depth < 0.02f && m >= 10585) depth = 0.035f;
+    const float expo = (depth * wave(vib_wave, vib) + ctl.bend) / 12.0f;
+    const double inc = std::pow(2.0, static_cast<double>(expo)) * f * kInvRate;
+    dmp = static_cast<double>(mr) * inc * 4096.0;
+    dcp = static_cast<double>(cr) * inc * 4096.0;
+    const double inc2 = d * inc;
+    dmp2 = static_cast<double>(mr2) * inc2 * 4096.0;
+    dcp2 = static_cast<double>(cr2) * inc2 * 4096.0;
+  }
+
+  static float at(const float* table, double scaled_phase) {
+    return table[static_cast<int64_t>(scaled_phase) & (kWaveSize - 1)];
+  }
+
+  // One frame; the output goes to (*out_l, *out_r) rather than the buffers.
+  [[gnu::always_inline]] inline void frame(float* out_l, float* out_r) {
+    const uint64_t m = t - s;
+    if ((m & 15) == 0) block(m);
+    if (t >= r) {
+      level *= cR;
+    } else if (in_attack) {
+      level += attack_step;
+      if (level >= 1.0f) {
+        level = 1.0f;
+        in_attack = false;
+      }
+    } else {
+      sus *= cS;
+      level = (level - sus) * cD + sus;
+    }
+    if (ramp && m < 1411)
+      i1 = std::min(i1 + ramp_step, i1_peak);
+    else
+      i1 = (i1 - i1_sus) * c1 + i1_sus;
+
+    mp += dmp;
+    cp += dcp;
+    const float y = at(mod_wave, static_cast<double>((y1a + y1b) * fb_scale) + mp);
+    y1b = y1a;
+    y1a = y;
+    float x = at(car_wave, static_cast<double>(y * i1) + cp);
+    if (second) {
+      i2 = (i2 - i2_target) * c2 + i2_target;
+      mp2 += dmp2;
+      cp2 += dcp2;
+      const float y2 = at(mod_wave2, static_cast<double>((y2a + y2b) * fb2_scale) + mp2);
+      y2b = y2a;
+      y2a = y2;
+      const float x2 = at(car_wave2, static_cast<double>(y2 * i2) + cp2);
+      x = (level2 * x2 + x) * z;
+    }
+    if (noisy && m < 970) {
+      const float nz = noise.step();
+      x += (1.0f - static_cast<float>(m) / 970.2f) * nz * attack_noise;
+    }
+    const float v = x * level * out_gain * ctl.volume;
+    *out_l = v * ctl.pan.left;
+    *out_r = v * ctl.pan.right;
+    ++t;
+  }
+};
+
+
+constexpr int kLanes = 4;
+constexpr uint64_t kChunk = 1024;
+
+// Lane outputs of one chunk of frames, frame-major: [frame][lane].
+struct alignas(32) ChunkOut {
+  float l[kChunk][kLanes];
+  float r[kChunk][kLanes];
+};
+
+#if defined(__x86_64__)
+
+// Four FM notes side by side in vector registers: the same operations as
+// FmVoice::frame, lane by lane, in the same order, so the result is the
+// same to the bit. The per-lane bookkeeping (controllers, vibrato, pitch,
+// noise) stays in the FmVoice objects.
+struct alignas(32) LaneState {
+  double mp[4], cp[4], mp2[4], cp2[4], dmp[4], dcp[4], dmp2[4], dcp2[4];
+  float y1a[4], y1b[4], y2a[4], y2b[4], i1[4], i1_peak[4], i1_sus[4], ramp_step[4], i2[4], i2_target[4];
+  float c1[4], c2[4], cD[4], cS[4], cR[4], astep[4], level[4], sus[4], level2[4], z[4], out_gain[4];
+  float fbs[4], fb2s[4], vol[4], pl[4], pr[4];
+  int32_t mod_off[4], car_off[4], mod2_off[4], car2_off[4];
+  int32_t attack[4], second[4];
+
+  void load(int i, const FmVoice& v) {
+    mp[i] = cp[i] = mp2[i] = cp2[i] = 0;
+    y1a[i] = y1b[i] = y2a[i] = y2b[i] = 0;
+    i1[i] = v.i1;
+    i1_peak[i] = v.i1_peak;
+    i1_sus[i] = v.i1_sus;
+    ramp_step[i] = v.ramp_step;
+    i2[i] = v.i2;
+    i2_target[i] = v.i2_target;
+    c1[i] = v.c1;
+    c2[i] = v.c2;
+    cD[i] = v.cD;
+    cS[i] = v.cS;
+    cR[i] = v.cR;
+    astep[i] = v.attack_step;
+    level[i] = v.level;
+    sus[i] = v.sus;
+    level2[i] = v.level2;
+    z[i] = v.z;
+    out_gain[i] = v.out_gain;
+    fbs[i] = v.fb_scale;
+    fb2s[i] = v.fb2_scale;
+    mod_off[i] = v.mod_index * kWaveSize;
+    car_off[i] = v.car_index * kWaveSize;
+    mod2_off[i] = v.mod2_index * kWaveSize;
+    car2_off[i] = v.car2_index * kWaveSize;
+    attack[i] = -1;
+    second[i] = v.second ? -1 : 0;
+    pitch(i, v);
+  }
+  void pitch(int i, const FmVoice& v) {
+    dmp[i] = v.dmp;
+    dcp[i] = v.dcp;
+    dmp2[i] = v.dmp2;
+    dcp2[i] = v.dcp2;
+    vol[i] = v.ctl.volume;
+    pl[i] = v.ctl.pan.left;
+    pr[i] = v.ctl.pan.right;
+  }
+};
+
+// Table value at each lane's scaled phase: (int64)phase & 4,095, exactly.
+// After truncation, adding 1.5 × 2^52 leaves the integer (mod 2^32, two's
+// complement) in the low mantissa bits.
+template <bool Fast>
+[[gnu::target("avx2")]] inline __m128 lookup4(const float* base, __m256d phase, __m128i offset) {
+  __m128i low;
+  if constexpr (Fast) {
+    // Phases known to stay below 2^31: a 32-bit truncation is the same.
+    low = _mm256_cvttpd_epi32(phase);
+  } else {
+      const __m256d q = _mm256_round_pd(phase, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(q, _mm256_set1_pd(6755399441055744.0)));
+    low = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bits, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+  }
+  const __m128i idx = _mm_add_epi32(_mm_and_si128(low, _mm_set1_epi32(kWaveSize - 1)), offset);
+  const __m128 a = _mm_load_ss(base + _mm_cvtsi128_si32(idx));
+  const __m128 b = _mm_load_ss(base + _mm_extract_epi32(idx, 1));
+  const __m128 c = _mm_load_ss(base + _mm_extract_epi32(idx, 2));
+  const __m128 d = _mm_load_ss(base + _mm_extract_epi32(idx, 3));
+  return _mm_insert_ps(_mm_insert_ps(_mm_insert_ps(a, b, 0x10), c, 0x20), d, 0x30);
+}
+
+template <bool Fast>
+[[gnu::target("avx2")]] void run_lanes_avx2(FmVoice* lane, const bool* active, LaneState& L, uint64_t n,
+                                           ChunkOut& out) {
+  const float* base = wave_tables().w[0];
+  auto ld_i = [](const int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
+  const __m128i mod_off = ld_i(L.mod_off), car_off = ld_i(L.car_off);
+  const __m128i mod2_off = ld_i(L.mod2_off), car2_off = ld_i(L.car2_off);
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  const __m128 cR = _mm_load_ps(L.cR), astep = _mm_load_ps(L.astep), cS = _mm_load_ps(L.cS), cD = _mm_load_ps(L.cD);
+  const __m128 i1s = _mm_load_ps(L.i1_sus), i1p = _mm_load_ps(L.i1_peak), rstep = _mm_load_ps(L.ramp_step);
+  const __m128 c1 = _mm_load_ps(L.c1), c2 = _mm_load_ps(L.c2), i2t = _mm_load_ps(L.i2_target);
+  const __m128 fbs = _mm_load_ps(L.fbs), fb2s = _mm_load_ps(L.fb2s), lv2 = _mm_load_ps(L.level2);
+  const __m128 z = _mm_load_ps(L.z), gain = _mm_load_ps(L.out_gain);
+  const __m128 second = _mm_castsi128_ps(ld_i(L.second));
+  const bool any_second = _mm_movemask_ps(second) != 0;
+
+  // Frame counters per lane: m = t - s; released once m > r - s - 1.
+  alignas(16) int32_t m0[4], rel[4], ramp[4], noisy[4];
+  int active_bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    m0[i] = rel[i] = ramp[i] = noisy[i] = 0;
+    if (!active[i]) continue;
+    const FmVoice& v = lane[i];
+    m0[i] = static_cast<int32_t>(v.t - v.s);
+    rel[i] = static_cast<int32_t>(std::min<uint64_t>(v.r > v.s ? v.r - v.s : 0, INT32_MAX)) - 1;
+    ramp[i] = v.ramp ? -1 : 0;
+    noisy[i] = v.noisy ? -1 : 0;
+    active_bits |= 1 << i;
+  }
+  __m128i m = ld_i(m0);
+  const __m128i relm = ld_i(rel), rampm = ld_i(ramp), noisym = ld_i(noisy);
+  const bool any_noisy = _mm_movemask_ps(_mm_castsi128_ps(noisym)) != 0;
+  const __m128i c15 = _mm_set1_epi32(15), c1411 = _mm_set1_epi32(1411), c970 = _mm_set1_epi32(970);
+  const __m128i ones_i = _mm_set1_epi32(1);
+
+  __m256d mp = _mm256_load_pd(L.mp), cp = _mm256_load_pd(L.cp), mp2 = _mm256_load_pd(L.mp2), cp2 = _mm256_load_pd(L.cp2);
+  __m256d dmp = _mm256_load_pd(L.dmp), dcp = _mm256_load_pd(L.dcp), dmp2 = _mm256_load_pd(L.dmp2),
+          dcp2 = _mm256_load_pd(L.dcp2);
+  __m128 y1a = _mm_load_ps(L.y1a), y1b = _mm_load_ps(L.y1b), y2a = _mm_load_ps(L.y2a), y2b = _mm_load_ps(L.y2b);
+  __m128 i1 = _mm_load_ps(L.i1), i2 = _mm_load_ps(L.i2), level = _mm_load_ps(L.level), sus = _mm_load_ps(L.sus);
+  __m128 attack = _mm_castsi128_ps(ld_i(L.attack));
+  __m128 vol = _mm_load_ps(L.vol), pl = _mm_load_ps(L.pl), pr = _mm_load_ps(L.pr);
+
+  for (uint64_t j = 0; j < n; ++j) {
+    const int blk = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(m, c15), _mm_setzero_si128()))) &
+                    active_bits;
+    if (blk) {
+      for (int i = 0; i < 4; ++i) {
+        if (!(blk & (1 << i))) continue;
+        FmVoice& v = lane[i];
+        const uint64_t mi = static_cast<uint64_t>(m0[i]) + j;
+        v.t = v.s + mi;
+        v.block(mi);
+        L.pitch(i, v);
+      }
+      dmp = _mm256_load_pd(L.dmp);
+      dcp = _mm256_load_pd(L.dcp);
+      dmp2 = _mm256_load_pd(L.dmp2);
+      dcp2 = _mm256_load_pd(L.dcp2);
+      vol = _mm_load_ps(L.vol);
+      pl = _mm_load_ps(L.pl);
+      pr = _mm_load_ps(L.pr);
+    }
+    // Envelope: release, attack or decay, lane by lane.
+    const __m128 released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
+    const __m128 att = _mm_andnot_ps(released, attack);
+    const __m128 decay = _mm_andnot_ps(_mm_or_ps(released, att), all);
+    const __m128 lvl_rel = _mm_mul_ps(level, cR);
+    const __m128 lvl_up = _mm_add_ps(level, astep);
+    const __m128 reached = _mm_cmpge_ps(lvl_up, one);
+    const __m128 lvl_att = _mm_blendv_ps(lvl_up, one, reached);
+    sus = _mm_blendv_ps(sus, _mm_mul_ps(sus, cS), decay);
+    const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level, sus), cD), sus);
+    level = _mm_blendv_ps(_mm_blendv_ps(lvl_dec, lvl_att, att), lvl_rel, released);
+    attack = _mm_or_ps(_mm_andnot_ps(reached, att), _mm_and_ps(released, attack));
+    // Index 1.
+    const __m128 ramping = _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(c1411, m), rampm));
+    const __m128 i1_ramp = _mm_min_ps(_mm_add_ps(i1, rstep), i1p);
+    const __m128 i1_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1, i1s), c1), i1s);
+    i1 = _mm_blendv_ps(i1_dec, i1_ramp, ramping);
+    // First pair.
+    mp = _mm256_add_pd(mp, dmp);
+    cp = _mm256_add_pd(cp, dcp);
+    const __m128 fb = _mm_mul_ps(_mm_add_ps(y1a, y1b), fbs);
+    const __m128 y = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(fb), mp), mod_off);
+    y1b = y1a;
+    y1a = y;
+    __m128 x = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y, i1)), cp), car_off);
+    // Second pair, in the lanes that have one.
+    if (any_second) {
+      i2 = _mm_blendv_ps(i2, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i2, i2t), c2), i2t), second);
+      mp2 = _mm256_add_pd(mp2, dmp2);
+      cp2 = _mm256_add_pd(cp2, dcp2);
+      const __m128 fb2 = _mm_mul_ps(_mm_add_ps(y2a, y2b), fb2s);
+      const __m128 y2 = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(fb2), mp2), mod2_off);
+      y2b = y2a;
+      y2a = y2;
+      const __m128 x2 = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y2, i2)), cp2), car2_off);
+      x = _mm_blendv_ps(x, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(lv2, x2), x), z), second);
+    }
+    if (any_noisy) {
+      const int nz = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(c970, m), noisym)));
+      if (nz) {
+        alignas(16) float xs[4];
+        _mm_store_ps(xs, x);
+        for (int i = 0; i < 4; ++i) {
+          if (!(nz & (1 << i))) continue;
+          FmVoice& v = lane[i];
+          const uint64_t mi = static_cast<uint64_t>(m0[i]) + j;
+          const float noise = v.noise.step();
+          xs[i] += (1.0f - static_cast<float>(mi) / 970.2f) * noise * v.attack_noise;
+        }
+        x = _mm_load_ps(xs);
+      }
+    }
+    const __m128 v = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(x, level), gain), vol);
+    _mm_store_ps(out.l[j], _mm_mul_ps(v, pl));
+    _mm_store_ps(out.r[j], _mm_mul_ps(v, pr));
+    m = _mm_add_epi32(m, ones_i);
+  }
+
+  _mm256_store_pd(L.mp, mp);
+  _mm256_store_pd(L.cp, cp);
+  _mm256_store_pd(L.mp2, mp2);
+  _mm256_store_pd(L.cp2, cp2);
+  _mm_store_ps(L.y1a, y1a);
+  _mm_store_ps(L.y1b, y1b);
+  _mm_store_ps(L.y2a, y2a);
+  _mm_store_ps(L.y2b, y2b);
+  _mm_store_ps(L.i1, i1);
+  _mm_store_ps(L.i2, i2);
+  _mm_store_ps(L.level, level);
+  _mm_store_ps(L.sus, sus);
+  _mm_store_si128(reinterpret_cast<__m128i*>(L.attack), _mm_castps_si128(attack));
+  for (int i = 0; i < 4; ++i)
+    if (active[i]) lane[i].t = lane[i].s + static_cast<uint64_t>(m0[i]) + n;
+}
+
+// Whether no active lane's scaled phase can reach 2^31 within a chunk: the
+// phases start below 2^29, and no pitch moves a phase by more than about
+// 2^18 a frame (ratio 14 of note 109 bent up 63 semitones, with vibrato).
+bool phases_small(const LaneState& L, const bool* active) {
+  constexpr double kLimit = 536870912.0;  // 2^29
+  for (int i = 0; i < 4; ++i) {
+    if (!active[i]) continue;
+    if (std::fabs(L.mp[i]) >= kLimit || std::fabs(L.cp[i]) >= kLimit || std::fabs(L.mp2[i]) >= kLimit ||
+        std::fabs(L.cp2[i]) >= kLimit)
+      return false;
+  }
+  return true;
+}
+
+void run_lanes(FmVoice* lane, const bool* active, LaneState& L, uint64_t n, ChunkOut& out) {
+  static_assert(kChunk * 262144.0 * 4 < 2147483648.0 - 536870912.0, "a chunk could carry a phase past 2^31");
+  if (phases_small(L, active))
+    run_lanes_avx2<true>(lane, active, L, n, out);
+  else
+    run_lanes_avx2<false>(lane, active, L, n, out);
+}
+
+bool g_vector_allowed = true;
+
+bool use_avx2() {
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return supported && g_vector_allowed;
+}
+
+#endif
+
+}  // namespace
+
+bool set_fm_vector_path(bool allowed) {
+#if defined(__x86_64__)
+  g_vector_allowed = allowed;
+  return use_avx2();
+#else
+  (void)allowed;
+  return false;
+#endif
+}
+
+uint64_t fm_noise_steps(const NoteJob& job) {
+  if (voice_patch(job.note->program).attack_noise <= 0) return 0;
+  return std::min<uint64_t>(job.e - job.s, 970);
+}
+
+void fm_voices(RenderContext& rc, const std::vector<NoteJob>& jobs) {
+  FmVoice lane[kLanes]{};
+  bool active[kLanes] = {};
+  auto out = std::make_unique<ChunkOut>();
+#if defined(__x86_64__)
+  const bool vector = use_avx2();
+  LaneState state{};
+#endif
+  size_t next = 0;
+  for (;;) {
+    int count = 0;
+    uint64_t run = kChunk;
+    for (int i = 0; i < kLanes; ++i) {
+      if (!active[i] && next < jobs.size()) {
+        lane[i].start(rc, jobs[next++]);
+        active[i] = true;
+#if defined(__x86_64__)
+        if (vector) state.load(i, lane[i]);
+#endif
+      }
+      if (active[i]) {
+        ++count;
+        run = std::min(run, lane[i].e - lane[i].t);
+      }
+    }
+    if (count == 0) break;
+    // Step every lane until the first one ends (at most a chunk), then add
+    // the lanes' output to the buffers lane by lane, so that the order of
+    // additions does not depend on the path taken.
+    uint64_t start[kLanes];
+    for (int i = 0; i < kLanes; ++i) start[i] = lane[i].t;
+#if defined(__x86_64__)
+    if (vector) {
+      run_lanes(lane, active, state, run, *out);
+    } else
+#endif
+    {
+      for (uint64_t j = 0; j < run; ++j)
+        for (int i = 0; i < kLanes; ++i)
+          if (active[i]) lane[i].frame(&out->l[j][i], &out->r[j][i]);
+    }
+    for (int i = 0; i < kLanes; ++i) {
+      if (!active[i]) continue;
+      float* left = rc.left + start[i];
+      float* right = rc.right + start[i];
+      for (uint64_t j = 0; j < run; ++j) {
+        left[j] += out->l[j][i];
+        right[j] += out->r[j][i];
+      }
+      if (lane[i].t >= lane[i].e) active[i] = false;
+    }
+  }
+}
+
+}  // namespace tovra::synth

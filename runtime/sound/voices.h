@@ -1,0 +1,113 @@
+// What the renderer shares with its voices: wave tables, the noise
+// generator, per-channel controller timelines in frames, the pan law and the
+// render buffers. Internal to runtime/sound.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/sound/mld.h"
+
+namespace tovra::synth {
+
+inline constexpr int kWaveSize = 4096;
+inline constexpr float kInvRate = 1.0f / 44100.0f;  // 2.2675736545352265e-05
+
+// W0..W11: six raw wave forms and their mean-free forms.
+struct WaveTables {
+  float w[12][kWaveSize];
+};
+const WaveTables& wave_tables();
+
+// Table read at a phase in cycles. The index is taken modulo 2^32 before the
+// mask (as a 32-bit truncation would), but through 64 bits so that long
+// high notes keep wrapping instead of hitting the conversion's range limit.
+inline float wave(const float* table, double phase) {
+  return table[static_cast<int64_t>(phase * 4096.0) & (kWaveSize - 1)];
+}
+
+struct Noise {
+  uint32_t state = 44257;
+  float step() {
+    const uint32_t old = state;
+    state = (old >> 1) ^ ((old & 1u) ? 0xB400u : 0u);
+    return static_cast<float>(state & 0xFFFFu) / 32768.0f - 1.0f;
+  }
+};
+
+struct PanGains {
+  float left = 0;
+  float right = 0;
+};
+PanGains pan_gains(float pan);
+
+struct FramePoint {
+  uint64_t frame = 0;
+  float a = 0;  // value; pan: left gain
+  float b = 0;  // pan: right gain
+};
+
+struct ChannelFrames {
+  std::vector<FramePoint> volume, pan, bend, modulation;
+};
+
+// Controller values seen by one note, refreshed every 16 frames.
+struct Controllers {
+  float volume = 0;
+  PanGains pan;
+  float bend = 0;
+  float modulation = 0;
+
+  Controllers() = default;
+  Controllers(const ChannelFrames& ch, const MldNote& note, uint64_t start) { begin(ch, note, start); }
+  // Values at the note's first frame.
+  void begin(const ChannelFrames& ch, const MldNote& note, uint64_t start);
+  void update(uint64_t frame);
+
+ private:
+  const ChannelFrames* ch_ = nullptr;
+  size_t iv_ = 0, ip_ = 0, ib_ = 0, im_ = 0;
+};
+
+struct RenderContext {
+  float* left = nullptr;
+  float* right = nullptr;
+  uint64_t frames = 0;
+  const ChannelFrames* channels = nullptr;  // 16
+};
+
+// One note to render: its frames s..e-1 (r is the release frame), its gain,
+// and the noise generator as it stands when the note's turn comes in score
+// order (so that notes can be rendered in any order with the same result).
+struct NoteJob {
+  const MldNote* note = nullptr;
+  uint64_t s = 0, r = 0, e = 0;
+  float gain = 0;
+  uint32_t noise = 0;
+};
+
+struct VoicePatch {
+  float carrier_ratio, modulator_ratio;
+  uint8_t carrier_wave, modulator_wave;
+  float feedback, index_peak, index_sustain, index_decay_rate;
+  uint8_t index_ramp;
+  float carrier_ratio2, modulator_ratio2;
+  uint8_t carrier_wave2, modulator_wave2;
+  float feedback2, index2_start, index2_target, index2_rate, detune, level2;
+  float attack, decay_rate, sustain, sustain_decay_rate, release_rate, key_scaling, attack_noise, gain;
+};
+VoicePatch voice_patch(int32_t program);
+
+// Noise steps a note takes from the shared generator.
+uint64_t fm_noise_steps(const NoteJob& job);
+
+// Renders FM notes several at a time, so that their serial feedback chains
+// overlap in the processor.
+void fm_voices(RenderContext& rc, const std::vector<NoteJob>& jobs);
+// Lets the FM lanes use the processor's vector unit when it has AVX2 (the
+// default); both paths give the same samples. Returns whether it is used.
+bool set_fm_vector_path(bool allowed);
+void drum_voice(RenderContext& rc, const NoteJob& job);
+void effect_voice(RenderContext& rc, const NoteJob& job);
+
+}  // namespace tovra::synth

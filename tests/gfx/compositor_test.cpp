@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include "runtime/gfx/canvas.h"
+#include "tests/gfx/gfx_test_util.h"
+
+using namespace gfxtest;
+using namespace tovra;
+
+namespace {
+
+const char* kImg2 = "(Lcom/nttdocomo/ui/Image;II)V";
+const char* kImg6 = "(Lcom/nttdocomo/ui/Image;IIIIII)V";
+
+struct Scene : TestRuntime {
+  int32_t backdrop = 0, sprite = 0;
+  std::vector<uint32_t> out = std::vector<uint32_t>(57600);
+  Scene() {
+    backdrop = call("com/nttdocomo/ui/Image", "createImage", {240, 240});
+    gfx("setColor", {backdrop + 1, 0x204080});
+    gfx("fillRect", {backdrop + 1, 0, 0, 240, 240});
+    sprite = gif_image(small_gif(16, 8, 3));
+    call("com/nttdocomo/ui/Image", "setTransparentEnabled", {sprite, 0});
+  }
+  void begin() { begin_frame_capture(rt); }
+  bool end(float f = 0.25f) { return render_inbetween_for_test(rt, f, out.data()); }
+  void draw_backdrop() { gfx("drawImage", {screen, backdrop, 0, 0}, kImg2); }
+  void draw_sprite(int x, int y, int cell = 0) { gfx("drawImage", {screen, sprite, x, y, cell * 8, 0, 8, 8}, kImg6); }
+  uint32_t o(int x, int y) const { return out[static_cast<size_t>(y) * 240 + static_cast<size_t>(x)]; }
+  // Left column of the sprite's cell 0 (index x + 2y at x = 0) in the output.
+  bool sprite_at(int x, int y) const { return o(x, y) == small_gif_colour(0) && o(x - 1, y) == 0xFF204080u; }
+  const DrawCommand& cmd(size_t i) { return frame_compositor().current_list()[i]; }
+};
+
+}  // namespace
+
+// A sprite moving 8 pixels right is drawn part of the way.
+TEST(InBetween, MovingSpriteIsInterpolated) {
+  Scene s;
+  s.begin();
+  s.draw_backdrop();
+  s.draw_sprite(50, 60);
+  EXPECT_FALSE(s.end());  // the first frame has nothing to match
+  EXPECT_EQ(frame_compositor().snapshot_canvas(), s.rt.canvas);
+  s.begin();
+  s.draw_backdrop();
+  s.draw_sprite(58, 60);
+  ASSERT_TRUE(s.end(0.25f));
+  FrameCompositor& fc = frame_compositor();
+  EXPECT_TRUE(fc.ready());
+  EXPECT_TRUE(fc.moving());
+  EXPECT_EQ(fc.present_count(), 1);
+  EXPECT_TRUE(s.sprite_at(52, 60));  // floor(8 * 0.25 + 0.5) = 2
+  fc.render_inbetween(s.rt, 0.5f);
+  std::copy(fc.output_canvas(), fc.output_canvas() + 57600, s.out.begin());
+  EXPECT_TRUE(s.sprite_at(54, 60));
+  fc.render_inbetween(s.rt, 0.0625f);  // floor(0.5 + 0.5): halves round up
+  std::copy(fc.output_canvas(), fc.output_canvas() + 57600, s.out.begin());
+  EXPECT_TRUE(s.sprite_at(51, 60));
+  fc.render_inbetween(s.rt, 1.0f);
+  std::copy(fc.output_canvas(), fc.output_canvas() + 57600, s.out.begin());
+  EXPECT_EQ(s.out, s.rt.canvas);  // at 1.0 the in-between is the game's frame
+}
+
+// Matching outcomes per kind of change between two frames.
+TEST(InBetween, MatchingRules) {
+  struct Step {
+    const char* name;
+    std::function<void(Scene&)> first, second;
+    bool ready, moving;
+    std::function<void(Scene&)> check;
+  };
+  auto statics = [](Scene& s, uint32_t colour_of_last) {
+    s.draw_backdrop();
+    s.gfx("setColor", {s.screen, 0x112233});
+    s.gfx("fillRect", {s.screen, 10, 200, 20, 10});
+    s.gfx("drawString", {s.screen, s.string("HP"), 10, 190});
+    s.gfx("setColor", {s.screen, static_cast<int32_t>(colour_of_last)});
+    s.gfx("drawRect", {s.screen, 100, 200, 20, 10});
+  };
+  const Step steps[] = {
+      {"too far: more than 16 across",
+       [&](Scene& s) { statics(s, 1); s.draw_sprite(50, 60); },
+       [&](Scene& s) { statics(s, 1); s.draw_sprite(67, 60); }, true, false,
+       [](Scene& s) {
+         EXPECT_FALSE(s.cmd(4).matched);
+         EXPECT_TRUE(s.sprite_at(67, 60));
+       }},
+      {"too far: more than 15 down",
+       [&](Scene& s) { statics(s, 1); s.draw_sprite(50, 60); },
+       [&](Scene& s) { statics(s, 1); s.draw_sprite(50, 76); }, true, false,
+       [](Scene& s) { EXPECT_FALSE(s.cmd(4).matched); }},
+      {"16 across, 15 down still match",
+       [&](Scene& s) { statics(s, 1); s.draw_sprite(50, 60); },
+       [&](Scene& s) { statics(s, 1); s.draw_sprite(66, 75); }, true, true,
+       [](Scene& s) {
+         EXPECT_EQ(s.cmd(4).prev_x, 50);
+         EXPECT_TRUE(s.sprite_at(54, 64));  // 50 + floor(4.5), 60 + floor(15*0.25+0.5)
+       }},
+      {"changed text and rectangle colour never match",
+       [&](Scene& s) { statics(s, 1); },
+       [&](Scene& s) {
+         s.draw_backdrop();
+         s.gfx("setColor", {s.screen, 0x112233});
+         s.gfx("fillRect", {s.screen, 10, 200, 20, 10});
+         s.gfx("drawString", {s.screen, s.string("MP"), 10, 190});
+         s.gfx("setColor", {s.screen, 2});
+         s.gfx("drawRect", {s.screen, 100, 200, 20, 10});
+       },
+       true, false,
+       [](Scene& s) {
+         EXPECT_TRUE(s.cmd(0).matched);
+         EXPECT_TRUE(s.cmd(1).matched);
+         EXPECT_FALSE(s.cmd(2).matched);
+         EXPECT_FALSE(s.cmd(3).matched);
+       }},
+      {"all in place: ready, not moving",
+       [&](Scene& s) { statics(s, 1); s.draw_sprite(50, 60); },
+       [&](Scene& s) { statics(s, 1); s.draw_sprite(50, 60); }, true, false, nullptr},
+      {"two parts of one sprite on a backdrop, one moving: neither moves",
+       [&](Scene& s) { s.draw_backdrop(); s.draw_sprite(100, 100, 0); s.draw_sprite(104, 100, 1); },
+       [&](Scene& s) { s.draw_backdrop(); s.draw_sprite(100, 100, 0); s.draw_sprite(108, 100, 1); }, true, false,
+       [](Scene& s) {
+         EXPECT_TRUE(s.cmd(2).matched);
+         EXPECT_EQ(s.cmd(2).prev_x, 108);
+         EXPECT_TRUE(s.sprite_at(100, 100));
+       }},
+      {"on a backdrop, a moving part next to a new part of the same image stays",
+       [&](Scene& s) { s.draw_backdrop(); s.draw_sprite(100, 100, 0); },
+       [&](Scene& s) { s.draw_backdrop(); s.draw_sprite(104, 100, 0); s.draw_sprite(112, 100, 1); }, true, false,
+       [](Scene& s) {
+         EXPECT_TRUE(s.cmd(1).matched);
+         EXPECT_EQ(s.cmd(1).prev_x, 104);
+         EXPECT_FALSE(s.cmd(2).matched);
+       }},
+      {"no backdrop: an animated sprite (other source cell) matches nearby",
+       [&](Scene& s) {
+         s.gfx("setColor", {s.screen, 0x204080});
+         s.gfx("fillRect", {s.screen, 0, 0, 240, 240});
+         s.draw_sprite(50, 50, 0);
+       },
+       [&](Scene& s) {
+         s.gfx("setColor", {s.screen, 0x204080});
+         s.gfx("fillRect", {s.screen, 0, 0, 240, 240});
+         s.draw_sprite(53, 52, 1);
+       },
+       true, true,
+       [](Scene& s) {
+         EXPECT_EQ(s.cmd(1).prev_x, 50);
+         EXPECT_EQ(s.cmd(1).prev_y, 50);
+         // Cell 1 starts with index 8 % 8 = 0 as well.
+         EXPECT_TRUE(s.sprite_at(51, 51));
+       }},
+      {"the sprite image was drawn into between the frames",
+       [&](Scene& s) { statics(s, 1); s.draw_sprite(50, 60); },
+       [&](Scene& s) {
+         mark_image_drawn(s.sprite);
+         statics(s, 1);
+         s.draw_sprite(54, 60);
+       },
+       true, false, [](Scene& s) { EXPECT_FALSE(s.cmd(4).matched); }},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    Scene s;
+    s.begin();
+    st.first(s);
+    s.end();
+    s.begin();
+    st.second(s);
+    const bool got = s.end();
+    EXPECT_EQ(got, st.ready);
+    EXPECT_EQ(frame_compositor().ready(), st.ready);
+    EXPECT_EQ(frame_compositor().moving(), st.moving);
+    if (st.check) st.check(s);
+  }
+}
+
+// 40 % of the commands must find a partner: 4 of 10 qualify, 3 do not.
+TEST(InBetween, ShareOfMatchedCommands) {
+  for (int keep : {3, 4}) {
+    Scene s;
+    for (int frame = 0; frame < 2; ++frame) {
+      s.begin();
+      for (int i = 0; i < 10; ++i) {
+        const bool same = i < keep;
+        s.gfx("setColor", {s.screen, same ? i : 1000 * (frame + 1) + i});
+        s.gfx("fillRect", {s.screen, 0, i * 24, 240, 24});
+      }
+      const bool ready = s.end();
+      if (frame == 1) {
+        EXPECT_EQ(ready, keep == 4) << keep;
+      }
+    }
+  }
+}
+
+TEST(Compositor, FrameConditions) {
+  // Less than two thirds covered: no matching, the end canvas is the snapshot.
+  {
+    Scene s;
+    for (int frame = 0; frame < 2; ++frame) {
+      s.begin();
+      s.gfx("setColor", {s.screen, 0x445566});
+      s.gfx("fillRect", {s.screen, 0, 0, 240, 159});  // 38,160 pixels
+      s.draw_sprite(20 + frame * 2, 20);
+      EXPECT_FALSE(s.end());
+      EXPECT_EQ(frame_compositor().snapshot_canvas(), s.rt.canvas);
+    }
+  }
+  // Command counts too far apart: no matching.
+  {
+    Scene s;
+    for (int frame = 0; frame < 2; ++frame) {
+      s.begin();
+      s.draw_backdrop();
+      for (int i = 0; i < (frame == 0 ? 1 : 40); ++i) s.draw_sprite(10, 10);
+      EXPECT_FALSE(s.end());
+    }
+  }
+  // Not interpolating: finish_frame only rotates the lists.
+  {
+    Scene s;
+    s.begin();
+    s.draw_backdrop();
+    FrameCompositor& fc = frame_compositor();
+    fc.finish_frame(s.rt.canvas.data(), s.rt.text_layer.data(), nullptr, 3, false);
+    s.begin();
+    s.draw_backdrop();
+    fc.finish_frame(s.rt.canvas.data(), s.rt.text_layer.data(), nullptr, 3, false);
+    EXPECT_FALSE(fc.ready());
+    EXPECT_EQ(fc.present_count(), 4);
+    EXPECT_EQ(fc.previous_list().size(), 1u);
+    EXPECT_EQ(fc.current_list().size(), 1u);
+  }
+}
+
+TEST(Compositor, RecordingLimitsAndGates) {
+  Scene s;
+  FrameCompositor& fc = frame_compositor();
+  // Without capture and without a renderer nothing is recorded.
+  s.gfx("fillRect", {s.screen, 0, 0, 5, 5});
+  EXPECT_TRUE(fc.recording_list().empty());
+  s.begin();
+  s.gfx("setColor", {s.screen, 0x00FF00});
+  for (int i = 0; i < 2048; ++i) s.gfx("fillRect", {s.screen, 0, 0, 1, 1});
+  s.gfx("fillRect", {s.screen, 5, 5, 1, 1});  // the 2,049th: drawn, not recorded
+  EXPECT_EQ(fc.recording_list().size(), 2048u);
+  EXPECT_EQ(s.px(5, 5), 0xFF00FF00u);
+  // Image targets are not recorded; native commands need the recording flag.
+  fc.clear_commands();
+  fc.set_capture(true);
+  s.gfx("fillRect", {s.backdrop + 1, 0, 0, 5, 5});
+  canvas_fill_rect(s.rt, 0, 0, 4, 4, 0xFFFFFFFFu);
+  s.gfx("drawRect", {s.screen, 0, 0, 4, 4});
+  ASSERT_EQ(fc.recording_list().size(), 1u);
+  EXPECT_EQ(fc.recording_list()[0].type, kCmdOutline);
+  s.begin();
+  canvas_fill_rect(s.rt, 1, 2, 3, 4, 0x80FFFFFFu);
+  canvas_draw_rect(s.rt, 1, 2, 3, 4, 0x80FFFFFFu);
+  canvas_draw_text(s.rt, "ok", 5, 6, 0xFFFFFFFFu, 1);
+  ASSERT_EQ(fc.recording_list().size(), 3u);
+  EXPECT_EQ(fc.recording_list()[0].type, kCmdNativeFill);
+  EXPECT_EQ(fc.recording_list()[1].type, kCmdNativeOutline);
+  EXPECT_EQ(fc.recording_list()[2].type, kCmdNativeText);
+  EXPECT_EQ(fc.recording_list()[2].flag, 1);
+  EXPECT_EQ(fc.covered_area(), 0);  // native fills cover nothing
+  // Covered area is clipped to the screen.
+  s.gfx("fillRect", {s.screen, -100, -100, 200, 150});
+  EXPECT_EQ(fc.covered_area(), 100 * 50);
+  // Recorded image commands hold the version at that moment; clearing keeps versions.
+  const int32_t v = fc.image_version(s.backdrop);
+  s.draw_backdrop();
+  EXPECT_EQ(fc.recording_list().back().image_version, v);
+  fc.clear_commands();
+  EXPECT_EQ(fc.image_version(s.backdrop), v);
+  EXPECT_FALSE(fc.capture());
+  EXPECT_EQ(fc.present_count(), 4);
+  // Native commands are matched in place only.
+  s.begin();
+  s.draw_backdrop();
+  canvas_fill_rect(s.rt, 10, 10, 5, 5, 0xFF00FF00u);
+  s.end();
+  s.begin();
+  s.draw_backdrop();
+  canvas_fill_rect(s.rt, 12, 10, 5, 5, 0xFF00FF00u);
+  s.end();
+  EXPECT_FALSE(s.cmd(1).matched);
+}
+
+// The schedule of presents between two game frames.
+TEST(InBetween, PresentSchedule) {
+  const int64_t t0 = 1'000'000'000;
+  auto at = [&](double ms) { return t0 + static_cast<int64_t>(ms * 1e6); };
+  struct Want {
+    double ms;
+    bool present, inbetween;
+    float factor;
+  };
+  auto run = [&](int start_count, bool moving, int limit, double upper, std::vector<Want> wants) {
+    // A matched, moving frame: present count 1 after its frame end.
+    Scene s;
+    s.begin();
+    s.draw_backdrop();
+    s.draw_sprite(10, 10);
+    s.end();
+    s.begin();
+    s.draw_backdrop();
+    s.draw_sprite(moving ? 14 : 10, 10);
+    s.end();
+    FrameCompositor& g = frame_compositor();
+    g.set_present_count(start_count);
+    g.mark_presented(t0);
+    for (const Want& w : wants) {
+      PresentStep st = g.next_present(limit, upper, at(w.ms));
+      EXPECT_EQ(st.present, w.present) << w.ms;
+      EXPECT_EQ(st.inbetween, w.inbetween) << w.ms;
+      if (st.inbetween) {
+        EXPECT_FLOAT_EQ(st.factor, w.factor) << w.ms;
+        EXPECT_GE(st.factor, 0.25f);
+        EXPECT_LE(st.factor, 1.0f);
+      }
+    }
+  };
+  // Without a battle session: 14, 28.5 and 43 ms; the last shows the real frame.
+  run(1, true, 4, 52,
+      {{10, false, false, 0}, {14, true, true, 29.5f / 62}, {20, false, false, 0}, {30, true, true, 45.5f / 62},
+       {45, true, false, 0}, {50, false, false, 0}});
+  // With a session: one in-between frame, then the real frame; nothing at 35 ms.
+  run(1, true, 3, 35, {{14, true, true, 29.5f / 62}, {34, true, false, 0}, {40, false, false, 0}});
+  run(1, true, 3, 35, {{35, false, false, 0}});
+  // The factor never leaves 0.25..1.
+  run(0, true, 4, 52, {{0, true, true, 0.25f}});
+  run(1, true, 4, 52, {{51, true, true, 1.0f}});
+  // Matched but not moving: presents show the game's frame.
+  run(1, false, 4, 52, {{14, true, false, 0}});
+  // A frame that did not qualify is presented once (count 4).
+  run(4, true, 4, 52, {{20, false, false, 0}});
+}
+
+// The HD snapshot: taken at lock, restored under every in-between frame; an
+// HD layer whose scale is outside 2..4 is read as missing.
+TEST(Compositor, HdSnapshot) {
+  Scene s;
+  s.fill_text_layers(0x80102030u);
+  s.begin();
+  s.draw_backdrop();  // clears the text under it
+  s.draw_sprite(20, 20);
+  s.end();
+  s.fill_text_layers(0x40404040u);
+  s.begin();  // the snapshot holds 0x40404040 everywhere
+  s.draw_backdrop();
+  s.draw_sprite(24, 20);
+  ASSERT_TRUE(s.end());
+  FrameCompositor& fc = frame_compositor();
+  fc.render_inbetween(s.rt, 0.5f);
+  EXPECT_EQ(fc.output_hd()[0], 0u);  // the replayed backdrop cleared it
+  EXPECT_EQ(fc.scale(), 3);
+  std::vector<uint32_t> small_hd(57600, 0x11111111u);
+  fc.lock_snapshot(s.rt.canvas.data(), s.rt.text_layer.data(), small_hd.data(), 1);
+  EXPECT_EQ(fc.scale(), 2);
+  fc.finish_frame(s.rt.canvas.data(), s.rt.text_layer.data(), small_hd.data(), 1, false);
+  fc.render_inbetween(s.rt, 0.5f);
+  EXPECT_EQ(fc.output_hd()[480 * 480 - 1], 0u);
+}

@@ -1,0 +1,40 @@
+// A probe that stands in for the methods and hooks not built yet, so that a
+// test can run a frame or a new game past them and see what was reached.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "games/common/unbuilt.h"
+
+namespace qeb_test {
+
+class RecordingProbe : public tovra::games::UnbuiltProbe {
+ public:
+  RecordingProbe() { tovra::games::set_unbuilt_probe(this); }
+  ~RecordingProbe() override { tovra::games::set_unbuilt_probe(nullptr); }
+
+  int64_t method(const char* build, const char* name) override {
+    builds.push_back(build);
+    calls.push_back(name);
+    auto it = on_method.find(name);
+    if (it != on_method.end()) return it->second();
+    return 0;
+  }
+  bool hook(const char* build, const char* name, int64_t& value) override {
+    builds.push_back(build);
+    calls.push_back(name);
+    auto it = hook_answer.find(name);
+    if (it == hook_answer.end()) return false;
+    value = it->second;
+    return true;
+  }
+
+  std::vector<std::string> calls;
+  std::vector<std::string> builds;
+  std::map<std::string, std::function<int64_t()>> on_method;
+  std::map<std::string, int64_t> hook_answer;
+};
+
+}  // namespace qeb_test
