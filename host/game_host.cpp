@@ -410,8 +410,8 @@ void present_runtime_frame(DojaRuntime& rt, bool count_notice) {
 void present_inbetween_frame(DojaRuntime& rt, float f, bool count_notice) {
   FrameCompositor& fc = frame_compositor();
   fc.render_inbetween(rt, f);
-  compose_plain_overlay(fc.output_canvas(), fc.output_text(), runtime_hd_text_layer(rt) ? fc.output_hd() : nullptr,
-                        rt.hd_scale, rt.key_bits, count_notice);
+  compose_overlay(fc.output_canvas(), fc.output_text(), runtime_hd_text_layer(rt) ? fc.output_hd() : nullptr,
+                  rt.hd_scale, rt.key_bits, count_notice, rt.pvp_active || rt.pvp_self_test);
   present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
 }
 

@@ -260,8 +260,6 @@ struct HostSettings {
   bool run_settings_menu(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* base_texture,
                          SDL_Texture* hd_texture, const uint32_t* canvas, const uint32_t* text_layer,
                          const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale);
-  // A translation pack path from the command line: the only file tried.
-  std::string translation_path_override;
   void set_notice(const std::string& text, int32_t frames) {
     notice_text = text;
     notice_frames = frames;
@@ -284,8 +282,6 @@ std::string to_lower_ascii(std::string text);
 void set_fps_option(int32_t rate);
 int32_t set_language_option(const std::string& text);
 void set_touch_enabled(bool on);
-// A translation pack path given on the command line (empty: search as usual).
-void set_translation_path_option(const std::string& path);
 
 // Accessors for game-side hooks.
 AssistSettings& get_assist_settings(DojaRuntime& rt);

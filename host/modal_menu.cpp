@@ -10,6 +10,7 @@
 #include "host/wiring.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/sound/audio_mixer.h"
 
 namespace tovra {
 
@@ -20,11 +21,7 @@ const uint32_t* runtime_hd_text_layer(DojaRuntime& rt);
 
 namespace {
 
-void pause_audio_device(bool pause) {
-  SoundLevels& levels = sound_levels();
-  std::lock_guard<std::mutex> lock(levels.mutex);
-  if (levels.device != 0) SDL_PauseAudioDevice(levels.device, pause ? 1 : 0);
-}
+void pause_audio_device(bool pause) { AudioMixer::instance().pause(pause); }
 
 }  // namespace
 

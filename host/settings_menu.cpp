@@ -14,6 +14,7 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/io/save_slots.h"
+#include "runtime/sound/audio_mixer.h"
 #include "runtime/translation.h"
 
 namespace tovra {
@@ -92,14 +93,9 @@ MenuRowView main_row(HostSettings& s, int row) {
       break;
     case 5: {
       v.label = "主音量";
-      int32_t volume;
-      bool muted;
-      {
-        SoundLevels& levels = sound_levels();
-        std::lock_guard<std::mutex> lock(levels.mutex);
-        volume = levels.master_volume;
-        muted = levels.muted;
-      }
+      AudioMixer& mixer = AudioMixer::instance();
+      const int32_t volume = mixer.master_volume();
+      const bool muted = mixer.muted();
       v.value = muted ? "< 静音 (" + num(volume) + "%) >" : "< " + num(volume) + "% >";
       v.value_colour = muted ? kRed : kGreen;
       v.value_x = 102;
@@ -641,15 +637,10 @@ void activate_menu_row(HostSettings& s, bool& quit) {
       break;
     case 3: open_text_entry(s, 2, s.player_name); break;
     case 4: toggle_online_mode(s); break;
-    case 5: {
-      {
-        SoundLevels& levels = sound_levels();
-        std::lock_guard<std::mutex> lock(levels.mutex);
-        levels.muted = !levels.muted;
-      }
+    case 5:
+      AudioMixer::instance().toggle_muted();
       s.save();
       break;
-    }
     case 6: s.toggle_frame_rate_mode(); break;
     case 7: s.toggle_font_mode(); break;
     case 8: cycle_font(s, 1); break;
@@ -700,16 +691,10 @@ void step_menu_row(HostSettings& s, int d) {
     case 1: toggle_match_format(s); break;
     case 2: cycle_server_preset(s, d); break;
     case 4: toggle_online_mode(s); break;
-    case 5: {
-      {
-        SoundLevels& levels = sound_levels();
-        std::lock_guard<std::mutex> lock(levels.mutex);
-        levels.muted = false;
-        levels.master_volume = std::clamp(levels.master_volume + 5 * d, 0, 100);
-      }
+    case 5:
+      AudioMixer::instance().step_master_volume(5 * d);
       s.save();
       break;
-    }
     case 6: s.toggle_frame_rate_mode(); break;
     case 7: s.toggle_font_mode(); break;
     case 8: cycle_font(s, d); break;

@@ -203,8 +203,6 @@ bool TranslationTable::load_json(const std::string& path) {
   return true;
 }
 
-void set_translation_path_option(const std::string& path) { host_settings().translation_path_override = path; }
-
 void HostSettings::load_translation() {
   TranslationTable& table = translation_table();
   if (is_en_build) {
@@ -213,8 +211,8 @@ void HostSettings::load_translation() {
     return;
   }
   std::vector<std::string> candidates;
-  if (!translation_path_override.empty()) {
-    candidates.push_back(resolve_asset_path(translation_path_override, base_path));
+  if (!translation_path.empty()) {
+    candidates.push_back(resolve_asset_path(translation_path, base_path));
   } else {
     const std::string name = pack_name(*this);
     const fs::path rel = fs::path("assets") / "translations" / name;
@@ -234,7 +232,9 @@ void HostSettings::load_translation() {
     }
   if (!found) {
     table.last_path = candidates.back();
-    SDL_Log("TOVRA no translation pack found (last tried %s)", table.last_path.c_str());
+    // Playing without a pack is normal; one asked for by name is worth a line.
+    if (!translation_path.empty())
+      SDL_Log("TOVRA translation pack %s not found; text stays untranslated", table.last_path.c_str());
   }
   table.mode = language_mode;
 }

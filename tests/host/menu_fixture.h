@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "host/app_descriptor.h"
+#include "runtime/app_descriptor.h"
 #include "host/game_host.h"
 #include "host/host_settings.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/sound/audio_mixer.h"
 
 namespace tovra::testing_menu {
 
@@ -41,11 +42,8 @@ class MenuFixture : public ::testing::Test {
     ASSERT_FALSE(dir_.empty());
     host_settings() = HostSettings();
     s().config_path = dir_ + "/controls.cfg";
-    {
-      std::lock_guard<std::mutex> lock(sound_levels().mutex);
-      sound_levels().master_volume = 100;
-      sound_levels().muted = false;
-    }
+    AudioMixer::instance().set_master_volume(100);
+    AudioMixer::instance().set_muted(false);
     set_process_exit(throw_exit);
     rt_ = std::make_unique<DojaRuntime>();
     rt_->set_host(&game_host());

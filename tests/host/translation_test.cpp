@@ -197,7 +197,7 @@ TEST_F(TranslationPackTest, PackSearchOrder) {
   s.load_translation();
   EXPECT_EQ(translation_table().loaded_path, nested);
 
-  s.translation_path_override = "custom.json";
+  s.translation_path = "custom.json";
   const std::string custom = write("base/custom.json", R"({"class_strings":[{"jp":"p","zh":"q"},{"jp":"r","zh":"s"}]})");
   s.language_mode = 1;
   s.load_translation();
