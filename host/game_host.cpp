@@ -300,6 +300,13 @@ void GameHost::pump_events(DojaRuntime& rt) {
   HostSettings& s = host_settings();
   if (quit_requested.load()) tovra::exit_program(rt, rt.window != nullptr, 0);
   net_apply_results();
+  net_periodic_refresh();
+  if (!rt.pvp_self_test && !rt.suppress_side_effects && !rt.pvp_active && battle_session_active() &&
+      !battle_match_started()) {
+    std::string peer;
+    bool gone = false;
+    if (battle_poll_for_start(peer, gone)) s.set_notice("挑战者已连接! VS " + s.player_name + " <-> " + peer, 150);
+  }
   if (!rt.window) return;
   if (s.settings_menu_open) rt.key_bits = 0;
   SDL_Event ev;

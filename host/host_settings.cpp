@@ -81,7 +81,10 @@ HostSettings::HostSettings() {
 }
 
 // The online worker is never running while the settings it reads go away.
-HostSettings::~HostSettings() { net_stop_worker(); }
+HostSettings::~HostSettings() {
+  // Only the process's record owns the worker; a copy going away stops nothing.
+  if (this == &host_settings()) net_stop_worker();
+}
 
 void HostSettings::set_default_bindings() {
   using K = KeyAction;

@@ -58,11 +58,7 @@ bool HostSettings::run_settings_menu(SDL_Window* window, SDL_Renderer* renderer,
       break;
     }
     net_apply_results();
-    if (settings_menu_open && online_mode && !server_url.empty() && !battle_session_active() &&
-        !net_request_busy()) {
-      const int64_t now = platform::steady_ms();
-      if (now >= last_room_list_refresh_ms && now - last_room_list_refresh_ms >= 2500) net_refresh_room_list();
-    }
+    net_periodic_refresh();
     std::string peer;
     bool peer_gone = false;
     if (battle_poll_for_start(peer, peer_gone)) {

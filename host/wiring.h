@@ -60,6 +60,8 @@ size_t lobby_room_count();
 LobbyRoomView lobby_room(size_t index);
 bool net_request_busy();
 void net_refresh_room_list();
+// The refresh every 2,500 ms while the settings menu is open and online.
+void net_periodic_refresh();
 void net_cancel_requests();
 void net_go_online();
 // Create, join or leave, by the menu's room choice.

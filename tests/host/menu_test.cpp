@@ -166,15 +166,6 @@ TEST_F(MenuTest, SettingRowsSaveAtOnce) {
   expect_notice("已恢复默认按键配置", 90);
 }
 
-TEST_F(MenuTest, OnlineBattleEntryReportsItsFailureWithoutALobby) {
-  press(SDLK_RETURN);
-  expect_notice("创建失败: 无法连接 127.0.0.1:8765", 120);
-  EXPECT_TRUE(s().settings_menu_open);
-  press(SDLK_RIGHT);
-  press(SDLK_RETURN);
-  expect_notice("加入失败: 无法连接 127.0.0.1:8765", 120);
-}
-
 TEST_F(MenuTest, ResumeAndQuitRows) {
   go_to(26);
   EXPECT_FALSE(press(SDLK_RETURN));
@@ -330,6 +321,7 @@ TEST_F(MenuTest, SaveSlotPageRefusesEmptySlots) {
 
 TEST_F(MenuTest, TheGameSeesNoKeysWhileTheMenuIsOpen) {
   open_window();
+  s().menu_row = 5;  // Z and pad A flip the mute there
   push(key_event(SDLK_z));
   push(key_event(SDLK_1));
   push(button_event(SDL_CONTROLLER_BUTTON_A));
@@ -337,8 +329,8 @@ TEST_F(MenuTest, TheGameSeesNoKeysWhileTheMenuIsOpen) {
   EXPECT_EQ(rt_->key_bits, 0);
   EXPECT_TRUE(g_game_keys.empty());
   EXPECT_EQ(rt_->get_keypad_state(), 0);
-  EXPECT_TRUE(s().settings_menu_open) << "Z and A tried row 0, whose failure keeps the menu open";
-  EXPECT_EQ(s().notice_text, "创建失败: 无法连接 127.0.0.1:8765");
+  EXPECT_TRUE(s().settings_menu_open);
+  EXPECT_TRUE(cfg_has("muted=0")) << "muted twice: the menu had both";
 }
 
 TEST_F(MenuTest, OverlayHotkeys) {

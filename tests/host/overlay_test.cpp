@@ -209,30 +209,32 @@ TEST_F(OverlayTest, AutosaveBadgeShowsFadesAndMovesUp) {
   s().hd_font_mode = false;
   s().assist_show_hud = false;
   const int64_t now = platform::steady_ms();
-  const uint32_t before = rt_->canvas[224 * 240 + 227 - 72] | 0xFF000000u;
+  const int bx = 227 - text_width("● 自动存档");
+  auto game = [&](int x, int y) { return rt_->canvas[static_cast<size_t>(y * 240 + x)] | 0xFF000000u; };
   s().autosave_badge_until_ms = now + 1800;
   compose(3, false);
-  // "● 自动存档" is 6 + 6 + 48 = 60 wide: box from x 167 at y 224.
-  EXPECT_NE(at(167, 224), before);
-  EXPECT_EQ(at(167, 208), rt_->canvas[208 * 240 + 167] | 0xFF000000u);
+  EXPECT_NE(at(bx, 224), game(bx, 224));
+  EXPECT_EQ(at(bx, 208), game(bx, 208));
   s().autosave_badge_until_ms = now - 1;
   compose(3, false);
-  EXPECT_EQ(at(167, 224), rt_->canvas[224 * 240 + 167] | 0xFF000000u);
+  EXPECT_EQ(at(bx, 224), game(bx, 224));
   // A long assist line reaches the badge: it moves up to y 208.
   s().assist_show_hud = true;
-  s().assist.buster_mult = 100;
-  s().assist.damage_taken_pct = 0;
-  s().assist.zenny_rate_pct = 300;
-  s().assist.run_speed_pct = 150;
+  AssistSettings& a = s().assist;
+  a.buster_mult = 100;
+  a.damage_taken_pct = 0;
+  a.zenny_rate_pct = 300;
+  a.run_speed_pct = 150;
+  a.auto_full_hp = a.always_escape = true;
+  a.custom_gauge_pct = 200;
+  a.drop_rank_mode = 2;
   s().autosave_badge_until_ms = now + 100000;
   compose(3, false);
-  EXPECT_NE(at(167, 208), rt_->canvas[208 * 240 + 167] | 0xFF000000u);
-  // The menu hides the assist lines and the badge, and hide-HUD does too.
-  s().settings_menu_open = true;
-  compose(3, false);
-  s().settings_menu_open = false;
+  EXPECT_NE(at(bx, 208), game(bx, 208));
+  // Hide-HUD (an online battle) drops the assist lines and the badge.
   compose(3, false, 0, true, true);
-  EXPECT_EQ(at(3, 230), rt_->canvas[230 * 240 + 3] | 0xFF000000u);
+  EXPECT_EQ(at(3, 230), game(3, 230));
+  EXPECT_EQ(at(bx, 208), game(bx, 208));
 }
 
 TEST_F(OverlayTest, BlockLettersOnTheWindow) {
