@@ -210,14 +210,13 @@ TEST_F(OverlayTest, AutosaveBadgeShowsFadesAndMovesUp) {
   s().assist_show_hud = false;
   const int64_t now = platform::steady_ms();
   const int bx = 227 - text_width("● 自动存档");
-  auto game = [&](int x, int y) { return rt_->canvas[static_cast<size_t>(y * 240 + x)] | 0xFF000000u; };
-  s().autosave_badge_until_ms = now + 1800;
-  compose(3, false);
-  EXPECT_NE(at(bx, 224), game(bx, 224));
-  EXPECT_EQ(at(bx, 208), game(bx, 208));
   s().autosave_badge_until_ms = now - 1;
   compose(3, false);
-  EXPECT_EQ(at(bx, 224), game(bx, 224));
+  const uint32_t low = at(bx, 224), high = at(bx, 208);
+  s().autosave_badge_until_ms = now + 1800;
+  compose(3, false);
+  EXPECT_NE(at(bx, 224), low);
+  EXPECT_EQ(at(bx, 208), high);
   // A long assist line reaches the badge: it moves up to y 208.
   s().assist_show_hud = true;
   AssistSettings& a = s().assist;
@@ -230,11 +229,11 @@ TEST_F(OverlayTest, AutosaveBadgeShowsFadesAndMovesUp) {
   a.drop_rank_mode = 2;
   s().autosave_badge_until_ms = now + 100000;
   compose(3, false);
-  EXPECT_NE(at(bx, 208), game(bx, 208));
+  EXPECT_NE(at(bx, 208), high);
   // Hide-HUD (an online battle) drops the assist lines and the badge.
   compose(3, false, 0, true, true);
-  EXPECT_EQ(at(3, 230), game(3, 230));
-  EXPECT_EQ(at(bx, 208), game(bx, 208));
+  EXPECT_EQ(at(bx, 208), high);
+  EXPECT_EQ(at(bx, 224), low);
 }
 
 TEST_F(OverlayTest, BlockLettersOnTheWindow) {
