@@ -97,6 +97,7 @@ void toggle_online_mode(HostSettings& s) {
   }
   net_cancel_requests();
   battle_leave_room();
+  net_refresh_room_list();  // offline: empties the room list
   s.room_choice = 0;
   s.set_notice("通信模式: 本地离线模拟", 90);
 }

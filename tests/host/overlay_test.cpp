@@ -28,11 +28,20 @@ namespace {
 
 const std::string kGoldenPath = std::string(TOVRA_SOURCE_DIR) + "/tests/host/golden/overlay_hashes.txt";
 
+const char kGoldenHeader[] =
+    "# Overlay picture hashes (FNV-1a-64 of the ARGB words). Regenerate with:\n"
+    "#   TOVRA_UPDATE_GOLDEN=1 build/tests/host/host_tests --gtest_filter='OverlayGolden*'\n";
+
 std::map<std::string, std::string> read_goldens() {
   std::map<std::string, std::string> out;
   std::ifstream in(kGoldenPath);
-  std::string name, hash;
-  while (in >> name >> hash) out[name] = hash;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name, hash;
+    if (fields >> name >> hash) out[name] = hash;
+  }
   return out;
 }
 
@@ -281,6 +290,7 @@ class OverlayGoldenTest : public OverlayTest {
       auto all = read_goldens();
       for (const auto& [k, v] : results_) all[k] = v;
       std::ofstream out(kGoldenPath);
+      out << kGoldenHeader;
       for (const auto& [k, v] : all) out << k << " " << v << "\n";
     }
     OverlayTest::TearDown();
