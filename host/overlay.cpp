@@ -268,8 +268,13 @@ void draw_softkey_bar(int32_t key_bits) {
   std::string centre;
   uint32_t colour;
   if (in_room()) {
-    centre = "#" + num(battle_room_id());
-    if (battle_match_started() && battle_rtt_ms() > 0) centre += " " + num(battle_rtt_ms()) + "ms";
+    centre = '#';
+    centre += num(battle_room_id());
+    if (battle_match_started() && battle_rtt_ms() > 0) {
+      centre += ' ';
+      centre += num(battle_rtt_ms());
+      centre += "ms";
+    }
     colour = battle_match_started() ? 0xFF68FF9Au : 0xFF74C4FFu;
   } else if (st.actions[kActionTurbo].active) {
     centre = ">> 倍速";
