@@ -504,6 +504,15 @@ void GameHost::end_frame(DojaRuntime& rt) {
         }
       }
     pump_events(rt);
+    // A room waiting for its peer: hear the arrival, and keep the relay
+    // binding alive every 120 frames until the match starts.
+    if (battle_session_active()) {
+      std::string peer;
+      bool gone = false;
+      if (battle_poll_for_start(peer, gone))
+        s.set_notice("挑战者已连接! VS " + s.player_name + " <-> " + peer, 150);
+      if (!battle_match_started() && rt.frame_count % 120 == 0) battle_send_ping();
+    }
   }
 
   if (!rt.renderer || (!rt.base_texture && !rt.hd_texture)) {

@@ -141,6 +141,10 @@ bool battle_match_started() { return get_pvp_session().started; }
 uint32_t battle_room_id() { return get_pvp_session().room_id; }
 bool battle_session_bo3() { return get_pvp_session().bo3; }
 int32_t battle_rtt_ms() { return get_pvp_session().rtt; }
+void battle_send_ping() {
+  PvpSession& session = get_pvp_session();
+  if (session.socket_open() && session.room_id != 0) send_ping(session);
+}
 bool battle_poll_for_start(std::string& peer_name, bool& peer_gone) {
   PvpSession& session = get_pvp_session();
   peer_gone = false;

@@ -48,6 +48,7 @@ bool battle_session_bo3();  // the best-of-three flag both sides agreed on
 int32_t battle_rtt_ms();    // round trip; 0 or less when unknown
 // One poll of a waiting session from the modal menu: true when the match
 // started (peer_name is then set); peer_gone tells that nobody is there.
+void battle_send_ping();
 bool battle_poll_for_start(std::string& peer_name, bool& peer_gone);
 
 // Lobby requests of the settings menu.
