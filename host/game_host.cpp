@@ -465,15 +465,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
     } else if (key == SDLK_F1) {
       if (!s.settings_menu_open) {
         rt.key_bits = 0;
-        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
-        s.release_all_keys();
-        s.menu_page = s.menu_row = s.menu_column = s.menu_scroll = 0;
-        s.saved_main_row = s.saved_main_scroll = 0;
-        s.key_capture_active = false;
-        s.text_edit_mode = 0;
-        s.text_edit_buffer.clear();
-        s.skip_next_text_input = false;
-        s.settings_menu_open = true;
+        reset_menu_state(s, false);
       } else {
         s.close_settings_menu();
       }
