@@ -1,5 +1,7 @@
 #include "apps/server/lib/battle.h"
 
+#include "apps/server/lib/http.h"
+
 #include "net/pvp_session.h"
 #include "net/relay_lobby.h"
 #include "net/tvrp_codec.h"
@@ -18,26 +20,11 @@ constexpr size_t kLobbyUidMax = 64;
 }  // namespace
 
 std::string limit_lobby_target(const std::string& target) {
-  const size_t q = target.find('?');
-  if (q == std::string::npos) return target;
-  std::string out = target.substr(0, q + 1);
-  size_t pos = q + 1;
-  while (pos <= target.size()) {
-    size_t amp = target.find('&', pos);
-    if (amp == std::string::npos) amp = target.size();
-    const std::string piece = target.substr(pos, amp - pos);
-    const size_t eq = piece.find('=');
-    const std::string name = url_decode(piece.substr(0, eq));
-    if (eq != std::string::npos && name == "name")
-      out += piece.substr(0, eq + 1) + url_encode(clean_display_name(url_decode(piece.substr(eq + 1)), kLobbyNameMax));
-    else if (eq != std::string::npos && name == "uid")
-      out += piece.substr(0, eq + 1) + url_encode(url_decode(piece.substr(eq + 1)).substr(0, kLobbyUidMax));
-    else
-      out += piece;
-    if (amp < target.size()) out += '&';
-    pos = amp + 1;
-  }
-  return out;
+  return rewrite_query_values(target, [](const std::string& name, const std::string& raw) -> std::optional<std::string> {
+    if (name == "name") return url_encode(clean_display_name(url_decode(raw), kLobbyNameMax));
+    if (name == "uid") return url_encode(url_decode(raw).substr(0, kLobbyUidMax));
+    return std::nullopt;
+  });
 }
 
 // The registry and its rules are the shared lobby-and-relay core; the

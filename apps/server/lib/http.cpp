@@ -128,4 +128,23 @@ std::string json_escape(const std::string& text) {
 
 uint64_t now_ms() { return static_cast<uint64_t>(platform::steady_ms()); }
 
+std::string rewrite_query_values(const std::string& target, const QueryValueRewrite& replace) {
+  const size_t q = target.find('?');
+  if (q == std::string::npos) return target;
+  std::string out = target.substr(0, q + 1);
+  size_t pos = q + 1;
+  while (pos <= target.size()) {
+    size_t amp = target.find('&', pos);
+    if (amp == std::string::npos) amp = target.size();
+    const std::string piece = target.substr(pos, amp - pos);
+    const size_t eq = piece.find('=');
+    std::optional<std::string> value;
+    if (eq != std::string::npos) value = replace(url_decode(piece.substr(0, eq)), piece.substr(eq + 1));
+    out += value ? piece.substr(0, eq + 1) + *value : piece;
+    if (amp < target.size()) out += '&';
+    pos = amp + 1;
+  }
+  return out;
+}
+
 }  // namespace tovra::server

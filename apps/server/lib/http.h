@@ -3,6 +3,8 @@
 // bytes and texts; the poll loop owns all I/O.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +44,12 @@ inline std::string target_path(const std::string& target) { return url_path_no_q
 // For placing a text between the quotes of a JSON string: quote and
 // backslash escaped, control bytes dropped, everything else unchanged.
 std::string json_escape(const std::string& text);
+
+// The target with some query values replaced: `replace` gets each piece's
+// decoded name and raw value and returns the new raw value, or nothing to
+// keep the piece as it was. Pieces keep their order.
+using QueryValueRewrite = std::function<std::optional<std::string>(const std::string& name, const std::string& raw)>;
+std::string rewrite_query_values(const std::string& target, const QueryValueRewrite& replace);
 
 // Milliseconds of the steady clock.
 uint64_t now_ms();

@@ -26,26 +26,11 @@ struct ImageCandidates {
 std::string mask_credential(const std::string& value) { return value.substr(0, 4) + "\xE2\x80\xA6"; }
 
 std::string target_for_log(const std::string& target) {
-  const size_t q = target.find('?');
-  if (q == std::string::npos) return target;
-  std::string out = target.substr(0, q + 1);
-  size_t pos = q + 1;
-  while (pos <= target.size()) {
-    size_t amp = target.find('&', pos);
-    if (amp == std::string::npos) amp = target.size();
-    const std::string piece = target.substr(pos, amp - pos);
-    const size_t eq = piece.find('=');
-    const std::string name = url_decode(piece.substr(0, eq));
-    if (eq != std::string::npos && name == "uid")
-      out += piece.substr(0, eq + 1) + mask_credential(piece.substr(eq + 1));
-    else if (eq != std::string::npos && name == "token")
-      out += piece.substr(0, eq + 1) + "\xE2\x80\xA6";
-    else
-      out += piece;
-    if (amp < target.size()) out += '&';
-    pos = amp + 1;
-  }
-  return out;
+  return rewrite_query_values(target, [](const std::string& name, const std::string& raw) -> std::optional<std::string> {
+    if (name == "uid") return mask_credential(raw);
+    if (name == "token") return std::string("\xE2\x80\xA6");
+    return std::nullopt;
+  });
 }
 
 std::string access_log_line(const HttpRequest& request, const HttpResponse& response) {

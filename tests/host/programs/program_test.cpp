@@ -2,6 +2,8 @@
 // and checks exit codes, log lines, standard error and the files they leave.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "tests/common/child_process.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,31 +39,7 @@ class Child {
   Child(const std::string& program, const std::vector<std::string>& args, const std::string& out_path,
         const std::map<std::string, std::string>& env, const std::string& cwd)
       : out_path_(out_path) {
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) {
-      std::string kv = *e;
-      const std::string k = kv.substr(0, kv.find('='));
-      if (!env.count(k)) envs.push_back(kv);
-    }
-    for (const auto& [k, v] : env)
-      if (!v.empty()) envs.push_back(k + "=" + v);  // an empty value unsets
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-      int null = ::open("/dev/null", O_RDONLY);
-      ::dup2(null, 0);
-      if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) _exit(126);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (auto& e : envs) envp.push_back(e.data());
-      envp.push_back(nullptr);
-      ::execve(program.c_str(), argv.data(), envp.data());
-      _exit(127);
-    }
+    pid_ = tovra::test::spawn_program(program, args, env, cwd, out_path, out_path);
   }
   pid_t pid() const { return pid_; }
   std::string output() const {
@@ -78,17 +56,7 @@ class Child {
   }
   Outcome finish(int timeout_ms = 40000) {
     Outcome r;
-    int status = 0;
-    for (int waited = 0;; waited += 10) {
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) break;
-      if (waited > timeout_ms) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.code = tovra::test::wait_exit(pid_, timeout_ms);
     r.out = output();
     return r;
   }

@@ -3,6 +3,8 @@
 // and standard error, and the files they leave.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "tests/common/child_process.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,44 +37,9 @@ struct Outcome {
 
 pid_t spawn(const std::string& program, const std::vector<std::string>& args, const Env& env, const std::string& cwd,
             const std::string& out_path, const std::string& err_path) {
-  std::vector<std::string> envs;
-  for (char** e = environ; *e; ++e) {
-    const std::string kv = *e;
-    if (!env.count(kv.substr(0, kv.find('=')))) envs.push_back(kv);
-  }
-  for (const auto& [k, v] : env)
-    if (!v.empty()) envs.push_back(k + "=" + v);  // an empty value unsets
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    ::dup2(::open("/dev/null", O_RDONLY), 0);
-    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : envs) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    ::execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
-  return pid;
+  return tovra::test::spawn_program(program, args, env, cwd, out_path, err_path);
 }
-
-int wait_exit(pid_t pid, int timeout_ms) {
-  int status = 0;
-  for (int waited = 0;; waited += 10) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
-    if (waited > timeout_ms) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using tovra::test::wait_exit;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
