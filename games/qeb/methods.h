@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "games/common/scratchpad_access.h"
+#include "games/common/service_methods.h"
 #include "games/common/shared_methods.h"
 #include "games/qeb/build.h"
 
@@ -135,7 +136,7 @@ inline int32_t IntGet(tovra::DojaRuntime& rt, int32_t array, int32_t offset) {
 }
 void ItemListMake(tovra::DojaRuntime& rt, int32_t flag);
 void ListFrameDraw(tovra::DojaRuntime& rt, int32_t canvas);
-int32_t Load(tovra::DojaRuntime& rt, int32_t canvas, int32_t n);
+void Load(tovra::DojaRuntime& rt, int32_t canvas, int32_t n);
 void LvTextDraw(tovra::DojaRuntime& rt);
 void MachiBanner(tovra::DojaRuntime& rt, int32_t canvas);
 void MachiMain(tovra::DojaRuntime& rt, int32_t canvas);
@@ -199,15 +200,17 @@ int32_t QuestTextOpen(tovra::DojaRuntime& rt, int32_t k);
 void rank(tovra::DojaRuntime& rt, int32_t canvas, int32_t mode, int32_t n);
 void RankingMain(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t RankUp(tovra::DojaRuntime& rt);
-int32_t ResRead(tovra::DojaRuntime& rt, int32_t path, int32_t array);
+inline int32_t ResRead(tovra::DojaRuntime& rt, int32_t path, int32_t array) {
+  return tovra::games::HvCanvas_ResRead(rt, path, array);
+}
 void run(tovra::DojaRuntime& rt, int32_t canvas);
-int32_t Save(tovra::DojaRuntime& rt, int32_t canvas, int32_t n);
+void Save(tovra::DojaRuntime& rt, int32_t canvas, int32_t n);
 int32_t ScenarioInstall(tovra::DojaRuntime& rt, int32_t canvas, int32_t n);
 void ScoreDraw(tovra::DojaRuntime& rt, int32_t canvas, int32_t mode);
 int32_t ScoreReq(tovra::DojaRuntime& rt, int32_t kind, int32_t entry);
 void ScreenClear(tovra::DojaRuntime& rt, int32_t canvas);
 void sePlay(tovra::DojaRuntime& rt, int32_t id, int32_t priority);
-void ServerSave(tovra::DojaRuntime& rt, int32_t canvas);
+void ServerSave(tovra::DojaRuntime& rt, int32_t canvas, int32_t record, int32_t n);
 void ShopDraw(tovra::DojaRuntime& rt);
 void ShopFrameDraw(tovra::DojaRuntime& rt, int32_t canvas);
 void ShopListMake(tovra::DojaRuntime& rt, int32_t canvas);
@@ -289,6 +292,9 @@ void TraderFrameDraw(tovra::DojaRuntime& rt, int32_t canvas);
 void TraderMain(tovra::DojaRuntime& rt, int32_t canvas);
 void TraderSwap(tovra::DojaRuntime& rt, int32_t dir);
 void TraderTblLoad(tovra::DojaRuntime& rt, int32_t canvas, int32_t n);
+inline int32_t UrlCut(tovra::DojaRuntime& rt, int32_t text, int32_t separator) {
+  return tovra::games::HvCanvas_UrlCut(rt, text, separator);
+}
 void urlSet(tovra::DojaRuntime& rt, int32_t canvas);
 void ValInit(tovra::DojaRuntime& rt, int32_t canvas, int32_t flag);
 void VodDraw(tovra::DojaRuntime& rt, int32_t page);
@@ -308,7 +314,7 @@ void EnMesDraw(tovra::DojaRuntime& rt);
 void EnObjMark(tovra::DojaRuntime& rt);
 void EnObjStep(tovra::DojaRuntime& rt);
 void EnSprDraw(tovra::DojaRuntime& rt);
-void EnStatClear(tovra::DojaRuntime& rt);
+void EnStatClear(tovra::DojaRuntime& rt, int32_t canvas);
 void EnTblRead(tovra::DojaRuntime& rt, int32_t stream, int32_t buffer);
 void EnTextMake(tovra::DojaRuntime& rt, int32_t row, int32_t x, int32_t y);
 int32_t EnUrlParam(tovra::DojaRuntime& rt, int32_t url);

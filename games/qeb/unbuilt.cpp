@@ -43,7 +43,6 @@ int32_t BusterSet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCan
 int32_t Code99(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.Code99"); }
 void CustomCommit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomCommit"); }
 void CustomMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
-int32_t DataGet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DataGet"); }
 void DebugMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 int32_t Delv_Hit(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.Delv_Hit"); }
 void DelvAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvAnime"); }
@@ -59,7 +58,6 @@ void DelvPanelChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvPanelChk
 void DelvPoseSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.DelvPoseSet"); }
 int32_t DelvStep(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvStep"); }
 void DispTest(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DispTest"); }
-void DL(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DL"); }
 int32_t EneAction(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EneAction"); }
 void EneActSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EneActSet"); }
 void EneAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneAnime"); }
@@ -97,7 +95,6 @@ void HpBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanv
 void HpDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpDraw"); }
 void ItemListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
 void ListFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ListFrameDraw"); }
-int32_t Load(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
 void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 void MachiBanner(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiBanner"); }
 void MachiMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
@@ -109,7 +106,6 @@ int32_t MesBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { re
 int32_t MesSkipChk(tovra::DojaRuntime&) { return unbuilt("HvCanvas.MesSkipChk"); }
 int32_t MesWinDraw(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.MesWinDraw"); }
 void MesWinDraw2(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
-int32_t mldAddDL(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.mldAddDL"); }
 int32_t MoveChack(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
 void MoveCntSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
 void NetBgDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
@@ -152,12 +148,8 @@ int32_t QuestTblRead(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("Hv
 void rank(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.rank"); }
 void RankingMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.RankingMain"); }
 int32_t RankUp(tovra::DojaRuntime&) { return unbuilt("HvCanvas.RankUp"); }
-int32_t ResRead(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ResRead"); }
-int32_t Save(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.Save"); }
-int32_t ScenarioInstall(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
 void ScoreDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ScoreDraw"); }
 int32_t ScoreReq(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ScoreReq"); }
-void ServerSave(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ServerSave"); }
 void ShopDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.ShopDraw"); }
 void ShopFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopFrameDraw"); }
 void ShopListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
@@ -170,7 +162,6 @@ void SkillRemove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillRemove")
 void SkillSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSet"); }
 void SkillSlotDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSlotDraw"); }
 void SortWinDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.SortWinDraw"); }
-int32_t StatusCalc(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
 void StrDrawCenter(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawCenter"); }
 void TileEvent(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
 int32_t TipAdd(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipAdd"); }
@@ -201,7 +192,6 @@ void TraderFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderFra
 void TraderMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void TraderSwap(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
 void TraderTblLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
-void urlSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.urlSet"); }
 void VodDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodDraw"); }
 void VodMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
@@ -214,7 +204,6 @@ void EnMesDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnMesDraw"); }
 void EnObjMark(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjMark"); }
 void EnObjStep(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjStep"); }
 void EnSprDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnSprDraw"); }
-void EnStatClear(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnStatClear"); }
 void EnTblRead(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EnTblRead"); }
 void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
 int32_t EnUrlParam(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EnUrlParam"); }

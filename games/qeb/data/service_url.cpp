@@ -1,0 +1,124 @@
+// The service's address (HvCanvas.urlSet), one data-slice fetch
+// (HvCanvas.DataGet), the melody archive download (HvCanvas.mldAddDL) and the
+// EN build's first-install reset (HvCanvas.EnStatClear).
+#include "games/common/java_text.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
+#include "runtime/doja_runtime.h"
+
+namespace qeb::QEB_NS::HvCanvas {
+
+using tovra::DojaRuntime;
+using tovra::iaload;
+using tovra::JavaException;
+using tovra::games::java_println;
+using tovra::games::JavaStringBuffer;
+using tovra::games::jcall;
+using tovra::games::jcall_int;
+
+namespace {
+
+constexpr const char* kApp = "com/nttdocomo/ui/IApplication";
+constexpr int32_t kUnit = 128000;
+constexpr int32_t kMelodyPos = 420624;
+
+// The data-slice script: the build's fixed service host (the routing goes by
+// path and query alone) and path.
+constexpr const char* kDataSliceUrl = kEnBuild ? "https://127.0.0.1/wp-json/qunqeb/sreg/dataget.php?path="
+                                               : "http://127.0.0.1/i/sreg/dataget.php?path=";
+
+int32_t source_url(DojaRuntime& rt) {
+  const int32_t app = jcall_int(rt, kApp, "getCurrentApp", "()Lcom/nttdocomo/ui/IApplication;");
+  return jcall_int(rt, kApp, "getSourceURL", "()Ljava/lang/String;", app);
+}
+
+}  // namespace
+
+void urlSet(DojaRuntime& rt, int32_t canvas) {
+  try {
+    const int32_t pieces = UrlCut(rt, source_url(rt), '/');
+    JavaStringBuffer url(rt);
+    url.lit(kEnBuild ? "https://" : "http://").str(*iaload(rt, pieces, 2));
+    sf_app_HvCanvas_srv_url = url.to_string();
+    const int32_t app = jcall_int(rt, kApp, "getCurrentApp", "()Lcom/nttdocomo/ui/IApplication;");
+    const int32_t args = jcall_int(rt, kApp, "getArgs", "()[Ljava/lang/String;", app);
+    sf_app_HvCanvas_app_param = *iaload(rt, args, 0);
+    const int32_t stored = SpStrLoad(rt, canvas, 0);
+    if (jcall_int(rt, "java/lang/String", "equals", "(Ljava/lang/Object;)Z", sf_app_HvCanvas_app_param, stored) == 0) {
+      *iaload(rt, sf_app_HvCanvas_mld_flg, 2) = 0;
+      *iaload(rt, sf_app_HvCanvas_mld_flg, 3) = 0;
+      SpStrSave(rt, canvas, sf_app_HvCanvas_app_param, 1);
+      FlagSave(rt);
+    }
+    SpStrSave(rt, canvas, sf_app_HvCanvas_app_param, 0);
+  } catch (const JavaException& e) {
+    JavaStringBuffer line(rt);
+    java_println(rt, line.lit("urlSet e:").obj(e.ref).to_string());
+  }
+}
+
+int32_t DataGet(DojaRuntime& rt, int32_t path, int32_t offset, int32_t length, int32_t checkmodel, int32_t array) {
+  JavaStringBuffer q1(rt);
+  const int32_t offset_part = q1.lit("offset=").num(offset).to_string();
+  JavaStringBuffer q2(rt);
+  const int32_t length_part = q2.lit("length=").num(length).to_string();
+  JavaStringBuffer q3(rt);
+  const int32_t check_part = q3.lit("checkmodel=").lit(checkmodel != 0 ? "true" : "false").to_string();
+  int32_t count = 0;
+  int32_t conn = 0, in = 0;
+  path = jcall_int(rt, "com/nttdocomo/net/URLEncoder", "encode", "(Ljava/lang/String;)Ljava/lang/String;", path);
+  try {
+    JavaStringBuffer url(rt);
+    url.lit(kDataSliceUrl).str(path).lit("&").str(offset_part).lit("&").str(length_part).lit("&").str(check_part);
+    conn = jcall_int(rt, "javax/microedition/io/Connector", "open",
+                     "(Ljava/lang/String;I)Ljavax/microedition/io/Connection;", url.to_string(), int32_t{1});
+    jcall(rt, "com/nttdocomo/io/HttpConnection", "setRequestMethod", "(Ljava/lang/String;)V", conn,
+          tovra::new_string_literal(rt, "GET"));
+    jcall(rt, "com/nttdocomo/io/HttpConnection", "connect", "()V", conn);
+    in = jcall_int(rt, "com/nttdocomo/io/HttpConnection", "openInputStream", "()Ljava/io/InputStream;", conn);
+    count = jcall_int(rt, "java/io/InputStream", "read", "([B)I", in, array);
+    jcall(rt, "java/io/InputStream", "close", "()V", in);
+    jcall(rt, "com/nttdocomo/io/HttpConnection", "close", "()V", conn);
+  } catch (const JavaException& e) {
+    JavaStringBuffer line(rt);
+    java_println(rt, line.lit("e:").obj(e.ref).to_string());
+    try {
+      if (in != 0) jcall(rt, "java/io/InputStream", "close", "()V", in);
+      if (conn != 0) jcall(rt, "com/nttdocomo/io/HttpConnection", "close", "()V", conn);
+    } catch (const JavaException&) {
+    }
+  }
+  return count >= 2 ? count : -1;
+}
+
+int32_t mldAddDL(DojaRuntime& rt, int32_t canvas) {
+  (void)canvas;
+  const int32_t buffer = tovra::new_byte_array(rt, kUnit);
+  JavaStringBuffer path(rt);
+  const int32_t p = path.str(source_url(rt)).lit("data/mld/mld%s.jar").to_string();
+  try {
+    *iaload(rt, sf_app_HvCanvas_mld_flg, 0) = kMelodyPos;
+    const int32_t n = DataGet(rt, p, 0, kUnit, 1, buffer);
+    if (n >= 0) {
+      *iaload(rt, sf_app_HvCanvas_mld_flg, 1) = n;
+      SpSave(rt, buffer, *iaload(rt, sf_app_HvCanvas_mld_flg, 0), *iaload(rt, sf_app_HvCanvas_mld_flg, 1));
+      return 0;
+    }
+    return -1;
+  } catch (const JavaException& e) {
+    JavaStringBuffer line(rt);
+    java_println(rt, line.lit("!!! mldAddDL e:").obj(e.ref).to_string());
+    return -1;
+  }
+}
+
+#if QEB_BUILD_EN
+void EnStatClear(DojaRuntime& rt, int32_t) {
+  sf_app_HvCanvas_snd_lv = 1;
+  *iaload(rt, sf_app_HvCanvas_sys_blk, 53) = 1;
+  sf_app_HvCanvas_bas_max_flg = 0;
+  *iaload(rt, sf_app_HvCanvas_sys_blk, 70) = 0;
+}
+#endif
+
+}  // namespace qeb::QEB_NS::HvCanvas
