@@ -14,7 +14,6 @@ int32_t unbuilt(const char* name) {
 }  // namespace
 
 namespace HvCanvas {
-void AreaNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AreaNameDraw"); }
 void AtaAction(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaAction"); }
 void AtaAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AtaAnime"); }
 int32_t AtaChild(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaChild"); }
@@ -90,41 +89,28 @@ void EventCmd(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventCm
 void EventEffect(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
 int32_t EventEnd(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.EventEnd"); }
 int32_t EventRun(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
-void FieldDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
 void FillDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.FillDraw"); }
-void FlagClear(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.FlagClear"); }
 int32_t FlagLoad(tovra::DojaRuntime&) { return unbuilt("HvCanvas.FlagLoad"); }
 int32_t FlagSave(tovra::DojaRuntime&) { return unbuilt("HvCanvas.FlagSave"); }
-void FlipDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FlipDraw"); }
+void FlipDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FlipDraw"); }
 void FlipDraw2(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FlipDraw2"); }
 int32_t FlipSprDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FlipSprDraw"); }
 void FlipSprDraw2(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FlipSprDraw2"); }
 void FolderBackup(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderBackup"); }
 int32_t FolderEdit(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FolderEdit"); }
 void FolderInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.FolderInit"); }
-void FolderReset(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.FolderReset"); }
 void FolderSort(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderSort"); }
-void GameInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.GameInit"); }
-int32_t GetItem(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 void HideNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.HideNameDraw"); }
 void HpBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 void HpDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpDraw"); }
 void ImgDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ImgDraw"); }
 void ImgGet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ImgGet"); }
 void ImgLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ImgLoad"); }
-void ItemListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
 void ListFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ListFrameDraw"); }
 int32_t Load(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
 void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 void MachiBanner(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiBanner"); }
 void MachiMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
-void MapLoad(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.MapLoad"); }
-void MarkDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MarkDraw"); }
-void mes(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.mes"); }
-int32_t MesAltNo(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.MesAltNo"); }
-int32_t MesBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MesBoxDraw"); }
-int32_t MesSkipChk(tovra::DojaRuntime&) { return unbuilt("HvCanvas.MesSkipChk"); }
-int32_t MesWinDraw(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.MesWinDraw"); }
 void MesWinDraw2(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
 void mld(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.mld"); }
 int32_t mldAddDL(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.mldAddDL"); }
@@ -136,7 +122,6 @@ void NetListDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.NetListDraw"); }
 void NetListMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetListMain"); }
 void NetMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetMain"); }
 void NetObjDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
-void NumDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NumDraw"); }
 void ObjBreak(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjBreak"); }
 void ObjDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjDraw"); }
 void ObjMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjMove"); }
@@ -146,10 +131,7 @@ void ObjSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, in
 void OptionMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 void PalLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.PalLoad"); }
 void PanelAriaChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.PanelAriaChk"); }
-void PanelDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelDraw"); }
 void PanelElem(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelElem"); }
-void PanelFill(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelFill"); }
-int32_t PanelFrame(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PanelFrame"); }
 int32_t PanelFreeChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
 void PanelInit(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelInit"); }
 void PanelLeave(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.PanelLeave"); }
@@ -160,7 +142,6 @@ void PanelSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanva
 int32_t PaSearch(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PaSearch"); }
 int32_t PaStepChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PaStepChk"); }
 void PaTblLoad(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.PaTblLoad"); }
-int32_t PicChk(tovra::DojaRuntime&) { return unbuilt("HvCanvas.PicChk"); }
 void PicLoad(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PicLoad"); }
 void ProgressDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ProgressDraw"); }
 void QuestInstall(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
@@ -222,20 +203,16 @@ void TblReadD(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanva
 void TextBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TextBoxDraw"); }
 void TextLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TextLoad"); }
 void TileEvent(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
-int32_t TipAdd(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipAdd"); }
 void TipAtkDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
 void TipAtkDrawR(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
 void TipCardDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
 void TipCodeDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
-void TipCollect(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipCollect"); }
-int32_t TipCount(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.TipCount"); }
 void TipDeal(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipDeal"); }
 void TipElemDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipElemDraw"); }
 void TipIconDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipIconDraw"); }
 int32_t TipListMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipListMake"); }
 void TipMbDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
 int32_t TipMove(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipMove"); }
-int32_t TipName(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipName"); }
 void TipNameDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
 void TipNext(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNext"); }
 void TipNowDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNowDraw"); }
@@ -243,10 +220,8 @@ int32_t TipRandom(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.TipRa
 void TipRead(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipRead"); }
 void TipSelCalc(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipSelCalc"); }
 int32_t TipSelChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
-void TipSort(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipSort"); }
 void TipTblLoad(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipTblLoad"); }
 void TipUse(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipUse"); }
-void TitleMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TitleMain"); }
 void TraderDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.TraderDraw"); }
 void TraderFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderFrameDraw"); }
 void TraderMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
@@ -262,7 +237,6 @@ int32_t WinDrawAnim(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int
 int32_t Wipe(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.Wipe"); }
 int32_t ZoneChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ZoneChk"); }
 #if QEB_BUILD_EN
-int32_t BusterMaxToggle(tovra::DojaRuntime&) { return unbuilt("HvCanvas.BusterMaxToggle"); }
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
 int32_t EnCodeFix(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EnCodeFix"); }
 void EnMesDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnMesDraw"); }
@@ -273,9 +247,6 @@ void EnStatClear(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnStatClear"); }
 void EnTblRead(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EnTblRead"); }
 void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
 int32_t EnUrlParam(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EnUrlParam"); }
-void OptValueDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.OptValueDraw"); }
-void StrDrawRight(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawRight"); }
-int32_t StrWidth(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.StrWidth"); }
 #endif
 }  // namespace HvCanvas
 
@@ -297,7 +268,6 @@ void init(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("Okimono.<init>"); }
 }  // namespace Okimono
 
 namespace Folder {
-void init(tovra::DojaRuntime&, int32_t) { unbuilt("Folder.<init>"); }
 }  // namespace Folder
 
 namespace DataObj {
