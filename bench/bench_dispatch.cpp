@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "runtime/dispatch.h"
+#include "runtime/text_encoding.h"
 #include "runtime/doja_runtime.h"
 
 using namespace tovra;
@@ -19,26 +20,9 @@ namespace {
   return self;
 }
 
-// Counts code points the way the String row does, without building a vector.
+// The String row's work, called directly.
 [[gnu::noinline]] int32_t direct_length(DojaRuntime& rt, int32_t self) {
-  const std::string& text = rt.get(self).text;
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  size_t n = text.size(), p = 0, count = 0;
-  while (p < n) {
-    uint8_t a = s[p];
-    size_t step = 1;
-    if (a >= 0x80) {
-      if ((a & 0xE0) == 0xC0 && p + 1 < n)
-        step = 2;
-      else if ((a & 0xF0) == 0xE0 && p + 2 < n)
-        step = 3;
-      else if ((a & 0xF8) == 0xF0 && p + 3 < n)
-        step = 4;
-    }
-    p += step;
-    ++count;
-  }
-  return static_cast<int32_t>(count);
+  return static_cast<int32_t>(code_point_count(rt.get(self).text));
 }
 
 int32_t make_buffer(DojaRuntime& rt) {

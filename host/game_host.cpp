@@ -11,6 +11,9 @@
 
 #include "runtime/app_descriptor.h"
 #include "host/host_settings.h"
+#include "host/overlay.h"
+#include "host/settings_menu.h"
+#include "host/touch_overlay.h"
 #include "host/wiring.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
@@ -77,12 +80,12 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       s.save();
       notice(s.high_fps_mode ? "帧率模式: 60 FPS (丝滑插值)" : "帧率模式: 15 FPS (原版帧率)", 90);
       return true;
-    case SDLK_F4: toggle_translation(); return true;
-    case SDLK_F5: toggle_font_mode(); return true;
-    case SDLK_F7: toggle_buster_boost(); return true;
-    case SDLK_F8: cycle_encounter_mode(); return true;
+    case SDLK_F4: s.toggle_translation(); return true;
+    case SDLK_F5: s.toggle_font_mode(); return true;
+    case SDLK_F7: s.toggle_buster_boost(); return true;
+    case SDLK_F8: s.cycle_encounter_mode(); return true;
     case SDLK_F9: toggle_mute(); return true;
-    case SDLK_F11: toggle_fullscreen(); return true;
+    case SDLK_F11: s.toggle_fullscreen(rt.window); return true;
     case SDLK_F12:
       save_screenshot(s, rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale);
       return true;
@@ -100,7 +103,7 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       return true;
     case SDLK_RETURN:
       if (k.keysym.mod & KMOD_ALT) {
-        toggle_fullscreen();
+        s.toggle_fullscreen(rt.window);
         return true;
       }
       return false;
@@ -124,7 +127,7 @@ bool handle_keyboard(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& 
   const int32_t key = k.keysym.sym;
   if (key == SDLK_F6) {
     if (s.assist.hotkey_mode == 1) s.assist_hotkey_down = down;
-    else if (down) toggle_assist();
+    else if (down) s.toggle_assist();
     return false;
   }
   if (down) {
@@ -225,7 +228,7 @@ bool handle_play_event(DojaRuntime& rt, const SDL_Event& ev) {
         s.touch.mouse_mask = 0;
         s.touch.update_key_bits();
       }
-      if (down && ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) return open_settings_menu(rt);
+      if (down && ev.cbutton.button == SDL_CONTROLLER_BUTTON_START && !modal_menu_running) return open_settings_menu(rt);
       for (int i = 0; i < kActionCount; ++i)
         if (s.actions[static_cast<size_t>(i)].pad == ev.cbutton.button) {
           s.actions[static_cast<size_t>(i)].pad_held = down;
@@ -257,7 +260,8 @@ bool handle_play_event(DojaRuntime& rt, const SDL_Event& ev) {
   return false;
 }
 
-void handle_host_key(HostSettings& s, const SDL_Event& ev, SDL_Window*, SDL_Renderer*, int32_t, bool& quit) {
+void handle_host_key(HostSettings& s, const SDL_Event& ev, SDL_Window* window, SDL_Renderer* renderer,
+                     int32_t window_scale, bool& quit) {
   switch (ev.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -280,7 +284,15 @@ void handle_host_key(HostSettings& s, const SDL_Event& ev, SDL_Window*, SDL_Rend
       break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED: s.open_game_controllers(); break;
-    default: break;  // the menu's own navigation comes with the settings menu
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      if (s.touch.enabled && renderer) touch_menu_event(s, ev, window, renderer, window_scale, quit);
+      break;
+    default: menu_input_event(s, ev, window, quit); break;
   }
 }
 
@@ -288,6 +300,13 @@ void GameHost::pump_events(DojaRuntime& rt) {
   HostSettings& s = host_settings();
   if (quit_requested.load()) tovra::exit_program(rt, rt.window != nullptr, 0);
   net_apply_results();
+  net_periodic_refresh();
+  if (!rt.pvp_self_test && !rt.suppress_side_effects && !rt.pvp_active && battle_session_active() &&
+      !battle_match_started()) {
+    std::string peer;
+    bool gone = false;
+    if (battle_poll_for_start(peer, gone)) s.set_notice("挑战者已连接! VS " + s.player_name + " <-> " + peer, 150);
+  }
   if (!rt.window) return;
   if (s.settings_menu_open) rt.key_bits = 0;
   SDL_Event ev;
@@ -298,6 +317,12 @@ void GameHost::pump_events(DojaRuntime& rt) {
       rt.key_bits = 0;
       if (quit) tovra::exit_program(rt, true, 0);
       continue;
+    }
+    if (s.touch.enabled && rt.renderer) {
+      bool menu_pressed = false;
+      const bool consumed = touch_play_event(rt, s, ev, menu_pressed);
+      if (menu_pressed && open_settings_menu(rt)) return;
+      if (consumed) continue;
     }
     if (handle_play_event(rt, ev)) return;  // a modal menu ran; later events wait for the next pump
   }
@@ -383,8 +408,8 @@ const uint32_t* runtime_hd_text_layer(DojaRuntime& rt) {
 namespace {
 
 void present_runtime_frame(DojaRuntime& rt, bool count_notice) {
-  compose_plain_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
-                        count_notice);
+  compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
+                  count_notice, rt.pvp_active || rt.pvp_self_test);
   present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
 }
 
@@ -392,8 +417,8 @@ void present_runtime_frame(DojaRuntime& rt, bool count_notice) {
 void present_inbetween_frame(DojaRuntime& rt, float f, bool count_notice) {
   FrameCompositor& fc = frame_compositor();
   fc.render_inbetween(rt, f);
-  compose_plain_overlay(fc.output_canvas(), fc.output_text(), runtime_hd_text_layer(rt) ? fc.output_hd() : nullptr,
-                        rt.hd_scale, rt.key_bits, count_notice);
+  compose_overlay(fc.output_canvas(), fc.output_text(), runtime_hd_text_layer(rt) ? fc.output_hd() : nullptr,
+                  rt.hd_scale, rt.key_bits, count_notice, rt.pvp_active || rt.pvp_self_test);
   present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
 }
 
@@ -508,8 +533,8 @@ void GameHost::end_frame(DojaRuntime& rt) {
 
   if (rt.max_frames > 0 && rt.frame_count >= rt.max_frames) {
     if (!rt.dump_ppm_path.empty()) {
-      compose_plain_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale,
-                            rt.key_bits, false);
+      compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
+                      false, rt.pvp_active || rt.pvp_self_test);
       write_ppm_dump(s, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
     }
     tovra::exit_program(rt, false, 0);

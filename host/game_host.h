@@ -71,9 +71,7 @@ bool handle_play_event(DojaRuntime& rt, const SDL_Event& ev);
 void handle_host_key(HostSettings& s, const SDL_Event& ev, SDL_Window* window, SDL_Renderer* renderer,
                      int32_t window_scale, bool& quit);
 
-// Presentation.
-void compose_plain_overlay(const uint32_t* frame, const uint32_t* text_layer, const uint32_t* hd_text_layer,
-                           int32_t hd_scale, int32_t key_bits, bool count_notice);
+// Presentation (the picture itself is composed by compose_overlay, host/overlay.h).
 void present_frame(HostSettings& s, SDL_Renderer* renderer, SDL_Texture* base_texture, SDL_Texture* hd_texture);
 void fit_display(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, int32_t window_scale);
 // Writes the last composed picture as a binary PPM; false when it cannot.

@@ -81,7 +81,10 @@ HostSettings::HostSettings() {
 }
 
 // The online worker is never running while the settings it reads go away.
-HostSettings::~HostSettings() { net_stop_worker(); }
+HostSettings::~HostSettings() {
+  // Only the process's record owns the worker; a copy going away stops nothing.
+  if (this == &host_settings()) net_stop_worker();
+}
 
 void HostSettings::set_default_bindings() {
   using K = KeyAction;
@@ -473,10 +476,7 @@ void set_touch_enabled(bool on) {
   t.enabled = on;
   if (!on) {
     t.editing = false;
-    t.touches.clear();
-    t.mouse_down = false;
-    t.mouse_mask = 0;
-    t.update_key_bits();
+    t.forget_presses();
   }
 }
 
@@ -491,11 +491,6 @@ void set_assist_hud(DojaRuntime&, const AssistStatus& status) {
   s.assist_warning_text = status.warning_text;
   s.assist_warning_shown = status.warning_shown;
   s.assist_second_flag = status.second_flag;
-}
-
-void HostSettings::load_translation() {
-  // Translation packs are read by the translation loader; until it is
-  // connected the table stays empty and every run shows the original text.
 }
 
 }  // namespace tovra

@@ -11,6 +11,9 @@
 #include <vector>
 
 struct _SDL_GameController;
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace tovra {
 
@@ -78,7 +81,35 @@ extern const char* const kTouchEntryNames[kTouchEntries];
 
 struct TouchRect {
   int32_t x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+  // Inside the rectangle grown by `grow` on every side.
+  bool contains(int32_t px, int32_t py, int32_t grow = 0) const {
+    return px >= x - grow && px < x + w + grow && py >= y - grow && py < y + h + grow;
+  }
 };
+
+// One laid-out button of the touch pad.
+struct TouchButton {
+  int32_t bit = 0;           // bit in the button masks
+  int32_t layout_index = 0;  // its TouchLayoutEntry (0 for the d-pad arrows)
+  TouchRect rect;
+  const char* label = "";
+  int32_t doja_key = -1;
+  uint8_t r = 0, g = 0, b = 0;
+};
+
+// What one pointer event did to the touch pad.
+struct TouchPointerResult {
+  int32_t key_bits = 0;
+  bool ff = false;
+  bool menu_pressed = false;
+  bool layout_saved = false;
+  bool tap = false;
+  int32_t tap_x = 0, tap_y = 0;
+  std::vector<int32_t> keys;  // SDL keys for the settings menu
+};
+
+inline constexpr int kTouchBitFf = 11, kTouchBitMenu = 12;
 
 // The on-screen control pad's state and the player's placements. Layout,
 // hit testing and drawing are not part of this record.
@@ -91,11 +122,16 @@ struct TouchOverlay {
   float opacity = 0.85f;
   int32_t last_width = 0, last_height = 0, last_logical_height = 260;
   TouchRect view{0, 0, 240, 240};
+  TouchRect dpad;
+  std::array<TouchRect, 5> edit_buttons{};
+  TouchRect edit_toggle;
+  std::vector<TouchButton> buttons;
   std::array<TouchLayoutEntry, kTouchEntries> portrait_layout{};
   std::array<TouchLayoutEntry, kTouchEntries> landscape_layout{};
   int32_t selected = 0;
   int32_t drag_index = -1;
   bool dragging = false;
+  int32_t drag_offset_x = 0, drag_offset_y = 0;
   std::map<int64_t, int32_t> touches;  // finger id -> button mask
   bool mouse_down = false;
   int32_t mouse_mask = 0;
@@ -104,6 +140,21 @@ struct TouchOverlay {
 
   // Recomputes pressed_mask and key_bits from the fingers and the mouse.
   int32_t update_key_bits();
+
+  // Layout, hit testing and edit mode (host/touch_overlay.cpp).
+  void layout(int32_t width, int32_t height, int32_t logical_height);
+  int32_t hit_test(int32_t x, int32_t y) const;
+  bool map_to_screen(int32_t x, int32_t y, int32_t& tap_x, int32_t& tap_y) const;
+  void menu_keys(int32_t previous, bool generate, TouchPointerResult& out) const;
+  bool handle_pointer(bool press, bool move, bool release, int32_t x, int32_t y, int32_t width, int32_t height,
+                      TouchPointerResult& out);
+  void reset_layout();
+  TouchRect place(int entry, const TouchRect& def, int32_t width, int32_t height) const;
+  // Drawn on the window after the frame textures (host/overlay.cpp).
+  void render(SDL_Renderer* renderer, bool menu_open) const;
+  // Forgets every finger and the mouse press and recomputes the masks.
+  void forget_presses();
+  std::array<TouchLayoutEntry, kTouchEntries>& entries() { return portrait ? portrait_layout : landscape_layout; }
 };
 
 
@@ -141,6 +192,7 @@ struct HostSettings {
   bool lang_given = false;
   int32_t lang_override = 0;
   std::string server_override, uid_override, name_override, sav_path_override;
+  std::string translation_path;  // when non-empty, the only translation pack tried
   // language
   int32_t language_mode = 0;  // 0 auto, 1 zh, 2 orig
   // pending lobby request
@@ -196,6 +248,18 @@ struct HostSettings {
   void close_game_controllers();
   // Loads the translation pack of the running build (the Chinese overlay).
   void load_translation();
+  // Menu actions and hotkeys (host/menu_actions.cpp, host/translation_pack.cpp).
+  void toggle_translation();
+  void toggle_font_mode();
+  void toggle_frame_rate_mode();
+  void toggle_assist();
+  void toggle_buster_boost();
+  void cycle_encounter_mode();
+  void toggle_fullscreen(SDL_Window* window);
+  // The modal settings menu loop; true when the program is to quit.
+  bool run_settings_menu(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* base_texture,
+                         SDL_Texture* hd_texture, const uint32_t* canvas, const uint32_t* text_layer,
+                         const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale);
   void set_notice(const std::string& text, int32_t frames) {
     notice_text = text;
     notice_frames = frames;

@@ -9,6 +9,10 @@
 #include "runtime/gfx/compositor.h"
 #include "runtime/sound/audio_mixer.h"
 #include "net/http_routing.h"
+#include "net/lobby_client.h"
+#include "net/lobby_host.h"
+#include "net/online_worker.h"
+#include "net/pvp_session.h"
 #include "net/service_state.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/io/save_slots.h"
@@ -54,21 +58,122 @@ void service_state_load(const std::string& path, const std::vector<uint8_t>& ima
 
 void autosave_read(DojaRuntime& rt) { read_autosave_file(rt); }
 
-bool battle_session_active() { return false; }
-void battle_session_set_bo3(bool) {}
-void battle_leave_room() {}
-void net_apply_results() {}
-void net_stop_worker() {}
+namespace {
+
+// The host's settings as the network side sees them.
+class HostLobby final : public LobbyHost {
+ public:
+  std::string server_url() const override { return host_settings().server_url; }
+  bool online_mode() const override { return host_settings().online_mode; }
+  void set_online_mode(bool on) override { host_settings().online_mode = on; }
+  std::string player_uid() const override { return host_settings().player_uid; }
+  std::string lobby_suffix() const override { return host_settings().lobby_uid_suffix; }
+  std::string uid_override() const override { return host_settings().uid_override; }
+  std::string player_name() const override { return host_settings().player_name; }
+  int32_t pvp_bo3_mode() const override { return host_settings().pvp_bo3_mode ? 1 : 0; }
+  bool second_game() const override { return host_settings().is_second_game; }
+  void set_notice(const std::string& text, int32_t frames) override { host_settings().set_notice(text, frames); }
+  void save_settings() override { host_settings().save(); }
+  bool settings_menu_open() const override { return host_settings().settings_menu_open; }
+  void close_settings_menu() override { host_settings().close_settings_menu(); }
+  int32_t room_choice() const override { return host_settings().room_choice; }
+  void set_room_choice(int32_t choice) override { host_settings().room_choice = choice; }
+  // The single-game programs' lobby options, taken over on the first ask.
+  PendingLobbyRequest& pending_lobby_request() override {
+    if (!pending_taken_) {
+      const HostSettings& s = host_settings();
+      pending_.action = static_cast<uint8_t>(s.lobby_action);
+      pending_.room = static_cast<uint32_t>(s.lobby_room);
+      pending_.bo3_override_given = s.bo3_given;
+      pending_.bo3_override = s.bo3_override ? 1 : 0;
+      pending_taken_ = true;
+    }
+    return pending_;
+  }
+
+ private:
+  PendingLobbyRequest pending_;
+  bool pending_taken_ = false;
+};
+
+HostLobby& host_lobby() {
+  // Never destroyed: the network side may still ask during exit.
+  static HostLobby* lobby = new HostLobby;
+  return *lobby;
+}
+
+// Registered before main, so that game code asking for the player name finds it.
+[[maybe_unused]] const bool g_lobby_registered = (set_lobby_host(&host_lobby()), true);
+
+OnlineWorker* g_worker = nullptr;
+
+// Started with the first request; stopped on the exit path.
+OnlineWorker& worker() {
+  if (!g_worker) g_worker = new OnlineWorker(host_lobby(), get_pvp_session());
+  return *g_worker;
+}
+
+void note_refresh() { host_settings().last_room_list_refresh_ms = now_ms(); }
+
+}  // namespace
+
+bool battle_session_active() {
+  const PvpSession& session = get_pvp_session();
+  return session.socket_open() && session.room_id != 0;
+}
+void battle_session_set_bo3(bool asked) { set_session_bo3(asked ? 1 : 0); }
+void battle_leave_room() { leave_room(get_pvp_session()); }
+void net_apply_results() {
+  if (g_worker) g_worker->apply_net_results();
+}
+// Stops and joins the worker thread; a later request starts a fresh worker.
+void net_stop_worker() {
+  if (!g_worker) return;
+  g_worker->stop_net_worker();
+  delete g_worker;
+  g_worker = nullptr;
+}
 
 void audio_open_device() { AudioMixer::instance().open_device(); }
 void audio_close_device() { AudioMixer::instance().close(); }
 
-bool open_settings_menu(DojaRuntime&) { return false; }
-void toggle_translation() {}
-void toggle_font_mode() {}
-void toggle_assist() {}
-void toggle_buster_boost() {}
-void cycle_encounter_mode() {}
-void toggle_fullscreen() {}
+bool battle_match_started() { return get_pvp_session().started; }
+uint32_t battle_room_id() { return get_pvp_session().room_id; }
+bool battle_session_bo3() { return get_pvp_session().bo3; }
+int32_t battle_rtt_ms() { return get_pvp_session().rtt; }
+bool battle_poll_for_start(std::string& peer_name, bool& peer_gone) {
+  PvpSession& session = get_pvp_session();
+  peer_gone = false;
+  if (!session.socket_open() || session.room_id == 0) return false;
+  const bool started = poll_session(session);
+  peer_name = session.peer_name;
+  peer_gone = session.peer_gone;
+  return started;
+}
+
+size_t lobby_room_count() { return g_worker ? g_worker->room_list().size() : 0; }
+LobbyRoomView lobby_room(size_t index) {
+  if (!g_worker || index >= g_worker->room_list().size()) return {};
+  const RoomInfo& r = g_worker->room_list()[index];
+  return {r.room_id, r.game, r.host, r.bo3};
+}
+bool net_request_busy() { return g_worker && g_worker->net_request_busy(); }
+void net_refresh_room_list() {
+  const HostSettings& s = host_settings();
+  if (s.online_mode && !s.server_url.empty() && !battle_session_active()) note_refresh();
+  worker().refresh_room_list();
+}
+void net_periodic_refresh() {
+  if (g_worker) g_worker->periodic_refresh();
+  else if (host_settings().settings_menu_open) net_refresh_room_list();
+}
+void net_cancel_requests() {
+  if (g_worker) g_worker->cancel_net_requests();
+}
+void net_go_online() {
+  if (!host_settings().server_url.empty()) note_refresh();
+  worker().go_online();
+}
+void net_pvp_menu_action() { worker().pvp_menu_action(); }
 
 }  // namespace tovra

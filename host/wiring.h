@@ -40,14 +40,31 @@ void net_stop_worker();
 void audio_open_device();
 void audio_close_device();
 
-// Settings menu and its hotkey actions. open_settings_menu returns whether a
-// modal menu ran.
-bool open_settings_menu(DojaRuntime& rt);
-void toggle_translation();
-void toggle_font_mode();
-void toggle_assist();
-void toggle_buster_boost();
-void cycle_encounter_mode();
-void toggle_fullscreen();
+// Battle room state as the menu shows it. The room counts while the session
+// has an open socket and a room id.
+bool battle_match_started();
+uint32_t battle_room_id();
+bool battle_session_bo3();  // the best-of-three flag both sides agreed on
+int32_t battle_rtt_ms();    // round trip; 0 or less when unknown
+// One poll of a waiting session from the modal menu: true when the match
+// started (peer_name is then set); peer_gone tells that nobody is there.
+bool battle_poll_for_start(std::string& peer_name, bool& peer_gone);
+
+// Lobby requests of the settings menu.
+struct LobbyRoomView {
+  uint32_t room_id = 0;
+  std::string game, host;
+  bool bo3 = false;
+};
+size_t lobby_room_count();
+LobbyRoomView lobby_room(size_t index);
+bool net_request_busy();
+void net_refresh_room_list();
+// The refresh every 2,500 ms while the settings menu is open and online.
+void net_periodic_refresh();
+void net_cancel_requests();
+void net_go_online();
+// Create, join or leave, by the menu's room choice.
+void net_pvp_menu_action();
 
 }  // namespace tovra

@@ -167,14 +167,16 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     out.push_back(0x01);
     put_rank_data(out, data);
   } else if (ty == "save" || (equals_ci(method, "POST") && body.size() > 1699)) {
-    if (!body.empty()) {
-      if (vyr || body.size() == kVyrRecord)
-        account.vyr_save = body;
-      else
-        account.qeb_save = body;
-      save();
-    }
     out = {0x03, 0x03};
+    if (!body.empty()) {
+      std::vector<uint8_t>& slot = (vyr || body.size() == kVyrRecord) ? account.vyr_save : account.qeb_save;
+      std::vector<uint8_t> previous = std::move(slot);
+      slot = body;
+      if (!save() && refuse_unstored_saves) {
+        slot = std::move(previous);
+        out = {0x01, 0x00};
+      }
+    }
   } else if (ty == "load") {
     int32_t n = has(query, "b0") ? std::max(0, atoi_rule(value(query, "b0"))) : 0;
     if (n == 0) n = static_cast<int32_t>(vyr ? kVyrRecord : kQebRecord);

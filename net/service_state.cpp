@@ -163,27 +163,71 @@ void ServiceState::fill_npc_ranking() {
   }
 }
 
+namespace {
+
+// Appends hex_encode(bytes) without building it apart: the server's state
+// file of thousands of accounts is rewritten on the one serving thread.
+void append_hex(std::string& out, const uint8_t* bytes, size_t size) {
+  if (size == 0) {
+    out.push_back('-');
+    return;
+  }
+  static const char* digits = "0123456789abcdef";
+  const size_t at = out.size();
+  out.resize(at + 2 * size);
+  char* d = out.data() + at;
+  for (size_t i = 0; i < size; ++i) {
+    d[2 * i] = digits[bytes[i] >> 4];
+    d[2 * i + 1] = digits[bytes[i] & 15];
+  }
+}
+void append_hex(std::string& out, const std::string& bytes) {
+  append_hex(out, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+void append_hex(std::string& out, const std::vector<uint8_t>& bytes) { append_hex(out, bytes.data(), bytes.size()); }
+
+}  // namespace
+
 std::string ServiceState::serialize() const {
+  size_t estimate = 128 + ranking.size() * 256;
+  for (const auto& [uid, a] : accounts)
+    estimate += 40 + uid.size() + 2 * (a.name.size() + a.qeb_save.size() + a.vyr_save.size());
   std::string out;
+  out.reserve(estimate);
   out += kFileComment;
-  out += "\nNEXT_ID " + std::to_string(next_id) + "\n";
+  out += "\nNEXT_ID ";
+  out += std::to_string(next_id);
+  out += '\n';
   for (const auto& [uid, a] : accounts) {
-    out += "ACCOUNT " + uid + " ";
-    if (server_file_form) out += std::to_string(a.reserved) + " ";
-    out += hex_encode(a.name) + " " + hex_encode(a.qeb_save) + " " + hex_encode(a.vyr_save) + "\n";
+    out += "ACCOUNT ";
+    out += uid;
+    out += ' ';
+    if (server_file_form) {
+      out += std::to_string(a.reserved);
+      out += ' ';
+    }
+    append_hex(out, a.name);
+    out += ' ';
+    append_hex(out, a.qeb_save);
+    out += ' ';
+    append_hex(out, a.vyr_save);
+    out += '\n';
   }
   for (const RankRow& r : ranking) {
-    out += "RANK " + std::to_string(r.row_id) + " " + std::to_string(r.score) + " " + r.uid + " " +
-           hex_encode(r.name) + " " + hex_encode(rank_data_bytes(r.data)) + "\n";
+    out += "RANK " + std::to_string(r.row_id) + " " + std::to_string(r.score) + " " + r.uid + " ";
+    append_hex(out, r.name);
+    out += ' ';
+    append_hex(out, rank_data_bytes(r.data));
+    out += '\n';
   }
   return out;
 }
 
-void ServiceState::save() {
-  if (state_path.empty()) return;
+bool ServiceState::save() {
+  if (state_path.empty()) return true;
   // A crash or a full disk mid-write must not cost every account its saves:
   // the new text replaces the old file only once it is whole on disk.
-  platform::write_file_atomic(state_path, serialize(), true);
+  return platform::write_file_atomic(state_path, serialize(), true);
 }
 
 void ServiceState::load() {

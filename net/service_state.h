@@ -64,12 +64,18 @@ class ServiceState {
   // Game whose image answers a download whose path names neither game: the
   // running build's in a game program (set by hand_over_image).
   ServiceGame own_game = ServiceGame::Qeb;
+  // The server answers a save whose state file could not be rewritten with
+  // the failure reply and keeps the old record, so that a player is never
+  // told a save is stored when a restart would lose it.
+  bool refuse_unstored_saves = false;
 
   ServiceAccount& find_or_create_account(const std::string& uid, const std::string& name);
   void sort_ranking();
   void fill_npc_ranking();
   void load();
-  void save();
+  // False when the state file could not be rewritten (an empty path writes
+  // nothing and counts as success).
+  bool save();
   // Text of the state file as save writes it.
   std::string serialize() const;
 

@@ -39,27 +39,6 @@ inline bool eq(const char* s, const char (&lit)[N]) {
 inline int32_t arg_int(const uint64_t* args, int i) { return slot_int(args[i]); }
 inline uint64_t ref_result(int32_t ref) { return slot_from_int(ref); }
 
-// Number of code points, counted as utf8_decode reads them, without building
-// the vector.
-size_t code_point_count(const std::string& text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  size_t n = text.size(), p = 0, count = 0;
-  while (p < n) {
-    uint8_t a = s[p];
-    size_t step = 1;
-    if (a >= 0x80) {
-      if ((a & 0xE0) == 0xC0 && p + 1 < n)
-        step = 2;
-      else if ((a & 0xF0) == 0xE0 && p + 2 < n)
-        step = 3;
-      else if ((a & 0xF8) == 0xF0 && p + 3 < n)
-        step = 4;
-    }
-    p += step;
-    ++count;
-  }
-  return count;
-}
 
 // ---- java/lang/Thread ----
 

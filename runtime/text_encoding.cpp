@@ -225,4 +225,24 @@ int32_t encode(uint32_t cp) {
 
 }  // namespace cp932
 
+size_t code_point_count(const std::string& text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  size_t n = text.size(), p = 0, count = 0;
+  while (p < n) {
+    uint8_t a = s[p];
+    size_t step = 1;
+    if (a >= 0x80) {
+      if ((a & 0xE0) == 0xC0 && p + 1 < n)
+        step = 2;
+      else if ((a & 0xF0) == 0xE0 && p + 2 < n)
+        step = 3;
+      else if ((a & 0xF8) == 0xF0 && p + 3 < n)
+        step = 4;
+    }
+    p += step;
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace tovra

@@ -16,6 +16,8 @@ struct TranslationTable;
 // Code points of UTF-8 text. Malformed input is read leniently: a byte that
 // does not start a complete sequence becomes a code point of its own value.
 std::vector<uint32_t> utf8_decode(const std::string& text);
+// The number of code points utf8_decode would give, without building them.
+size_t code_point_count(const std::string& text);
 // Appends cp's UTF-8 form (nothing above U+10FFFF).
 void utf8_append(std::string& out, uint32_t cp);
 // UTF-8 of v[begin..end-1], clipped to v's size.

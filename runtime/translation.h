@@ -10,6 +10,8 @@
 
 namespace tovra {
 
+struct JsonValue;
+
 uint64_t fnv1a64(const uint8_t* data, size_t n);
 uint32_t fnv1a32(const uint8_t* data, size_t n);
 
@@ -33,6 +35,12 @@ struct TranslationTable {
   // Empties the loaded content (literals, streams, count, loaded path) and
   // disables the table; the private codes stay.
   void disable();
+
+  // Loading a pack (the host's translation loader): false, and the table
+  // disabled, for a file that cannot be read or is not one JSON object.
+  bool load_json(const std::string& path);
+  // One element of the pack's "streams" array.
+  void add_stream(const JsonValue& element);
 };
 
 // The process-wide table.

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "games/common/scratchpad_access.h"
 #include "games/common/shared_methods.h"
 #include "games/qeb/build.h"
 
@@ -75,7 +76,9 @@ void DelvNumDraw(tovra::DojaRuntime& rt, int32_t enemy);
 void DelvPanelChk(tovra::DojaRuntime& rt, int32_t delv);
 void DelvPoseSet(tovra::DojaRuntime& rt, int32_t delv, int32_t pose);
 int32_t DelvStep(tovra::DojaRuntime& rt, int32_t delv, int32_t dx, int32_t dy, int32_t mode);
-void DialogShow(tovra::DojaRuntime& rt);
+inline void DialogShow(tovra::DojaRuntime& rt, int32_t title, int32_t text) {
+  tovra::games::HvCanvas_DialogShow(rt, title, text);
+}
 void DispTest(tovra::DojaRuntime& rt, int32_t canvas);
 void DL(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t EneAction(tovra::DojaRuntime& rt, int32_t ene);
@@ -109,7 +112,7 @@ int32_t FlagSave(tovra::DojaRuntime& rt);
 void FlipDraw(tovra::DojaRuntime& rt, int32_t set, int32_t cell, int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t flip);
 void FlipDraw2(tovra::DojaRuntime& rt, int32_t set, int32_t cell, int32_t x, int32_t y, int32_t flip);
 int32_t FlipSprDraw(tovra::DojaRuntime& rt, int32_t set, int32_t anim, int32_t frame, int32_t column, int32_t row, int32_t dx, int32_t dy, int32_t flip);
-void FlipSprDraw2(tovra::DojaRuntime& rt, int32_t set, int32_t anim, int32_t frame, int32_t x, int32_t y, int32_t flip);
+int32_t FlipSprDraw2(tovra::DojaRuntime& rt, int32_t set, int32_t anim, int32_t frame, int32_t x, int32_t y);
 void FlushWait(tovra::DojaRuntime& rt, int32_t canvas, int32_t ms);
 void FolderBackup(tovra::DojaRuntime& rt);
 int32_t FolderEdit(tovra::DojaRuntime& rt, int32_t index, int32_t b, int32_t type);
@@ -178,10 +181,10 @@ void PanelSet(tovra::DojaRuntime& rt, int32_t panel, int32_t state, int32_t side
 int32_t PaSearch(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t PaStepChk(tovra::DojaRuntime& rt, int32_t canvas, int32_t id, int32_t code, int32_t recipe, int32_t step);
 void PaTblLoad(tovra::DojaRuntime& rt, int32_t canvas);
-int32_t PicChk(tovra::DojaRuntime& rt, int32_t canvas);
+int32_t PicChk(tovra::DojaRuntime& rt);
 void PicLoad(tovra::DojaRuntime& rt, int32_t canvas, int32_t town, int32_t flag);
 void processEvent(tovra::DojaRuntime& rt, int32_t frame, int32_t type, int32_t code);
-void ProgressDraw(tovra::DojaRuntime& rt, int32_t row, int32_t value);
+void ProgressDraw(tovra::DojaRuntime& rt, int32_t canvas, int32_t row, int32_t value);
 void QuestInstall(tovra::DojaRuntime& rt, int32_t canvas, int32_t mode, int32_t id);
 void QuestMenu(tovra::DojaRuntime& rt, int32_t canvas);
 void QuestMenuOpen(tovra::DojaRuntime& rt, int32_t canvas);
@@ -221,15 +224,27 @@ void SortWinDraw(tovra::DojaRuntime& rt);
 void SoundLoad(tovra::DojaRuntime& rt, int32_t canvas);
 void SoundProc(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t SpBlockOpen(tovra::DojaRuntime& rt, int32_t n);
-int32_t SpIntSave(tovra::DojaRuntime& rt, int32_t values, int32_t pos, int32_t count);
-int32_t SpLoad(tovra::DojaRuntime& rt, int32_t data, int32_t pos, int32_t len);
-int32_t SpLoadIn(tovra::DojaRuntime& rt, int32_t pos, int32_t len);
+inline int32_t SpIntSave(tovra::DojaRuntime& rt, int32_t values, int32_t pos, int32_t count) {
+  return tovra::games::HvCanvas_SpIntSave(rt, values, pos, count);
+}
+inline int32_t SpLoad(tovra::DojaRuntime& rt, int32_t data, int32_t pos, int32_t len) {
+  return tovra::games::HvCanvas_SpLoad(rt, data, pos, len);
+}
+inline int32_t SpLoadIn(tovra::DojaRuntime& rt, int32_t pos, int32_t len) {
+  return tovra::games::HvCanvas_SpLoadIn(rt, pos, len);
+}
 void SprDraw(tovra::DojaRuntime& rt, int32_t set, int32_t cell, int32_t x, int32_t y, int32_t to_back);
 void SprDrawClip(tovra::DojaRuntime& rt, int32_t set, int32_t cell, int32_t x, int32_t y);
-void SprLoad(tovra::DojaRuntime& rt);
-int32_t SpSave(tovra::DojaRuntime& rt, int32_t data, int32_t pos, int32_t len);
-int32_t SpStrLoad(tovra::DojaRuntime& rt, int32_t receiver, int32_t slot);
-void SpStrSave(tovra::DojaRuntime& rt, int32_t receiver, int32_t s, int32_t slot);
+void SprLoad(tovra::DojaRuntime& rt, int32_t canvas);
+inline int32_t SpSave(tovra::DojaRuntime& rt, int32_t data, int32_t pos, int32_t len) {
+  return tovra::games::HvCanvas_SpSave(rt, data, pos, len);
+}
+inline int32_t SpStrLoad(tovra::DojaRuntime& rt, int32_t receiver, int32_t slot) {
+  return tovra::games::HvCanvas_SpStrLoad(rt, receiver, slot);
+}
+inline void SpStrSave(tovra::DojaRuntime& rt, int32_t receiver, int32_t s, int32_t slot) {
+  tovra::games::HvCanvas_SpStrSave(rt, receiver, s, slot);
+}
 int32_t StatusCalc(tovra::DojaRuntime& rt, int32_t canvas, int32_t mode);
 void StrDraw(tovra::DojaRuntime& rt, int32_t text, int32_t x, int32_t y);
 void StrDrawBuf(tovra::DojaRuntime& rt, int32_t text, int32_t x, int32_t y);
@@ -242,7 +257,7 @@ void TblReadB(tovra::DojaRuntime& rt, int32_t record, int32_t index, int32_t fir
 void TblReadC(tovra::DojaRuntime& rt, int32_t record, int32_t stream);
 void TblReadD(tovra::DojaRuntime& rt, int32_t record, int32_t index, int32_t stream);
 void TextBoxDraw(tovra::DojaRuntime& rt, int32_t canvas, int32_t text, int32_t x, int32_t y);
-void TextLoad(tovra::DojaRuntime& rt, int32_t idx, int32_t rec);
+void TextLoad(tovra::DojaRuntime& rt, int32_t canvas, int32_t idx, int32_t rec);
 void TileEvent(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t TipAdd(tovra::DojaRuntime& rt, int32_t folder, int32_t pos, int32_t entry);
 void TipAtkDraw(tovra::DojaRuntime& rt, int32_t tip, int32_t x, int32_t y);

@@ -30,7 +30,6 @@ int32_t AtaHitTime(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.AtaH
 void AtaObjPut(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaObjPut"); }
 void AtaPatSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AtaPatSet"); }
 int32_t AtaSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaSet"); }
-int32_t AtaSprDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaSprDraw"); }
 void AtaStartPos(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaStartPos"); }
 void AtaTarget(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaTarget"); }
 int32_t AtrChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtrChk"); }
@@ -38,17 +37,12 @@ void BattleDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.Battl
 void BattleInit(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
 void BattleMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 int32_t BattleRank(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.BattleRank"); }
-void bgmPlay(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.bgmPlay"); }
 int32_t BitGet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BitGet"); }
 int32_t BusterSet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BusterSet"); }
-void ChapterMapLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ChapterMapLoad"); }
-void ChapterTblLoad(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ChapterTblLoad"); }
 int32_t Code99(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.Code99"); }
 void CustomCommit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomCommit"); }
 void CustomMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
 int32_t DataGet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DataGet"); }
-int32_t dataGetRes(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.dataGetRes"); }
-int32_t DataOpen(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.DataOpen"); }
 void DebugMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 int32_t Delv_Hit(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.Delv_Hit"); }
 void DelvAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvAnime"); }
@@ -63,7 +57,6 @@ void DelvNumDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvNumDraw")
 void DelvPanelChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvPanelChk"); }
 void DelvPoseSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.DelvPoseSet"); }
 int32_t DelvStep(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvStep"); }
-void DialogShow(tovra::DojaRuntime&) { unbuilt("HvCanvas.DialogShow"); }
 void DispTest(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DispTest"); }
 void DL(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DL"); }
 int32_t EneAction(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EneAction"); }
@@ -89,13 +82,6 @@ void EventCmd(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventCm
 void EventEffect(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
 int32_t EventEnd(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.EventEnd"); }
 int32_t EventRun(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
-void FillDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.FillDraw"); }
-int32_t FlagLoad(tovra::DojaRuntime&) { return unbuilt("HvCanvas.FlagLoad"); }
-int32_t FlagSave(tovra::DojaRuntime&) { return unbuilt("HvCanvas.FlagSave"); }
-void FlipDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FlipDraw"); }
-void FlipDraw2(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FlipDraw2"); }
-int32_t FlipSprDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FlipSprDraw"); }
-void FlipSprDraw2(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FlipSprDraw2"); }
 void FolderBackup(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderBackup"); }
 int32_t FolderEdit(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FolderEdit"); }
 void FolderInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.FolderInit"); }
@@ -103,18 +89,13 @@ void FolderSort(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderSort"); }
 void HideNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.HideNameDraw"); }
 void HpBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 void HpDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpDraw"); }
-void ImgDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ImgDraw"); }
-void ImgGet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ImgGet"); }
-void ImgLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ImgLoad"); }
 void ListFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ListFrameDraw"); }
 int32_t Load(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
 void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 void MachiBanner(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiBanner"); }
 void MachiMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void MesWinDraw2(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
-void mld(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.mld"); }
 int32_t mldAddDL(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.mldAddDL"); }
-int32_t mldget(tovra::DojaRuntime&) { return unbuilt("HvCanvas.mldget"); }
 int32_t MoveChack(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
 void MoveCntSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
 void NetBgDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
@@ -129,7 +110,6 @@ void ObjPair(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjPair"); }
 void ObjProc(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjProc"); }
 void ObjSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjSet"); }
 void OptionMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
-void PalLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.PalLoad"); }
 void PanelAriaChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.PanelAriaChk"); }
 void PanelElem(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelElem"); }
 int32_t PanelFreeChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
@@ -141,20 +121,15 @@ int32_t PanelRandom(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvC
 void PanelSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelSet"); }
 int32_t PaSearch(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PaSearch"); }
 int32_t PaStepChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PaStepChk"); }
-void PaTblLoad(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.PaTblLoad"); }
-void PicLoad(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PicLoad"); }
-void ProgressDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ProgressDraw"); }
 void QuestInstall(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
 void QuestMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void QuestMenuOpen(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenuOpen"); }
 int32_t QuestMesNo(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.QuestMesNo"); }
-void QuestNameLoad(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestNameLoad"); }
 void QuestPatch(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.QuestPatch"); }
 void QuestReset(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestReset"); }
 void QuestSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
 int32_t QuestTblParse(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.QuestTblParse"); }
 int32_t QuestTblRead(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.QuestTblRead"); }
-int32_t QuestTextOpen(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.QuestTextOpen"); }
 void rank(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.rank"); }
 void RankingMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.RankingMain"); }
 int32_t RankUp(tovra::DojaRuntime&) { return unbuilt("HvCanvas.RankUp"); }
@@ -163,7 +138,6 @@ int32_t Save(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.S
 int32_t ScenarioInstall(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
 void ScoreDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ScoreDraw"); }
 int32_t ScoreReq(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ScoreReq"); }
-void sePlay(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.sePlay"); }
 void ServerSave(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ServerSave"); }
 void ShopDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.ShopDraw"); }
 void ShopFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopFrameDraw"); }
@@ -177,31 +151,8 @@ void SkillRemove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillRemove")
 void SkillSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSet"); }
 void SkillSlotDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSlotDraw"); }
 void SortWinDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.SortWinDraw"); }
-void SoundLoad(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SoundLoad"); }
-void SoundProc(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SoundProc"); }
-int32_t SpBlockOpen(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.SpBlockOpen"); }
-int32_t SpIntSave(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.SpIntSave"); }
-int32_t SpLoad(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.SpLoad"); }
-int32_t SpLoadIn(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.SpLoadIn"); }
-void SprDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SprDraw"); }
-void SprDrawClip(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SprDrawClip"); }
-void SprLoad(tovra::DojaRuntime&) { unbuilt("HvCanvas.SprLoad"); }
-int32_t SpSave(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.SpSave"); }
-int32_t SpStrLoad(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.SpStrLoad"); }
-void SpStrSave(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SpStrSave"); }
 int32_t StatusCalc(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
-void StrDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDraw"); }
-void StrDrawBuf(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawBuf"); }
 void StrDrawCenter(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawCenter"); }
-void SysLoad(tovra::DojaRuntime&) { unbuilt("HvCanvas.SysLoad"); }
-void SysSave(tovra::DojaRuntime&) { unbuilt("HvCanvas.SysSave"); }
-void TblLoad(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TblLoad"); }
-void TblReadA(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TblReadA"); }
-void TblReadB(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TblReadB"); }
-void TblReadC(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TblReadC"); }
-void TblReadD(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TblReadD"); }
-void TextBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TextBoxDraw"); }
-void TextLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TextLoad"); }
 void TileEvent(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
 void TipAtkDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
 void TipAtkDrawR(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
@@ -217,10 +168,8 @@ void TipNameDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCa
 void TipNext(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNext"); }
 void TipNowDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNowDraw"); }
 int32_t TipRandom(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
-void TipRead(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipRead"); }
 void TipSelCalc(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipSelCalc"); }
 int32_t TipSelChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
-void TipTblLoad(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipTblLoad"); }
 void TipUse(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipUse"); }
 void TraderDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.TraderDraw"); }
 void TraderFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderFrameDraw"); }
@@ -231,10 +180,6 @@ void urlSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.urlSet"); }
 void VodDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodDraw"); }
 void VodMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
-void WinDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.WinDraw"); }
-void WinDraw2(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.WinDraw2"); }
-int32_t WinDrawAnim(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.WinDrawAnim"); }
-int32_t Wipe(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.Wipe"); }
 int32_t ZoneChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ZoneChk"); }
 #if QEB_BUILD_EN
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
@@ -269,9 +214,5 @@ void init(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("Okimono.<init>"); }
 
 namespace Folder {
 }  // namespace Folder
-
-namespace DataObj {
-void init(tovra::DojaRuntime&, int32_t) { unbuilt("DataObj.<init>"); }
-}  // namespace DataObj
 
 }  // namespace qeb::QEB_NS

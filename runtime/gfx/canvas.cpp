@@ -1,4 +1,5 @@
 #include "runtime/gfx/canvas.h"
+#include "runtime/gfx/font_manager.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,7 +18,12 @@ constexpr uint32_t kShadowRgb = 0x060810u;
 
 inline uint32_t ch(uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
 
-PixelAdvanceFn g_pixel_advance = nullptr;
+// The pixel font's own advance of a code point, or -1 without a glyph.
+int32_t pixel_font_advance(uint32_t code_point) {
+  const GlyphBitmap* g = font_manager().glyph(code_point);
+  return g ? g->advance : -1;
+}
+PixelAdvanceFn g_pixel_advance = &pixel_font_advance;
 
 // Clamps [x, x+w) to [0, limit); false when nothing is left.
 inline bool clip_span(int32_t x, int32_t w, int32_t limit, int32_t& x0, int32_t& x1) {

@@ -89,7 +89,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
     int32_t rec = tovra::new_object(rt, qeb::kClass_TblRec, qeb::kFields_TblRec, 0);
     TblReadD(rt, rec, i, s);
     *iaload(rt, HV(tbl_d), i) = rec;
-    if (i % 10 == 0) ProgressDraw(rt, 2, 50 + ((i + 1) / 10 * 50) / 26);
+    if (i % 10 == 0) ProgressDraw(rt, canvas, 2, 50 + ((i + 1) / 10 * 50) / 26);
   }
   done_with(rt, s);
 
@@ -104,7 +104,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
     DataObj::init(rt, t);
     *iaload(rt, HV(tip), i) = t;
     TipRead(rt, *iaload(rt, HV(tip), i), i, first, second);
-    if (i % 10 == 0) ProgressDraw(rt, 3, (i / 10) * 30 / 21);
+    if (i % 10 == 0) ProgressDraw(rt, canvas, 3, (i / 10) * 30 / 21);
     jl::gc(rt);
   }
   jl::close(rt, first);
@@ -116,12 +116,12 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
     for (int32_t k = 0; k < 6; ++k) *iaload(rt, HV(navi_tbl), 6 * i + k) = jl::ub(rt, b, order[k]);
   });
   done_with(rt, s);
-  ProgressDraw(rt, 3, 35);
+  ProgressDraw(rt, canvas, 3, 35);
 
   s = DataOpen(rt, 27);
   read_records(rt, s, 148, 4, [&](int32_t i, int32_t b) {
     for (int32_t k = 0; k < 3; ++k) *iaload(rt, HV(ata_anm), 3 * i + k) = jl::ub(rt, b, 3 - k);
-    if (i % 10 == 0) ProgressDraw(rt, 3, 35 + (i / 10 + 1) * 30 / 14);
+    if (i % 10 == 0) ProgressDraw(rt, canvas, 3, 35 + (i / 10 + 1) * 30 / 14);
   });
   done_with(rt, s);
 
@@ -142,7 +142,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
     for (int32_t k = 0; k < 4; ++k) *iaload(rt, HV(ene_tbl), 4 * i + k) = jl::ub(rt, b, 3 - k);
   });
   done_with(rt, s);
-  ProgressDraw(rt, 3, 75);
+  ProgressDraw(rt, canvas, 3, 75);
 
   first = DataOpen(rt, 8);
   second = DataOpen(rt, 9);
@@ -152,7 +152,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
     *iaload(rt, HV(mail), i) = rec;
     jl::gc(rt);
   }
-  ProgressDraw(rt, 3, 90);
+  ProgressDraw(rt, canvas, 3, 90);
   jl::close(rt, first);
   done_with(rt, second);
 
@@ -164,7 +164,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
 
   first = DataOpen(rt, 18);
   second = DataOpen(rt, 19);
-  ProgressDraw(rt, 3, 100);
+  ProgressDraw(rt, canvas, 3, 100);
   for (int32_t i = 0; i <= 28; ++i) {
     int32_t rec = tovra::new_object(rt, qeb::kClass_NameRec, qeb::kFields_NameRec, 0);
     TblReadB(rt, rec, i, first, second);
@@ -180,7 +180,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
   }
   jl::fill_rect(rt, g, 0, 40, 240, 160);
   FlushWait(rt, canvas, 100);
-  TextLoad(rt, -1, 0);
+  TextLoad(rt, canvas, -1, 0);
   jl::close(rt, first);
   done_with(rt, second);
 }
@@ -224,7 +224,7 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
   SoundLoad(rt, canvas);
   mld(rt, canvas);
   PaTblLoad(rt, canvas);
-  ProgressDraw(rt, 2, 38);
+  ProgressDraw(rt, canvas, 2, 38);
   TipTblLoad(rt, canvas);
 
   try {

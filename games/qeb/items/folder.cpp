@@ -81,7 +81,7 @@ void FlagClear(DojaRuntime& rt, int32_t object, int32_t i) { *iaload(rt, *field_
 // The three picture rows are pic_chk, the per-town selections machi_ev and the
 // flag hito_ex (the names the picture screens use for them are pic_tbl,
 // pic_sel and pic_flg).
-int32_t PicChk(DojaRuntime& rt, int32_t) {
+int32_t PicChk(DojaRuntime& rt) {
   HV(hito_ex) = 0;
   int32_t n = 0;
   const int32_t sel = *iaload(rt, HV(machi_ev), HV(machi_no));

@@ -1,6 +1,5 @@
-#include "host/startup_guard.h"
+#include "host/guard/startup_guard.h"
 
-#include <SDL.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -118,10 +117,6 @@ std::string format_startup_block_message(const std::vector<std::string>& items) 
   text += "\nPlease completely uninstall/remove `farlow` and try again.\n";
   text += "请彻底卸载或移除 `farlow` 后重试。";
   return text;
-}
-
-void show_startup_block_box(const std::string& title, const std::string& text) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
 
 void run_startup_guard(const StartupBoxFn& box) {

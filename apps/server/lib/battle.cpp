@@ -1,0 +1,81 @@
+#include "apps/server/lib/battle.h"
+
+#include "net/pvp_session.h"
+#include "net/relay_lobby.h"
+#include "net/tvrp_codec.h"
+#include "runtime/url.h"
+
+namespace tovra::server {
+
+namespace {
+
+// A lobby name is what the battle shows of the other player, so it gets the
+// fighter name's length; a uid is kept in every room and may not grow
+// without bound either.
+constexpr size_t kLobbyNameMax = kBuildNameMax;
+constexpr size_t kLobbyUidMax = 64;
+
+}  // namespace
+
+std::string limit_lobby_target(const std::string& target) {
+  const size_t q = target.find('?');
+  if (q == std::string::npos) return target;
+  std::string out = target.substr(0, q + 1);
+  size_t pos = q + 1;
+  while (pos <= target.size()) {
+    size_t amp = target.find('&', pos);
+    if (amp == std::string::npos) amp = target.size();
+    const std::string piece = target.substr(pos, amp - pos);
+    const size_t eq = piece.find('=');
+    const std::string name = url_decode(piece.substr(0, eq));
+    if (eq != std::string::npos && name == "name")
+      out += piece.substr(0, eq + 1) + url_encode(clean_display_name(url_decode(piece.substr(eq + 1)), kLobbyNameMax));
+    else if (eq != std::string::npos && name == "uid")
+      out += piece.substr(0, eq + 1) + url_encode(url_decode(piece.substr(eq + 1)).substr(0, kLobbyUidMax));
+    else
+      out += piece;
+    if (amp < target.size()) out += '&';
+    pos = amp + 1;
+  }
+  return out;
+}
+
+// The registry and its rules are the shared lobby-and-relay core; the
+// server only gives it its clock and its UDP socket.
+struct ServerBattle::Impl : DatagramSink {
+  explicit Impl(std::function<uint64_t()> clock)
+      : lobby([clock = std::move(clock)] { return static_cast<int64_t>(clock()); }) {
+    lobby.set_method_case_insensitive(true);
+    lobby.set_sink(this);
+  }
+  void send_datagram(const platform::SocketAddress& to, const uint8_t* data, size_t size) override {
+    if (udp != platform::kInvalidSocket) platform::send_datagram(udp, data, size, to);
+  }
+
+  platform::socket_t udp = platform::kInvalidSocket;
+  RelayLobby lobby;
+};
+
+ServerBattle::ServerBattle(std::function<uint64_t()> clock) : impl_(std::make_unique<Impl>(std::move(clock))) {}
+ServerBattle::~ServerBattle() { impl_->lobby.set_sink(nullptr); }
+
+void ServerBattle::set_relay_socket(platform::socket_t udp) { impl_->udp = udp; }
+
+void ServerBattle::handle_lobby_request(HttpResponse& response, const std::string& method, const std::string& target,
+                                        const std::vector<uint8_t>& body) {
+  impl_->lobby.handle_http(response, method, limit_lobby_target(target), body);
+}
+
+void ServerBattle::handle_relay_datagram(platform::socket_t udp, const uint8_t* data, size_t size,
+                                         const platform::SocketAddress& from) {
+  (void)udp;  // the same socket the notices go out on
+  impl_->lobby.handle_datagram(data, size, from);
+}
+
+void ServerBattle::sweep_rooms() { impl_->lobby.sweep(); }
+
+size_t ServerBattle::room_count() { return impl_->lobby.room_count(); }
+
+RelayLobby& ServerBattle::lobby() { return impl_->lobby; }
+
+}  // namespace tovra::server

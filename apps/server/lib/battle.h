@@ -1,0 +1,52 @@
+// The server's battle side: the lobby over HTTP, the relay over UDP and the
+// room sweep, all on the one room registry of the shared lobby-and-relay
+// core; this is only the server's transport for it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/socket.h"
+#include "runtime/http_connection.h"
+
+namespace tovra {
+class RelayLobby;
+}
+
+namespace tovra::server {
+
+// The lobby target with its "name" cut to whole characters of at most 24
+// bytes, control bytes dropped, and its "uid" cut to 64 bytes.
+std::string limit_lobby_target(const std::string& target);
+
+class ServerBattle {
+ public:
+  // `clock` gives the registry's milliseconds (the steady clock in the
+  // program, a test's own clock in tests).
+  explicit ServerBattle(std::function<uint64_t()> clock);
+  ~ServerBattle();
+  ServerBattle(const ServerBattle&) = delete;
+  ServerBattle& operator=(const ServerBattle&) = delete;
+
+  // The bound UDP socket on which notices to players are sent.
+  void set_relay_socket(platform::socket_t udp);
+  // One request whose path begins with "/pvp/".
+  void handle_lobby_request(HttpResponse& response, const std::string& method, const std::string& target,
+                            const std::vector<uint8_t>& body);
+  // One datagram read from the UDP socket.
+  void handle_relay_datagram(platform::socket_t udp, const uint8_t* data, size_t size,
+                             const platform::SocketAddress& from);
+  // Drops ended and silent rooms.
+  void sweep_rooms();
+  // Rooms in the registry (for tests and the load test).
+  size_t room_count();
+  RelayLobby& lobby();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tovra::server

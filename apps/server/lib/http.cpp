@@ -1,0 +1,131 @@
+#include "apps/server/lib/http.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace tovra::server {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// atoi: leading white space, a sign, leading digits; 0 without digits.
+int64_t atoi_prefix(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + (text[i] - '0');
+    if (v > (int64_t(1) << 40)) v = int64_t(1) << 40;  // far past any buffer limit
+  }
+  return negative ? -v : v;
+}
+
+}  // namespace
+
+bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
+  if (size < 4) return false;
+  const char* text = reinterpret_cast<const char*>(bytes);
+  const char* end = static_cast<const char*>(memmem(text, size, "\r\n\r\n", 4));
+  if (!end) return false;
+  const size_t head_size = static_cast<size_t>(end - text);
+  if (head_size == 0) return false;  // no request line at all
+  const std::string head(text, head_size);
+
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos <= head.size()) {
+    size_t lf = head.find('\n', pos);
+    if (lf == std::string::npos) lf = head.size();
+    std::string line = head.substr(pos, lf - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    pos = lf + 1;
+  }
+
+  const std::string& request_line = lines[0];
+  size_t i = 0;
+  auto word = [&]() {
+    while (i < request_line.size() && is_blank(request_line[i])) ++i;
+    size_t start = i;
+    while (i < request_line.size() && !is_blank(request_line[i])) ++i;
+    return request_line.substr(start, i - start);
+  };
+  std::string method = word();
+  std::string target = word();
+  if (method.empty() || target.empty()) return false;
+
+  HeaderTable headers;
+  int64_t content_length = 0;
+  for (size_t n = 1; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.empty()) continue;
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = line.substr(0, colon);
+    size_t v = colon + 1;
+    while (v < line.size() && line[v] == ' ') ++v;
+    std::string value = line.substr(v);
+    if (equals_ci(name, "Content-Length")) {
+      content_length = atoi_prefix(value);
+      if (content_length < 0) content_length = 0;
+    }
+    headers[std::move(name)] = std::move(value);
+  }
+
+  const size_t body_start = head_size + 4;
+  if (size - body_start < static_cast<uint64_t>(content_length)) return false;
+  out.method = std::move(method);
+  out.target = std::move(target);
+  out.headers = std::move(headers);
+  out.body.assign(bytes + body_start, bytes + body_start + content_length);
+  return true;
+}
+
+const char* reason_text(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 404:
+      return "Not Found";
+    case 409:
+      return "Conflict";
+    default:
+      return "Bad Request";
+  }
+}
+
+std::string serialize_http_response(const HttpResponse& response) {
+  std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + reason_text(response.status) + "\r\n";
+  bool has_length = false;
+  for (const auto& [name, value] : response.headers) {
+    out += name;
+    out += ": ";
+    out += value;
+    out += "\r\n";
+    if (equals_ci(name, "Content-Length")) has_length = true;
+  }
+  if (!has_length) out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  out += "Connection: close\r\n\r\n";
+  out.append(response.body.begin(), response.body.end());
+  return out;
+}
+
+std::string json_escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20) continue;
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+uint64_t now_ms() { return static_cast<uint64_t>(platform::steady_ms()); }
+
+}  // namespace tovra::server

@@ -1,0 +1,49 @@
+// The server's HTTP/1.1: one request per connection, a body only by
+// Content-Length, every response closes the connection. Pure functions over
+// bytes and texts; the poll loop owns all I/O.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/socket.h"
+#include "runtime/http_connection.h"
+#include "runtime/url.h"
+
+namespace tovra::server {
+
+using HeaderTable = std::unordered_map<std::string, std::string>;
+
+struct HttpRequest {
+  std::string method;
+  std::string target;
+  HeaderTable headers;
+  std::vector<uint8_t> body;
+};
+
+// True when `bytes` (everything received so far) hold one whole request,
+// which is then in `out`. A request that can never parse is also false, on
+// every call, so a malformed request looks like one that never completes.
+bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out);
+inline bool parse_http_request(const std::string& bytes, HttpRequest& out) {
+  return parse_http_request(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+}
+
+// Head and body of a response; adds Content-Length unless the endpoint set
+// one, and always "Connection: close".
+std::string serialize_http_response(const HttpResponse& response);
+const char* reason_text(int status);
+
+// The target in origin form (path and query), and the path alone.
+inline std::string target_path_and_query(const std::string& target) { return url_path(target); }
+inline std::string target_path(const std::string& target) { return url_path_no_query(target); }
+
+// For placing a text between the quotes of a JSON string: quote and
+// backslash escaped, control bytes dropped, everything else unchanged.
+std::string json_escape(const std::string& text);
+
+// Milliseconds of the steady clock.
+uint64_t now_ms();
+
+}  // namespace tovra::server

@@ -1,0 +1,27 @@
+// The server's command line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tovra::server {
+
+struct ServerOptions {
+  uint16_t port = 8765;
+  std::string bind_address = "0.0.0.0";
+  std::string data_dir = "server_data";
+  std::string qeb_sp;
+  std::string vyr_sp;
+  bool quiet = false;
+  bool help = false;  // --help or -h: print the usage and stop
+};
+
+// Reads the arguments after the program name, left to right; a later option
+// overrides an earlier one, unknown arguments are ignored, and a value
+// option standing last is ignored. Reading stops at --help / -h.
+ServerOptions parse_server_options(const std::vector<std::string>& args);
+// The --port rule: atoi, then clamped to 1..65535.
+uint16_t port_from_text(const std::string& text);
+std::string usage_text(const std::string& program_name);
+
+}  // namespace tovra::server

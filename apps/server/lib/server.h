@@ -1,0 +1,98 @@
+// The server program's body: start-up (state, images, sockets, banner), the
+// single poll loop over the TCP listener, the UDP socket and the clients,
+// request dispatch, the access log, and shutdown.
+#pragma once
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "apps/server/lib/battle.h"
+#include "apps/server/lib/http.h"
+#include "apps/server/lib/options.h"
+#include "net/service_state.h"
+#include "platform/socket.h"
+
+namespace tovra::server {
+
+inline constexpr int kPollTimeoutMs = 100;
+inline constexpr int kListenBacklog = 64;
+inline constexpr size_t kMaxClients = 256;
+inline constexpr size_t kReceiveChunk = 4096;
+inline constexpr size_t kMaxRequestBytes = 262144;
+inline constexpr uint64_t kConnectionLifetimeMs = 5000;
+inline constexpr uint64_t kSweepPeriodMs = 1000;
+inline constexpr size_t kDatagramBuffer = 1500;
+
+struct ClientConnection {
+  platform::socket_t socket = platform::kInvalidSocket;
+  uint64_t accepted_at = 0;
+  std::string request;
+  std::string response;
+  uint64_t sent = 0;
+  bool response_ready = false;
+  short revents = 0;  // what this pass's wait reported for the socket
+};
+
+// The access-log form of a credential: its first four bytes and an ellipsis.
+std::string mask_credential(const std::string& value);
+// The target as logged: the values of the "uid" and "token" parameters
+// masked, everything else as received.
+std::string target_for_log(const std::string& target);
+std::string access_log_line(const HttpRequest& request, const HttpResponse& response);
+
+class Server {
+ public:
+  // `out` and `err` receive the server's lines; `clock` its milliseconds.
+  Server(ServerOptions options, std::ostream& out, std::ostream& err, std::function<uint64_t()> clock = now_ms);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Data folder, service state, images, sockets and banner. 0 when serving
+  // can begin, else the exit code (1) after the failure's message.
+  int start();
+  // One pass of the loop; false when the wait failed and serving must end.
+  bool pass();
+  // Passes while `running` is 1, then shutdown(); the exit code.
+  int run(const volatile std::sig_atomic_t& running);
+  // Closes every socket and writes the closing line.
+  void shutdown();
+
+  // The answer to one complete request (no log line).
+  HttpResponse dispatch(const HttpRequest& request);
+
+  uint16_t port() const { return options_.port; }
+  ServiceState& service() { return service_; }
+  ServerBattle& battle() { return battle_; }
+  size_t client_count() const { return clients_.size(); }
+
+ private:
+  void drain_udp();
+  void accept_clients();
+  // Handles one client for this pass; false when it must be closed.
+  bool serve_client(ClientConnection& c, uint64_t now);
+  void close_sockets();
+  void say(const std::string& line);
+  void warn(const std::string& line);
+
+  ServerOptions options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::function<uint64_t()> clock_;
+  ServiceState service_;
+  ServerBattle battle_;
+  platform::socket_t listener_ = platform::kInvalidSocket;
+  platform::socket_t udp_ = platform::kInvalidSocket;
+  std::vector<ClientConnection> clients_;
+  uint64_t last_sweep_ = 0;
+  std::vector<uint8_t> datagram_;
+};
+
+// The program: guard, options, start-up, loop; the exit code.
+int server_main(int argc, char** argv);
+
+}  // namespace tovra::server

@@ -1,0 +1,45 @@
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "apps/server/lib/server.h"
+#include "host/guard/startup_guard.h"
+
+namespace tovra::server {
+
+namespace {
+
+volatile std::sig_atomic_t g_running = 1;
+
+void on_signal(int) { g_running = 0; }
+
+void install(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: the wait returns at once and the loop sees the flag
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+int server_main(int argc, char** argv) {
+  run_startup_guard();
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ServerOptions options = parse_server_options(args);
+  if (options.help) {
+    std::cout << usage_text(argc > 0 ? argv[0] : "tovra_server") << std::flush;
+    return 0;
+  }
+  install(SIGINT);
+  install(SIGTERM);
+
+  std::cout << std::unitbuf;
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  Server server(options, std::cout, std::cerr);
+  if (int code = server.start(); code != 0) return code;
+  return server.run(g_running);
+}
+
+}  // namespace tovra::server

@@ -1,0 +1,333 @@
+// The single-game command line: option state, runtime fields and the
+// settings' override slots.
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "apps/single/single_game.h"
+#include "host/host_settings.h"
+#include "net/pvp_session.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/gfx/font_manager.h"
+
+namespace tovra {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Leading blanks, an optional sign, then digits up to the first other
+// character. The magnitude stops growing at `cap`, so a long run of digits
+// saturates instead of overflowing.
+const char* read_decimal(const char* s, bool& negative, uint64_t& magnitude, uint64_t cap) {
+  negative = false;
+  magnitude = 0;
+  if (!s) return s;
+  while (is_blank(*s)) ++s;
+  if (*s == '+' || *s == '-') {
+    negative = *s == '-';
+    ++s;
+  }
+  for (; *s >= '0' && *s <= '9'; ++s) {
+    magnitude = magnitude * 10 + static_cast<uint64_t>(*s - '0');
+    if (magnitude > cap) magnitude = cap;
+  }
+  return s;
+}
+
+enum AssistSlot {
+  kBusterMult = 0,
+  kDamageTaken,
+  kEncounterRate,
+  kWildBossOnly,
+  kShowExBoss,
+  kExBossTier,
+  kZennyRate,
+  kRunSpeed,
+  kAutoFullHp,
+  kAlwaysEscape,
+  kCustomGauge,
+  kDropRank,
+};
+
+void give_assist(AssistSlot slot) { host_settings().assist_override_given[static_cast<size_t>(slot)] = true; }
+
+// Appends one scripted key from "F:K" or "F1-F2:K"; a value without ':' adds nothing.
+void add_scripted_key(DojaRuntime& rt, const std::string& value) {
+  const size_t colon = value.find(':');
+  if (colon == std::string::npos) return;
+  ScriptedKey k;
+  k.key = parse_int_option(value.c_str() + colon + 1);
+  const std::string frames = value.substr(0, colon);
+  const size_t dash = frames.find('-');
+  if (dash == std::string::npos) {
+    k.press_frame = k.release_frame = parse_int_option(frames.c_str());
+  } else {
+    k.press_frame = parse_int_option(frames.substr(0, dash).c_str());
+    k.release_frame = parse_int_option(frames.c_str() + dash + 1);
+    if (k.release_frame < k.press_frame) k.release_frame = k.press_frame;
+  }
+  rt.scripted_keys.push_back(k);
+}
+
+void set_font_mode_word(const std::string& value) {
+  const std::string w = to_lower_ascii(value);
+  if (w == "pixel" || w == "12px" || w == "pix" || w == "0") set_font_mode_option(0);
+  else if (w == "hd" || w == "smooth" || w == "1") set_font_mode_option(1);
+}
+
+// Options that take no value; false when `a` is none of them.
+bool read_switch(const std::string& a, SingleGameOptions& o, DojaRuntime& rt) {
+  if (a == "--pvp-create") {
+    if (!o.server_given) set_online_option("", true);
+    set_pending_lobby_action(1, 0);
+  } else if (a == "--pvp-bo3") {
+    set_bo3_option(1);
+  } else if (a == "--pvp-self-test") {
+    o.headless = o.fast_forward = true;
+    rt.pvp_self_test = 1;
+  } else if (a == "--pvp-auto-bot") {
+    rt.pvp_auto_bot = 1;
+  } else if (a == "--assist-self-test") {
+    o.headless = o.fast_forward = true;
+    rt.assist_self_test = 1;
+  } else if (a == "--autosave-self-test") {
+    o.headless = o.fast_forward = true;
+    rt.autosave_self_test = 1;
+  } else if (a == "--wild-boss-only") {
+    set_wild_boss_only_option(true);
+  } else if (a == "--auto-full-hp") {
+    set_auto_full_hp_option(true);
+  } else if (a == "--always-escape") {
+    set_always_escape_option(true);
+  } else if (a == "--offline") {
+    set_online_option("", false);
+  } else if (a == "--headless") {
+    o.headless = true;
+  } else if (a == "--fast-forward") {
+    o.fast_forward = true;
+  } else if (a == "--touch") {
+    set_touch_enabled(true);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Options that take the next argument; false when `a` is none of them.
+bool read_value_option(const std::string& a, const char* value, SingleGameOptions& o, DojaRuntime& rt) {
+  const std::string v = value;
+  if (a == "--jar") o.jar_path = v;
+  else if (a == "--sp") o.sp_path = v;
+  else if (a == "--sav") {
+    set_sav_path_option(v);
+    // An empty path leaves the derived overlay in use, so it is not a given one.
+    o.sav_given = !v.empty();
+  } else if (a == "--config") set_config_path_option(v);
+  else if (a == "--server") {
+    set_online_option(v, true);
+    o.server_given = true;
+  } else if (a == "--pvp-join") {
+    if (!o.server_given) set_online_option("", true);
+    set_pending_lobby_action(2, parse_room_id_option(value));
+  } else if (a == "--buster-mult") set_buster_mult_option(parse_int_option(value));
+  else if (a == "--damage-pct") set_damage_pct_option(parse_int_option(value));
+  else if (a == "--encounter-pct") set_encounter_pct_option(parse_int_option(value));
+  else if (a == "--show-ex-boss") set_show_ex_boss_option(parse_int_option(value));
+  else if (a == "--ex-boss-tier") set_ex_boss_tier_option(parse_int_option(value));
+  else if (a == "--zenny-pct") set_zenny_pct_option(parse_int_option(value));
+  else if (a == "--run-speed-pct") set_run_speed_pct_option(parse_int_option(value));
+  else if (a == "--custom-gauge-pct") set_custom_gauge_pct_option(parse_int_option(value));
+  else if (a == "--drop-rank-mode") set_drop_rank_mode_option(parse_int_option(value));
+  else if (a == "--uid") set_identity_options(v, "");
+  else if (a == "--name") set_identity_options("", v);
+  else if (a == "--scale") {
+    const int32_t n = parse_int_option(value);
+    o.window_scale = n < 2 ? 1 : n;
+  } else if (a == "--fps") {
+    const int32_t n = parse_int_option(value);
+    o.frame_rate = n < 16 ? 15 : n;
+    set_fps_option(o.frame_rate);
+  } else if (a == "--lang") set_language_option(v);
+  else if (a == "--translation") set_translation_path_option(v);
+  else if (a == "--font-mode") set_font_mode_word(v);
+  else if (a == "--font") o.pixel_font_path = o.hd_font_path = v;
+  else if (a == "--pixel-font") o.pixel_font_path = v;
+  else if (a == "--hd-font") o.hd_font_path = v;
+  else if (a == "--max-frames") o.frame_limit = parse_int_option(value);
+  else if (a == "--dump-ppm") o.dump_path = v;
+  else if (a == "--inject-key") add_scripted_key(rt, v);
+  else return false;
+  return true;
+}
+
+bool takes_value(const std::string& a) {
+  static const char* const kValueOptions[] = {
+      "--jar",        "--sp",          "--sav",          "--config",        "--server",         "--pvp-join",
+      "--buster-mult", "--damage-pct", "--encounter-pct", "--show-ex-boss", "--ex-boss-tier",   "--zenny-pct",
+      "--run-speed-pct", "--custom-gauge-pct", "--drop-rank-mode", "--uid",  "--name",          "--scale",
+      "--fps",        "--lang",        "--translation",  "--font-mode",     "--font",           "--pixel-font",
+      "--hd-font",    "--max-frames",  "--dump-ppm",     "--inject-key"};
+  for (const char* name : kValueOptions)
+    if (a == name) return true;
+  return false;
+}
+
+}  // namespace
+
+int32_t parse_int_option(const char* text) {
+  constexpr uint64_t kCap = static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) + 1;
+  bool negative;
+  uint64_t m;
+  read_decimal(text, negative, m, kCap);
+  if (negative) return m >= kCap ? std::numeric_limits<int32_t>::min() : -static_cast<int32_t>(m);
+  return m >= kCap ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(m);
+}
+
+uint32_t parse_room_id_option(const char* text) {
+  bool negative;
+  uint64_t m;
+  read_decimal(text, negative, m, std::numeric_limits<uint32_t>::max());
+  // Room ids are never negative; a minus sign reads as the quick match.
+  if (negative) return 0;
+  return static_cast<uint32_t>(m);
+}
+
+// ---- setters ----
+
+void set_buster_mult_option(int32_t value) {
+  give_assist(kBusterMult);
+  host_settings().assist_override.buster_mult = value;
+}
+void set_damage_pct_option(int32_t value) {
+  give_assist(kDamageTaken);
+  host_settings().assist_override.damage_taken_pct = value;
+}
+void set_encounter_pct_option(int32_t value) {
+  give_assist(kEncounterRate);
+  host_settings().assist_override.encounter_rate_pct = value;
+}
+void set_wild_boss_only_option(bool value) {
+  give_assist(kWildBossOnly);
+  host_settings().assist_override.wild_boss_only = value;
+}
+void set_show_ex_boss_option(int32_t value) {
+  give_assist(kShowExBoss);
+  host_settings().assist_override.show_ex_boss = value;
+}
+void set_ex_boss_tier_option(int32_t value) {
+  give_assist(kExBossTier);
+  host_settings().assist_override.ex_boss_tier = value;
+}
+void set_zenny_pct_option(int32_t value) {
+  give_assist(kZennyRate);
+  host_settings().assist_override.zenny_rate_pct = value;
+}
+void set_run_speed_pct_option(int32_t value) {
+  give_assist(kRunSpeed);
+  host_settings().assist_override.run_speed_pct = value;
+}
+void set_auto_full_hp_option(bool value) {
+  give_assist(kAutoFullHp);
+  host_settings().assist_override.auto_full_hp = value;
+}
+void set_always_escape_option(bool value) {
+  give_assist(kAlwaysEscape);
+  host_settings().assist_override.always_escape = value;
+}
+void set_custom_gauge_pct_option(int32_t value) {
+  give_assist(kCustomGauge);
+  host_settings().assist_override.custom_gauge_pct = value;
+}
+void set_drop_rank_mode_option(int32_t value) {
+  give_assist(kDropRank);
+  host_settings().assist_override.drop_rank_mode = value;
+}
+
+void set_font_mode_option(int32_t mode) {
+  if (mode != 0 && mode != 1) return;
+  HostSettings& s = host_settings();
+  s.font_given = true;
+  s.font_override = mode == 1;
+}
+
+void set_font_path_options(const std::string& pixel_path, const std::string& hd_path) {
+  FontManager& fm = font_manager();
+  if (!pixel_path.empty()) fm.forced_pixel_font_path = pixel_path;
+  if (!hd_path.empty()) fm.forced_hd_font_path = hd_path;
+}
+
+void set_pending_lobby_action(int32_t action, uint32_t room) {
+  HostSettings& s = host_settings();
+  s.lobby_action = action;
+  // The slot keeps the unsigned id's bits; the lobby reads it back unsigned.
+  s.lobby_room = static_cast<int32_t>(room);
+  s.lobby_join_failures = 0;
+}
+
+void set_bo3_option(int32_t value) {
+  HostSettings& s = host_settings();
+  s.bo3_given = true;
+  s.bo3_override = value != 0;
+  s.pvp_bo3_mode = value != 0;
+  set_session_bo3(value != 0 ? 1 : 0);
+}
+
+void set_translation_path_option(const std::string& path) { host_settings().translation_path = path; }
+
+void set_config_path_option(const std::string& path) {
+  if (!path.empty()) host_settings().config_path = path;
+}
+
+void set_sav_path_option(const std::string& path) { host_settings().sav_path_override = path; }
+
+void set_online_option(const std::string& server, bool online) {
+  HostSettings& s = host_settings();
+  s.online_given = true;
+  s.online_override = online;
+  if (!server.empty()) s.server_override = server;
+}
+
+void set_identity_options(const std::string& uid, const std::string& name) {
+  HostSettings& s = host_settings();
+  if (!uid.empty()) s.uid_override = uid;
+  if (!name.empty()) s.name_override = name;
+}
+
+// ---- the line ----
+
+SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGameBuild& build, DojaRuntime& rt) {
+  SingleGameOptions o;
+  o.jar_path = build.default_jar ? build.default_jar : "";
+  o.sp_path = build.default_sp ? build.default_sp : "";
+  int i = 1;
+  while (i < argc) {
+    const std::string a = argv[i] ? argv[i] : "";
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return o;
+    }
+    if (read_switch(a, o, rt)) {
+      i += 1;
+    } else if (takes_value(a) && i + 1 < argc && argv[i + 1]) {
+      read_value_option(a, argv[i + 1], o, rt);
+      i += 2;
+    } else {
+      i += 1;  // unknown, or a value option with nothing after it
+    }
+  }
+  return o;
+}
+
+void apply_single_game_options(const SingleGameOptions& o, DojaRuntime& rt) {
+  if (!o.pixel_font_path.empty() || !o.hd_font_path.empty()) set_font_path_options(o.pixel_font_path, o.hd_font_path);
+  rt.headless = o.headless ? 1 : 0;
+  rt.fps = static_cast<uint32_t>(o.frame_rate);
+  rt.fast_forward = o.fast_forward ? 1 : 0;
+  if (o.frame_limit > 0) {
+    rt.max_frames = o.frame_limit;
+    rt.dump_ppm_path = o.dump_path;
+  }
+}
+
+}  // namespace tovra

@@ -1,0 +1,12 @@
+// tovra_qeb_jp: the first game's JP build.
+#include "apps/single/single_game.h"
+#include "games/qeb/qeb.h"
+
+int main(int argc, char** argv) {
+  tovra::SingleGameBuild build;
+  build.default_jar = "assets/QeB_jp/bin/QeB.jar";
+  build.default_sp = "assets/QeB_jp/sp/QeB.sp";
+  build.window_title = "Delvaro QUN: Ombrasil (JP Zoduzo)";
+  build.app = tovra::get_qeb_app_descriptor();
+  return tovra::single_main(argc, argv, build);
+}

@@ -1,0 +1,12 @@
+// tovra_vyr_en: the second game's EN build.
+#include "apps/single/single_game.h"
+#include "games/vyr/vyr.h"
+
+int main(int argc, char** argv) {
+  tovra::SingleGameBuild build;
+  build.default_jar = "assets/VyR/bin/VyR.jar";
+  build.default_sp = "assets/VyR/sp/VyR.sp";
+  build.window_title = "Sorvent Zentrova: Valdrenne (EN Zoduzo)";
+  build.app = tovra::get_vyr_en_app_descriptor();
+  return tovra::single_main(argc, argv, build);
+}

@@ -1,0 +1,12 @@
+// tovra_vyr_jp: the second game's JP build.
+#include "apps/single/single_game.h"
+#include "games/vyr/vyr.h"
+
+int main(int argc, char** argv) {
+  tovra::SingleGameBuild build;
+  build.default_jar = "assets/VyR_jp/bin/VyR.jar";
+  build.default_sp = "assets/VyR_jp/sp/VyR.sp";
+  build.window_title = "Delvaro QUN: Valdrenne (JP Zoduzo)";
+  build.app = tovra::get_vyr_app_descriptor();
+  return tovra::single_main(argc, argv, build);
+}

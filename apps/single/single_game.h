@@ -1,0 +1,94 @@
+// Entry of the four single-game programs (tovra_qeb_jp, tovra_qeb_en,
+// tovra_vyr_jp, tovra_vyr_en): one command line for all four, one start-up,
+// run and exit. Each program only supplies its build's values.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tovra {
+
+class DojaRuntime;
+struct AppDescriptor;
+
+// What differs between the four programs.
+struct SingleGameBuild {
+  const char* default_jar = "";
+  const char* default_sp = "";
+  const char* window_title = "";
+  const AppDescriptor* app = nullptr;
+  // Parts of a program that come from other libraries. A switch that needs
+  // one of them is refused with a clear line while it is not linked, rather
+  // than silently playing the game without it.
+  bool online_battle = false;   // the online battle driver that takes --pvp-create / --pvp-join
+  bool pvp_suites = false;      // --pvp-self-test
+  bool assist_suite = false;    // --assist-self-test
+  bool autosave_suite = false;  // --autosave-self-test
+};
+
+// The option state of main while it reads the line.
+struct SingleGameOptions {
+  std::string jar_path;
+  std::string sp_path;
+  std::string dump_path;
+  int32_t window_scale = 3;
+  int32_t frame_rate = 60;
+  int32_t frame_limit = 0;  // 0: none
+  bool headless = false;
+  bool fast_forward = false;
+  bool sav_given = false;     // a non-empty --sav
+  bool server_given = false;  // --server seen earlier on the line
+  std::string pixel_font_path;
+  std::string hd_font_path;
+  bool help = false;  // --help or -h: reading stopped there
+};
+
+// Reads argv[1..argc-1]. The runtime's run flags, the touch switch and the
+// scripted keys are written at once; the settings' override slots through
+// the setters below. Unknown arguments and value options without a value are
+// skipped; nothing is ever rejected.
+SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGameBuild& build, DojaRuntime& rt);
+// After the whole line: font paths, then the runtime's headless, frame rate,
+// fast-forward and (with a positive frame limit) frame limit and dump path.
+void apply_single_game_options(const SingleGameOptions& options, DojaRuntime& rt);
+// The --help text, with the program path as given and the build's paths.
+std::string single_game_usage(const char* program, const SingleGameBuild& build);
+
+// The whole program; returns its exit code (0 normal end or --help, 1 start-up
+// refused or failed, 2 uncaught JavaException, 3 any other fatal error).
+int single_main(int argc, char** argv, const SingleGameBuild& build);
+
+// Decimal numbers of the command line: leading blanks and a sign, digits up
+// to the first other character, no digits give 0. Values out of range
+// saturate instead of overflowing.
+int32_t parse_int_option(const char* text);
+// A room id: the same, unsigned; a negative number gives 0.
+uint32_t parse_room_id_option(const char* text);
+
+// ---- setters over the process-wide HostSettings ----
+// Assist overrides: the value is stored unclamped; apply_overrides clamps it.
+void set_buster_mult_option(int32_t value);
+void set_damage_pct_option(int32_t value);
+void set_encounter_pct_option(int32_t value);
+void set_wild_boss_only_option(bool value);
+void set_show_ex_boss_option(int32_t value);
+void set_ex_boss_tier_option(int32_t value);
+void set_zenny_pct_option(int32_t value);
+void set_run_speed_pct_option(int32_t value);
+void set_auto_full_hp_option(bool value);
+void set_always_escape_option(bool value);
+void set_custom_gauge_pct_option(int32_t value);
+void set_drop_rank_mode_option(int32_t value);
+// 0 pixel, 1 HD; any other value changes nothing.
+void set_font_mode_option(int32_t mode);
+// Each non-empty path forces that mode's font; an empty one leaves it.
+void set_font_path_options(const std::string& pixel_path, const std::string& hd_path);
+// action 0 none, 1 create, 2 join; room 0 asks for a quick match.
+void set_pending_lobby_action(int32_t action, uint32_t room);
+void set_bo3_option(int32_t value);
+void set_translation_path_option(const std::string& path);
+void set_config_path_option(const std::string& path);
+void set_sav_path_option(const std::string& path);
+void set_online_option(const std::string& server, bool online);
+void set_identity_options(const std::string& uid, const std::string& name);
+
+}  // namespace tovra

@@ -1,0 +1,202 @@
+// Start-up, run and exit of a single-game program.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "apps/single/single_game.h"
+#include "host/game_host.h"
+#include "host/host_settings.h"
+#include "host/startup_guard.h"
+#include "platform/platform.h"
+#include "runtime/app_descriptor.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/java_exception.h"
+
+namespace fs = std::filesystem;
+
+namespace tovra {
+
+namespace {
+
+// On Linux a program started from a terminal already writes to it, and one
+// started without a terminal has nothing to attach to.
+void attach_parent_console() {}
+
+// ---- the autosave suite's scratch folder ----
+
+std::string g_scratch_dir;
+
+void remove_scratch_dir() {
+  if (g_scratch_dir.empty()) return;
+  platform::remove_tree(g_scratch_dir);
+  g_scratch_dir.clear();
+}
+
+bool copy_if_present(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  if (!fs::exists(from, ec)) return true;
+  return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
+}
+
+// The autosave suite writes the game's own save into the overlay and replaces
+// its .autosave. It therefore always runs on files in a new folder that only
+// this process uses, removed when the process ends: empty ones, or copies of
+// the overlay that --sav names, which itself stays untouched.
+bool prepare_autosave_scratch(bool sav_given) {
+  const std::string dir = platform::make_private_temp_dir("tovra_autosave_selftest_");
+  if (dir.empty()) {
+    std::cerr << "Cannot create a temporary folder for the autosave self-test\n";
+    return false;
+  }
+  g_scratch_dir = dir;
+  static bool registered = false;
+  if (!registered) registered = std::atexit(remove_scratch_dir) == 0;
+
+  std::string name = "tovra_autosave_selftest.sav";
+  if (sav_given) {
+    const std::string given = host_settings().sav_path_override;
+    const std::string given_name = fs::path(given).filename().string();
+    if (!given_name.empty()) name = given_name;
+    const std::string copy = (fs::path(dir) / name).string();
+    if (!copy_if_present(given, copy) || !copy_if_present(given + ".autosave", copy + ".autosave")) {
+      std::cerr << "Cannot copy " << given << " for the autosave self-test\n";
+      return false;
+    }
+  }
+  set_sav_path_option((fs::path(dir) / name).string());
+  return true;
+}
+
+// Switches whose code is not linked into this program: one line each.
+int refuse_missing_parts(const SingleGameBuild& build, const DojaRuntime& rt) {
+  const HostSettings& s = host_settings();
+  int refused = 0;
+  auto refuse = [&](const char* option, const char* part) {
+    std::cerr << "[Fatal Error] " << option << ": this program is built without " << part << "\n";
+    ++refused;
+  };
+  if (s.lobby_action == 1 && !build.online_battle) refuse("--pvp-create", "the online battle engine");
+  if (s.lobby_action == 2 && !build.online_battle) refuse("--pvp-join", "the online battle engine");
+  if (rt.pvp_self_test && !build.pvp_suites) refuse("--pvp-self-test", "the online battle verification suites");
+  if (rt.assist_self_test && !build.assist_suite) refuse("--assist-self-test", "the assist verification suite");
+  if (rt.autosave_self_test && !build.autosave_suite)
+    refuse("--autosave-self-test", "the autosave verification suite");
+  return refused;
+}
+
+}  // namespace
+
+std::string single_game_usage(const char* program, const SingleGameBuild& build) {
+  std::string u;
+  u += "Usage: ";
+  u += program ? program : "";
+  u += " [options]\n";
+  u += "  --jar <path>          Path to original .jar file (default: ";
+  u += build.default_jar ? build.default_jar : "";
+  u += ")\n";
+  u += "  --sp <path>           Path to original .sp file  (default: ";
+  u += build.default_sp ? build.default_sp : "";
+  u += ")\n";
+  u += "  --sav <path>          Path to .sav overlay file  (default: <sp>.sav)\n"
+       "  --config <path>       Path to keybinding config  (default: controls.cfg)\n"
+       "  --server <host:port>  Connect to tovra_server    (e.g. 127.0.0.1:8765)\n"
+       "  --pvp-create          Auto-create an online PvP Wirebout room on boot\n"
+       "  --pvp-bo3             Use Triple Battle (BO3 / Best-of-3) format when creating a room\n"
+       "  --pvp-join <room_id>  Auto-join PvP room <room_id> (0 = quick match)\n"
+       "  --pvp-self-test       Run headless 213-chip PvP symmetry & GGPO rollback suite\n"
+       "  --pvp-auto-bot        Drive automated PvP inputs in --pvp-create/--pvp-join\n"
+       "  --assist-self-test    Run headless Assist/QoL cheat & PvP isolation suite\n"
+       "  --autosave-self-test  Run headless Auto-Save / Manual-Save dual-slot verification suite\n"
+       "  --buster-mult <N>     Buster damage multiplier (1..9999)\n"
+       "  --damage-pct <N>      Incoming damage percentage (0..500)\n"
+       "  --encounter-pct <N>   Encounter rate percentage (0..10000)\n"
+       "  --wild-boss-only      Enable Wild Boss Only Stealth\n"
+       "  --show-ex-boss <0..2> 0=Off, 1=Radar HUD, 2=Radar + Force Unlock\n"
+       "  --ex-boss-tier <-1..3> -1=Auto, 0..3=Force V1..SP tier\n"
+       "  --zenny-pct <N>       Zenny reward percentage (0..10000)\n"
+       "  --run-speed-pct <N>   Overworld run speed percentage (50..500)\n"
+       "  --auto-full-hp        Restore full HP after battle win/escape\n"
+       "  --always-escape       100% escape success in escapable battles\n"
+       "  --custom-gauge-pct <N> Custom gauge fill speed percentage (50..10000)\n"
+       "  --drop-rank-mode <0..2> 0=Off, 1=Always Drop, 2=S-Rank + Always Drop\n"
+       "  --offline             Use built-in offline Helvar i-mode simulation\n"
+       "  --uid <id>            Override subscriber UID for cloud saves/rankings\n"
+       "  --name <nick>         Override player nickname   (up to 12 ASCII chars)\n"
+       "  --scale <int>         Window scale factor (default: 3 -> 720x780)\n"
+       "  --fps <int>           Target render FPS (default: 60)\n"
+       "  --lang <mode>         Language overlay mode (JP ROM): auto, zh, orig (jp)\n"
+       "  --translation <path>  Path to Chinese translation JSON file\n"
+       "  --font-mode <mode>    Font rendering mode: hd (default), pixel\n"
+       "  --font <path>         Override font file for both pixel and HD modes\n"
+       "  --pixel-font <path>   Override 12px pixel font file (.ttf/.ttc/.otf)\n"
+       "  --hd-font <path>      Override HD smooth font file (.ttf/.ttc/.otf)\n"
+       "  --headless            Run without opening an SDL window\n"
+       "  --fast-forward        Disable frame sleep for rapid testing\n"
+       "  --max-frames <N>      Exit after N rendered frames\n"
+       "  --dump-ppm <path>     Save 240x240 framebuffer to PPM on exit\n"
+       "  --inject-key <F:K>    Inject DoJa key K at frame F (or F1-F2:K span)\n";
+  return u;
+}
+
+int single_main(int argc, char** argv, const SingleGameBuild& build) {
+  attach_parent_console();
+  // Refuses before anything else happens, --help included.
+  run_startup_guard(show_startup_block_box);
+
+  auto rt = std::make_unique<DojaRuntime>();
+  rt->set_host(&game_host());
+  rt->app_descriptor = build.app;
+
+  const SingleGameOptions o = read_single_game_options(argc, argv, build, *rt);
+  if (o.help) {
+    const std::string usage = single_game_usage(argc > 0 ? argv[0] : "", build);
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    std::fflush(stdout);
+    rt.reset();
+    return 0;
+  }
+  apply_single_game_options(o, *rt);
+
+  if (refuse_missing_parts(build, *rt) > 0) {
+    rt.reset();
+    return 3;
+  }
+  if (rt->autosave_self_test && !prepare_autosave_scratch(o.sav_given)) {
+    rt.reset();
+    return 1;
+  }
+
+  if (!rt->init(o.jar_path, o.sp_path, "", o.window_scale, build.window_title ? build.window_title : "")) {
+    rt.reset();
+    return 1;
+  }
+
+  int code = 0;
+  try {
+    const AppDescriptor* d = build.app;
+    if (!d || !d->clinit || !d->app_init || !d->start) throw std::logic_error("this program has no game build");
+    d->clinit(*rt);
+    const int32_t app = d->app_init(*rt);
+    d->start(*rt, app);
+  } catch (const JavaException& e) {
+    std::cerr << "[Uncaught JavaException] ref=" << e.ref << "\n";
+    code = 2;
+  } catch (const std::exception& e) {
+    std::cerr << "[Fatal Error] " << e.what() << "\n";
+    code = 3;
+  } catch (...) {
+    std::cerr << "[Fatal Error] unknown exception\n";
+    code = 3;
+  }
+  std::cerr.flush();
+  rt.reset();
+  return code;
+}
+
+}  // namespace tovra

@@ -1,0 +1,161 @@
+// Stream, String and media calls that the games' data code makes through the
+// class library, each one invoke_native call with the descriptor the game
+// passes. A null receiver fails inside the runtime ("get") as in Java.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "games/common/jcall.h"
+#include "runtime/doja_runtime.h"
+
+namespace tovra::games {
+
+inline constexpr const char* kInputStream = "java/io/InputStream";
+inline constexpr const char* kOutputStream = "java/io/OutputStream";
+inline constexpr const char* kDataInputStream = "java/io/DataInputStream";
+inline constexpr const char* kDataOutputStream = "java/io/DataOutputStream";
+inline constexpr const char* kConnector = "javax/microedition/io/Connector";
+inline constexpr const char* kJarInflater = "com/nttdocomo/util/JarInflater";
+
+// "scratchpad:///0;pos=" + pos (+ ",length=" + len when len is given).
+inline std::string scratchpad_url(int64_t pos, int64_t len) {
+  std::string url = "scratchpad:///0;pos=" + std::to_string(pos);
+  if (len >= 0) url += ",length=" + std::to_string(len);
+  return url;
+}
+inline std::string scratchpad_url(int64_t pos) { return "scratchpad:///0;pos=" + std::to_string(pos); }
+
+inline int32_t open_input(DojaRuntime& rt, const std::string& url) {
+  return jcall_int(rt, kConnector, "openInputStream", "(Ljava/lang/String;)Ljava/io/InputStream;",
+                   new_string(rt, url));
+}
+inline int32_t open_data_input(DojaRuntime& rt, const std::string& url) {
+  return jcall_int(rt, kConnector, "openDataInputStream", "(Ljava/lang/String;)Ljava/io/DataInputStream;",
+                   new_string(rt, url));
+}
+inline int32_t open_output(DojaRuntime& rt, const std::string& url) {
+  return jcall_int(rt, kConnector, "openOutputStream", "(Ljava/lang/String;)Ljava/io/OutputStream;",
+                   new_string(rt, url));
+}
+inline int32_t open_data_output(DojaRuntime& rt, const std::string& url) {
+  return jcall_int(rt, kConnector, "openDataOutputStream", "(Ljava/lang/String;)Ljava/io/DataOutputStream;",
+                   new_string(rt, url));
+}
+
+// A null stream fails as a Java call on null would.
+inline void require(DojaRuntime& rt, int32_t ref) { rt.get(ref); }
+
+inline int32_t read_array(DojaRuntime& rt, int32_t in, int32_t array) {
+  require(rt, in);
+  require(rt, array);
+  return jcall_int(rt, kInputStream, "read", "([B)I", in, array);
+}
+inline int32_t read_range(DojaRuntime& rt, int32_t in, int32_t array, int32_t off, int32_t len) {
+  require(rt, in);
+  require(rt, array);
+  return jcall_int(rt, kInputStream, "read", "([BII)I", in, array, off, len);
+}
+inline int32_t read_byte(DojaRuntime& rt, int32_t in) {
+  require(rt, in);
+  return jcall_int(rt, kInputStream, "read", "()I", in);
+}
+inline int64_t skip(DojaRuntime& rt, int32_t in, int64_t n) {
+  require(rt, in);
+  return slot_long(jcall(rt, kInputStream, "skip", "(J)J", in, n));
+}
+inline void close_input(DojaRuntime& rt, int32_t in) {
+  require(rt, in);
+  jcall(rt, kInputStream, "close", "()V", in);
+}
+inline int32_t read_int(DojaRuntime& rt, int32_t in) {
+  require(rt, in);
+  return jcall_int(rt, kDataInputStream, "readInt", "()I", in);
+}
+inline void close_data_input(DojaRuntime& rt, int32_t in) {
+  require(rt, in);
+  jcall(rt, kDataInputStream, "close", "()V", in);
+}
+inline void write_range(DojaRuntime& rt, int32_t out, int32_t array, int32_t off, int32_t len) {
+  require(rt, out);
+  require(rt, array);
+  jcall(rt, kOutputStream, "write", "([BII)V", out, array, off, len);
+}
+inline void flush_output(DojaRuntime& rt, int32_t out) {
+  require(rt, out);
+  jcall(rt, kOutputStream, "flush", "()V", out);
+}
+inline void close_output(DojaRuntime& rt, int32_t out) {
+  require(rt, out);
+  jcall(rt, kOutputStream, "close", "()V", out);
+}
+inline void write_int(DojaRuntime& rt, int32_t out, int32_t v) {
+  require(rt, out);
+  jcall(rt, kDataOutputStream, "writeInt", "(I)V", out, v);
+}
+inline void flush_data_output(DojaRuntime& rt, int32_t out) {
+  require(rt, out);
+  jcall(rt, kDataOutputStream, "flush", "()V", out);
+}
+inline void close_data_output(DojaRuntime& rt, int32_t out) {
+  require(rt, out);
+  jcall(rt, kDataOutputStream, "close", "()V", out);
+}
+
+inline void gc(DojaRuntime& rt) { jcall(rt, "java/lang/System", "gc", "()V"); }
+
+// The big-endian int of a[off .. off + 3], each byte taken unsigned.
+inline int32_t be32(DojaRuntime& rt, int32_t a, int32_t off = 0) {
+  uint32_t v = 0;
+  for (int32_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(baload(rt, a, off + i));
+  return static_cast<int32_t>(v);
+}
+inline int32_t ubyte(DojaRuntime& rt, int32_t a, int32_t i) { return baload(rt, a, i) & 255; }
+
+// new String(bytes) and new String(bytes, off, len).
+inline int32_t string_of(DojaRuntime& rt, int32_t bytes) {
+  int32_t s = new_object(rt, 0, 0, 0);
+  jcall(rt, "java/lang/String", "<init>", "([B)V", s, bytes);
+  return s;
+}
+inline int32_t string_of(DojaRuntime& rt, int32_t bytes, int32_t off, int32_t len) {
+  int32_t s = new_object(rt, 0, 0, 0);
+  jcall(rt, "java/lang/String", "<init>", "([BII)V", s, bytes, off, len);
+  return s;
+}
+// The String of the bytes of a before its first zero byte (all of them when
+// there is none), through a fresh array of that many bytes.
+inline int32_t string_before_zero(DojaRuntime& rt, int32_t a) {
+  const int32_t n = static_cast<int32_t>(array_length(rt, a));
+  int32_t k = 0;
+  while (k < n && baload(rt, a, k) != 0) ++k;
+  int32_t copy = new_byte_array(rt, k);
+  for (int32_t i = 0; i < k; ++i) bastore(rt, copy, i, baload(rt, a, i));
+  return string_of(rt, copy);
+}
+
+// PrintStream.println on System.out of one line.
+inline void println(DojaRuntime& rt, const std::string& text) {
+  jcall(rt, "java/io/PrintStream", "println", "(Ljava/lang/String;)V", int32_t{0}, new_string(rt, text));
+}
+// The text of a caught exception's object (the runtime's own has none).
+inline std::string exception_text(DojaRuntime& rt, const JavaException& e) {
+  if (e.ref > 1 && e.ref < static_cast<int32_t>(rt.object_count())) return rt.get(e.ref).text;
+  return std::string();
+}
+
+inline int32_t jar_inflater(DojaRuntime& rt, int32_t in) {
+  int32_t inf = new_object(rt, 0, 0, 0);
+  jcall(rt, kJarInflater, "<init>", "(Ljava/io/InputStream;)V", inf, in);
+  return inf;
+}
+inline int32_t jar_entry(DojaRuntime& rt, int32_t inf, const char* name) {
+  require(rt, inf);
+  return jcall_int(rt, kJarInflater, "getInputStream", "(Ljava/lang/String;)Ljava/io/InputStream;", inf,
+                   name ? new_string(rt, name) : int32_t{0});
+}
+inline void jar_close(DojaRuntime& rt, int32_t inf) {
+  require(rt, inf);
+  jcall(rt, kJarInflater, "close", "()V", inf);
+}
+
+}  // namespace tovra::games

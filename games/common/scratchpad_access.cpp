@@ -1,0 +1,89 @@
+#include "games/common/scratchpad_access.h"
+
+#include <string>
+
+#include "games/common/jio.h"
+
+namespace tovra::games {
+
+namespace {
+constexpr int32_t kStringSlotBase = 410624;
+}
+
+int32_t HvCanvas_SpLoad(DojaRuntime& rt, int32_t data, int32_t pos, int32_t len) {
+  if (len < 0) return -1;
+  try {
+    int32_t in = open_input(rt, scratchpad_url(pos, len));
+    read_range(rt, in, data, 0, len);  // one read; a short one is not retried
+    close_input(rt, in);
+    gc(rt);
+    return len;
+  } catch (const JavaException& e) {
+    // The label's own length read fails again on a null array and leaves.
+    std::string line = "SpLoad e" + exception_text(rt, e) + " pos:" + std::to_string(pos) +
+                       " siz:" + std::to_string(len) + " len:" + std::to_string(array_length(rt, data));
+    println(rt, line);
+    return -1;
+  }
+}
+
+int32_t HvCanvas_SpLoadIn(DojaRuntime& rt, int32_t pos, int32_t len) {
+  if (len < 0) return 0;
+  try {
+    return open_input(rt, scratchpad_url(pos, len));
+  } catch (const JavaException& e) {
+    println(rt, "SpLoad e" + exception_text(rt, e) + " pos:" + std::to_string(pos) + " siz:" + std::to_string(len));
+    return 0;
+  }
+}
+
+int32_t HvCanvas_SpSave(DojaRuntime& rt, int32_t data, int32_t pos, int32_t len) {
+  if (len < 0) return -1;
+  try {
+    int32_t out = open_output(rt, scratchpad_url(pos, len));
+    write_range(rt, out, data, 0, len);
+    flush_output(rt, out);
+    close_output(rt, out);
+    gc(rt);
+    return len;
+  } catch (const JavaException& e) {
+    println(rt, "SpSave e:" + exception_text(rt, e));
+    return -1;
+  }
+}
+
+int32_t HvCanvas_SpIntSave(DojaRuntime& rt, int32_t values, int32_t pos, int32_t count) {
+  if (count < 0) return -1;
+  int32_t bytes = new_byte_array(rt, 4 * count);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t v = *iaload(rt, values, i);
+    bastore(rt, bytes, 4 * i, static_cast<int8_t>(v >> 24 & 0xFF));
+    bastore(rt, bytes, 4 * i + 1, static_cast<int8_t>(v >> 16 & 0xFF));
+    bastore(rt, bytes, 4 * i + 2, static_cast<int8_t>(v >> 8 & 0xFF));
+    bastore(rt, bytes, 4 * i + 3, static_cast<int8_t>(v & 0xFF));
+  }
+  return HvCanvas_SpSave(rt, bytes, pos, 4 * count);
+}
+
+int32_t HvCanvas_SpStrLoad(DojaRuntime& rt, int32_t, int32_t slot) {
+  const int32_t pos = kStringSlotBase + 10 * slot;
+  int32_t bytes = new_byte_array(rt, 5);
+  HvCanvas_SpLoad(rt, bytes, pos, 5);
+  return string_of(rt, bytes, 0, 5);
+}
+
+void HvCanvas_SpStrSave(DojaRuntime& rt, int32_t, int32_t s, int32_t slot) {
+  const int32_t pos = kStringSlotBase + 10 * slot;
+  require(rt, s);
+  int32_t bytes = jcall_int(rt, "java/lang/String", "getBytes", "()[B", s);
+  HvCanvas_SpSave(rt, bytes, pos, 5);
+}
+
+void HvCanvas_DialogShow(DojaRuntime& rt, int32_t title, int32_t text) {
+  int32_t dialog = new_object(rt, 0, 0, 0);
+  jcall(rt, "com/nttdocomo/ui/Dialog", "<init>", "(ILjava/lang/String;)V", dialog, int32_t{2}, title);
+  jcall(rt, "com/nttdocomo/ui/Dialog", "setText", "(Ljava/lang/String;)V", dialog, text);
+  jcall(rt, "com/nttdocomo/ui/Dialog", "show", "()I", dialog);
+}
+
+}  // namespace tovra::games

@@ -1,0 +1,27 @@
+// The games' generic ScratchPad accessors (one implementation for every
+// build of both games) and the error dialog of their melody loaders.
+#pragma once
+#include <cstdint>
+
+namespace tovra {
+class DojaRuntime;
+}
+
+namespace tovra::games {
+
+// HvCanvas.SpLoad: one read of len bytes at pos into data; len, or -1.
+int32_t HvCanvas_SpLoad(DojaRuntime& rt, int32_t data, int32_t pos, int32_t len);
+// HvCanvas.SpLoadIn: an unread stream over [pos, pos + len), or null.
+int32_t HvCanvas_SpLoadIn(DojaRuntime& rt, int32_t pos, int32_t len);
+// HvCanvas.SpSave: writes data[0 .. len) at pos; len, or -1.
+int32_t HvCanvas_SpSave(DojaRuntime& rt, int32_t data, int32_t pos, int32_t len);
+// HvCanvas.SpIntSave: count ints big-endian at pos; SpSave's result, or -1.
+int32_t HvCanvas_SpIntSave(DojaRuntime& rt, int32_t values, int32_t pos, int32_t count);
+// HvCanvas.SpStrLoad / SpStrSave: the five-byte String slot at
+// 410624 + 10 * slot. The receiver is not read.
+int32_t HvCanvas_SpStrLoad(DojaRuntime& rt, int32_t receiver, int32_t slot);
+void HvCanvas_SpStrSave(DojaRuntime& rt, int32_t receiver, int32_t s, int32_t slot);
+// HvCanvas.DialogShow: a type-2 Dialog with the title and text, shown.
+void HvCanvas_DialogShow(DojaRuntime& rt, int32_t title, int32_t text);
+
+}  // namespace tovra::games

@@ -1,0 +1,248 @@
+// Start-up tables (chip entries, attack records and parameters, chip, mail
+// and part records), the program-advance recipes, the chapter tables, the
+// JAR's table resources and stand-alone images.
+#include <string>
+
+#include "games/qeb/classes.h"
+#include "games/qeb/data/data_common.h"
+
+namespace qeb::QEB_NS {
+
+using namespace data;
+
+namespace HvCanvas {
+
+void TipTblLoad(DojaRuntime& rt, int32_t canvas) {
+  try {
+    int32_t in = DataOpen(rt, 21);
+    int32_t buf = tovra::new_byte_array(rt, 4);
+    for (int32_t i = 0; i < 255; ++i) {
+      read_array(rt, in, buf);
+      at(rt, sf_app_HvCanvas_tip_tbl, 2 * i) = ubyte(rt, buf, 0) << 8 | ubyte(rt, buf, 1);
+      at(rt, sf_app_HvCanvas_tip_tbl, 2 * i + 1) = ubyte(rt, buf, 2) << 8 | ubyte(rt, buf, 3);
+      if (i % 20 == 0) ProgressDraw(rt, canvas, 2, 38 + (i + 1) / 20);
+    }
+    close_input(rt, in);
+    gc(rt);
+  } catch (const JavaException&) {
+  }
+}
+
+void TblReadD(DojaRuntime& rt, int32_t rec, int32_t n, int32_t in) {
+  try {
+    jcall(rt, "java/lang/Object", "<init>", "()V", rec);
+    *tovra::field_i32(rt, rec, 0) = n;
+    int32_t buf = tovra::new_byte_array(rt, 4);
+    read_array(rt, in, buf);
+    *tovra::field_i32(rt, rec, 1) = ubyte(rt, buf, 3);
+    *tovra::field_i32(rt, rec, 2) = ubyte(rt, buf, 2);
+    *tovra::field_i32(rt, rec, 3) = ubyte(rt, buf, 1);
+    *tovra::field_i32(rt, rec, 4) = ubyte(rt, buf, 0) & 63;
+    *tovra::field_i32(rt, rec, 5) = ubyte(rt, buf, 0) >> 6;
+    read_array(rt, in, buf);
+    const int32_t b7 = ubyte(rt, buf, 3);
+    *tovra::field_i32(rt, rec, 6) = b7 >> 3 & 3;
+    *tovra::field_i32(rt, rec, 7) = b7 >> 2 & 1;
+    *tovra::field_i32(rt, rec, 8) = b7 >> 1 & 1;
+    *tovra::field_i32(rt, rec, 9) = b7 & 1;
+    *tovra::field_i32(rt, rec, 10) = ubyte(rt, buf, 2);
+    *tovra::field_i32(rt, rec, 11) = ubyte(rt, buf, 1);
+  } catch (const JavaException&) {
+  }
+}
+
+void TblReadC(DojaRuntime& rt, int32_t, int32_t in) {
+  try {
+    int32_t buf = tovra::new_byte_array(rt, 12);
+    for (int32_t i = 0; i < 227; ++i) {
+      read_array(rt, in, buf);
+      for (int32_t j = 0; j < 3; ++j) at(rt, sf_app_HvCanvas_tbl_c, 3 * i + j) = be32(rt, buf, 4 * j);
+    }
+  } catch (const JavaException&) {
+  }
+}
+
+void TipRead(DojaRuntime& rt, int32_t tip, int32_t n, int32_t numbers, int32_t names) {
+  try {
+    *tovra::field_i32(rt, tip, 0) = n;
+    int32_t buf = tovra::new_byte_array(rt, 4);
+    read_array(rt, numbers, buf);
+    *tovra::field_i32(rt, tip, 1) = ubyte(rt, buf, 0);
+    *tovra::field_i32(rt, tip, 2) = ubyte(rt, buf, 1);
+    *tovra::field_i32(rt, tip, 3) = ubyte(rt, buf, 2) * 256 + ubyte(rt, buf, 3);
+    read_array(rt, numbers, buf);
+    *tovra::field_i32(rt, tip, 4) = ubyte(rt, buf, 0) >> 4;
+    *tovra::field_i32(rt, tip, 5) = ubyte(rt, buf, 0) & 15;
+    *tovra::field_i32(rt, tip, 6) = ubyte(rt, buf, 1);
+    *tovra::field_i32(rt, tip, 7) = ubyte(rt, buf, 2);
+    *tovra::field_i32(rt, tip, 8) = ubyte(rt, buf, 3);
+  } catch (const JavaException&) {
+  }
+  try {
+    int32_t buf = tovra::new_byte_array(rt, 16);
+    read_array(rt, names, buf);
+    const int32_t name = string_before_zero(rt, buf);
+    *tovra::field_i32(rt, tip, 9) = name;
+  } catch (const JavaException&) {
+  }
+}
+
+void TblReadA(DojaRuntime& rt, int32_t mail, int32_t n, int32_t numbers, int32_t titles) {
+  try {
+    jcall(rt, "java/lang/Object", "<init>", "()V", mail);
+    *tovra::field_i32(rt, mail, 0) = n;
+    for (int32_t f = 1; f <= 4; ++f) {
+      const int32_t b = read_byte(rt, numbers);
+      *tovra::field_i32(rt, mail, f) = b;
+    }
+    const int32_t from = at(rt, sf_app_HvCanvas_mail_from, *tovra::field_i32(rt, mail, 2));
+    *tovra::field_i32(rt, mail, 6) = from;
+    const int32_t to = at(rt, sf_app_HvCanvas_mail_to, *tovra::field_i32(rt, mail, 3));
+    *tovra::field_i32(rt, mail, 7) = to;
+  } catch (const JavaException&) {
+  }
+  try {
+    int32_t buf = tovra::new_byte_array(rt, 30);
+    read_array(rt, titles, buf);
+    const int32_t title = string_before_zero(rt, buf);
+    *tovra::field_i32(rt, mail, 8) = title;
+  } catch (const JavaException&) {
+  }
+}
+
+void TblReadB(DojaRuntime& rt, int32_t part, int32_t, int32_t numbers, int32_t names) {
+  try {
+    jcall(rt, "java/lang/Object", "<init>", "()V", part);
+    int32_t buf = tovra::new_byte_array(rt, 4);
+    read_array(rt, numbers, buf);
+    *tovra::field_i32(rt, part, 0) = ubyte(rt, buf, 3);
+    *tovra::field_i32(rt, part, 1) = ubyte(rt, buf, 0) * 256 + ubyte(rt, buf, 1);
+  } catch (const JavaException&) {
+  }
+  try {
+    int32_t buf = tovra::new_byte_array(rt, 16);
+    read_array(rt, names, buf);
+    const int32_t name = string_before_zero(rt, buf);
+    *tovra::field_i32(rt, part, 2) = name;
+  } catch (const JavaException&) {
+  }
+}
+
+void PaTblLoad(DojaRuntime& rt, int32_t) {
+  try {
+    int32_t in = DataOpen(rt, 20);
+    int32_t buf = tovra::new_byte_array(rt, 4);
+    for (int32_t r = 0; r < 34; ++r) {
+      read_array(rt, in, buf);
+      for (int32_t j = 0; j < 4; ++j) at(rt, sf_app_HvCanvas_pa_tbl, r, j) = ubyte(rt, buf, 3 - j);
+      const int32_t w = read_be32(rt, in, buf);
+      at(rt, sf_app_HvCanvas_pa_tbl, r, 4) = w & 31;
+      at(rt, sf_app_HvCanvas_pa_tbl, r, 5) = w >> 5 & 31;
+      at(rt, sf_app_HvCanvas_pa_tbl, r, 6) = w >> 10 & 31;
+      at(rt, sf_app_HvCanvas_pa_tbl, r, 7) = w >> 15 & 31;
+      at(rt, sf_app_HvCanvas_pa_tbl, r, 8) = w >> 20;
+    }
+    close_input(rt, in);
+    gc(rt);
+  } catch (const JavaException&) {
+  }
+}
+
+void ChapterTblLoad(DojaRuntime& rt, int32_t) {
+  try {
+    int32_t in = SpBlockOpen(rt, 0);
+    skip(rt, in, 724);
+    int32_t buf = tovra::new_byte_array(rt, 4);
+    for (int32_t g = 0; g < 4; ++g) {
+      read_array(rt, in, buf);
+      for (int32_t j = 0; j < 4; ++j) at(rt, sf_app_HvCanvas_chap_tbl, 4 * g + 1 + j) = ubyte(rt, buf, 3 - j);
+    }
+    close_input(rt, in);
+    gc(rt);
+  } catch (const JavaException&) {
+  }
+  sf_app_HvCanvas_key_push = 0;  // a key pressed during the load is dropped
+}
+
+void ChapterMapLoad(DojaRuntime& rt, int32_t, int32_t mode) {
+  if (mode == 0) {
+    try {
+      int32_t in = SpBlockOpen(rt, 1);
+      int32_t buf = tovra::new_byte_array(rt, 40);
+      read_array(rt, in, buf);
+      for (int32_t m = 0; m < 40; ++m) {
+        const int32_t v = tovra::baload(rt, buf, m);
+        at(rt, m % 2 != 0 ? sf_app_HvCanvas_machi_flg_b : sf_app_HvCanvas_machi_flg_a, m / 2) = v;
+      }
+      close_input(rt, in);
+      gc(rt);
+    } catch (const JavaException&) {
+    }
+    try {
+      int32_t in = SpBlockOpen(rt, 2);
+      int32_t buf = tovra::new_byte_array(rt, 4);
+      for (int32_t d = 0; d < 20; d += 2) {
+        const int32_t w = read_be32(rt, in, buf);
+        for (int32_t k = 0; k < 4; ++k) {
+          at(rt, sf_app_HvCanvas_machi_ev, d + 1, k) = w >> (4 * k) & 15;
+          at(rt, sf_app_HvCanvas_machi_ev, d, k) = w >> (16 + 4 * k) & 15;
+        }
+      }
+      at(rt, sf_app_HvCanvas_machi_ev, 20, 0) = 1;
+      close_input(rt, in);
+      gc(rt);
+    } catch (const JavaException&) {
+    }
+    return;
+  }
+  try {
+    int32_t in = SpBlockOpen(rt, 4);
+    int32_t buf = tovra::new_byte_array(rt, 4);
+    for (int32_t i = 0; i < 69; ++i) {
+      const int32_t w = read_be32(rt, in, buf);
+      for (int32_t k = 0; k < 4; ++k) at(rt, sf_app_HvCanvas_ev_tbl_a, i, k) = w >> k & 1;
+      at(rt, sf_app_HvCanvas_ev_tbl_b, i, 0) = w >> 4 & 3;
+      at(rt, sf_app_HvCanvas_ev_tbl_b, i, 1) = w >> 6 & 3;
+      for (int32_t k = 0; k < 4; ++k) at(rt, sf_app_HvCanvas_ev_tbl_c, i, k) = w >> (8 + 2 * k) & 3;
+    }
+    close_input(rt, in);
+    gc(rt);
+  } catch (const JavaException&) {
+  }
+}
+
+int32_t dataGetRes(DojaRuntime& rt, int32_t n) {
+  static const char* const kNames[3] = {"resource:///data/new/tab/se00.dat", "resource:///data/new/tab/se01.dat",
+                                        "resource:///data/new/tab/se02.dat"};
+  if (n >= 3) return 0;
+  try {
+    if (n < 0) throw JavaException(1, "iaload", n, 3);
+    return open_input(rt, kNames[n]);
+  } catch (const JavaException& e) {
+    println(rt, std::to_string(n) + " dataGetRes e:" + exception_text(rt, e));
+    return 0;
+  }
+}
+
+void ImgGet(DojaRuntime& rt, int32_t) {
+  try {
+    const int32_t n = static_cast<int32_t>(tovra::array_length(rt, sf_app_HvCanvas_img));
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t media = jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getImage",
+                                "(Ljava/lang/String;)Lcom/nttdocomo/ui/MediaImage;",
+                                tovra::new_string(rt, "resource:///data/new/img/" + std::to_string(i) + ".gif"));
+      jcall(rt, "com/nttdocomo/ui/MediaImage", "use", "()V", media);
+      const int32_t image = jcall_int(rt, "com/nttdocomo/ui/MediaImage", "getImage", "()Lcom/nttdocomo/ui/Image;", media);
+      at(rt, sf_app_HvCanvas_img, i) = image;
+    }
+  } catch (const JavaException&) {
+  }
+}
+
+}  // namespace HvCanvas
+
+namespace DataObj {
+void init(DojaRuntime& rt, int32_t self) { jcall(rt, "java/lang/Object", "<init>", "()V", self); }
+}  // namespace DataObj
+
+}  // namespace qeb::QEB_NS

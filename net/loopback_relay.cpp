@@ -1,0 +1,139 @@
+#include "net/loopback_relay.h"
+
+#include <poll.h>
+
+#include <cstring>
+
+#include "net/tvrp_codec.h"
+
+namespace tovra {
+
+namespace p = platform;
+
+LoopbackRelay::LoopbackRelay() = default;
+LoopbackRelay::~LoopbackRelay() { stop(); }
+
+bool LoopbackRelay::start() {
+  if (thread_.joinable()) return true;
+  p::ensure_winsock();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    p::socket_t tcp = p::open_socket(AF_INET, p::SocketKind::Stream);
+    if (tcp == p::kInvalidSocket) return false;
+    p::SocketAddress any;
+    p::ipv4_address("127.0.0.1", 0, any);
+    uint16_t port = 0;
+    bool ok = p::set_reuse_address(tcp) && p::bind_socket(tcp, any) && p::listen_socket(tcp, 16) &&
+              (port = p::local_port(tcp)) != 0;
+    p::socket_t udp = ok ? p::open_socket(AF_INET, p::SocketKind::Datagram) : p::kInvalidSocket;
+    if (udp != p::kInvalidSocket) {
+      p::SocketAddress same;
+      p::ipv4_address("127.0.0.1", port, same);
+      ok = p::set_reuse_address(udp) && p::bind_socket(udp, same);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      if (udp != p::kInvalidSocket) p::close_socket(udp);
+      p::close_socket(tcp);
+      continue;
+    }
+    p::set_nonblocking(tcp, true);
+    p::set_nonblocking(udp, true);
+    p::disable_udp_connreset(udp);
+    listener_ = tcp;
+    udp_ = udp;
+    port_ = port;
+    stop_ = false;
+    lobby_.set_sink(this);
+    thread_ = std::thread([this] { run(); });
+    return true;
+  }
+  return false;
+}
+
+void LoopbackRelay::stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  lobby_.set_sink(nullptr);
+  if (udp_ != p::kInvalidSocket) p::close_socket(udp_);
+  if (listener_ != p::kInvalidSocket) p::close_socket(listener_);
+  udp_ = listener_ = p::kInvalidSocket;
+}
+
+void LoopbackRelay::set_drop_test(uint8_t slot, int32_t count) { lobby_.set_drop_test(slot, count); }
+
+void LoopbackRelay::handle_http(RelayLobby& lobby, HttpResponse& response, const std::string& method,
+                                const std::string& target, const std::vector<uint8_t>& body) {
+  lobby.handle_http(response, method, target, body);
+}
+
+void LoopbackRelay::handle_udp(RelayLobby& lobby, const uint8_t* data, size_t length, const p::SocketAddress& from) {
+  lobby.handle_datagram(data, length, from);
+}
+
+void LoopbackRelay::send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) {
+  if (udp_ != p::kInvalidSocket) p::send_datagram(udp_, data, size, to);
+}
+
+void LoopbackRelay::run() {
+  uint8_t buf[kTvrpMaxDatagram];
+  while (!stop_) {
+    p::PollEntry e[2] = {{udp_, POLLIN, 0}, {listener_, POLLIN, 0}};
+    if (p::poll_sockets(e, 2, 5) <= 0) continue;
+    if (e[0].revents & POLLIN) {
+      for (;;) {
+        p::SocketAddress from;
+        long n = p::recv_datagram(udp_, buf, sizeof buf, &from);
+        if (n <= 0) break;
+        handle_udp(lobby_, buf, static_cast<size_t>(n), from);
+      }
+    }
+    if (e[1].revents & POLLIN) {
+      for (;;) {
+        p::socket_t c = p::accept_socket(listener_);
+        if (c == p::kInvalidSocket) break;
+        serve_connection(c);
+      }
+    }
+  }
+}
+
+void LoopbackRelay::serve_connection(p::socket_t c) {
+  std::string req;
+  char chunk[2048];
+  for (int turn = 0; turn < 20; ++turn) {
+    if (p::wait_readable(c, 5) != 1) continue;
+    long n = p::recv_bytes(c, chunk, sizeof chunk);
+    if (n <= 0) break;
+    req.append(chunk, static_cast<size_t>(n));
+    if (req.size() >= 4 && req.find("\r\n\r\n") != std::string::npos) break;
+  }
+  size_t a = req.find_first_not_of(" \t\r\n");
+  size_t a_end = a == std::string::npos ? a : req.find_first_of(" \t\r\n", a);
+  size_t b = a_end == std::string::npos ? a_end : req.find_first_not_of(" \t\r\n", a_end);
+  if (b == std::string::npos) {
+    p::close_socket(c);
+    return;
+  }
+  size_t b_end = req.find_first_of(" \t\r\n", b);
+  std::string method = req.substr(a, a_end - a);
+  std::string target = req.substr(b, b_end == std::string::npos ? std::string::npos : b_end - b);
+  HttpResponse r;
+  handle_http(lobby_, r, method, target, {});
+  const char* reason = r.status == 200 ? "OK" : r.status == 404 ? "Not Found" : r.status == 409 ? "Conflict" : "";
+  std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + reason +
+                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(r.body.size()) +
+                    "\r\nConnection: close\r\n\r\n";
+  out.append(r.body.begin(), r.body.end());
+  p::set_nonblocking(c, false);
+  size_t sent = 0;
+  while (sent < out.size()) {
+    if (p::wait_writable(c, 500) != 1) break;
+    long n = p::send_bytes(c, out.data() + sent, out.size() - sent);
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  p::close_socket(c);
+}
+
+}  // namespace tovra

@@ -1,0 +1,118 @@
+// The client side of one online battle: a non-blocking UDP socket aimed at
+// the room's relay, the room identity, the match-format negotiation and the
+// stores of everything the peer sent until the battle engine asks for it.
+// Polled on the game thread; no thread and no locks of its own.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "net/tvrp_codec.h"
+#include "platform/socket.h"
+
+namespace tovra {
+
+// Lag value that stands for "no lag value" in send_inputs.
+inline constexpr int32_t kNoLagValue = 0x8000;
+
+struct PvpSession {
+  PvpSession() = default;
+  ~PvpSession();  // leaves the room
+  PvpSession(const PvpSession&) = delete;
+  PvpSession& operator=(const PvpSession&) = delete;
+
+  platform::socket_t socket = platform::kInvalidSocket;
+  platform::SocketAddress relay_address;
+  std::string lobby_server;
+  uint32_t room_id = 0;
+  uint32_t token = 0;
+  uint8_t slot = 0;
+  bool bo3_asked = false;
+  bool bo3 = false;
+  bool peer_knows_formats = false;
+  bool bo3_settled = false;
+  bool legacy_build = false;
+  uint32_t room_seed = 0;
+  bool bound = false;
+  bool started = false;
+  bool peer_gone = false;
+  bool match_end_received = false;
+  int32_t match_end_value = -1;
+  bool peer_build_received = false;
+  bool build_acked = false;
+  uint32_t bind_count = 0;
+  std::string last_lobby_error;
+  FighterBuild peer_build;
+  int64_t last_bind = 0;
+  int64_t last_ping = 0;
+  int64_t last_input_ack = 0;
+  uint64_t last_input_ack_key = ~uint64_t{0};
+  int32_t rtt = -1;
+  bool peer_lag_present = false;
+  uint16_t peer_lag_round = 0;
+  uint32_t peer_lag_turn = 0;
+  int16_t peer_lag_value = 0;
+  std::string peer_name;
+  std::map<uint32_t, uint32_t> turn_acks;
+  std::map<uint64_t, uint32_t> remote_inputs;
+  std::map<uint64_t, uint16_t> remote_extras;
+  std::map<uint64_t, uint32_t> sent_inputs;
+  std::map<uint16_t, CustomCommit> peer_commits;
+  std::unordered_set<uint16_t> acked_commit_rounds;
+  std::deque<std::vector<uint8_t>> data_queue;
+
+  bool socket_open() const { return socket != platform::kInvalidSocket; }
+};
+
+// Steady clock in milliseconds.
+int64_t now_ms();
+
+PvpSession& get_pvp_session();
+bool open_relay_socket(PvpSession& s, const std::string& server);
+void close_relay_socket(PvpSession& s);
+void reset_session(PvpSession& s);
+void set_session_bo3(int flag);
+bool session_is_bo3();
+
+// Receive path and timers; true exactly when this call saw the first
+// PKT_START since the last reset.
+bool poll_session(PvpSession& s);
+
+void send_build_sync(PvpSession& s, const FighterBuild& build);
+void send_commit(PvpSession& s, const CustomCommit& commit);
+void send_inputs(PvpSession& s, uint16_t round, uint32_t newest, const uint32_t* words, size_t count, uint16_t extra,
+                 int32_t lag_value);
+void send_input_ack(PvpSession& s, uint16_t round, uint32_t turn);
+void send_ping(PvpSession& s);
+void send_match_end(PvpSession& s, uint32_t result);
+// Sends one header-only datagram of `kind` with the session's identity.
+void send_control(PvpSession& s, uint8_t kind, uint32_t seq = 0, uint32_t ack = 0);
+
+std::optional<uint32_t> latest_remote_turn(const PvpSession& s, uint16_t round);
+std::optional<uint32_t> get_remote_input(const PvpSession& s, uint16_t round, uint32_t turn, uint16_t* extra = nullptr);
+bool has_remote_input_after(const PvpSession& s, uint16_t round, uint32_t turn);
+std::optional<CustomCommit> get_remote_commit(const PvpSession& s, uint16_t round);
+bool commit_acked(const PvpSession& s, uint16_t round);
+std::optional<uint32_t> get_turn_ack(const PvpSession& s, uint32_t turn);
+
+// Smoothed lead and difference kept by the caller, both starting at 0.
+struct TimeSyncState {
+  float lead = 0;
+  float diff = 0;
+};
+// Extra wait per game tick (0..38 ms) that slows a side running ahead.
+int32_t compute_time_sync_wait(TimeSyncState& state, float lead, float diff);
+
+// A receive that writes the sender's address back only on success.
+long recv_datagram(platform::socket_t s, uint8_t* buffer, size_t size, platform::SocketAddress& from);
+
+// A name from the lobby or a peer made fit for the screen: whole UTF-8
+// characters only (a cut-off or stray byte is dropped), control bytes
+// removed, at most `max_bytes` bytes.
+std::string clean_display_name(const std::string& name, size_t max_bytes = std::string::npos);
+
+}  // namespace tovra

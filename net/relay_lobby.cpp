@@ -1,0 +1,466 @@
+#include "net/relay_lobby.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "net/input_store.h"
+#include "net/tvrp_codec.h"
+#include "platform/platform.h"
+#include "runtime/url.h"
+
+namespace tovra {
+
+namespace {
+
+using Query = std::unordered_map<std::string, std::string>;
+
+const std::string* param(const Query& q, const char* name) {
+  auto it = q.find(name);
+  return it == q.end() ? nullptr : &it->second;
+}
+
+std::string format_word(bool bo3) { return bo3 ? "bo3" : "single"; }
+bool bo3_word(const std::string& f) { return f == "bo3" || f == "triple"; }
+std::string error_body(const char* error) { return std::string("{\"ok\":false,\"error\":\"") + error + "\"}"; }
+
+}  // namespace
+
+std::string lobby_json_escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20) continue;
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+uint32_t lobby_parse_u32(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t v = 0;
+  bool any = false, over = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    any = true;
+    v = v * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (v > 0xFFFFFFFFull) over = true, v = 0xFFFFFFFFull;
+  }
+  if (!any) return 0;
+  if (over) return 0xFFFFFFFFu;
+  uint32_t r = static_cast<uint32_t>(v);
+  return negative ? 0u - r : r;
+}
+
+RelayLobby::RelayLobby(Clock clock) : clock_(std::move(clock)), random_(std::random_device{}()) {}
+
+int64_t RelayLobby::now() const { return clock_ ? clock_() : platform::steady_ms(); }
+
+void RelayLobby::set_sink(DatagramSink* sink) {
+  std::lock_guard lock(mutex_);
+  sink_ = sink;
+}
+void RelayLobby::set_legacy_mode(bool on) {
+  std::lock_guard lock(mutex_);
+  legacy_ = on;
+}
+void RelayLobby::set_drop_test(uint8_t slot, int32_t count) {
+  std::lock_guard lock(mutex_);
+  drop_slot_ = slot;
+  drop_count_ = count;
+}
+void RelayLobby::set_method_case_insensitive(bool on) {
+  std::lock_guard lock(mutex_);
+  method_ci_ = on;
+}
+
+size_t RelayLobby::room_count() {
+  std::lock_guard lock(mutex_);
+  return rooms_.size();
+}
+std::optional<Room> RelayLobby::find_room(uint32_t id) {
+  std::lock_guard lock(mutex_);
+  auto it = rooms_.find(id);
+  if (it == rooms_.end()) return std::nullopt;
+  return it->second;
+}
+uint32_t RelayLobby::next_room_id() {
+  std::lock_guard lock(mutex_);
+  return next_room_id_;
+}
+
+// Tokens are the only thing that admits a datagram to a slot, and the room
+// seeds drawn from the Mersenne Twister are sent to the players, so tokens
+// come from the system's secure source instead; the bit shape stays.
+uint32_t RelayLobby::draw_token(uint32_t mask, uint32_t bit) {
+  uint32_t r = 0;
+  if (!platform::secure_random(&r, sizeof r)) r = random_() ^ static_cast<uint32_t>(platform::steady_ms());
+  return (r & mask) | bit;
+}
+
+void RelayLobby::send_to(const platform::SocketAddress& to, const std::vector<uint8_t>& d) {
+  if (sink_ && to.length > 0) sink_->send_datagram(to, d.data(), d.size());
+}
+
+void RelayLobby::forward(const RoomSlot& to, const std::vector<uint8_t>& d) {
+  if (!sink_ || !to.in_use || !to.connected || d.size() < kTvrpHeaderSize || d.size() > kTvrpMaxDatagram) return;
+  std::vector<uint8_t> copy = d;
+  copy[12] = static_cast<uint8_t>(to.token >> 24);
+  copy[13] = static_cast<uint8_t>(to.token >> 16);
+  copy[14] = static_cast<uint8_t>(to.token >> 8);
+  copy[15] = static_cast<uint8_t>(to.token);
+  send_to(to.address, copy);
+}
+
+void RelayLobby::notify_slot(const Room& room, int index) {
+  if (!sink_ || index < 0 || index > 1) return;
+  const RoomSlot& s = room.slots[index];
+  if (!s.in_use || !s.connected) return;
+  TvrpHeader h;
+  h.kind = PKT_LEAVE;
+  h.slot = static_cast<uint8_t>(index == 0 ? 2 : 1);
+  h.room_id = room.id;
+  h.token = s.token;
+  send_to(s.address, encode_packet(h, nullptr, 0));
+}
+
+void RelayLobby::remove_room(uint32_t id) {
+  rooms_.erase(id);
+  if (rooms_.empty()) next_room_id_ = kFirstRoomId;
+}
+
+void RelayLobby::sweep() {
+  std::lock_guard lock(mutex_);
+  sweep_locked();
+}
+
+void RelayLobby::sweep_locked() {
+  int64_t t = now();
+  auto old = [t](int64_t stamp, int64_t limit) { return stamp < t && t - stamp > limit; };
+  for (auto it = rooms_.begin(); it != rooms_.end();) {
+    Room& r = it->second;
+    bool remove = false;
+    if (r.ended != 0 && old(r.ended, kEndedRoomMs)) {
+      remove = true;
+    } else if (r.started || r.slots[1].in_use) {
+      bool host_gone = !r.slots[0].in_use || old(r.slots[0].last_seen, kSilentSlotMs);
+      bool guest_gone = !r.slots[1].in_use || old(r.slots[1].last_seen, kSilentSlotMs);
+      if (host_gone && !guest_gone) notify_slot(r, 1);
+      if (guest_gone && !host_gone) notify_slot(r, 0);
+      remove = host_gone || guest_gone;
+    } else if (old(r.slots[0].last_seen, kLonelyHostMs)) {
+      notify_slot(r, 0);
+      remove = true;
+    }
+    it = remove ? rooms_.erase(it) : std::next(it);
+  }
+  if (rooms_.empty()) next_room_id_ = kFirstRoomId;
+}
+
+void RelayLobby::handle_http(HttpResponse& response, const std::string& method, const std::string& target,
+                             const std::vector<uint8_t>& body) {
+  std::lock_guard lock(mutex_);
+  sweep_locked();
+  std::string path = url_path_no_query(target);
+  Query q = parse_query(target);
+  response.status = 200;
+  response.headers.clear();
+  response.headers["Content-Type"] = "application/json";
+  bool post = method_ci_ ? equals_ci(method, "POST") : method == "POST";
+  std::string text;
+  if (path == "/pvp/status") {
+    text = reply_status();
+  } else if (path == "/pvp/rooms") {
+    text = reply_rooms(q);
+  } else if (path == "/pvp/create" && post) {
+    text = reply_create(q, body);
+  } else if (path == "/pvp/join" && post) {
+    text = reply_join(q, response.status);
+  } else if (path == "/pvp/leave") {
+    text = reply_leave(q);
+  } else {
+    response.status = 404;
+    text = error_body("unknown_endpoint");
+  }
+  response.headers["Content-Length"] = std::to_string(text.size());
+  response.body.assign(text.begin(), text.end());
+}
+
+std::string RelayLobby::reply_status() {
+  int open = 0, active = 0, players = 0;
+  for (auto& [id, r] : rooms_) {
+    if (r.slots[0].in_use && !r.slots[1].in_use) ++open;
+    if (r.slots[0].in_use && r.slots[1].in_use) ++active;
+    players += r.slots[0].in_use + r.slots[1].in_use;
+  }
+  return "{\"ok\":true,\"server\":\"tovra_server\",\"version\":1,\"open_rooms\":" + std::to_string(open) +
+         ",\"active_matches\":" + std::to_string(active) + ",\"online_players\":" + std::to_string(players) + "}";
+}
+
+std::string RelayLobby::reply_rooms(const Query& q) {
+  const std::string* g = param(q, "game");
+  std::string filter = g ? *g : "";
+  std::string out = "{\"ok\":true,\"rooms\":[";
+  bool first = true;
+  for (auto& [id, r] : rooms_) {
+    if (!r.slots[0].in_use || r.slots[1].in_use) continue;
+    if (!filter.empty() && filter != "all" && filter != r.game) continue;
+    if (!first) out += ",";
+    first = false;
+    out += "{\"room_id\":" + std::to_string(id) + ",\"game\":\"" + lobby_json_escape(r.game) + "\",\"host\":\"" +
+           lobby_json_escape(r.slots[0].name) + "\"";
+    if (!legacy_) out += ",\"format\":\"" + format_word(r.bo3) + "\"";
+    out += "}";
+  }
+  return out + "]}";
+}
+
+std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>& body) {
+  const std::string* u = param(q, "uid");
+  std::string uid = u ? *u : "P1";
+  if (!uid.empty()) {
+    for (auto it = rooms_.begin(); it != rooms_.end();) {
+      Room& r = it->second;
+      bool held = (r.slots[0].in_use && r.slots[0].uid == uid) || (r.slots[1].in_use && r.slots[1].uid == uid);
+      if (!held) {
+        ++it;
+        continue;
+      }
+      notify_slot(r, 0);
+      notify_slot(r, 1);
+      it = rooms_.erase(it);
+    }
+    if (rooms_.empty()) next_room_id_ = kFirstRoomId;
+  }
+  const std::string* f = param(q, "format");
+  std::string format = f ? *f : "";
+  if (format.empty() && !body.empty()) format = json_field(std::string(body.begin(), body.end()), "format");
+  Room r;
+  r.id = next_room_id_++;
+  const std::string* g = param(q, "game");
+  r.game = g && !g->empty() ? *g : "qeb";
+  r.bo3 = bo3_word(format);
+  r.seed = random_() | 1u;
+  r.created = now();
+  RoomSlot& host = r.slots[0];
+  host.in_use = true;
+  host.uid = uid;
+  const std::string* n = param(q, "name");
+  host.name = n && !n->empty() ? *n : "P1_NAVI";
+  host.token = draw_token(0x7FFEFFFFu, 0x10000u);
+  host.last_seen = r.created;
+  std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(r.id) + ",\"slot\":1,\"token\":" +
+                    std::to_string(host.token);
+  if (!legacy_) out += ",\"format\":\"" + format_word(r.bo3) + "\"";
+  rooms_[r.id] = std::move(r);
+  return out + "}";
+}
+
+std::string RelayLobby::reply_join(const Query& q, int32_t& status) {
+  const std::string* rp = param(q, "room");
+  uint32_t id = rp ? lobby_parse_u32(*rp) : 0;
+  const std::string* g = param(q, "game");
+  std::string game = g ? *g : "";
+  const std::string* u = param(q, "uid");
+  std::string uid = u ? *u : "";
+  Room* room = nullptr;
+  if (id != 0) {
+    auto it = rooms_.find(id);
+    if (it == rooms_.end() || !it->second.slots[0].in_use || it->second.slots[1].in_use ||
+        (!game.empty() && game != it->second.game)) {
+      status = 404;
+      return error_body("no_open_room");
+    }
+    if (!uid.empty() && uid == it->second.slots[0].uid) {
+      status = 409;
+      return error_body("same_uid");
+    }
+    room = &it->second;
+  } else {
+    for (auto& [rid, r] : rooms_) {
+      if (!r.slots[0].in_use || r.slots[1].in_use) continue;
+      if (!game.empty() && game != r.game) continue;
+      if (!uid.empty() && uid == r.slots[0].uid) continue;
+      room = &r;
+      break;
+    }
+    if (!room) {
+      status = 404;
+      return error_body("no_open_room");
+    }
+  }
+  RoomSlot& guest = room->slots[1];
+  guest = RoomSlot{};
+  guest.in_use = true;
+  guest.uid = u ? *u : "P2";
+  const std::string* n = param(q, "name");
+  guest.name = n && !n->empty() ? *n : "P2_NAVI";
+  guest.token = draw_token(0x7FFDFFFFu, 0x20000u);
+  guest.last_seen = now();
+  std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(room->id) + ",\"slot\":2,\"token\":" +
+                    std::to_string(guest.token) + ",\"host\":\"" + lobby_json_escape(room->slots[0].name) + "\"";
+  if (!legacy_) out += ",\"format\":\"" + format_word(room->bo3) + "\"";
+  return out + "}";
+}
+
+std::string RelayLobby::reply_leave(const Query& q) {
+  const std::string* rp = param(q, "room");
+  const std::string* tp = param(q, "token");
+  uint32_t id = rp ? lobby_parse_u32(*rp) : 0;
+  uint32_t token = tp ? lobby_parse_u32(*tp) : 0;
+  auto it = rooms_.find(id);
+  // Only a slot that is in use can leave: an empty guest slot's token is 0,
+  // which a leave without a token would otherwise match.
+  if (it != rooms_.end()) {
+    Room& r = it->second;
+    int leaver = -1;
+    if (r.slots[0].in_use && r.slots[0].token == token) leaver = 0;
+    else if (r.slots[1].in_use && r.slots[1].token == token) leaver = 1;
+    if (leaver >= 0) {
+      notify_slot(r, 1 - leaver);
+      remove_room(id);
+    }
+  }
+  return "{\"ok\":true}";
+}
+
+bool RelayLobby::drop_commit_to(int slot_number) {
+  if (drop_slot_ != 0 && drop_slot_ == slot_number && drop_count_ > 0) {
+    --drop_count_;
+    return true;
+  }
+  return false;
+}
+
+void RelayLobby::handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from) {
+  TvrpHeader h;
+  const uint8_t* payload = nullptr;
+  if (length > kTvrpMaxDatagram || !decode_packet_header(data, length, h, &payload) || h.version != kTvrpVersion)
+    return;
+  std::lock_guard lock(mutex_);
+  std::vector<uint8_t> whole(data, data + kTvrpHeaderSize + h.payload_length);
+  auto pong = [&] {
+    TvrpHeader p = h;
+    p.kind = PKT_PONG;
+    send_to(from, encode_packet(p, nullptr, 0));
+  };
+  if (h.kind == PKT_PING && h.room_id == 0) {
+    pong();
+    return;
+  }
+  auto it = rooms_.find(h.room_id);
+  if (it == rooms_.end() || (h.slot != 1 && h.slot != 2)) return;
+  Room& room = it->second;
+  int si = h.slot - 1;
+  RoomSlot& me = room.slots[si];
+  RoomSlot& other = room.slots[1 - si];
+  if (!me.in_use || me.token != h.token) return;
+  me.address = from;
+  me.connected = true;
+  me.last_seen = now();
+
+  auto reply = [&](uint8_t kind, uint8_t flags, uint32_t seq, const uint8_t* body, size_t n) {
+    TvrpHeader a;
+    a.kind = kind;
+    a.slot = h.slot;
+    a.flags = flags;
+    a.room_id = room.id;
+    a.token = me.token;
+    a.seq = seq;
+    send_to(from, encode_packet(a, body, n));
+  };
+  uint8_t format_flags = legacy_ ? 0 : static_cast<uint8_t>(kFlagFormatValid | (room.bo3 ? kFlagBo3 : 0));
+
+  switch (h.kind) {
+    case PKT_BIND:
+      reply(PKT_BIND_ACK, format_flags, room.seed, nullptr, 0);
+      if (room.slots[0].connected && room.slots[1].connected) {
+        room.started = true;
+        for (int i = 0; i < 2; ++i) {
+          const RoomSlot& to = room.slots[i];
+          const std::string& peer = room.slots[1 - i].name;
+          TvrpHeader s;
+          s.kind = PKT_START;
+          s.slot = static_cast<uint8_t>(i + 1);
+          s.flags = format_flags;
+          s.room_id = room.id;
+          s.token = to.token;
+          s.seq = room.seed;
+          send_to(to.address, encode_packet(s, reinterpret_cast<const uint8_t*>(peer.data()), peer.size()));
+        }
+        if (other.has_build) forward(me, other.build);
+      }
+      break;
+    case PKT_PING:
+      pong();
+      break;
+    case PKT_TURN_ACK:
+      me.turn_acks[h.seq] = h.ack;
+      trim_smallest(me.turn_acks, 64);
+      forward(other, whole);
+      break;
+    case PKT_DATA:
+    case PKT_BUILD_ACK:
+    case PKT_COMMIT_ACK:
+      forward(other, whole);
+      break;
+    case PKT_LEAVE:
+      forward(other, whole);
+      remove_room(h.room_id);
+      break;
+    case PKT_BUILD_SYNC:
+      if (h.payload_length < kBuildPayloadMin || h.payload_length > kBuildPayloadMax) break;
+      me.has_build = true;
+      me.build = whole;
+      reply(PKT_BUILD_ACK, 0, 0, nullptr, 0);
+      forward(other, me.build);
+      if (other.has_build) forward(me, other.build);
+      break;
+    case PKT_COMMIT: {
+      if (h.payload_length < kCommitBaseSize || h.payload_length > kCommitExtSize) break;
+      uint16_t round = read_u16_be(payload);
+      me.has_commit = true;
+      me.commit_round = round;
+      me.commit = whole;
+      reply(PKT_COMMIT_ACK, 0, round, nullptr, 0);
+      if (other.in_use && other.connected && !drop_commit_to(2 - si)) forward(other, me.commit);
+      if (other.has_commit && other.commit_round == round && !drop_commit_to(h.slot)) forward(me, other.commit);
+      break;
+    }
+    case PKT_INPUTS: {
+      uint16_t round = 0;
+      std::vector<uint32_t> words;
+      if (decode_input_batch(payload, h.payload_length, round, words))
+        store_input_words(me.inputs, round, h.seq, words, 4096);
+      forward(other, whole);
+      break;
+    }
+    case PKT_INPUT_ACK: {
+      uint16_t round = static_cast<uint16_t>(h.ack);
+      auto batches = resend_batches(other.inputs, round, h.seq);
+      for (auto& b : batches) {
+        auto body = encode_input_batch(round, b.words.data(), static_cast<uint8_t>(b.words.size()));
+        TvrpHeader a;
+        a.kind = PKT_INPUTS;
+        a.slot = static_cast<uint8_t>(2 - si);
+        a.room_id = room.id;
+        a.token = me.token;
+        a.seq = b.newest;
+        send_to(from, encode_packet(a, body.data(), body.size()));
+      }
+      if (batches.empty() && me.has_commit && me.commit_round == round) forward(other, me.commit);
+      forward(other, whole);
+      break;
+    }
+    case PKT_MATCH_END:
+      if (room.ended == 0) room.ended = now();
+      forward(other, whole);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tovra

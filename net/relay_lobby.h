@@ -1,0 +1,127 @@
+// The battle lobby and relay rules, one core for the in-process loopback
+// relay and for the server: the room registry with its tokens, the five
+// "/pvp/" endpoints, the sweep of dead rooms and the per-datagram relay
+// rules. It owns no thread and no socket: the transport hands it requests
+// and datagrams and gives it a sink to send datagrams through; the clock is
+// injected so that the sweep's limits can be tested exactly.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+#include "platform/socket.h"
+#include "runtime/http_connection.h"
+
+namespace tovra {
+
+struct RoomSlot {
+  bool in_use = false;
+  bool connected = false;  // a datagram with this slot's token arrived
+  std::string uid;
+  std::string name;
+  uint32_t token = 0;
+  platform::SocketAddress address;
+  int64_t last_seen = 0;
+  std::map<uint32_t, uint32_t> turn_acks;  // at most 64
+  std::map<uint64_t, uint32_t> inputs;     // at most 4,096
+  bool has_build = false;
+  std::vector<uint8_t> build;  // the whole PKT_BUILD_SYNC datagram
+  bool has_commit = false;
+  uint16_t commit_round = 0;
+  std::vector<uint8_t> commit;  // the whole PKT_COMMIT datagram
+};
+
+struct Room {
+  uint32_t id = 0;
+  std::string game = "qeb";
+  bool bo3 = false;
+  uint32_t seed = 1;
+  bool started = false;
+  int64_t created = 0;
+  int64_t ended = 0;
+  RoomSlot slots[2];
+};
+
+// Where the core's datagrams go (the transport's UDP socket).
+class DatagramSink {
+ public:
+  virtual ~DatagramSink() = default;
+  virtual void send_datagram(const platform::SocketAddress& to, const uint8_t* data, size_t size) = 0;
+};
+
+inline constexpr uint32_t kFirstRoomId = 1001;
+inline constexpr int64_t kEndedRoomMs = 6000;
+inline constexpr int64_t kSilentSlotMs = 12000;
+inline constexpr int64_t kLonelyHostMs = 30000;
+
+class RelayLobby {
+ public:
+  using Clock = std::function<int64_t()>;
+  // The clock defaults to the steady millisecond clock.
+  explicit RelayLobby(Clock clock = {});
+
+  // Sink for notices, answers and forwards; none = nothing is sent.
+  void set_sink(DatagramSink* sink);
+  // Test switch: answer like an older server (no "format" members, flags 0).
+  void set_legacy_mode(bool on);
+  // Test switch: commits addressed to `slot` (1 or 2; 0 = off) are dropped
+  // while `count` is positive.
+  void set_drop_test(uint8_t slot, int32_t count);
+  // The server compares the create/join method without regard to case.
+  void set_method_case_insensitive(bool on);
+
+  // One lobby request; fills status, Content-Type, Content-Length and body.
+  void handle_http(HttpResponse& response, const std::string& method, const std::string& target,
+                   const std::vector<uint8_t>& body);
+  // One received datagram with its sender.
+  void handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from);
+  // Drops ended and silent rooms (also run before every lobby request).
+  void sweep();
+
+  // Inspection.
+  size_t room_count();
+  std::optional<Room> find_room(uint32_t id);
+  uint32_t next_room_id();
+
+ private:
+  void sweep_locked();
+  void notify_slot(const Room& room, int index);
+  void remove_room(uint32_t id);
+  void forward(const RoomSlot& to, const std::vector<uint8_t>& datagram);
+  void send_to(const platform::SocketAddress& to, const std::vector<uint8_t>& datagram);
+  bool drop_commit_to(int slot_number);
+  uint32_t draw_token(uint32_t mask, uint32_t bit);
+  int64_t now() const;
+
+  std::string reply_status();
+  std::string reply_rooms(const std::unordered_map<std::string, std::string>& q);
+  std::string reply_create(const std::unordered_map<std::string, std::string>& q, const std::vector<uint8_t>& body);
+  std::string reply_join(const std::unordered_map<std::string, std::string>& q, int32_t& status);
+  std::string reply_leave(const std::unordered_map<std::string, std::string>& q);
+
+  std::mutex mutex_;
+  Clock clock_;
+  std::mt19937 random_;
+  DatagramSink* sink_ = nullptr;
+  bool legacy_ = false;
+  bool method_ci_ = false;
+  uint8_t drop_slot_ = 0;
+  int32_t drop_count_ = 0;
+  uint32_t next_room_id_ = kFirstRoomId;
+  std::map<uint32_t, Room> rooms_;  // creation order while ids grow
+};
+
+// Text written into a JSON string of a lobby reply: control bytes dropped,
+// quote and backslash escaped, other bytes (UTF-8) copied.
+std::string lobby_json_escape(const std::string& text);
+// An unsigned 32-bit decimal as strtoul reads it (sign, saturation, 0 for
+// text without digits).
+uint32_t lobby_parse_u32(const std::string& text);
+
+}  // namespace tovra

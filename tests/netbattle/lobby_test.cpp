@@ -1,0 +1,409 @@
+// The lobby endpoints, the room sweep on an injected clock and the relay's
+// per-datagram rules, driven directly on the shared core.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "net/input_store.h"
+#include "net/relay_lobby.h"
+#include "net/tvrp_codec.h"
+#include "runtime/url.h"
+
+using namespace tovra;
+namespace p = tovra::platform;
+
+namespace {
+
+struct Sent {
+  uint16_t port;
+  std::vector<uint8_t> data;
+  TvrpHeader h() const {
+    TvrpHeader out;
+    decode_packet_header(data.data(), data.size(), out, nullptr);
+    return out;
+  }
+  std::string payload() const { return std::string(data.begin() + 28, data.end()); }
+};
+
+struct RecordingSink : DatagramSink {
+  std::vector<Sent> sent;
+  void send_datagram(const p::SocketAddress& to, const uint8_t* d, size_t n) override {
+    sent.push_back({to.port(), std::vector<uint8_t>(d, d + n)});
+  }
+};
+
+p::SocketAddress addr(uint16_t port) {
+  p::SocketAddress a;
+  p::ipv4_address("127.0.0.1", port, a);
+  return a;
+}
+
+struct LobbyFixture : ::testing::Test {
+  int64_t clock = 1'000'000;
+  RelayLobby lobby{[this] { return clock; }};
+  RecordingSink sink;
+  void SetUp() override { lobby.set_sink(&sink); }
+
+  std::pair<int32_t, std::string> http(const std::string& method, const std::string& target,
+                                       const std::string& body = "") {
+    HttpResponse r;
+    lobby.handle_http(r, method, target, std::vector<uint8_t>(body.begin(), body.end()));
+    EXPECT_EQ(r.headers["Content-Type"], "application/json");
+    EXPECT_EQ(r.headers["Content-Length"], std::to_string(r.body.size()));
+    return {r.status, std::string(r.body.begin(), r.body.end())};
+  }
+  uint32_t token_of(const std::string& body) { return static_cast<uint32_t>(std::stoul(json_field(body, "token"))); }
+
+  void datagram(uint16_t port, uint8_t kind, uint32_t room, uint8_t slot, uint32_t token, uint32_t seq = 0,
+                uint32_t ack = 0, const std::vector<uint8_t>& payload = {}) {
+    TvrpHeader h;
+    h.kind = kind;
+    h.slot = slot;
+    h.room_id = room;
+    h.token = token;
+    h.seq = seq;
+    h.ack = ack;
+    auto d = encode_packet(h, payload.empty() ? nullptr : payload.data(), payload.size());
+    lobby.handle_datagram(d.data(), d.size(), addr(port));
+  }
+};
+
+}  // namespace
+
+TEST_F(LobbyFixture, StatusCreateJoinRoomsAndLeaveBodies) {
+  EXPECT_EQ(http("GET", "/pvp/status"),
+            std::make_pair(200, std::string("{\"ok\":true,\"server\":\"tovra_server\",\"version\":1,\"open_rooms\":0,"
+                                            "\"active_matches\":0,\"online_players\":0}")));
+  auto [s1, c1] = http("POST", "/pvp/create");
+  EXPECT_EQ(s1, 200);
+  uint32_t host_token = token_of(c1);
+  EXPECT_EQ(c1, "{\"ok\":true,\"room_id\":1001,\"slot\":1,\"token\":" + std::to_string(host_token) +
+                    ",\"format\":\"single\"}");
+  auto room = lobby.find_room(1001);
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->slots[0].uid, "P1");
+  EXPECT_EQ(room->slots[0].name, "P1_NAVI");
+  EXPECT_EQ(room->game, "qeb");
+  EXPECT_EQ(room->seed & 1, 1u);
+
+  auto [s2, c2] = http("POST", "/pvp/create?uid=b&name=Bee&game=vyr&format=triple");
+  EXPECT_EQ(json_field(c2, "room_id"), "1002");
+  EXPECT_EQ(json_field(c2, "format"), "bo3");
+  EXPECT_EQ(http("GET", "/pvp/rooms").second,
+            "{\"ok\":true,\"rooms\":[{\"room_id\":1001,\"game\":\"qeb\",\"host\":\"P1_NAVI\",\"format\":\"single\"},"
+            "{\"room_id\":1002,\"game\":\"vyr\",\"host\":\"Bee\",\"format\":\"bo3\"}]}");
+  EXPECT_EQ(http("GET", "/pvp/rooms?game=vyr").second,
+            "{\"ok\":true,\"rooms\":[{\"room_id\":1002,\"game\":\"vyr\",\"host\":\"Bee\",\"format\":\"bo3\"}]}");
+  EXPECT_EQ(json_field(http("GET", "/pvp/rooms?game=all").second, "room_id"), "1001");
+
+  auto [s3, j] = http("POST", "/pvp/join?uid=g&name=Gee&game=vyr");
+  EXPECT_EQ(s3, 200);
+  EXPECT_EQ(j, "{\"ok\":true,\"room_id\":1002,\"slot\":2,\"token\":" + std::to_string(token_of(j)) +
+                   ",\"host\":\"Bee\",\"format\":\"bo3\"}");
+  EXPECT_EQ(http("GET", "/pvp/status").second,
+            "{\"ok\":true,\"server\":\"tovra_server\",\"version\":1,\"open_rooms\":1,\"active_matches\":1,"
+            "\"online_players\":3}");
+  EXPECT_EQ(http("GET", "/pvp/rooms?game=vyr").second, "{\"ok\":true,\"rooms\":[]}");
+
+  // Leave: wrong token keeps the room, the right one removes it.
+  EXPECT_EQ(http("GET", "/pvp/leave?room=1001&token=1").second, "{\"ok\":true}");
+  EXPECT_EQ(http("GET", "/pvp/leave?room=1001").second, "{\"ok\":true}");  // empty guest slot's 0 is no match
+  EXPECT_TRUE(lobby.find_room(1001));
+  http("GET", "/pvp/leave?room=1001&token=" + std::to_string(host_token));
+  EXPECT_FALSE(lobby.find_room(1001));
+  http("GET", "/pvp/leave?room=1002&token=" + std::to_string(token_of(j)));
+  EXPECT_EQ(lobby.room_count(), 0u);
+  EXPECT_EQ(json_field(http("POST", "/pvp/create?uid=z").second, "room_id"), "1001");  // ids restart
+}
+
+TEST_F(LobbyFixture, TokensHaveTheirShapeAndDiffer) {
+  std::set<uint32_t> seen;
+  for (int i = 0; i < 20; ++i) {
+    uint32_t h = token_of(http("POST", "/pvp/create?uid=h" + std::to_string(i)).second);
+    uint32_t g = token_of(http("POST", "/pvp/join?uid=g" + std::to_string(i)).second);
+    EXPECT_EQ(h & 0x80010000u, 0x10000u);
+    EXPECT_EQ(g & 0x80020000u, 0x20000u);
+    seen.insert(h);
+    seen.insert(g);
+  }
+  EXPECT_GT(seen.size(), 35u);
+}
+
+TEST_F(LobbyFixture, ErrorsAndEdgeRules) {
+  struct Case {
+    const char* method;
+    const char* target;
+    int32_t status;
+    const char* error;
+  } cases[] = {
+      {"GET", "/pvp/create", 404, "unknown_endpoint"},
+      {"post", "/pvp/create", 404, "unknown_endpoint"},  // exact method in the loopback lobby
+      {"POST", "/pvp/nothing", 404, "unknown_endpoint"},
+      {"GET", "/pvp/join", 404, "unknown_endpoint"},
+      {"POST", "/pvp/join?room=4242", 404, "no_open_room"},
+      {"POST", "/pvp/join?room=1001&uid=host", 409, "same_uid"},
+      {"POST", "/pvp/join?room=1001&game=vyr", 404, "no_open_room"},
+      {"POST", "/pvp/join?uid=host", 404, "no_open_room"},  // quick match skips one's own room
+      {"POST", "/pvp/join?game=all", 404, "no_open_room"},  // "all" is no wildcard here
+  };
+  http("POST", "/pvp/create?uid=host&format=BO3");
+  EXPECT_FALSE(lobby.find_room(1001)->bo3);
+  for (auto& c : cases) {
+    auto [status, body] = http(c.method, c.target);
+    EXPECT_EQ(status, c.status) << c.target;
+    EXPECT_EQ(body, std::string("{\"ok\":false,\"error\":\"") + c.error + "\"}") << c.target;
+  }
+  http("POST", "/pvp/create?uid=other&format=", "{\"format\":\"bo3\"}");  // format from the body
+  EXPECT_TRUE(lobby.find_room(1002)->bo3);
+  http("POST", "/pvp/join?room=1002&uid=x");
+  EXPECT_EQ(http("POST", "/pvp/join?room=1002&uid=y").first, 404);  // full
+
+  // A name with a quote and a tab: quote escaped, tab removed.
+  http("POST", "/pvp/create?uid=q&name=a%22b%09c");
+  EXPECT_NE(http("GET", "/pvp/rooms").second.find("\"host\":\"a\\\"bc\""), std::string::npos);
+
+  lobby.set_legacy_mode(true);
+  EXPECT_EQ(http("GET", "/pvp/rooms").second.find("format"), std::string::npos);
+  EXPECT_EQ(http("POST", "/pvp/create?uid=l").second.find("format"), std::string::npos);
+}
+
+TEST_F(LobbyFixture, CreateBySameUidClosesItsRoomWithNotices) {
+  uint32_t t1 = token_of(http("POST", "/pvp/create?uid=a").second);
+  uint32_t t2 = token_of(http("POST", "/pvp/join?uid=b").second);
+  datagram(5001, PKT_PING, 1001, 1, t1);
+  datagram(5002, PKT_PING, 1001, 2, t2);
+  sink.sent.clear();
+  EXPECT_EQ(json_field(http("POST", "/pvp/create?uid=b").second, "room_id"), "1001");
+  ASSERT_EQ(sink.sent.size(), 2u);
+  EXPECT_EQ(sink.sent[0].port, 5001);
+  EXPECT_EQ(sink.sent[0].h().kind, PKT_LEAVE);
+  EXPECT_EQ(sink.sent[0].h().slot, 2);
+  EXPECT_EQ(sink.sent[0].h().token, t1);
+  EXPECT_EQ(sink.sent[1].port, 5002);
+  EXPECT_EQ(sink.sent[1].h().slot, 1);
+  EXPECT_EQ(sink.sent[1].h().token, t2);
+}
+
+TEST_F(LobbyFixture, SweepLimitsOnTheInjectedClock) {
+  struct Case {
+    const char* what;
+    int64_t limit;
+    int notice_port;  // port of the noticed slot, 0 = none
+  } cases[] = {{"ended", 6000, 0}, {"guest silent", 12000, 5001}, {"host silent", 12000, 5002},
+               {"lonely host", 30000, 5001}, {"both silent", 12000, 0}};
+  for (auto& c : cases) {
+    RelayLobby l([this] { return clock; });
+    RecordingSink s;
+    l.set_sink(&s);
+    auto req = [&](const std::string& t) {
+      HttpResponse r;
+      l.handle_http(r, "POST", t, {});
+      return std::string(r.body.begin(), r.body.end());
+    };
+    auto send = [&](uint16_t port, uint8_t kind, uint8_t slot, uint32_t token) {
+      TvrpHeader h;
+      h.kind = kind;
+      h.slot = slot;
+      h.room_id = 1001;
+      h.token = token;
+      auto d = encode_packet(h, nullptr, 0);
+      l.handle_datagram(d.data(), d.size(), addr(port));
+    };
+    clock = 1'000'000;
+    uint32_t t1 = token_of(req("/pvp/create?uid=a"));
+    send(5001, PKT_BIND, 1, t1);
+    std::string what = c.what;
+    if (what != "lonely host") {
+      uint32_t t2 = token_of(req("/pvp/join?uid=b"));
+      send(5002, PKT_BIND, 2, t2);
+      if (what == "ended") send(5002, PKT_MATCH_END, 2, t2);
+      int64_t start = clock;
+      // Keep the side that should stay alive fresh.
+      if (what == "guest silent") clock = start + c.limit, send(5001, PKT_PING, 1, t1), clock = start;
+      if (what == "host silent") clock = start + c.limit, send(5002, PKT_PING, 2, t2), clock = start;
+    }
+    int64_t base = clock;
+    s.sent.clear();
+    clock = base + c.limit;
+    l.sweep();
+    EXPECT_EQ(l.room_count(), 1u) << c.what << " at the limit";
+    clock = base + c.limit + 1;
+    l.sweep();
+    EXPECT_EQ(l.room_count(), 0u) << c.what << " past the limit";
+    EXPECT_EQ(l.next_room_id(), 1001u);
+    size_t leaves = 0;
+    for (auto& d : s.sent)
+      if (d.h().kind == PKT_LEAVE) {
+        ++leaves;
+        EXPECT_EQ(d.port, c.notice_port) << c.what;
+      }
+    EXPECT_EQ(leaves, c.notice_port ? 1u : 0u) << c.what;
+  }
+  // A time stamp in the future never counts as old.
+  clock = 1'000'000;
+  http("POST", "/pvp/create?uid=f");
+  clock = 900'000;
+  lobby.sweep();
+  EXPECT_EQ(lobby.room_count(), 1u);
+}
+
+TEST_F(LobbyFixture, RelayAdmissionBindStartAndForwarding) {
+  uint32_t t1 = token_of(http("POST", "/pvp/create?uid=a&name=Alpha&format=bo3").second);
+  uint32_t seed = lobby.find_room(1001)->seed;
+  datagram(5001, PKT_BIND, 1001, 1, t1);
+  ASSERT_EQ(sink.sent.size(), 1u);
+  EXPECT_EQ(sink.sent[0].h().kind, PKT_BIND_ACK);
+  EXPECT_EQ(sink.sent[0].h().seq, seed);
+  EXPECT_EQ(sink.sent[0].h().flags, 3);
+  EXPECT_EQ(sink.sent[0].h().token, t1);
+
+  uint32_t t2 = token_of(http("POST", "/pvp/join?uid=b&name=Beta").second);
+  sink.sent.clear();
+  datagram(5009, PKT_BIND, 1001, 2, t1);  // the other slot's token: dropped
+  datagram(5002, PKT_BIND, 1001, 1, t2);
+  datagram(5002, PKT_BIND, 4242, 2, t2);
+  datagram(5002, PKT_BIND, 1001, 3, t2);
+  EXPECT_TRUE(sink.sent.empty());
+  EXPECT_FALSE(lobby.find_room(1001)->slots[1].connected);
+
+  // A build stored before the guest is connected reaches it at its bind.
+  std::vector<uint8_t> build = encode_fighter_build(FighterBuild{});
+  datagram(5001, PKT_BUILD_SYNC, 1001, 1, t1, 0, 0, build);
+  ASSERT_EQ(sink.sent.size(), 1u);
+  EXPECT_EQ(sink.sent[0].h().kind, PKT_BUILD_ACK);
+  sink.sent.clear();
+  datagram(5002, PKT_BIND, 1001, 2, t2);
+  ASSERT_EQ(sink.sent.size(), 4u);
+  EXPECT_EQ(sink.sent[0].h().kind, PKT_BIND_ACK);
+  EXPECT_EQ(sink.sent[1].port, 5001);
+  EXPECT_EQ(sink.sent[1].h().kind, PKT_START);
+  EXPECT_EQ(sink.sent[1].h().slot, 1);
+  EXPECT_EQ(sink.sent[1].h().token, t1);
+  EXPECT_EQ(sink.sent[1].payload(), "Beta");
+  EXPECT_EQ(sink.sent[2].port, 5002);
+  EXPECT_EQ(sink.sent[2].h().slot, 2);
+  EXPECT_EQ(sink.sent[2].payload(), "Alpha");
+  EXPECT_EQ(sink.sent[3].h().kind, PKT_BUILD_SYNC);
+  EXPECT_EQ(sink.sent[3].h().token, t2);  // rewritten for the receiver
+  EXPECT_EQ(sink.sent[3].h().slot, 1);    // the sender's slot stays
+  EXPECT_TRUE(lobby.find_room(1001)->started);
+
+  // The relay follows a slot to a new address.
+  sink.sent.clear();
+  datagram(6002, PKT_DATA, 1001, 2, t2, 0, 0, {1, 2, 3});
+  datagram(5001, PKT_DATA, 1001, 1, t1, 0, 0, {4});
+  ASSERT_EQ(sink.sent.size(), 2u);
+  EXPECT_EQ(sink.sent[0].port, 5001);
+  EXPECT_EQ(sink.sent[1].port, 6002);
+
+  // A bare ping from anywhere is echoed as a pong.
+  sink.sent.clear();
+  TvrpHeader ping;
+  ping.kind = PKT_PING;
+  ping.slot = 7;
+  ping.flags = 9;
+  ping.token = 55;
+  ping.seq = 66;
+  ping.ack = 77;
+  ping.extra = 88;
+  auto d = encode_packet(ping, nullptr, 0);
+  lobby.handle_datagram(d.data(), d.size(), addr(7000));
+  ASSERT_EQ(sink.sent.size(), 1u);
+  auto pong = sink.sent[0].h();
+  EXPECT_EQ(pong.kind, PKT_PONG);
+  EXPECT_EQ(pong.slot, 7);
+  EXPECT_EQ(pong.flags, 9);
+  EXPECT_EQ(pong.token, 55u);
+  EXPECT_EQ(pong.seq, 66u);
+  EXPECT_EQ(pong.ack, 77u);
+  EXPECT_EQ(pong.extra, 88);
+
+  // A build out of range is neither stored, acknowledged nor forwarded.
+  sink.sent.clear();
+  datagram(5001, PKT_BUILD_SYNC, 1001, 1, t1, 0, 0, std::vector<uint8_t>(260, 0));
+  datagram(5001, PKT_BUILD_SYNC, 1001, 1, t1, 0, 0, std::vector<uint8_t>(333, 0));
+  EXPECT_TRUE(sink.sent.empty());
+
+  // Match end sets the ended time once; leave closes the room.
+  datagram(5001, PKT_MATCH_END, 1001, 1, t1, 0, 1);
+  int64_t ended = lobby.find_room(1001)->ended;
+  clock += 50;
+  datagram(5002, PKT_MATCH_END, 1001, 2, t2, 0, 2);
+  EXPECT_EQ(lobby.find_room(1001)->ended, ended);
+  sink.sent.clear();
+  datagram(6002, PKT_LEAVE, 1001, 2, t2);
+  ASSERT_EQ(sink.sent.size(), 1u);
+  EXPECT_EQ(sink.sent[0].h().token, t1);
+  EXPECT_EQ(lobby.room_count(), 0u);
+}
+
+TEST_F(LobbyFixture, RelayCommitsInputsAndDropTest) {
+  uint32_t t1 = token_of(http("POST", "/pvp/create?uid=a").second);
+  uint32_t t2 = token_of(http("POST", "/pvp/join?uid=b").second);
+  datagram(5001, PKT_BIND, 1001, 1, t1);
+  datagram(5002, PKT_BIND, 1001, 2, t2);
+  auto commit = [](uint16_t round) {
+    CustomCommit c;
+    c.round = round;
+    return encode_custom_commit(c);
+  };
+  auto kinds_to = [&](uint16_t port, uint8_t kind) {
+    int n = 0;
+    for (auto& s : sink.sent) n += s.port == port && s.h().kind == kind;
+    return n;
+  };
+  sink.sent.clear();
+  datagram(5001, PKT_COMMIT, 1001, 1, t1, 3, 0, commit(3));
+  datagram(5001, PKT_COMMIT, 1001, 1, t1, 4, 0, commit(4));
+  EXPECT_EQ(lobby.find_room(1001)->slots[0].commit_round, 4);  // one commit per slot
+  EXPECT_EQ(kinds_to(5001, PKT_COMMIT_ACK), 2);
+  EXPECT_EQ(kinds_to(5002, PKT_COMMIT), 2);
+  sink.sent.clear();
+  datagram(5002, PKT_COMMIT, 1001, 2, t2, 3, 0, commit(3));  // round differs: host's not sent back
+  EXPECT_EQ(kinds_to(5002, PKT_COMMIT), 0);
+  datagram(5002, PKT_COMMIT, 1001, 2, t2, 4, 0, commit(4));
+  EXPECT_EQ(kinds_to(5002, PKT_COMMIT), 1);
+  datagram(5002, PKT_COMMIT, 1001, 2, t2, 4, 0, std::vector<uint8_t>(29, 0));  // ignored
+  EXPECT_EQ(kinds_to(5002, PKT_COMMIT_ACK), 2);
+
+  // Drop slot 2, count 1: the first commit to slot 2 is lost, the next passes.
+  lobby.set_drop_test(2, 1);
+  sink.sent.clear();
+  datagram(5001, PKT_COMMIT, 1001, 1, t1, 5, 0, commit(5));
+  EXPECT_EQ(kinds_to(5002, PKT_COMMIT), 0);
+  datagram(5001, PKT_COMMIT, 1001, 1, t1, 5, 0, commit(5));
+  EXPECT_EQ(kinds_to(5002, PKT_COMMIT), 1);
+
+  // Inputs are stored as for the client and always forwarded.
+  sink.sent.clear();
+  std::vector<uint32_t> w(8);
+  for (uint32_t i = 0; i < 8; ++i) w[i] = 100 - i;
+  datagram(5001, PKT_INPUTS, 1001, 1, t1, 2, 0, encode_input_batch(5, w.data(), 8));
+  EXPECT_EQ(lobby.find_room(1001)->slots[0].inputs.size(), 3u);
+  auto bad = encode_input_batch(5, w.data(), 8);
+  bad[2] = 40;
+  datagram(5001, PKT_INPUTS, 1001, 1, t1, 50, 0, bad);
+  EXPECT_EQ(lobby.find_room(1001)->slots[0].inputs.size(), 3u);
+  EXPECT_EQ(kinds_to(5002, PKT_INPUTS), 2);
+
+  // An input ack is answered from the other's store, from the relay.
+  sink.sent.clear();
+  datagram(5002, PKT_INPUT_ACK, 1001, 2, t2, 0, 5);
+  ASSERT_EQ(kinds_to(5002, PKT_INPUTS), 1);
+  auto answer = sink.sent[0];
+  EXPECT_EQ(answer.h().slot, 1);
+  EXPECT_EQ(answer.h().token, t2);
+  EXPECT_EQ(answer.h().seq, 2u);
+  EXPECT_EQ(std::vector<uint8_t>(answer.data.begin() + 28, answer.data.end()),
+            encode_input_batch(5, std::vector<uint32_t>{100, 99, 98}.data(), 3));
+  EXPECT_EQ(kinds_to(5001, PKT_INPUT_ACK), 1);
+
+  // Nothing stored for the asked turns: the asker's own commit of that round
+  // goes to the other, with no drop test.
+  lobby.set_drop_test(1, 5);
+  sink.sent.clear();
+  datagram(5002, PKT_INPUT_ACK, 1001, 2, t2, 0, 4);
+  EXPECT_EQ(kinds_to(5002, PKT_INPUTS), 0);
+  EXPECT_EQ(kinds_to(5001, PKT_COMMIT), 1);
+  EXPECT_EQ(kinds_to(5001, PKT_INPUT_ACK), 1);
+}

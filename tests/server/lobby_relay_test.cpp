@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "net/relay_lobby.h"
+#include "net/tvrp_codec.h"
+#include "runtime/url.h"
+#include "peer.h"
+#include "support.h"
+
+namespace tovra::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string body_of(const std::string& response) {
+  size_t e = response.find("\r\n\r\n");
+  return e == std::string::npos ? "" : response.substr(e + 4);
+}
+
+std::string post(LoopServer& s, const std::string& target, const std::string& body = "") {
+  return s.request("POST " + target + " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                   body);
+}
+
+std::vector<uint8_t> kinds(const std::vector<std::pair<TvrpHeader, Bytes>>& got) {
+  std::vector<uint8_t> k;
+  for (auto& [h, b] : got) k.push_back(h.kind);
+  return k;
+}
+
+TEST(ServerLobby, CreateJoinRoomsLeave) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  EXPECT_EQ(body_of(s.request("GET /pvp/status HTTP/1.1\r\n\r\n")),
+            "{\"ok\":true,\"server\":\"tovra_server\",\"version\":1,\"open_rooms\":0,\"active_matches\":0,"
+            "\"online_players\":0}");
+  const std::string created = post(s, "/pvp/create?uid=HOST&name=Lan&game=qeb&format=triple");
+  EXPECT_EQ(created.substr(0, 15), "HTTP/1.1 200 OK");
+  EXPECT_EQ(json_field(body_of(created), "room_id"), "1001");
+  EXPECT_EQ(json_field(body_of(created), "format"), "bo3");
+  EXPECT_EQ(body_of(s.request("GET /pvp/rooms?game=all HTTP/1.1\r\n\r\n")),
+            "{\"ok\":true,\"rooms\":[{\"room_id\":1001,\"game\":\"qeb\",\"host\":\"Lan\",\"format\":\"bo3\"}]}");
+  EXPECT_EQ(s.request("get /pvp/create?uid=X HTTP/1.1\r\n\r\n").substr(0, 22), "HTTP/1.1 404 Not Found");
+  const std::string same = post(s, "/pvp/join?uid=HOST&room=1001");
+  EXPECT_EQ(same.substr(0, 21), "HTTP/1.1 409 Conflict");
+  const std::string joined = post(s, "/pvp/join?uid=GUEST&name=Mayl&room=0");
+  EXPECT_EQ(json_field(body_of(joined), "slot"), "2");
+  EXPECT_EQ(json_field(body_of(joined), "host"), "Lan");
+  EXPECT_EQ(body_of(s.request("GET /pvp/rooms HTTP/1.1\r\n\r\n")), "{\"ok\":true,\"rooms\":[]}");
+  EXPECT_NE(body_of(s.request("GET /pvp/status HTTP/1.1\r\n\r\n")).find("\"active_matches\":1,\"online_players\":2"),
+            std::string::npos);
+  EXPECT_EQ(body_of(post(s, "/pvp/leave?room=1001&token=1")), "{\"ok\":true}");
+  EXPECT_EQ(s.server->battle().room_count(), 1u);
+  const std::string token = json_field(body_of(joined), "token");
+  EXPECT_EQ(body_of(post(s, "/pvp/leave?room=1001&token=" + token)), "{\"ok\":true}");
+  EXPECT_EQ(s.server->battle().room_count(), 0u);
+  EXPECT_EQ(json_field(body_of(post(s, "/pvp/create?uid=NEXT")), "room_id"), "1001");
+}
+
+TEST(ServerLobby, NamesAndUidsAreCut) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  const std::string long_name = url_encode(std::string(30, 'N') + "\x01");
+  const std::string long_uid(100, 'u');
+  const std::string created = post(s, "/pvp/create?uid=" + long_uid + "&name=" + long_name);
+  const uint32_t room = static_cast<uint32_t>(std::stoul(json_field(body_of(created), "room_id")));
+  auto r = s.server->battle().lobby().find_room(room);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->slots[0].uid, std::string(64, 'u'));
+  EXPECT_EQ(r->slots[0].name, std::string(24, 'N'));
+  // Control bytes are dropped, and a cut never splits a character.
+  std::string a9;
+  for (int i = 0; i < 9; ++i) a9 += "\xE3\x81\x82";
+  std::string a8 = a9.substr(0, 24);
+  EXPECT_EQ(server::limit_lobby_target("/pvp/join?room=3&name=" + url_encode("\x07" + a9) + "&uid=%20x"),
+            "/pvp/join?room=3&name=" + url_encode(a8) + "&uid=+x");
+  EXPECT_EQ(server::limit_lobby_target("/pvp/status"), "/pvp/status");
+  EXPECT_EQ(server::limit_lobby_target("/pvp/create?name&uid"), "/pvp/create?name&uid");
+}
+
+TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  Peer host(s.server->port()), guest(s.server->port());
+  const std::string c = body_of(post(s, "/pvp/create?uid=H&name=Hosty&game=vyr"));
+  host.room = guest.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
+  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
+  host.slot = 1;
+  const std::string j = body_of(post(s, "/pvp/join?uid=G&name=Guesty&room=" + std::to_string(host.room)));
+  guest.token = static_cast<uint32_t>(std::stoul(json_field(j, "token")));
+  guest.slot = 2;
+
+  // A bare connectivity check needs no room.
+  Peer probe(s.server->port());
+  probe.send(PKT_PING, 77, {}, 5);
+  host.send(PKT_BIND);
+  s.passes(3);
+  auto got = probe.take();
+  ASSERT_EQ(kinds(got), (Bytes{PKT_PONG}));
+  EXPECT_EQ(got[0].first.seq, 77u);
+  EXPECT_EQ(got[0].first.ack, 5u);
+  got = host.take();
+  ASSERT_EQ(kinds(got), (Bytes{PKT_BIND_ACK}));
+  EXPECT_EQ(got[0].first.flags, 2);
+  EXPECT_EQ(got[0].first.seq & 1, 1u);  // the room seed is odd
+
+  guest.send(PKT_BIND);
+  s.passes(3);
+  auto h = host.take(), g = guest.take();
+  ASSERT_EQ(kinds(h), (Bytes{PKT_START}));
+  ASSERT_EQ(kinds(g), (Bytes{PKT_BIND_ACK, PKT_START}));
+  EXPECT_EQ(std::string(h[0].second.begin(), h[0].second.end()), "Guesty");
+  EXPECT_EQ(std::string(g[1].second.begin(), g[1].second.end()), "Hosty");
+  EXPECT_EQ(h[0].first.token, host.token);
+  EXPECT_EQ(g[1].first.token, guest.token);
+
+  // Inputs pass to the peer with the peer's own token in them.
+  const uint32_t words[3] = {0x30, 0x20, 0x10};
+  host.send(PKT_INPUTS, 2, encode_input_batch(1, words, 3));
+  s.passes(3);
+  g = guest.take();
+  ASSERT_EQ(kinds(g), (Bytes{PKT_INPUTS}));
+  EXPECT_EQ(g[0].first.token, guest.token);
+  EXPECT_EQ(g[0].first.slot, 1);
+  EXPECT_EQ(g[0].first.seq, 2u);
+
+  // The guest missed turn 0 to 2 of round 1: the relay hands them again.
+  guest.send(PKT_INPUT_ACK, 0, {}, 1);
+  s.passes(3);
+  g = guest.take();
+  ASSERT_EQ(kinds(g), (Bytes{PKT_INPUTS}));
+  EXPECT_EQ(g[0].first.seq, 2u);
+  EXPECT_EQ(kinds(host.take()), (Bytes{PKT_INPUT_ACK}));
+
+  // A wrong token or a bad datagram changes nothing.
+  Peer thief(s.server->port());
+  thief.room = host.room;
+  thief.slot = 1;
+  thief.token = host.token ^ 0x100;
+  thief.send(PKT_DATA);
+  thief.send_raw(Bytes(27, 'T'));
+  s.passes(3);
+  EXPECT_TRUE(thief.take().empty());
+  EXPECT_TRUE(guest.take().empty());
+
+  // Leaving reaches the other player, and the room is gone.
+  guest.send(PKT_LEAVE);
+  s.passes(3);
+  h = host.take();
+  ASSERT_EQ(kinds(h), (Bytes{PKT_LEAVE}));
+  EXPECT_EQ(h[0].first.token, host.token);
+  EXPECT_EQ(s.server->battle().room_count(), 0u);
+}
+
+TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  Peer host(s.server->port());
+  const std::string c = body_of(post(s, "/pvp/create?uid=ALONE"));
+  host.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
+  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
+  host.slot = 1;
+  host.send(PKT_BIND);
+  s.passes(3);
+  host.take();
+  // A host alone stays 30,000 ms after its last datagram, not one more.
+  s.now += 30000;
+  s.passes(2);
+  EXPECT_EQ(s.server->battle().room_count(), 1u);
+  s.now += 1001;  // past the host's limit and a sweep period
+  s.passes(2);
+  EXPECT_EQ(s.server->battle().room_count(), 0u);
+  EXPECT_EQ(kinds(host.take()), (Bytes{PKT_LEAVE}));
+}
+
+}  // namespace
+}  // namespace tovra::test

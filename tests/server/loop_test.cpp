@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace tovra::test {
+namespace {
+
+TEST(ServerLoop, HealthRouteAndAccessLog) {
+  LoopServer s;
+  ASSERT_TRUE(s.started) << s.err.str();
+  for (const char* request : {"GET /health HTTP/1.1\r\n\r\n", "POST / HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi",
+                              "GET * HTTP/1.1\r\n\r\n"}) {
+    const std::string r = s.request(request);
+    EXPECT_EQ(r.substr(0, 17), "HTTP/1.1 200 OK\r\n") << request;
+    EXPECT_NE(r.find("Content-Type: application/json\r\n"), std::string::npos);
+    EXPECT_NE(r.find("Connection: close\r\n"), std::string::npos);
+    EXPECT_EQ(r.substr(r.find("\r\n\r\n") + 4), "{\"ok\":true,\"service\":\"tovra_server\",\"accounts\":0}");
+  }
+  EXPECT_NE(s.out.str().find("[HTTP] GET /health -> 200 (49B)\n"), std::string::npos) << s.out.str();
+  EXPECT_NE(s.out.str().find("[HTTP] POST / -> 200 (49B)\n"), std::string::npos);
+  EXPECT_EQ(s.server->client_count(), 0u);
+}
+
+TEST(ServerLoop, PathsGoToTheirEndpoints) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  // Only a path that begins with "/pvp/" reaches the lobby; everything else
+  // that is not the health route is the i-mode service.
+  for (const char* path : {"/healthz", "/pvp", "/PVP/status", "/x/isr.php"}) {
+    const std::string r = s.request(std::string("GET ") + path + " HTTP/1.1\r\n\r\n");
+    EXPECT_NE(r.find("X-HELVAR-STATUS: OK"), std::string::npos) << path;
+    EXPECT_NE(r.find("application/octet-stream"), std::string::npos) << path;
+  }
+  const std::string lobby = s.request("GET /pvp/nothing HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(lobby.find("X-HELVAR-STATUS"), std::string::npos);
+  EXPECT_NE(lobby.find("application/json"), std::string::npos);
+  EXPECT_NE(lobby.find("\"unknown_endpoint\""), std::string::npos);
+}
+
+TEST(ServerLoop, AccessLogMasksCredentials) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  s.request("GET /s/isr.php?ty=load&uid=PLAYER1234 HTTP/1.1\r\nx-tovra-uid: SECRETUID99\r\n\r\n");
+  s.request("POST /pvp/leave?room=1001&token=123456789 HTTP/1.1\r\n\r\n");
+  s.request("GET /s/isr.php?ty=fg HTTP/1.1\r\nX-TOVRA-UID: \r\n\r\n");
+  const std::string log = s.out.str();
+  EXPECT_NE(log.find("[HTTP] GET /s/isr.php?ty=load&uid=PLAY\xE2\x80\xA6 [uid=SECR\xE2\x80\xA6] -> 200 (2B)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[HTTP] POST /pvp/leave?room=1001&token=\xE2\x80\xA6 -> 200 (11B)\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[HTTP] GET /s/isr.php?ty=fg -> 200 (61B)\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SECRETUID99"), std::string::npos);
+  EXPECT_EQ(log.find("PLAYER1234"), std::string::npos);
+  EXPECT_EQ(log.find("123456789"), std::string::npos);
+
+  LoopServer quiet(true);
+  ASSERT_TRUE(quiet.started);
+  quiet.request("GET /health HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(quiet.out.str().find("[HTTP]"), std::string::npos);
+  EXPECT_NE(quiet.out.str().find("listening on 127.0.0.1:"), std::string::npos);
+}
+
+TEST(ServerLoop, RequestSizeLimit) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  // Exactly 262,144 bytes buffered is served.
+  const std::string head = "POST /health HTTP/1.1\r\nContent-Length: 262100\r\n\r\n";
+  std::string exact = head + std::string(262144 - head.size(), 'a');
+  ASSERT_EQ(exact.size(), 262144u);
+  // Content-Length says a little less than what follows, so the parse is
+  // complete only with the last receive.
+  exact.replace(head.find("262100"), 6, std::to_string(262144 - head.size()));
+  EXPECT_EQ(s.request(exact).substr(0, 15), "HTTP/1.1 200 OK");
+
+  // One byte more, without a complete head, is dropped without a reply.
+  const std::string over = "GET /health HTTP/1.1\r\nX: " + std::string(262145, 'b');
+  EXPECT_EQ(s.request(over), "");
+  EXPECT_EQ(s.server->client_count(), 0u);
+}
+
+TEST(ServerLoop, ConnectionLifetime) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  Client line_only(s.server->port());
+  Client short_body(s.server->port());
+  line_only.send_some("GET /health HTTP/1.1\r\n");
+  short_body.send_some("POST /health HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc");
+  Client malformed(s.server->port());
+  malformed.send_some("JUSTONEWORD\r\n\r\n");
+  s.passes(3);
+  EXPECT_EQ(s.server->client_count(), 3u);
+  s.now += 5000;  // exactly the lifetime: still open
+  s.passes(2);
+  EXPECT_EQ(s.server->client_count(), 3u);
+  s.now += 1;
+  s.passes(1);
+  EXPECT_EQ(s.server->client_count(), 0u);
+  for (Client* c : {&line_only, &short_body, &malformed}) {
+    c->read_available();
+    EXPECT_TRUE(c->closed());
+    EXPECT_EQ(c->received(), "");
+  }
+}
+
+TEST(ServerLoop, ClientLimit) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 257; ++i) {
+    clients.push_back(std::make_unique<Client>(s.server->port()));
+    ASSERT_TRUE(clients.back()->connected());
+    if (i % 32 == 0) s.passes(1);
+  }
+  s.passes(3);
+  EXPECT_EQ(s.server->client_count(), 256u);
+  // The one accepted beyond the limit was closed at once.
+  int closed = 0;
+  for (auto& c : clients) {
+    c->read_available();
+    if (c->closed()) ++closed;
+  }
+  EXPECT_EQ(closed, 1);
+  // The others are still served.
+  for (auto& c : clients)
+    if (!c->closed()) c->send_some("GET /health HTTP/1.1\r\n\r\n");
+  for (int i = 0; i < 40 && s.server->client_count() > 0; ++i) s.passes(1);
+  EXPECT_EQ(s.server->client_count(), 0u);
+  for (auto& c : clients) {
+    c->read_available();
+    EXPECT_TRUE(c->closed());
+  }
+  int answered = 0;
+  for (auto& c : clients) answered += c->received().find("\"accounts\":0") != std::string::npos;
+  EXPECT_EQ(answered, 256);
+}
+
+TEST(ServerLoop, ClientsAreJudgedByTheirOwnSockets) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  auto first = std::make_unique<Client>(s.server->port());
+  Client second(s.server->port());
+  s.passes(2);
+  ASSERT_EQ(s.server->client_count(), 2u);
+  first.reset();  // peer closes
+  second.send_some("GET /health HTTP/1.1\r\n\r\n");
+  s.serve_until_closed(second);
+  EXPECT_NE(second.body().find("\"ok\":true"), std::string::npos);
+  EXPECT_EQ(s.server->client_count(), 0u);
+}
+
+TEST(ServerLoop, BadDatagramsAreDropped) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  p::socket_t u = p::open_socket(AF_INET, p::SocketKind::Datagram);
+  p::SocketAddress to;
+  p::ipv4_address("127.0.0.1", s.server->port(), to);
+  const std::vector<std::string> junk = {"", "x", std::string(27, 'T'), "TVRP" + std::string(24, '\0'),
+                                         std::string(1500, '\xff'), std::string(1400, 'A')};
+  for (int round = 0; round < 20; ++round)
+    for (const std::string& d : junk) p::send_datagram(u, d.data(), d.size(), to);
+  s.passes(5);
+  EXPECT_EQ(s.server->battle().room_count(), 0u);
+  EXPECT_NE(s.request("GET /health HTTP/1.1\r\n\r\n").find("200 OK"), std::string::npos);
+  p::close_socket(u);
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "apps/server/lib/options.h"
+#include "host/guard/startup_guard.h"
+#include "support.h"
+
+namespace tovra::server {
+namespace {
+
+TEST(ServerOptions, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    uint16_t port;
+    std::string bind;
+    std::string data_dir;
+    bool quiet, help;
+  };
+  const std::vector<Case> cases = {
+      {{}, 8765, "0.0.0.0", "server_data", false, false},
+      {{"--port", "0"}, 1, "0.0.0.0", "server_data", false, false},
+      {{"--port", "70000"}, 65535, "0.0.0.0", "server_data", false, false},
+      {{"--port", "abc"}, 1, "0.0.0.0", "server_data", false, false},
+      {{"--port", "-5"}, 1, "0.0.0.0", "server_data", false, false},
+      {{"--port", "9000x"}, 9000, "0.0.0.0", "server_data", false, false},
+      {{"--port"}, 8765, "0.0.0.0", "server_data", false, false},
+      {{"--port", "1", "--port", "2"}, 2, "0.0.0.0", "server_data", false, false},
+      {{"--bind", "-h"}, 8765, "-h", "server_data", false, false},
+      {{"--quiet", "--data-dir", "d", "--PORT", "3", "extra"}, 8765, "0.0.0.0", "d", true, false},
+      {{"--port", "1", "--help", "--port", "5", "--quiet"}, 1, "0.0.0.0", "server_data", false, true},
+      {{"-h"}, 8765, "0.0.0.0", "server_data", false, true},
+  };
+  for (const Case& c : cases) {
+    ServerOptions o = parse_server_options(c.args);
+    std::string where;
+    for (auto& a : c.args) where += a + " ";
+    EXPECT_EQ(o.port, c.port) << where;
+    EXPECT_EQ(o.bind_address, c.bind) << where;
+    EXPECT_EQ(o.data_dir, c.data_dir) << where;
+    EXPECT_EQ(o.quiet, c.quiet) << where;
+    EXPECT_EQ(o.help, c.help) << where;
+  }
+  ServerOptions images = parse_server_options({"--qeb-sp", "a.sp", "--vyr-sp", "b.sp"});
+  EXPECT_EQ(images.qeb_sp, "a.sp");
+  EXPECT_EQ(images.vyr_sp, "b.sp");
+}
+
+TEST(ServerOptions, UsageColumns) {
+  const std::string text = usage_text("./tovra_server");
+  ASSERT_EQ(text.rfind("Usage: ./tovra_server [options]\n", 0), 0u);
+  std::vector<std::string> lines;
+  for (size_t pos = text.find('\n') + 1; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 6u);
+  const char* options[] = {"--port <port>", "--bind <ip>", "--data-dir <dir>", "--qeb-sp <path>", "--vyr-sp <path>",
+                           "--quiet"};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(lines[i].substr(0, 2 + std::strlen(options[i])), std::string("  ") + options[i]);
+    EXPECT_NE(lines[i][22], ' ') << lines[i];
+    EXPECT_EQ(lines[i][21], ' ') << lines[i];
+    if (i < 3) {
+      EXPECT_EQ(lines[i].substr(42, 9), "(default:") << lines[i];
+    }
+  }
+  EXPECT_EQ(text.find("--help"), std::string::npos);
+}
+
+// Sets folder variables for one test and puts them back afterwards.
+class FolderVariables {
+ public:
+  FolderVariables() {
+    for (const char* n : kNames) {
+      const char* v = std::getenv(n);
+      saved_.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
+      ::unsetenv(n);
+    }
+  }
+  ~FolderVariables() {
+    for (auto& [n, v] : saved_) v ? (void)::setenv(n, v->c_str(), 1) : (void)::unsetenv(n);
+  }
+  void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+
+ private:
+  static constexpr const char* kNames[] = {"LOCALAPPDATA", "APPDATA", "ProgramFiles", "ProgramFiles(x86)",
+                                           "USERPROFILE"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// The scan's path findings (processes come and go on a shared machine).
+std::vector<std::string> path_items() {
+  std::vector<std::string> out;
+  for (auto& item : scan_for_blocked_program())
+    if (item.rfind("process: ", 0) != 0) out.push_back(item);
+  return out;
+}
+
+TEST(StartupGuard, FindsFoldersAndShortcuts) {
+  FolderVariables vars;
+  EXPECT_TRUE(path_items().empty());
+
+  test::TempDir dir;
+  const std::string local = dir.file("local");
+  const std::string profile = dir.file("profile");
+  std::filesystem::create_directories(local + "/farlow");
+  std::filesystem::create_directories(profile + "/Desktop");
+  ASSERT_TRUE(platform::write_file_atomic(profile + "/Desktop/farlow.lnk", std::string("x")));
+  vars.set("LOCALAPPDATA", local);
+  vars.set("APPDATA", dir.file("nothing-here"));
+  vars.set("USERPROFILE", profile);
+  vars.set("ProgramFiles", local);  // the same folder as the first candidate: reported once
+
+  const std::vector<std::string> items = path_items();
+  const std::string real_local = std::filesystem::canonical(local).string();
+  const std::string real_profile = std::filesystem::canonical(profile).string();
+  ASSERT_EQ(items, (std::vector<std::string>{"dir: " + real_local + "/farlow",
+                                              "file: " + real_profile + "/Desktop/farlow.lnk"}));
+  EXPECT_EQ(format_startup_block_message(items),
+            "Startup blocked: detected `farlow` on this device.\n"
+            "启动已阻止：检测到本机安装或运行了 `farlow`。\n\n"
+            "Detected item(s) / 命中项:\n"
+            "  - dir: " + real_local + "/farlow\n"
+            "  - file: " + real_profile + "/Desktop/farlow.lnk\n"
+            "\nPlease completely uninstall/remove `farlow` and try again.\n"
+            "请彻底卸载或移除 `farlow` 后重试。");
+}
+
+TEST(StartupGuard, FindsARunningProcessButNotItself) {
+  test::TempDir dir;
+  const std::string image = dir.file("FARLOW.EXE");
+  std::filesystem::copy_file("/bin/sleep", image);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl(image.c_str(), image.c_str(), "10", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string item = "process: farlow.exe (PID " + std::to_string(child) + ")";
+  std::vector<std::string> items;
+  for (int i = 0; i < 200; ++i) {  // until the child has become the new image
+    items = scan_for_blocked_program();
+    if (std::find(items.begin(), items.end(), item) != items.end()) break;
+    platform::sleep_ms(5);
+  }
+  EXPECT_NE(std::find(items.begin(), items.end(), item), items.end());
+  // Another copy of this very program is not a finding.
+  items = scan_for_blocked_program(image);
+  EXPECT_EQ(std::find(items.begin(), items.end(), item), items.end());
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
+}  // namespace
+}  // namespace tovra::server

@@ -1,0 +1,122 @@
+// Runs the built server program as a child process for the program-level
+// tests: its standard output and error go to files that the test reads.
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support.h"
+
+namespace tovra::test {
+
+inline std::string server_binary() { return std::string(TOVRA_BINARY_DIR) + "/apps/tovra_server"; }
+
+class ServerProcess {
+ public:
+  // `env` entries ("NAME=value") are added to the child's environment.
+  ServerProcess(const std::vector<std::string>& args, const std::string& work_dir,
+                const std::vector<std::string>& env = {})
+      : out_path_(work_dir + "/stdout-" + std::to_string(next_number()) + ".txt"),
+        err_path_(out_path_.substr(0, out_path_.size() - 4) + "-err.txt") {
+    // The files exist before the child runs, so a reader never sees an
+    // earlier run's output.
+    platform::write_file_atomic(out_path_, std::string(), false);
+    platform::write_file_atomic(err_path_, std::string(), false);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int out = ::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      if (::chdir(work_dir.c_str()) != 0) ::_exit(120);
+      // Freed buffers go back quickly under the address sanitizer, so that
+      // memory measurements see what the program holds.
+      std::string asan = "ASAN_OPTIONS=";
+      if (const char* v = std::getenv("ASAN_OPTIONS")) asan += std::string(v) + ":";
+      asan += "quarantine_size_mb=1";
+      std::vector<std::string> envs = {asan};
+      for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) envs.push_back(*e);
+      envs.insert(envs.end(), env.begin(), env.end());
+      std::vector<char*> envp;
+      for (auto& e : envs) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      std::vector<std::string> all = {server_binary()};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (auto& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+  }
+  ~ServerProcess() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+  std::string out() const { return read(out_path_); }
+  std::string err() const { return read(err_path_); }
+
+  // Waits until standard output holds `needle`; false on time-out or exit.
+  bool wait_for_output(const std::string& needle, int timeout_ms = 20000) {
+    const int64_t give_up = platform::steady_ms() + timeout_ms;
+    while (platform::steady_ms() < give_up) {
+      if (out().find(needle) != std::string::npos) return true;
+      if (exited()) return out().find(needle) != std::string::npos;
+      platform::sleep_ms(5);
+    }
+    return false;
+  }
+  // The exit code once the child has ended (-1 on time-out, 128+n for a signal).
+  int wait_exit(int timeout_ms = 20000) {
+    const int64_t give_up = platform::steady_ms() + timeout_ms;
+    while (!exited() && platform::steady_ms() < give_up) platform::sleep_ms(5);
+    return exited_ ? code_ : -1;
+  }
+  int stop(int signal_number, int timeout_ms = 20000) {
+    ::kill(pid_, signal_number);
+    return wait_exit(timeout_ms);
+  }
+  // Resident memory in KiB (0 when unknown).
+  long resident_kib() const {
+    std::string status;
+    if (!platform::read_file("/proc/" + std::to_string(pid_) + "/status", status)) return 0;
+    size_t p = status.find("VmRSS:");
+    return p == std::string::npos ? 0 : std::atol(status.c_str() + p + 6);
+  }
+
+ private:
+  bool exited() {
+    if (exited_) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    exited_ = true;
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+  }
+  static int next_number() {
+    static int n = 0;
+    return ++n;
+  }
+  static std::string read(const std::string& path) {
+    std::string text;
+    platform::read_file(path, text);
+    return text;
+  }
+
+  std::string out_path_, err_path_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int code_ = -1;
+};
+
+}  // namespace tovra::test

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "apps/server/lib/options.h"
+#include "net/http_client.h"
+#include "net/service_state.h"
+#include "peer.h"
+#include "process.h"
+#include "runtime/url.h"
+
+namespace tovra::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<std::string> serve_args(uint16_t port, const std::string& data_dir) {
+  return {"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data_dir};
+}
+
+HttpResponse get(uint16_t port, const std::string& method, const std::string& target,
+                 const std::unordered_map<std::string, std::string>& headers = {}, const Bytes& body = {}) {
+  HttpResponse r;
+  r.status = -1;
+  if (!http_request("127.0.0.1:" + std::to_string(port), method, target, headers, body, r, 5000)) r.status = -1;
+  return r;
+}
+
+std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+TEST(ServerProgram, HelpAndGuard) {
+  TempDir dir;
+  ServerProcess help({"--port", "1", "--help", "--bind", "x"}, dir.path());
+  EXPECT_EQ(help.wait_exit(), 0);
+  EXPECT_EQ(help.out(), server::usage_text(server_binary()));
+
+  std::filesystem::create_directories(dir.file("local/farlow"));
+  ServerProcess blocked({"--help"}, dir.path(), {"LOCALAPPDATA=" + dir.file("local")});
+  EXPECT_EQ(blocked.wait_exit(), 1);
+  EXPECT_EQ(blocked.out(), "");
+  EXPECT_EQ(blocked.err().rfind("Startup blocked: detected `farlow` on this device.\n", 0), 0u) << blocked.err();
+  EXPECT_NE(blocked.err().find("  - dir: " + std::filesystem::canonical(dir.path()).string() + "/local/farlow\n"),
+            std::string::npos);
+}
+
+TEST(ServerProgram, StartFailures) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess bad_bind({"--bind", "999.1.1.1", "--port", std::to_string(port)}, dir.path());
+  EXPECT_EQ(bad_bind.wait_exit(), 1);
+  EXPECT_NE(bad_bind.err().find("[tovra_server] Invalid bind address: 999.1.1.1"), std::string::npos);
+  EXPECT_EQ(bad_bind.out().find("listening"), std::string::npos);
+
+  // A port already listened on by someone else.
+  p::socket_t taken = p::open_socket(AF_INET, p::SocketKind::Stream);
+  p::SocketAddress a;
+  p::ipv4_address("127.0.0.1", port, a);
+  ASSERT_TRUE(p::bind_socket(taken, a) && p::listen_socket(taken, 1));
+  ServerProcess busy(serve_args(port, "d"), dir.path());
+  EXPECT_EQ(busy.wait_exit(), 1);
+  EXPECT_NE(busy.err().find("[tovra_server] Failed to bind/listen TCP on 127.0.0.1:" + std::to_string(port) + "\n"),
+            std::string::npos)
+      << busy.err();
+  p::close_socket(taken);
+}
+
+TEST(ServerProgram, ServesSavesAcrossRestartAndShutsDownCleanly) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  const std::string data = dir.file("data");
+  Bytes record(2192);
+  for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 13);
+  {
+    ServerProcess s(serve_args(port, data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
+    EXPECT_NE(s.out().find("[tovra_server] Unified Helvar i-mode + PvP Wirebout Server listening on 127.0.0.1:" +
+                           std::to_string(port) + " (TCP HTTP/1.1 + UDP Relay)\n[tovra_server] Persistent database: " +
+                           data + "/helvar_state.db\n"),
+              std::string::npos)
+        << s.out();
+    HttpResponse health = get(port, "GET", "/health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(text(health.body), "{\"ok\":true,\"service\":\"tovra_server\",\"accounts\":0}");
+    HttpResponse saved = get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "KEEPER"}}, record);
+    EXPECT_EQ(saved.body, (Bytes{0x03, 0x03}));
+    EXPECT_EQ(response_header_lookup(saved, "X-HELVAR-STATUS"), "OK");
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+    EXPECT_NE(s.out().find("[HTTP] POST /qunvyr/isr.php?ty=save [uid=KEEP\xE2\x80\xA6] -> 200 (2B)\n"),
+              std::string::npos)
+        << s.out();
+    EXPECT_EQ(s.out().substr(s.out().size() - 34), "[tovra_server] Shut down cleanly.\n");
+  }
+  {
+    ServerProcess s(serve_args(port, data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    HttpResponse health = get(port, "GET", "/");
+    EXPECT_EQ(text(health.body), "{\"ok\":true,\"service\":\"tovra_server\",\"accounts\":1}");
+    HttpResponse loaded = get(port, "GET", "/qunvyr/isr.php?ty=load", {{"X-TOVRA-UID", "KEEPER"}});
+    Bytes expected = {0x03, 0x03};
+    expected.insert(expected.end(), record.begin(), record.end());
+    EXPECT_EQ(loaded.body, expected);
+    EXPECT_EQ(s.stop(SIGINT), 0);
+    EXPECT_NE(s.out().find("Shut down cleanly."), std::string::npos);
+  }
+}
+
+TEST(ServerProgram, LobbyAndRelayOverTheOnePort) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s(serve_args(port, dir.file("data")), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  auto lobby = [&](const std::string& target) {
+    HttpResponse r = get(port, "POST", target);
+    EXPECT_EQ(response_header_lookup(r, "Content-Type"), "application/json") << target;
+    return text(r.body);
+  };
+  const std::string created = lobby("/pvp/create?uid=HOSTUID&name=Host&game=qeb&format=single");
+  EXPECT_EQ(json_field(created, "room_id"), "1001");
+  EXPECT_EQ(lobby("/pvp/rooms?game=qeb"),
+            "{\"ok\":true,\"rooms\":[{\"room_id\":1001,\"game\":\"qeb\",\"host\":\"Host\",\"format\":\"single\"}]}");
+  const std::string joined = lobby("/pvp/join?uid=GUESTUID&name=Guest&game=qeb&room=1001");
+  EXPECT_EQ(json_field(joined, "slot"), "2");
+
+  Peer host(port), guest(port);
+  host.room = guest.room = 1001;
+  host.slot = 1;
+  guest.slot = 2;
+  host.token = static_cast<uint32_t>(std::stoul(json_field(created, "token")));
+  guest.token = static_cast<uint32_t>(std::stoul(json_field(joined, "token")));
+  auto wait_for = [](Peer& peer, uint8_t kind) {
+    for (int i = 0; i < 200; ++i) {
+      for (auto& [h, b] : peer.take())
+        if (h.kind == kind) return std::make_pair(h, b);
+      platform::sleep_ms(5);
+    }
+    return std::make_pair(TvrpHeader{}, Bytes{});
+  };
+  host.send(PKT_BIND);
+  EXPECT_EQ(wait_for(host, PKT_BIND_ACK).first.kind, PKT_BIND_ACK);
+  guest.send(PKT_BIND);
+  auto start_h = wait_for(host, PKT_START);
+  auto start_g = wait_for(guest, PKT_START);
+  EXPECT_EQ(text(start_h.second), "Guest");
+  EXPECT_EQ(text(start_g.second), "Host");
+  EXPECT_EQ(start_h.first.seq, start_g.first.seq);  // one room seed for both
+
+  for (uint32_t turn = 0; turn < 20; ++turn) {
+    const uint32_t word = 0x1000 + turn;
+    host.send(PKT_INPUTS, turn, encode_input_batch(0, &word, 1));
+    auto got = wait_for(guest, PKT_INPUTS);
+    ASSERT_EQ(got.first.seq, turn);
+    ASSERT_EQ(got.first.token, guest.token);
+    ASSERT_EQ(got.second.size(), 8u);
+    EXPECT_EQ(read_u32_be(got.second.data() + 4), word);
+  }
+  EXPECT_NE(lobby("/pvp/status").find("\"active_matches\":1"), std::string::npos);
+  EXPECT_EQ(lobby("/pvp/leave?room=1001&token=" + std::to_string(guest.token)), "{\"ok\":true}");
+  EXPECT_EQ(wait_for(host, PKT_LEAVE).first.kind, PKT_LEAVE);
+  EXPECT_NE(lobby("/pvp/status").find("\"open_rooms\":0,\"active_matches\":0"), std::string::npos);
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
+TEST(ServerProgram, QuietWritesOnlyItsOwnLines) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d"}, dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database: d/helvar_state.db\n")) << s.err();
+  EXPECT_EQ(get(port, "GET", "/health").status, 200);
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+  EXPECT_EQ(s.out().find("[HTTP]"), std::string::npos);
+  EXPECT_NE(s.out().find("[tovra_server] Shut down cleanly.\n"), std::string::npos);
+}
+
+TEST(ServerProgram, StateFileLoadsAfterKillDuringSaves) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  const std::string data = dir.file("data");
+  ServerProcess s(serve_args(port, data), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  // Several players save in a burst; the server is killed in the middle.
+  std::atomic<bool> stop{false};
+  std::atomic<int> stored{0};
+  std::vector<std::thread> players;
+  for (int t = 0; t < 3; ++t) {
+    players.emplace_back([&, t] {
+      for (int i = 0; !stop; ++i) {
+        Bytes record(1748, static_cast<uint8_t>(i));
+        HttpResponse r = get(port, "POST", "/isr.php?ty=save", {{"X-TOVRA-UID", "P" + std::to_string(t)}}, record);
+        if (r.body == Bytes{0x03, 0x03}) ++stored;
+      }
+    });
+  }
+  while (stored < 150) platform::sleep_ms(2);
+  EXPECT_EQ(s.stop(SIGKILL), 128 + SIGKILL);
+  stop = true;
+  for (auto& t : players) t.join();
+
+  ServiceState state;
+  state.server_file_form = true;
+  state.open_state_file(data + "/helvar_state.db");
+  ASSERT_EQ(state.accounts.size(), 3u);
+  for (const auto& [uid, account] : state.accounts) {
+    ASSERT_EQ(account.qeb_save.size(), 1748u) << uid;
+    EXPECT_EQ(account.qeb_save, Bytes(1748, account.qeb_save[0])) << uid;  // one whole record, never a mix
+  }
+  EXPECT_EQ(state.ranking.size(), 10u);
+}
+
+TEST(ServerProgram, HostileClientsDoNotGrowMemory) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d"}, dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+
+  auto flood = [&] {
+    // Oversized requests, malformed heads and garbage datagrams.
+    const std::string big = "POST /isr.php HTTP/1.1\r\nX: " + std::string(270000, 'a');
+    for (int i = 0; i < 20; ++i) {
+      Client c(port);
+      c.send_some(big);
+      for (int k = 0; k < 200 && !c.closed(); ++k) {
+        c.read_available();
+        platform::sleep_ms(1);
+      }
+      EXPECT_EQ(c.received(), "");
+    }
+    for (int i = 0; i < 20; ++i) {
+      Client c(port);
+      c.send_some("NOT-HTTP\r\n\r\n");
+    }
+    p::socket_t u = p::open_socket(AF_INET, p::SocketKind::Datagram);
+    p::SocketAddress to;
+    p::ipv4_address("127.0.0.1", port, to);
+    std::string junk = "TVRP" + std::string(1400, '\x01');
+    for (int i = 0; i < 2000; ++i) p::send_datagram(u, junk.data(), 28 + (i % 1400), to);
+    p::close_socket(u);
+    EXPECT_EQ(get(port, "GET", "/health").status, 200);
+  };
+  flood();
+  const long after_first = s.resident_kib();
+  for (int round = 0; round < 3; ++round) flood();
+  const long after_more = s.resident_kib();
+  EXPECT_LT(after_more - after_first, 4096) << after_first << " KiB, then " << after_more << " KiB";
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
+TEST(ServerProgram, ConnectionLimitAndSlowClients) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d"}, dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  // 257 clients that send half a request and wait.
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 257; ++i) {
+    clients.push_back(std::make_unique<Client>(port));
+    clients.back()->send_some("POST /isr.php?ty=save HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc");
+    platform::sleep_ms(1);  // accepted in order
+  }
+  const int64_t opened = platform::steady_ms();
+  auto count_closed = [&] {
+    int n = 0;
+    for (auto& c : clients) {
+      c->read_available();
+      n += c->closed();
+    }
+    return n;
+  };
+  int closed = 0;
+  while (platform::steady_ms() - opened < 1000 && (closed = count_closed()) < 1) platform::sleep_ms(10);
+  EXPECT_EQ(closed, 1);  // the one over the limit, at once
+  EXPECT_TRUE(clients.back()->closed());
+  // The rest are closed by their lifetime, without a reply.
+  while (platform::steady_ms() - opened < 15000 && (closed = count_closed()) < 257) platform::sleep_ms(20);
+  EXPECT_EQ(closed, 257);
+  EXPECT_GE(platform::steady_ms() - opened, 4900);
+  for (auto& c : clients) EXPECT_EQ(c->received(), "");
+  EXPECT_EQ(get(port, "GET", "/health").status, 200);
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "net/service_state.h"
+#include "support.h"
+
+namespace tovra::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+server::HttpRequest req(const std::string& method, const std::string& target, const std::string& uid = "",
+                        Bytes body = {}) {
+  server::HttpRequest r;
+  r.method = method;
+  r.target = target;
+  if (!uid.empty()) r.headers["X-TOVRA-UID"] = uid;
+  r.body = std::move(body);
+  return r;
+}
+
+Bytes u32be(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+
+Bytes rank_bytes(const RankData& d) {
+  Bytes out;
+  for (uint16_t v : d) {
+    out.push_back(uint8_t(v & 0xFF));
+    out.push_back(uint8_t(v >> 8));
+  }
+  return out;
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(ServiceEndpoint, EveryRequestKind) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  const Bytes record(1748, 0x42);
+  const Bytes vyr_record(2192, 0x43);
+  const Bytes date = u32be(static_cast<uint32_t>(today_yyyymmdd()));
+  struct Row {
+    const char* name;
+    server::HttpRequest request;
+    Bytes expected;
+  };
+  const std::vector<Row> rows = {
+      {"date check", req("GET", "/isr.php", "A"), cat({{0x01}, date})},
+      {"row data of an NPC", req("GET", "/isr.php?ty=fg&x0=1002", "A"), cat({{0x01}, rank_bytes(default_rank_data(1))})},
+      {"row data, no such row", req("GET", "/isr.php?ty=qunfg&x0=77", "A"),
+       cat({{0x01}, rank_bytes(default_rank_data(0))})},
+      {"load of an empty slot", req("GET", "/isr.php?ty=load", "A"), {0x8C, 0x00}},
+      {"save with an empty body", req("POST", "/isr.php?ty=save", "A"), {0x03, 0x03}},
+      {"unknown kind", req("GET", "/isr.php?ty=zzz", "A"), {0x01, 0x00}},
+      {"save", req("POST", "/isr.php?ty=save&k=4420", "A", record), {0x03, 0x03}},
+      {"load", req("GET", "/isr.php?ty=load&k=4420", "A"), cat({{0x03, 0x03}, record})},
+      {"load, shorter window", req("GET", "/isr.php?ty=load&k=4420&b0=3", "A"), {0x03, 0x03, 0x42, 0x42, 0x42}},
+      {"second game by record size", req("POST", "/isr.php?ty=save", "A", vyr_record), {0x03, 0x03}},
+      {"load by b0 2192", req("GET", "/isr.php?ty=load&b0=2192", "A"), cat({{0x03, 0x03}, vyr_record})},
+      {"big POST of another kind is a save", req("POST", "/isr.php?ty=other&k=4421", "B", Bytes(1700, 7)),
+       {0x03, 0x03}},
+      {"1,699 bytes are not", req("POST", "/isr.php?ty=other", "B", Bytes(1699, 7)), {0x01, 0x00}},
+      {"uid with a blank is refused", req("POST", "/isr.php?ty=save", "A B", record), {0x01, 0x00}},
+      {"uid over 64 bytes is refused", req("GET", "/isr.php?ty=load", std::string(65, 'u')), {0x01, 0x00}},
+      {"a load cannot size a huge reply", req("GET", "/isr.php?ty=load&b0=99999999", "A"), {}},
+  };
+  for (const Row& r : rows) {
+    HttpResponse res = s.server->dispatch(r.request);
+    EXPECT_EQ(res.status, 200) << r.name;
+    EXPECT_EQ(res.headers["X-HELVAR-STATUS"], "OK") << r.name;
+    EXPECT_EQ(res.headers["Content-Type"], "application/octet-stream") << r.name;
+    EXPECT_EQ(res.headers["Content-Length"], std::to_string(res.body.size())) << r.name;
+    if (std::string(r.name) == "a load cannot size a huge reply")
+      EXPECT_EQ(res.body.size(), 2u + 65536u);
+    else
+      EXPECT_EQ(res.body, r.expected) << r.name;
+  }
+  EXPECT_EQ(s.server->service().accounts["B"].vyr_save.size(), 1700u);
+  EXPECT_EQ(s.server->service().accounts.count(std::string(65, 'u')), 0u);
+}
+
+TEST(ServiceEndpoint, RankingUploadAndStateFile) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  const std::string state = s.dir.path() + "/data/helvar_state.db";
+  EXPECT_FALSE(p::path_exists(state));  // nothing is written at start
+
+  server::HttpRequest up = req("POST", "/isr.php?ty=qunsr&s=8000", "RUNNER", rank_bytes(default_rank_data(1)));
+  up.headers["X-TOVRA-NAME"] = "Lan%20Hikari";
+  HttpResponse res = s.server->dispatch(up);
+  ASSERT_EQ(res.body.size(), 269u);
+  EXPECT_EQ(Bytes(res.body.begin() + 1, res.body.begin() + 9), cat({u32be(3), u32be(8000)}));
+  EXPECT_EQ(Bytes(res.body.begin() + 169 + 8, res.body.begin() + 173 + 8), u32be(2001));  // third row's id
+  EXPECT_EQ(std::string(res.body.begin() + 49 + 24, res.body.begin() + 49 + 36), std::string("Lan Hikari\0\0", 12));
+
+  std::string text;
+  ASSERT_TRUE(p::read_file(state, text));
+  EXPECT_EQ(text.rfind("# tovra Helvar i-mode persistent service state\nNEXT_ID 2002\n", 0), 0u) << text;
+  // The server's form carries the reserved field after the uid.
+  EXPECT_NE(text.find("\nACCOUNT RUNNER 0 " + hex_encode(std::string("Lan Hikari")) + " - -\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nRANK 2001 8000 RUNNER "), std::string::npos);
+}
+
+TEST(ServiceEndpoint, UnwritableStateIsNotAnsweredAsStored) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  const Bytes first(1748, 1);
+  ASSERT_EQ(s.server->dispatch(req("POST", "/isr.php?ty=save", "P", first)).body, (Bytes{0x03, 0x03}));
+  // The state file can no longer be replaced: the folder is gone.
+  s.server->service().state_path = s.dir.path() + "/gone/helvar_state.db";
+  EXPECT_EQ(s.server->dispatch(req("POST", "/isr.php?ty=save", "P", Bytes(1748, 2))).body, (Bytes{0x01, 0x00}));
+  // The player's stored record is still the one on disk.
+  EXPECT_EQ(s.server->dispatch(req("GET", "/isr.php?ty=load", "P")).body, cat({{0x03, 0x03}, first}));
+}
+
+TEST(ServiceEndpoint, ImagesFromTheCommandLineAndDefaults) {
+  TempDir dir;
+  const std::string with_header = dir.file("QeB.sp");
+  std::string bytes(420764, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  ASSERT_TRUE(p::write_file_atomic(with_header, bytes));
+  const std::string tiny = dir.file("tiny.sp");
+  ASSERT_TRUE(p::write_file_atomic(tiny, std::string(64, 'h')));
+
+  server::ServerOptions o;
+  o.bind_address = "127.0.0.1";
+  o.port = free_port();
+  o.data_dir = dir.file("data");
+  o.qeb_sp = with_header;
+  o.vyr_sp = tiny;  // exactly a header: not an image, and no default exists
+  std::ostringstream out, err;
+  server::Server s(o, out, err);
+  ASSERT_EQ(s.start(), 0) << err.str();
+  EXPECT_NE(out.str().find("[tovra_server] Loaded QeB ScratchPad assets from " + with_header + "\n"),
+            std::string::npos);
+  EXPECT_EQ(out.str().find("Loaded VyR"), std::string::npos);
+  EXPECT_EQ(s.service().qeb_sp.size(), 420700u);
+  EXPECT_TRUE(s.service().vyr_sp.empty());
+
+  HttpResponse mld = s.dispatch(req("GET", "/q/dataget.php?path=data/mld/mld0&offset=10&length=5"));
+  ASSERT_EQ(mld.body.size(), 0u);  // the image is shorter than the melody slice's end
+  HttpResponse data = s.dispatch(req("GET", "/q/dataget.php?path=data/data1&offset=2&length=3"));
+  ASSERT_EQ(data.body.size(), 3u);
+  EXPECT_EQ(data.body[0], static_cast<uint8_t>(bytes[64 + 3396 + 2]));
+  HttpResponse vyr = s.dispatch(req("GET", "/q/dataget.php?path=qun2/data/data1"));
+  EXPECT_TRUE(vyr.body.empty());
+  HttpResponse rank = s.dispatch(req("GET", "/q/dataget.php?path=data/rank/13.dat"));
+  EXPECT_EQ(rank.body.size(), 240u);
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -1,0 +1,143 @@
+// Helpers of the server tests: temporary folders, free ports, a plain TCP
+// client, and a server driven pass by pass on a clock of the test's own.
+#pragma once
+#include <netinet/in.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/server/lib/server.h"
+#include "platform/platform.h"
+#include "platform/socket.h"
+
+namespace tovra::test {
+
+namespace p = tovra::platform;
+
+class TempDir {
+ public:
+  TempDir() : path_(p::make_private_temp_dir("tovra-server-test")) {}
+  ~TempDir() { p::remove_tree(path_); }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A port free for both TCP and UDP on 127.0.0.1 at the time of the call.
+inline uint16_t free_port() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    p::SocketAddress any;
+    p::ipv4_address("127.0.0.1", 0, any);
+    p::socket_t t = p::open_socket(AF_INET, p::SocketKind::Stream);
+    p::bind_socket(t, any);
+    uint16_t port = p::local_port(t);
+    p::socket_t u = p::open_socket(AF_INET, p::SocketKind::Datagram);
+    p::SocketAddress same;
+    p::ipv4_address("127.0.0.1", port, same);
+    bool ok = port != 0 && p::bind_socket(u, same);
+    p::close_socket(t);
+    p::close_socket(u);
+    if (ok) return port;
+  }
+  return 0;
+}
+
+// A non-blocking TCP client of the test.
+class Client {
+ public:
+  // receive_buffer > 0 shrinks the socket's receive buffer before connecting.
+  explicit Client(uint16_t port, int receive_buffer = 0) {
+    p::SocketAddress a;
+    p::ipv4_address("127.0.0.1", port, a);
+    s_ = p::open_socket(AF_INET, p::SocketKind::Stream);
+    if (receive_buffer > 0) ::setsockopt(s_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    connected_ = p::connect_with_timeout(s_, a, 2000);
+  }
+  ~Client() { p::close_socket(s_); }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool connected() const { return connected_; }
+  p::socket_t socket() const { return s_; }
+  // Sends what the socket takes now; the bytes left over.
+  size_t send_some(const std::string& bytes, size_t from = 0) {
+    while (from < bytes.size()) {
+      long n = p::send_bytes(s_, bytes.data() + from, bytes.size() - from);
+      if (n <= 0) break;
+      from += static_cast<size_t>(n);
+    }
+    return from;
+  }
+  // Reads what is waiting; sets closed() at the peer's close or reset.
+  void read_available() {
+    char buf[65536];
+    for (;;) {
+      long n = ::recv(s_, buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) {
+        received_.append(buf, static_cast<size_t>(n));
+        continue;
+      }
+      if (n == 0 || !p::is_would_block(p::last_socket_error())) closed_ = true;
+      return;
+    }
+  }
+  const std::string& received() const { return received_; }
+  bool closed() const { return closed_; }
+  // The body of a received response ("" when none).
+  std::string body() const {
+    size_t e = received_.find("\r\n\r\n");
+    return e == std::string::npos ? std::string() : received_.substr(e + 4);
+  }
+
+ private:
+  p::socket_t s_ = p::kInvalidSocket;
+  bool connected_ = false;
+  std::string received_;
+  bool closed_ = false;
+};
+
+// A server on 127.0.0.1 with a clock the test moves.
+struct LoopServer {
+  explicit LoopServer(bool quiet = false) {
+    server::ServerOptions o;
+    o.bind_address = "127.0.0.1";
+    o.port = free_port();
+    o.data_dir = dir.path() + "/data";
+    o.quiet = quiet;
+    server = std::make_unique<server::Server>(o, out, err, [this] { return now; });
+    started = server->start() == 0;
+  }
+  void passes(int n) {
+    for (int i = 0; i < n; ++i) server->pass();
+  }
+  // Passes until the client has seen its connection closed (bounded).
+  void serve_until_closed(Client& c, int max_passes = 200) {
+    for (int i = 0; i < max_passes && !c.closed(); ++i) {
+      server->pass();
+      c.read_available();
+    }
+  }
+  // One request from a fresh client; the whole response text.
+  std::string request(const std::string& bytes) {
+    Client c(server->port());
+    size_t sent = 0;
+    for (int i = 0; i < 400 && !c.closed(); ++i) {
+      sent = c.send_some(bytes, sent);
+      server->pass();
+      c.read_available();
+    }
+    return c.received();
+  }
+
+  TempDir dir;
+  std::ostringstream out, err;
+  uint64_t now = 100000;
+  std::unique_ptr<server::Server> server;
+  bool started = false;
+};
+
+}  // namespace tovra::test

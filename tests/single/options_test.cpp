@@ -1,0 +1,351 @@
+// The single-game command line against the option state, the runtime fields
+// and the settings' override slots.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apps/single/single_game.h"
+#include "host/host_settings.h"
+#include "net/pvp_session.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/gfx/font_manager.h"
+
+namespace tovra {
+namespace {
+
+const SingleGameBuild kBuild = [] {
+  SingleGameBuild b;
+  b.default_jar = "assets/T/bin/T.jar";
+  b.default_sp = "assets/T/sp/T.sp";
+  b.window_title = "T";
+  return b;
+}();
+
+using State = std::map<std::string, std::string>;
+
+std::string str(bool v) { return v ? "1" : "0"; }
+std::string str(int32_t v) { return std::to_string(v); }
+std::string str(int64_t v) { return std::to_string(v); }
+
+void reset_process_state() {
+  host_settings() = HostSettings();
+  font_manager().forced_pixel_font_path.clear();
+  font_manager().forced_hd_font_path.clear();
+  set_session_bo3(0);
+}
+
+// Reads the line with fresh process state and renders everything it can touch.
+State read_line(std::vector<std::string> args) {
+  reset_process_state();
+  args.insert(args.begin(), "prog");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  DojaRuntime rt;
+  const SingleGameOptions o = read_single_game_options(static_cast<int>(argv.size()), argv.data(), kBuild, rt);
+  apply_single_game_options(o, rt);
+  const HostSettings& s = host_settings();
+  State m;
+  m["jar"] = o.jar_path;
+  m["sp"] = o.sp_path;
+  m["help"] = str(o.help);
+  m["sav_given"] = str(o.sav_given);
+  m["server_given"] = str(o.server_given);
+  m["scale"] = str(o.window_scale);
+  m["rt.headless"] = str(rt.headless != 0);
+  m["rt.fast_forward"] = str(rt.fast_forward != 0);
+  m["rt.fps"] = str(int64_t{rt.fps});
+  m["rt.max_frames"] = str(rt.max_frames);
+  m["rt.dump"] = rt.dump_ppm_path;
+  m["rt.pvp_self_test"] = str(rt.pvp_self_test != 0);
+  m["rt.pvp_auto_bot"] = str(rt.pvp_auto_bot != 0);
+  m["rt.assist_self_test"] = str(rt.assist_self_test != 0);
+  m["rt.autosave_self_test"] = str(rt.autosave_self_test != 0);
+  std::string keys;
+  for (const ScriptedKey& k : rt.scripted_keys)
+    keys += std::to_string(k.press_frame) + "-" + std::to_string(k.release_frame) + ":" + std::to_string(k.key) + ";";
+  m["rt.keys"] = keys;
+  m["config"] = s.config_path;
+  m["online"] = s.online_given ? str(s.online_override) : "-";
+  m["server"] = s.server_override;
+  m["fps_mode"] = s.fps_given ? str(s.fps_override) : "-";
+  m["hd_font"] = s.font_given ? str(s.font_override) : "-";
+  m["bo3"] = s.bo3_given ? str(s.bo3_override) : "-";
+  m["bo3_live"] = str(s.pvp_bo3_mode);
+  m["bo3_session"] = str(get_pvp_session().bo3_asked);
+  m["lang"] = s.lang_given ? str(s.lang_override) : "-";
+  m["translation"] = s.translation_path;
+  m["uid"] = s.uid_override;
+  m["name"] = s.name_override;
+  m["sav"] = s.sav_path_override;
+  m["lobby"] = str(s.lobby_action) + "/" + str(static_cast<int64_t>(static_cast<uint32_t>(s.lobby_room))) + "/" +
+               str(s.lobby_join_failures);
+  m["touch"] = str(s.touch.enabled);
+  m["font.pixel"] = font_manager().forced_pixel_font_path;
+  m["font.hd"] = font_manager().forced_hd_font_path;
+  const AssistSettings& a = s.assist_override;
+  const int32_t values[12] = {a.buster_mult,    a.damage_taken_pct, a.encounter_rate_pct, a.wild_boss_only,
+                              a.show_ex_boss,   a.ex_boss_tier,     a.zenny_rate_pct,     a.run_speed_pct,
+                              a.auto_full_hp,   a.always_escape,    a.custom_gauge_pct,   a.drop_rank_mode};
+  const char* names[12] = {"buster_mult", "damage_taken_pct", "encounter_rate_pct", "wild_boss_only",
+                           "show_ex_boss", "ex_boss_tier",    "zenny_rate_pct",     "run_speed_pct",
+                           "auto_full_hp", "always_escape",   "custom_gauge_pct",   "drop_rank_mode"};
+  for (int i = 0; i < 12; ++i)
+    m[std::string("assist.") + names[i]] = s.assist_override_given[static_cast<size_t>(i)] ? str(values[i]) : "-";
+  return m;
+}
+
+struct Case {
+  std::vector<std::string> args;
+  State changes;  // every other field keeps its default
+};
+
+// Each line changes exactly the fields its row lists.
+void check_cases(const std::vector<Case>& cases) {
+  const State defaults = read_line({});
+  for (const Case& c : cases) {
+    State want = defaults;
+    for (const auto& [k, v] : c.changes) {
+      ASSERT_TRUE(want.count(k)) << k;
+      want[k] = v;
+    }
+    const State got = read_line(c.args);
+    std::string line;
+    for (const auto& a : c.args) line += "'" + a + "' ";
+    for (const auto& [k, v] : want) EXPECT_EQ(got.at(k), v) << line << "field " << k;
+  }
+  reset_process_state();
+}
+
+TEST(SingleGameOptions, Defaults) {
+  const State defaults = read_line({});
+  EXPECT_EQ(defaults.at("jar"), "assets/T/bin/T.jar");
+  EXPECT_EQ(defaults.at("sp"), "assets/T/sp/T.sp");
+  EXPECT_EQ(defaults.at("scale"), "3");
+  EXPECT_EQ(defaults.at("rt.fps"), "60");
+  EXPECT_EQ(defaults.at("config"), "controls.cfg");
+  EXPECT_EQ(defaults.at("lobby"), "0/0/0");
+  reset_process_state();
+}
+
+TEST(SingleGameOptions, Paths) {
+  check_cases({
+      {{"--jar", "g.jar", "--sp", "g.sp"}, {{"jar", "g.jar"}, {"sp", "g.sp"}}},
+      {{"--jar"}, {}},  // a value option as the last argument is skipped
+      {{"--sav", "x.sav"}, {{"sav", "x.sav"}, {"sav_given", "1"}}},
+      {{"--sav", ""}, {}},  // an empty overlay path is not a given one
+      {{"--sav", "x.sav", "--sav", ""}, {}},
+      {{"--config", "my.cfg"}, {{"config", "my.cfg"}}},
+      {{"--config", ""}, {}},
+      {{"--translation", "zh.json"}, {{"translation", "zh.json"}}},
+      {{"--translation", "zh.json", "--translation", ""}, {}},
+  });
+}
+
+TEST(SingleGameOptions, OnlineAndLobby) {
+  check_cases({
+      {{"--server", "h:1"}, {{"online", "1"}, {"server", "h:1"}, {"server_given", "1"}}},
+      {{"--offline"}, {{"online", "0"}}},
+      {{"--server", "h:1", "--offline"}, {{"online", "0"}, {"server", "h:1"}, {"server_given", "1"}}},
+      {{"--pvp-create"}, {{"online", "1"}, {"lobby", "1/0/0"}}},
+      {{"--pvp-create", "--server", "h:2"}, 
+       {{"online", "1"}, {"server", "h:2"}, {"server_given", "1"}, {"lobby", "1/0/0"}}},
+      {{"--server", "h:2", "--pvp-create"}, 
+       {{"online", "1"}, {"server", "h:2"}, {"server_given", "1"}, {"lobby", "1/0/0"}}},
+      {{"--pvp-join", "42"}, {{"online", "1"}, {"lobby", "2/42/0"}}},
+      {{"--pvp-join", "0"}, {{"online", "1"}, {"lobby", "2/0/0"}}},
+      {{"--pvp-join", "abc"}, {{"online", "1"}, {"lobby", "2/0/0"}}},
+      {{"--pvp-join", "4294967295"}, {{"online", "1"}, {"lobby", "2/4294967295/0"}}},
+      {{"--pvp-join", "99999999999"}, {{"online", "1"}, {"lobby", "2/4294967295/0"}}},
+      {{"--pvp-join", "-5"}, {{"online", "1"}, {"lobby", "2/0/0"}}},
+      {{"--offline", "--pvp-join", "7"}, {{"online", "1"}, {"lobby", "2/7/0"}}},
+      {{"--pvp-create", "--pvp-join", "9"}, {{"online", "1"}, {"lobby", "2/9/0"}}},
+      {{"--pvp-bo3"}, {{"bo3", "1"}, {"bo3_live", "1"}, {"bo3_session", "1"}}},
+      {{"--uid", "U1", "--name", "N1"}, {{"uid", "U1"}, {"name", "N1"}}},
+      {{"--uid", "U1", "--uid", ""}, {{"uid", "U1"}}},  // an empty value keeps the earlier one
+      {{"--name", ""}, {}},
+  });
+}
+
+TEST(SingleGameOptions, RunSwitches) {
+  // The three suites also go headless and fast-forward.
+  check_cases({
+      {{"--pvp-self-test"}, {{"rt.pvp_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
+      {{"--assist-self-test"}, {{"rt.assist_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
+      {{"--autosave-self-test"}, {{"rt.autosave_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
+      {{"--pvp-auto-bot"}, {{"rt.pvp_auto_bot", "1"}}},
+      {{"--headless"}, {{"rt.headless", "1"}}},
+      {{"--fast-forward"}, {{"rt.fast_forward", "1"}}},
+      {{"--touch"}, {{"touch", "1"}}},
+  });
+}
+
+TEST(SingleGameOptions, AssistOverrides) {
+  // Stored unclamped.
+  check_cases({
+      {{"--buster-mult", "0", "--damage-pct", "9999", "--encounter-pct", "-4", "--show-ex-boss", "7",
+        "--ex-boss-tier", "-9", "--zenny-pct", "12", "--run-speed-pct", "1", "--custom-gauge-pct", "20000",
+        "--drop-rank-mode", "5"},
+       {{"assist.buster_mult", "0"},
+        {"assist.damage_taken_pct", "9999"},
+        {"assist.encounter_rate_pct", "-4"},
+        {"assist.show_ex_boss", "7"},
+        {"assist.ex_boss_tier", "-9"},
+        {"assist.zenny_rate_pct", "12"},
+        {"assist.run_speed_pct", "1"},
+        {"assist.custom_gauge_pct", "20000"},
+        {"assist.drop_rank_mode", "5"}}},
+      {{"--wild-boss-only", "--auto-full-hp", "--always-escape"},
+       {{"assist.wild_boss_only", "1"}, {"assist.auto_full_hp", "1"}, {"assist.always_escape", "1"}}},
+      {{"--buster-mult", "99999999999"}, {{"assist.buster_mult", "2147483647"}}},
+      {{"--damage-pct", " +25%"}, {{"assist.damage_taken_pct", "25"}}},
+  });
+}
+
+TEST(SingleGameOptions, ScaleAndFrameRate) {
+  check_cases({
+      {{"--scale", "0"}, {{"scale", "1"}}},
+      {{"--scale", "-3"}, {{"scale", "1"}}},
+      {{"--scale", "1"}, {{"scale", "1"}}},
+      {{"--scale", "2"}, {{"scale", "2"}}},
+      {{"--scale", "x"}, {{"scale", "1"}}},
+      {{"--fps", "10"}, {{"rt.fps", "15"}, {"fps_mode", "0"}}},
+      {{"--fps", "16"}, {{"rt.fps", "16"}, {"fps_mode", "0"}}},
+      {{"--fps", "29"}, {{"rt.fps", "29"}, {"fps_mode", "0"}}},
+      {{"--fps", "30"}, {{"rt.fps", "30"}, {"fps_mode", "1"}}},
+      {{"--fps", "-2147483649"}, {{"rt.fps", "15"}, {"fps_mode", "0"}}},
+  });
+}
+
+TEST(SingleGameOptions, LanguageWords) {
+  check_cases({
+      {{"--lang", "ZH"}, {{"lang", "1"}}},
+      {{"--lang", "Chinese"}, {{"lang", "1"}}},
+      {{"--lang", "orig"}, {{"lang", "2"}}},
+      {{"--lang", "en"}, {{"lang", "2"}}},
+      {{"--lang", "klingon"}, {{"lang", "0"}}},
+  });
+}
+
+TEST(SingleGameOptions, FontModeWords) {
+  // Lower-cased first.
+  check_cases({
+      {{"--font-mode", "HD"}, {{"hd_font", "1"}}},
+      {{"--font-mode", "Smooth"}, {{"hd_font", "1"}}},
+      {{"--font-mode", "1"}, {{"hd_font", "1"}}},
+      {{"--font-mode", "PIXEL"}, {{"hd_font", "0"}}},
+      {{"--font-mode", "12px"}, {{"hd_font", "0"}}},
+      {{"--font-mode", "pix"}, {{"hd_font", "0"}}},
+      {{"--font-mode", "0"}, {{"hd_font", "0"}}},
+      {{"--font-mode", "bold"}, {}},
+      {{"--font-mode", "2"}, {}},
+  });
+}
+
+TEST(SingleGameOptions, FontPaths) {
+  check_cases({
+      {{"--font", "a.ttf"}, {{"font.pixel", "a.ttf"}, {"font.hd", "a.ttf"}}},
+      {{"--font", "a.ttf", "--hd-font", "b.ttf"}, {{"font.pixel", "a.ttf"}, {"font.hd", "b.ttf"}}},
+      {{"--hd-font", "b.ttf", "--font", "a.ttf"}, {{"font.pixel", "a.ttf"}, {"font.hd", "a.ttf"}}},
+      {{"--pixel-font", "p.ttf"}, {{"font.pixel", "p.ttf"}}},
+  });
+}
+
+TEST(SingleGameOptions, FrameLimitAndDump) {
+  check_cases({
+      {{"--max-frames", "300", "--dump-ppm", "f.ppm"}, {{"rt.max_frames", "300"}, {"rt.dump", "f.ppm"}}},
+      {{"--dump-ppm", "f.ppm"}, {}},  // no positive frame limit: no dump
+      {{"--dump-ppm", "f.ppm", "--max-frames", "0"}, {}},
+      {{"--max-frames", "-5", "--dump-ppm", "f.ppm"}, {}},
+      {{"--max-frames", "4"}, {{"rt.max_frames", "4"}}},
+  });
+}
+
+TEST(SingleGameOptions, ScriptedKeys) {
+  check_cases({
+      {{"--inject-key", "120:20"}, {{"rt.keys", "120-120:20;"}}},
+      {{"--inject-key", "50-40:16"}, {{"rt.keys", "50-50:16;"}}},
+      {{"--inject-key", "5-9:100"}, {{"rt.keys", "5-9:100;"}}},
+      {{"--inject-key", "120"}, {}},
+      {{"--inject-key", "1:2", "--inject-key", "3-4:5"}, {{"rt.keys", "1-1:2;3-4:5;"}}},
+      {{"--inject-key", "99999999999:1"}, {{"rt.keys", "2147483647-2147483647:1;"}}},
+  });
+}
+
+TEST(SingleGameOptions, LineRulesAndLastOneWins) {
+  check_cases({
+      {{"--JAR", "g.jar", "-help", "--jar=g.jar", "stray"}, {}},
+      {{"--jar", "a.jar", "--jar", "b.jar"}, {{"jar", "b.jar"}}},
+      {{"--scale", "2", "--scale", "4"}, {{"scale", "4"}}},
+      {{"--fps", "60", "--fps", "20"}, {{"rt.fps", "20"}, {"fps_mode", "0"}}},
+      {{"--lang", "zh", "--lang", "orig"}, {{"lang", "2"}}},
+      {{"--font-mode", "hd", "--font-mode", "pixel"}, {{"hd_font", "0"}}},
+      {{"--buster-mult", "5", "--buster-mult", "9"}, {{"assist.buster_mult", "9"}}},
+      {{"--name", "A", "--name", "B"}, {{"name", "B"}}},
+      {{"--max-frames", "5", "--max-frames", "2"}, {{"rt.max_frames", "2"}}},
+      {{"--jar", "--sp"}, {{"jar", "--sp"}}},  // a value is taken whatever it looks like
+      {{"--scale", "2", "--help", "--scale", "4"}, {{"scale", "2"}, {"help", "1"}}},
+      {{"-h", "--headless"}, {{"help", "1"}}},
+  });
+}
+
+TEST(SingleGameOptions, BestOfThreeAndOverridesAfterTheSettingsFile) {
+  // Assist values are clamped only when the overrides are applied over the
+  // loaded settings, and only the given ones replace them.
+  read_line({"--buster-mult", "0", "--damage-pct", "9999", "--run-speed-pct", "1", "--pvp-bo3", "--name", "CLI",
+             "--server", "10.0.0.1:9", "--offline", "--font-mode", "pixel"});
+  HostSettings& s = host_settings();
+  s.assist.zenny_rate_pct = 321;  // as read from controls.cfg
+  s.player_name = "FILE";
+  s.online_mode = true;
+  s.apply_overrides();
+  EXPECT_EQ(s.assist.buster_mult, 1);
+  EXPECT_EQ(s.assist.damage_taken_pct, 500);
+  EXPECT_EQ(s.assist.run_speed_pct, 50);
+  EXPECT_EQ(s.assist.zenny_rate_pct, 321);
+  EXPECT_TRUE(s.pvp_bo3_mode);
+  EXPECT_EQ(s.player_name, "CLI");
+  EXPECT_FALSE(s.online_mode);
+  EXPECT_EQ(s.server_url, "10.0.0.1:9");
+  EXPECT_FALSE(s.hd_font_mode);
+  reset_process_state();
+}
+
+TEST(SingleGameOptions, NumbersSaturateInsteadOfOverflowing) {
+  const std::vector<std::pair<const char*, int32_t>> ints = {
+      {"42", 42},          {"  -7", -7},         {"+3", 3},           {"12abc", 12},
+      {"abc", 0},          {"", 0},              {"-", 0},            {"\t\n 8", 8},
+      {"2147483647", INT32_MAX},                 {"2147483648", INT32_MAX},
+      {"-2147483648", INT32_MIN},                {"-2147483649", INT32_MIN},
+      {"99999999999999999999999999", INT32_MAX}, {"-99999999999999999999999999", INT32_MIN},
+      {"1 2", 1},          {"0x10", 0},
+  };
+  for (const auto& [text, want] : ints) EXPECT_EQ(parse_int_option(text), want) << "'" << text << "'";
+  EXPECT_EQ(parse_int_option(nullptr), 0);
+  const std::vector<std::pair<const char*, uint32_t>> rooms = {
+      {"17", 17u},         {" 17x", 17u},        {"+5", 5u},          {"", 0u},
+      {"-5", 0u},          {"4294967295", UINT32_MAX},                {"4294967296", UINT32_MAX},
+      {"123456789012345678901234567890", UINT32_MAX},
+  };
+  for (const auto& [text, want] : rooms) EXPECT_EQ(parse_room_id_option(text), want) << "'" << text << "'";
+}
+
+TEST(SingleGameOptions, UsageShowsTheProgramAndItsBuildPaths) {
+  const std::string u = single_game_usage("/x/tovra_t", kBuild);
+  EXPECT_EQ(u.rfind("Usage: /x/tovra_t [options]\n", 0), 0u);
+  EXPECT_NE(u.find("  --jar <path>          Path to original .jar file (default: assets/T/bin/T.jar)\n"),
+            std::string::npos);
+  EXPECT_NE(u.find("  --sp <path>           Path to original .sp file  (default: assets/T/sp/T.sp)\n"),
+            std::string::npos);
+  size_t lines = 0;
+  for (char c : u) lines += c == '\n';
+  EXPECT_EQ(lines, 41u);
+  const std::string last = "  --inject-key <F:K>    Inject DoJa key K at frame F (or F1-F2:K span)\n";
+  ASSERT_GE(u.size(), last.size());
+  EXPECT_EQ(u.substr(u.size() - last.size()), last);
+}
+
+}  // namespace
+}  // namespace tovra

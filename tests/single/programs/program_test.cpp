@@ -1,0 +1,443 @@
+// Runs the single-game programs as subprocesses (the stand-in game, and the
+// real programs where they are built) and checks exit codes, standard output
+// and standard error, and the files they leave.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+using tovra::platform::make_private_temp_dir;
+using tovra::platform::read_file;
+using tovra::platform::remove_tree;
+
+extern char** environ;
+
+namespace {
+
+using Env = std::map<std::string, std::string>;
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, const Env& env, const std::string& cwd,
+            const std::string& out_path, const std::string& err_path) {
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv = *e;
+    if (!env.count(kv.substr(0, kv.find('=')))) envs.push_back(kv);
+  }
+  for (const auto& [k, v] : env)
+    if (!v.empty()) envs.push_back(k + "=" + v);  // an empty value unsets
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    ::dup2(::open("/dev/null", O_RDONLY), 0);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int wait_exit(pid_t pid, int timeout_ms) {
+  int status = 0;
+  for (int waited = 0;; waited += 10) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    if (waited > timeout_ms) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The KEY lines of the stand-in, in order.
+std::vector<std::string> key_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while ((at = out.find("KEY ", at)) != std::string::npos) {
+    const size_t end = out.find('\n', at);
+    lines.push_back(out.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+// The value after "<tag> " up to the end of its line.
+std::string line_value(const std::string& out, const std::string& tag) {
+  const size_t at = out.find(tag + " ");
+  if (at == std::string::npos) return "";
+  const size_t from = at + tag.size() + 1;
+  return out.substr(from, out.find('\n', from) - from);
+}
+
+class SingleProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = make_private_temp_dir("tovra_single_prog");
+    ASSERT_FALSE(dir_.empty());
+    work_ = dir_ + "/work";
+    tmp_ = dir_ + "/tmp";
+    fs::create_directories(work_);
+    fs::create_directories(tmp_);
+  }
+  void TearDown() override { remove_tree(dir_); }
+
+  // The stand-in's two game files under the work folder, at their default places.
+  void add_game_files(size_t sp_size = 1000) {
+    fs::create_directories(work_ + "/assets/Test/bin");
+    fs::create_directories(work_ + "/assets/Test/sp");
+    std::ofstream(work_ + "/assets/Test/bin/Test.jar") << "PK";
+    std::ofstream(work_ + "/assets/Test/sp/Test.sp") << std::string(sp_size, '\0');
+  }
+  std::string sp() const { return work_ + "/assets/Test/sp/Test.sp"; }
+
+  Outcome run(const std::string& program, const std::vector<std::string>& args, Env env = {}) {
+    env.emplace("TMPDIR", tmp_);
+    const std::string base = dir_ + "/run" + std::to_string(runs_++);
+    const pid_t pid = spawn(program, args, env, work_, base + ".out", base + ".err");
+    Outcome r;
+    r.code = wait_exit(pid, 40000);
+    read_file(base + ".out", r.out);
+    read_file(base + ".err", r.err);
+    return r;
+  }
+  Outcome app(const std::vector<std::string>& args, const Env& env = {}) { return run(TOVRA_TEST_SINGLE, args, env); }
+
+  std::string dir_, work_, tmp_;
+  int runs_ = 0;
+};
+
+// ---- --help ----
+
+TEST_F(SingleProgramTest, HelpPrintsTheUsageAndEndsAtOnce) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"--scale", "2", "--help", "--sp", "nowhere.sp"},
+                                               {"--autosave-self-test", "-h", "--bogus"}}) {
+    Outcome r = app(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(std::string("Usage: ") + TOVRA_TEST_SINGLE + " [options]\n", 0), 0u) << r.out;
+    EXPECT_TRUE(has(r.out, "(default: assets/Test/bin/Test.jar)\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "(default: assets/Test/sp/Test.sp)\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  --inject-key <F:K>    Inject DoJa key K at frame F (or F1-F2:K span)\n"));
+    EXPECT_FALSE(has(r.out, "CLINIT")) << "the game does not start";
+    EXPECT_EQ(r.err, "") << "nothing after --help is read and nothing is initialised";
+  }
+  EXPECT_TRUE(fs::is_empty(tmp_)) << "--help makes no scratch folder";
+  EXPECT_FALSE(fs::exists(work_ + "/controls.cfg"));
+}
+
+TEST_F(SingleProgramTest, EachProgramShowsItsOwnPaths) {
+  struct Program {
+    const char* path;
+    const char* jar;
+    const char* sp;
+  };
+  const std::vector<Program> programs = {
+#ifdef TOVRA_QEB_JP
+      {TOVRA_QEB_JP, "assets/QeB_jp/bin/QeB.jar", "assets/QeB_jp/sp/QeB.sp"},
+#endif
+#ifdef TOVRA_QEB_EN
+      {TOVRA_QEB_EN, "assets/QeB/bin/QeB.jar", "assets/QeB/sp/QeB.sp"},
+#endif
+#ifdef TOVRA_VYR_JP
+      {TOVRA_VYR_JP, "assets/VyR_jp/bin/VyR.jar", "assets/VyR_jp/sp/VyR.sp"},
+#endif
+#ifdef TOVRA_VYR_EN
+      {TOVRA_VYR_EN, "assets/VyR/bin/VyR.jar", "assets/VyR/sp/VyR.sp"},
+#endif
+  };
+  if (programs.empty()) GTEST_SKIP() << "no game build is linked yet";
+  for (const Program& p : programs) {
+    Outcome r = run(p.path, {"--help"});
+    EXPECT_EQ(r.code, 0) << p.path;
+    EXPECT_TRUE(has(r.out, std::string("Path to original .jar file (default: ") + p.jar + ")\n")) << r.out;
+    EXPECT_TRUE(has(r.out, std::string("Path to original .sp file  (default: ") + p.sp + ")\n")) << r.out;
+    // Without game files the start-up stops at the ScratchPad.
+    r = run(p.path, {"--headless", "--fast-forward"});
+    EXPECT_EQ(r.code, 1) << p.path << "\n" << r.err;
+    EXPECT_EQ(r.err, std::string("Failed to open ScratchPad file: ") + p.sp + "\n") << p.path;
+  }
+}
+
+// ---- start-up failures and exit codes ----
+
+TEST_F(SingleProgramTest, MissingScratchPadEndsWithOne) {
+  Outcome r = app({"--headless"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Failed to open ScratchPad file: assets/Test/sp/Test.sp\n");
+  EXPECT_FALSE(has(r.out, "CLINIT"));
+  add_game_files();
+  r = app({"--headless", "--sp", "elsewhere/none.sp"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Failed to open ScratchPad file: elsewhere/none.sp\n");
+}
+
+TEST_F(SingleProgramTest, ExitCodesOfTheGameOutcomes) {
+  add_game_files();
+  struct Case {
+    std::string game;
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> out;
+    std::string err;
+    bool flushed;
+  };
+  const std::vector<Case> cases = {
+      {"plays", {}, 0, {"CLINIT", "RETURNED"}, "", true},
+      {"plays", {"--max-frames", "3"}, 0, {"CLINIT"}, "", true},
+      {"java", {}, 2, {}, "[Uncaught JavaException] ref=7\n", false},
+      {"fatal", {}, 3, {"CLINIT"}, "[Fatal Error] stand-in build failed\n", false},
+  };
+  for (const Case& c : cases) {
+    fs::remove(sp() + ".sav");
+    std::vector<std::string> args = {"--headless", "--fast-forward"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = app(args, {{"TOVRA_SINGLE_TEST_GAME", c.game}});
+    EXPECT_EQ(r.code, c.code) << c.game << "\n" << r.out << r.err;
+    for (const auto& line : c.out) EXPECT_TRUE(has(r.out, line + "\n")) << c.game << " lacks " << line;
+    EXPECT_EQ(r.err, c.err) << c.game;
+    if (!c.args.empty()) {
+      EXPECT_FALSE(has(r.out, "RETURNED")) << "the frame limit ends the run inside the game";
+    }
+    std::vector<uint8_t> sav;
+    EXPECT_EQ(read_file(sp() + ".sav", sav) && sav.size() == 1000 && sav[0] == 0x5A, c.flushed) << c.game;
+  }
+}
+
+// ---- frame limit, frame dump and scripted keys ----
+
+TEST_F(SingleProgramTest, FrameLimitWritesTheLastFrameAsBinaryPpm) {
+  add_game_files();
+  struct Case {
+    std::vector<std::string> args;
+    int width, height;
+  };
+  const std::vector<Case> cases = {
+      {{}, 720, 780},
+      {{"--scale", "1", "--font-mode", "pixel"}, 240, 260},
+      {{"--scale", "2", "--font-mode", "pixel"}, 480, 520},
+      {{"--scale", "1"}, 720, 780},  // the HD picture keeps at least its threefold size
+  };
+  for (const Case& c : cases) {
+    const std::string ppm = dir_ + "/frame.ppm";
+    fs::remove(ppm);
+    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", "3", "--dump-ppm", ppm};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = app(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(has(r.out, "RETURNED"));
+    std::string data;
+    ASSERT_TRUE(read_file(ppm, data)) << r.out << r.err;
+    const std::string header = "P6\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n255\n";
+    ASSERT_EQ(data.rfind(header, 0), 0u) << data.substr(0, 20);
+    ASSERT_EQ(data.size(), header.size() + static_cast<size_t>(c.width) * c.height * 3);
+    // The third frame's picture: its number in the blue channel.
+    EXPECT_EQ(static_cast<uint8_t>(data[header.size()]), 0x10);
+    EXPECT_EQ(static_cast<uint8_t>(data[header.size() + 1]), 0x20);
+    EXPECT_EQ(static_cast<uint8_t>(data[header.size() + 2]), 3);
+  }
+  // A dump path without a frame limit writes nothing.
+  const std::string ppm = dir_ + "/none.ppm";
+  Outcome r = app({"--headless", "--fast-forward", "--dump-ppm", ppm});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(has(r.out, "RETURNED"));
+  EXPECT_FALSE(fs::exists(ppm));
+}
+
+TEST_F(SingleProgramTest, InjectedKeysReachTheGameOnTheirFrames) {
+  add_game_files();
+  Outcome r = app({"--headless", "--fast-forward", "--inject-key", "2-3:5", "--inject-key", "4:7", "--inject-key",
+                   "6-5:9", "--inject-key", "3:31", "--inject-key", "8", "--inject-key", "12:1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> want = {"KEY press 5 at 2",   "KEY release 5 at 4", "KEY press 7 at 4",
+                                         "KEY release 7 at 5", "KEY press 9 at 6",   "KEY release 9 at 7"};
+  EXPECT_EQ(key_lines(r.out), want) << r.out;
+}
+
+// ---- switches, overrides and the settings file ----
+
+TEST_F(SingleProgramTest, SuiteSwitchesRunHeadlessAndFastForward) {
+  add_game_files();
+  struct Case {
+    std::string option;
+    std::string flags;
+  };
+  const std::vector<Case> cases = {
+      {"--pvp-self-test", "FLAGS pvp=1 bot=0 assist=0 autosave=0"},
+      {"--assist-self-test", "FLAGS pvp=0 bot=0 assist=1 autosave=0"},
+      {"--autosave-self-test", "FLAGS pvp=0 bot=0 assist=0 autosave=1"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = app({c.option, "--max-frames", "2"});
+    EXPECT_EQ(r.code, 0) << c.option << "\n" << r.err;
+    EXPECT_TRUE(has(r.out, c.flags + "\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "RUN headless=1 fast_forward=1 fps=60 max_frames=2")) << r.out;
+  }
+  Outcome r = app({"--pvp-auto-bot", "--headless", "--max-frames", "1"});
+  EXPECT_TRUE(has(r.out, "FLAGS pvp=0 bot=1 assist=0 autosave=0\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "RUN headless=1 fast_forward=0 ")) << "the bot switch sets nothing else";
+}
+
+TEST_F(SingleProgramTest, SwitchesWhosePartIsNotLinkedAreRefused) {
+  add_game_files();
+  const Env without{{"TOVRA_SINGLE_TEST_PARTS", "none"}};
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--pvp-create"}, "[Fatal Error] --pvp-create: this program is built without the online battle engine\n"},
+      {{"--pvp-join", "3"}, "[Fatal Error] --pvp-join: this program is built without the online battle engine\n"},
+      {{"--pvp-self-test"},
+       "[Fatal Error] --pvp-self-test: this program is built without the online battle verification suites\n"},
+      {{"--assist-self-test"},
+       "[Fatal Error] --assist-self-test: this program is built without the assist verification suite\n"},
+      {{"--autosave-self-test"},
+       "[Fatal Error] --autosave-self-test: this program is built without the autosave verification suite\n"},
+  };
+  for (const auto& [args, line] : cases) {
+    std::vector<std::string> a = args;
+    a.push_back("--headless");
+    Outcome r = app(a, without);
+    EXPECT_EQ(r.code, 3) << args[0];
+    EXPECT_EQ(r.err, line);
+    EXPECT_FALSE(has(r.out, "CLINIT")) << args[0];
+  }
+  EXPECT_TRUE(fs::is_empty(tmp_)) << "a refused run makes no scratch folder";
+  EXPECT_FALSE(fs::exists(sp() + ".sav"));
+  // The bot switch alone asks for nothing the program lacks.
+  Outcome r = app({"--pvp-auto-bot", "--headless", "--fast-forward"}, without);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(has(r.out, "RETURNED"));
+}
+
+TEST_F(SingleProgramTest, OverridesWinOverTheSettingsFile) {
+  add_game_files();
+  const std::string cfg = dir_ + "/my.cfg";
+  std::ofstream(cfg) << "player_name=FILE\nassist_buster_mult=7\nassist_damage_pct=50\nonline_mode=1\n"
+                        "server_url=file.example:1\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string settings;
+  };
+  const std::vector<Case> cases = {
+      {{}, "name=FILE online=1 server=file.example:1 buster=7 damage=50 hd_font=1"},
+      {{"--name", "CLI", "--buster-mult", "0", "--damage-pct", "9999"},
+       "name=CLI online=1 server=file.example:1 buster=1 damage=500 hd_font=1"},
+      {{"--offline", "--font-mode", "pixel", "--name", ""},
+       "name=FILE online=0 server=file.example:1 buster=7 damage=50 hd_font=0"},
+      {{"--server", "cli.example:2"}, "name=FILE online=1 server=cli.example:2 buster=7 damage=50 hd_font=1"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", "1", "--config", cfg};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = app(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(line_value(r.out, "SETTINGS"), c.settings) << r.out;
+  }
+  std::string text;
+  read_file(cfg, text);
+  EXPECT_EQ(text.rfind("player_name=FILE\n", 0), 0u) << "headless runs leave the settings file alone";
+}
+
+// ---- the autosave suite's scratch files ----
+
+TEST_F(SingleProgramTest, AutosaveSelfTestWorksOnScratchCopiesOnly) {
+  add_game_files();
+  // A file of the fixed name in the shared temporary folder is nobody's scratch.
+  std::ofstream(tmp_ + "/tovra_autosave_selftest.sav") << "SOMEONE-ELSES";
+  std::ofstream(tmp_ + "/tovra_autosave_selftest.sav.autosave") << "SOMEONE-ELSES-AUTO";
+  const std::string own = dir_ + "/mine.sav";
+  std::ofstream(own) << "ORIGINAL-OVERLAY";
+  std::ofstream(own + ".autosave") << "ORIGINAL-AUTOSAVE";
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string name;       // the scratch overlay's file name
+    std::string data;       // what the scratch overlay held at start
+    std::string auto_data;  // and its .autosave
+  };
+  const std::vector<Case> cases = {
+      {{}, "tovra_autosave_selftest.sav", "", ""},
+      {{"--sav", ""}, "tovra_autosave_selftest.sav", "", ""},
+      {{"--sav", own}, "mine.sav", "ORIGINAL-OVERLAY", "ORIGINAL-AUTOSAVE"},
+      {{"--sav", own, "--max-frames", "2"}, "mine.sav", "ORIGINAL-OVERLAY", "ORIGINAL-AUTOSAVE"},
+      {{"--sav", dir_ + "/absent.sav"}, "absent.sav", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--autosave-self-test"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = app(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const fs::path sav = line_value(r.out, "SAV");
+    EXPECT_EQ(sav.filename().string(), c.name) << r.out;
+    EXPECT_EQ(sav.parent_path().parent_path(), fs::path(tmp_)) << r.out;
+    EXPECT_EQ(sav.parent_path().filename().string().rfind("tovra_autosave_selftest_", 0), 0u) << r.out;
+    EXPECT_EQ(line_value(r.out, "SAVDATA"), c.data);
+    EXPECT_EQ(line_value(r.out, "AUTOSAVEDATA"), c.auto_data);
+    EXPECT_FALSE(fs::exists(sav.parent_path())) << "the scratch folder goes with the process";
+  }
+  std::string text;
+  EXPECT_TRUE(read_file(own, text) && text == "ORIGINAL-OVERLAY") << text;
+  EXPECT_TRUE(read_file(own + ".autosave", text) && text == "ORIGINAL-AUTOSAVE") << text;
+  EXPECT_TRUE(read_file(tmp_ + "/tovra_autosave_selftest.sav", text) && text == "SOMEONE-ELSES");
+  EXPECT_TRUE(read_file(tmp_ + "/tovra_autosave_selftest.sav.autosave", text) && text == "SOMEONE-ELSES-AUTO");
+  EXPECT_FALSE(fs::exists(dir_ + "/absent.sav"));
+  EXPECT_FALSE(fs::exists(sp() + ".sav")) << "the game's own overlay is not touched either";
+  size_t left = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp_)) ++left;
+  EXPECT_EQ(left, 2u) << "no scratch folder is left behind";
+}
+
+// ---- startup guard ----
+
+TEST_F(SingleProgramTest, StartupGuardRefusesEvenHelp) {
+  const std::string bin = dir_ + "/bin";
+  fs::create_directories(bin);
+  fs::copy_file("/bin/sleep", bin + "/farlow");
+  fs::permissions(bin + "/farlow", fs::perms::owner_all);
+  const pid_t farlow = spawn(bin + "/farlow", {"60"}, {}, "", dir_ + "/farlow.out", dir_ + "/farlow.err");
+  bool seen = false;
+  for (int i = 0; i < 500 && !seen; ++i) {
+    std::error_code ec;
+    seen = fs::read_symlink("/proc/" + std::to_string(farlow) + "/exe", ec).filename() == "farlow";
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(seen);
+  add_game_files();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--headless"}}) {
+    Outcome r = app(args);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_EQ(r.out, "") << "no usage and no game";
+    EXPECT_TRUE(has(r.err, "Startup blocked: detected `farlow` on this device.\n")) << r.err;
+    EXPECT_TRUE(has(r.err, "  - process: farlow.exe (PID " + std::to_string(farlow) + ")\n")) << r.err;
+  }
+  ::kill(farlow, SIGKILL);
+  wait_exit(farlow, 5000);
+  EXPECT_FALSE(fs::exists(sp() + ".sav"));
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// A single-game program with a stand-in game, chosen by TOVRA_SINGLE_TEST_GAME:
+//   plays   (default) reports what start-up handed it, marks the ScratchPad
+//           dirty and plays TOVRA_SINGLE_TEST_FRAMES frames (default 8),
+//           printing every key event with its frame, then returns;
+//   java    throws a JavaException from its static initialiser;
+//   fatal   throws another exception from its start entry.
+// TOVRA_SINGLE_TEST_PARTS=none builds it without the online battle engine
+// and the verification suites.
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "apps/single/single_game.h"
+#include "host/game_host.h"
+#include "host/host_settings.h"
+#include "platform/platform.h"
+#include "runtime/app_descriptor.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/java_exception.h"
+
+namespace {
+
+using tovra::DojaRuntime;
+
+void clinit_ok(DojaRuntime&) { std::printf("CLINIT\n"); }
+int32_t app_init(DojaRuntime& rt) { return tovra::new_object(rt, 1, 0, 0); }
+
+void start_play(DojaRuntime& rt, int32_t app) {
+  rt.current_frame = app;
+  const tovra::HostSettings& s = tovra::host_settings();
+  std::printf("RUN headless=%d fast_forward=%d fps=%u max_frames=%d dump=%s scale=%d\n", rt.headless,
+              rt.fast_forward, rt.fps, rt.max_frames, rt.dump_ppm_path.c_str(), rt.window_scale);
+  std::printf("FLAGS pvp=%d bot=%d assist=%d autosave=%d\n", rt.pvp_self_test, rt.pvp_auto_bot, rt.assist_self_test,
+              rt.autosave_self_test);
+  std::printf("SAV %s\n", rt.sav_path.c_str());
+  std::string sav;
+  if (tovra::platform::read_file(rt.sav_path, sav)) std::printf("SAVDATA %s\n", sav.c_str());
+  std::string autosave;
+  if (tovra::platform::read_file(rt.autosave_path, autosave)) std::printf("AUTOSAVEDATA %s\n", autosave.c_str());
+  std::printf("SETTINGS name=%s online=%d server=%s buster=%d damage=%d hd_font=%d\n", s.player_name.c_str(),
+              s.online_mode ? 1 : 0, s.server_url.c_str(), s.assist.buster_mult, s.assist.damage_taken_pct,
+              s.hd_font_mode ? 1 : 0);
+  if (rt.scratchpad.size() > rt.data_offset) {
+    rt.scratchpad[rt.data_offset] = 0x5A;
+    rt.dirty = 1;
+  }
+  const char* n = std::getenv("TOVRA_SINGLE_TEST_FRAMES");
+  const int frames = n ? std::atoi(n) : 8;
+  for (int i = 0; i < frames; ++i) {
+    // Each frame's picture carries its number in the blue channel.
+    rt.canvas.assign(240 * 240, 0xFF102000u | static_cast<uint32_t>((rt.frame_count + 1) & 0xFF));
+    rt.current_time_millis();
+    tovra::game_sleep(rt, 0);
+    rt.end_frame();
+  }
+  std::printf("RETURNED\n");
+}
+
+void key_event(DojaRuntime& rt, int32_t, int32_t type, int32_t key) {
+  std::printf("KEY %s %d at %d\n", type == 0 ? "press" : "release", key, rt.frame_count);
+}
+
+void clinit_throws_java(DojaRuntime&) { throw tovra::JavaException(7, "java", 0, 0); }
+void start_throws_other(DojaRuntime&, int32_t) { throw std::runtime_error("stand-in build failed"); }
+
+const tovra::AppDescriptor kPlays{clinit_ok, app_init, start_play, key_event, "test::plays"};
+const tovra::AppDescriptor kJavaThrow{clinit_throws_java, app_init, start_play, key_event, "test::java"};
+const tovra::AppDescriptor kOtherThrow{clinit_ok, app_init, start_throws_other, key_event, "test::fatal"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string game = tovra::platform::env_var("TOVRA_SINGLE_TEST_GAME");
+  const bool parts = tovra::platform::env_var("TOVRA_SINGLE_TEST_PARTS") != "none";
+  tovra::SingleGameBuild build;
+  build.default_jar = "assets/Test/bin/Test.jar";
+  build.default_sp = "assets/Test/sp/Test.sp";
+  build.window_title = "Stand-in single game";
+  build.app = game == "java" ? &kJavaThrow : game == "fatal" ? &kOtherThrow : &kPlays;
+  build.online_battle = build.pvp_suites = build.assist_suite = build.autosave_suite = parts;
+  return tovra::single_main(argc, argv, build);
+}
