@@ -1,12 +1,12 @@
-// The first game's start-up to the title in fast-forward, and one title
-// frame. Until the data layer and its cartridge exist, the data blocks and
-// resource tables are stood in by streams of synthetic bytes answered in
-// place of the methods not built yet, so the figures cover the start-up and
-// title code of this tree and the runtime rows they call.
+// The first game's start-up to the title in fast-forward on the installed
+// generated cartridge, and one title frame. The start-up download is not
+// built yet: its stand-in runs only its last step (the sprite sets), and the
+// other methods not built yet answer nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "games/common/unbuilt.h"
@@ -16,34 +16,43 @@
 #include "games/qeb/shell/main_loop.h"
 #include "games/qeb/statics.h"
 #include "runtime/doja_runtime.h"
+#include "platform/platform.h"
 #include "runtime/peers.h"
+#include "tools/fixtures/qeb_cartridge.h"
 
 namespace {
 
 using namespace qeb::jp;
 
+namespace cart = tovra::fixtures::qeb_cartridge;
+
+// The generated installed cartridge, written once for the whole program
+// into a private folder removed at its end.
+struct TempCartridge {
+  std::string dir = tovra::platform::make_private_temp_dir("qebbench");
+  TempCartridge() { cart::write(cart::Form::Installed, dir); }
+  ~TempCartridge() { tovra::platform::remove_tree(dir); }
+};
+const std::string& cartridge_dir() {
+  static const TempCartridge cartridge;
+  return cartridge.dir;
+}
+
 class DataStandIn : public tovra::games::UnbuiltProbe {
  public:
-  explicit DataStandIn(tovra::DojaRuntime& rt) : rt_(rt), bytes_(4096) {
-    for (size_t i = 0; i < bytes_.size(); ++i) bytes_[i] = static_cast<uint8_t>(i % 251);
+  DataStandIn(tovra::DojaRuntime& rt, int32_t canvas) : rt_(rt), canvas_(canvas) {
     tovra::games::set_unbuilt_probe(this);
   }
   ~DataStandIn() override { tovra::games::set_unbuilt_probe(nullptr); }
   int64_t method(const char*, const char* name) override {
-    if (std::strcmp(name, "HvCanvas.DataOpen") == 0 || std::strcmp(name, "HvCanvas.dataGetRes") == 0) {
-      tovra::HeapObject o;
-      o.kind = tovra::ObjectKind::InputStream;
-      o.stream = std::make_shared<tovra::StreamData>();
-      o.stream->bytes = bytes_;
-      return rt_.append(std::move(o));
-    }
+    if (std::strcmp(name, "HvCanvas.DL") == 0) HvCanvas::SprLoad(rt_, canvas_);
     return 0;
   }
   bool hook(const char*, const char*, int64_t&) override { return false; }
 
  private:
   tovra::DojaRuntime& rt_;
-  std::vector<uint8_t> bytes_;
+  int32_t canvas_;
 };
 
 struct Booted {
@@ -53,16 +62,16 @@ struct Booted {
   Booted() {
     restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
     rt.fast_forward = 1;
+    const std::string base = cartridge_dir() + "/assets/QeB_jp";
+    rt.jar_path = base + "/bin/QeB.jar";
+    rt.sp_path = base + "/sp/QeB.sp";
+    rt.sav_path = cartridge_dir() + "/unused.sav";
+    tovra::platform::read_file(rt.sp_path, rt.scratchpad);
+    rt.data_offset = 0;
     tovra::create_standard_objects(rt);
     HvCanvas::clinit(rt);
     canvas = tovra::new_object(rt, qeb::kClass_HvCanvas, qeb::kFields_HvCanvas, 0);
     HvCanvas::init(rt, canvas);
-    for (int32_t set : {45, 46}) {
-      for (int32_t* t : {&sf_app_HvCanvas_spr_sx, &sf_app_HvCanvas_spr_sy, &sf_app_HvCanvas_spr_w,
-                         &sf_app_HvCanvas_spr_h, &sf_app_HvCanvas_spr_ox, &sf_app_HvCanvas_spr_oy}) {
-        *tovra::iaload(rt, *t, set) = tovra::new_int_array(rt, 40);
-      }
-    }
   }
   void boot() {
     const uint64_t before = rt.object_count();
@@ -76,7 +85,7 @@ void BM_BootToTitle(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto b = std::make_unique<Booted>();
-    DataStandIn data(b->rt);
+    DataStandIn data(b->rt, b->canvas);
     state.ResumeTiming();
     b->boot();
     objects = b->objects_made;
@@ -90,7 +99,7 @@ BENCHMARK(BM_BootToTitle)->Unit(benchmark::kMillisecond);
 
 void BM_TitleFrame(benchmark::State& state) {
   Booted b;
-  DataStandIn data(b.rt);
+  DataStandIn data(b.rt, b.canvas);
   b.boot();
   const uint64_t before = b.rt.object_count();
   int64_t frames = 0;
