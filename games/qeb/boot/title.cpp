@@ -58,6 +58,8 @@ void start_game(DojaRuntime& rt, int32_t canvas) {
   MapLoad(rt, canvas, HV(map_no), 0);
   HV(map_x) = keep_x;
   HV(map_y) = keep_y;
+  // The title's own rule: the Viruruduri continues with the area music of the
+  // saved game (area_bgm); the map load's net_bgm is not read here.
   HV(now_bgm) = HV(scene) == 3 ? HV(area_bgm) : 3;
   if (HV(chap_st) < 0) {
     // A new chapter opens with its first event and without music.
