@@ -14,7 +14,6 @@ int32_t unbuilt(const char* name) {
 }  // namespace
 
 namespace HvCanvas {
-void AreaNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AreaNameDraw"); }
 void AtaAction(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaAction"); }
 void AtaAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AtaAnime"); }
 int32_t AtaChild(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaChild"); }
@@ -81,30 +80,17 @@ void EventCmd(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventCm
 void EventEffect(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
 int32_t EventEnd(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.EventEnd"); }
 int32_t EventRun(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
-void FieldDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
-void FlagClear(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.FlagClear"); }
 void FolderBackup(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderBackup"); }
 int32_t FolderEdit(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FolderEdit"); }
 void FolderInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.FolderInit"); }
-void FolderReset(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.FolderReset"); }
 void FolderSort(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderSort"); }
-void GameInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.GameInit"); }
-int32_t GetItem(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 void HideNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.HideNameDraw"); }
 void HpBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 void HpDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpDraw"); }
-void ItemListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
 void ListFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ListFrameDraw"); }
 void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 void MachiBanner(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiBanner"); }
 void MachiMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
-void MapLoad(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.MapLoad"); }
-void MarkDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MarkDraw"); }
-void mes(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.mes"); }
-int32_t MesAltNo(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.MesAltNo"); }
-int32_t MesBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MesBoxDraw"); }
-int32_t MesSkipChk(tovra::DojaRuntime&) { return unbuilt("HvCanvas.MesSkipChk"); }
-int32_t MesWinDraw(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.MesWinDraw"); }
 void MesWinDraw2(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
 int32_t MoveChack(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
 void MoveCntSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
@@ -113,7 +99,6 @@ void NetListDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.NetListDraw"); }
 void NetListMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetListMain"); }
 void NetMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetMain"); }
 void NetObjDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
-void NumDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NumDraw"); }
 void ObjBreak(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjBreak"); }
 void ObjDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjDraw"); }
 void ObjMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjMove"); }
@@ -122,10 +107,7 @@ void ObjProc(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas
 void ObjSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjSet"); }
 void OptionMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 void PanelAriaChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.PanelAriaChk"); }
-void PanelDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelDraw"); }
 void PanelElem(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelElem"); }
-void PanelFill(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelFill"); }
-int32_t PanelFrame(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PanelFrame"); }
 int32_t PanelFreeChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
 void PanelInit(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelInit"); }
 void PanelLeave(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.PanelLeave"); }
@@ -135,7 +117,6 @@ int32_t PanelRandom(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvC
 void PanelSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelSet"); }
 int32_t PaSearch(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PaSearch"); }
 int32_t PaStepChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PaStepChk"); }
-int32_t PicChk(tovra::DojaRuntime&) { return unbuilt("HvCanvas.PicChk"); }
 void QuestInstall(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
 void QuestMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void QuestMenuOpen(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenuOpen"); }
@@ -164,29 +145,23 @@ void SkillSlotDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSlotDr
 void SortWinDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.SortWinDraw"); }
 void StrDrawCenter(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawCenter"); }
 void TileEvent(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
-int32_t TipAdd(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipAdd"); }
 void TipAtkDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
 void TipAtkDrawR(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
 void TipCardDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
 void TipCodeDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
-void TipCollect(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipCollect"); }
-int32_t TipCount(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.TipCount"); }
 void TipDeal(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipDeal"); }
 void TipElemDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipElemDraw"); }
 void TipIconDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipIconDraw"); }
 int32_t TipListMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipListMake"); }
 void TipMbDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
 int32_t TipMove(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipMove"); }
-int32_t TipName(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipName"); }
 void TipNameDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
 void TipNext(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNext"); }
 void TipNowDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNowDraw"); }
 int32_t TipRandom(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 void TipSelCalc(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipSelCalc"); }
 int32_t TipSelChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
-void TipSort(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipSort"); }
 void TipUse(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipUse"); }
-void TitleMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TitleMain"); }
 void TraderDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.TraderDraw"); }
 void TraderFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderFrameDraw"); }
 void TraderMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
@@ -197,7 +172,6 @@ void VodMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
 int32_t ZoneChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ZoneChk"); }
 #if QEB_BUILD_EN
-int32_t BusterMaxToggle(tovra::DojaRuntime&) { return unbuilt("HvCanvas.BusterMaxToggle"); }
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
 int32_t EnCodeFix(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EnCodeFix"); }
 void EnMesDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnMesDraw"); }
@@ -207,9 +181,6 @@ void EnSprDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnSprDraw"); }
 void EnTblRead(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EnTblRead"); }
 void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
 int32_t EnUrlParam(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EnUrlParam"); }
-void OptValueDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.OptValueDraw"); }
-void StrDrawRight(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawRight"); }
-int32_t StrWidth(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.StrWidth"); }
 #endif
 }  // namespace HvCanvas
 
@@ -231,7 +202,6 @@ void init(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("Okimono.<init>"); }
 }  // namespace Okimono
 
 namespace Folder {
-void init(tovra::DojaRuntime&, int32_t) { unbuilt("Folder.<init>"); }
 }  // namespace Folder
 
 }  // namespace qeb::QEB_NS

@@ -110,18 +110,19 @@ bool has(const Outcome& r, const std::string& text) { return r.out.find(text) !=
 TEST_F(ProgramTest, CollectionRunsItsLinkedBuildsAndRefusesTheOthers) {
   add_build("QeB_jp", "QeB");
   add_build("VyR_jp", "VyR");
-  // The first game is linked: it boots and runs until the first step of it
-  // that is not built yet, which ends the run with its clear line.
+  // The first game is linked: it boots, and on this empty image with no
+  // service its start-up download fails, which a headless run ends as a
+  // failed start.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--game", "qeb_jp", "--headless"}, {"--game", "QEB", "--headless"}}) {
     std::vector<std::string> a = args;
     a.insert(a.end(), {"--asset-dir", assets_});
     Outcome r = run(TOVRA_COLLECTION, a);
-    EXPECT_EQ(r.code, 3) << r.out;
+    EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_TRUE(has(r, "TOVRA SDL_main starting...")) << r.out;
     EXPECT_TRUE(has(r, "TOVRA variant=qeb_jp ready=1")) << r.out;
     EXPECT_TRUE(has(r, "TOVRA launching qeb lang=")) << r.out;
-    EXPECT_TRUE(has(r, "is not built")) << r.out;
+    EXPECT_FALSE(has(r, "is not built")) << r.out;
   }
   // The second game is not linked yet: nothing is launched.
   Outcome r = run(TOVRA_COLLECTION, {"--game", "vyr_jp", "--headless", "--asset-dir", assets_});

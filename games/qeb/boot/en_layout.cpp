@@ -1,0 +1,41 @@
+// The EN build's own layout helpers: measured column steps, right-aligned
+// text, and the two values of its options menu with the Raradu ZAV Udad row.
+#include "games/qeb/build.h"
+
+#if QEB_BUILD_EN
+#include "games/qeb/boot/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
+
+#define HV(n) sf_app_HvCanvas_##n
+
+namespace qeb::QEB_NS::HvCanvas {
+
+using tovra::DojaRuntime;
+using tovra::iaload;
+
+int32_t StrWidth(DojaRuntime& rt, int32_t n) {
+  int32_t space = tovra::new_string(rt, " ");
+  return n * 13 * jl::string_width(rt, HV(font), space);
+}
+
+void StrDrawRight(DojaRuntime& rt, int32_t text, int32_t x, int32_t y) {
+  int32_t w = jl::string_width(rt, HV(font), text);
+  StrDraw(rt, text, x - w, y);
+}
+
+void OptValueDraw(DojaRuntime& rt) {
+  StrDraw(rt, *iaload(rt, HV(opt_str), HV(snd_lv) + 6), 158, 63);
+  StrDraw(rt, *iaload(rt, HV(opt_str), HV(bas_max_flg) + 9), 158, 42);
+}
+
+int32_t BusterMaxToggle(DojaRuntime& rt) {
+  if (HV(menu_cur) != 0) return HV(menu_cur) - 1;
+  HV(bas_max_flg) = 1 - HV(bas_max_flg);
+  *iaload(rt, HV(sys_blk), 70) = HV(bas_max_flg);
+  SysSave(rt);
+  return 1;
+}
+
+}  // namespace qeb::QEB_NS::HvCanvas
+#endif
