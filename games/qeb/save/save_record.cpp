@@ -82,24 +82,21 @@ const PlainRun kPlainRuns[] = {
     {425, &sf_app_HvCanvas_vod_slot_c, 12},  // inst_flg
 };
 
-// Tables whose owned counts (bits 16..23) are kept four to a word.
-struct CountRun {
+// A table packed four values to a word from record word `first` on.
+struct PackedRun {
   int32_t first;
   int32_t* array;
   int32_t words;
 };
-const CountRun kCountRuns[] = {
+
+// Tables whose owned counts (bits 16..23) are kept four to a word.
+const PackedRun kCountRuns[] = {
     {88, &sf_app_HvCanvas_tip_tbl, 128},   // tip_ent
     {216, &sf_app_HvCanvas_item_tbl, 37},  // skill_ent
 };
 
 // Byte-sized values kept four to a word (a + (b << 8) + (c << 16) + (d << 24)).
-struct ByteRun {
-  int32_t first;
-  int32_t* array;
-  int32_t words;
-};
-const ByteRun kByteRuns[] = {
+const PackedRun kByteRuns[] = {
     {307, &sf_app_HvCanvas_machi_flg_a, 5},  // machi_a
     {312, &sf_app_HvCanvas_machi_flg_b, 5},  // machi_b
 };
@@ -124,7 +121,7 @@ int32_t build(DojaRuntime& rt) {
     const int32_t e = folder_entries(rt, f);
     for (int32_t k = 0; k < 15; ++k) word(28 + 15 * f + k) = at(rt, e, 2 * k) + (at(rt, e, 2 * k + 1) << 16);
   }
-  for (const CountRun& run : kCountRuns) {
+  for (const PackedRun& run : kCountRuns) {
     for (int32_t i = 0; i < run.words; ++i) {
       int32_t v = 0;
       for (int32_t k = 0; k < 4; ++k) v += ((at(rt, *run.array, 4 * i + k) >> 16) & 255) << (8 * k);
@@ -140,7 +137,7 @@ int32_t build(DojaRuntime& rt) {
     for (int32_t k = 0; k < 4; ++k) v += at2(rt, sf_app_HvCanvas_machi_ev, i, k) << (8 * k);
     word(286 + i) = v;
   }
-  for (const ByteRun& run : kByteRuns) {
+  for (const PackedRun& run : kByteRuns) {
     for (int32_t i = 0; i < run.words; ++i) {
       int32_t v = 0;
       for (int32_t k = 0; k < 4; ++k) v += at(rt, *run.array, 4 * i + k) << (8 * k);
@@ -218,7 +215,7 @@ void apply(DojaRuntime& rt, int32_t rec) {
       at(rt, e, 2 * k + 1) = v >> 16;
     }
   }
-  for (const CountRun& run : kCountRuns) {
+  for (const PackedRun& run : kCountRuns) {
     for (int32_t i = 0; i < run.words; ++i) {
       for (int32_t k = 0; k < 4; ++k) {
         int32_t& e = at(rt, *run.array, 4 * i + k);
@@ -233,7 +230,7 @@ void apply(DojaRuntime& rt, int32_t rec) {
   for (int32_t w = 282; w <= 285; ++w) *tail_scalar(w) = word(w);
   for (int32_t i = 0; i < 21; ++i)
     for (int32_t k = 0; k < 4; ++k) at2(rt, sf_app_HvCanvas_machi_ev, i, k) = (word(286 + i) >> (8 * k)) & 255;
-  for (const ByteRun& run : kByteRuns)
+  for (const PackedRun& run : kByteRuns)
     for (int32_t i = 0; i < run.words; ++i)
       for (int32_t k = 0; k < 4; ++k) at(rt, *run.array, 4 * i + k) = (word(run.first + i) >> (8 * k)) & 255;
   for (int32_t i = 0; i < 9; ++i)
