@@ -544,7 +544,9 @@ void GameHost::end_frame(DojaRuntime& rt) {
 
 void GameHost::idle_frame(DojaRuntime& rt) {
   const int64_t start = steady_ns();
-  if (!rt.window) {
+  // A frame-limited run counts its waiting frames like game frames, so that
+  // the limit ends it even while the game waits for a key.
+  if (!rt.window || rt.max_frames > 0) {
     end_frame(rt);
     return;
   }

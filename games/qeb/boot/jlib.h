@@ -90,6 +90,14 @@ inline void terminate(DojaRuntime& rt) {
   jcall(rt, "com/nttdocomo/ui/IApplication", "terminate", "()V", current_app(rt));
 }
 
+// Random.nextInt() of the game's generator, >>> 1 so it is never negative,
+// taken mod n: every random choice of the game draws this way.
+inline int32_t draw(DojaRuntime& rt, int32_t random, int32_t n) {
+  rt.get(random);
+  uint32_t v = static_cast<uint32_t>(jcall_int(rt, "java/util/Random", "nextInt", "()I", random)) >> 1;
+  return static_cast<int32_t>(v % static_cast<uint32_t>(n));
+}
+
 // Unsigned byte k of a byte array.
 inline int32_t ub(DojaRuntime& rt, int32_t bytes, int32_t k) { return tovra::baload(rt, bytes, k) & 255; }
 

@@ -1,0 +1,265 @@
+// Runs the first game's programs on the generated cartridge up to the title
+// and compares the frame they dump with the expected pictures in golden/.
+//
+// After a deliberate change of the title picture, write the pictures anew:
+//   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='QebTitle*'
+// A mismatch leaves the frame the program dumped as build/qeb_title_<build>.ppm.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/common/child_process.h"
+#include "tools/fixtures/qeb_cartridge.h"
+
+#if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN)
+
+namespace fs = std::filesystem;
+namespace cart = tovra::fixtures::qeb_cartridge;
+using tovra::platform::read_file;
+
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::string rgb;
+};
+
+bool parse_ppm(const std::string& bytes, Picture& p) {
+  size_t at = 0;
+  auto token = [&]() {
+    while (at < bytes.size() && isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+    size_t from = at;
+    while (at < bytes.size() && !isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+    return bytes.substr(from, at - from);
+  };
+  if (token() != "P6") return false;
+  p.width = std::stoi(token());
+  p.height = std::stoi(token());
+  if (token() != "255") return false;
+  ++at;
+  p.rgb = bytes.substr(at);
+  return p.rgb.size() == static_cast<size_t>(p.width) * p.height * 3;
+}
+
+bool read_gz(const std::string& path, std::string& out) {
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buf[65536];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  gzclose(f);
+  return n == 0;
+}
+
+bool write_gz(const std::string& path, const std::string& bytes) {
+  gzFile f = gzopen(path.c_str(), "wb9");
+  if (!f) return false;
+  bool ok = gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
+  return gzclose(f) == Z_OK && ok;
+}
+
+// Game-area rectangle in 240 x 240 coordinates, scaled to the dump.
+struct Box {
+  int x0, y0, x1, y1;  // half-open
+};
+
+// Pixels that differ, leaving out the pixels inside `skip` (if given).
+size_t differing(const Picture& a, const Picture& b, const Box* skip, int scale) {
+  size_t n = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (skip && x >= skip->x0 * scale && x < skip->x1 * scale && y >= skip->y0 * scale && y < skip->y1 * scale)
+        continue;
+      const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
+      if (a.rgb.compare(i, 3, b.rgb, i, 3) != 0) ++n;
+    }
+  }
+  return n;
+}
+
+struct Build {
+  const char* name;
+  const char* program;
+  const char* folder;
+};
+const Build kBuilds[] = {{"jp", TOVRA_QEB_JP, "QeB_jp"}, {"en", TOVRA_QEB_EN, "QeB"}};
+
+// The title's glow shows through the picture's window: its colour depends on
+// the frame counter, which a start-up download moves on.
+constexpr Box kGlow = {64, 32, 166, 128};
+
+// Text is drawn with the machine's fonts; allow a few edge pixels to differ.
+constexpr double kTolerance = 0.001;
+
+class QebTitle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tovra::platform::make_private_temp_dir("tovra_qeb_title");
+    ASSERT_FALSE(dir_.empty());
+    fs::create_directories(dir_ + "/tmp");
+  }
+  void TearDown() override { tovra::platform::remove_tree(dir_); }
+
+  // A fresh copy of one form of the cartridge as the work folder of `run`.
+  std::string copy_cartridge(cart::Form form, const std::string& name) {
+    const std::string work = dir_ + "/" + name;
+    const std::string from = std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/" +
+                             (form == cart::Form::Installed ? "installed" : "fresh") + "/assets";
+    fs::create_directories(work + "/assets");
+    fs::copy(from, work + "/assets", fs::copy_options::recursive);
+    return work;
+  }
+
+  struct Outcome {
+    int code = -1;
+    std::string err;
+    Picture frame;
+  };
+  Outcome run(const Build& b, const std::string& work, std::vector<std::string> extra = {}, bool window = false) {
+    const std::string base = dir_ + "/run" + std::to_string(runs_++);
+    std::vector<std::string> args = {"--fast-forward", "--max-frames", "600", "--dump-ppm", base + ".ppm"};
+    if (!window) args.insert(args.begin(), "--headless");
+    args.insert(args.end(), extra.begin(), extra.end());
+    const std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}};
+    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, base + ".out", base + ".err");
+    Outcome r;
+    r.code = tovra::test::wait_exit(pid, 60000);
+    read_file(base + ".err", r.err);
+    std::string ppm;
+    if (read_file(base + ".ppm", ppm)) EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
+    return r;
+  }
+
+  // The expected title of a build (written anew from `actual` when asked to).
+  Picture golden(const Build& b, const Picture& actual = {}) {
+    const std::string path = std::string(TOVRA_SOURCE_DIR) + "/tests/single/programs/golden/qeb_title_" + b.name + ".ppm.gz";
+    if (actual.width > 0 && tovra::platform::env_var("TOVRA_UPDATE_GOLDENS") == "1") {
+      fs::create_directories(fs::path(path).parent_path());
+      const std::string ppm = "P6\n" + std::to_string(actual.width) + " " + std::to_string(actual.height) + "\n255\n";
+      EXPECT_TRUE(write_gz(path, ppm + actual.rgb)) << path;
+    }
+    std::string bytes;
+    Picture p;
+    EXPECT_TRUE(read_gz(path, bytes) && parse_ppm(bytes, p)) << path;
+    return p;
+  }
+
+  void expect_like(const Build& b, const Picture& actual, const Picture& want, const Box* skip, const char* what) {
+    ASSERT_EQ(actual.width, want.width) << b.name << " " << what;
+    ASSERT_EQ(actual.height, want.height) << b.name << " " << what;
+    const size_t n = differing(actual, want, skip, actual.width / 240);
+    if (static_cast<double>(n) > kTolerance * actual.width * actual.height) {
+      const std::string keep = std::string(TOVRA_BINARY_DIR) + "/qeb_title_" + b.name + ".ppm";
+      tovra::platform::write_file_atomic(keep, "P6\n" + std::to_string(actual.width) + " " +
+                                                   std::to_string(actual.height) + "\n255\n" + actual.rgb);
+      ADD_FAILURE() << b.name << " " << what << ": " << n << " pixels differ from the expected title; the frame is in "
+                    << keep;
+    }
+  }
+
+  std::string dir_;
+  int runs_ = 0;
+};
+
+TEST_F(QebTitle, InstalledCartridgeReachesTheTitleHeadlessAndInAWindow) {
+  for (const Build& b : kBuilds) {
+    Outcome r = run(b, copy_cartridge(cart::Form::Installed, std::string("inst_") + b.name));
+    ASSERT_EQ(r.code, 0) << b.name << "\n" << r.err;
+    const Picture want = golden(b, r.frame);
+    // 720 x 780: the game area at the HD scale 3 and the soft-key bar.
+    EXPECT_EQ(r.frame.width, 720);
+    EXPECT_EQ(r.frame.height, 780);
+    expect_like(b, r.frame, want, nullptr, "headless");
+    // The same start-up with a window (SDL's dummy video driver here).
+    Outcome w = run(b, copy_cartridge(cart::Form::Installed, std::string("win_") + b.name), {}, true);
+    ASSERT_EQ(w.code, 0) << b.name << "\n" << w.err;
+    expect_like(b, w.frame, want, nullptr, "window");
+  }
+}
+
+TEST_F(QebTitle, FreshCartridgeDownloadsOnceAndThenStartsInstalled) {
+  std::string installed_sp;
+  ASSERT_TRUE(read_file(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets/QeB_jp/sp/QeB.sp", installed_sp));
+  for (const Build& b : kBuilds) {
+    const std::string work = copy_cartridge(cart::Form::Fresh, std::string("fresh_") + b.name);
+    const std::string sav = work + "/assets/" + b.folder + "/sp/QeB.sp.sav";
+    Outcome first = run(b, work);
+    ASSERT_EQ(first.code, 0) << b.name << "\n" << first.err;
+    const Picture want = golden(b);
+    // The title, its glow at another step: the download took frames.
+    expect_like(b, first.frame, want, &kGlow, "after the download");
+    EXPECT_GT(differing(first.frame, want, nullptr, 3), 0u) << b.name << ": no download seems to have run";
+
+    // The overlay holds the installed state: the data file and the melody
+    // archive as the service cut them, chapter 1's scenario, the flag set.
+    std::string overlay;
+    ASSERT_TRUE(read_file(sav, overlay)) << sav;
+    ASSERT_EQ(overlay.size(), installed_sp.size());
+    auto word = [&](const std::string& s, size_t at) {
+      return static_cast<int32_t>(static_cast<uint8_t>(s[at]) << 24 | static_cast<uint8_t>(s[at + 1]) << 16 |
+                                  static_cast<uint8_t>(s[at + 2]) << 8 | static_cast<uint8_t>(s[at + 3]));
+    };
+    EXPECT_EQ(word(overlay, 49 * 4), 1) << b.name;
+    for (int e = 0; e <= 48; ++e) EXPECT_EQ(word(overlay, 4 * e), word(installed_sp, 4 * e)) << b.name << " entry " << e;
+    EXPECT_EQ(overlay.compare(cart::kDataFilePos, cart::kDataFileSize, installed_sp, cart::kDataFilePos,
+                              cart::kDataFileSize),
+              0)
+        << b.name;
+    EXPECT_EQ(overlay.compare(cart::kScenarioBase, 34120, installed_sp, cart::kScenarioBase, 34120), 0) << b.name;
+    EXPECT_EQ(overlay.compare(cart::kMelodyPos, cart::kMelodySize, installed_sp, cart::kMelodyPos, cart::kMelodySize), 0)
+        << b.name;
+
+    // A second start reads the installed state and downloads nothing: it
+    // reaches the title on the same frame as the installed cartridge does.
+    Outcome second = run(b, work);
+    ASSERT_EQ(second.code, 0) << b.name << "\n" << second.err;
+    expect_like(b, second.frame, want, nullptr, "second start");
+    std::string again;
+    ASSERT_TRUE(read_file(sav, again));
+    EXPECT_TRUE(again == overlay) << b.name << ": the second start changed the overlay";
+  }
+}
+
+TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailure) {
+  // A cartridge whose chapter 1 lacks its event archive: the download's
+  // scenario install fails.
+  const Build& b = kBuilds[0];
+  const std::string work = copy_cartridge(cart::Form::Fresh, "broken");
+  const std::string jar = work + "/assets/QeB_jp/bin/QeB.jar";
+  ASSERT_EQ(std::system(("zip -q -d '" + jar + "' data/scenario/1/e.jar").c_str()), 0);
+  // Headless: nobody can press a key, the run ends at once after the screen.
+  Outcome r = run(b, work);
+  EXPECT_EQ(r.code, 1) << r.err;
+  // In a window the screen waits for a key: a key ends it as a failure...
+  r = run(b, work, {"--inject-key", "300:20"}, true);
+  EXPECT_EQ(r.code, 1) << r.err;
+  // ...and without one the frame limit still ends the run, on the screen.
+  r = run(b, work, {}, true);
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.frame.width, 720);
+  size_t red = 0;  // the "ERROR!" of the download row
+  for (size_t i = 0; i + 2 < r.frame.rgb.size(); i += 3)
+    if (static_cast<uint8_t>(r.frame.rgb[i]) == 255 && r.frame.rgb[i + 1] == 0 && r.frame.rgb[i + 2] == 0) ++red;
+  EXPECT_GT(red, 100u);
+}
+
+TEST_F(QebTitle, SelectOnTheTitleStartsANewGameInTheRealWorld) {
+  // A new game opens in the real world (the town scene), which the game has
+  // not got yet: the run stops there with its clear line.
+  for (const Build& b : kBuilds) {
+    Outcome r = run(b, copy_cartridge(cart::Form::Installed, std::string("sel_") + b.name), {"--inject-key", "500:20"});
+    EXPECT_EQ(r.code, 3) << b.name << "\n" << r.err;
+    EXPECT_NE(r.err.find("HvCanvas.MachiMain is not built"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+
+#endif
