@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "runtime/io/scratchpad.h"
 #include "runtime/doja_runtime.h"
+#include "tests/host/sdl_test_window.h"
 
 namespace fs = std::filesystem;
 using namespace tovra;
@@ -36,16 +37,7 @@ class WindowTest : public ::testing::Test {
     rt_ = std::make_unique<DojaRuntime>();
     rt_->set_host(&game_host());
   }
-  void open_window() {
-    rt_->window = SDL_CreateWindow("t", 0, 0, 240, 260, SDL_WINDOW_HIDDEN);
-    rt_->renderer = SDL_CreateRenderer(rt_->window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(rt_->renderer, nullptr) << SDL_GetError();
-    rt_->base_texture =
-        SDL_CreateTexture(rt_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
-    rt_->hd_texture =
-        SDL_CreateTexture(rt_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 720, 780);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
+  void open_window() { testing_sdl::attach_window(*rt_, 240, 260); }
   void TearDown() override {
     rt_.reset();
     set_process_exit(nullptr);

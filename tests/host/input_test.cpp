@@ -12,6 +12,7 @@
 #include "host/game_host.h"
 #include "host/host_settings.h"
 #include "runtime/doja_runtime.h"
+#include "tests/host/sdl_test_window.h"
 
 using namespace tovra;
 
@@ -55,13 +56,7 @@ class InputTest : public ::testing::Test {
     host_settings() = HostSettings();
   }
   void key(SDL_Keycode k, bool down, bool repeat = false, Uint16 mod = 0) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.type = ev.type;
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.repeat = repeat;
-    ev.key.keysym.sym = k;
-    ev.key.keysym.mod = mod;
+    SDL_Event ev = testing_sdl::key_event(k, down, repeat, mod);
     SDL_PushEvent(&ev);
   }
   void button(Uint8 b, bool down) {

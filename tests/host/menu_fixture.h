@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/sound/audio_mixer.h"
+#include "tests/host/sdl_test_window.h"
 
 namespace tovra::testing_menu {
 
@@ -53,17 +54,7 @@ class MenuFixture : public ::testing::Test {
     g_game_keys.clear();
   }
   // A window of the given size with a software renderer and both textures.
-  void open_window(int w = 720, int h = 780) {
-    rt_->window = SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(rt_->window, nullptr) << SDL_GetError();
-    rt_->renderer = SDL_CreateRenderer(rt_->window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(rt_->renderer, nullptr) << SDL_GetError();
-    rt_->base_texture =
-        SDL_CreateTexture(rt_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
-    rt_->hd_texture =
-        SDL_CreateTexture(rt_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 720, 780);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
+  void open_window(int w = 720, int h = 780) { testing_sdl::attach_window(*rt_, w, h); }
   void TearDown() override {
     rt_.reset();
     set_process_exit(nullptr);
@@ -79,14 +70,7 @@ class MenuFixture : public ::testing::Test {
   bool cfg_has(const std::string& line) { return cfg().find(line + "\n") != std::string::npos; }
 
   static SDL_Event key_event(SDL_Keycode k, bool down = true, bool repeat = false, Uint16 mod = 0) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.type = ev.type;
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.repeat = repeat;
-    ev.key.keysym.sym = k;
-    ev.key.keysym.mod = mod;
-    return ev;
+    return testing_sdl::key_event(k, down, repeat, mod);
   }
   static SDL_Event text_event(const char* text) {
     SDL_Event ev{};

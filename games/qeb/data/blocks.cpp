@@ -30,16 +30,7 @@ int32_t DataOpen(DojaRuntime& rt, int32_t n) {
     if (n >= 37) throw JavaException(1, "iaload", n, 37);  // blocks 37 to 39 have no position
     result = open_input(rt, scratchpad_url(pos[n], sys(rt, n)));
     gc(rt);
-    if (packed) {
-      int32_t inf = jar_inflater(rt, result);
-      gc(rt);
-      close_input(rt, result);
-      result = 0;
-      gc(rt);
-      result = jar_entry(rt, inf, "data.dat");
-      jar_close(rt, inf);
-      gc(rt);
-    }
+    if (packed) open_data_entry(rt, result);
   } catch (const JavaException&) {
     // The caller gets the stream held at the failure (or null).
   }

@@ -27,4 +27,18 @@ inline int32_t read_be32(DojaRuntime& rt, int32_t in, int32_t buf) {
   return be32(rt, buf);
 }
 
+// Replaces a packed block's stream by its "data.dat" entry. `stream` always
+// holds what the game's variable holds at each step (0 between the close and
+// the entry), so a caller that catches a failure sees the same value.
+inline void open_data_entry(DojaRuntime& rt, int32_t& stream) {
+  int32_t inf = jar_inflater(rt, stream);
+  gc(rt);
+  close_input(rt, stream);
+  stream = 0;
+  gc(rt);
+  stream = jar_entry(rt, inf, "data.dat");
+  jar_close(rt, inf);
+  gc(rt);
+}
+
 }  // namespace qeb::QEB_NS::data

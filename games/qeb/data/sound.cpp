@@ -98,14 +98,7 @@ int32_t mldget(DojaRuntime& rt) {
   int32_t result = 0;
   try {
     result = SpLoadIn(rt, at(rt, sf_app_HvCanvas_mld_flg, 0), at(rt, sf_app_HvCanvas_mld_flg, 1));
-    int32_t inf = jar_inflater(rt, result);
-    gc(rt);
-    close_input(rt, result);
-    result = 0;
-    gc(rt);
-    result = jar_entry(rt, inf, "data.dat");
-    jar_close(rt, inf);
-    gc(rt);
+    open_data_entry(rt, result);
   } catch (const JavaException& e) {
     println(rt, "mldget e:" + exception_text(rt, e));
   }

@@ -12,6 +12,22 @@ using namespace data;
 
 namespace HvCanvas {
 
+namespace {
+
+// The name part of a record: a fixed-length text read on its own, so that a
+// failed number part still leaves the name, and the other way round.
+void read_name_field(DojaRuntime& rt, int32_t rec, int32_t field, int32_t names, int32_t length) {
+  try {
+    int32_t buf = tovra::new_byte_array(rt, length);
+    read_array(rt, names, buf);
+    const int32_t name = string_before_zero(rt, buf);
+    *tovra::field_i32(rt, rec, field) = name;
+  } catch (const JavaException&) {
+  }
+}
+
+}  // namespace
+
 void TipTblLoad(DojaRuntime& rt, int32_t canvas) {
   try {
     int32_t in = DataOpen(rt, 21);
@@ -78,13 +94,7 @@ void TipRead(DojaRuntime& rt, int32_t tip, int32_t n, int32_t numbers, int32_t n
     *tovra::field_i32(rt, tip, 8) = ubyte(rt, buf, 3);
   } catch (const JavaException&) {
   }
-  try {
-    int32_t buf = tovra::new_byte_array(rt, 16);
-    read_array(rt, names, buf);
-    const int32_t name = string_before_zero(rt, buf);
-    *tovra::field_i32(rt, tip, 9) = name;
-  } catch (const JavaException&) {
-  }
+  read_name_field(rt, tip, 9, names, 16);
 }
 
 void TblReadA(DojaRuntime& rt, int32_t mail, int32_t n, int32_t numbers, int32_t titles) {
@@ -101,13 +111,7 @@ void TblReadA(DojaRuntime& rt, int32_t mail, int32_t n, int32_t numbers, int32_t
     *tovra::field_i32(rt, mail, 7) = to;
   } catch (const JavaException&) {
   }
-  try {
-    int32_t buf = tovra::new_byte_array(rt, 30);
-    read_array(rt, titles, buf);
-    const int32_t title = string_before_zero(rt, buf);
-    *tovra::field_i32(rt, mail, 8) = title;
-  } catch (const JavaException&) {
-  }
+  read_name_field(rt, mail, 8, titles, 30);
 }
 
 void TblReadB(DojaRuntime& rt, int32_t part, int32_t, int32_t numbers, int32_t names) {
@@ -119,13 +123,7 @@ void TblReadB(DojaRuntime& rt, int32_t part, int32_t, int32_t numbers, int32_t n
     *tovra::field_i32(rt, part, 1) = ubyte(rt, buf, 0) * 256 + ubyte(rt, buf, 1);
   } catch (const JavaException&) {
   }
-  try {
-    int32_t buf = tovra::new_byte_array(rt, 16);
-    read_array(rt, names, buf);
-    const int32_t name = string_before_zero(rt, buf);
-    *tovra::field_i32(rt, part, 2) = name;
-  } catch (const JavaException&) {
-  }
+  read_name_field(rt, part, 2, names, 16);
 }
 
 void PaTblLoad(DojaRuntime& rt, int32_t) {
