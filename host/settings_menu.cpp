@@ -35,6 +35,15 @@ int32_t clamp_x(int32_t lo, int32_t hi, const std::string& value) {
 
 std::string on_off(bool on) { return on ? "< 开启 >" : "< 关闭 >"; }
 
+// The centred action rows at the foot of a page: the back row lights green,
+// the reset rows yellow, the quit row red.
+constexpr uint32_t kActionPale = 0xFFC8D8F8u;
+void action_row(MenuRowView& v, const char* text, bool selected, uint32_t lit, uint32_t pale = kActionPale) {
+  v.value = text;
+  v.value_colour = selected ? lit : pale;
+  v.centred = true;
+}
+
 MenuRowView main_row(HostSettings& s, int row) {
   MenuRowView v;
   const bool selected = s.menu_row == row && s.menu_page == 0;
@@ -163,19 +172,13 @@ MenuRowView main_row(HostSettings& s, int row) {
       v.value_colour = s.auto_save_enabled ? kBlue : kGrey;
       break;
     case 25:
-      v.value = "[ 恢复默认按键配置 ]";
-      v.value_colour = selected ? 0xFFFFD866u : 0xFFC8D8F8u;
-      v.centred = true;
+      action_row(v, "[ 恢复默认按键配置 ]", selected, 0xFFFFD866u);
       break;
     case 26:
-      v.value = "[ 返回游戏 (Resume) ]";
-      v.value_colour = selected ? kGreen : 0xFFC8D8F8u;
-      v.centred = true;
+      action_row(v, "[ 返回游戏 (Resume) ]", selected, kGreen);
       break;
     case 27:
-      v.value = "[ 保存进度并退出 ]";
-      v.value_colour = selected ? 0xFFFF8888u : 0xFFE8B8B8u;
-      v.centred = true;
+      action_row(v, "[ 保存进度并退出 ]", selected, 0xFFFF8888u, 0xFFE8B8B8u);
       break;
     default:
       if (row >= kFirstBindingRow && row <= kLastBindingRow) {
@@ -303,14 +306,10 @@ MenuRowView assist_row(HostSettings& s, int row) {
       flag(s.assist_show_hud, "< 开启 >");
       break;
     case 15:
-      v.value = "[ 全部恢复原版默认 ]";
-      v.value_colour = selected ? 0xFFFFD866u : 0xFFC8D8F8u;
-      v.centred = true;
+      action_row(v, "[ 全部恢复原版默认 ]", selected, 0xFFFFD866u);
       break;
     case 16:
-      v.value = "[ 返回主设置菜单 ]";
-      v.value_colour = selected ? kGreen : 0xFFC8D8F8u;
-      v.centred = true;
+      action_row(v, "[ 返回主设置菜单 ]", selected, kGreen);
       break;
     default: break;
   }
@@ -349,9 +348,7 @@ MenuRowView save_row(HostSettings& s, int row) {
       slot_text(false);
       break;
     case 3:
-      v.value = "[ 返回主设置菜单 ]";
-      v.value_colour = selected ? kGreen : 0xFFC8D8F8u;
-      v.centred = true;
+      action_row(v, "[ 返回主设置菜单 ]", selected, kGreen);
       break;
     default: break;
   }

@@ -408,17 +408,25 @@ void layout_saved(HostSettings& s) {
   s.set_notice("触控布局已保存", 90);
 }
 
+// Lays the overlay out for the renderer's output and reads the event's
+// pointer; false when there is no output or the event is no pointer.
+bool overlay_pointer(HostSettings& s, SDL_Renderer* renderer, const SDL_Event& ev, int& W, int& H, Pointer& p) {
+  W = 0;
+  H = 0;
+  if (renderer) SDL_GetRendererOutputSize(renderer, &W, &H);
+  if (W < 1 || H < 1) return false;
+  s.touch.layout(W, H, s.show_softkey_bar ? 260 : 240);
+  return decode_pointer(ev, W, H, s.touch, p);
+}
+
 }  // namespace
 
 bool touch_play_event(DojaRuntime& rt, HostSettings& s, const SDL_Event& ev, bool& menu_pressed) {
   menu_pressed = false;
   TouchOverlay& t = s.touch;
-  int W = 0, H = 0;
-  if (rt.renderer) SDL_GetRendererOutputSize(rt.renderer, &W, &H);
-  if (W < 1 || H < 1) return false;
-  t.layout(W, H, s.show_softkey_bar ? 260 : 240);
+  int W, H;
   Pointer p;
-  if (!decode_pointer(ev, W, H, t, p)) return false;
+  if (!overlay_pointer(s, rt.renderer, ev, W, H, p)) return false;
   TouchPointerResult out;
   if (t.editing) {
     t.handle_pointer(p.press, p.move, p.release, p.x, p.y, W, H, out);
@@ -455,12 +463,9 @@ bool touch_play_event(DojaRuntime& rt, HostSettings& s, const SDL_Event& ev, boo
 bool touch_menu_event(HostSettings& s, const SDL_Event& ev, SDL_Window* window, SDL_Renderer* renderer,
                       int32_t window_scale, bool& quit) {
   TouchOverlay& t = s.touch;
-  int W = 0, H = 0;
-  if (renderer) SDL_GetRendererOutputSize(renderer, &W, &H);
-  if (W < 1 || H < 1) return false;
-  t.layout(W, H, s.show_softkey_bar ? 260 : 240);
+  int W, H;
   Pointer p;
-  if (!decode_pointer(ev, W, H, t, p)) return false;
+  if (!overlay_pointer(s, renderer, ev, W, H, p)) return false;
   TouchPointerResult out;
   if (t.editing) {
     t.handle_pointer(p.press, p.move, p.release, p.x, p.y, W, H, out);
