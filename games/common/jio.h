@@ -25,21 +25,21 @@ inline std::string scratchpad_url(int64_t pos, int64_t len) {
 }
 inline std::string scratchpad_url(int64_t pos) { return "scratchpad:///0;pos=" + std::to_string(pos); }
 
+// Connector.<method>(url) with the method's descriptor.
+inline int32_t connector_open(DojaRuntime& rt, const char* method, const char* desc, const std::string& url) {
+  return jcall_int(rt, kConnector, method, desc, new_string(rt, url));
+}
 inline int32_t open_input(DojaRuntime& rt, const std::string& url) {
-  return jcall_int(rt, kConnector, "openInputStream", "(Ljava/lang/String;)Ljava/io/InputStream;",
-                   new_string(rt, url));
+  return connector_open(rt, "openInputStream", "(Ljava/lang/String;)Ljava/io/InputStream;", url);
 }
 inline int32_t open_data_input(DojaRuntime& rt, const std::string& url) {
-  return jcall_int(rt, kConnector, "openDataInputStream", "(Ljava/lang/String;)Ljava/io/DataInputStream;",
-                   new_string(rt, url));
+  return connector_open(rt, "openDataInputStream", "(Ljava/lang/String;)Ljava/io/DataInputStream;", url);
 }
 inline int32_t open_output(DojaRuntime& rt, const std::string& url) {
-  return jcall_int(rt, kConnector, "openOutputStream", "(Ljava/lang/String;)Ljava/io/OutputStream;",
-                   new_string(rt, url));
+  return connector_open(rt, "openOutputStream", "(Ljava/lang/String;)Ljava/io/OutputStream;", url);
 }
 inline int32_t open_data_output(DojaRuntime& rt, const std::string& url) {
-  return jcall_int(rt, kConnector, "openDataOutputStream", "(Ljava/lang/String;)Ljava/io/DataOutputStream;",
-                   new_string(rt, url));
+  return connector_open(rt, "openDataOutputStream", "(Ljava/lang/String;)Ljava/io/DataOutputStream;", url);
 }
 
 // A null stream fails as a Java call on null would.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/service_state.h"
 #include "platform/platform.h"
 
 namespace tovra::server {
@@ -9,20 +10,6 @@ namespace tovra::server {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// atoi: leading white space, a sign, leading digits; 0 without digits.
-int64_t atoi_prefix(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    v = v * 10 + (text[i] - '0');
-    if (v > (int64_t(1) << 40)) v = int64_t(1) << 40;  // far past any buffer limit
-  }
-  return negative ? -v : v;
-}
 
 }  // namespace
 
@@ -70,7 +57,7 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
     while (v < line.size() && line[v] == ' ') ++v;
     std::string value = line.substr(v);
     if (equals_ci(name, "Content-Length")) {
-      content_length = atoi_prefix(value);
+      content_length = atoi_rule(value);
       if (content_length < 0) content_length = 0;
     }
     headers[std::move(name)] = std::move(value);
