@@ -75,7 +75,7 @@ TEST(HttpClient, SendsRequestAndReadsAnswer) {
   EXPECT_NE(req.find("\r\nX-Custom: v1\r\n"), std::string::npos);
   EXPECT_EQ(req.find("evil"), std::string::npos);
   EXPECT_EQ(req.find("keep-alive"), std::string::npos);
-  EXPECT_EQ(req.find("999"), std::string::npos);
+  EXPECT_EQ(req.find(": 999\r\n"), std::string::npos);  // not the port, which may hold 999
   EXPECT_EQ(req.substr(req.size() - 9), "\r\n\r\nabcde");
 }
 
