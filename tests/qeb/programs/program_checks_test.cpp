@@ -1,7 +1,9 @@
 // Program-level checks of what translated game code links into: a zero
-// divisor ends the program through the Java exception.
+// divisor ends the program through the Java exception, and the shipped
+// programs hold none of the test-only unbuilt probe.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,6 +61,34 @@ TEST_F(ProgramChecks, ZeroDivisorRaisesTheJavaExceptionNotASignal) {
   EXPECT_EQ(zero.code, 2) << zero.out << zero.err;
   EXPECT_EQ(zero.err, "[Uncaught JavaException] ref=1\n");
   EXPECT_EQ(zero.out.find("DRAWN"), std::string::npos) << zero.out;
+}
+
+// The symbols a program holds, demangled, one a line.
+std::string symbols(const std::string& program) {
+  std::string text;
+  FILE* p = ::popen(("nm -C --defined-only '" + program + "' 2>&1").c_str(), "r");
+  if (!p) return text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  ::pclose(p);
+  return text;
+}
+
+TEST(ShippedPrograms, HoldNoUnbuiltProbe) {
+  const std::vector<std::string> programs = {TOVRA_SHIPPED_PROGRAMS};
+  ASSERT_FALSE(programs.empty());
+  for (const std::string& program : programs) {
+    const std::string names = symbols(program);
+    // The programs do hold the unbuilt methods themselves...
+    EXPECT_NE(names.find("tovra::games::unbuilt_method("), std::string::npos) << program;
+    // ...but nothing of the probe that tests install in their place.
+    EXPECT_EQ(names.find("unbuilt_probe"), std::string::npos) << program;
+    EXPECT_EQ(names.find("UnbuiltProbe"), std::string::npos) << program;
+    EXPECT_EQ(names.find("g_probe"), std::string::npos) << program;
+  }
+  // The check itself sees the probe where it is linked in.
+  EXPECT_NE(symbols(TOVRA_PROBED_PROGRAM).find("tovra::games::set_unbuilt_probe("), std::string::npos);
 }
 
 }  // namespace
