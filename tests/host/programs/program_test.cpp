@@ -83,7 +83,7 @@ class ProgramTest : public ::testing::Test {
   void add_build(const std::string& folder, const std::string& game, size_t sp_size = 1000) {
     fs::create_directories(assets_ + "/assets/" + folder + "/bin");
     fs::create_directories(assets_ + "/assets/" + folder + "/sp");
-    std::ofstream(assets_ + "/assets/" + folder + "/bin/" + game + ".jar") << "PK";
+    std::ofstream(assets_ + "/assets/" + folder + "/bin/" + game + ".jar") << std::string("PK\x05\x06") + std::string(18, '\0');
     std::ofstream(assets_ + "/assets/" + folder + "/sp/" + game + ".sp") << std::string(sp_size, '\0');
   }
   std::string sp_of(const std::string& folder, const std::string& game) {
@@ -165,7 +165,7 @@ TEST_F(ProgramTest, ExitCodesAndReports) {
   Outcome r = app({"--game", "qeb_en", "--headless", "--asset-dir", assets_});
   EXPECT_EQ(r.code, 2) << r.out;
   EXPECT_TRUE(has(r, "TOVRA Uncaught JavaException ref=7")) << r.out;
-  EXPECT_TRUE(has(r, "[Uncaught JavaException] ref=7\n")) << r.out;
+  EXPECT_TRUE(has(r, "[Uncaught JavaException] a thrown Java object in a method that cannot be named (object 7, ref=7)\n")) << r.out;
 }
 
 TEST_F(ProgramTest, GameKeysAndLanguageWords) {

@@ -79,7 +79,7 @@ class SingleProgramTest : public ::testing::Test {
   void add_game_files(size_t sp_size = 1000) {
     fs::create_directories(work_ + "/assets/Test/bin");
     fs::create_directories(work_ + "/assets/Test/sp");
-    std::ofstream(work_ + "/assets/Test/bin/Test.jar") << "PK";
+    std::ofstream(work_ + "/assets/Test/bin/Test.jar") << std::string("PK\x05\x06") + std::string(18, '\0');
     std::ofstream(work_ + "/assets/Test/sp/Test.sp") << std::string(sp_size, '\0');
   }
   std::string sp() const { return work_ + "/assets/Test/sp/Test.sp"; }
@@ -179,7 +179,7 @@ TEST_F(SingleProgramTest, ExitCodesOfTheGameOutcomes) {
   const std::vector<Case> cases = {
       {"plays", {}, 0, {"CLINIT", "RETURNED"}, "", true},
       {"plays", {"--max-frames", "3"}, 0, {"CLINIT"}, "", true},
-      {"java", {}, 2, {}, "[Uncaught JavaException] ref=7\n", false},
+      {"java", {}, 2, {}, "[Uncaught JavaException] a thrown Java object in a method that cannot be named (object 7, ref=7)\n", false},
       {"fatal", {}, 3, {"CLINIT"}, "[Fatal Error] stand-in build failed\n", false},
   };
   for (const Case& c : cases) {
