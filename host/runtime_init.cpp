@@ -56,13 +56,13 @@ std::string reason_of(int error) { return std::strerror(error != 0 ? error : EIO
 // before a run whose saves would all be lost.
 bool prepare_data_dir(const std::string& dir) {
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    std::cerr << "Cannot create the data folder " << dir << ": " << ec.message() << "\n";
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+    std::cerr << "Cannot use the data folder " << dir << ": " << reason_of(ENOTDIR) << "\n";
     return false;
   }
-  if (!fs::is_directory(dir, ec)) {
-    std::cerr << "Cannot use the data folder " << dir << ": " << reason_of(ENOTDIR) << "\n";
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir, ec)) {
+    std::cerr << "Cannot create the data folder " << dir << ": " << (ec ? ec.message() : reason_of(ENOTDIR)) << "\n";
     return false;
   }
   std::string probe = join_path(dir, ".tovra_write_test_XXXXXX");
