@@ -18,6 +18,7 @@
 
 #include "host/wiring.h"
 #include "platform/platform.h"
+#include "runtime/io/scratchpad.h"
 #include "runtime/translation.h"
 
 namespace tovra {
@@ -450,8 +451,12 @@ std::string HostSettings::serialize() {
 bool HostSettings::save() {
   const std::string text = serialize();
   std::string tmp = config_path + ".tmpXXXXXX";
+  errno = 0;
   const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    report_unwritable_save(config_path, errno, "settings file");
+    return false;
+  }
   bool ok = ::fchmod(fd, 0644) == 0;
   size_t done = 0;
   while (ok && done < text.size()) {
@@ -463,7 +468,9 @@ bool HostSettings::save() {
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (!ok || std::rename(tmp.c_str(), config_path.c_str()) != 0) {
+    const int error = errno != 0 ? errno : EIO;
     ::unlink(tmp.c_str());
+    report_unwritable_save(config_path, error, "settings file");
     return false;
   }
   // The rename itself reaches the disk only with its folder.

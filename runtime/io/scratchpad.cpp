@@ -45,12 +45,12 @@ void note_short_scratchpad_read(uint64_t pos, uint64_t length, uint64_t area) {
   g_short_read = {true, pos, length, area};
 }
 
-void report_unwritable_save(const std::string& path, int error) {
+void report_unwritable_save(const std::string& path, int error, const char* what) {
   static std::mutex m;
   static std::set<std::string> said;
   std::lock_guard<std::mutex> lock(m);
   if (!said.insert(path).second) return;
-  std::fprintf(stderr, "Cannot write the save file %s: %s\n", path.c_str(), std::strerror(error));
+  std::fprintf(stderr, "Cannot write the %s %s: %s\n", what, path.c_str(), std::strerror(error != 0 ? error : EIO));
   std::fflush(stderr);
 }
 

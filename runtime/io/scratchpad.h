@@ -33,8 +33,9 @@ void note_short_scratchpad_read(uint64_t pos, uint64_t length, uint64_t area);
 uint64_t save_record_write_count();
 void note_save_record_write();
 
-// Says once per path on standard error that a save file cannot be written,
-// with the path and the system's reason.
-void report_unwritable_save(const std::string& path, int error);
+// Says once per path on standard error that a file the run saves into
+// (`what`: "save file", "settings file") cannot be written, with the path and
+// the system's reason.
+void report_unwritable_save(const std::string& path, int error, const char* what = "save file");
 
 }  // namespace tovra

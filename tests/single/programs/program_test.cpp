@@ -381,6 +381,18 @@ TEST_F(SingleProgramTest, MisspelledOptionsAreWarnedAboutAndTheRunGoesOn) {
   EXPECT_TRUE(has(r.out, "max_frames=0 ")) << r.out;
 }
 
+TEST_F(SingleProgramTest, FilesThatCannotBeWrittenAreSaidOnceWithTheirPathAndReason) {
+  add_game_files();
+  // A windowed first run writes its settings at once; the stand-in's
+  // changed ScratchPad is flushed at the end.
+  const std::string cfg = dir_ + "/none/controls.cfg", sav = dir_ + "/none/game.sav";
+  Outcome r = app({"--config", cfg, "--sav", sav, "--max-frames", "3", "--fast-forward"},
+                  {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "Cannot write the settings file " + cfg + ": No such file or directory\n"
+                   "Cannot write the save file " + sav + ": No such file or directory\n");
+}
+
 // ---- the autosave suite's scratch files ----
 
 TEST_F(SingleProgramTest, AutosaveSelfTestWorksOnScratchCopiesOnly) {
