@@ -62,7 +62,7 @@ struct JavaClass {
   std::string detail;
 };
 
-JavaClass class_of(const JavaException& e) {
+JavaClass class_of(const DojaRuntime& rt, const JavaException& e) {
   const std::string where = e.where ? e.where : "";
   const std::string index = std::to_string(e.index), length = std::to_string(e.length);
   if (where == "iaload" || where == "baload" || where == "bastore")
@@ -72,7 +72,15 @@ JavaClass class_of(const JavaException& e) {
     return {"java.lang.IllegalArgumentException", "reference " + index + " outside the heap of " + length + " objects"};
   if (where == "field_i32" || where == "field_i64")
     return {"java.lang.IncompatibleClassChangeError", where + " field " + index + " of an object with " + length + " fields"};
-  if (e.ref > 1) return {"a thrown Java object", "object " + std::to_string(e.ref)};
+  if (e.ref > 1) {
+    std::string detail = "object " + std::to_string(e.ref);
+    if (static_cast<size_t>(e.ref) < rt.heap.size()) {
+      const HeapObject& o = rt.heap[static_cast<size_t>(e.ref)];
+      detail += " of class " + std::to_string(o.class_id);
+      if (!o.text.empty()) detail += ": " + o.text;
+    }
+    return {"a thrown Java object", detail};
+  }
   return {"java.lang.RuntimeException", "a failed runtime check"};
 }
 
@@ -113,7 +121,7 @@ std::string translated_method_of(const ThrowSite& site) {
 }
 
 std::string uncaught_java_exception_line(const DojaRuntime& rt, const JavaException& e) {
-  const JavaClass c = class_of(e);
+  const JavaClass c = class_of(rt, e);
   const std::string method = translated_method_of(last_java_throw_site());
   std::string line = "[Uncaught JavaException] ";
   line += c.name;
