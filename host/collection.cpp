@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "runtime/app_descriptor.h"
-#include "host/command_line.h"
+#include "host/cli/command_line.h"
 #include "host/game_host.h"
 #include "host/game_run.h"
 #include "host/host_settings.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "apps/single/single_game.h"
-#include "host/command_line.h"
+#include "host/cli/command_line.h"
 #include "host/host_settings.h"
 #include "net/pvp_session.h"
 #include "runtime/doja_runtime.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
+#include "host/cli/command_line.h"
 
 namespace tovra {
 
@@ -46,7 +46,7 @@ struct SingleGameOptions {
   std::vector<std::string> refused;  // one line per text value that was kept out
 };
 
-// Reads argv[1..argc-1] (host/command_line.h). The runtime's run flags, the
+// Reads argv[1..argc-1] (host/cli/command_line.h). The runtime's run flags, the
 // touch switch and the scripted keys are written at once; the settings'
 // override slots through the setters below. A text value that its setting
 // cannot hold is not stored; its line is in `refused`.
