@@ -4,7 +4,9 @@
 // does not depend on which side's view the statics hold.
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
+#include "games/qeb/classes.h"
 #include "games/qeb/statics.h"
 #include "host/settings_menu.h"
 #include "pvp/common/state_hash.h"
@@ -46,14 +48,43 @@ constexpr int32_t TfSavedAction::*kSavedWords[] = {
 };
 static_assert(std::size(kSavedWords) == 20);
 
-// Object fields read, by index.
-constexpr int32_t kAtaActive = 38;
-constexpr int32_t kAtaWords[] = {1, 3, 4, 5, 6, 9, 10, 11, 15, 16, 17, 19, 20, 27, 30, 39, 40, 47};
-constexpr int32_t kPanelJin = 3;
-constexpr int32_t kPanelWords[] = {4, 5, 6, 7, 8, 10, 11};
-constexpr int32_t kOkiActive = 1;
-constexpr int32_t kOkiColumn = 9;
-constexpr int32_t kOkiSide = 13;
+// Object fields read, in contract order. Field 38 of an attack object, which
+// the registry calls layer, is its active flag.
+constexpr int32_t kAtaActive = qeb::kField_Ata_layer;
+constexpr int32_t kAtaWords[] = {
+    qeb::kField_Ata_id,    qeb::kField_Ata_x,        qeb::kField_Ata_y,       qeb::kField_Ata_ofs_x,
+    qeb::kField_Ata_ofs_y, qeb::kField_Ata_mv,       qeb::kField_Ata_power,   qeb::kField_Ata_elem,
+    qeb::kField_Ata_eff,   qeb::kField_Ata_hit_type, qeb::kField_Ata_w17,     qeb::kField_Ata_brk_flg,
+    qeb::kField_Ata_stop_flg, qeb::kField_Ata_frm,   qeb::kField_Ata_cnt,     qeb::kField_Ata_mode,
+    qeb::kField_Ata_muki,  qeb::kField_Ata_hit_now,
+};
+constexpr int32_t kPanelJin = qeb::kField_BtPanel_jin;
+constexpr int32_t kPanelWords[] = {
+    qeb::kField_BtPanel_jou,      qeb::kField_BtPanel_mark_flg, qeb::kField_BtPanel_ana_cnt,
+    qeb::kField_BtPanel_mag_cnt,  qeb::kField_BtPanel_aria_cnt, qeb::kField_BtPanel_hit_pow,
+    qeb::kField_BtPanel_lock_flg,
+};
+constexpr int32_t kOkiActive = qeb::kField_Okimono_on;
+constexpr int32_t kOkiHead[] = {qeb::kField_Okimono_kind, qeb::kField_Okimono_hp, qeb::kField_Okimono_life};
+constexpr int32_t kOkiColumn = qeb::kField_Okimono_x;
+constexpr int32_t kOkiRow = qeb::kField_Okimono_y;
+constexpr int32_t kOkiSide = qeb::kField_Okimono_aim;  // the owning side
+constexpr int32_t kOkiTail[] = {qeb::kField_Okimono_spr, qeb::kField_Okimono_ani, qeb::kField_Okimono_cnt};
+// The digest is a contract between two programs: the registry's field
+// numbers must stay the ones both sides read.
+template <size_t N>
+constexpr bool fields_are(const int32_t (&a)[N], std::initializer_list<int32_t> want) {
+  size_t i = 0;
+  for (int32_t w : want)
+    if (i >= N || a[i++] != w) return false;
+  return i == N;
+}
+static_assert(kAtaActive == 38 && kPanelJin == 3 && kOkiActive == 1 && kOkiColumn == 9 && kOkiRow == 10 &&
+              kOkiSide == 13 && qeb::kField_Delv_hand == 0 && qeb::kField_Tip_tid == 0);
+static_assert(fields_are(kAtaWords, {1, 3, 4, 5, 6, 9, 10, 11, 15, 16, 17, 19, 20, 27, 30, 39, 40, 47}));
+static_assert(fields_are(kPanelWords, {4, 5, 6, 7, 8, 10, 11}));
+static_assert(fields_are(kOkiHead, {2, 3, 4}) && fields_are(kOkiTail, {16, 17, 21}));
+
 constexpr int32_t kNaviArrayLimit = 9;
 constexpr int32_t kAtkPlusLimit = 5;
 constexpr int32_t kAtaSlots = 30;
@@ -71,12 +102,12 @@ void feed_side(DojaRuntime& rt, StateHasher& h, const SideContext& c) {
   h.signed16(c.nondim_bonus);
   h.unsigned8(c.nondim_ticks);
   if (c.delv > 0) {
-    const int32_t navis = field(rt, c.delv, 0);
+    const int32_t navis = field(rt, c.delv, qeb::kField_Delv_hand);
     const int32_t n = navis > 0 ? static_cast<int32_t>(std::min<int64_t>(array_length(rt, navis), kNaviArrayLimit)) : 0;
     h.word_i32(n);
     for (int32_t k = 0; k < n; ++k) {
       const int32_t e = element(rt, navis, k);
-      h.word_i32(e > 0 ? field(rt, e, 0) : -1);
+      h.word_i32(e > 0 ? field(rt, e, qeb::kField_Tip_tid) : -1);
     }
   }
   if (c.atk_plus > 0) {
@@ -132,13 +163,13 @@ void feed_board(DojaRuntime& rt, StateHasher& h, bool mirrored) {
       const int32_t active = o > 0 ? field(rt, o, kOkiActive) : 0;
       h.word_i32(active);
       if (active == 0) continue;
-      for (int32_t f : {2, 3, 4}) h.word_i32(field(rt, o, f));
+      for (int32_t f : kOkiHead) h.word_i32(field(rt, o, f));
       const int32_t column = field(rt, o, kOkiColumn);
       h.word_i32(mirrored ? 5 - column : column);
-      h.word_i32(field(rt, o, 10));
+      h.word_i32(field(rt, o, kOkiRow));
       const int32_t side = field(rt, o, kOkiSide);
       h.word_i32(mirrored ? 1 - side : side);
-      for (int32_t f : {16, 17, 21}) h.word_i32(field(rt, o, f));
+      for (int32_t f : kOkiTail) h.word_i32(field(rt, o, f));
     }
   }
 }

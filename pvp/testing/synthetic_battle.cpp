@@ -20,9 +20,13 @@ SyntheticEngine* g_active = nullptr;
 
 constexpr uint16_t kRound = 1;  // game 1, round 1
 constexpr int32_t kQueueLen = 16;
-constexpr int32_t kAtaActive = 38, kAtaX = 3, kAtaY = 4, kAtaPower = 10, kAtaCnt = 30, kAtaDir = 40, kAtaElem = 11;
-constexpr int32_t kPanelJin = 3, kPanelJou = 4, kPanelMark = 5, kPanelAria = 8;
-constexpr int32_t kOkiOn = 1, kOkiHp = 3, kOkiColumn = 9, kOkiRow = 10, kOkiSide = 13;
+constexpr int32_t kAtaActive = qeb::kField_Ata_layer, kAtaX = qeb::kField_Ata_x, kAtaY = qeb::kField_Ata_y,
+                  kAtaPower = qeb::kField_Ata_power, kAtaCnt = qeb::kField_Ata_cnt, kAtaDir = qeb::kField_Ata_muki,
+                  kAtaElem = qeb::kField_Ata_elem;
+constexpr int32_t kPanelJin = qeb::kField_BtPanel_jin, kPanelJou = qeb::kField_BtPanel_jou,
+                  kPanelMark = qeb::kField_BtPanel_mark_flg, kPanelAria = qeb::kField_BtPanel_aria_cnt;
+constexpr int32_t kOkiOn = qeb::kField_Okimono_on, kOkiHp = qeb::kField_Okimono_hp, kOkiColumn = qeb::kField_Okimono_x,
+                  kOkiRow = qeb::kField_Okimono_y, kOkiSide = qeb::kField_Okimono_aim;
 
 int32_t& at(DojaRuntime& rt, int32_t ref, int32_t i) { return *iaload(rt, ref, i); }
 int32_t& fld(DojaRuntime& rt, int32_t ref, int32_t i) { return *field_i32(rt, ref, i); }
@@ -36,17 +40,17 @@ int32_t new_random(DojaRuntime& rt) {
 int32_t make_side(DojaRuntime& rt, SideContext& c, int side, const ArenaOptions& o) {
   c.delv = new_object(rt, qeb::kClass_Delv, qeb::kFields_Delv, 0);
   const int32_t hand = new_ref_array(rt, 5);
-  fld(rt, c.delv, 0) = hand;
+  fld(rt, c.delv, qeb::kField_Delv_hand) = hand;
   for (int32_t k = 0; k < 5; ++k) {
     const int32_t tip = new_object(rt, qeb::kClass_Tip, qeb::kFields_Tip, 0);
-    fld(rt, tip, 0) = 10 + k + side * 7;
+    fld(rt, tip, qeb::kField_Tip_tid) = 10 + k + side * 7;
     at(rt, hand, k) = tip;
   }
   c.ata = new_ref_array(rt, 30);
   for (int32_t k = 0; k < 30; ++k) {
     const int32_t a = new_object(rt, qeb::kClass_Ata, qeb::kFields_Ata, 0);
     at(rt, c.ata, k) = a;
-    fld(rt, a, 1) = k;
+    fld(rt, a, qeb::kField_Ata_id) = k;
     if (k < o.active_attacks) {
       fld(rt, a, kAtaActive) = 1;
       fld(rt, a, kAtaX) = (k * 5 + side) % 6;
@@ -116,9 +120,9 @@ void SyntheticEngine::build_arena(const ArenaOptions& o) {
     for (int32_t c = 0; c < 6; ++c) {
       const int32_t p = new_object(rt, qeb::kClass_BtPanel, qeb::kFields_BtPanel, 0);
       at(rt, line, c) = p;
-      fld(rt, p, 0) = r * 6 + c;
-      fld(rt, p, 1) = c;
-      fld(rt, p, 2) = r;
+      fld(rt, p, qeb::kField_BtPanel_no) = r * 6 + c;
+      fld(rt, p, qeb::kField_BtPanel_x) = c;
+      fld(rt, p, qeb::kField_BtPanel_y) = r;
       fld(rt, p, kPanelJin) = c < 3 ? 0 : 1;
     }
   }
@@ -126,7 +130,7 @@ void SyntheticEngine::build_arena(const ArenaOptions& o) {
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t ob = new_object(rt, qeb::kClass_Okimono, qeb::kFields_Okimono, 0);
     at(rt, sf_app_HvCanvas_okimono, i) = ob;
-    fld(rt, ob, 0) = i;
+    fld(rt, ob, qeb::kField_Okimono_no) = i;
     fld(rt, ob, kOkiColumn) = i * 2;
     fld(rt, ob, kOkiRow) = i % 3;
     fld(rt, ob, kOkiSide) = i & 1;
