@@ -36,6 +36,17 @@ void clear_array(DojaRuntime& rt, int32_t ref) {
   std::fill(a.begin(), a.end(), 0);
 }
 
+// The six arrays of the snapshot and the statics that hold them.
+struct AudioArray {
+  int32_t* array;
+  std::vector<int32_t> AudioStaticsSnapshot::*copy;
+};
+const AudioArray kAudioArrays[] = {
+    {&sf_app_HvCanvas_m_audio, &AudioStaticsSnapshot::audio}, {&sf_app_HvCanvas_ch_cnt, &AudioStaticsSnapshot::ch_on},
+    {&sf_app_HvCanvas_ch_pri, &AudioStaticsSnapshot::ch_prm}, {&sf_app_HvCanvas_ch_se, &AudioStaticsSnapshot::ch_snd},
+    {&sf_app_HvCanvas_se_no, &AudioStaticsSnapshot::queue},   {&sf_app_HvCanvas_se_pri, &AudioStaticsSnapshot::params},
+};
+
 }  // namespace
 
 void capture_audio_statics(DojaRuntime& rt, AudioStaticsSnapshot& out) {
@@ -44,12 +55,7 @@ void capture_audio_statics(DojaRuntime& rt, AudioStaticsSnapshot& out) {
   out.sound_mode = sf_app_HvCanvas_snd_lv;
   out.bgm_restart = sf_app_HvCanvas_bgm_reset;
   out.now_bgm = sf_app_HvCanvas_now_bgm;
-  copy_array(rt, sf_app_HvCanvas_m_audio, out.audio);
-  copy_array(rt, sf_app_HvCanvas_ch_cnt, out.ch_on);
-  copy_array(rt, sf_app_HvCanvas_ch_pri, out.ch_prm);
-  copy_array(rt, sf_app_HvCanvas_ch_se, out.ch_snd);
-  copy_array(rt, sf_app_HvCanvas_se_no, out.queue);
-  copy_array(rt, sf_app_HvCanvas_se_pri, out.params);
+  for (const AudioArray& a : kAudioArrays) copy_array(rt, *a.array, out.*a.copy);
 }
 
 AudioStaticsSnapshot capture_audio_statics(DojaRuntime& rt) {
@@ -64,17 +70,12 @@ void restore_audio_statics(DojaRuntime& rt, const AudioStaticsSnapshot& s) {
   sf_app_HvCanvas_snd_lv = s.sound_mode;
   sf_app_HvCanvas_bgm_reset = s.bgm_restart;
   sf_app_HvCanvas_now_bgm = s.now_bgm;
-  write_back(rt, sf_app_HvCanvas_m_audio, s.audio);
-  write_back(rt, sf_app_HvCanvas_ch_cnt, s.ch_on);
-  write_back(rt, sf_app_HvCanvas_ch_pri, s.ch_prm);
-  write_back(rt, sf_app_HvCanvas_ch_se, s.ch_snd);
-  write_back(rt, sf_app_HvCanvas_se_no, s.queue);
-  write_back(rt, sf_app_HvCanvas_se_pri, s.params);
+  for (const AudioArray& a : kAudioArrays) write_back(rt, *a.array, s.*a.copy);
 }
 
 AudioStaticsSnapshot move_audio_statics(AudioStaticsSnapshot&& s) {
   AudioStaticsSnapshot out = std::move(s);
-  for (auto* v : {&s.audio, &s.ch_on, &s.ch_prm, &s.ch_snd, &s.queue, &s.params}) v->clear();
+  for (const AudioArray& a : kAudioArrays) (s.*a.copy).clear();
   return out;
 }
 
