@@ -98,6 +98,7 @@ void SyntheticEngine::build_arena(const ArenaOptions& o) {
   restore_game_statics(zero);
   done_ = timed_out_ = false;
   frames_ = stalls_ = 0;
+  sync_wait_ms_ = sync_early_ms_ = 0;
 
   // The single-player side of the heap: the sound arrays and a few objects
   // the battle never touches.
@@ -373,7 +374,10 @@ bool SyntheticEngine::frame(PvpSession& s) {
   }
   if (!confirmed && unconfirmed >= 12) return wait("max predict wait");
   m.stall_frames = m.stall_idle_frames = 0;
+  const int64_t mill_before = sf_app_HvCanvas_mill;
   qpvp::apply_time_sync(rt, m, s, kRound, n);
+  const int64_t moved = sf_app_HvCanvas_mill - mill_before;
+  (moved > 0 ? sync_wait_ms_ : sync_early_ms_) += moved > 0 ? moved : -moved;
   if (!confirmed) remote = t > m.round_start_turn ? m.remote_inputs[ring_index(t - 1)] : m.round_initial_remote_pred;
   m.remote_inputs[i] = remote;
   m.remote_confirmed[i] = confirmed ? 1 : 0;
@@ -432,6 +436,8 @@ MatchOutcome play_match(FaultRelay& relay, SyntheticEngine& a, SyntheticEngine& 
     out.rollbacks[k] = e.match().rollback_count;
     out.max_rollback_depth = std::max(out.max_rollback_depth, e.match().max_rollback_depth);
     out.stall_frames[k] = e.stall_frames_total();
+    out.sync_wait_ms[k] = e.sync_wait_ms();
+    out.sync_early_ms[k] = e.sync_early_ms();
   }
   // Let the relay's last forwards go before the sessions close.
   relay.advance_to(relay.now() + 1000);

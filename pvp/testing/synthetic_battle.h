@@ -80,6 +80,10 @@ class SyntheticEngine {
   uint32_t frames() const { return frames_; }
   // Frames spent waiting at the prediction limit (12 unconfirmed turns).
   uint32_t stall_frames_total() const { return stalls_; }
+  // What the time sync did to the frame clock: milliseconds held back and
+  // milliseconds let come early, over the match.
+  int64_t sync_wait_ms() const { return sync_wait_ms_; }
+  int64_t sync_early_ms() const { return sync_early_ms_; }
 
  private:
   uint32_t bot_input(uint32_t turn);
@@ -96,9 +100,10 @@ class SyntheticEngine {
   bool timed_out_ = false;
   double rate_ = 1.0;
   int64_t offset_ms_ = 0;
-  int64_t mill_ = 0;  // this engine's frame clock while another engine is active
   uint32_t frames_ = 0;
   uint32_t stalls_ = 0;
+  int64_t sync_wait_ms_ = 0;
+  int64_t sync_early_ms_ = 0;
 };
 
 struct MatchSetup {
@@ -123,6 +128,8 @@ struct MatchOutcome {
   uint32_t rollbacks[2] = {0, 0};
   uint32_t max_rollback_depth = 0;
   uint32_t stall_frames[2] = {0, 0};
+  int64_t sync_wait_ms[2] = {0, 0};
+  int64_t sync_early_ms[2] = {0, 0};
   uint32_t max_gap_after_settle = 0;  // largest |host turn - guest turn| after settle_ms
   int64_t virtual_ms = 0;
 };

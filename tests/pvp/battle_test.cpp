@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
+#include <string>
 
 #include "pvp/testing/synthetic_battle.h"
 
@@ -30,9 +30,9 @@ struct Battle : ::testing::Test {
 
 // The first turn a "[PvP DESYNC]" line names, or -1.
 long first_desync_turn(const std::string& err) {
-  std::smatch m;
-  if (!std::regex_search(err, m, std::regex(R"(\[PvP DESYNC\] round=1 turn=(\d+) )"))) return -1;
-  return std::stol(m[1]);
+  const std::string head = "[PvP DESYNC] round=1 turn=";
+  const size_t at = err.find(head);
+  return at == std::string::npos ? -1 : std::strtol(err.c_str() + at + head.size(), nullptr, 10);
 }
 
 }  // namespace
@@ -108,7 +108,15 @@ TEST_F(Battle, ClocksTenPercentApartStayTogether) {
     // is sped up; without the sync the gap would grow by a turn every ten.
     EXPECT_LE(o.max_gap_after_settle, 3u) << rate;
     EXPECT_EQ(o.stall_frames[0] + o.stall_frames[1], 0u) << "nobody ran into the prediction limit";
-    std::printf("rate %.3f: max gap %u turns after settling, %lld ms for 1200 turns\n", rate,
-                o.max_gap_after_settle, static_cast<long long>(o.virtual_ms));
+    // The fast side paid for its speed with waits: about a tenth of the run.
+    const int fast = rate > 1 ? 1 : 0;
+    const double run = static_cast<double>(o.virtual_ms) * (rate > 1 ? rate : 1.0);
+    EXPECT_GT(static_cast<double>(o.sync_wait_ms[fast]), 0.06 * run) << rate;
+    EXPECT_LT(static_cast<double>(o.sync_wait_ms[1 - fast]), 0.02 * run) << rate;
+    std::printf("rate %.3f: max gap %u turns after settling, %lld ms for 1200 turns; waits %lld / %lld ms, "
+                "early %lld / %lld ms\n",
+                rate, o.max_gap_after_settle, static_cast<long long>(o.virtual_ms),
+                static_cast<long long>(o.sync_wait_ms[0]), static_cast<long long>(o.sync_wait_ms[1]),
+                static_cast<long long>(o.sync_early_ms[0]), static_cast<long long>(o.sync_early_ms[1]));
   }
 }

@@ -3,6 +3,8 @@
 // also when an exception leaves the match.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+
 #include <tuple>
 
 #include "games/qeb/statics.h"
@@ -200,6 +202,69 @@ TEST(Series, AwardedWinKeepsABookedResultAndCapsTheWins) {
   EXPECT_EQ(m->bo3_wins[1], 1);
 }
 
+namespace {
+
+// A session in a room whose relay is a socket of the test's own.
+struct ConnectedSession {
+  PvpSession s;
+  platform::socket_t relay = platform::open_socket(AF_INET, platform::SocketKind::Datagram);
+  ConnectedSession() {
+    platform::SocketAddress a;
+    platform::ipv4_address("127.0.0.1", 0, a);
+    platform::bind_socket(relay, a);
+    platform::set_nonblocking(relay, true);
+    open_relay_socket(s, "127.0.0.1:" + std::to_string(platform::local_port(relay)));
+    s.room_id = 1001;
+    drain();
+  }
+  ~ConnectedSession() {
+    close_relay_socket(s);
+    platform::close_socket(relay);
+  }
+  // The PKT_MATCH_END results sent since the last look.
+  std::vector<uint32_t> drain() {
+    std::vector<uint32_t> results;
+    uint8_t buf[kTvrpMaxDatagram];
+    long n;
+    while ((n = platform::recv_datagram(relay, buf, sizeof buf)) > 0) {
+      TvrpHeader h;
+      const uint8_t* payload = nullptr;
+      if (decode_packet_header(buf, static_cast<size_t>(n), h, &payload) && h.kind == PKT_MATCH_END)
+        results.push_back(h.ack);
+    }
+    return results;
+  }
+};
+
+}  // namespace
+
+TEST(Series, MatchEndIsSentOnlyOnceTheMatchIsDecided) {
+  ConnectedSession c;
+  auto m = std::make_unique<PvpMatchState>();
+  m->is_triple_battle = 1;
+  m->local_idx = 1;
+  m->combat.winner = 1;
+  EXPECT_FALSE(finish_game(*m, c.s));
+  EXPECT_TRUE(c.drain().empty()) << "not between the games of a series";
+  m->bo3_game_index = 1;
+  m->combat.winner = 0;
+  EXPECT_FALSE(finish_game(*m, c.s));
+  m->bo3_game_index = 2;
+  m->combat.winner = 1;
+  EXPECT_TRUE(finish_game(*m, c.s));
+  EXPECT_EQ(c.drain(), std::vector<uint32_t>{1}) << "a local win";
+
+  auto single = std::make_unique<PvpMatchState>();
+  for (auto [winner, result] : {std::pair{-1, 3u}, std::pair{0, 2u}}) {
+    single->combat.winner = winner;
+    single->local_idx = 1;
+    EXPECT_TRUE(finish_game(*single, c.s));
+    EXPECT_EQ(c.drain(), std::vector<uint32_t>{result}) << winner;
+  }
+  award_local_win(*single, c.s, MatchEnd::TIMEOUT);
+  EXPECT_EQ(c.drain(), std::vector<uint32_t>{1});
+}
+
 TEST(Series, OnlyAFinishedMatchExitsZero) {
   using R = MatchEnd;
   const std::tuple<R, uint32_t, int> table[] = {
@@ -274,6 +339,7 @@ struct HeldMatch : ::testing::Test {
     EXPECT_EQ(m.phase, Phase::IDLE);
     EXPECT_EQ(m.placeholder_text, 0) << "the dropped String is made again, not used stale";
     EXPECT_EQ(m.hud_cache.panels, 0);
+    for (const SideContext& side : m.combat.sides) EXPECT_EQ(side.delv, 0) << "no reference into the battle is kept";
   }
 };
 
