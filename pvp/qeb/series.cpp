@@ -24,7 +24,12 @@ void play_result_music(DojaRuntime& rt, const PvpMatchState& m) {
 // The single-player heap and statics come back; references the match cached
 // into objects made after the checkpoint no longer name those objects.
 void restore_single_player(DojaRuntime& rt, PvpMatchState& m) {
-  HvCanvas::bgmPlay(rt, 0, 0);
+  try {
+    HvCanvas::bgmPlay(rt, 0, 0);
+  } catch (const tovra::JavaException&) {
+    // A damaged presenter array must not keep the single-player game from
+    // coming back.
+  }
   tovra::pvp::restore_runtime_checkpoint(rt, m.sp_checkpoint);
   restore_game_statics(m.sp_statics);
   m.placeholder_text = tovra::pvp::keep_if_live(m.placeholder_text, rt.heap.size());
@@ -149,7 +154,7 @@ scope_restore_singleplayer::~scope_restore_singleplayer() {
   try {
     cleanup_and_restore_singleplayer(rt_, true);
   } catch (...) {
-    // The music call failed half-way; the heap and statics must still come back.
+    // Out of memory half-way: the heap and statics must still come back.
     PvpMatchState& again = pvp_match();
     if (again.checkpoint_held) {
       tovra::pvp::restore_runtime_checkpoint(rt_, again.sp_checkpoint);

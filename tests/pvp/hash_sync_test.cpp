@@ -7,6 +7,7 @@
 #include "net/input_store.h"
 #include "pvp/common/state_hash.h"
 #include "pvp/testing/synthetic_battle.h"
+#include "tests/pvp/en_build_digest.h"
 
 using namespace tovra;
 using namespace tovra::pvp;
@@ -96,6 +97,15 @@ TEST_F(Board, EitherViewOfTheBoardGivesTheSameDigest) {
   mirror_board(rt());
   combat().board_orient = 0;
   EXPECT_EQ(hash(), h0);
+}
+
+TEST_F(Board, TheEnBuildComputesTheSameDigest) {
+  sf_app_HvCanvas_stop_cnt = 3;
+  sf_app_HvCanvas_stop_tip = 102;
+  const BoardStatics b{sf_app_HvCanvas_cus_gage, sf_app_HvCanvas_stop_cnt, sf_app_HvCanvas_stop_len,
+                       sf_app_HvCanvas_stop_tip, sf_app_HvCanvas_rnd,      sf_app_HvCanvas_panel,
+                       sf_app_HvCanvas_okimono};
+  EXPECT_EQ(en_build_digest(rt(), combat(), b), hash());
 }
 
 TEST_F(Board, WhatTheDigestReadsAndWhatItSkips) {
