@@ -28,7 +28,7 @@ void NumDraw(DojaRuntime& rt, int32_t n, int32_t x, int32_t y, int32_t width, in
   for (HV(loop_i) = 6; HV(loop_i) >= 0; --HV(loop_i)) {
     int32_t p = 1;
     for (int32_t k = 0; k <= HV(loop_i); ++k) p *= 10;
-    *iaload(rt, digit, HV(loop_i)) = (n % p) * 10 / p;
+    *iaload(rt, digit, HV(loop_i)) = tovra::java::div_i32(tovra::java::rem_i32(n, p) * 10, p);
   }
   switch (align) {
     case 1: x += width - 8 * count; break;
