@@ -103,11 +103,25 @@ TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
   EXPECT_EQ(got[0].first.flags, 2);
   EXPECT_EQ(got[0].first.seq & 1, 1u);  // the room seed is odd
 
+  // An address seen once gets back no more bytes than it sent: the guest's
+  // first bind is answered by the 28-byte acknowledgement alone, its START
+  // (which carries a name) waits for the next bind, as the game sends them.
   guest.send(PKT_BIND);
   s.passes(3);
   auto h = host.take(), g = guest.take();
   ASSERT_EQ(kinds(h), (Bytes{PKT_START}));
-  ASSERT_EQ(kinds(g), (Bytes{PKT_BIND_ACK, PKT_START}));
+  ASSERT_EQ(kinds(g), (Bytes{PKT_BIND_ACK}));
+  EXPECT_EQ(g[0].second.size(), 0u);
+  host.send(PKT_BIND);  // the host's address is seen twice now
+  guest.send(PKT_BIND);
+  s.passes(3);
+  h = host.take();
+  g = guest.take();
+  // Each bind while both are bound starts both again.
+  ASSERT_EQ(kinds(h), (Bytes{PKT_BIND_ACK, PKT_START, PKT_START}));
+  ASSERT_EQ(kinds(g), (Bytes{PKT_START, PKT_BIND_ACK, PKT_START}));
+  h.erase(h.begin());
+  g.erase(g.begin());
   EXPECT_EQ(std::string(h[0].second.begin(), h[0].second.end()), "Guesty");
   EXPECT_EQ(std::string(g[1].second.begin(), g[1].second.end()), "Hosty");
   EXPECT_EQ(h[0].first.token, host.token);

@@ -106,8 +106,9 @@ TEST(ServerLoop, ClientLimit) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   std::vector<std::unique_ptr<Client>> clients;
+  // From 16 addresses, each below its own cap.
   for (int i = 0; i < 257; ++i) {
-    clients.push_back(std::make_unique<Client>(s.server->port()));
+    clients.push_back(std::make_unique<Client>(s.server->port(), 0, "127.0.0." + std::to_string(1 + i % 16)));
     ASSERT_TRUE(clients.back()->connected());
     if (i % 32 == 0) s.passes(1);
   }
@@ -132,6 +133,29 @@ TEST(ServerLoop, ClientLimit) {
   int answered = 0;
   for (auto& c : clients) answered += c->received().find("\"accounts\":0") != std::string::npos;
   EXPECT_EQ(answered, 256);
+}
+
+TEST(ServerLoop, ConnectionsPerAddressAreCapped) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  std::vector<std::unique_ptr<Client>> crowd;
+  for (int i = 0; i < 33; ++i) {
+    crowd.push_back(std::make_unique<Client>(s.server->port(), 0, "127.0.0.9"));
+    s.passes(1);
+  }
+  Client other(s.server->port(), 0, "127.0.0.10");
+  s.passes(3);
+  EXPECT_EQ(s.server->client_count(), 33u);  // 32 from the one address, and the other
+  int closed = 0;
+  for (auto& c : crowd) {
+    c->read_available();
+    closed += c->closed();
+  }
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(crowd.back()->closed());
+  other.send_some("GET /health HTTP/1.1\r\n\r\n");
+  s.serve_until_closed(other);
+  EXPECT_NE(other.received().find("200 OK"), std::string::npos);
 }
 
 TEST(ServerLoop, ClientsAreJudgedByTheirOwnSockets) {

@@ -140,6 +140,8 @@ TEST(ServerProgram, LobbyAndRelayOverTheOnePort) {
   host.send(PKT_BIND);
   EXPECT_EQ(wait_for(host, PKT_BIND_ACK).first.kind, PKT_BIND_ACK);
   guest.send(PKT_BIND);
+  EXPECT_EQ(wait_for(guest, PKT_BIND_ACK).first.kind, PKT_BIND_ACK);
+  guest.send(PKT_BIND);  // a new address gets its START once seen twice
   auto start_h = wait_for(host, PKT_START);
   auto start_g = wait_for(guest, PKT_START);
   EXPECT_EQ(text(start_h.second), "Guest");
@@ -249,7 +251,9 @@ TEST(ServerProgram, HostileClientsDoNotGrowMemory) {
 TEST(ServerProgram, ConnectionLimitAndSlowClients) {
   TempDir dir;
   const uint16_t port = free_port();
-  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d"}, dir.path());
+  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d", "--ip-conns",
+                   "300"},
+                  dir.path());
   ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
   // 257 clients that send half a request and wait.
   std::vector<std::unique_ptr<Client>> clients;

@@ -111,7 +111,7 @@ TEST(ServiceEndpoint, UnwritableStateIsNotAnsweredAsStored) {
   const Bytes first(1748, 1);
   ASSERT_EQ(s.server->dispatch(req("POST", "/isr.php?ty=save", "P", first)).body, (Bytes{0x03, 0x03}));
   // The state file can no longer be replaced: the folder is gone.
-  s.server->service().state_path = s.dir.path() + "/gone/helvar_state.db";
+  p::remove_tree(s.dir.path() + "/data");
   EXPECT_EQ(s.server->dispatch(req("POST", "/isr.php?ty=save", "P", Bytes(1748, 2))).body, (Bytes{0x01, 0x00}));
   // The player's stored record is still the one on disk.
   EXPECT_EQ(s.server->dispatch(req("GET", "/isr.php?ty=load", "P")).body, cat({{0x03, 0x03}, first}));

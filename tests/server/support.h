@@ -49,12 +49,16 @@ inline uint16_t free_port() {
 // A non-blocking TCP client of the test.
 class Client {
  public:
-  // receive_buffer > 0 shrinks the socket's receive buffer before connecting.
-  explicit Client(uint16_t port, int receive_buffer = 0) {
+  // receive_buffer > 0 shrinks the socket's receive buffer before connecting;
+  // `source` is the loopback address it connects from.
+  explicit Client(uint16_t port, int receive_buffer = 0, const std::string& source = "127.0.0.1") {
     p::SocketAddress a;
     p::ipv4_address("127.0.0.1", port, a);
     s_ = p::open_socket(AF_INET, p::SocketKind::Stream);
     if (receive_buffer > 0) ::setsockopt(s_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    p::SocketAddress from;
+    p::ipv4_address(source, 0, from);
+    p::bind_socket(s_, from);
     connected_ = p::connect_with_timeout(s_, a, 2000);
   }
   ~Client() { p::close_socket(s_); }
