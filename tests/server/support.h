@@ -3,6 +3,7 @@
 #pragma once
 #include <netinet/in.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,12 +107,14 @@ class Client {
 
 // A server on 127.0.0.1 with a clock the test moves.
 struct LoopServer {
-  explicit LoopServer(bool quiet = false) {
+  // `adjust` changes the options before the start.
+  explicit LoopServer(bool quiet = false, const std::function<void(server::ServerOptions&)>& adjust = {}) {
     server::ServerOptions o;
     o.bind_address = "127.0.0.1";
     o.port = free_port();
     o.data_dir = dir.path() + "/data";
     o.quiet = quiet;
+    if (adjust) adjust(o);
     server = std::make_unique<server::Server>(o, out, err, [this] { return now; });
     started = server->start() == 0;
   }
