@@ -150,6 +150,38 @@ int exchange(uint16_t port, const std::string& source, const std::string& reques
   return std::atoi(got.c_str() + 9);
 }
 
+// A loopback connection from `source` that has sent `request` (or nothing
+// when it could not connect: kInvalidSocket).
+p::socket_t open_with(uint16_t port, const std::string& source, const std::string& request, int receive_buffer) {
+  p::socket_t s = p::open_socket(AF_INET, p::SocketKind::Stream);
+  if (receive_buffer > 0) ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+  p::SocketAddress from, to;
+  p::ipv4_address(source, 0, from);
+  p::ipv4_address("127.0.0.1", port, to);
+  p::bind_socket(s, from);
+  if (!p::connect_with_timeout(s, to, 500)) {
+    p::close_socket(s);
+    return p::kInvalidSocket;
+  }
+  p::send_bytes(s, request.data(), request.size());
+  return s;
+}
+
+// Closes and forgets the connections that the server has closed (they show
+// as readable with nothing to read), so that they are opened again.
+void drop_closed(std::vector<p::socket_t>& open) {
+  for (auto it = open.begin(); it != open.end();) {
+    char b;
+    long n = ::recv(*it, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && !p::is_would_block(p::last_socket_error()))) {
+      p::close_socket(*it);
+      it = open.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 std::string server_program() {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -403,34 +435,13 @@ void BM_ServerUnderLoad(benchmark::State& state) {
       std::vector<p::socket_t> open;
       while (running()) {
         while (open.size() < size_t(kSlowReaders)) {
-          p::socket_t s = p::open_socket(AF_INET, p::SocketKind::Stream);
-          int small = 1024;
-          ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-          p::SocketAddress from, to;
-          p::ipv4_address("127.0.4.1", 0, from);
-          p::ipv4_address("127.0.0.1", port, to);
-          p::bind_socket(s, from);
-          if (!p::connect_with_timeout(s, to, 1000)) {
-            p::close_socket(s);
-            break;
-          }
-          const std::string req = "GET /pvp/rooms HTTP/1.1\r\n\r\n";
-          p::send_bytes(s, req.data(), req.size());
+          p::socket_t s = open_with(port, "127.0.4.1", "GET /pvp/rooms HTTP/1.1\r\n\r\n", 1024);
+          if (s == p::kInvalidSocket) break;
           open.push_back(s);
           ++hostile_requests;
         }
         p::sleep_ms(200);
-        // A connection the server closed shows as readable with nothing: reopen.
-        for (auto it = open.begin(); it != open.end();) {
-          char b;
-          long n = ::recv(*it, &b, 1, MSG_PEEK | MSG_DONTWAIT);
-          if (n == 0 || (n < 0 && !p::is_would_block(p::last_socket_error()))) {
-            p::close_socket(*it);
-            it = open.erase(it);
-          } else {
-            ++it;
-          }
-        }
+        drop_closed(open);
       }
       for (p::socket_t s : open) p::close_socket(s);
     });
@@ -438,31 +449,14 @@ void BM_ServerUnderLoad(benchmark::State& state) {
       std::vector<p::socket_t> open;
       while (running()) {
         for (int i = 0; i < 50 && open.size() < size_t(kHalfSent); ++i) {
-          p::socket_t s = p::open_socket(AF_INET, p::SocketKind::Stream);
-          p::SocketAddress from, to;
-          p::ipv4_address("127.0.4.2", 0, from);
-          p::ipv4_address("127.0.0.1", port, to);
-          p::bind_socket(s, from);
-          if (!p::connect_with_timeout(s, to, 200)) {
-            p::close_socket(s);
-            break;
-          }
-          const std::string half = "POST /isr.php?ty=save HTTP/1.1\r\nContent-Length: 1748\r\n\r\nabc";
-          p::send_bytes(s, half.data(), half.size());
+          p::socket_t s =
+              open_with(port, "127.0.4.2", "POST /isr.php?ty=save HTTP/1.1\r\nContent-Length: 1748\r\n\r\nabc", 0);
+          if (s == p::kInvalidSocket) break;
           open.push_back(s);
           ++hostile_requests;
         }
         p::sleep_ms(100);
-        for (auto it = open.begin(); it != open.end();) {
-          char b;
-          long n = ::recv(*it, &b, 1, MSG_PEEK | MSG_DONTWAIT);
-          if (n == 0 || (n < 0 && !p::is_would_block(p::last_socket_error()))) {
-            p::close_socket(*it);
-            it = open.erase(it);
-          } else {
-            ++it;
-          }
-        }
+        drop_closed(open);
       }
       for (p::socket_t s : open) p::close_socket(s);
     });
@@ -619,6 +613,6 @@ void BM_StateFileWrite(benchmark::State& state) {
   state.counters["handover_us"] = writes ? handover_us / double(writes) : 0.0;
   p::remove_tree(dir);
 }
-BENCHMARK(BM_StateFileWrite)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StateFileWrite)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -106,14 +106,19 @@ TEST(ServerLobby, RoomCapAndListBound) {
   EXPECT_EQ(list.substr(list.size() - 2), "]}");
 }
 
+// Creates a room with `target` and gives `peer` its host slot.
+void take_host_slot(LoopServer& s, Peer& peer, const std::string& target) {
+  const std::string c = body_of(post(s, target));
+  peer.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
+  peer.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
+  peer.slot = 1;
+}
+
 TEST(ServerRelay, StoredInputsAreBounded) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   Peer host(s.server->port());
-  const std::string c = body_of(post(s, "/pvp/create?uid=H"));
-  host.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
-  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
-  host.slot = 1;
+  take_host_slot(s, host, "/pvp/create?uid=H");
   const uint32_t words[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   for (uint32_t turn = 7; turn < 3000; turn += 8) {
     host.send(PKT_INPUTS, turn, encode_input_batch(1, words, 8));
@@ -133,10 +138,7 @@ TEST(ServerRelay, WrongTokensAreLimitedPerSource) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   Peer host(s.server->port());
-  const std::string c = body_of(post(s, "/pvp/create?uid=H"));
-  host.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
-  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
-  host.slot = 1;
+  take_host_slot(s, host, "/pvp/create?uid=H");
   Peer thief(s.server->port());
   thief.room = host.room;
   thief.slot = 1;
@@ -262,10 +264,7 @@ TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   Peer host(s.server->port());
-  const std::string c = body_of(post(s, "/pvp/create?uid=ALONE"));
-  host.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
-  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
-  host.slot = 1;
+  take_host_slot(s, host, "/pvp/create?uid=ALONE");
   host.send(PKT_BIND);
   s.passes(3);
   host.take();

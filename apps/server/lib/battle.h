@@ -18,8 +18,9 @@ class RelayLobby;
 
 namespace tovra::server {
 
-// Stored inputs per battle slot: enough to resend a minute of turns.
-inline constexpr size_t kServerInputLimit = 1024;
+// Stored inputs per battle slot: half a minute of turns, far more than the
+// 32 turns one resend asks for.
+inline constexpr size_t kServerInputLimit = 512;
 
 // The lobby target with its "name" and "game" cut to whole characters of at
 // most 24 bytes, control bytes dropped, and its "uid" cut to 64 bytes.

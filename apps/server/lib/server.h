@@ -20,7 +20,9 @@
 namespace tovra::server {
 
 inline constexpr int kPollTimeoutMs = 100;
-inline constexpr int kListenBacklog = 64;
+// Room for a burst of every client at once and the churn of refused ones:
+// a full queue drops handshakes, which the clients only retry after seconds.
+inline constexpr int kListenBacklog = 512;
 inline constexpr size_t kMaxClients = 256;
 inline constexpr size_t kReceiveChunk = 4096;
 inline constexpr size_t kMaxRequestBytes = 262144;
