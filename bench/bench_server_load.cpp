@@ -113,8 +113,9 @@ p::socket_t udp_from(const std::string& source) {
   return s;
 }
 
-// One HTTP exchange from a given loopback source address: the status (0 on
-// failure) and the body. Bounded by `timeout_ms` in all.
+// One HTTP exchange from a given loopback source address: the status and
+// the body; on failure -1 (no connection), -2 (closed without an answer) or
+// -3 (no answer in time). Bounded by `timeout_ms` in all.
 int exchange(uint16_t port, const std::string& source, const std::string& request, std::string* body,
              int timeout_ms = 5000) {
   const int64_t deadline = p::steady_ms() + timeout_ms;
@@ -125,7 +126,7 @@ int exchange(uint16_t port, const std::string& source, const std::string& reques
   p::bind_socket(s, from);
   if (!p::connect_with_timeout(s, to, timeout_ms)) {
     p::close_socket(s);
-    return 0;
+    return -1;
   }
   size_t sent = 0;
   while (sent < request.size() && p::steady_ms() < deadline) {
@@ -136,15 +137,17 @@ int exchange(uint16_t port, const std::string& source, const std::string& reques
   }
   std::string got;
   char buf[16384];
+  bool closed = false;
   while (p::steady_ms() < deadline) {
     if (p::wait_readable(s, 100) != 1) continue;
     long n = p::recv_bytes(s, buf, sizeof buf);
     if (n < 0 && p::is_would_block(p::last_socket_error())) continue;
+    closed = n <= 0;
     if (n <= 0) break;
     got.append(buf, size_t(n));
   }
   p::close_socket(s);
-  if (got.rfind("HTTP/1.1 ", 0) != 0) return 0;
+  if (got.rfind("HTTP/1.1 ", 0) != 0) return closed ? -2 : -3;
   size_t e = got.find("\r\n\r\n");
   if (body) *body = e == std::string::npos ? std::string() : got.substr(e + 4);
   return std::atoi(got.c_str() + 9);
@@ -370,7 +373,7 @@ void BM_ServerUnderLoad(benchmark::State& state) {
     // HTTP clients: the lobby, the health route and the service's reads.
     std::mutex http_mutex;
     std::vector<uint32_t> http_us;
-    std::atomic<uint64_t> http_failures{0};
+    std::atomic<uint64_t> http_no_connection{0}, http_closed{0}, http_late{0};
     std::vector<std::thread> threads;
     const bool others = !relay_only();
     for (int t = 0; others && t < kHttpClients; ++t) {
@@ -384,10 +387,11 @@ void BM_ServerUnderLoad(benchmark::State& state) {
           const std::string request = "GET " + target + " HTTP/1.1\r\nX-TOVRA-UID: " +
                                       uid_of((t * 37 + i) % accounts) + "\r\n\r\n";
           const uint64_t begin = now_us();
-          if (exchange(port, source, request, nullptr) == 200)
+          const int got = exchange(port, source, request, nullptr);
+          if (got == 200)
             mine.push_back(static_cast<uint32_t>(now_us() - begin));
           else
-            ++http_failures;
+            ++(got == -1 ? http_no_connection : got == -2 ? http_closed : http_late);
           p::sleep_ms(kHttpThinkMs);
         }
         std::lock_guard<std::mutex> lock(http_mutex);
@@ -552,7 +556,9 @@ void BM_ServerUnderLoad(benchmark::State& state) {
     state.counters["relay_p99_ms"] = percentile(delays_us, 0.99);
     state.counters["relay_max_ms"] = delays_us.empty() ? 0.0 : delays_us.back() / 1000.0;
     state.counters["http_requests"] = double(http_us.size());
-    state.counters["http_failures"] = double(http_failures.load());
+    state.counters["http_fail_connect"] = double(http_no_connection.load());
+    state.counters["http_fail_closed"] = double(http_closed.load());
+    state.counters["http_fail_late"] = double(http_late.load());
     state.counters["http_p99_ms"] = percentile(http_us, 0.99);
     state.counters["save_answer_p50_ms"] = percentile(save_us, 0.50);
     state.counters["save_answer_p99_ms"] = percentile(save_us, 0.99);
