@@ -7,9 +7,8 @@
 
 #include <filesystem>
 
-#include "platform/platform.h"
-
 #include "net/relay_lobby.h"
+#include "platform/platform.h"
 #include "runtime/url.h"
 
 namespace tovra::server {

@@ -32,7 +32,7 @@ inline constexpr size_t kDatagramBuffer = 1500;
 // Datagrams read per pass, and after each request, at most: a flood of
 // datagrams must leave the HTTP clients their turn.
 inline constexpr size_t kUdpDrainPerPass = 2048;
-inline constexpr size_t kUdpDrainPerRequest = 256;
+inline constexpr size_t kUdpDrainPerRequest = 64;
 // The UDP receive buffer asked for, so that bursts outlast a busy moment.
 inline constexpr int kUdpReceiveBuffer = 8 << 20;
 
