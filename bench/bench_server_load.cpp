@@ -33,6 +33,7 @@
 #include "platform/platform.h"
 #include "platform/socket.h"
 #include "runtime/url.h"
+#include "tests/server/support.h"  // free_port
 
 namespace {
 
@@ -84,24 +85,6 @@ std::vector<uint8_t> datagram(uint8_t kind, uint8_t slot, uint32_t room, uint32_
   d[25] = uint8_t(payload.size());
   std::copy(payload.begin(), payload.end(), d.begin() + 28);
   return d;
-}
-
-uint16_t free_port() {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    p::SocketAddress any;
-    p::ipv4_address("127.0.0.1", 0, any);
-    p::socket_t t = p::open_socket(AF_INET, p::SocketKind::Stream);
-    p::bind_socket(t, any);
-    uint16_t port = p::local_port(t);
-    p::socket_t u = p::open_socket(AF_INET, p::SocketKind::Datagram);
-    p::SocketAddress same;
-    p::ipv4_address("127.0.0.1", port, same);
-    bool ok = port != 0 && p::bind_socket(u, same);
-    p::close_socket(t);
-    p::close_socket(u);
-    if (ok) return port;
-  }
-  return 0;
 }
 
 p::socket_t udp_from(const std::string& source) {
@@ -280,7 +263,7 @@ void BM_ServerUnderLoad(benchmark::State& state) {
       }
       p::write_file_atomic(data + "/helvar_state.db", seed.serialize());
     }
-    const uint16_t port = free_port();
+    const uint16_t port = tovra::test::free_port();
     ServerChild server(data, port);
     int status = 0;
     for (int i = 0; i < 600 && status != 200; ++i) {
