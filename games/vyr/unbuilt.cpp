@@ -1,0 +1,131 @@
+// Bodies of the translated methods whose behaviour is not written yet. Each
+// one ends the program with a clear line (std::logic_error naming it, exit
+// code 3) unless a test probe answers in its place. A method moves out of
+// this file when it is built.
+#include "games/common/unbuilt.h"
+#include "games/vyr/methods.h"
+
+namespace vyr::VYR_NS {
+
+namespace {
+int32_t unbuilt(const char* name) { return static_cast<int32_t>(tovra::games::unbuilt_method(kBuildName, name)); }
+}  // namespace
+
+namespace HvCanvas {
+void TitleMain(Rt&, int32_t) { unbuilt("HvCanvas.TitleMain"); }
+void DispTest(Rt&, int32_t) { unbuilt("HvCanvas.DispTest"); }
+void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
+void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
+void CustomMain(Rt&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
+void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
+void VodMenu(Rt&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
+void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
+void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
+void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
+void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
+void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
+void GameInit(Rt&, int32_t) { unbuilt("HvCanvas.GameInit"); }
+void urlSet(Rt&) { unbuilt("HvCanvas.urlSet"); }
+void DL(Rt&, int32_t) { unbuilt("HvCanvas.DL"); }
+void SprDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SprDraw"); }
+void SprDrawClip(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SprDrawClip"); }
+void FlipSprDrawBuf(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FlipSprDrawBuf"); }
+void CellFlipDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.CellFlipDraw"); }
+void CellFlipDraw2(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.CellFlipDraw2"); }
+void PartCellDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PartCellDraw"); }
+void SprDrawZero(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SprDrawZero"); }
+void ImgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ImgDraw"); }
+void FillDraw(Rt&, int32_t) { unbuilt("HvCanvas.FillDraw"); }
+int32_t AniPartDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AniPartDraw"); }
+int32_t FlipSprDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FlipSprDraw"); }
+int32_t FlipSprDraw2(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FlipSprDraw2"); }
+int32_t AniDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AniDraw"); }
+void StrDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDraw"); }
+void StrDrawBuf(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawBuf"); }
+void NumDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NumDraw"); }
+int32_t TipName(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.TipName"); }
+int32_t MesWinDraw(Rt&, int32_t) { return unbuilt("HvCanvas.MesWinDraw"); }
+int32_t MesBoxDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MesBoxDraw"); }
+void WinDraw(Rt&, int32_t) { unbuilt("HvCanvas.WinDraw"); }
+void WinDraw2(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.WinDraw2"); }
+void ProgressDraw(Rt&, int32_t) { unbuilt("HvCanvas.ProgressDraw"); }
+void FrameDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FrameDraw"); }
+void TimeDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TimeDraw"); }
+void PlayTimeDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlayTimeDraw"); }
+void SkillSlotDraw(Rt&, int32_t) { unbuilt("HvCanvas.SkillSlotDraw"); }
+int32_t Wipe(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.Wipe"); }
+void QuestMenuOpen(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenuOpen"); }
+int32_t ZoneChk(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.ZoneChk"); }
+void SysLoad(Rt&) { unbuilt("HvCanvas.SysLoad"); }
+void SysSave(Rt&) { unbuilt("HvCanvas.SysSave"); }
+void FlagLoad(Rt&) { unbuilt("HvCanvas.FlagLoad"); }
+void FlagSave(Rt&) { unbuilt("HvCanvas.FlagSave"); }
+int32_t DataOpen(Rt&, int32_t) { return unbuilt("HvCanvas.DataOpen"); }
+int32_t SpBlockOpen(Rt&, int32_t) { return unbuilt("HvCanvas.SpBlockOpen"); }
+void SpRead(Rt&, int32_t) { unbuilt("HvCanvas.SpRead"); }
+int32_t SpTextOpen(Rt&, int32_t) { return unbuilt("HvCanvas.SpTextOpen"); }
+void mes(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.mes"); }
+void TextLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TextLoad"); }
+int32_t StrTblLoad(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.StrTblLoad"); }
+void TipTblLoad(Rt&, int32_t) { unbuilt("HvCanvas.TipTblLoad"); }
+void TipRead(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipRead"); }
+void TblReadB(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TblReadB"); }
+void TblReadD(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TblReadD"); }
+void bgmPlay(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.bgmPlay"); }
+void sePlay(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.sePlay"); }
+void SoundProc(Rt&, int32_t) { unbuilt("HvCanvas.SoundProc"); }
+void SoundLoad(Rt&, int32_t) { unbuilt("HvCanvas.SoundLoad"); }
+void mld(Rt&, int32_t) { unbuilt("HvCanvas.mld"); }
+int32_t mldget(Rt&) { return unbuilt("HvCanvas.mldget"); }
+void ImgSetup(Rt&) { unbuilt("HvCanvas.ImgSetup"); }
+void ImgLoad(Rt&, int32_t) { unbuilt("HvCanvas.ImgLoad"); }
+void PalLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.PalLoad"); }
+void ImgGet(Rt&) { unbuilt("HvCanvas.ImgGet"); }
+int32_t Save(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Save"); }
+int32_t Load(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
+void ValInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ValInit"); }
+int32_t ScenarioInstall(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
+void QuestInstall(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
+int32_t QuestDataLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.QuestDataLoad"); }
+void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
+void ScenarioFlagClear(Rt&) { unbuilt("HvCanvas.ScenarioFlagClear"); }
+void ChapterTblLoad(Rt&, int32_t) { unbuilt("HvCanvas.ChapterTblLoad"); }
+void ChapterMapLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ChapterMapLoad"); }
+void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
+void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
+void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
+void ShopBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.ShopBgDraw"); }
+void TraderBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.TraderBgDraw"); }
+int32_t TblLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TblLoad"); }
+int32_t EventRun(Rt&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
+void EventEffect(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
+void TileEvent(Rt&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
+int32_t AreaLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AreaLoad"); }
+void MapLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.MapLoad"); }
+int32_t MoveChack(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
+void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
+void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
+void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
+void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
+int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
+void ItemListMake(Rt&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
+void FolderReset(Rt&, int32_t) { unbuilt("HvCanvas.FolderReset"); }
+int32_t TipAdd(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipAdd"); }
+void TipSort(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TipSort"); }
+void TipLvCalc(Rt&, int32_t) { unbuilt("HvCanvas.TipLvCalc"); }
+void TipCollect(Rt&, int32_t) { unbuilt("HvCanvas.TipCollect"); }
+int32_t StatusCalc(Rt&, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
+void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
+void PaTblLoad(Rt&) { unbuilt("HvCanvas.PaTblLoad"); }
+#if VYR_BUILD_EN
+void EnBgLoad(Rt&, int32_t) { unbuilt("HvCanvas.EnBgLoad"); }
+int32_t EnTabX(Rt&, int32_t) { return unbuilt("HvCanvas.EnTabX"); }
+void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
+void EnNetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnNetBgDraw"); }
+void EnEventStat(Rt&) { unbuilt("HvCanvas.EnEventStat"); }
+int32_t EnEventChk(Rt&) { return unbuilt("HvCanvas.EnEventChk"); }
+void EnEventSet(Rt&, int32_t) { unbuilt("HvCanvas.EnEventSet"); }
+#endif
+}  // namespace HvCanvas
+
+}  // namespace vyr::VYR_NS
