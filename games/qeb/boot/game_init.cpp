@@ -5,20 +5,18 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS::HvCanvas {
 
 using tovra::DojaRuntime;
 using tovra::JavaException;
-using tovra::field_i32;
 using tovra::iaload;
 using tovra::games::jcall;
 using tovra::games::jcall_int;
 
 namespace {
 
-int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return *iaload(rt, *field_i32(rt, canvas, 3), i); }
+int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return *iaload(rt, HvCanvas_boot_mes(rt, canvas), i); }
 
 void draw_centred(DojaRuntime& rt, int32_t text, int32_t y) {
   StrDraw(rt, text, (240 - jl::string_width(rt, HV(font), text)) / 2, y);

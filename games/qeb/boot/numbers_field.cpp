@@ -1,20 +1,15 @@
 // The number renderer and the battle field: panel fill, panels, warning
 // marks, the field with its darken and brighten steps, and the area plate.
+#include "games/qeb/classes.h"
 #include "games/qeb/boot/jlib.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS::HvCanvas {
 
 using tovra::DojaRuntime;
-using tovra::field_i32;
 using tovra::iaload;
-
-namespace {
-enum PanelField : int32_t { kColumn = 1, kRow = 2, kJin = 3, kJou = 4, kYokoku = 5 };
-}  // namespace
 
 // Digit sets: kind 0 is set 43 from cell 30, kind 1 set 44 from cell 54, kind
 // 2 set 44 from cell 7. (A summary elsewhere names them "sets 30, 54, 7"; those
@@ -67,28 +62,28 @@ void PanelFill(DojaRuntime& rt, int32_t, int32_t x, int32_t y, int32_t to_back) 
 }
 
 int32_t PanelFrame(DojaRuntime& rt, int32_t panel) {
-  int32_t jou = *field_i32(rt, panel, kJou);
+  int32_t jou = BtPanel_jou(rt, panel);
   int32_t cell = jou + 2;
-  if (jou <= 2 && *field_i32(rt, panel, kJin) != 0) cell += 10;
+  if (jou <= 2 && BtPanel_jin(rt, panel) != 0) cell += 10;
   return cell;
 }
 
 void PanelDraw(DojaRuntime& rt, int32_t panel, int32_t mode, int32_t to_back) {
-  const int32_t x = 40 * *field_i32(rt, panel, kColumn);
-  const int32_t row = *field_i32(rt, panel, kRow);
+  const int32_t x = 40 * BtPanel_x(rt, panel);
+  const int32_t row = BtPanel_y(rt, panel);
   const int32_t y = 105 + 24 * row;
-  if (mode < 0 || *field_i32(rt, panel, kJou) == 0) {
+  if (mode < 0 || BtPanel_jou(rt, panel) == 0) {
     PanelFill(rt, panel, x, y, to_back);
-    SprDraw(rt, 42, 10 * *field_i32(rt, panel, kJin), x, y, to_back);
+    SprDraw(rt, 42, 10 * BtPanel_jin(rt, panel), x, y, to_back);
   }
-  if (mode != 0 && row == 2) SprDraw(rt, 42, 10 * *field_i32(rt, panel, kJin) + 1, x, y, to_back);
-  if (*field_i32(rt, panel, kJou) >= 0) SprDraw(rt, 42, PanelFrame(rt, panel), x, y, to_back);
+  if (mode != 0 && row == 2) SprDraw(rt, 42, 10 * BtPanel_jin(rt, panel) + 1, x, y, to_back);
+  if (BtPanel_jou(rt, panel) >= 0) SprDraw(rt, 42, PanelFrame(rt, panel), x, y, to_back);
 }
 
 void MarkDraw(DojaRuntime& rt, int32_t panel) {
-  if (*field_i32(rt, panel, kYokoku) == 0) return;
-  SprDraw(rt, 42, 15, 40 * *field_i32(rt, panel, kColumn), 105 + 24 * *field_i32(rt, panel, kRow), 0);
-  *field_i32(rt, panel, kYokoku) = 0;
+  if (BtPanel_mark_flg(rt, panel) == 0) return;
+  SprDraw(rt, 42, 15, 40 * BtPanel_x(rt, panel), 105 + 24 * BtPanel_y(rt, panel), 0);
+  BtPanel_mark_flg(rt, panel) = 0;
 }
 
 void FieldDraw(DojaRuntime& rt, int32_t brighten, int32_t keep) {

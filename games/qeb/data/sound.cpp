@@ -1,6 +1,7 @@
 // Music control, the sounds of data block 5 and the melody archive.
 #include <string>
 
+#include "games/qeb/classes.h"
 #include "games/qeb/data/data_common.h"
 
 namespace qeb::QEB_NS {
@@ -132,7 +133,7 @@ void mld(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_ch_cnt = tovra::new_int_array(rt, slots);
     sf_app_HvCanvas_ch_pri = tovra::new_int_array(rt, slots);
     for (int32_t i = 0; i < slots; ++i) at(rt, sf_app_HvCanvas_ch_se, i) = 0;
-    const int32_t table = *tovra::field_i32(rt, canvas, 10);  // snd_tbl
+    const int32_t table = HvCanvas_snd_tbl(rt, canvas);
     for (int32_t i = 0; i < 30; ++i) {
       progress = i * 100;
       int32_t bytes = tovra::new_byte_array(rt, sizes[i]);

@@ -1,6 +1,7 @@
 // The layout of the save record. Each group of words is written by build and
 // read back by apply with the exact inverse of its packing; a value is added
 // into its field unmasked, so only in-range values come back unchanged.
+#include "games/qeb/classes.h"
 #include "games/qeb/save/save_record.h"
 
 #include "games/qeb/statics.h"
@@ -9,16 +10,15 @@
 namespace qeb::QEB_NS::save_record {
 
 using tovra::DojaRuntime;
-using tovra::field_i32;
 using tovra::iaload;
 
 namespace {
 
 int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
 int32_t& at2(DojaRuntime& rt, int32_t array, int32_t i, int32_t j) { return *iaload(rt, *iaload(rt, array, i), j); }
-int32_t folder_entries(DojaRuntime& rt, int32_t f) { return *field_i32(rt, at(rt, sf_app_HvCanvas_folder, f), 0); }
-int32_t& folder_field(DojaRuntime& rt, int32_t f, int32_t field) {
-  return *field_i32(rt, at(rt, sf_app_HvCanvas_folder, f), field);
+int32_t folder_entries(DojaRuntime& rt, int32_t f) { return Folder_ent(rt, at(rt, sf_app_HvCanvas_folder, f)); }
+int32_t& folder_field(DojaRuntime& rt, int32_t f, int32_t& (*field)(DojaRuntime&, int32_t)) {
+  return field(rt, at(rt, sf_app_HvCanvas_folder, f));
 }
 
 // Plain scalars of words 0..20 (word 14, the packed pair, is handled apart).
@@ -185,8 +185,8 @@ int32_t build(DojaRuntime& rt) {
   {
     int32_t flags = 0;
     for (int32_t f = 0; f < 3; ++f) {
-      word(419 + f) = folder_field(rt, f, 8);       // reg_no
-      flags += (folder_field(rt, f, 7) & 1) << f;  // reg_flg
+      word(419 + f) = folder_field(rt, f, Folder_regu_pos);
+      flags += (folder_field(rt, f, Folder_regu) & 1) << f;
     }
     word(422) = flags;
   }
@@ -257,8 +257,8 @@ void apply(DojaRuntime& rt, int32_t rec) {
     for (int32_t j = 0; j < 3; ++j)
       for (int32_t k = 0; k < 4; ++k)
         at2(rt, sf_app_HvCanvas_shop_goods, s, 4 * j + k) = (word(395 + 3 * s + j) >> (8 * k)) & 255;
-  for (int32_t f = 0; f < 3; ++f) folder_field(rt, f, 8) = word(419 + f);
-  for (int32_t f = 0; f < 3; ++f) folder_field(rt, f, 7) = (word(422) >> f) & 1;
+  for (int32_t f = 0; f < 3; ++f) folder_field(rt, f, Folder_regu_pos) = word(419 + f);
+  for (int32_t f = 0; f < 3; ++f) folder_field(rt, f, Folder_regu) = (word(422) >> f) & 1;
   for (int32_t i = 0; i < 2; ++i) at(rt, sf_app_HvCanvas_quest_flg, i) = word(423 + i);
   for (int32_t i = 0; i < 12; ++i) at(rt, sf_app_HvCanvas_vod_slot_c, i) = word(425 + i);
 }

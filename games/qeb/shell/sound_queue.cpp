@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "games/common/jio.h"
+#include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -90,7 +91,7 @@ void SoundProc(DojaRuntime& rt, int32_t canvas) {
           const int32_t p = jcall_int(rt, kPresenter, "getAudioPresenter", "(I)Lcom/nttdocomo/ui/AudioPresenter;", ch);
           el(rt, sf_app_HvCanvas_se_audio, ch) = p;
           try {
-            const int32_t sound = el(rt, *tovra::field_i32(rt, canvas, 10), el(rt, sf_app_HvCanvas_se_no, j));
+            const int32_t sound = el(rt, HvCanvas_snd_tbl(rt, canvas), el(rt, sf_app_HvCanvas_se_no, j));
             jcall(rt, kPresenter, "setSound", "(Lcom/nttdocomo/ui/MediaSound;)V", p, sound);
             jcall(rt, kPresenter, "setAttribute", "(II)V", p, int32_t{4}, volume());
             el(rt, used, ch - 1) = el(rt, sf_app_HvCanvas_se_no, j);

@@ -2,6 +2,7 @@
 // transitions.
 #include <algorithm>
 
+#include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/shell/draw_common.h"
 #include "games/qeb/statics.h"
@@ -68,7 +69,7 @@ void ProgressDraw(DojaRuntime& rt, int32_t canvas, int32_t row, int32_t percent)
   set_colour(rt, g, 0, 0, 0);
   fill(rt, g, kClearX, 15 * row + 95, 240, 12);
   set_colour(rt, g, 0, 255, 0);
-  const int32_t done = *iaload(rt, *tovra::field_i32(rt, canvas, 3), 4);
+  const int32_t done = *iaload(rt, HvCanvas_boot_mes(rt, canvas), 4);
   StrDraw(rt, done, kTextX, 15 * row + 105);
   if (row == 3) StrDraw(rt, done, kRow3TextX, 90);
   set_colour(rt, g, 255, 255, 255);
