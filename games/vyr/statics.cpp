@@ -4,9 +4,9 @@
 
 namespace vyr::VYR_NS {
 
-#define VYR_STATIC(cls, name, kind, en, doc) VYR_IF_BUILD_##en(VYR_TYPE_##kind sf_app_##cls##_##name = 0;)
-#include "games/vyr/statics.def"
-#undef VYR_STATIC
+#define TOVRA_REGISTRY_STATICS "games/vyr/statics.def"
+#define TOVRA_REGISTRY_EN VYR_BUILD_EN
+#include "games/common/registry_statics_impl.inc"
 
 // The layout that the online battle engine and the verification code rely
 // on: the slot count, the five longs and the slots other code names. A name
@@ -19,6 +19,14 @@ constexpr int count_longs() {
   return n;
 }
 static_assert(count_longs() == 5);
+
+// Every pinned static is one of the slots asserted below.
+constexpr int count_pinned() {
+  int n = 0;
+  for (const auto& s : kStaticInfo) n += s.pinned;
+  return n;
+}
+static_assert(count_pinned() == 33);
 static_assert(kStaticSlotKind[kEnBuild ? 62 : 61] == 'J');
 static_assert(kStaticSlotKind[kEnBuild ? 120 : 111] == 'J');
 static_assert(kStaticSlotKind[kEnBuild ? 219 : 210] == 'J');
@@ -73,24 +81,5 @@ static_assert(slot_HvCanvas_opt_help_tbl == 236);
 static_assert(slot_HvCanvas_choice_cnt == 352 && slot_HvCanvas_choice_rec == 353);
 static_assert(slot_HvCanvas_sel_cur == 380);
 #endif
-
-void capture_game_statics(tovra::StaticsSnapshot& snapshot) {
-  snapshot.resize(kStaticSlotCount);
-  int64_t* s = snapshot.data();
-#define VYR_STATIC(cls, name, kind, en, doc) VYR_IF_BUILD_##en(*s++ = static_cast<int64_t>(sf_app_##cls##_##name);)
-#include "games/vyr/statics.def"
-#undef VYR_STATIC
-}
-
-void restore_game_statics(const tovra::StaticsSnapshot& snapshot) {
-  // All or nothing: a snapshot too short for this layout restores no static.
-  if (snapshot.size() < static_cast<size_t>(kStaticSlotCount)) return;
-  const int64_t* s = snapshot.data();
-  // A 32-bit static takes the low 32 bits of its slot, a long the whole slot.
-#define VYR_STATIC(cls, name, kind, en, doc) \
-  VYR_IF_BUILD_##en(sf_app_##cls##_##name = static_cast<VYR_TYPE_##kind>(*s++);)
-#include "games/vyr/statics.def"
-#undef VYR_STATIC
-}
 
 }  // namespace vyr::VYR_NS

@@ -28,15 +28,15 @@ void processEvent(DojaRuntime&, int32_t, int32_t type, int32_t param) {
 void init(DojaRuntime& rt, int32_t canvas) {
   jcall(rt, "com/nttdocomo/ui/Canvas", "<init>", "()V", canvas);
   const int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
-  fld::HvCanvas::ofs_x(rt, canvas) = (w - 240) / 2;
+  HvCanvas_ofs_x(rt, canvas) = (w - 240) / 2;
   const int32_t h = jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
-  fld::HvCanvas::ofs_y(rt, canvas) = (h - 240) / 2;
+  HvCanvas_ofs_y(rt, canvas) = (h - 240) / 2;
   const texts::Table t = texts::msg();
   int32_t msg = tovra::new_ref_array(rt, static_cast<int32_t>(t.count));
   for (size_t i = 0; i < t.count; ++i) at(rt, msg, static_cast<int32_t>(i)) = tovra::new_string_literal(rt, t.rows[i]);
-  fld::HvCanvas::msg(rt, canvas) = msg;
-  fld::HvCanvas::boot_flag(rt, canvas) = 1;
-  fld::HvCanvas::m_sound(rt, canvas) = tovra::new_ref_array(rt, 28);
+  HvCanvas_msg(rt, canvas) = msg;
+  HvCanvas_boot_flag(rt, canvas) = 1;
+  HvCanvas_m_sound(rt, canvas) = tovra::new_ref_array(rt, 28);
   for (int32_t row = 0; row < 3; ++row) {
     for (int32_t col = 0; col < 6; ++col) {
       int32_t p = tovra::new_object(rt, kClass_BtPanel, kFields_BtPanel, 0);

@@ -153,8 +153,8 @@ void SoftLabelSet(DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label) {
 
 void ScreenClear(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  const int32_t ox = fld::HvCanvas::ofs_x(rt, canvas);
-  const int32_t oy = fld::HvCanvas::ofs_y(rt, canvas);
+  const int32_t ox = HvCanvas_ofs_x(rt, canvas);
+  const int32_t oy = HvCanvas_ofs_y(rt, canvas);
   jl::set_rgb(rt, g, 0, 0, 0);
   jl::fill_rect(rt, g, -ox, -oy, canvas_width(rt, canvas), oy);
   jl::fill_rect(rt, g, -ox, 240, canvas_width(rt, canvas), oy + 1);

@@ -51,7 +51,7 @@ namespace HvCanvas {
 
 void initStrings(DojaRuntime& rt) {
   using tovra::games::jcall;
-  sf_app_HvCanvas_debug_flg = 0;
+  set_static_start_values();  // the constants of the list; the objects follow in order
   sf_app_HvCanvas_svc_path = tovra::new_string_literal(rt, kEnBuild ? "/wp-json/qunvyr/" : "/i/");
   sf_app_HvCanvas_rnd = tovra::new_object(rt, 0, 4, 0);
   jcall(rt, "java/util/Random", "<init>", "()V", sf_app_HvCanvas_rnd);
@@ -104,9 +104,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_ani_dx = new_int_array_3d(rt, 56, 1, 1);
   sf_app_HvCanvas_ani_dy = new_int_array_3d(rt, 56, 1, 1);
   sf_app_HvCanvas_pal_no = new_int_array(rt, 91);
-  sf_app_HvCanvas_map_sp = 5;
   sf_app_HvCanvas_soul_get = new_int_array(rt, 6);
-  sf_app_HvCanvas_net_flg = 1;
   sf_app_HvCanvas_hv_unread_225 = new_int_array(rt, 225);
   sf_app_HvCanvas_soft_no = new_int_array(rt, 4);
   sf_app_HvCanvas_map_str = new_ref_array(rt, 123);
@@ -118,9 +116,6 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_ene_tip_str = literal_table(rt, texts::ene_tip_str());
   sf_app_HvCanvas_text_tbl = new_int_array_2d(rt, 128, 6);
   sf_app_HvCanvas_text_ref = new_ref_array(rt, 3);
-  sf_app_HvCanvas_dbg_ene = -10;
-  sf_app_HvCanvas_dbg_lv = 0;
-  sf_app_HvCanvas_btl_val = 256;
   sf_app_HvCanvas_map_dat = new_int_array(rt, 457);
   sf_app_HvCanvas_hv_unread_16 = new_int_array(rt, 16);
   sf_app_HvCanvas_map_c = new_int_array(rt, 4);
@@ -130,7 +125,6 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_bg_tbl = new_int_array(rt, 15);
   sf_app_HvCanvas_map_obj = new_int_array_2d(rt, 82, 3);
   sf_app_HvCanvas_mes_buf = tovra::new_byte_array_2d(rt, 3, 1);
-  sf_app_HvCanvas_mes_cur = -1;
   sf_app_HvCanvas_chap_map = new_int_array_2d(rt, 23, 4);
   sf_app_HvCanvas_machi_a = new_int_array(rt, 24);
   sf_app_HvCanvas_machi_b = new_int_array(rt, 24);
@@ -160,10 +154,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_evt_buf = new_int_array_2d(rt, 4, 256);
   sf_app_HvCanvas_machi_tbl = jagged(rt, {{46, 0}, {46, 154}, {39, 100, 161}, {20, 73, 127, 182}});
   sf_app_HvCanvas_machi_pos = int_list(rt, {0, 0, 61, 54});
-  sf_app_HvCanvas_sort_a = -1;
   sf_app_HvCanvas_lib_tbl = int_list(rt, {164, 56, 6, 35, 228});
-  sf_app_HvCanvas_ata_lv = 1;
-  sf_app_HvCanvas_stat_lv = 1;
   sf_app_HvCanvas_lib_cnt = new_int_array(rt, 4);
   sf_app_HvCanvas_lib_flg = new_int_array(rt, 288);
   sf_app_HvCanvas_pack = new_int_array(rt, 585);
@@ -171,9 +162,6 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_quest_ref = new_ref_array(rt, 7);
   sf_app_HvCanvas_hv_unread_8 = int_list(rt, {756, 40, 40, 3312, 276, 1024, 3072, 5120});
   sf_app_HvCanvas_status = new_int_array(rt, 31);
-  sf_app_HvCanvas_tip_sel = -1;
-  sf_app_HvCanvas_stat_c = 5;
-  sf_app_HvCanvas_stat_b = 1;
   sf_app_HvCanvas_pack_work = new_int_array(rt, 30);
   sf_app_HvCanvas_pack_tmp = new_int_array(rt, 587);
   sf_app_HvCanvas_disp_ani2 = 0;
