@@ -108,6 +108,7 @@ int32_t SpTextOpen(Rt& rt, int32_t n);
 inline int32_t SpLoad(Rt& rt, int32_t data, int32_t pos, int32_t len) {
   return tovra::games::HvCanvas_SpLoad(rt, data, pos, len);
 }
+inline int32_t SpLoadIn(Rt& rt, int32_t pos, int32_t len) { return tovra::games::HvCanvas_SpLoadIn(rt, pos, len); }
 inline int32_t SpIntSave(Rt& rt, int32_t values, int32_t pos, int32_t count) {
   return tovra::games::HvCanvas_SpIntSave(rt, values, pos, count);
 }

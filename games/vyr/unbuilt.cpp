@@ -27,60 +27,6 @@ void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 void GameInit(Rt&, int32_t) { unbuilt("HvCanvas.GameInit"); }
 void urlSet(Rt&) { unbuilt("HvCanvas.urlSet"); }
 void DL(Rt&, int32_t) { unbuilt("HvCanvas.DL"); }
-void SprDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SprDraw"); }
-void SprDrawClip(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SprDrawClip"); }
-void FlipSprDrawBuf(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FlipSprDrawBuf"); }
-void CellFlipDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.CellFlipDraw"); }
-void CellFlipDraw2(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.CellFlipDraw2"); }
-void PartCellDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PartCellDraw"); }
-void SprDrawZero(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.SprDrawZero"); }
-void ImgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ImgDraw"); }
-void FillDraw(Rt&, int32_t) { unbuilt("HvCanvas.FillDraw"); }
-int32_t AniPartDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AniPartDraw"); }
-int32_t FlipSprDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FlipSprDraw"); }
-int32_t FlipSprDraw2(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FlipSprDraw2"); }
-int32_t AniDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AniDraw"); }
-void StrDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDraw"); }
-void StrDrawBuf(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawBuf"); }
-void NumDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NumDraw"); }
-int32_t TipName(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.TipName"); }
-int32_t MesWinDraw(Rt&, int32_t) { return unbuilt("HvCanvas.MesWinDraw"); }
-int32_t MesBoxDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MesBoxDraw"); }
-void WinDraw(Rt&, int32_t) { unbuilt("HvCanvas.WinDraw"); }
-void WinDraw2(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.WinDraw2"); }
-void ProgressDraw(Rt&, int32_t) { unbuilt("HvCanvas.ProgressDraw"); }
-void FrameDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FrameDraw"); }
-void TimeDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TimeDraw"); }
-void PlayTimeDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlayTimeDraw"); }
-void SkillSlotDraw(Rt&, int32_t) { unbuilt("HvCanvas.SkillSlotDraw"); }
-int32_t Wipe(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.Wipe"); }
-void QuestMenuOpen(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenuOpen"); }
-int32_t ZoneChk(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.ZoneChk"); }
-void SysLoad(Rt&) { unbuilt("HvCanvas.SysLoad"); }
-void SysSave(Rt&) { unbuilt("HvCanvas.SysSave"); }
-void FlagLoad(Rt&) { unbuilt("HvCanvas.FlagLoad"); }
-void FlagSave(Rt&) { unbuilt("HvCanvas.FlagSave"); }
-int32_t DataOpen(Rt&, int32_t) { return unbuilt("HvCanvas.DataOpen"); }
-int32_t SpBlockOpen(Rt&, int32_t) { return unbuilt("HvCanvas.SpBlockOpen"); }
-void SpRead(Rt&, int32_t) { unbuilt("HvCanvas.SpRead"); }
-int32_t SpTextOpen(Rt&, int32_t) { return unbuilt("HvCanvas.SpTextOpen"); }
-void mes(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.mes"); }
-void TextLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TextLoad"); }
-int32_t StrTblLoad(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.StrTblLoad"); }
-void TipTblLoad(Rt&, int32_t) { unbuilt("HvCanvas.TipTblLoad"); }
-void TipRead(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipRead"); }
-void TblReadB(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TblReadB"); }
-void TblReadD(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TblReadD"); }
-void bgmPlay(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.bgmPlay"); }
-void sePlay(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.sePlay"); }
-void SoundProc(Rt&, int32_t) { unbuilt("HvCanvas.SoundProc"); }
-void SoundLoad(Rt&, int32_t) { unbuilt("HvCanvas.SoundLoad"); }
-void mld(Rt&, int32_t) { unbuilt("HvCanvas.mld"); }
-int32_t mldget(Rt&) { return unbuilt("HvCanvas.mldget"); }
-void ImgSetup(Rt&) { unbuilt("HvCanvas.ImgSetup"); }
-void ImgLoad(Rt&, int32_t) { unbuilt("HvCanvas.ImgLoad"); }
-void PalLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.PalLoad"); }
-void ImgGet(Rt&) { unbuilt("HvCanvas.ImgGet"); }
 int32_t Save(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Save"); }
 int32_t Load(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
 void ValInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ValInit"); }
