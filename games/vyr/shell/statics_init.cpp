@@ -56,7 +56,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_rnd = tovra::new_object(rt, 0, 4, 0);
   jcall(rt, "java/util/Random", "<init>", "()V", sf_app_HvCanvas_rnd);
   sf_app_HvCanvas_delv = tovra::new_object(rt, kClass_Delv, kFields_Delv, 0);
-  tovra::games::Delv_init(rt, sf_app_HvCanvas_delv);
+  tovra::games::Delv_init(rt, sf_app_HvCanvas_delv);  // field 0: a reference array of 9
   sf_app_HvCanvas_ene = new_ref_array(rt, 3);
   sf_app_HvCanvas_okimono = new_ref_array(rt, 6);
   sf_app_HvCanvas_panel = ref_rows(rt, 3, 6);

@@ -1,0 +1,3 @@
+// The second game's EN build.
+#define VYR_BUILD_EN 1
+#include "tests/vyr/build_tests.inc"

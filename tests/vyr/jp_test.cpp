@@ -1,0 +1,3 @@
+// The second game's JP build.
+#define VYR_BUILD_EN 0
+#include "tests/vyr/build_tests.inc"
