@@ -4,11 +4,15 @@
 #include <string>
 
 #include "games/qeb/classes.h"
-#include "games/qeb/data/data_common.h"
+#include "games/common/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace data;
+using tovra::DojaRuntime;
+using tovra::JavaException;
+using namespace tovra::games;
 
 namespace HvCanvas {
 
@@ -40,7 +44,7 @@ void TipTblLoad(DojaRuntime& rt, int32_t canvas) {
       if (i % 20 == 0) ProgressDraw(rt, canvas, 2, 38 + (i + 1) / 20);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -143,7 +147,7 @@ void PaTblLoad(DojaRuntime& rt, int32_t) {
       at(rt, sf_app_HvCanvas_pa_tbl, r, 8) = w >> 20;
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -158,7 +162,7 @@ void ChapterTblLoad(DojaRuntime& rt, int32_t) {
       for (int32_t j = 0; j < 4; ++j) at(rt, sf_app_HvCanvas_chap_tbl, 4 * g + 1 + j) = ubyte(rt, buf, 3 - j);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
   sf_app_HvCanvas_key_push = 0;  // a key pressed during the load is dropped
@@ -175,7 +179,7 @@ void ChapterMapLoad(DojaRuntime& rt, int32_t, int32_t mode) {
         at(rt, m % 2 != 0 ? sf_app_HvCanvas_machi_flg_b : sf_app_HvCanvas_machi_flg_a, m / 2) = v;
       }
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
     try {
@@ -190,7 +194,7 @@ void ChapterMapLoad(DojaRuntime& rt, int32_t, int32_t mode) {
       }
       at(rt, sf_app_HvCanvas_machi_ev, 20, 0) = 1;
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
     return;
@@ -206,7 +210,7 @@ void ChapterMapLoad(DojaRuntime& rt, int32_t, int32_t mode) {
       for (int32_t k = 0; k < 4; ++k) at(rt, sf_app_HvCanvas_ev_tbl_c, i, k) = w >> (8 + 2 * k) & 3;
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -219,7 +223,7 @@ int32_t dataGetRes(DojaRuntime& rt, int32_t n) {
     if (n < 0) throw JavaException(1, "iaload", n, 3);
     return open_input(rt, kNames[n]);
   } catch (const JavaException& e) {
-    println(rt, std::to_string(n) + " dataGetRes e:" + exception_text(rt, e));
+    java_println(rt, std::to_string(n) + " dataGetRes e:" + exception_text(rt, e));
     return 0;
   }
 }

@@ -1,13 +1,14 @@
 // The chip folder: its object, its reset before a battle, the folder rules,
 // and the check of the town picture slots.
 #include "games/qeb/classes.h"
-#include "games/qeb/boot/jlib.h"
+#include "games/common/jlib.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
 
 namespace qeb::QEB_NS {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
 
@@ -82,9 +83,9 @@ int32_t PicChk(DojaRuntime& rt) {
   int32_t n = 0;
   const int32_t sel = *iaload(rt, HV(machi_ev), HV(machi_no));
   for (int32_t k = 0; k < 2; ++k) {
-    if (*jl::at2(rt, HV(pic_chk), k, *iaload(rt, sel, k)) < 31) n += 1;
+    if (at(rt, HV(pic_chk), k, *iaload(rt, sel, k)) < 31) n += 1;
   }
-  if (*jl::at2(rt, HV(pic_chk), 2, *iaload(rt, sel, 2)) % 100 < 31) HV(hito_ex) = 1;
+  if (at(rt, HV(pic_chk), 2, *iaload(rt, sel, 2)) % 100 < 31) HV(hito_ex) = 1;
   return n;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "games/qeb/classes.h"
-#include "games/qeb/boot/jlib.h"
+#include "games/common/jlib.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -12,6 +12,7 @@
 
 namespace qeb::QEB_NS::HvCanvas {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
 
@@ -207,20 +208,20 @@ void TipSort(DojaRuntime& rt, int32_t canvas, int32_t key) {
 
 int32_t TipName(DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t val) {
   (void)canvas;
-  auto word = [&](int32_t i) { return jl::text(rt, *iaload(rt, HV(vod_str), i)); };
+  auto word = [&](int32_t i) { return text(rt, *iaload(rt, HV(vod_str), i)); };
   const std::string number = std::to_string(val);
   std::string label;
   switch (kind) {
     case 0: {
       const int32_t w = *iaload(rt, HV(tip_tbl), val);
       const int32_t code = w & 255;
-      label = jl::text(rt, tip_field(rt, (w >> 8) & 255, Tip_name)) + " " +
+      label = text(rt, tip_field(rt, (w >> 8) & 255, Tip_name)) + " " +
               (code == 100 ? std::string("*") : utf8_of(static_cast<uint32_t>(64 + code)));
       break;
     }
     case 1: label = number + word(20); break;
     case 2: label = kEnBuild ? number + word(31) : word(30) + number + word(31); break;
-    case 3: label = jl::text(rt, NameRec_name(rt, *iaload(rt, HV(part_name), val))); break;
+    case 3: label = text(rt, NameRec_name(rt, *iaload(rt, HV(part_name), val))); break;
     case 4: label = word(2); break;
     case 5: label = word(26) + number; break;
     case 6: label = word(25); break;
