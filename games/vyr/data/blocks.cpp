@@ -33,7 +33,7 @@ int32_t DataOpen(DojaRuntime& rt, int32_t n) {
   if (n >= layout::kDataBlockCount) return 0;
   try {
     result = open_input(rt, scratchpad_url(offset[n], sys(rt, n)));
-    gc(rt);
+    java_gc(rt);
     if (!is_plain_block(n)) open_data_entry(rt, result);
   } catch (const JavaException&) {
     // The result is what was stored last: null, the raw or the entry stream.
@@ -61,7 +61,7 @@ int32_t SpBlockOpen(DojaRuntime& rt, int32_t n) {
     result = open_input(rt, scratchpad_url(pos, len));
     if (packed) open_data_entry(rt, result);
   } catch (const JavaException& e) {
-    println(rt, "data e:" + exception_text(rt, e) + " no:" + std::to_string(n));
+    java_println(rt, "data e:" + exception_text(rt, e) + " no:" + std::to_string(n));
   }
   return result;
 }
@@ -72,11 +72,11 @@ void SpRead(DojaRuntime& rt, int32_t) {
     for (int32_t i = 0; i < sf_app_HvCanvas_quest_cnt; ++i) {
       int32_t name = tovra::new_byte_array(rt, 30);
       read_array(rt, in, name);
-      at(rt, sf_app_HvCanvas_quest_ref, i) = zero_ended_string(rt, name);
+      at(rt, sf_app_HvCanvas_quest_ref, i) = string_before_zero(rt, name);
       skip(rt, in, 270);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
     // Names already read stay.
   }

@@ -30,7 +30,7 @@ void read_sheets(DojaRuntime& rt, int32_t in, int32_t lengths, int32_t from, int
     int32_t bytes = tovra::new_byte_array(rt, at(rt, lengths, k));
     read_array(rt, in, bytes);
     at(rt, sf_app_HvCanvas_spr_img, k) = paletted_image(rt, bytes);
-    gc(rt);
+    java_gc(rt);
     ProgressDraw(rt, progress_base + (k - from) * progress_span / (to - from));
   }
 }
@@ -55,7 +55,7 @@ void ImgSetup(DojaRuntime& rt) {
     try {
       read_sheets(rt, in, lengths, 0, 56, 0, 30);
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
     try {
@@ -69,19 +69,19 @@ void ImgSetup(DojaRuntime& rt) {
     try {
       read_sheets(rt, in, lengths, 56, 70, 30, 20);
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
     try {
       in = DataOpen(rt, 0);
       read_ints(rt, in, buf, lengths, 70);  // read and not used
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
   }
   try {
     for (int32_t k = 0; k < 70; ++k) {
-      gc(rt);
+      java_gc(rt);
       const int32_t n = read_be32(rt, in, buf);
       const int32_t tables[6] = {sf_app_HvCanvas_spr_sx, sf_app_HvCanvas_spr_sy, sf_app_HvCanvas_spr_w,
                                  sf_app_HvCanvas_spr_h,  sf_app_HvCanvas_spr_ox, sf_app_HvCanvas_spr_oy};
@@ -102,7 +102,7 @@ void ImgSetup(DojaRuntime& rt) {
       }
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
   ImgLoad(rt, 0);
@@ -124,7 +124,7 @@ void ImgLoad(DojaRuntime& rt, int32_t n) {
     read_array(rt, in, bytes);
     at(rt, sf_app_HvCanvas_spr_img, 70) = paletted_image(rt, bytes);
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
     // Slot 70 keeps its picture.
   }
@@ -155,7 +155,7 @@ void PalLoad(DojaRuntime& rt, int32_t slot, int32_t palette) {
       jcall(rt, "com/nttdocomo/ui/Palette", "setEntry", "(II)V", pal, e, colour);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
     jcall(rt, "com/nttdocomo/ui/PalettedImage", "setPalette", "(Lcom/nttdocomo/ui/Palette;)V", image,
           at(rt, sf_app_HvCanvas_pal, palette));
   } catch (const JavaException&) {

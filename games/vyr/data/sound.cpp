@@ -54,14 +54,14 @@ void count_ports(DojaRuntime& rt, int32_t array) {
     } catch (const JavaException&) {
     }
   }
-  println(rt, "port_suu=" + std::to_string(sf_app_HvCanvas_port_suu));
+  java_println(rt, "port_suu=" + std::to_string(sf_app_HvCanvas_port_suu));
 }
 
 }  // namespace
 
 void bgmPlay(DojaRuntime& rt, int32_t mode, int32_t code) {
   if (code < 0) return;
-  gc(rt);
+  java_gc(rt);
   if (mode == 0) {
     for (int32_t i = 0; i < kCodes; ++i) stop(rt, at(rt, sf_app_HvCanvas_audio, i));
     for (int32_t i = 0; i < kCodes; ++i) stop(rt, at(rt, sf_app_HvCanvas_mld_audio, i));
@@ -150,7 +150,7 @@ void SoundProc(DojaRuntime& rt, int32_t canvas) {
             set_volume(rt, p, volume());
             at(rt, started, ch - 1) = code;
           } catch (const JavaException& e) {
-            println(rt, "e:" + exception_text(rt, e));
+            java_println(rt, "e:" + exception_text(rt, e));
           }
           if (sf_app_HvCanvas_snd_vol != 0) play(rt, at(rt, sf_app_HvCanvas_se_audio, ch));
           break;
@@ -184,19 +184,19 @@ void SoundLoad(DojaRuntime& rt, int32_t canvas) {
       const int32_t j = sf_app_HvCanvas_cnt_j;
       int32_t data = tovra::new_byte_array(rt, at(rt, sizes, j));
       read_range(rt, in, data, 0, at(rt, sizes, j));
-      gc(rt);
+      java_gc(rt);
       at(rt, sf_app_HvCanvas_audio, j) = presenter(rt, j < 10 ? 0 : 1);
       at(rt, m_sound, j) = get_sound(rt, data);
       ProgressDraw(rt, 50 + 10 * j / 28);
       use_sound(rt, at(rt, m_sound, j));
       set_sound(rt, at(rt, sf_app_HvCanvas_audio, j), at(rt, m_sound, j));
       set_volume(rt, at(rt, sf_app_HvCanvas_audio, j), volume());
-      gc(rt);
+      java_gc(rt);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException& e) {
-    println(rt, "mld e:" + exception_text(rt, e) + " i:" + std::to_string(sf_app_HvCanvas_cnt_j));
+    java_println(rt, "mld e:" + exception_text(rt, e) + " i:" + std::to_string(sf_app_HvCanvas_cnt_j));
   }
 }
 
@@ -204,15 +204,15 @@ int32_t mldget(DojaRuntime& rt) {
   try {
     int32_t raw = SpLoadIn(rt, at(rt, sf_app_HvCanvas_flag_tbl, 0), at(rt, sf_app_HvCanvas_flag_tbl, 1));
     int32_t inf = jar_inflater(rt, raw);
-    gc(rt);
+    java_gc(rt);
     close_input(rt, raw);
-    gc(rt);
+    java_gc(rt);
     int32_t entry = jar_entry(rt, inf, "data.dat");
     jar_close(rt, inf);
-    gc(rt);
+    java_gc(rt);
     return entry;
   } catch (const JavaException& e) {
-    println(rt, "mldget e:" + exception_text(rt, e));
+    java_println(rt, "mldget e:" + exception_text(rt, e));
     return 0;
   }
 }
@@ -225,7 +225,7 @@ void mld(DojaRuntime& rt, int32_t canvas) {
     int32_t in = mldget(rt);
     err = 10;
     read_array(rt, in, buf);
-    println(rt, "28mld cnt:" + std::to_string(IntGet(rt, buf, 0)));
+    java_println(rt, "28mld cnt:" + std::to_string(IntGet(rt, buf, 0)));
     for (int32_t i = 0; i < kCodes; ++i) {
       read_array(rt, in, buf);
       at(rt, sizes, i) = IntGet(rt, buf, 0);
@@ -242,7 +242,7 @@ void mld(DojaRuntime& rt, int32_t canvas) {
       err = 100 * k;
       int32_t data = tovra::new_byte_array(rt, at(rt, sizes, k));
       read_array(rt, in, data);
-      gc(rt);
+      java_gc(rt);
       ++err;
       at(rt, sf_app_HvCanvas_mld_audio, k) = presenter(rt, k < 10 ? 0 : 1);
       ++err;
@@ -252,18 +252,18 @@ void mld(DojaRuntime& rt, int32_t canvas) {
       ++err;
       set_sound(rt, at(rt, sf_app_HvCanvas_mld_audio, k), at(rt, m_sound, k));
       ++err;
-      gc(rt);
+      java_gc(rt);
     }
     for (int32_t c = 0; c < 4; ++c) {
       at(rt, sf_app_HvCanvas_se_audio, c) = presenter(rt, 1);
       set_sound(rt, at(rt, sf_app_HvCanvas_se_audio, c), at(rt, m_sound, 10));
-      gc(rt);
+      java_gc(rt);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException& e) {
     const std::string text = exception_text(rt, e);
-    println(rt, "mld e:" + text);
+    java_println(rt, "mld e:" + text);
     // The effect queue's other arrays come only from here; without them the
     // first sound effect would fail every later frame.
     const int32_t n = sf_app_HvCanvas_se_que != 0 ? jl::length(rt, sf_app_HvCanvas_se_que) : 0;

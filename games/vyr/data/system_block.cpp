@@ -59,7 +59,7 @@ void SysLoad(DojaRuntime& rt) {
     int32_t in = open_data_input(rt, kSysUrl);
     for (int32_t i = 0; i < 100; ++i) sys(rt, i) = read_int(rt, in);
     close_data_input(rt, in);
-    gc(rt);
+    java_gc(rt);
     sf_app_HvCanvas_snd_vol = sys(rt, 53);
 #if VYR_BUILD_EN
     sf_app_HvCanvas_bas_max_flg = sys(rt, 99);
@@ -85,7 +85,7 @@ void SysSave(DojaRuntime& rt) {
     for (int32_t i = 0; i < 100; ++i) write_int(rt, out, sys(rt, i));
     flush_data_output(rt, out);
     close_data_output(rt, out);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
   FlagSave(rt);

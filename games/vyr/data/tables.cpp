@@ -20,7 +20,7 @@ void TipTblLoad(DojaRuntime& rt, int32_t) {
       at(rt, sf_app_HvCanvas_tip_list, 2 * i + 1) = ubyte(rt, b, 2) * 256 + ubyte(rt, b, 3);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -51,7 +51,7 @@ void TipRead(DojaRuntime& rt, int32_t t, int32_t i, int32_t a, int32_t b) {
   int32_t name = tovra::new_byte_array(rt, 16);
   try {
     read_array(rt, b, name);
-    Tip_name(rt, t) = zero_ended_string(rt, name);
+    Tip_name(rt, t) = string_before_zero(rt, name);
   } catch (const JavaException&) {
   }
 }
@@ -69,7 +69,7 @@ void TblReadB(DojaRuntime& rt, int32_t rec, int32_t i, int32_t a, int32_t b) {
   try {
     int32_t name = tovra::new_byte_array(rt, 16);
     read_array(rt, b, name);
-    NameRec_name(rt, rec) = zero_ended_string(rt, name);
+    NameRec_name(rt, rec) = string_before_zero(rt, name);
   } catch (const JavaException&) {
   }
 }

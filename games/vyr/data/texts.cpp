@@ -96,7 +96,7 @@ void mes(DojaRuntime& rt, int32_t n, int32_t insert, int32_t kind) {
     int32_t in = open_message(rt, n, kind);
     for (int32_t line = 0; line < 3; ++line) load_line(rt, in, line, insert);
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
     // Lines already replaced keep their new bytes; the stream stays open.
   }
@@ -111,15 +111,15 @@ void TextLoad(DojaRuntime& rt, int32_t, int32_t i, int32_t r) {
       int32_t b = tovra::new_byte_array(rt, 4);
       for (int32_t c = 0; c < 768; ++c) at(rt, sf_app_HvCanvas_text_tbl, c / 6, c % 6) = read_be32(rt, in, b);
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } else {
       int32_t in = DataOpen(rt, 29);
       int32_t b = tovra::new_byte_array(rt, 16);
       skip(rt, in, 16 * static_cast<int64_t>(r));
       read_array(rt, in, b);
-      at(rt, sf_app_HvCanvas_text_ref, i) = zero_ended_string(rt, b);
+      at(rt, sf_app_HvCanvas_text_ref, i) = string_before_zero(rt, b);
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     }
   } catch (const JavaException&) {
     // What was stored before the failure stays.

@@ -77,7 +77,7 @@ void setup(DojaRuntime& rt, int32_t canvas) {
 
 void wait_for_frame(DojaRuntime& rt) {
   for (;;) {
-    jl::gc(rt);
+    jl::java_gc(rt);
     jcall(rt, "java/lang/Thread", "yield", "()V");
     if (jl::now(rt) - sf_app_HvCanvas_mill >= kFramePeriodMs) break;
   }

@@ -53,11 +53,11 @@ void cell_flip(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int32_t 
   const CellRect c = cell_rect(rt, sheet, cell);
   int32_t left = x + c.ox + dx;
   if (flip == 1) {
-    jl::set_flip(rt, g, 1);
+    jl::set_flip_mode(rt, g, 1);
     left = x + frame - (c.ox + dx) - c.w;
   }
   draw_cell(rt, g, c, left, y + c.oy + dy);
-  if (flip != 0) jl::set_flip(rt, g, 0);
+  if (flip != 0) jl::set_flip_mode(rt, g, 0);
 }
 
 }  // namespace
@@ -83,9 +83,9 @@ void FlipSprDrawBuf(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int
   }
   const int32_t g = target(buf);
   const CellRect c = cell_rect(rt, sheet, cell);
-  if (flip != 0) jl::set_flip(rt, g, flip);
+  if (flip != 0) jl::set_flip_mode(rt, g, flip);
   draw_cell(rt, g, c, x + c.ox, y + c.oy);
-  if (flip != 0) jl::set_flip(rt, g, 0);
+  if (flip != 0) jl::set_flip_mode(rt, g, 0);
 }
 
 void CellFlipDraw(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int32_t y, int32_t dx, int32_t dy,
@@ -100,17 +100,17 @@ void CellFlipDraw2(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int3
 void PartCellDraw(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int32_t y, int32_t dx, int32_t dy,
                   int32_t mode, int32_t mirror) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  if (mode != 0) jl::set_flip(rt, g, mode);
+  if (mode != 0) jl::set_flip_mode(rt, g, mode);
   const CellRect c = cell_rect(rt, sheet, cell);
   int32_t left = x + dx + c.ox + (mode == 1 ? c.w : 0);
   const int32_t top = y + dy + c.oy + (mode == 2 ? c.h : 0);
   if (mirror == 1) {
     static constexpr int32_t kMirrored[4] = {1, 0, 3, 3};
-    jl::set_flip(rt, g, kMirrored[mode & 3]);
+    jl::set_flip_mode(rt, g, kMirrored[mode & 3]);
     left = 2 * (x + 20) - left - c.w;
   }
   draw_cell(rt, g, c, left, top);
-  jl::set_flip(rt, g, 0);
+  jl::set_flip_mode(rt, g, 0);
 }
 
 void SprDrawZero(DojaRuntime& rt, int32_t x, int32_t y, int32_t buf) {
@@ -120,7 +120,7 @@ void SprDrawZero(DojaRuntime& rt, int32_t x, int32_t y, int32_t buf) {
 
 void ImgDraw(DojaRuntime& rt, int32_t n, int32_t x, int32_t y) {
   if (n >= jl::length(rt, sf_app_HvCanvas_gif_img)) return;
-  jl::draw_whole(rt, sf_app_HvCanvas_scr_g, at(rt, sf_app_HvCanvas_gif_img, n), x, y);
+  jl::draw_image(rt, sf_app_HvCanvas_scr_g, at(rt, sf_app_HvCanvas_gif_img, n), x, y);
 }
 
 void FillDraw(DojaRuntime& rt, int32_t n) {

@@ -55,7 +55,7 @@ int32_t Wipe(DojaRuntime& rt, int32_t, int32_t s, int32_t mode) {
         end_step();
       }
       if (mode == 2) {
-        jl::draw_whole(rt, g, sf_app_HvCanvas_back_img, 0, 0);
+        jl::draw_image(rt, g, sf_app_HvCanvas_back_img, 0, 0);
         jl::fill_rect(rt, g, 0, h, 240, 240 - 2 * h);
       } else {
         jl::fill_rect(rt, g, 0, 0, 240, h);
