@@ -1,5 +1,6 @@
 // Melodies and sound effects: the two loaders, the melody switch, the effect
 // queue and the per-frame effect mixer.
+#include "games/common/jmedia.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/data/data_common.h"
 
@@ -13,35 +14,12 @@ namespace HvCanvas {
 
 namespace {
 
-constexpr const char* kPresenter = "com/nttdocomo/ui/AudioPresenter";
 constexpr int32_t kCodes = 28;
 // A melody that keeps failing to start (a code of 28 or more, a missing
 // presenter) is given up after this many tries rather than retried for ever.
 constexpr int32_t kPlayTries = 3;
 
-int32_t presenter(DojaRuntime& rt, int32_t port) {
-  return jcall_int(rt, kPresenter, "getAudioPresenter", "(I)Lcom/nttdocomo/ui/AudioPresenter;", port);
-}
-void stop(DojaRuntime& rt, int32_t p) { jcall(rt, kPresenter, "stop", "()V", p); }
-void play(DojaRuntime& rt, int32_t p) { jcall(rt, kPresenter, "play", "()V", p); }
-void set_sound(DojaRuntime& rt, int32_t p, int32_t sound) {
-  jcall(rt, kPresenter, "setSound", "(Lcom/nttdocomo/ui/MediaResource;)V", p, sound);
-}
-void set_volume(DojaRuntime& rt, int32_t p, int32_t v) { jcall(rt, kPresenter, "setAttribute", "(II)V", p, int32_t{4}, v); }
-int32_t current_time(DojaRuntime& rt, int32_t p) { return jcall_int(rt, kPresenter, "getCurrentTime", "()I", p); }
 int32_t volume() { return sf_app_HvCanvas_snd_vol * 100 / 3; }
-
-void yield(DojaRuntime& rt) { jcall(rt, "java/lang/Thread", "yield", "()V"); }
-
-int32_t get_sound(DojaRuntime& rt, int32_t data) {
-  return jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getSound", "([B)Lcom/nttdocomo/ui/MediaSound;", data);
-}
-void use_sound(DojaRuntime& rt, int32_t sound) {
-  try {
-    jcall(rt, "com/nttdocomo/ui/MediaSound", "use", "()V", sound);
-  } catch (const JavaException&) {
-  }
-}
 
 // port_suu = the number of the ten ports whose presenter can be had; each
 // presenter is stored in `slot` of `array` as it comes.
@@ -49,7 +27,7 @@ void count_ports(DojaRuntime& rt, int32_t array) {
   sf_app_HvCanvas_port_suu = 0;
   for (int32_t p = 0; p < 10; ++p) {
     try {
-      at(rt, array, 0) = presenter(rt, p);
+      at(rt, array, 0) = audio_presenter(rt, p);
       sf_app_HvCanvas_port_suu += 1;
     } catch (const JavaException&) {
     }
@@ -63,23 +41,23 @@ void bgmPlay(DojaRuntime& rt, int32_t mode, int32_t code) {
   if (code < 0) return;
   java_gc(rt);
   if (mode == 0) {
-    for (int32_t i = 0; i < kCodes; ++i) stop(rt, at(rt, sf_app_HvCanvas_audio, i));
-    for (int32_t i = 0; i < kCodes; ++i) stop(rt, at(rt, sf_app_HvCanvas_mld_audio, i));
+    for (int32_t i = 0; i < kCodes; ++i) presenter_stop(rt, at(rt, sf_app_HvCanvas_audio, i));
+    for (int32_t i = 0; i < kCodes; ++i) presenter_stop(rt, at(rt, sf_app_HvCanvas_mld_audio, i));
     sf_app_HvCanvas_now_bgm = -1;
     return;
   }
   if (mode != 1) return;
   if (code < 10) {
     sf_app_HvCanvas_now_bgm = code;
-    for (int32_t i = 0; i < 10; ++i) stop(rt, at(rt, sf_app_HvCanvas_mld_audio, i));
+    for (int32_t i = 0; i < 10; ++i) presenter_stop(rt, at(rt, sf_app_HvCanvas_mld_audio, i));
   } else {
-    for (int32_t i = 10; i < kCodes; ++i) stop(rt, at(rt, sf_app_HvCanvas_audio, i));
+    for (int32_t i = 10; i < kCodes; ++i) presenter_stop(rt, at(rt, sf_app_HvCanvas_audio, i));
   }
   for (int32_t attempt = 0; attempt < kPlayTries; ++attempt) {
     try {
       const int32_t p = at(rt, sf_app_HvCanvas_mld_audio, code);
-      set_volume(rt, p, volume());
-      play(rt, p);
+      presenter_set_volume(rt, p, volume());
+      presenter_play(rt, p);
       return;
     } catch (const JavaException&) {
     }
@@ -115,9 +93,9 @@ void SoundProc(DojaRuntime& rt, int32_t canvas) {
   int32_t started = tovra::new_int_array(rt, n > 1 ? n : 1);
   const int32_t now_se = sf_app_HvCanvas_now_se, cnt = sf_app_HvCanvas_now_se_cnt, pri = sf_app_HvCanvas_now_se_pri;
   for (int32_t c = 0; c < n; ++c) {
-    bool finished = at(rt, cnt, c) > 2 && current_time(rt, at(rt, sf_app_HvCanvas_se_audio, c + 1)) == 0;
+    bool finished = at(rt, cnt, c) > 2 && presenter_time(rt, at(rt, sf_app_HvCanvas_se_audio, c + 1)) == 0;
     if (!finished && at(rt, pri, c) == 99 && at(rt, cnt, c) > 0)
-      finished = current_time(rt, at(rt, sf_app_HvCanvas_mld_audio, at(rt, now_se, c))) == 0;
+      finished = presenter_time(rt, at(rt, sf_app_HvCanvas_mld_audio, at(rt, now_se, c))) == 0;
     if (finished) {
       at(rt, now_se, c) = 0;
       at(rt, cnt, c) = 0;
@@ -137,22 +115,22 @@ void SoundProc(DojaRuntime& rt, int32_t canvas) {
       }
       if (ch == 0) break;  // this entry and the later ones wait for the next frame
       try {
-        stop(rt, at(rt, sf_app_HvCanvas_se_audio, ch));
+        presenter_stop(rt, at(rt, sf_app_HvCanvas_se_audio, ch));
       } catch (const JavaException&) {
       }
       for (int32_t attempt = 0; attempt < 2; ++attempt) {
         try {
-          yield(rt);
+          jcall(rt, "java/lang/Thread", "yield", "()V");
           try {
-            const int32_t p = presenter(rt, ch);
+            const int32_t p = audio_presenter(rt, ch);
             at(rt, sf_app_HvCanvas_se_audio, ch) = p;
-            set_sound(rt, p, at(rt, HvCanvas_m_sound(rt, canvas), code));
-            set_volume(rt, p, volume());
+            presenter_set_sound(rt, p, at(rt, HvCanvas_m_sound(rt, canvas), code));
+            presenter_set_volume(rt, p, volume());
             at(rt, started, ch - 1) = code;
           } catch (const JavaException& e) {
             java_println(rt, "e:" + exception_text(rt, e));
           }
-          if (sf_app_HvCanvas_snd_vol != 0) play(rt, at(rt, sf_app_HvCanvas_se_audio, ch));
+          if (sf_app_HvCanvas_snd_vol != 0) presenter_play(rt, at(rt, sf_app_HvCanvas_se_audio, ch));
           break;
         } catch (const JavaException&) {
           // One attempt used up.
@@ -185,12 +163,12 @@ void SoundLoad(DojaRuntime& rt, int32_t canvas) {
       int32_t data = tovra::new_byte_array(rt, at(rt, sizes, j));
       read_range(rt, in, data, 0, at(rt, sizes, j));
       java_gc(rt);
-      at(rt, sf_app_HvCanvas_audio, j) = presenter(rt, j < 10 ? 0 : 1);
-      at(rt, m_sound, j) = get_sound(rt, data);
+      at(rt, sf_app_HvCanvas_audio, j) = audio_presenter(rt, j < 10 ? 0 : 1);
+      at(rt, m_sound, j) = media_sound(rt, data);
       ProgressDraw(rt, 50 + 10 * j / 28);
       use_sound(rt, at(rt, m_sound, j));
-      set_sound(rt, at(rt, sf_app_HvCanvas_audio, j), at(rt, m_sound, j));
-      set_volume(rt, at(rt, sf_app_HvCanvas_audio, j), volume());
+      presenter_set_sound(rt, at(rt, sf_app_HvCanvas_audio, j), at(rt, m_sound, j));
+      presenter_set_volume(rt, at(rt, sf_app_HvCanvas_audio, j), volume());
       java_gc(rt);
     }
     close_input(rt, in);
@@ -244,19 +222,19 @@ void mld(DojaRuntime& rt, int32_t canvas) {
       read_array(rt, in, data);
       java_gc(rt);
       ++err;
-      at(rt, sf_app_HvCanvas_mld_audio, k) = presenter(rt, k < 10 ? 0 : 1);
+      at(rt, sf_app_HvCanvas_mld_audio, k) = audio_presenter(rt, k < 10 ? 0 : 1);
       ++err;
-      at(rt, m_sound, k) = get_sound(rt, data);
+      at(rt, m_sound, k) = media_sound(rt, data);
       ++err;
       use_sound(rt, at(rt, m_sound, k));
       ++err;
-      set_sound(rt, at(rt, sf_app_HvCanvas_mld_audio, k), at(rt, m_sound, k));
+      presenter_set_sound(rt, at(rt, sf_app_HvCanvas_mld_audio, k), at(rt, m_sound, k));
       ++err;
       java_gc(rt);
     }
     for (int32_t c = 0; c < 4; ++c) {
-      at(rt, sf_app_HvCanvas_se_audio, c) = presenter(rt, 1);
-      set_sound(rt, at(rt, sf_app_HvCanvas_se_audio, c), at(rt, m_sound, 10));
+      at(rt, sf_app_HvCanvas_se_audio, c) = audio_presenter(rt, 1);
+      presenter_set_sound(rt, at(rt, sf_app_HvCanvas_se_audio, c), at(rt, m_sound, 10));
       java_gc(rt);
     }
     close_input(rt, in);

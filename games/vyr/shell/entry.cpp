@@ -1,5 +1,6 @@
 // The game's face towards the host: the entry descriptor, App.start, the
 // key-event entry and the canvas constructor.
+#include "games/common/canvas_app.h"
 #include "games/common/jcall.h"
 #include "games/common/object_init.h"
 #include "games/common/shared_methods.h"
@@ -51,11 +52,7 @@ void init(DojaRuntime& rt, int32_t canvas) {
 namespace App {
 
 void start(DojaRuntime& rt, int32_t) {
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
-  int32_t canvas = tovra::new_object(rt, kClass_HvCanvas, kFields_HvCanvas, 0);
-  HvCanvas::init(rt, canvas);
-  jcall(rt, "com/nttdocomo/ui/Display", "setCurrent", "(Lcom/nttdocomo/ui/Frame;)V", canvas);
-  HvCanvas::run(rt, canvas);
+  tovra::games::start_canvas_app(rt, vyr::kClass_HvCanvas, vyr::kFields_HvCanvas, &HvCanvas::init, &HvCanvas::run);
 }
 
 }  // namespace App

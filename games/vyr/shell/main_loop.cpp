@@ -2,6 +2,8 @@
 // screens: FlushWait, SoftLabelSet and ScreenClear.
 #include "games/vyr/shell/main_loop.h"
 
+#include "games/common/canvas_app.h"
+#include "games/common/jmedia.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/jl.h"
@@ -13,16 +15,12 @@ namespace vyr::VYR_NS {
 using jl::at;
 using tovra::DojaRuntime;
 using tovra::games::jcall;
+using tovra::games::create_image;
+using tovra::games::image_graphics;
 using tovra::games::jcall_int;
 
 namespace {
 
-int32_t create_image(DojaRuntime& rt, int32_t w, int32_t h) {
-  return jcall_int(rt, "com/nttdocomo/ui/Image", "createImage", "(II)Lcom/nttdocomo/ui/Image;", w, h);
-}
-int32_t image_graphics(DojaRuntime& rt, int32_t image) {
-  return jcall_int(rt, "com/nttdocomo/ui/Image", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", image);
-}
 int32_t canvas_width(DojaRuntime& rt, int32_t canvas) { return jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas); }
 int32_t canvas_height(DojaRuntime& rt, int32_t canvas) {
   return jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
@@ -75,14 +73,7 @@ void setup(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_key_press = 0;  // presses made while loading are dropped
 }
 
-void wait_for_frame(DojaRuntime& rt) {
-  for (;;) {
-    jl::java_gc(rt);
-    jcall(rt, "java/lang/Thread", "yield", "()V");
-    if (jl::now(rt) - sf_app_HvCanvas_mill >= kFramePeriodMs) break;
-  }
-  sf_app_HvCanvas_mill = jl::now(rt);  // a second, fresh reading
-}
+void wait_for_frame(DojaRuntime& rt) { tovra::games::wait_for_frame(rt, sf_app_HvCanvas_mill, kFramePeriodMs); }
 
 void run_frame(DojaRuntime& rt, int32_t canvas, FrameClock& clock) {
   jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
@@ -98,7 +89,7 @@ void run_frame(DojaRuntime& rt, int32_t canvas, FrameClock& clock) {
   }
   if (sf_app_HvCanvas_bgm_reset != 0) {
     for (int32_t i = 0; i < 28; ++i) {
-      jcall(rt, "com/nttdocomo/ui/AudioPresenter", "stop", "()V", at(rt, sf_app_HvCanvas_audio, i));
+      tovra::games::presenter_stop(rt, at(rt, sf_app_HvCanvas_audio, i));
     }
     HvCanvas::bgmPlay(rt, 1, sf_app_HvCanvas_now_bgm);
     sf_app_HvCanvas_bgm_reset = 0;

@@ -1,0 +1,50 @@
+// The image and sound calls that both games' shell and data code make, each
+// one invoke_native call with the descriptor the game passes.
+#pragma once
+#include <cstdint>
+
+#include "games/common/jcall.h"
+#include "runtime/doja_runtime.h"
+
+namespace tovra::games {
+
+inline constexpr const char* kAudioPresenter = "com/nttdocomo/ui/AudioPresenter";
+
+// Image.createImage(w, h) and the image's Graphics.
+inline int32_t create_image(DojaRuntime& rt, int32_t w, int32_t h) {
+  return jcall_int(rt, "com/nttdocomo/ui/Image", "createImage", "(II)Lcom/nttdocomo/ui/Image;", w, h);
+}
+inline int32_t image_graphics(DojaRuntime& rt, int32_t image) {
+  return jcall_int(rt, "com/nttdocomo/ui/Image", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", image);
+}
+
+// AudioPresenter.getAudioPresenter(port) and the presenter calls.
+inline int32_t audio_presenter(DojaRuntime& rt, int32_t port) {
+  return jcall_int(rt, kAudioPresenter, "getAudioPresenter", "(I)Lcom/nttdocomo/ui/AudioPresenter;", port);
+}
+inline void presenter_stop(DojaRuntime& rt, int32_t p) { jcall(rt, kAudioPresenter, "stop", "()V", p); }
+inline void presenter_play(DojaRuntime& rt, int32_t p) { jcall(rt, kAudioPresenter, "play", "()V", p); }
+inline void presenter_set_sound(DojaRuntime& rt, int32_t p, int32_t sound) {
+  jcall(rt, kAudioPresenter, "setSound", "(Lcom/nttdocomo/ui/MediaSound;)V", p, sound);
+}
+// setAttribute(4, volume): the presenter's volume.
+inline void presenter_set_volume(DojaRuntime& rt, int32_t p, int32_t volume) {
+  jcall(rt, kAudioPresenter, "setAttribute", "(II)V", p, int32_t{4}, volume);
+}
+inline int32_t presenter_time(DojaRuntime& rt, int32_t p) {
+  return jcall_int(rt, kAudioPresenter, "getCurrentTime", "()I", p);
+}
+
+// MediaManager.getSound(bytes), and MediaSound.use with its failure ignored
+// (both games' loaders bind the sound all the same).
+inline int32_t media_sound(DojaRuntime& rt, int32_t bytes) {
+  return jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getSound", "([B)Lcom/nttdocomo/ui/MediaSound;", bytes);
+}
+inline void use_sound(DojaRuntime& rt, int32_t sound) {
+  try {
+    jcall(rt, "com/nttdocomo/ui/MediaSound", "use", "()V", sound);
+  } catch (const JavaException&) {
+  }
+}
+
+}  // namespace tovra::games
