@@ -78,10 +78,13 @@ void QuestMenuOpen(DojaRuntime& rt, int32_t canvas) {
       {8, 104, 192, 0, 160, 240, 80}, {72, 184, 240, 1, 161, 238, 78}, {255, 255, 255, 2, 162, 236, 76},
       {80, 176, 192, 0, 0, 240, 160}, {48, 104, 128, 0, 6, 240, 1},    {48, 56, 88, 0, 7, 240, 4},
   };
-  for (const Rect& r : kPanel) {
-    jl::set_rgb(rt, g, r.r, r.gr, r.b);
-    jl::fill_rect(rt, g, r.x, r.y, r.w, r.h);
-  }
+  const auto paint = [&](const auto& rects) {
+    for (const Rect& r : rects) {
+      jl::set_rgb(rt, g, r.r, r.gr, r.b);
+      jl::fill_rect(rt, g, r.x, r.y, r.w, r.h);
+    }
+  };
+  paint(kPanel);
   jl::set_rgb(rt, g, 88, 152, 168);
   StrDrawBuf(rt, at(rt, sf_app_HvCanvas_str_tbl, 42), 4, 14);
   jl::set_rgb(rt, g, 255, 255, 255);
@@ -90,10 +93,7 @@ void QuestMenuOpen(DojaRuntime& rt, int32_t canvas) {
       {168, 176, 184, 3, 18, 235, 139}, {232, 232, 224, 2, 17, 235, 139}, {80, 120, 160, 6, 23, 222, 128},
       {168, 176, 184, 231, 27, 1, 120}, {48, 104, 128, 232, 27, 2, 120},  {184, 216, 216, 7, 24, 220, 126},
   };
-  for (const Rect& r : kList) {
-    jl::set_rgb(rt, g, r.r, r.gr, r.b);
-    jl::fill_rect(rt, g, r.x, r.y, r.w, r.h);
-  }
+  paint(kList);
   jl::set_rgb(rt, g, 176, 208, 208);
   for (int32_t y : {42, 78, 114}) jl::fill_rect(rt, g, 7, y, 220, 18);
 
