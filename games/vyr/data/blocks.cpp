@@ -32,6 +32,8 @@ int32_t DataOpen(DojaRuntime& rt, int32_t n) {
   for (int32_t i = 1; i < layout::kDataBlockCount; ++i) offset[i] = offset[i - 1] + sys(rt, i - 1);
   if (n >= layout::kDataBlockCount) return 0;
   try {
+    // A negative block number fails on the offset table, inside the handler.
+    if (n < 0) throw JavaException(1, "iaload", n, layout::kDataBlockCount);
     result = open_input(rt, scratchpad_url(offset[n], sys(rt, n)));
     java_gc(rt);
     if (!is_plain_block(n)) open_data_entry(rt, result);
@@ -55,7 +57,10 @@ int32_t SpBlockOpen(DojaRuntime& rt, int32_t n) {
     } else {
       pos += layout::kChapterBlock5;
       const int32_t room[9] = {1024, 4096, 5120, sys(rt, 69), sys(rt, 70), sys(rt, 71), sys(rt, 72), sys(rt, 73), sys(rt, 74)};
-      for (int32_t i = 5; i < n; ++i) pos += room[i - 5];
+      for (int32_t i = 5; i < n; ++i) {
+        if (i - 5 >= 9) throw JavaException(1, "iaload", i - 5, 9);  // past block 13
+        pos += room[i - 5];
+      }
       len = sys(rt, 61 + n);
     }
     result = open_input(rt, scratchpad_url(pos, len));

@@ -199,7 +199,6 @@ void ProgressDraw(DojaRuntime& rt, int32_t percent) {
   jl::fill_rect(rt, g, 52, 130, 140, 1);
   jl::set_rgb(rt, g, 255, 255, 255);
   jl::fill_rect(rt, g, 52, 130, percent * 140 / 100, 1);
-  jl::set_rgb(rt, g, 255, 255, 255);
   StrDraw(rt, JavaStringBuffer(rt).num(percent).lit("%").to_string(), 115, 150);
   jl::unlock(rt, g);
   jl::lock(rt, g);
