@@ -187,10 +187,25 @@ void TipSort(Rt& rt, int32_t canvas, int32_t mode);
 void TipLvCalc(Rt& rt, int32_t tip);
 void TipCollect(Rt& rt, int32_t canvas);
 int32_t StatusCalc(Rt& rt, int32_t mode);
+// Chip cards and their parts.
+void TipCardDraw(Rt& rt, int32_t tip, int32_t x, int32_t y, int32_t form, int32_t flag);
+void TipCodeDraw(Rt& rt, int32_t tip, int32_t code, int32_t x, int32_t y, int32_t flag);
+void TipAtkDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
+void TipAtkDrawR(Rt& rt, int32_t tip, int32_t x, int32_t y);
+void TipElemDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
+void TipMarkDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
+void TipMbDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
+void TipNameDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
+void MesWinDraw2(Rt& rt, int32_t tip);
+int32_t TipRandom(Rt& rt, int32_t set);
+int32_t TipSelChk(Rt& rt, int32_t entry);
 
 // ---- battle ----
 void BattleInit(Rt& rt, int32_t canvas, int32_t group);
 void PaTblLoad(Rt& rt);
+void FieldDraw(Rt& rt, int32_t a, int32_t b, int32_t c);
+// The player's HP box (also called HpDraw).
+void HpBoxDraw(Rt& rt, int32_t player, int32_t x, int32_t y);
 
 // ---- EN build's own methods ----
 #if VYR_BUILD_EN

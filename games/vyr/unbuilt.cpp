@@ -61,8 +61,21 @@ void TipSort(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TipSort"); }
 void TipLvCalc(Rt&, int32_t) { unbuilt("HvCanvas.TipLvCalc"); }
 void TipCollect(Rt&, int32_t) { unbuilt("HvCanvas.TipCollect"); }
 int32_t StatusCalc(Rt&, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
+void TipCardDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
+void TipCodeDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
+void TipAtkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
+void TipAtkDrawR(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
+void TipElemDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipElemDraw"); }
+void TipMarkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMarkDraw"); }
+void TipMbDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
+void TipNameDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
+void MesWinDraw2(Rt&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
+int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
+int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
 void PaTblLoad(Rt&) { unbuilt("HvCanvas.PaTblLoad"); }
+void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
+void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 #if VYR_BUILD_EN
 void EnBgLoad(Rt&, int32_t) { unbuilt("HvCanvas.EnBgLoad"); }
 int32_t EnTabX(Rt&, int32_t) { return unbuilt("HvCanvas.EnTabX"); }
