@@ -1,5 +1,5 @@
-// The image and sound calls that both games' shell and data code make, each
-// one invoke_native call with the descriptor the game passes.
+// The sound calls that both games' data code makes, each one invoke_native
+// call with the descriptor the game passes.
 #pragma once
 #include <cstdint>
 
@@ -9,14 +9,6 @@
 namespace tovra::games {
 
 inline constexpr const char* kAudioPresenter = "com/nttdocomo/ui/AudioPresenter";
-
-// Image.createImage(w, h) and the image's Graphics.
-inline int32_t create_image(DojaRuntime& rt, int32_t w, int32_t h) {
-  return jcall_int(rt, "com/nttdocomo/ui/Image", "createImage", "(II)Lcom/nttdocomo/ui/Image;", w, h);
-}
-inline int32_t image_graphics(DojaRuntime& rt, int32_t image) {
-  return jcall_int(rt, "com/nttdocomo/ui/Image", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", image);
-}
 
 // AudioPresenter.getAudioPresenter(port) and the presenter calls.
 inline int32_t audio_presenter(DojaRuntime& rt, int32_t port) {

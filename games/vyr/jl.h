@@ -2,7 +2,6 @@
 // everything there, plus the few calls only this game's code makes.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 
 #include "games/common/jlib.h"
 #include "games/vyr/build.h"
@@ -21,18 +20,6 @@ using tovra::games::at;
 
 inline int32_t length(DojaRuntime& rt, int32_t array) { return static_cast<int32_t>(tovra::array_length(rt, array)); }
 
-// A new int array holding the values in order.
-inline int32_t int_list(DojaRuntime& rt, std::initializer_list<int32_t> values) {
-  int32_t a = tovra::new_int_array(rt, static_cast<int32_t>(values.size()));
-  int32_t i = 0;
-  for (int32_t v : values) at(rt, a, i++) = v;
-  return a;
-}
-
-inline void draw_string(DojaRuntime& rt, int32_t g, int32_t text, int32_t x, int32_t y) {
-  jcall(rt, kGraphics, "drawString", "(Ljava/lang/String;II)V", g, text, x, y);
-}
-inline int32_t descent(DojaRuntime& rt, int32_t font) { return jcall_int(rt, kFont, "getDescent", "()I", font); }
 inline int64_t now(DojaRuntime& rt) { return java_current_time_millis(rt); }
 
 }  // namespace vyr::VYR_NS::jl

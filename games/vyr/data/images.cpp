@@ -13,11 +13,6 @@ namespace HvCanvas {
 
 namespace {
 
-int32_t paletted_image(DojaRuntime& rt, int32_t bytes) {
-  return jcall_int(rt, "com/nttdocomo/ui/PalettedImage", "createPalettedImage",
-                   "([B)Lcom/nttdocomo/ui/PalettedImage;", bytes);
-}
-
 // `count` big-endian ints from the stream, four bytes a read.
 void read_ints(DojaRuntime& rt, int32_t in, int32_t buf, int32_t into, int32_t count) {
   for (int32_t i = 0; i < count; ++i) at(rt, into, i) = read_be32(rt, in, buf);
@@ -29,7 +24,7 @@ void read_sheets(DojaRuntime& rt, int32_t in, int32_t lengths, int32_t from, int
   for (int32_t k = from; k < to; ++k) {
     int32_t bytes = tovra::new_byte_array(rt, at(rt, lengths, k));
     read_array(rt, in, bytes);
-    at(rt, sf_app_HvCanvas_spr_img, k) = paletted_image(rt, bytes);
+    at(rt, sf_app_HvCanvas_spr_img, k) = create_paletted_image(rt, bytes);
     java_gc(rt);
     ProgressDraw(rt, progress_base + (k - from) * progress_span / (to - from));
   }
@@ -122,7 +117,7 @@ void ImgLoad(DojaRuntime& rt, int32_t n) {
     skip(rt, in, before);
     int32_t bytes = tovra::new_byte_array(rt, at(rt, sf_app_HvCanvas_img_ofs, n));
     read_array(rt, in, bytes);
-    at(rt, sf_app_HvCanvas_spr_img, 70) = paletted_image(rt, bytes);
+    at(rt, sf_app_HvCanvas_spr_img, 70) = create_paletted_image(rt, bytes);
     close_input(rt, in);
     java_gc(rt);
   } catch (const JavaException&) {
@@ -143,9 +138,7 @@ void PalLoad(DojaRuntime& rt, int32_t slot, int32_t palette) {
     for (int32_t i = 0; i < palette; ++i) before += at(rt, sf_app_HvCanvas_pal_no, i);
     skip(rt, in, before);
     const int32_t image = at(rt, sf_app_HvCanvas_spr_img, slot);
-    tovra::games::require(rt, image);
-    at(rt, sf_app_HvCanvas_pal, palette) =
-        jcall_int(rt, "com/nttdocomo/ui/PalettedImage", "getPalette", "()Lcom/nttdocomo/ui/Palette;", image);
+    at(rt, sf_app_HvCanvas_pal, palette) = get_palette(rt, image);
     int32_t rgb = tovra::new_byte_array(rt, 3);
     for (int32_t e = 0; e < at(rt, sf_app_HvCanvas_pal_no, palette) / 3; ++e) {
       read_array(rt, in, rgb);

@@ -58,11 +58,10 @@ void setup(DojaRuntime& rt, int32_t canvas) {
     at(rt, sf_app_HvCanvas_map_img, i) = create_image(rt, 240, 240 - (i / 6) * 172);
     at(rt, sf_app_HvCanvas_map_g, i) = image_graphics(rt, at(rt, sf_app_HvCanvas_map_img, i));
   }
-  jcall(rt, jl::kGraphics, "setOrigin", "(II)V", sf_app_HvCanvas_scr_g, canvas_width(rt, canvas) / 2 - 120,
-        canvas_height(rt, canvas) / 2 - 120);
-  sf_app_HvCanvas_font = jcall_int(rt, "com/nttdocomo/ui/Font", "getFont", "(I)Lcom/nttdocomo/ui/Font;", int32_t{0});
-  jcall(rt, jl::kGraphics, "setFont", "(Lcom/nttdocomo/ui/Font;)V", sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
-  jcall(rt, jl::kGraphics, "setFont", "(Lcom/nttdocomo/ui/Font;)V", sf_app_HvCanvas_back_g, sf_app_HvCanvas_font);
+  jl::set_origin(rt, sf_app_HvCanvas_scr_g, canvas_width(rt, canvas) / 2 - 120, canvas_height(rt, canvas) / 2 - 120);
+  sf_app_HvCanvas_font = jl::get_font(rt, 0);
+  jl::set_font(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
+  jl::set_font(rt, sf_app_HvCanvas_back_g, sf_app_HvCanvas_font);
 #if VYR_BUILD_EN
   HvCanvas::EnBgLoad(rt, canvas);  // the EN backgrounds, then the boot sequence
 #else

@@ -12,7 +12,7 @@
 namespace vyr::VYR_NS {
 
 using jl::at;
-using jl::int_list;
+using tovra::games::new_int_array_of;
 using tovra::DojaRuntime;
 using tovra::new_int_array;
 using tovra::new_int_array_2d;
@@ -20,13 +20,6 @@ using tovra::new_int_array_3d;
 using tovra::new_ref_array;
 
 namespace {
-
-// T[rows][cols] of an object class: the outer array, then each row of nulls.
-int32_t ref_rows(DojaRuntime& rt, int32_t rows, int32_t cols) {
-  int32_t outer = new_ref_array(rt, rows);
-  for (int32_t r = 0; r < rows; ++r) at(rt, outer, r) = new_ref_array(rt, cols);
-  return outer;
-}
 
 // A String table from literals; a null row stays null.
 int32_t literal_table(DojaRuntime& rt, const texts::Table& t) {
@@ -41,7 +34,7 @@ int32_t literal_table(DojaRuntime& rt, const texts::Table& t) {
 int32_t jagged(DojaRuntime& rt, std::initializer_list<std::initializer_list<int32_t>> rows) {
   int32_t outer = new_ref_array(rt, static_cast<int32_t>(rows.size()));
   int32_t i = 0;
-  for (const auto& row : rows) at(rt, outer, i++) = int_list(rt, row);
+  for (const auto& row : rows) at(rt, outer, i++) = new_int_array_of(rt, row);
   return outer;
 }
 
@@ -53,13 +46,12 @@ void initStrings(DojaRuntime& rt) {
   using tovra::games::jcall;
   set_static_start_values();  // the constants of the list; the objects follow in order
   sf_app_HvCanvas_svc_path = tovra::new_string_literal(rt, kEnBuild ? "/wp-json/qunvyr/" : "/i/");
-  sf_app_HvCanvas_rnd = tovra::new_object(rt, 0, 4, 0);
-  jcall(rt, "java/util/Random", "<init>", "()V", sf_app_HvCanvas_rnd);
+  sf_app_HvCanvas_rnd = tovra::games::new_random(rt);
   sf_app_HvCanvas_delv = tovra::new_object(rt, kClass_Delv, kFields_Delv, 0);
   tovra::games::Delv_init(rt, sf_app_HvCanvas_delv);  // field 0: a reference array of 9
   sf_app_HvCanvas_ene = new_ref_array(rt, 3);
   sf_app_HvCanvas_okimono = new_ref_array(rt, 6);
-  sf_app_HvCanvas_panel = ref_rows(rt, 3, 6);
+  sf_app_HvCanvas_panel = tovra::games::new_ref_array_2d(rt, 3, 6);
   sf_app_HvCanvas_folder = new_ref_array(rt, 4);
   sf_app_HvCanvas_tip = new_ref_array(rt, 271);
   sf_app_HvCanvas_ata = new_ref_array(rt, 30);
@@ -84,13 +76,13 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_pa_tbl = new_int_array_2d(rt, 41, 9);
   sf_app_HvCanvas_teki_pt = 0;
   sf_app_HvCanvas_teki_tbl = new_int_array_2d(rt, 2, 11);
-  sf_app_HvCanvas_btl_cfg = int_list(rt, {2, 100, 1});
+  sf_app_HvCanvas_btl_cfg = new_int_array_of(rt, {2, 100, 1});
   sf_app_HvCanvas_btl_side = new_int_array(rt, 3);
   sf_app_HvCanvas_cus_sel = new_int_array(rt, 8);
   sf_app_HvCanvas_cus_tmp = new_int_array(rt, 8);
   sf_app_HvCanvas_cus_pa = new_int_array(rt, 5);
   sf_app_HvCanvas_cus_hand = new_int_array(rt, 10);
-  sf_app_HvCanvas_def_folder = int_list(rt, {2,   2,   3,   3,   15,  15,  15,  24,  24,  24,  165, 165, 166, 166, 223,
+  sf_app_HvCanvas_def_folder = new_int_array_of(rt, {2,   2,   3,   3,   15,  15,  15,  24,  24,  24,  165, 165, 166, 166, 223,
                                              223, 223, 223, 227, 227, 460, 429, 429, 431, 431, 510, 510, 417, 417, 484});
   sf_app_HvCanvas_pa_sel = new_int_array(rt, 5);
   // Rows of one cell until the sheet tables load.
@@ -153,14 +145,14 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_tbl_st = new_int_array(rt, 4);
   sf_app_HvCanvas_evt_buf = new_int_array_2d(rt, 4, 256);
   sf_app_HvCanvas_machi_tbl = jagged(rt, {{46, 0}, {46, 154}, {39, 100, 161}, {20, 73, 127, 182}});
-  sf_app_HvCanvas_machi_pos = int_list(rt, {0, 0, 61, 54});
-  sf_app_HvCanvas_lib_tbl = int_list(rt, {164, 56, 6, 35, 228});
+  sf_app_HvCanvas_machi_pos = new_int_array_of(rt, {0, 0, 61, 54});
+  sf_app_HvCanvas_lib_tbl = new_int_array_of(rt, {164, 56, 6, 35, 228});
   sf_app_HvCanvas_lib_cnt = new_int_array(rt, 4);
   sf_app_HvCanvas_lib_flg = new_int_array(rt, 288);
   sf_app_HvCanvas_pack = new_int_array(rt, 585);
   sf_app_HvCanvas_item_list = new_int_array(rt, 31);
   sf_app_HvCanvas_quest_ref = new_ref_array(rt, 7);
-  sf_app_HvCanvas_hv_unread_8 = int_list(rt, {756, 40, 40, 3312, 276, 1024, 3072, 5120});
+  sf_app_HvCanvas_hv_unread_8 = new_int_array_of(rt, {756, 40, 40, 3312, 276, 1024, 3072, 5120});
   sf_app_HvCanvas_status = new_int_array(rt, 31);
   sf_app_HvCanvas_pack_work = new_int_array(rt, 30);
   sf_app_HvCanvas_pack_tmp = new_int_array(rt, 587);
@@ -180,7 +172,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_flag_tbl = new_int_array(rt, 255);
   sf_app_HvCanvas_game_id = tovra::new_string_literal(rt, "4421");
 #if VYR_BUILD_EN
-  sf_app_HvCanvas_opt_help_tbl = int_list(rt, {193, 220, 194, 221, 217, 218, 219});
+  sf_app_HvCanvas_opt_help_tbl = new_int_array_of(rt, {193, 220, 194, 221, 217, 218, 219});
   sf_app_HvCanvas_bg_col_save = new_int_array(rt, 12);
   sf_app_HvCanvas_bg_col = new_int_array(rt, 12);
 #endif
@@ -189,7 +181,7 @@ void initStrings(DojaRuntime& rt) {
 void KindAttrInit(DojaRuntime& rt) {
   // Only bit 28 is ever read (by the attack objects).
   sf_app_HvCanvas_kind_attr =
-      int_list(rt, {0x0800E201, 0x072C5D14, 0x172C7801, 0x160C5905, 0x160C5B14, 0x141E2604, 0x144C5E0A, 0x144C5F0A,
+      new_int_array_of(rt, {0x0800E201, 0x072C5D14, 0x172C7801, 0x160C5905, 0x160C5B14, 0x141E2604, 0x144C5E0A, 0x144C5F0A,
                     0x13FF0614, 0x0200270A, 0x0200270C, 0x0200270E, 0x172C410A, 0x13FE6F14, 0x08002601});
 }
 

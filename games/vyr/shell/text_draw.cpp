@@ -19,7 +19,7 @@ namespace HvCanvas {
 namespace {
 
 void text_at(DojaRuntime& rt, int32_t g, int32_t text, int32_t x, int32_t y) {
-  jl::draw_string(rt, g, text, x, y - jl::descent(rt, sf_app_HvCanvas_font));
+  jl::draw_string(rt, g, text, x, y - jl::font_descent(rt, sf_app_HvCanvas_font));
 }
 
 // The message page of MesWinDraw (at 55, 190) and MesBoxDraw (at x, y, in
