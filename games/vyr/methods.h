@@ -52,6 +52,7 @@ void QuestMenu(Rt& rt, int32_t canvas);
 void ShopMain(Rt& rt, int32_t canvas);
 void TraderMain(Rt& rt, int32_t canvas);
 void OptionMenu(Rt& rt, int32_t canvas);
+int32_t MesSkipChk(Rt& rt, int32_t canvas);
 
 // ---- boot ----
 void GameInit(Rt& rt, int32_t canvas);
@@ -163,6 +164,7 @@ void ShopLoad(Rt& rt, int32_t canvas, int32_t n);
 void ShopListMake(Rt& rt, int32_t canvas);
 void TraderTblLoad(Rt& rt, int32_t canvas, int32_t n);
 void ShopBgDraw(Rt& rt, int32_t canvas);
+void TraderSwap(Rt& rt, int32_t canvas, int32_t mode);
 void TraderBgDraw(Rt& rt, int32_t canvas);
 
 // ---- field and event script ----
@@ -209,13 +211,42 @@ void HpBoxDraw(Rt& rt, int32_t player, int32_t x, int32_t y);
 
 // ---- EN build's own methods ----
 #if VYR_BUILD_EN
-void EnBgLoad(Rt& rt, int32_t canvas);
-int32_t EnTabX(Rt& rt, int32_t tabs);
+// Text layout.
+int32_t EnTabX(Rt& rt, int32_t n);
+void EnStrDrawCenter(Rt& rt, int32_t text, int32_t x, int32_t y);
+void EnStrDrawRight(Rt& rt, int32_t text, int32_t x, int32_t y);
+void EnTextDraw(Rt& rt, int32_t text, int32_t x, int32_t y);
 void EnChoiceCursor(Rt& rt);
-void EnNetBgDraw(Rt& rt, int32_t canvas, int32_t x, int32_t y);
+void LvTextDraw(Rt& rt);
+void EnVodMarkDraw(Rt& rt);
+void EnCustomWinDraw(Rt& rt, int32_t canvas);
+void EnMarkDraw(Rt& rt);
+void EnPaNameDraw(Rt& rt, int32_t row);
+void EnResultWinDraw(Rt& rt);
+// Options, choices and the Buster MAX rule.
+void EnOptLoad(Rt& rt);
+void EnOptReset(Rt& rt);
+int32_t EnOptToggle(Rt& rt);
+void EnOptValDraw(Rt& rt);
+int32_t BusterMaxMul(Rt& rt, int32_t kind, int32_t power, int32_t bonus);
+int32_t EnBossRecChk(Rt& rt, int32_t k);
+void EnChoiceOpen(Rt& rt);
+int32_t EnChoiceKey(Rt& rt);
+void EnChoiceJump(Rt& rt, int32_t canvas);
+void EnCustomPrompt(Rt& rt);
 void EnEventStat(Rt& rt);
 int32_t EnEventChk(Rt& rt);
 void EnEventSet(Rt& rt, int32_t canvas);
+// Animated backgrounds.
+void EnBgLoad(Rt& rt, int32_t canvas);
+void EnAreaSet(Rt& rt);
+void EnBgColSet(Rt& rt);
+void EnBgAnimStep(Rt& rt);
+void EnPalDraw(Rt& rt);
+void EnBgDraw(Rt& rt, int32_t inset);
+void EnNetBackDraw(Rt& rt);
+void EnNetBgDraw(Rt& rt, int32_t canvas, int32_t x, int32_t y);
+void EnFieldFade(Rt& rt, int32_t canvas, int32_t a, int32_t b, int32_t c);
 #endif
 
 }  // namespace HvCanvas

@@ -24,6 +24,7 @@ void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
+int32_t MesSkipChk(Rt&, int32_t) { return unbuilt("HvCanvas.MesSkipChk"); }
 void GameInit(Rt&, int32_t) { unbuilt("HvCanvas.GameInit"); }
 void urlSet(Rt&) { unbuilt("HvCanvas.urlSet"); }
 void DL(Rt&, int32_t) { unbuilt("HvCanvas.DL"); }
@@ -41,6 +42,7 @@ void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
 void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
 void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
 void ShopBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.ShopBgDraw"); }
+void TraderSwap(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
 void TraderBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.TraderBgDraw"); }
 int32_t TblLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TblLoad"); }
 int32_t EventRun(Rt&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
@@ -77,13 +79,39 @@ void PaTblLoad(Rt&) { unbuilt("HvCanvas.PaTblLoad"); }
 void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
 void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 #if VYR_BUILD_EN
-void EnBgLoad(Rt&, int32_t) { unbuilt("HvCanvas.EnBgLoad"); }
 int32_t EnTabX(Rt&, int32_t) { return unbuilt("HvCanvas.EnTabX"); }
+void EnStrDrawCenter(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawCenter"); }
+void EnStrDrawRight(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawRight"); }
+void EnTextDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextDraw"); }
 void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
-void EnNetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnNetBgDraw"); }
+void LvTextDraw(Rt&) { unbuilt("HvCanvas.LvTextDraw"); }
+void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
+void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
+void EnMarkDraw(Rt&) { unbuilt("HvCanvas.EnMarkDraw"); }
+void EnPaNameDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnPaNameDraw"); }
+void EnResultWinDraw(Rt&) { unbuilt("HvCanvas.EnResultWinDraw"); }
+void EnOptLoad(Rt&) { unbuilt("HvCanvas.EnOptLoad"); }
+void EnOptReset(Rt&) { unbuilt("HvCanvas.EnOptReset"); }
+int32_t EnOptToggle(Rt&) { return unbuilt("HvCanvas.EnOptToggle"); }
+void EnOptValDraw(Rt&) { unbuilt("HvCanvas.EnOptValDraw"); }
+int32_t BusterMaxMul(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.BusterMaxMul"); }
+int32_t EnBossRecChk(Rt&, int32_t) { return unbuilt("HvCanvas.EnBossRecChk"); }
+void EnChoiceOpen(Rt&) { unbuilt("HvCanvas.EnChoiceOpen"); }
+int32_t EnChoiceKey(Rt&) { return unbuilt("HvCanvas.EnChoiceKey"); }
+void EnChoiceJump(Rt&, int32_t) { unbuilt("HvCanvas.EnChoiceJump"); }
+void EnCustomPrompt(Rt&) { unbuilt("HvCanvas.EnCustomPrompt"); }
 void EnEventStat(Rt&) { unbuilt("HvCanvas.EnEventStat"); }
 int32_t EnEventChk(Rt&) { return unbuilt("HvCanvas.EnEventChk"); }
 void EnEventSet(Rt&, int32_t) { unbuilt("HvCanvas.EnEventSet"); }
+void EnBgLoad(Rt&, int32_t) { unbuilt("HvCanvas.EnBgLoad"); }
+void EnAreaSet(Rt&) { unbuilt("HvCanvas.EnAreaSet"); }
+void EnBgColSet(Rt&) { unbuilt("HvCanvas.EnBgColSet"); }
+void EnBgAnimStep(Rt&) { unbuilt("HvCanvas.EnBgAnimStep"); }
+void EnPalDraw(Rt&) { unbuilt("HvCanvas.EnPalDraw"); }
+void EnBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnBgDraw"); }
+void EnNetBackDraw(Rt&) { unbuilt("HvCanvas.EnNetBackDraw"); }
+void EnNetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnNetBgDraw"); }
+void EnFieldFade(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnFieldFade"); }
 #endif
 }  // namespace HvCanvas
 
