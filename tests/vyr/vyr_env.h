@@ -1,5 +1,5 @@
-// A runtime over the second game's generated cartridge, a tap that records
-// the library calls the game code makes, and a probe that answers for the
+// A runtime over the second game's generated cartridge, the recorder of the
+// library calls the game code makes, and a probe that answers for the
 // methods not built yet.
 #pragma once
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "games/common/unbuilt.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
+#include "tests/common/call_tap.h"
 #include "tools/fixtures/vyr_cartridge.h"
 
 namespace vyr_test {
@@ -38,29 +39,8 @@ struct CartridgeFiles {
   ~CartridgeFiles() { tovra::platform::remove_tree(tmp); }
 };
 
-struct Call {
-  std::string cls, method, desc;
-  std::vector<int64_t> args;
-  int32_t arg(size_t i) const { return static_cast<int32_t>(args.at(i)); }
-};
-
-class Tap : public tovra::games::CallTap {
- public:
-  Tap() { tovra::games::call_tap() = this; }
-  ~Tap() override { tovra::games::call_tap() = nullptr; }
-  void call(const char* cls, const char* method, const char* desc, const uint64_t* args, int argc) override {
-    Call c{cls, method, desc, {}};
-    for (int i = 0; i < argc; ++i) c.args.push_back(static_cast<int64_t>(args[i]));
-    calls.push_back(std::move(c));
-  }
-  std::vector<Call> of(const std::string& cls, const std::string& method) const {
-    std::vector<Call> out;
-    for (const Call& c : calls)
-      if (c.cls == cls && c.method == method) out.push_back(c);
-    return out;
-  }
-  std::vector<Call> calls;
-};
+using Call = tovra::test::LibraryCall;
+using Tap = tovra::test::CallRecorder;
 
 // Answers 0 for every method not built yet and records the names; hooks pass
 // their value through.
