@@ -3,7 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include <string>
+
 #include "games/common/jcall.h"
+#include "games/common/java_text.h"
+#include "games/common/jio.h"
+#include "games/common/scratchpad_access.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::games {
@@ -37,6 +42,14 @@ inline void use_sound(DojaRuntime& rt, int32_t sound) {
     jcall(rt, "com/nttdocomo/ui/MediaSound", "use", "()V", sound);
   } catch (const JavaException&) {
   }
+}
+
+// The melody loaders' failure report: "mld e:" and the exception on the log,
+// then the "eee" dialog with the loader's progress code.
+inline void report_melody_failure(DojaRuntime& rt, int32_t progress, const JavaException& e) {
+  const std::string text = exception_text(rt, e);
+  java_println(rt, "mld e:" + text);
+  HvCanvas_DialogShow(rt, new_string(rt, "eee"), new_string(rt, std::to_string(progress) + "  mld e:" + text));
 }
 
 }  // namespace tovra::games

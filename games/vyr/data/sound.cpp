@@ -240,16 +240,13 @@ void mld(DojaRuntime& rt, int32_t canvas) {
     close_input(rt, in);
     java_gc(rt);
   } catch (const JavaException& e) {
-    const std::string text = exception_text(rt, e);
-    java_println(rt, "mld e:" + text);
     // The effect queue's other arrays come only from here; without them the
     // first sound effect would fail every later frame.
     const int32_t n = sf_app_HvCanvas_se_que != 0 ? jl::length(rt, sf_app_HvCanvas_se_que) : 0;
     if (sf_app_HvCanvas_se_pri == 0) sf_app_HvCanvas_se_pri = tovra::new_int_array(rt, n);
     if (sf_app_HvCanvas_now_se_pri == 0) sf_app_HvCanvas_now_se_pri = tovra::new_int_array(rt, n);
     if (sf_app_HvCanvas_now_se_cnt == 0) sf_app_HvCanvas_now_se_cnt = tovra::new_int_array(rt, n);
-    DialogShow(rt, tovra::new_string_literal(rt, "eee"),
-               tovra::new_string(rt, std::to_string(err) + "  mld e:" + text));
+    report_melody_failure(rt, err, e);
   }
 }
 
