@@ -35,11 +35,19 @@ inline bool clip_span(int32_t x, int32_t w, int32_t limit, int32_t& x0, int32_t&
   return true;
 }
 
+// Clears the words that are not zero yet. Most of an HD layer is empty, and
+// lines only read stay out of the write traffic.
+inline void clear_words(uint32_t* p, size_t n) {
+  uint32_t any = 0;
+  for (size_t i = 0; i < n; ++i) any |= p[i];
+  if (any) std::fill(p, p + n, 0u);
+}
+
 inline void clear_hd_cell(const DrawTarget& t, int32_t px, int32_t py) {
   const int32_t s = t.hd_scale;
   const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
   uint32_t* row = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride + static_cast<size_t>(px) * s;
-  for (int32_t l = 0; l < s; ++l, row += stride) std::fill(row, row + s, 0u);
+  for (int32_t l = 0; l < s; ++l, row += stride) clear_words(row, static_cast<size_t>(s));
 }
 
 // One opaque Graphics pixel: base colour, text cleared beneath.
@@ -58,7 +66,7 @@ void plot_span(const DrawTarget& t, int32_t x0, int32_t x1, int32_t py, uint32_t
     const int32_t s = t.hd_scale;
     const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
     uint32_t* r = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride;
-    for (int32_t l = 0; l < s; ++l, r += stride) std::fill(r + x0 * s, r + x1 * s, 0u);
+    for (int32_t l = 0; l < s; ++l, r += stride) clear_words(r + x0 * s, static_cast<size_t>(x1 - x0) * s);
   }
 }
 
@@ -227,6 +235,95 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
   int32_t i1 = static_cast<int32_t>(std::min<int64_t>(dh, static_cast<int64_t>(t.height) - dy));
   if (j0 >= j1 || i0 >= i1) return;
 
+  // An unscaled, unflipped blit from a source without HD text copies one
+  // span of source pixels per row: each row's pixels are first told
+  // transparent or opaque into a mask, and the layers are then written
+  // from the mask without a test per pixel (a row that is all one or the
+  // other at once).
+  if (sw == dw && !flip_h && !src_hd) {
+    const int32_t ja = static_cast<int32_t>(std::max<int64_t>(j0, -static_cast<int64_t>(sx)));
+    const int32_t jb = static_cast<int32_t>(std::min<int64_t>(j1, static_cast<int64_t>(src.width) - sx));
+    if (ja >= jb) return;
+    const size_t n = static_cast<size_t>(jb - ja);
+    static thread_local std::vector<uint32_t> keep;  // ~0: the target pixel stays
+    keep.resize(n);
+    const bool keyed = tr_enabled && tr_index >= 0 && tr_index <= 255;
+    for (int32_t i = i0; i < i1; ++i) {
+      const int32_t ty = dy + i;
+      const int64_t q = static_cast<int64_t>(sh) * i / dh;
+      const int64_t v = sy + (flip_v ? sh - q - 1 : q);
+      if (v < 0 || v >= src.height) continue;
+      const size_t si = static_cast<size_t>(v) * static_cast<size_t>(src.width) + static_cast<size_t>(sx + ja);
+      const size_t ti = static_cast<size_t>(ty) * static_cast<size_t>(t.width) + static_cast<size_t>(dx + ja);
+      uint32_t* bp = t.base + ti;
+      const uint8_t* ip = src.paletted ? src.indices.data() + si : nullptr;
+      const uint32_t* pp = src.paletted ? nullptr : src.pixels.data() + si;
+      size_t kept = 0;
+      if (ip) {
+        for (size_t k = 0; k < n; ++k) {
+          const uint32_t m = keyed && ip[k] == tr_index ? ~0u : 0u;
+          keep[k] = m;
+          kept += m & 1u;
+        }
+      } else {
+        for (size_t k = 0; k < n; ++k) {
+          const uint32_t c = pp[k];
+          const uint32_t m = (c >> 24) == 0 || (tr_enabled && (c & 0xFFFFFFu) == tr_rgb) ? ~0u : 0u;
+          keep[k] = m;
+          kept += m & 1u;
+        }
+      }
+      const uint32_t* st = src_text ? src.text.data() + si : nullptr;
+      uint32_t* tp = t.text ? t.text + ti : nullptr;
+      if (kept == n) {  // all transparent: only the source's text goes over
+        if (tp && st)
+          for (size_t k = 0; k < n; ++k)
+            if (st[k] != 0) over_premultiplied(tp[k], st[k]);
+        continue;
+      }
+      if (ip) {
+        for (size_t k = 0; k < n; ++k) {
+          const uint32_t c = (palette ? palette[ip[k]] : kMagenta) | 0xFF000000u;
+          bp[k] = (bp[k] & keep[k]) | (c & ~keep[k]);
+        }
+      } else if (kept == 0) {
+        for (size_t k = 0; k < n; ++k) bp[k] = pp[k] | 0xFF000000u;
+      } else {
+        for (size_t k = 0; k < n; ++k) bp[k] = (bp[k] & keep[k]) | ((pp[k] | 0xFF000000u) & ~keep[k]);
+      }
+      if (tp) {
+        if (!st) {
+          for (size_t k = 0; k < n; ++k) tp[k] &= keep[k];
+        } else if (kept == 0) {
+          std::copy(st, st + n, tp);
+        } else {
+          for (size_t k = 0; k < n; ++k) {
+            if (!keep[k])
+              tp[k] = st[k];
+            else if (st[k] != 0)
+              over_premultiplied(tp[k], st[k]);
+          }
+        }
+      }
+      if (t.hd_text == nullptr) continue;
+      // Opaque pixels clear their HD cells; transparent ones leave them.
+      uint32_t* hd = t.hd_text + static_cast<size_t>(ty) * s * t_hd_stride + static_cast<size_t>(dx + ja) * s;
+      for (int32_t r = 0; r < s; ++r, hd += t_hd_stride) {
+        if (kept == 0) {
+          clear_words(hd, n * static_cast<size_t>(s));
+          continue;
+        }
+        uint32_t any = 0;
+        for (size_t k = 0; k < n * static_cast<size_t>(s); ++k) any |= hd[k];
+        if (!any) continue;
+        uint32_t* h = hd;
+        for (size_t k = 0; k < n; ++k)
+          for (int32_t l = 0; l < s; ++l) *h++ &= keep[k];
+      }
+    }
+    return;
+  }
+
   // Source column of each destination column (-1 outside the source), once per call.
   static thread_local std::vector<int32_t> columns;
   columns.resize(static_cast<size_t>(j1 - j0));
@@ -250,7 +347,7 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
       if (run < 0) return;
       uint32_t* r = t.hd_text + static_cast<size_t>(ty) * s * t_hd_stride;
       for (int32_t k = 0; k < s; ++k, r += t_hd_stride)
-        std::fill(r + static_cast<size_t>(run) * s, r + static_cast<size_t>(end_tx) * s, 0u);
+        clear_words(r + static_cast<size_t>(run) * s, static_cast<size_t>(end_tx - run) * s);
       run = -1;
     };
     for (int32_t j = j0; j < j1; ++j) {

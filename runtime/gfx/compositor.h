@@ -124,11 +124,15 @@ class FrameCompositor {
   std::vector<DrawCommand> previous_, current_, recording_list_;
   std::vector<uint8_t> taken_;
   std::vector<std::pair<uint64_t, int32_t>> by_pos_;  // matching indexes of the previous list
-  std::vector<std::pair<int32_t, int32_t>> by_row_;
+  std::vector<int32_t> cell_start_, cell_items_, by_cell_fill_;  // previous commands by 16-pixel cell
   int32_t covered_ = 0;
   bool recording_ = false, capture_ = false, ready_ = false, moving_ = false;
   int32_t present_count_ = 4;
   int64_t frame_time_ns_ = 0;
+  // The HD buffers known to hold only zeros: an in-between frame over an
+  // empty HD snapshot then skips the HD copy and the clears that could only
+  // write zeros over zeros.
+  bool snap_hd_zero_ = true, out_hd_zero_ = true;
 };
 
 // The one compositor of the process.
