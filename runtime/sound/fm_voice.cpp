@@ -137,6 +137,8 @@ struct FmVoice {
   float level, sus;
   float level2, z, attack_noise, out_gain;
   bool in_attack, ramp, second, noisy;
+  bool have_pitch;
+  float last_expo;
   double mp, cp, mp2, cp2;
   double dmp, dcp, dmp2, dcp2;
   float y1a, y1b, y2a, y2b;
@@ -202,6 +204,8 @@ struct FmVoice {
     dmp = dcp = dmp2 = dcp2 = 0;
     y1a = y1b = y2a = y2b = 0;
     vib = 0;
+    have_pitch = false;
+    last_expo = 0;
     s = t = job.s;
     r = job.r;
     e = job.e;
@@ -216,6 +220,10 @@ struct FmVoice {
     float depth = ctl.modulation * 0.34f;
     if (depth < 0.02f && m >= 10585) depth = 0.035f;
     const float expo = (depth * wave(vib_wave, vib) + ctl.bend) / 12.0f;
+    // Without vibrato or a bend change the pitch stays as it is.
+    if (have_pitch && expo == last_expo) return;
+    have_pitch = true;
+    last_expo = expo;
     const double inc = std::pow(2.0, static_cast<double>(expo)) * f * kInvRate;
     dmp = static_cast<double>(mr) * inc * 4096.0;
     dcp = static_cast<double>(cr) * inc * 4096.0;
