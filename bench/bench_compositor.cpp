@@ -1,6 +1,13 @@
 // The worst game frame for the compositor: 2,048 recorded commands, every one
 // of them matched against the previous frame's, and one in-between frame.
+// Each benchmark also reports x_memcpy: its time over a memcpy of the
+// frame's pixels (canvas, text layer and HD layer at scale 3), timed in the
+// same run.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
 
 #include "runtime/dispatch.h"
 #include "runtime/doja_runtime.h"
@@ -52,6 +59,28 @@ struct World {
   }
 };
 
+// Seconds of one memcpy of a frame's layers, the best of several.
+double frame_memcpy_seconds() {
+  const size_t words = 240 * 240 * 2 + 720 * 720;
+  std::vector<uint32_t> a(words, 1u), b(words, 0u);
+  double best = 1e9;
+  for (int round = 0; round < 50; ++round) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(b.data(), a.data(), words * sizeof(uint32_t));
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    a[static_cast<size_t>(round)] = static_cast<uint32_t>(round);
+  }
+  return best;
+}
+
+// x_memcpy: the benchmark's time per iteration over the memcpy's.
+void report_vs_memcpy(benchmark::State& state) {
+  state.counters["x_memcpy"] = benchmark::Counter(
+      frame_memcpy_seconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_WorstFrame(benchmark::State& state) {
   World w;
   FrameCompositor& fc = frame_compositor();
@@ -69,6 +98,7 @@ void BM_WorstFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(fc.output_canvas());
   }
   fc.clear_commands();
+  report_vs_memcpy(state);
 }
 
 // The parts of that frame on their own.
@@ -88,6 +118,7 @@ void BM_MatchOnly(benchmark::State& state) {
     fc.finish_frame(w.rt.canvas.data(), w.rt.text_layer.data(), w.rt.hd_text_layer.data(), 3, true);
   }
   fc.clear_commands();
+  report_vs_memcpy(state);
 }
 
 void BM_InbetweenOnly(benchmark::State& state) {
@@ -104,6 +135,7 @@ void BM_InbetweenOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(fc.output_canvas());
   }
   fc.clear_commands();
+  report_vs_memcpy(state);
 }
 
 BENCHMARK(BM_WorstFrame)->Unit(benchmark::kMillisecond);

@@ -93,7 +93,7 @@ void FrameCompositor::set_scale(int32_t scale) {
   const size_t n = static_cast<size_t>(kScreen * scale_) * static_cast<size_t>(kScreen * scale_);
   if (snap_hd_.size() != n) {
     snap_hd_.assign(n, 0u);
-    snap_hd_zero_ = true;
+    snap_hd_zero_ = snap_hd_tested_ = true;
   }
   if (out_hd_.size() != n) {
     out_hd_.assign(n, 0u);
@@ -105,12 +105,18 @@ void FrameCompositor::take_snapshot(const uint32_t* canvas, const uint32_t* text
   copy_or_zero(snap_canvas_, canvas);
   copy_or_zero(snap_text_, text);
   copy_or_zero(snap_hd_, hd);
-  snap_hd_zero_ = hd == nullptr || all_zero(snap_hd_);
+  snap_hd_zero_ = hd == nullptr;
+  snap_hd_tested_ = hd == nullptr;
+  snap_stale_ = false;
 }
 
-void FrameCompositor::lock_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd, int32_t scale) {
+void FrameCompositor::lock_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd, int32_t scale,
+                                    bool take) {
   set_scale(scale);
-  take_snapshot(canvas, text, scale == scale_ ? hd : nullptr);
+  if (take)
+    take_snapshot(canvas, text, scale == scale_ ? hd : nullptr);
+  else
+    snap_stale_ = true;
   recording_list_.clear();
   recording_ = true;
   covered_ = 0;
@@ -129,7 +135,8 @@ void FrameCompositor::finish_frame(const uint32_t* canvas, const uint32_t* text,
   moving_ = false;
   present_count_ = 4;
   const int32_t nc = static_cast<int32_t>(current_.size()), np = static_cast<int32_t>(previous_.size());
-  if (interpolate && nc > 0 && np > 0 && c >= kMatchArea && iabs(nc - np) <= std::max(16, nc * 3 / 5)) {
+  if (interpolate && !snap_stale_ && nc > 0 && np > 0 && c >= kMatchArea &&
+      iabs(nc - np) <= std::max(16, nc * 3 / 5)) {
     match();
     return;  // the snapshot keeps its lock-time content
   }
@@ -296,6 +303,10 @@ void FrameCompositor::render_inbetween(DojaRuntime& rt, float f) {
   std::memcpy(out_text_.data(), snap_text_.data(), kPixels * sizeof(uint32_t));
   // While the HD output holds only zeros, commands that can only clear HD
   // cells are drawn without it.
+  if (!snap_hd_tested_) {
+    snap_hd_zero_ = all_zero(snap_hd_);
+    snap_hd_tested_ = true;
+  }
   bool hd_empty = snap_hd_zero_;
   if (!hd_empty)
     std::memcpy(out_hd_.data(), snap_hd_.data(), out_hd_.size() * sizeof(uint32_t));
@@ -358,7 +369,7 @@ PresentStep FrameCompositor::next_present(int limit, double upper_ms, int64_t no
   if (elapsed < kThreshold[present_count_] || elapsed >= upper_ms) return step;
   const int32_t before = present_count_++;
   step.present = true;
-  if (ready_ && moving_ && before < limit - 1) {
+  if (ready_ && moving_ && !snap_stale_ && before < limit - 1) {
     step.inbetween = true;
     step.factor = static_cast<float>(std::clamp((elapsed + 15.5) / 62.0, 0.25, 1.0));
   }

@@ -245,7 +245,8 @@ bool graphics(const Call& c, const char* m, const char* desc) {
   if (lock) {
     rt.locked = 1;
     if (target == 0)
-      frame_compositor().lock_snapshot(rt.canvas.data(), rt.text_layer.data(), screen_hd(rt), rt.hd_scale);
+      frame_compositor().lock_snapshot(rt.canvas.data(), rt.text_layer.data(), screen_hd(rt), rt.hd_scale,
+                                       command_gate(rt));
   } else {
     rt.locked = 0;
     if (target == 0) rt.end_frame();
