@@ -5,9 +5,7 @@
 // same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
-#include <vector>
+#include "bench/memcpy_reference.h"
 
 #include "runtime/dispatch.h"
 #include "runtime/doja_runtime.h"
@@ -59,27 +57,8 @@ struct World {
   }
 };
 
-// Seconds of one memcpy of a frame's layers, the best of several.
-double frame_memcpy_seconds() {
-  const size_t words = 240 * 240 * 2 + 720 * 720;
-  std::vector<uint32_t> a(words, 1u), b(words, 0u);
-  double best = 1e9;
-  for (int round = 0; round < 50; ++round) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memcpy(b.data(), a.data(), words * sizeof(uint32_t));
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    a[static_cast<size_t>(round)] = static_cast<uint32_t>(round);
-  }
-  return best;
-}
-
-// x_memcpy: the benchmark's time per iteration over the memcpy's.
-void report_vs_memcpy(benchmark::State& state) {
-  state.counters["x_memcpy"] = benchmark::Counter(
-      frame_memcpy_seconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+// Canvas, text layer and HD layer at scale 3.
+void report_vs_memcpy(benchmark::State& state) { bench::report_vs_memcpy(state, 240 * 240 * 2 + 720 * 720); }
 
 void BM_WorstFrame(benchmark::State& state) {
   World w;

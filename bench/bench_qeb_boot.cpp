@@ -4,13 +4,12 @@
 // other methods not built yet answer nothing.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/memcpy_reference.h"
 #include "games/common/unbuilt.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
@@ -112,20 +111,8 @@ void BM_TitleFrame(benchmark::State& state) {
   state.counters["heap_objects_per_frame"] =
       frames > 0 ? static_cast<double>(b.rt.object_count() - before) / static_cast<double>(frames) : 0.0;
   // The frame's time over a memcpy of its pixels (canvas, text layer and
-  // HD layer), timed in this run.
-  const size_t words = b.rt.canvas.size() + b.rt.text_layer.size() + b.rt.hd_text_layer.size();
-  std::vector<uint32_t> from(words, 1u), to(words, 0u);
-  double best = 1e9;
-  for (int round = 0; round < 50; ++round) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memcpy(to.data(), from.data(), words * sizeof(uint32_t));
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    from[static_cast<size_t>(round)] = static_cast<uint32_t>(round);
-  }
-  state.counters["x_memcpy"] =
-      benchmark::Counter(best, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // HD layer).
+  bench::report_vs_memcpy(state, b.rt.canvas.size() + b.rt.text_layer.size() + b.rt.hd_text_layer.size());
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
 

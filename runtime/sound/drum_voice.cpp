@@ -57,12 +57,9 @@ double tom_base(int note) {
 }  // namespace
 
 void DrumVoice::start(const RenderContext&, const NoteJob& job) {
-  job_ = job;
-  t = job.s;
-  noise_state_ = job.noise;
+  begin(job);
   E_ = Pe_ = Me_ = 1;
-  p1_ = p2_ = p3_ = 0;
-  z0_ = l_ = 0;
+  p3_ = 0;
 }
 
 void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
@@ -216,11 +213,7 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
 }
 
 void EffectVoice::start(const RenderContext& rc, const NoteJob& job) {
-  job_ = job;
-  t = job.s;
-  noise_state_ = job.noise;
-  p1_ = p2_ = 0;
-  z0_ = l_ = 0;
+  begin(job);
   ctl_.begin(rc.channels[job.note->channel], *job.note, job.s);
   F_ = 0;
 }

@@ -140,31 +140,40 @@ bool set_fm_vector_path(bool allowed);
 
 // A drum or effect note in progress; run adds its frames [t, until) to the
 // buffers, whose first element is frame `base`.
-class DrumVoice {
+class NoiseVoice {
  public:
-  void start(const RenderContext& rc, const NoteJob& job);
-  void run(uint64_t until, float* left, float* right, uint64_t base);
   uint64_t t = 0;
 
- private:
-  NoteJob job_;
-  uint32_t noise_state_ = 0;
-  float E_ = 1, Pe_ = 1, Me_ = 1;
-  double p1_ = 0, p2_ = 0, p3_ = 0;
-  float z0_ = 0, l_ = 0;
-};
-
-class EffectVoice {
- public:
-  void start(const RenderContext& rc, const NoteJob& job);
-  void run(uint64_t until, float* left, float* right, uint64_t base);
-  uint64_t t = 0;
-
- private:
+ protected:
+  void begin(const NoteJob& job) {
+    job_ = job;
+    t = job.s;
+    noise_state_ = job.noise;
+    p1_ = p2_ = 0;
+    z0_ = l_ = 0;
+  }
   NoteJob job_;
   uint32_t noise_state_ = 0;
   double p1_ = 0, p2_ = 0;
   float z0_ = 0, l_ = 0;
+};
+
+class DrumVoice : public NoiseVoice {
+ public:
+  void start(const RenderContext& rc, const NoteJob& job);
+  void run(uint64_t until, float* left, float* right, uint64_t base);
+
+ private:
+  float E_ = 1, Pe_ = 1, Me_ = 1;
+  double p3_ = 0;
+};
+
+class EffectVoice : public NoiseVoice {
+ public:
+  void start(const RenderContext& rc, const NoteJob& job);
+  void run(uint64_t until, float* left, float* right, uint64_t base);
+
+ private:
   Controllers ctl_;
   double F_ = 0;
 };

@@ -176,10 +176,7 @@ TEST_F(MixTest, RendersOnFirstPlayWithADevice) {
   EXPECT_EQ(s->ready, 1);
   EXPECT_EQ(s->pcm.size(), 2 * s->frame_count);
   // The published PCM is the same as a render of the bytes on their own.
-  MldSound own;
-  own.bytes = s->bytes;
-  render_mld(own, true);
-  EXPECT_EQ(own.pcm, s->pcm);
+  EXPECT_EQ(test::rendered(s->bytes).pcm, s->pcm);
 }
 
 TEST_F(MixTest, VolumesMasterAndMute) {
@@ -256,10 +253,7 @@ TEST_F(MixTest, LongMelodyStartsFromItsFirstRenderedFrames) {
   mixer().wait_rendered(id);
   auto s = mixer().sound(id);
   ASSERT_EQ(s->ready, 1);
-  MldSound own;
-  own.bytes = song;
-  render_mld(own, true);
-  ASSERT_EQ(own.pcm, s->pcm);
+  ASSERT_EQ(test::rendered(song).pcm, s->pcm);
   ASSERT_EQ(mixer().channel_state(1).position, 6000u);
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], s->pcm[i]) << i;
   const std::vector<int16_t> next = mix(3000);

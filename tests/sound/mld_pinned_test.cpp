@@ -9,6 +9,7 @@
 #include "runtime/sound/audio_mixer.h"
 #include "runtime/sound/mld.h"
 #include "runtime/sound/voices.h"
+#include "tests/sound/sound_test_util.h"
 #include "tools/fixtures/mld_writer.h"
 
 namespace tovra {
@@ -17,12 +18,7 @@ namespace {
 using fixtures::MldTrack;
 using fixtures::MldWriter;
 
-uint64_t rendered_hash(const std::vector<uint8_t>& bytes) {
-  MldSound s;
-  s.bytes = bytes;
-  render_mld(s, true);
-  return sound_key(reinterpret_cast<const uint8_t*>(s.pcm.data()), s.pcm.size() * 2);
-}
+uint64_t rendered_hash(const std::vector<uint8_t>& bytes) { return test::pcm_hash(test::rendered(bytes).pcm); }
 
 // Every FM program with bends and vibrato, every drum key, every effect
 // program, and an ADPCM block under overlapping cues.
