@@ -26,10 +26,22 @@ inline double memcpy_seconds(size_t words) {
   return best;
 }
 
-// x_memcpy: the benchmark's time per iteration over that memcpy's.
-inline void report_vs_memcpy(benchmark::State& state, size_t words) {
-  state.counters["x_memcpy"] = benchmark::Counter(
-      memcpy_seconds(words), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+// Wall time of the measured part of each iteration, for the ratio below.
+class PartTimer {
+ public:
+  void start() { t0_ = std::chrono::steady_clock::now(); }
+  void stop() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count(); }
+  double total() const { return total_; }
+
+ private:
+  std::chrono::steady_clock::time_point t0_;
+  double total_ = 0;
+};
+
+// x_memcpy: the measured time per iteration over that memcpy's.
+inline void report_vs_memcpy(benchmark::State& state, const PartTimer& timer, size_t words) {
+  const double per = state.iterations() > 0 ? timer.total() / static_cast<double>(state.iterations()) : 0;
+  state.counters["x_memcpy"] = per / memcpy_seconds(words);
 }
 
 }  // namespace bench
