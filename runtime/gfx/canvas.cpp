@@ -43,7 +43,25 @@ inline void clear_words(uint32_t* p, size_t n) {
   if (any) std::fill(p, p + n, 0u);
 }
 
+// Screen rows whose HD cells all held zero when the frame's lock looked at
+// the screen's HD layer: clearing them is skipped until HD text is drawn
+// into the layer, which forgets every row.
+struct EmptyHdRows {
+  const uint32_t* layer = nullptr;
+  std::vector<uint8_t> empty;  // per screen row
+};
+thread_local EmptyHdRows t_empty_hd;
+
+inline bool hd_row_empty(const uint32_t* hd, int32_t py) {
+  return hd != nullptr && hd == t_empty_hd.layer && py >= 0 && static_cast<size_t>(py) < t_empty_hd.empty.size() &&
+         t_empty_hd.empty[static_cast<size_t>(py)] != 0;
+}
+inline void hd_written(const uint32_t* hd) {
+  if (hd != nullptr && hd == t_empty_hd.layer) t_empty_hd.layer = nullptr;
+}
+
 inline void clear_hd_cell(const DrawTarget& t, int32_t px, int32_t py) {
+  if (hd_row_empty(t.hd_text, py)) return;
   const int32_t s = t.hd_scale;
   const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
   uint32_t* row = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride + static_cast<size_t>(px) * s;
@@ -62,7 +80,7 @@ void plot_span(const DrawTarget& t, int32_t x0, int32_t x1, int32_t py, uint32_t
   size_t row = static_cast<size_t>(py) * static_cast<size_t>(t.width);
   std::fill(t.base + row + x0, t.base + row + x1, colour);
   if (t.text) std::fill(t.text + row + x0, t.text + row + x1, 0u);
-  if (t.hd_text) {
+  if (t.hd_text && !hd_row_empty(t.hd_text, py)) {
     const int32_t s = t.hd_scale;
     const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
     uint32_t* r = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride;
@@ -305,7 +323,7 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
           }
         }
       }
-      if (t.hd_text == nullptr) continue;
+      if (t.hd_text == nullptr || hd_row_empty(t.hd_text, ty)) continue;
       // Opaque pixels clear their HD cells; transparent ones leave them.
       uint32_t* hd = t.hd_text + static_cast<size_t>(ty) * s * t_hd_stride + static_cast<size_t>(dx + ja) * s;
       for (int32_t r = 0; r < s; ++r, hd += t_hd_stride) {
@@ -323,6 +341,8 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
     }
     return;
   }
+
+  if (src_hd) hd_written(t.hd_text);
 
   // Source column of each destination column (-1 outside the source), once per call.
   static thread_local std::vector<int32_t> columns;
@@ -343,8 +363,13 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
     // Opaque pixels from a source without HD text clear their HD cells; a run
     // of them is cleared row by row at once.
     int32_t run = -1;
+    const bool hd_empty_row = hd_row_empty(t.hd_text, ty);
     auto clear_run = [&](int32_t end_tx) {
       if (run < 0) return;
+      if (hd_empty_row) {
+        run = -1;
+        return;
+      }
       uint32_t* r = t.hd_text + static_cast<size_t>(ty) * s * t_hd_stride;
       for (int32_t k = 0; k < s; ++k, r += t_hd_stride)
         clear_words(r + static_cast<size_t>(run) * s, static_cast<size_t>(end_tx - run) * s);
@@ -407,6 +432,7 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
 }
 
 void target_draw_text(const DrawTarget& t, const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool base) {
+  hd_written(t.hd_text);
   if (t.text) draw_text_argb(t.text, t.width, t.height, utf8, x, y, argb, true, 1);
   if (t.hd_text && t.hd_scale > 1)
     draw_text_argb(t.hd_text, t.width * t.hd_scale, t.height * t.hd_scale, utf8, x * t.hd_scale, y * t.hd_scale,
@@ -491,6 +517,7 @@ void draw_text_shadowed(uint32_t* buf, int32_t width, int32_t height, const std:
 
 void draw_text_layers_shadowed(uint32_t* text, uint32_t* hd, int32_t width, int32_t height, int32_t s,
                                const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool shadow) {
+  hd_written(hd);
   if (text) {
     if (shadow) draw_text_argb(text, width, height, utf8, x + 1, y + 1, shadow_colour(argb), true, 1);
     draw_text_argb(text, width, height, utf8, x, y, argb, true, 1);
@@ -599,5 +626,23 @@ int32_t canvas_text_width(DojaRuntime& rt, const std::string& utf8) {
   });
   return sum;
 }
+
+void note_empty_hd_rows(DojaRuntime& rt) {
+  const DrawTarget t = screen_target(rt);
+  t_empty_hd.layer = nullptr;
+  if (t.hd_text == nullptr) return;
+  const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(t.hd_scale);
+  const size_t band = stride * static_cast<size_t>(t.hd_scale);
+  t_empty_hd.empty.assign(static_cast<size_t>(t.height), 0);
+  for (int32_t py = 0; py < t.height; ++py) {
+    const uint32_t* p = t.hd_text + static_cast<size_t>(py) * band;
+    uint32_t any = 0;
+    for (size_t i = 0; i < band; ++i) any |= p[i];
+    t_empty_hd.empty[static_cast<size_t>(py)] = any == 0 ? 1 : 0;
+  }
+  t_empty_hd.layer = t.hd_text;
+}
+
+void forget_empty_hd_rows() { t_empty_hd.layer = nullptr; }
 
 }  // namespace tovra

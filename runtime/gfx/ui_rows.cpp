@@ -244,12 +244,17 @@ bool graphics(const Call& c, const char* m, const char* desc) {
   if (rt.suppress_side_effects) return true;
   if (lock) {
     rt.locked = 1;
-    if (target == 0)
+    if (target == 0) {
       frame_compositor().lock_snapshot(rt.canvas.data(), rt.text_layer.data(), screen_hd(rt), rt.hd_scale,
                                        command_gate(rt));
+      note_empty_hd_rows(rt);
+    }
   } else {
     rt.locked = 0;
-    if (target == 0) rt.end_frame();
+    if (target == 0) {
+      forget_empty_hd_rows();
+      rt.end_frame();
+    }
   }
   return true;
 }

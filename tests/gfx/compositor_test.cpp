@@ -435,3 +435,36 @@ TEST(Canvas, RowBlitsMatchColumnBlits) {
   EXPECT_EQ(t.rt.text_layer, u.rt.text_layer);
   EXPECT_EQ(t.rt.hd_text_layer, u.rt.hd_text_layer);
 }
+
+// Drawing between Graphics.lock and unlock, where rows without HD text are
+// noted and their clears skipped, gives the layers that the same drawing
+// gives outside a lock: HD text from before the lock and from text drawn
+// in the frame is cleared wherever opaque drawing covers it.
+TEST(Canvas, DrawingInALockClearsHdTextAsOutside) {
+  TestRuntime a, b;
+  for (TestRuntime* t : {&a, &b}) {
+    for (size_t i = 0; i < 720 * 300; ++i) t->rt.hd_text_layer[i] = (i % 13 == 0) ? 0x80808080u : 0;
+  }
+  auto frame = [](TestRuntime& t, bool locked) {
+    const int32_t sprite = t.gif_image(small_gif(16, 8, 3));
+    t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {sprite, 0});
+    const int32_t label = t.string("HD text");
+    if (locked) t.gfx("lock", {t.screen});
+    t.gfx("setColor", {t.screen, 0x336699});
+    t.gfx("fillRect", {t.screen, 0, 40, 240, 20});  // over HD text from before the lock
+    t.gfx("drawImage", {t.screen, sprite, 30, 90, 0, 0, 8, 8}, kImg6);
+    t.gfx("drawString", {t.screen, label, 20, 180});
+    t.gfx("drawImage", {t.screen, sprite, 24, 168, 0, 0, 16, 8}, kImg6);  // over the new text
+    t.gfx("fillRect", {t.screen, 60, 170, 30, 6});
+    t.gfx("drawRect", {t.screen, 100, 160, 40, 30});
+    if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
+  };
+  frame(a, true);
+  frame(b, false);
+  EXPECT_EQ(a.rt.hd_text_layer, b.rt.hd_text_layer);
+  EXPECT_EQ(a.rt.text_layer, b.rt.text_layer);
+  EXPECT_EQ(a.rt.canvas, b.rt.canvas);
+  EXPECT_EQ(a.hd(0, 45 * 3), 0u);
+  EXPECT_TRUE(std::any_of(a.rt.hd_text_layer.begin() + 720 * 3 * 170, a.rt.hd_text_layer.begin() + 720 * 3 * 190,
+                          [](uint32_t v) { return v != 0; }));
+}
