@@ -227,12 +227,15 @@ TEST_F(QebTitle, FreshCartridgeDownloadsOnceAndThenStartsInstalled) {
   }
 }
 
-TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailure) {
+TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailureAndTheNextStartInstalls) {
   // A cartridge whose chapter 1 lacks its event archive: the download's
   // scenario install fails.
   const Build& b = kBuilds[0];
   const std::string work = copy_cartridge(cart::Form::Fresh, "broken");
   const std::string jar = work + "/assets/QeB_jp/bin/QeB.jar";
+  const std::string sav = work + "/assets/QeB_jp/sp/QeB.sp.sav";
+  const std::string whole_jar = dir_ + "/whole.jar";
+  fs::copy_file(jar, whole_jar);
   ASSERT_EQ(std::system(("zip -q -d '" + jar + "' data/scenario/1/e.jar").c_str()), 0);
   // Headless: nobody can press a key, the run ends at once after the screen.
   Outcome r = run(b, work);
@@ -240,14 +243,27 @@ TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailure) {
   // In a window the screen waits for a key: a key ends it as a failure...
   r = run(b, work, {"--inject-key", "300:20"}, true);
   EXPECT_EQ(r.code, 1) << r.err;
-  // ...and without one the frame limit still ends the run, on the screen.
+  // ...and so does the frame limit, on the screen.
   r = run(b, work, {}, true);
-  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.code, 1) << r.err;
   ASSERT_EQ(r.frame.width, 720);
   size_t red = 0;  // the "ERROR!" of the download row
   for (size_t i = 0; i + 2 < r.frame.rgb.size(); i += 3)
     if (static_cast<uint8_t>(r.frame.rgb[i]) == 255 && r.frame.rgb[i + 1] == 0 && r.frame.rgb[i + 2] == 0) ++red;
   EXPECT_GT(red, 100u);
+  // Nothing was stored (the start-up rewrites its argument slots with the
+  // same bytes): the next start, with the archive back, downloads and
+  // installs everything and reaches the title.
+  std::string fresh_sp, after;
+  ASSERT_TRUE(read_file(work + "/assets/QeB_jp/sp/QeB.sp", fresh_sp));
+  if (read_file(sav, after)) EXPECT_TRUE(after == fresh_sp) << "the failed start-ups changed the overlay";
+  fs::copy_file(whole_jar, jar, fs::copy_options::overwrite_existing);
+  r = run(b, work);
+  ASSERT_EQ(r.code, 0) << r.err;
+  expect_like(b, r.frame, golden(b), &kGlow, "after the failed start");
+  std::string overlay;
+  ASSERT_TRUE(read_file(sav, overlay));
+  EXPECT_EQ(overlay.compare(49 * 4, 4, std::string("\0\0\0\1", 4)), 0);
 }
 
 TEST_F(QebTitle, SelectOnTheTitleStartsANewGameInTheRealWorld) {
