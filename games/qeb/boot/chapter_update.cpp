@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "games/qeb/boot/jlib.h"
+#include "games/common/jlib.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -13,10 +13,11 @@ namespace qeb::QEB_NS::boot {
 using tovra::DojaRuntime;
 using tovra::iaload;
 using namespace HvCanvas;
+using tovra::games::at;
 
 namespace {
 
-int32_t& marker(DojaRuntime& rt) { return *iaload(rt, HV(sys_blk), 39); }
+int32_t& marker(DojaRuntime& rt) { return sys(rt, 39); }
 
 void set_marker(DojaRuntime& rt, int32_t v) {
   marker(rt) = v;
@@ -35,9 +36,9 @@ bool chapter_update(DojaRuntime& rt, int32_t canvas) {
   *iaload(rt, HV(ev_src), 0) = 0;
   HV(now_bgm) = -1;
   std::array<int32_t, 20> kept{};
-  for (int32_t r = 0; r < 20; ++r) kept[static_cast<size_t>(r)] = *jl::at2(rt, HV(machi_ev), r, 2);
+  for (int32_t r = 0; r < 20; ++r) kept[static_cast<size_t>(r)] = at(rt, HV(machi_ev), r, 2);
   ChapterMapLoad(rt, canvas, 0);
-  for (int32_t r = 0; r < 20; ++r) *jl::at2(rt, HV(machi_ev), r, 2) = kept[static_cast<size_t>(r)];
+  for (int32_t r = 0; r < 20; ++r) at(rt, HV(machi_ev), r, 2) = kept[static_cast<size_t>(r)];
   HV(chap_st) = -1;
   ChapterTblLoad(rt, canvas);
   Save(rt, canvas, 0);

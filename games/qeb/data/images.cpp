@@ -1,10 +1,14 @@
 // Pictures and palettes from the data blocks, the town picture screen and
 // the sprite sets.
-#include "games/qeb/data/data_common.h"
+#include "games/common/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace data;
+using tovra::DojaRuntime;
+using tovra::JavaException;
+using namespace tovra::games;
 
 namespace {
 
@@ -48,7 +52,7 @@ void ImgLoad(DojaRuntime& rt, int32_t, int32_t n) {
     const int32_t image = read_sheet(rt, in, at(rt, sf_app_HvCanvas_img_ofs, n));
     at(rt, sf_app_HvCanvas_spr_img, 58) = image;
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -77,7 +81,7 @@ void PalLoad(DojaRuntime& rt, int32_t img, int32_t p) {
       jcall(rt, "com/nttdocomo/ui/Palette", "setEntry", "(II)V", pal, k, colour);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
     const int32_t image = at(rt, sf_app_HvCanvas_spr_img, img);
     require(rt, image);
     jcall(rt, kPalettedImage, "setPalette", "(Lcom/nttdocomo/ui/Palette;)V", image, at(rt, sf_app_HvCanvas_pal, p));
@@ -108,7 +112,7 @@ void PicLoad(DojaRuntime& rt, int32_t canvas, int32_t m, int32_t flag) {
       read_array(rt, in, buf);
       for (int32_t j = 0; j < 4; ++j) at(rt, sf_app_HvCanvas_pic_pos, 3 - j) = ubyte(rt, buf, j);
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
       // The town tables stay partly updated.
     }
@@ -153,7 +157,7 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
         const int32_t sheet = read_sheet(rt, in, sizes[k]);
         at(rt, sf_app_HvCanvas_spr_img, k) = sheet;
         ProgressDraw(rt, canvas, 0, 10 + (k + 1) * 90 / 42);
-        gc(rt);
+        java_gc(rt);
         if (k == 0) {
           for (int32_t p = 0; p < 5; ++p) {
             const int32_t palette = get_palette(rt, at(rt, sf_app_HvCanvas_spr_img, 0));
@@ -162,7 +166,7 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
         }
       }
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
     in = DataOpen(rt, 2);
@@ -173,11 +177,11 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
         const int32_t sheet = read_sheet(rt, in, sizes2[k - 42]);
         at(rt, sf_app_HvCanvas_spr_img, k) = sheet;
         ProgressDraw(rt, canvas, 1, (k - 41) * 70 / 15);
-        gc(rt);
+        java_gc(rt);
         if (k >= 50 && k <= 55) PalLoad(rt, k, k + 40);
       }
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
   } catch (const JavaException&) {
@@ -188,14 +192,14 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
     try {
       in = DataOpen(rt, 0);
       for (int32_t i = 0; i < 56; ++i) read_be32(rt, in, buf);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
   }
   try {
     for (int32_t k = 0; k < 56; ++k) {
       ProgressDraw(rt, canvas, 1, 70 + (k + 1) * 30 / 56);
-      gc(rt);
+      java_gc(rt);
       const int32_t x = read_be32(rt, in, buf);
       int32_t rows[6];
       for (int32_t t = 0; t < 6; ++t) rows[t] = tovra::new_int_array(rt, x);
@@ -227,7 +231,7 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
       }
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
   ImgLoad(rt, canvas, 0);

@@ -1,10 +1,14 @@
 // The quest state kept in the scenario area: HvCanvas.QuestPatch moves the
 // town patch bytes (quest_buf) between memory and block 0.
-#include "games/qeb/data/data_common.h"
+#include "games/common/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace data;
+using tovra::DojaRuntime;
+using tovra::JavaException;
+using namespace tovra::games;
 
 namespace HvCanvas {
 
@@ -22,7 +26,7 @@ void QuestPatch(DojaRuntime& rt, int32_t, int32_t mode) {
         }
       }
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
       return;
     }
     const int32_t base = sys(rt, 48);
@@ -32,7 +36,7 @@ void QuestPatch(DojaRuntime& rt, int32_t, int32_t mode) {
         write_range(rt, out, sf_app_HvCanvas_quest_buf, 8 * t + 4 * half, 4);
         flush_output(rt, out);
         close_output(rt, out);
-        gc(rt);
+        java_gc(rt);
       }
     }
   } catch (const JavaException&) {

@@ -1,5 +1,6 @@
 // HvCanvas.run, the game's only loop, with the three small helpers every
 // screen uses: ScreenClear, SoftLabelSet and FlushWait.
+#include "games/qeb/classes.h"
 #include "games/qeb/shell/main_loop.h"
 
 #include "games/common/jcall.h"
@@ -143,8 +144,8 @@ void run(DojaRuntime& rt, int32_t canvas) {
 void ScreenClear(DojaRuntime& rt, int32_t canvas) {
   using namespace tovra;
   int32_t g = sf_app_HvCanvas_scr_g;
-  int32_t ox = *field_i32(rt, canvas, 0);
-  int32_t oy = *field_i32(rt, canvas, 1);
+  int32_t ox = HvCanvas_ofs_x(rt, canvas);
+  int32_t oy = HvCanvas_ofs_y(rt, canvas);
   int32_t black = jcall_int(rt, kGraphics, "getColorOfRGB", "(III)I", int32_t{0}, int32_t{0}, int32_t{0});
   jcall(rt, kGraphics, "setColor", "(I)V", g, black);
   int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);

@@ -1,4 +1,5 @@
-// The static initialiser: every static's start value. The creation order is
+// The static initialiser: the objects and tables the statics start with (the
+// constant start values are in statics.def). The creation order is
 // fixed, because each object made takes the next free heap index and other
 // code (snapshots, saved heap images) relies on the same references coming
 // out of the same start-up.
@@ -68,8 +69,9 @@ namespace HvCanvas {
 
 void initStrings(DojaRuntime& rt) {
   using namespace tovra;
-  // Objects, arrays of objects and the first scalars.
-  sf_app_HvCanvas_debug_flg = 0;
+  // The constant start values (statics.def), then the objects, arrays of
+  // objects and tables in their fixed order.
+  set_static_start_values();
   sf_app_HvCanvas_url_dir = new_string_literal(rt, kEnBuild ? "/wp-json/qunqeb/" : "/i/");
   sf_app_HvCanvas_rnd = new_random(rt);
   sf_app_HvCanvas_ene = new_ref_array(rt, 3);
@@ -88,8 +90,6 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_spr_img = new_ref_array(rt, 59);
   sf_app_HvCanvas_pal = new_ref_array(rt, 98);
   sf_app_HvCanvas_audio = new_ref_array(rt, 16);
-  sf_app_HvCanvas_key_push = 0;
-  sf_app_HvCanvas_step_cnt = 0;
 
   // Tables of the data and battle code.
   sf_app_HvCanvas_tip_tbl = new_int_array(rt, 512);
@@ -100,7 +100,6 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_ev_tbl_c = new_int_array_2d(rt, 72, 4);
   sf_app_HvCanvas_pa_tbl = new_int_array_2d(rt, 34, 9);
   sf_app_HvCanvas_score_rec = new_int_array_2d(rt, 2, 11);
-  sf_app_HvCanvas_bt_rank = 8;
   sf_app_HvCanvas_ene_sum = ints(rt, {2, 100, 1});
   sf_app_HvCanvas_bt_wk = new_int_array(rt, 2);
   sf_app_HvCanvas_cus_tip = new_int_array(rt, 10);
@@ -121,7 +120,6 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_anm_x = new_int_array_3d(rt, 42, 1, 1);
   sf_app_HvCanvas_anm_y = new_int_array_3d(rt, 42, 1, 1);
   sf_app_HvCanvas_pal_no = new_int_array(rt, 98);
-  sf_app_HvCanvas_map_sp = 5;
   sf_app_HvCanvas_pose_tbl = new_int_array(rt, 225);
   sf_app_HvCanvas_navi_tbl = new_int_array(rt, 132);
   sf_app_HvCanvas_ata_anm = new_int_array(rt, 444);
@@ -152,7 +150,6 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_net_bg_no = new_int_array(rt, 14);
   sf_app_HvCanvas_map_tbl3 = new_int_array_2d(rt, 69, 3);
   sf_app_HvCanvas_mes_buf = bytes_2d(rt, 3, 1);
-  sf_app_HvCanvas_mes_last = -1;
   sf_app_HvCanvas_machi_ev = new_int_array_2d(rt, 21, 4);
   sf_app_HvCanvas_machi_flg_a = new_int_array(rt, 20);
   sf_app_HvCanvas_machi_flg_b = new_int_array(rt, 20);
@@ -198,10 +195,7 @@ void initStrings(DojaRuntime& rt) {
     *iaload(rt, box_x, 3) = ints(rt, {20, 73, 127, 182});
   }
   sf_app_HvCanvas_box_w = ints(rt, {0, 0, 61, 54});
-  sf_app_HvCanvas_sort_no = -1;
   sf_app_HvCanvas_lib_max = ints(rt, {123, 52, 4, 28, 181});
-  sf_app_HvCanvas_ata_lv = 1;
-  sf_app_HvCanvas_charge_lv = 1;
   sf_app_HvCanvas_lib_cnt = new_int_array(rt, 4);
   sf_app_HvCanvas_lib_flg = new_int_array(rt, 224);
   sf_app_HvCanvas_tip_list = new_int_array(rt, 510);
@@ -210,16 +204,8 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_quest_name = new_ref_array(rt, 10);
   sf_app_HvCanvas_sp_blk_size = ints(rt, {756, 40, 40, 3312, 276, 1024, 3072, 5120});
   sf_app_HvCanvas_part_cnt = new_int_array(rt, 29);
-  sf_app_HvCanvas_sort_key = -1;
-  sf_app_HvCanvas_mega_max = 5;
-  sf_app_HvCanvas_giga_max = 1;
   sf_app_HvCanvas_fol_wk = new_int_array(rt, 30);
   sf_app_HvCanvas_fol_cnt = new_int_array(rt, 511);
-  sf_app_HvCanvas_disp_ch = 0;
-  sf_app_HvCanvas_disp_no = 0;
-  sf_app_HvCanvas_disp_ani = 0;
-  sf_app_HvCanvas_disp_frame = 0;
-  sf_app_HvCanvas_disp_flp = 0;
   sf_app_HvCanvas_img_ofs = new_int_array(rt, 22);
   sf_app_HvCanvas_img = new_ref_array(rt, 10);
   sf_app_HvCanvas_m_audio = new_ref_array(rt, 30);
