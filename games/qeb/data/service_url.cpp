@@ -113,9 +113,9 @@ int32_t mldAddDL(DojaRuntime& rt, int32_t canvas) {
 #if QEB_BUILD_EN
 void EnStatClear(DojaRuntime& rt, int32_t) {
   sf_app_HvCanvas_snd_lv = 1;
-  *iaload(rt, sf_app_HvCanvas_sys_blk, 53) = 1;
+  sys(rt, 53) = 1;
   sf_app_HvCanvas_bas_max_flg = 0;
-  *iaload(rt, sf_app_HvCanvas_sys_blk, 70) = 0;
+  sys(rt, 70) = 0;
 }
 #endif
 

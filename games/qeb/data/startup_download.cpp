@@ -206,8 +206,8 @@ void commit_chapter(DojaRuntime& rt, const StagedChapter& st, int32_t& out) {
   out = 0;
   java_gc(rt);
   for (const StagedChapter::Set& c : st.sets) *iaload(rt, c.array, c.index) = c.value;
-  *iaload(rt, sf_app_HvCanvas_sys_blk, 42) = st.e_len;
-  for (int32_t i = 0; i < 5; ++i) *iaload(rt, sf_app_HvCanvas_sys_blk, 43 + i) = st.sizes[i];
+  sys(rt, 42) = st.e_len;
+  for (int32_t i = 0; i < 5; ++i) sys(rt, 43 + i) = st.sizes[i];
   *iaload(rt, sf_app_HvCanvas_ev_src, 0) = 0;
   sf_app_HvCanvas_ev_cnt_a = 0;
 }
@@ -218,14 +218,14 @@ void DL(DojaRuntime& rt, int32_t canvas) {
   Screen s{rt};
   sf_app_HvCanvas_io_st = 0;
   const int32_t stamp = static_cast<int32_t>(tovra::games::java_current_time_millis(rt) / 10000);
-  if (*iaload(rt, sf_app_HvCanvas_sys_blk, 49) == 0) {
+  if (sys(rt, 49) == 0) {
     if constexpr (kEnBuild) {
 #if QEB_BUILD_EN
       EnStatClear(rt, canvas);
 #endif
     } else {
       sf_app_HvCanvas_snd_lv = 1;
-      *iaload(rt, sf_app_HvCanvas_sys_blk, 53) = 1;
+      sys(rt, 53) = 1;
     }
     s.grey();
     StrDraw(rt, boot_text(rt, canvas, 5), 5, 105);
@@ -298,12 +298,12 @@ void DL(DojaRuntime& rt, int32_t canvas) {
         write_flush_close(rt, out, units[k], 0, counts[k]);
         pos += counts[k];
       }
-      *iaload(rt, sf_app_HvCanvas_sys_blk, 48) = base;
+      sys(rt, 48) = base;
       int32_t out = 0;
       commit_chapter(rt, chapter, out);
       data::melody_store(rt, melody, melody_n);
-      for (int32_t i = 0; i < kBlockSizes; ++i) *iaload(rt, sf_app_HvCanvas_sys_blk, i) = sizes[i];
-      *iaload(rt, sf_app_HvCanvas_sys_blk, 49) = 1;
+      for (int32_t i = 0; i < kBlockSizes; ++i) sys(rt, i) = sizes[i];
+      sys(rt, 49) = 1;
       SysSave(rt);
     } catch (const JavaException& e) {
       JavaStringBuffer line(rt);
@@ -349,7 +349,7 @@ int32_t ScenarioInstall(DojaRuntime& rt, int32_t canvas, int32_t chapter) {
   int32_t out = 0;  // the stream open now, 0 once closed
   try {
     StagedChapter st;
-    if (!stage_chapter(rt, canvas, chapter, *iaload(rt, sf_app_HvCanvas_sys_blk, 48), st)) {
+    if (!stage_chapter(rt, canvas, chapter, sys(rt, 48), st)) {
       sf_app_HvCanvas_io_st = 1;
       return 1;
     }

@@ -117,6 +117,17 @@ class QebTitle : public ::testing::Test {
     return work;
   }
 
+  // Takes an entry out of the JP build's JAR of `work`, keeping the whole JAR
+  // for put_jar_back.
+  void drop_from_jar(const std::string& work, const std::string& entry) {
+    const std::string jar = work + "/assets/QeB_jp/bin/QeB.jar";
+    fs::copy_file(jar, dir_ + "/whole.jar", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(std::system(("zip -q -d '" + jar + "' " + entry).c_str()), 0);
+  }
+  void put_jar_back(const std::string& work) {
+    fs::copy_file(dir_ + "/whole.jar", work + "/assets/QeB_jp/bin/QeB.jar", fs::copy_options::overwrite_existing);
+  }
+
   struct Outcome {
     int code = -1;
     std::string err;
@@ -232,11 +243,8 @@ TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailureAndTheNextStartInstal
   // scenario install fails.
   const Build& b = kBuilds[0];
   const std::string work = copy_cartridge(cart::Form::Fresh, "broken");
-  const std::string jar = work + "/assets/QeB_jp/bin/QeB.jar";
   const std::string sav = work + "/assets/QeB_jp/sp/QeB.sp.sav";
-  const std::string whole_jar = dir_ + "/whole.jar";
-  fs::copy_file(jar, whole_jar);
-  ASSERT_EQ(std::system(("zip -q -d '" + jar + "' data/scenario/1/e.jar").c_str()), 0);
+  drop_from_jar(work, "data/scenario/1/e.jar");
   // Headless: nobody can press a key, the run ends at once after the screen.
   Outcome r = run(b, work);
   EXPECT_EQ(r.code, 1) << r.err;
@@ -257,7 +265,7 @@ TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailureAndTheNextStartInstal
   std::string fresh_sp, after;
   ASSERT_TRUE(read_file(work + "/assets/QeB_jp/sp/QeB.sp", fresh_sp));
   if (read_file(sav, after)) EXPECT_TRUE(after == fresh_sp) << "the failed start-ups changed the overlay";
-  fs::copy_file(whole_jar, jar, fs::copy_options::overwrite_existing);
+  put_jar_back(work);
   r = run(b, work);
   ASSERT_EQ(r.code, 0) << r.err;
   expect_like(b, r.frame, golden(b), &kGlow, "after the failed start");
@@ -364,12 +372,9 @@ TEST_F(QebTitle, FailedUpdateChangesNothingAndTheNextStartInstallsChapterTwo) {
   const Build& b = kBuilds[0];
   const std::string work = copy_cartridge(cart::Form::Installed, "upd_fail");
   const std::string sav = work + "/assets/QeB_jp/sp/QeB.sp.sav";
-  const std::string jar = work + "/assets/QeB_jp/bin/QeB.jar";
-  const std::string whole_jar = dir_ + "/whole.jar";
   ASSERT_EQ(run(b, work).code, 0);
   const std::string before = chapter_one_done(sav);
-  fs::copy_file(jar, whole_jar);
-  ASSERT_EQ(std::system(("zip -q -d '" + jar + "' data/scenario/2/s.dat").c_str()), 0);
+  drop_from_jar(work, "data/scenario/2/s.dat");
   Outcome r = run(b, work, kUpdateKeys);
   ASSERT_EQ(r.code, 0) << r.err;
   // Only the marker of the begun update is stored.
@@ -379,7 +384,7 @@ TEST_F(QebTitle, FailedUpdateChangesNothingAndTheNextStartInstallsChapterTwo) {
   want.replace(39 * 4, 4, std::string("\0\0\0\1", 4));
   EXPECT_TRUE(after == want) << "the failed update changed the overlay";
   // With the file back, the next start finishes the update before the title.
-  fs::copy_file(whole_jar, jar, fs::copy_options::overwrite_existing);
+  put_jar_back(work);
   r = run(b, work);
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_TRUE(read_file(sav, after));
