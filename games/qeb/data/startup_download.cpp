@@ -93,7 +93,6 @@ int32_t scenario_file(DojaRuntime& rt, int32_t chapter, const char* name) {
   return sb.lit("resource:///data/scenario/").num(chapter).lit(name).to_string();
 }
 
-
 // One chapter install, read and checked in full before anything is written:
 // the scenario area from its base as it is to be, and the memory changes that
 // follow the write (their indices already checked).
