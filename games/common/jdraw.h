@@ -34,8 +34,39 @@ inline void set_flip_mode(DojaRuntime& rt, int32_t g, int32_t mode) { jcall(rt, 
 inline void lock(DojaRuntime& rt, int32_t g) { jcall(rt, kGraphics, "lock", "()V", g); }
 inline void unlock(DojaRuntime& rt, int32_t g) { jcall(rt, kGraphics, "unlock", "(Z)V", g, int32_t{1}); }
 
+inline void set_origin(DojaRuntime& rt, int32_t g, int32_t x, int32_t y) { jcall(rt, kGraphics, "setOrigin", "(II)V", g, x, y); }
+inline void set_font(DojaRuntime& rt, int32_t g, int32_t font) {
+  jcall(rt, kGraphics, "setFont", "(Lcom/nttdocomo/ui/Font;)V", g, font);
+}
+inline void draw_string(DojaRuntime& rt, int32_t g, int32_t text, int32_t x, int32_t y) {
+  jcall(rt, kGraphics, "drawString", "(Ljava/lang/String;II)V", g, text, x, y);
+}
+
+// Font.getFont(type), and a font's measures.
+inline int32_t get_font(DojaRuntime& rt, int32_t type) {
+  return jcall_int(rt, kFont, "getFont", "(I)Lcom/nttdocomo/ui/Font;", type);
+}
 inline int32_t string_width(DojaRuntime& rt, int32_t font, int32_t text) {
   return jcall_int(rt, kFont, "stringWidth", "(Ljava/lang/String;)I", font, text);
+}
+inline int32_t font_descent(DojaRuntime& rt, int32_t font) { return jcall_int(rt, kFont, "getDescent", "()I", font); }
+
+// Off-screen images: Image.createImage(w, h) and its Graphics, and a
+// PalettedImage made from GIF bytes with its Palette.
+inline int32_t create_image(DojaRuntime& rt, int32_t w, int32_t h) {
+  return jcall_int(rt, "com/nttdocomo/ui/Image", "createImage", "(II)Lcom/nttdocomo/ui/Image;", w, h);
+}
+inline int32_t image_graphics(DojaRuntime& rt, int32_t image) {
+  return jcall_int(rt, "com/nttdocomo/ui/Image", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", image);
+}
+inline constexpr const char* kPalettedImage = "com/nttdocomo/ui/PalettedImage";
+inline int32_t create_paletted_image(DojaRuntime& rt, int32_t bytes) {
+  return jcall_int(rt, kPalettedImage, "createPalettedImage", "([B)Lcom/nttdocomo/ui/PalettedImage;", bytes);
+}
+// A null image fails as a Java call on null would.
+inline int32_t get_palette(DojaRuntime& rt, int32_t image) {
+  rt.get(image);
+  return jcall_int(rt, kPalettedImage, "getPalette", "()Lcom/nttdocomo/ui/Palette;", image);
 }
 
 }  // namespace tovra::games

@@ -3,6 +3,7 @@
 // passes. A null receiver fails inside the runtime ("get") as in Java.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "games/common/java_text.h"
@@ -146,6 +147,24 @@ inline int32_t string_before_zero(DojaRuntime& rt, int32_t a) {
   int32_t copy = new_byte_array(rt, k);
   for (int32_t i = 0; i < k; ++i) bastore(rt, copy, i, baload(rt, a, i));
   return string_of(rt, copy);
+}
+
+// New arrays as static initialisers make them: an int[] holding the values,
+// and T[rows][cols] of an object class, the outer array first, then each row
+// in turn (the runtime makes the int and byte ones).
+inline int32_t new_int_array_of(DojaRuntime& rt, std::initializer_list<int32_t> values) {
+  const int32_t a = new_int_array(rt, static_cast<int32_t>(values.size()));
+  int32_t i = 0;
+  for (int32_t v : values) *iaload(rt, a, i++) = v;
+  return a;
+}
+inline int32_t new_ref_array_2d(DojaRuntime& rt, int32_t rows, int32_t cols) {
+  const int32_t outer = new_ref_array(rt, rows);
+  for (int32_t r = 0; r < rows; ++r) {
+    const int32_t row = new_ref_array(rt, cols);
+    *iaload(rt, outer, r) = row;
+  }
+  return outer;
 }
 
 // The text of a String reference ("null" for null, as string concatenation

@@ -21,6 +21,13 @@ inline void terminate_app(DojaRuntime& rt) {
   jcall(rt, "com/nttdocomo/ui/IApplication", "terminate", "()V", current_app(rt));
 }
 
+// new java.util.Random().
+inline int32_t new_random(DojaRuntime& rt) {
+  const int32_t r = new_object(rt, 0, 4, 0);
+  jcall(rt, "java/util/Random", "<init>", "()V", r);
+  return r;
+}
+
 // (Random.nextInt() >>> 1) % n of the game's generator: every random choice
 // of the games draws this way. n = 0 raises Java's ArithmeticException.
 inline int32_t draw_random(DojaRuntime& rt, int32_t random, int32_t n) {

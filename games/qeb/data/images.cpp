@@ -12,25 +12,11 @@ using namespace tovra::games;
 
 namespace {
 
-constexpr const char* kPalettedImage = "com/nttdocomo/ui/PalettedImage";
-constexpr const char* kGraphics = "com/nttdocomo/ui/Graphics";
-
-int32_t create_paletted(DojaRuntime& rt, int32_t bytes) {
-  return jcall_int(rt, kPalettedImage, "createPalettedImage", "([B)Lcom/nttdocomo/ui/PalettedImage;", bytes);
-}
-int32_t get_palette(DojaRuntime& rt, int32_t image) {
-  require(rt, image);
-  return jcall_int(rt, kPalettedImage, "getPalette", "()Lcom/nttdocomo/ui/Palette;", image);
-}
-int32_t rgb(DojaRuntime& rt, int32_t r, int32_t g, int32_t b) {
-  return jcall_int(rt, kGraphics, "getColorOfRGB", "(III)I", r, g, b);
-}
-
 // One sheet of an image pack: a byte array of its size, one read, the image.
 int32_t read_sheet(DojaRuntime& rt, int32_t in, int32_t size) {
   int32_t bytes = tovra::new_byte_array(rt, size);
   read_array(rt, in, bytes);
-  return create_paletted(rt, bytes);
+  return create_paletted_image(rt, bytes);
 }
 
 }  // namespace
@@ -121,10 +107,8 @@ void PicLoad(DojaRuntime& rt, int32_t canvas, int32_t m, int32_t flag) {
     TblLoad(rt, canvas, at(rt, sf_app_HvCanvas_pic_tbl, 3, sel), 0);
   }
   const int32_t g = sf_app_HvCanvas_buf_g;
-  auto set_colour = [&](int32_t r, int32_t gr, int32_t b) {
-    jcall(rt, kGraphics, "setColor", "(I)V", g, rgb(rt, r, gr, b));
-  };
-  auto fill = [&](int32_t x, int32_t y, int32_t w, int32_t h) { jcall(rt, kGraphics, "fillRect", "(IIII)V", g, x, y, w, h); };
+  auto set_colour = [&](int32_t r, int32_t gr, int32_t b) { set_rgb(rt, g, r, gr, b); };
+  auto fill = [&](int32_t x, int32_t y, int32_t w, int32_t h) { fill_rect(rt, g, x, y, w, h); };
   set_colour(200, 200, 200);
   fill(0, 0, 240, 160);
   set_colour(0, 0, 0);
@@ -132,8 +116,7 @@ void PicLoad(DojaRuntime& rt, int32_t canvas, int32_t m, int32_t flag) {
   fill(29, 57, 182, 62);
   set_colour(255, 255, 255);
   fill(2, 162, 236, 76);
-  jcall(rt, kGraphics, "drawImage", "(Lcom/nttdocomo/ui/Image;II)V", g, at(rt, sf_app_HvCanvas_spr_img, 58),
-        int32_t{30}, int32_t{58});
+  draw_image(rt, g, at(rt, sf_app_HvCanvas_spr_img, 58), 30, 58);
   sf_app_HvCanvas_pic_cnt = PicChk(rt);
   sf_app_HvCanvas_machi_w4 = 0;
   sf_app_HvCanvas_machi_w3 = 0;

@@ -20,8 +20,8 @@ int32_t frame_of(DojaRuntime& rt, int32_t table, int32_t s, int32_t a, int32_t f
 int32_t sheet(DojaRuntime& rt, int32_t s) { return *iaload(rt, sf_app_HvCanvas_spr_img, s); }
 
 void str_draw_on(DojaRuntime& rt, int32_t g, int32_t text, int32_t x, int32_t y) {
-  const int32_t d = jcall_int(rt, kFont, "getDescent", "()I", sf_app_HvCanvas_font);
-  jcall(rt, kGraphics, "drawString", "(Ljava/lang/String;II)V", g, text, x, y - d);
+  const int32_t d = font_descent(rt, sf_app_HvCanvas_font);
+  draw_string(rt, g, text, x, y - d);
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ void ProgressDraw(DojaRuntime& rt, int32_t canvas, int32_t row, int32_t percent)
   constexpr int32_t kTextX = kEnBuild ? 106 : 90;
   constexpr int32_t kRow3TextX = kEnBuild ? 121 : 100;
   const int32_t g = sf_app_HvCanvas_scr_g;
-  jcall(rt, kGraphics, "lock", "()V", g);
+  lock(rt, g);
   fill_rect(rt, g, kLineX, 15 * row + 98, percent, 2);
-  jcall(rt, kGraphics, "unlock", "(Z)V", g, int32_t{1});
+  unlock(rt, g);
   if (percent < 100) return;
   FlushWait(rt, canvas, 50);
   set_rgb(rt, g, 0, 0, 0);
