@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "apps/single/single_game.h"
@@ -185,7 +186,13 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     const int32_t app = d->app_init(*rt);
     d->start(*rt, app);
   } catch (const JavaException& e) {
-    std::cerr << "[Uncaught JavaException] ref=" << e.ref << "\n";
+    std::cerr << "[Uncaught JavaException] ref=" << e.ref;
+    // A failed array or field check names itself, so that bad game data
+    // (an event word, map cell or warp target outside its table) is found.
+    if (e.where != nullptr && std::string_view(e.where) != "java") {
+      std::cerr << " at " << e.where << " index " << e.index << " length " << e.length;
+    }
+    std::cerr << "\n";
     code = 2;
   } catch (const std::exception& e) {
     std::cerr << "[Fatal Error] " << e.what() << "\n";

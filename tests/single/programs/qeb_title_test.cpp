@@ -251,12 +251,12 @@ TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailure) {
 }
 
 TEST_F(QebTitle, SelectOnTheTitleStartsANewGameInTheRealWorld) {
-  // A new game opens in the real world (the town scene), which the game has
-  // not got yet: the run stops there with its clear line.
+  // A new game opens in the real world (the town scene), which runs on to
+  // the frame limit.
   for (const Build& b : kBuilds) {
     Outcome r = run(b, copy_cartridge(cart::Form::Installed, std::string("sel_") + b.name), {"--inject-key", "500:20"});
-    EXPECT_EQ(r.code, 3) << b.name << "\n" << r.err;
-    EXPECT_NE(r.err.find("HvCanvas.MachiMain is not built"), std::string::npos) << r.err;
+    EXPECT_EQ(r.code, 0) << b.name << "\n" << r.err;
+    EXPECT_EQ(r.err.find("is not built"), std::string::npos) << r.err;
   }
 }
 
