@@ -4,6 +4,7 @@
 #include "games/common/jlib.h"
 #include "games/qeb/boot/keys.h"
 #include "games/qeb/field/encounter.h"
+#include "games/qeb/field/frame_hold.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -24,15 +25,6 @@ int32_t centre_tile(DojaRuntime& rt) { return at(rt, HV(map_tile), ((HV(map_y) +
 void fill(DojaRuntime& rt, int32_t r, int32_t gr, int32_t b, int32_t x, int32_t y, int32_t w, int32_t h) {
   set_rgb(rt, HV(scr_g), r, gr, b);
   fill_rect(rt, HV(scr_g), x, y, w, h);
-}
-
-void hold_frame(DojaRuntime& rt, int64_t n) {
-  while (java_current_time_millis(rt) - HV(mill) < n) {
-    try {
-      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
-    } catch (const JavaException&) {
-    }
-  }
 }
 
 void wipe_phase(DojaRuntime& rt, int32_t canvas) {

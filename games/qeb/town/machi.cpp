@@ -4,6 +4,7 @@
 #include <string>
 
 #include "games/common/jlib.h"
+#include "games/qeb/field/frame_hold.h"
 #include "games/qeb/boot/keys.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -48,17 +49,6 @@ void help(DojaRuntime& rt, int32_t canvas, int32_t no) {
   MesWinDraw(rt, canvas, 1);
 }
 
-// Repeats the frame's sleep until n ms have passed since the frame began; a
-// sleep that throws does not end the hold.
-void hold_frame(DojaRuntime& rt, int64_t n) {
-  while (java_current_time_millis(rt) - HV(mill) < n) {
-    try {
-      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
-    } catch (const JavaException&) {
-    }
-  }
-}
-
 void draw_rect(DojaRuntime& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h) {
   jcall(rt, kGraphics, "drawRect", "(IIII)V", g, x, y, w, h);
 }
@@ -88,6 +78,15 @@ void list_rows(DojaRuntime& rt, int32_t canvas, int32_t count, bool towns) {
     }
   }
   pointer(rt, 50, 49 + 22 * HV(machi_w4));
+}
+
+// States 1 and 3: the travel or jack-in list under its plate.
+void list_state(DojaRuntime& rt, int32_t canvas, int32_t plate_no, bool towns, int32_t help_no) {
+  soft(rt, 2, 0);
+  plate(rt, canvas, plate_no);
+  list_rows(rt, canvas, at(rt, towns ? HV(machi_flg_a) : HV(machi_flg_b), HV(machi_no)), towns);
+  WinDraw(rt, canvas, 6);
+  help(rt, canvas, help_no);
 }
 
 void cursor_keys(DojaRuntime& rt) {
@@ -273,32 +272,20 @@ void menu_frame(DojaRuntime& rt, int32_t canvas) {
       main_icons(rt, canvas, true);
       help(rt, canvas, 28 + HV(machi_w3));
       break;
-    case 1:
-      soft(rt, 2, 0);
-      plate(rt, canvas, 0);
-      list_rows(rt, canvas, at(rt, HV(machi_flg_a), HV(machi_no)), true);
-      WinDraw(rt, canvas, 6);
-      help(rt, canvas, 32);
-      break;
+    case 1: list_state(rt, canvas, 0, true, 32); break;
     case 2: {
       soft(rt, 2, 0);
       plate(rt, canvas, 1);
       const int32_t n = line_up(rt, canvas);
-      // Nobody in the line-up but the navi cannot happen here (the talk list
-      // is refused when it would be empty); the pointer needs a line-up of two.
-      const int32_t row = n >= 1 ? n - 1 : 0;
+      // The talk list opens only with someone present, so the line-up holds
+      // the navi and at least one person.
+      const int32_t row = n - 1;
       pointer(rt, at(rt, HV(box_x), row, 1) - 10 + HV(machi_w4) * at(rt, HV(box_w), row), 124);
       WinDraw(rt, canvas, 6);
       help(rt, canvas, 33);
       break;
     }
-    case 3:
-      soft(rt, 2, 0);
-      plate(rt, canvas, 2);
-      list_rows(rt, canvas, at(rt, HV(machi_flg_b), HV(machi_no)), false);
-      WinDraw(rt, canvas, 6);
-      help(rt, canvas, 35);
-      break;
+    case 3: list_state(rt, canvas, 2, false, 35); break;
     case 5:
       plate(rt, canvas, 1);
       WinDrawAnim(rt, canvas, 0, 31, 31, 31);
@@ -309,6 +296,7 @@ void menu_frame(DojaRuntime& rt, int32_t canvas) {
     default: break;
   }
   if (HV(debug_flg) != 0) debug_text(rt);
+  const bool action = key(kSelect) || key(kSoft1) || key(kSoft2);
   if (key(kSelect)) {
     select_key(rt, canvas);
   } else if (key(kSoft1)) {
@@ -323,14 +311,8 @@ void menu_frame(DojaRuntime& rt, int32_t canvas) {
       HV(scene) = 4;
       HV(vod_e) = 0;
     }
-  } else {
-    if (HV(debug_flg) != 0 && key(1 << 8)) {
-      HV(scene) = 0;
-      HV(key_push) = 0;
-    }
-    return;
   }
-  HV(key_push) = 0;
+  if (action) HV(key_push) = 0;
   if (HV(debug_flg) != 0 && key(1 << 8)) {
     HV(scene) = 0;
     HV(key_push) = 0;
