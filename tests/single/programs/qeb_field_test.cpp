@@ -58,13 +58,14 @@ class QebField : public ::testing::Test {
     std::string err;
     Picture frame;
   };
-  Outcome run(const Build& b, int frames) {
+  Outcome run(const Build& b, int frames, bool window = false) {
     const std::string work = dir_ + "/run" + std::to_string(runs_++);
     fs::create_directories(work + "/assets");
     fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
              fs::copy_options::recursive);
-    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
-                                     "--dump-ppm", work + "/end.ppm"};
+    std::vector<std::string> args = {"--fast-forward", "--max-frames", std::to_string(frames), "--dump-ppm",
+                                     work + "/end.ppm"};
+    if (!window) args.insert(args.begin(), "--headless");
     args.insert(args.end(), kScript.begin(), kScript.end());
     const std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}};
     const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
@@ -111,10 +112,13 @@ TEST_F(QebField, NewGameReachesTheNetMapAndItsFirstEncounter) {
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
       expect_golden(b, what, r.frame);
     }
-    // The walk ends in the first battle, which the game does not have yet.
-    Outcome end = run(b, 1200);
-    EXPECT_EQ(end.code, 3) << end.err;
-    EXPECT_NE(end.err.find("HvCanvas.BattleInit is not built"), std::string::npos) << end.err;
+    // The walk ends in the first battle, which the game does not have yet,
+    // headless and in a window (SDL's dummy video driver here).
+    for (bool window : {false, true}) {
+      Outcome end = run(b, 1200, window);
+      EXPECT_EQ(end.code, 3) << end.err;
+      EXPECT_NE(end.err.find("HvCanvas.BattleInit is not built"), std::string::npos) << end.err;
+    }
   }
 }
 
