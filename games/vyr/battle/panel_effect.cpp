@@ -204,24 +204,17 @@ int32_t AtaChildSet(Rt& rt, int32_t parent, int32_t x, int32_t y, int32_t mode, 
   const int32_t child = ata_at(rt, s);
   if (AtaSet(rt, child, Ata_kind(rt, parent), x, y, Ata_side(rt, parent), Ata_mode(rt, parent)) <= 0) return -1;
   Ata_elem(rt, child) = Ata_elem(rt, parent);
-  switch (mode) {
-    case 1:
-      Ata_prm_no(rt, child) = arg;
-      AtaPrmSet(rt, child);
-      break;
-    case 2:
-      Ata_x(rt, child) = x;
-      Ata_y(rt, child) = y;
-      Ata_tbl_no(rt, child) = arg;
-      AtaTblSet(rt, child);
-      break;
-    case 3:
-      Ata_x(rt, child) = x;
-      Ata_y(rt, child) = y;
-      Ata_prm_no(rt, child) = arg;
-      AtaPrmSet(rt, child);
-      break;
-    default: break;
+  // Modes 2 and 3 put the child back on (x, y) before its own set-up.
+  if (mode == 2 || mode == 3) {
+    Ata_x(rt, child) = x;
+    Ata_y(rt, child) = y;
+  }
+  if (mode == 2) {
+    Ata_tbl_no(rt, child) = arg;
+    AtaTblSet(rt, child);
+  } else if (mode == 1 || mode == 3) {
+    Ata_prm_no(rt, child) = arg;
+    AtaPrmSet(rt, child);
   }
   Ata_pow(rt, child) = Ata_pow(rt, parent);
   Ata_tf_flg(rt, child) = Ata_tf_flg(rt, parent);
