@@ -27,4 +27,14 @@ bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas);
 // Assist options, autosave tick and slot hotkeys, once a frame.
 void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas);
 
+// Assist scaling of the player's buster power (attack object a, set up with
+// kind and mode) and of the damage the player takes.
+void assist_scale_buster_power(tovra::DojaRuntime& rt, int32_t a, int32_t kind, int32_t mode);
+int32_t assist_scale_damage_taken(tovra::DojaRuntime& rt, int32_t damage);
+// The buster multiplier while the assist options are active and no online
+// battle or its self-test runs; 1 otherwise.
+int32_t assist_buster_mult(tovra::DojaRuntime& rt);
+// The side the online engine draws (0 or 1), or -1 when it draws none.
+int32_t pvp_draw_side(tovra::DojaRuntime& rt);
+
 }  // namespace vyr::VYR_NS

@@ -209,6 +209,74 @@ void FieldDraw(Rt& rt, int32_t a, int32_t b, int32_t c);
 // The player's HP box (also called HpDraw).
 void HpBoxDraw(Rt& rt, int32_t player, int32_t x, int32_t y);
 
+// ---- battle panels, attack objects, field objects, the player in battle ----
+// Panels.
+int32_t PanelSet(Rt& rt, int32_t panel, int32_t code, int32_t side);
+void PanelProc(Rt& rt, int32_t panel);
+int32_t PanelBackChk(Rt& rt, int32_t panel);
+void PanelDraw(Rt& rt, int32_t panel, int32_t mode, int32_t target);
+void PanelBgDraw(Rt& rt, int32_t panel, int32_t px, int32_t py, int32_t target);
+void MarkDraw(Rt& rt, int32_t panel);
+int32_t PanelFrame(Rt& rt, int32_t panel);
+void PanelLeave(Rt& rt, int32_t panel, int32_t keep);
+// Attack-object slots, placement and panel rules.
+int32_t AtaGet(Rt& rt, int32_t start);
+int32_t AtaSet(Rt& rt, int32_t a, int32_t kind, int32_t x, int32_t y, int32_t side, int32_t mode);
+void AtaTblSet(Rt& rt, int32_t a);
+void AtaEnd(Rt& rt, int32_t a);
+void AtaPoseSet(Rt& rt, int32_t e, int32_t pose);
+void AtaPrmSet(Rt& rt, int32_t a);
+void AtaAimSet(Rt& rt, int32_t a, int32_t rule);
+void AtaPosSet(Rt& rt, int32_t a, int32_t code);
+int32_t PanelChoose(Rt& rt, int32_t a, int32_t side, int32_t mode, int32_t pick);
+void PanelElemSet(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t check);
+void AtaObjPut(Rt& rt, int32_t a, int32_t kind);
+int32_t ObjUniqueGet(Rt& rt, int32_t a, int32_t base);
+int32_t EneSearch(Rt& rt, int32_t a, int32_t which);
+int32_t AtaChildSet(Rt& rt, int32_t parent, int32_t x, int32_t y, int32_t mode, int32_t arg);
+// Attack-object action, drawing and the hit path.
+void AtaAction(Rt& rt, int32_t a, int32_t mode);
+void AtaDraw(Rt& rt, int32_t a, int32_t layer, int32_t step);
+void AtaHit(Rt& rt, int32_t a, int32_t pass);
+int32_t AtaHitTime(Rt& rt, int32_t a);
+void AtaHitArea(Rt& rt, int32_t a, int32_t shape);
+int32_t AtaHitEff(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t side);
+int32_t AtaHitObj(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t keep);
+void AtaPanelEff(Rt& rt, int32_t a, int32_t x, int32_t y);
+// The player in battle.
+void DelvInit(Rt& rt, int32_t delv);
+void DelvMove(Rt& rt, int32_t delv);
+void TipUse(Rt& rt, int32_t delv, int32_t b);
+void Delv_Action2(Rt& rt, int32_t delv, int32_t tid, int32_t bonus);
+void TipNext(Rt& rt, int32_t delv);
+void DelvAniSet(Rt& rt, int32_t delv, int32_t ani);
+int32_t BusterSet(Rt& rt, int32_t delv, int32_t kind);
+int32_t DelvAtaSet(Rt& rt, int32_t delv, int32_t id);
+int32_t DelvStep(Rt& rt, int32_t delv, int32_t dx, int32_t dy, int32_t mode);
+void DelvPanelChk(Rt& rt, int32_t delv);
+int32_t Delv_Hit(Rt& rt, int32_t delv, int32_t type, int32_t damage, int32_t element);
+void DelvDead(Rt& rt, int32_t delv);
+void SoulSet(Rt& rt, int32_t delv, int32_t n);
+void PlayerLvCalc(Rt& rt, int32_t tip);
+void DelvDraw(Rt& rt, int32_t delv, int32_t advance);
+void HpDraw(Rt& rt, int32_t delv, int32_t x, int32_t y);
+void SoulDraw(Rt& rt, int32_t delv);
+void TipNowDraw(Rt& rt, int32_t delv);
+void HideNameDraw(Rt& rt, int32_t delv);
+// Field objects.
+void ObjSet(Rt& rt, int32_t oki, int32_t kind, int32_t x, int32_t y, int32_t side, int32_t power);
+void ObjAtaSet(Rt& rt, int32_t oki);
+void ObjPair(Rt& rt, int32_t oki);
+int32_t ObjStep(Rt& rt, int32_t oki, int32_t dx, int32_t dy);
+void ObjMove(Rt& rt, int32_t oki);
+void ObjProc(Rt& rt, int32_t oki, int32_t damage, int32_t breaking, int32_t element);
+void ObjDraw(Rt& rt, int32_t oki, int32_t advance);
+int32_t PanelPick(Rt& rt, int32_t side);
+// Enemy code the attack objects call.
+int32_t EneStep(Rt& rt, int32_t e, int32_t dx, int32_t dy);
+void DelvHitChk(Rt& rt, int32_t e, int32_t type, int32_t damage, int32_t element);
+int32_t PanelFreeChk(Rt& rt, int32_t e, int32_t x, int32_t y);
+
 // ---- EN build's own methods ----
 #if VYR_BUILD_EN
 // Text layout.
@@ -250,5 +318,10 @@ void EnFieldFade(Rt& rt, int32_t canvas, int32_t a, int32_t b, int32_t c);
 #endif
 
 }  // namespace HvCanvas
+
+namespace Ata {
+// Ata.<init>: one attack-object slot.
+void init(Rt& rt, int32_t a, int32_t slot);
+}  // namespace Ata
 
 }  // namespace vyr::VYR_NS

@@ -78,6 +78,10 @@ void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
 void PaTblLoad(Rt&) { unbuilt("HvCanvas.PaTblLoad"); }
 void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
 void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
+void AtaPoseSet(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.AtaPoseSet"); }
+int32_t EneStep(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EneStep"); }
+void DelvHitChk(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.DelvHitChk"); }
+int32_t PanelFreeChk(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
 #if VYR_BUILD_EN
 int32_t EnTabX(Rt&, int32_t) { return unbuilt("HvCanvas.EnTabX"); }
 void EnStrDrawCenter(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawCenter"); }
@@ -94,7 +98,6 @@ void EnOptLoad(Rt&) { unbuilt("HvCanvas.EnOptLoad"); }
 void EnOptReset(Rt&) { unbuilt("HvCanvas.EnOptReset"); }
 int32_t EnOptToggle(Rt&) { return unbuilt("HvCanvas.EnOptToggle"); }
 void EnOptValDraw(Rt&) { unbuilt("HvCanvas.EnOptValDraw"); }
-int32_t BusterMaxMul(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.BusterMaxMul"); }
 int32_t EnBossRecChk(Rt&, int32_t) { return unbuilt("HvCanvas.EnBossRecChk"); }
 void EnChoiceOpen(Rt&) { unbuilt("HvCanvas.EnChoiceOpen"); }
 int32_t EnChoiceKey(Rt&) { return unbuilt("HvCanvas.EnChoiceKey"); }

@@ -15,4 +15,11 @@ void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_s
 bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_guarded", 0) != 0; }
 void assist_frame_update(tovra::DojaRuntime&, int32_t) { pass("assist_frame_update", 0); }
 
+void assist_scale_buster_power(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { pass("assist_scale_buster_power", 0); }
+int32_t assist_scale_damage_taken(tovra::DojaRuntime&, int32_t damage) {
+  return static_cast<int32_t>(pass("assist_scale_damage_taken", damage));
+}
+int32_t assist_buster_mult(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("assist_buster_mult", 1)); }
+int32_t pvp_draw_side(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("pvp_draw_side", -1)); }
+
 }  // namespace vyr::VYR_NS

@@ -1,0 +1,115 @@
+// Attack-object ticks of the second game: a battle frame's three sweeps
+// (hit pass, action, hit pass) over 30 live objects, run for both sides of
+// an online battle, so 60 object ticks a frame. The game's frame is 62 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "games/common/jlib.h"
+#include "games/vyr/classes.h"
+#include "games/vyr/methods.h"
+#include "games/vyr/statics.h"
+#include "runtime/doja_runtime.h"
+#include "tools/fixtures/vyr_cartridge.h"
+
+namespace {
+
+using namespace vyr::jp;
+using namespace vyr;
+namespace cart = tovra::fixtures::vyr_cartridge;
+
+struct Battle {
+  tovra::DojaRuntime rt;
+  int32_t& at(int32_t a, int32_t i) { return *tovra::iaload(rt, a, i); }
+  Battle() {
+    tovra::create_standard_objects(rt);
+    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
+    HvCanvas::KindAttrInit(rt);
+    sf_app_HvCanvas_waza = tovra::new_ref_array(rt, 367);
+    for (int32_t i = 0; i < 367; ++i) {
+      int32_t w1, w2;
+      cart::action_words(i, w1, w2);
+      const int32_t r = tovra::new_object(rt, kClass_TblRec, kFields_TblRec, 0);
+      TblRec_w1_b9(rt, r) = (w1 >> 9) & 511;
+      TblRec_w1_b18(rt, r) = (w1 >> 18) & 511;
+      TblRec_w2_b12(rt, r) = (w2 >> 12) & 511;
+      at(sf_app_HvCanvas_waza, i) = r;
+    }
+    sf_app_HvCanvas_tip_dat_a = tovra::new_int_array(rt, 975);
+    sf_app_HvCanvas_tip_dat_b = tovra::new_int_array(rt, 370);
+    for (int32_t e = 0; e < 325; ++e) {
+      cart::attack_work_words(e, at(sf_app_HvCanvas_tip_dat_a, 3 * e), at(sf_app_HvCanvas_tip_dat_a, 3 * e + 1),
+                              at(sf_app_HvCanvas_tip_dat_a, 3 * e + 2));
+    }
+    for (int32_t k = 0; k < 185; ++k) {
+      cart::attack_param_words(k, at(sf_app_HvCanvas_tip_dat_b, 2 * k), at(sf_app_HvCanvas_tip_dat_b, 2 * k + 1));
+    }
+    sf_app_HvCanvas_panel = tovra::new_ref_array(rt, 3);
+    for (int32_t y = 0; y < 3; ++y) {
+      const int32_t row = tovra::new_ref_array(rt, 6);
+      at(sf_app_HvCanvas_panel, y) = row;
+      for (int32_t x = 0; x < 6; ++x) {
+        const int32_t p = tovra::new_object(rt, kClass_BtPanel, kFields_BtPanel, 0);
+        BtPanel_x(rt, p) = x;
+        BtPanel_y(rt, p) = y;
+        BtPanel_jin(rt, p) = x > 2 ? 1 : 0;
+        BtPanel_jou(rt, p) = 1;
+        at(row, x) = p;
+      }
+    }
+    sf_app_HvCanvas_ata = tovra::new_ref_array(rt, 30);
+    for (int32_t i = 0; i < 30; ++i) {
+      const int32_t a = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
+      Ata::init(rt, a, i);
+      at(sf_app_HvCanvas_ata, i) = a;
+    }
+    sf_app_HvCanvas_ene = tovra::new_ref_array(rt, 3);
+    sf_app_HvCanvas_okimono = tovra::new_ref_array(rt, 6);
+    for (int32_t i = 0; i < 3; ++i) at(sf_app_HvCanvas_ene, i) = tovra::new_object(rt, kClass_Ene, kFields_Ene, 0);
+    for (int32_t i = 0; i < 6; ++i) at(sf_app_HvCanvas_okimono, i) = tovra::new_object(rt, kClass_Okimono, kFields_Okimono, 0);
+    sf_app_HvCanvas_rnd = tovra::games::new_random(rt);
+    sf_app_Delv_buster_ata = sf_app_HvCanvas_use_ata = sf_app_HvCanvas_hit_ata = sf_app_HvCanvas_mark_ata = -1;
+    refill();
+  }
+  int32_t ata(int32_t i) { return at(sf_app_HvCanvas_ata, i); }
+  // Every free slot gets a long-lived piercing row shot of either side.
+  void refill() {
+    for (int32_t i = 0; i < 30; ++i) {
+      const int32_t a = ata(i);
+      if (Ata_layer(rt, a) != 0) continue;
+      HvCanvas::AtaSet(rt, a, 8 + (i % 2) * 16, i % 6, i % 3, i % 2, 1);
+      const int32_t work = Ata_prm(rt, a);
+      at(work, 2) = 0;
+      at(work, 3) = 1;
+      at(work, 6) = 0;
+      at(work, 7) = 0;
+      at(work, 8) = 0;
+      Ata_wk9(rt, a) = 0;
+    }
+  }
+  void sweeps() {
+    for (int32_t i = 0; i < 30; ++i)
+      if (Ata_layer(rt, ata(i)) != 0) HvCanvas::AtaHit(rt, ata(i), -1);
+    for (int32_t i = 0; i < 30; ++i)
+      if (Ata_layer(rt, ata(i)) != 0) HvCanvas::AtaAction(rt, ata(i), 1);
+    for (int32_t i = 0; i < 30; ++i)
+      if (Ata_layer(rt, ata(i)) != 0) HvCanvas::AtaHit(rt, ata(i), 0);
+  }
+};
+
+void BM_AttackFrame60Objects(benchmark::State& state) {
+  Battle b;
+  for (auto _ : state) {
+    b.refill();
+    b.sweeps();  // one side
+    b.refill();
+    b.sweeps();  // the other side
+  }
+  state.counters["object_ticks_per_s"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()),
+                                                            benchmark::Counter::kIsRate);
+  state.counters["sweeps_in_one_62ms_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 16.129, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AttackFrame60Objects);
+
+}  // namespace
