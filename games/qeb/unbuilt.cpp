@@ -103,7 +103,6 @@ void ObjMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjMove"); }
 void ObjPair(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjPair"); }
 void ObjProc(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjProc"); }
 void ObjSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjSet"); }
-void OptionMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 void PanelAriaChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.PanelAriaChk"); }
 void PanelElem(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelElem"); }
 int32_t PanelFreeChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
