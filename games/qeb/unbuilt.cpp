@@ -116,9 +116,7 @@ int32_t PaStepChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32
 void QuestMenuOpen(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenuOpen"); }
 void rank(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.rank"); }
 void RankingMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.RankingMain"); }
-int32_t RankUp(tovra::DojaRuntime&) { return unbuilt("HvCanvas.RankUp"); }
 void ScoreDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ScoreDraw"); }
-int32_t ScoreReq(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ScoreReq"); }
 void ShopDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.ShopDraw"); }
 void ShopFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopFrameDraw"); }
 void ShopListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
@@ -162,14 +160,11 @@ int32_t ZoneChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanva
 #if QEB_BUILD_EN
 int32_t BusterMaxMul(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BusterMaxMul"); }
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
-int32_t EnCodeFix(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EnCodeFix"); }
 void EnMesDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnMesDraw"); }
 void EnObjMark(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjMark"); }
 void EnObjStep(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjStep"); }
 void EnSprDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnSprDraw"); }
-void EnTblRead(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EnTblRead"); }
 void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
-int32_t EnUrlParam(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EnUrlParam"); }
 void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 #endif
 }  // namespace HvCanvas
