@@ -20,10 +20,9 @@ using tovra::games::java_println;
 
 namespace {
 
-int32_t ubyte(DojaRuntime& rt, int32_t a, int32_t i) { return baload(rt, a, i) & 255; }
-int32_t be32(DojaRuntime& rt, int32_t a, int32_t i) {
-  return ubyte(rt, a, i) << 24 | ubyte(rt, a, i + 1) << 16 | ubyte(rt, a, i + 2) << 8 | ubyte(rt, a, i + 3);
-}
+using tovra::games::be32;
+using tovra::games::ubyte;
+
 int32_t le16(DojaRuntime& rt, int32_t a, int32_t i) { return ubyte(rt, a, i) | ubyte(rt, a, i + 1) << 8; }
 
 int32_t header_of(DojaRuntime& rt, int32_t conn) {
