@@ -69,9 +69,10 @@ TEST(QebOptions, SoundLevelAndResetToANewGameReachTheOverlay) {
     };
     // A first start saves a new game; it is then played on: chapter 1
     // started, some money.
-    run(300, {});
+    run(440, {});
     std::string overlay;
     ASSERT_TRUE(tovra::platform::read_file(sav, overlay)) << b.name;
+    ASSERT_NE(word_at(overlay, 300 + 4 * 3), 0) << b.name << ": no saved game";
     overlay.replace(300 + 4 * 356, 4, std::string("\0\0\0\1", 4));
     overlay.replace(300 + 4 * 5, 4, std::string("\0\0\x10\x92", 4));
     ASSERT_TRUE(tovra::platform::write_file_atomic(sav, overlay));
