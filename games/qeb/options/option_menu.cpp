@@ -227,8 +227,43 @@ void transfer_failure(DojaRuntime& rt, int32_t end_step, int32_t list_step, int3
   }
 }
 
+// The steps after a transfer that the save and the load dialogues share,
+// each at its own step number.
+struct TransferSteps {
+  int32_t transfer, list, offer, retry, end, zan, notice;
+  int32_t announce, zan_message;  // the messages before a transfer and with srv_zan
+};
+constexpr TransferSteps kSaveSteps = {2, 3, 4, 5, 6, 7, 8, 74, 188};
+constexpr TransferSteps kLoadSteps = {3, 4, 5, 6, 7, 8, 9, 80, 189};
+
+// SELECT on one of the shared steps; false for a step that is not one.
+bool transfer_tail(DojaRuntime& rt, const TransferSteps& s) {
+  const int32_t step = HV(opt_step);
+  if (step == s.list) {
+    HV(opt_sub) = 0;
+  } else if (step == s.offer) {
+    say(rt, 18, 10);
+    HV(yes_no) = 1;
+    HV(opt_step) = s.retry;
+  } else if (step == s.retry) {
+    confirm(rt, s.announce, 0, s.transfer);
+  } else if (step == s.end) {
+    terminate_app(rt);
+  } else if (step == s.zan) {
+    say_number(rt, s.zan_message, 3, HV(srv_zan));
+    HV(opt_step) = s.list;
+  } else if (step == s.notice) {
+    say(rt, 15, 10);
+    HV(yes_no) = 0;
+    HV(opt_step) = s.end;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void server_save(DojaRuntime& rt, int32_t canvas) {
-  if (HV(opt_step) == 2) {
+  if (HV(opt_step) == kSaveSteps.transfer) {
     Load(rt, canvas, 0);
     Save(rt, canvas, 1);
     HV(now_bgm) = 0;
@@ -236,39 +271,21 @@ void server_save(DojaRuntime& rt, int32_t canvas) {
       at(rt, HV(sys_blk), 39) = 0;
       SysSave(rt);
       say(rt, 75);
-      HV(opt_step) = 7;
+      HV(opt_step) = kSaveSteps.zan;
     } else {
-      transfer_failure(rt, 8, 3, 4);
+      transfer_failure(rt, kSaveSteps.notice, kSaveSteps.list, kSaveSteps.offer);
     }
     return;
   }
   if (!key(kSelect)) return;
   HV(key_push) = 0;
-  switch (HV(opt_step)) {
-    case 0:
-      say(rt, 73);
-      HV(yes_no) = 2;
-      HV(opt_step) = 1;
-      break;
-    case 1: confirm(rt, 74, 0, 2); break;
-    case 3: HV(opt_sub) = 0; break;
-    case 4:
-      say(rt, 18, 10);
-      HV(yes_no) = 1;
-      HV(opt_step) = 5;
-      break;
-    case 5: confirm(rt, 74, 0, 2); break;
-    case 6: terminate_app(rt); break;
-    case 7:
-      say_number(rt, 188, 3, HV(srv_zan));
-      HV(opt_step) = 3;
-      break;
-    case 8:
-      say(rt, 15, 10);
-      HV(yes_no) = 0;
-      HV(opt_step) = 6;
-      break;
-    default: break;
+  if (transfer_tail(rt, kSaveSteps)) return;
+  if (HV(opt_step) == 0) {
+    say(rt, 73);
+    HV(yes_no) = 2;
+    HV(opt_step) = 1;
+  } else if (HV(opt_step) == 1) {
+    confirm(rt, 74, 0, kSaveSteps.transfer);
   }
 }
 
@@ -290,49 +307,32 @@ void reinstall(DojaRuntime& rt, int32_t canvas) {
 }
 
 void server_load(DojaRuntime& rt, int32_t canvas) {
-  if (HV(opt_step) == 3) {
+  if (HV(opt_step) == kLoadSteps.transfer) {
     Load(rt, canvas, 1);
     if (HV(io_st) == 3) {
       reinstall(rt, canvas);
       say(rt, 81);
-      HV(opt_step) = 8;
+      HV(opt_step) = kLoadSteps.zan;
     } else if (HV(io_st) == 140) {
       say(rt, 192);
       write_status_39(rt, 0);
-      HV(opt_step) = 4;
+      HV(opt_step) = kLoadSteps.list;
     } else {
-      transfer_failure(rt, 9, 4, 5);
+      transfer_failure(rt, kLoadSteps.notice, kLoadSteps.list, kLoadSteps.offer);
     }
     return;
   }
   if (!key(kSelect)) return;
   HV(key_push) = 0;
-  switch (HV(opt_step)) {
-    case 0:
-      say(rt, 78);
-      HV(yes_no) = 2;
-      HV(opt_step) = 1;
-      break;
-    case 1: confirm(rt, 79, 2, 2); break;
-    case 2: confirm(rt, 80, 0, 3); break;
-    case 4: HV(opt_sub) = 0; break;
-    case 5:
-      say(rt, 18, 10);
-      HV(yes_no) = 1;
-      HV(opt_step) = 6;
-      break;
-    case 6: confirm(rt, 80, 0, 3); break;
-    case 7: terminate_app(rt); break;
-    case 8:
-      say_number(rt, 189, 3, HV(srv_zan));
-      HV(opt_step) = 4;
-      break;
-    case 9:
-      say(rt, 15, 10);
-      HV(yes_no) = 0;
-      HV(opt_step) = 7;
-      break;
-    default: break;
+  if (transfer_tail(rt, kLoadSteps)) return;
+  if (HV(opt_step) == 0) {
+    say(rt, 78);
+    HV(yes_no) = 2;
+    HV(opt_step) = 1;
+  } else if (HV(opt_step) == 1) {
+    confirm(rt, 79, 2, 2);
+  } else if (HV(opt_step) == 2) {
+    confirm(rt, 80, 0, kLoadSteps.transfer);
   }
 }
 
