@@ -2,6 +2,7 @@
 // frame to while opt_st is not 0, with its dialogues (return to the title,
 // server save and load, reset to a new game).
 #include "games/common/jlib.h"
+#include "games/qeb/boot/chapter_update.h"
 #include "games/qeb/boot/keys.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -337,24 +338,11 @@ void server_load(DojaRuntime& rt, int32_t canvas) {
 }
 
 void reset_game(DojaRuntime& rt, int32_t canvas) {
-  write_status_39(rt, 7);
-  ScenarioInstall(rt, canvas, 1);
-  if (HV(io_st) != 0) {
+  if (!boot::first_chapter_reset(rt, canvas)) {
     say(rt, 88);
     HV(opt_step) = 5;
     return;
   }
-  at(rt, HV(ev_src), 0) = 0;
-  HV(machi_no) = 0;
-  for (int32_t i = 0; i < 29; ++i) at(rt, HV(part_cnt), i) = 0;
-  ValInit(rt, canvas, 0);
-  Save(rt, canvas, 0);
-  Load(rt, canvas, 0);
-  ChapterTblLoad(rt, canvas);
-  HV(chap_no) = 1;
-  HV(chap_st) = -1;
-  HV(now_bgm) = 0;
-  write_status_39(rt, 0);
   say(rt, 87);
   HV(opt_step) = 4;
 }

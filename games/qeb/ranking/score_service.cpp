@@ -25,11 +25,6 @@ using tovra::games::ubyte;
 
 int32_t le16(DojaRuntime& rt, int32_t a, int32_t i) { return ubyte(rt, a, i) | ubyte(rt, a, i + 1) << 8; }
 
-int32_t header_of(DojaRuntime& rt, int32_t conn) {
-  return jcall_int(rt, kHttp, "getHeaderField", "(Ljava/lang/String;)Ljava/lang/String;", conn,
-                   literal(rt, "X-HELVAR-STATUS"));
-}
-
 // The chip list (field 0) of folder f.
 int32_t chips(DojaRuntime& rt, int32_t f) { return *tovra::field_i32(rt, *iaload(rt, sf_app_HvCanvas_folder, f), 0); }
 
@@ -63,13 +58,10 @@ int32_t ScoreReq(DojaRuntime& rt, int32_t kind, int32_t entry) {
   try {
     conn = jcall_int(rt, kConnector, "open", "(Ljava/lang/String;I)Ljavax/microedition/io/Connection;", url, int32_t{1});
     jcall(rt, kHttp, "setRequestMethod", "(Ljava/lang/String;)V", conn, literal(rt, "GET"));
-    jcall(rt, kHttp, "connect", "()V", conn);
-    const int32_t code = status_code(rt, header_of(rt, conn));
+    const int32_t code = connect_and_read(rt, conn, buf, in);
     if (code >= 0) {
       sf_app_HvCanvas_io_st = code;
     } else {
-      in = jcall_int(rt, kHttp, "openInputStream", "()Ljava/io/InputStream;", conn);
-      jcall(rt, kIn, "read", "([B)I", in, buf);
       sf_app_HvCanvas_io_st = ubyte(rt, buf, 0);
       bool parse = true;
 #if QEB_BUILD_EN
@@ -122,13 +114,10 @@ int32_t RankUp(DojaRuntime& rt) {
     jcall(rt, "java/io/OutputStream", "write", "([B)V", out, body);
     jcall(rt, "java/io/OutputStream", "close", "()V", out);
     java_gc(rt);
-    jcall(rt, kHttp, "connect", "()V", conn);
-    const int32_t code = status_code(rt, header_of(rt, conn));
+    const int32_t code = connect_and_read(rt, conn, reply, in);
     if (code >= 0) {
       sf_app_HvCanvas_io_st = code;
     } else {
-      in = jcall_int(rt, kHttp, "openInputStream", "()Ljava/io/InputStream;", conn);
-      jcall(rt, kIn, "read", "([B)I", in, reply);
       sf_app_HvCanvas_io_st = baload(rt, reply, 0);
       if (sf_app_HvCanvas_io_st == 1) {
         sys(rt, 57) = be32(rt, reply, 1);

@@ -49,6 +49,20 @@ inline int32_t status_code(DojaRuntime& rt, int32_t header) {
   return 255;
 }
 
+// Connects and judges the reply's status header; on "OK" opens the body
+// (its stream in `in`), reads it once into buf and gives -1, else the
+// verdict.
+inline int32_t connect_and_read(DojaRuntime& rt, int32_t conn, int32_t buf, int32_t& in) {
+  jcall(rt, kHttp, "connect", "()V", conn);
+  const int32_t header = jcall_int(rt, kHttp, "getHeaderField", "(Ljava/lang/String;)Ljava/lang/String;", conn,
+                                   literal(rt, "X-HELVAR-STATUS"));
+  const int32_t code = status_code(rt, header);
+  if (code >= 0) return code;
+  in = jcall_int(rt, kHttp, "openInputStream", "()Ljava/io/InputStream;", conn);
+  jcall(rt, kIn, "read", "([B)I", in, buf);
+  return -1;
+}
+
 // A close on a stream or connection never obtained fails, and ends the
 // clean-up there.
 inline bool close_ref(DojaRuntime& rt, const char* cls, int32_t ref) {
