@@ -32,7 +32,6 @@ void AtaPatSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AtaPatSet"); }
 int32_t AtaSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaSet"); }
 void AtaStartPos(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaStartPos"); }
 void AtaTarget(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaTarget"); }
-int32_t AtrChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtrChk"); }
 void BattleDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.BattleDraw"); }
 void BattleInit(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
 void BattleMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
@@ -73,27 +72,17 @@ void EneStatSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCan
 void EneTurnPass(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EneTurnPass"); }
 void EneWarp(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneWarp"); }
 int32_t EscCh(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EscCh"); }
-void EventCmd(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventCmd"); }
-void EventEffect(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
-int32_t EventEnd(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.EventEnd"); }
-int32_t EventRun(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
 void FolderBackup(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderBackup"); }
 int32_t FolderEdit(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FolderEdit"); }
 void FolderInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.FolderInit"); }
 void FolderSort(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderSort"); }
 void HideNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.HideNameDraw"); }
-void HpBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 void HpDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpDraw"); }
 void ListFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ListFrameDraw"); }
 void MachiBanner(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiBanner"); }
-void MachiMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void MesWinDraw2(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
-int32_t MoveChack(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
-void NetBgDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
 void NetListDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.NetListDraw"); }
 void NetListMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetListMain"); }
-void NetMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetMain"); }
-void NetObjDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void ObjBreak(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjBreak"); }
 void ObjDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjDraw"); }
 void ObjMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjMove"); }
@@ -126,7 +115,6 @@ void SkillSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSet"); }
 void SkillSlotDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSlotDraw"); }
 void SortWinDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.SortWinDraw"); }
 void StrDrawCenter(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawCenter"); }
-void TileEvent(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
 void TipAtkDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
 void TipAtkDrawR(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
 void TipCardDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
@@ -152,7 +140,6 @@ void TraderTblLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.Tr
 void VodDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodDraw"); }
 void VodMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
-int32_t ZoneChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ZoneChk"); }
 #if QEB_BUILD_EN
 int32_t BusterMaxMul(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BusterMaxMul"); }
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
