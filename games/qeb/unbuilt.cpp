@@ -36,12 +36,10 @@ void BattleDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.Battl
 void BattleInit(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
 void BattleMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 int32_t BattleRank(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.BattleRank"); }
-int32_t BitGet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BitGet"); }
 int32_t BusterSet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BusterSet"); }
 int32_t Code99(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.Code99"); }
 void CustomCommit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomCommit"); }
 void CustomMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
-void DebugMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 int32_t Delv_Hit(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.Delv_Hit"); }
 void DelvAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvAnime"); }
 int32_t DelvAtaSet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.DelvAtaSet"); }
@@ -55,7 +53,6 @@ void DelvNumDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvNumDraw")
 void DelvPanelChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvPanelChk"); }
 void DelvPoseSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.DelvPoseSet"); }
 int32_t DelvStep(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvStep"); }
-void DispTest(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DispTest"); }
 int32_t EneAction(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EneAction"); }
 void EneActSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EneActSet"); }
 void EneAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneAnime"); }
@@ -92,7 +89,6 @@ void ObjMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjMove"); }
 void ObjPair(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjPair"); }
 void ObjProc(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjProc"); }
 void ObjSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjSet"); }
-void OptionMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 void PanelAriaChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.PanelAriaChk"); }
 void PanelElem(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelElem"); }
 int32_t PanelFreeChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
@@ -104,19 +100,8 @@ int32_t PanelRandom(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvC
 void PanelSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelSet"); }
 int32_t PaSearch(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PaSearch"); }
 int32_t PaStepChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PaStepChk"); }
-void QuestInstall(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
-void QuestMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void QuestMenuOpen(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenuOpen"); }
-int32_t QuestMesNo(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.QuestMesNo"); }
-void QuestReset(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestReset"); }
-void QuestSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
-int32_t QuestTblParse(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.QuestTblParse"); }
-int32_t QuestTblRead(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.QuestTblRead"); }
-void rank(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.rank"); }
 void RankingMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.RankingMain"); }
-int32_t RankUp(tovra::DojaRuntime&) { return unbuilt("HvCanvas.RankUp"); }
-void ScoreDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ScoreDraw"); }
-int32_t ScoreReq(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ScoreReq"); }
 void ShopDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.ShopDraw"); }
 void ShopFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopFrameDraw"); }
 void ShopListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
@@ -158,14 +143,11 @@ void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
 #if QEB_BUILD_EN
 int32_t BusterMaxMul(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BusterMaxMul"); }
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
-int32_t EnCodeFix(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EnCodeFix"); }
 void EnMesDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnMesDraw"); }
 void EnObjMark(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjMark"); }
 void EnObjStep(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjStep"); }
 void EnSprDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnSprDraw"); }
-void EnTblRead(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EnTblRead"); }
 void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
-int32_t EnUrlParam(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EnUrlParam"); }
 void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 #endif
 }  // namespace HvCanvas

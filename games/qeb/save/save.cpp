@@ -3,6 +3,7 @@
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/save/save_record.h"
+#include "games/qeb/save/service_io.h"
 #include "games/qeb/statics.h"
 #include "runtime/doja_runtime.h"
 
@@ -17,54 +18,7 @@ using tovra::games::JavaStringBuffer;
 using tovra::games::jcall;
 using tovra::games::jcall_int;
 
-namespace {
-
-constexpr const char* kConnector = "javax/microedition/io/Connector";
-constexpr const char* kHttp = "com/nttdocomo/io/HttpConnection";
-constexpr const char* kIn = "java/io/InputStream";
-
-int32_t literal(DojaRuntime& rt, const char* text) { return tovra::new_string_literal(rt, text); }
-
-// srv_url + srv_dir + the isr.php query that every request of the game starts with.
-JavaStringBuffer& isr_url(JavaStringBuffer& sb) {
-  return sb.str(sf_app_HvCanvas_srv_url)
-      .str(sf_app_HvCanvas_url_dir)
-      .lit("salon/sreg/isr.php?uid=RYYECIKLOWCX&k=")
-      .str(sf_app_HvCanvas_app_id)
-      .lit("&v0=")
-      .str(sf_app_HvCanvas_app_param);
-}
-
-int32_t open_connection(DojaRuntime& rt, int32_t url) {
-  return jcall_int(rt, kConnector, "open", "(Ljava/lang/String;IZ)Ljavax/microedition/io/Connection;", url,
-                   int32_t{3}, int32_t{1});
-}
-
-// The reply's "X-HELVAR-STATUS" judged as the game judges it; -1 for "OK".
-int32_t status_code(DojaRuntime& rt, int32_t header) {
-  if (header == 0) return 200;
-  auto is = [&](const char* v) {
-    return jcall_int(rt, "java/lang/String", "compareTo", "(Ljava/lang/String;)I", header, literal(rt, v)) == 0;
-  };
-  if (is("NG")) return 100;
-  if (is("MT")) return 150;
-  if (is("OK")) return -1;
-  return 255;
-}
-
-// A close on a stream or connection never obtained fails, and ends the
-// clean-up there.
-bool close_ref(DojaRuntime& rt, const char* cls, int32_t ref) {
-  if (ref == 0) return false;
-  try {
-    jcall(rt, cls, "close", "()V", ref);
-  } catch (const JavaException&) {
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
+using namespace service_io;
 
 void Save(DojaRuntime& rt, int32_t canvas, int32_t n) {
   const int32_t hp = sf_app_HvCanvas_now_hp;

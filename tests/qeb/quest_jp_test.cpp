@@ -1,0 +1,3 @@
+// The side quests of the JP build.
+#define QEB_BUILD_EN 0
+#include "tests/qeb/quest_tests.inc"

@@ -1,0 +1,3 @@
+// The ranking of the EN build.
+#define QEB_BUILD_EN 1
+#include "tests/qeb/ranking_tests.inc"

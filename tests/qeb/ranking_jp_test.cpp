@@ -1,0 +1,3 @@
+// The ranking of the JP build.
+#define QEB_BUILD_EN 0
+#include "tests/qeb/ranking_tests.inc"
