@@ -181,6 +181,15 @@ void PlaceNameDraw(Rt& rt, int32_t canvas, int32_t text, int32_t x, int32_t y);
 void MoveCntSet(Rt& rt, int32_t canvas);
 
 // ---- VOD menu, items, folders ----
+void VodDraw(Rt& rt, int32_t canvas, int32_t page);
+// The library, navi, program customizer and record list pages of VodMenu.
+void VodSubPage(Rt& rt, int32_t canvas, int32_t page);
+int32_t FolderEdit(Rt& rt, int32_t a, int32_t b, int32_t op);
+void FolderBackup(Rt& rt, int32_t mode);
+void FlagClear(Rt& rt, int32_t object, int32_t i);
+int32_t TipListMake(Rt& rt, int32_t folder, int32_t key, int32_t last);
+void SortBoxDraw(Rt& rt, int32_t canvas);
+void SoulSet(Rt& rt, int32_t delv, int32_t form);
 int32_t GetItem(Rt& rt, int32_t kind, int32_t take, int32_t value);
 void ItemListMake(Rt& rt, int32_t a);
 void FolderReset(Rt& rt, int32_t folder);
@@ -218,6 +227,7 @@ void EnStrDrawRight(Rt& rt, int32_t text, int32_t x, int32_t y);
 void EnTextDraw(Rt& rt, int32_t text, int32_t x, int32_t y);
 void EnChoiceCursor(Rt& rt);
 void LvTextDraw(Rt& rt);
+void EnLayoutSet(Rt& rt);
 void EnVodMarkDraw(Rt& rt);
 void EnCustomWinDraw(Rt& rt, int32_t canvas);
 void EnMarkDraw(Rt& rt);

@@ -18,7 +18,6 @@ void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 void CustomMain(Rt&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
 void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
-void VodMenu(Rt&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
@@ -55,6 +54,10 @@ void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); 
 void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
 void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
+void VodSubPage(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.VodMenu (library, navi, customizer, record pages)"); }
+int32_t TipListMake(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipListMake"); }
+void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
+void SoulSet(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.SoulSet"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 void ItemListMake(Rt&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
 void FolderReset(Rt&, int32_t) { unbuilt("HvCanvas.FolderReset"); }
@@ -84,7 +87,6 @@ void EnStrDrawCenter(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDr
 void EnStrDrawRight(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawRight"); }
 void EnTextDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextDraw"); }
 void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
-void LvTextDraw(Rt&) { unbuilt("HvCanvas.LvTextDraw"); }
 void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
 void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
 void EnMarkDraw(Rt&) { unbuilt("HvCanvas.EnMarkDraw"); }
