@@ -205,9 +205,10 @@ void TipAtkDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipAtkDrawR(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipElemDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipMarkDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
+void TipIconDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipMbDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipNameDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
-void MesWinDraw2(Rt& rt, int32_t tip);
+int32_t MesWinDraw2(Rt& rt, int32_t tip);
 int32_t TipRandom(Rt& rt, int32_t set);
 int32_t TipSelChk(Rt& rt, int32_t entry);
 

@@ -55,7 +55,6 @@ void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
 void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
 void VodSubPage(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.VodMenu (library, navi, customizer, record pages)"); }
-int32_t TipListMake(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipListMake"); }
 void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
 void SoulSet(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.SoulSet"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
@@ -66,15 +65,6 @@ void TipSort(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TipSort"); }
 void TipLvCalc(Rt&, int32_t) { unbuilt("HvCanvas.TipLvCalc"); }
 void TipCollect(Rt&, int32_t) { unbuilt("HvCanvas.TipCollect"); }
 int32_t StatusCalc(Rt&, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
-void TipCardDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
-void TipCodeDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
-void TipAtkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
-void TipAtkDrawR(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
-void TipElemDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipElemDraw"); }
-void TipMarkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMarkDraw"); }
-void TipMbDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
-void TipNameDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
-void MesWinDraw2(Rt&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
 int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
