@@ -182,8 +182,13 @@ void MoveCntSet(Rt& rt, int32_t canvas);
 
 // ---- VOD menu, items, folders ----
 void VodDraw(Rt& rt, int32_t canvas, int32_t page);
-// The library, navi, program customizer and record list pages of VodMenu.
-void VodSubPage(Rt& rt, int32_t canvas, int32_t page);
+// The library, navi, program customizer and record list pages of VodMenu,
+// with the keys held this frame.
+void VodSubPage(Rt& rt, int32_t canvas, int32_t page, int32_t held);
+// The program grid (the object argument they ignore is left out).
+int32_t SkillSet(Rt& rt, int32_t item);
+void SkillRemove(Rt& rt, int32_t cell);
+void SkillListDraw(Rt& rt);
 int32_t FolderEdit(Rt& rt, int32_t a, int32_t b, int32_t op);
 void FolderBackup(Rt& rt, int32_t mode);
 void FlagClear(Rt& rt, int32_t object, int32_t i);

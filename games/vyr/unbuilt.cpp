@@ -54,7 +54,9 @@ void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); 
 void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
 void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
-void VodSubPage(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.VodMenu (library, navi, customizer, record pages)"); }
+int32_t SkillSet(Rt&, int32_t) { return unbuilt("HvCanvas.SkillSet"); }
+void SkillRemove(Rt&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
+void SkillListDraw(Rt&) { unbuilt("HvCanvas.SkillListDraw"); }
 void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
 void SoulSet(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.SoulSet"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }

@@ -758,7 +758,7 @@ void VodMenu(DojaRuntime& rt, int32_t canvas) {
     case 6:
     case 7:
     case 8:
-      VodSubPage(rt, canvas, sf_app_HvCanvas_vod_page);
+      VodSubPage(rt, canvas, sf_app_HvCanvas_vod_page, held);
       break;
     default:
       break;
