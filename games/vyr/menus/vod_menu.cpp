@@ -64,16 +64,21 @@ int32_t entry_word(DojaRuntime& rt, int32_t e) { return at(rt, sf_app_HvCanvas_t
 int32_t chip_id(DojaRuntime& rt, int32_t e) { return (entry_word(rt, e) >> 8) & 255; }
 int32_t chip_of(DojaRuntime& rt, int32_t e) { return at(rt, sf_app_HvCanvas_tip, chip_id(rt, e)); }
 
-// One list row: card, name, element, code letter and capacity.
-void chip_row(DojaRuntime& rt, int32_t e, int32_t card_x, int32_t top) {
+// Where a list's row parts stand: card, name, element, code, capacity.
+struct RowLayout {
+  int32_t card, name, elem, code, mb;
+};
+constexpr RowLayout kViewRow{41, 57, 156, 174, 182}, kFolderRow{68, 84, 183, 200, 210}, kPackRow{9, 25, 124, 141, 151};
+
+// One list row; top is the card's top, the texts stand on top + 13.
+void chip_row(DojaRuntime& rt, int32_t e, const RowLayout& at_x, int32_t top) {
   const int32_t tip = chip_of(rt, e);
-  TipCardDraw(rt, tip, card_x, top, 1, 1);
+  TipCardDraw(rt, tip, at_x.card, top, 1, 1);
   white(rt);
-  const int32_t dx = card_x - 41;
-  TipNameDraw(rt, tip, 57 + dx, top + 13);
-  TipElemDraw(rt, tip, 156 + dx, top);
-  TipCodeDraw(rt, tip, entry_word(rt, e) & 255, 174 + dx, top + 13, 1);
-  TipMbDraw(rt, tip, 182 + dx, top);
+  TipNameDraw(rt, tip, at_x.name, top + 13);
+  TipElemDraw(rt, tip, at_x.elem, top);
+  TipCodeDraw(rt, tip, entry_word(rt, e) & 255, at_x.code, top + 13, 1);
+  TipMbDraw(rt, tip, at_x.mb, top);
 }
 
 void mark_outline(DojaRuntime& rt, int32_t x, int32_t y) {
@@ -348,7 +353,7 @@ void folder_view(DojaRuntime& rt, int32_t canvas, int32_t held) {
   const int32_t f = edited_folder(rt);
   for (int32_t r = 5; r >= 0; --r) {
     const int32_t s = top + r;
-    chip_row(rt, folder_entry(rt, f, s), 41, 56 + 15 * r);
+    chip_row(rt, folder_entry(rt, f, s), kViewRow, 56 + 15 * r);
     if (marked(rt, f, s)) mark_outline(rt, 39, 55 + 15 * r);
   }
   WinDraw(rt, 6);
@@ -603,7 +608,7 @@ void folder_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
     const int32_t s = top + r;
     const int32_t e = folder_entry(rt, f, s);
     if (chip_id(rt, e) == 0) continue;
-    chip_row(rt, e, 68, 41 + 15 * r);
+    chip_row(rt, e, kFolderRow, 41 + 15 * r);
     if (marked(rt, f, s)) mark_outline(rt, 67, 40 + 15 * r);
   }
   const int32_t e = folder_entry(rt, f, cur);
@@ -682,7 +687,7 @@ void pack_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
   for (int32_t r = 6; r >= 0; --r) {
     if (r >= n) continue;
     const int32_t e = at(rt, sf_app_HvCanvas_pack, top + r);
-    chip_row(rt, e, 9, 41 + 15 * r);
+    chip_row(rt, e, kPackRow, 41 + 15 * r);
     const int32_t count = (entry_word(rt, e) >> 16) & 255;
 #if VYR_BUILD_EN
     EnStrDrawCenter(rt, jl::JavaStringBuffer(rt).num(count).to_string(), 181, 54 + 15 * r);
