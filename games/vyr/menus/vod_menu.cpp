@@ -56,6 +56,8 @@ void message_text(DojaRuntime& rt, const char* text) {
                             tovra::new_byte_array(rt, 0)};
   for (int32_t i = 0; i < 3; ++i) at(rt, sf_app_HvCanvas_mes_buf, i) = lines[i];
   sf_app_HvCanvas_mes_cnt = 0;
+  // The page no longer holds the message loaded last: the next load reads it.
+  sf_app_HvCanvas_mes_cur = -1;
 }
 
 int32_t edited_folder(DojaRuntime& rt) { return at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_vod_sel); }
