@@ -16,9 +16,6 @@ namespace HvCanvas {
 
 namespace {
 
-constexpr int32_t kKey1 = 1 << 1, kKey4 = 1 << 4, kPound = 1 << 11, kLeft = 1 << 16, kUp = 1 << 17,
-                  kRight = 1 << 18, kDown = 1 << 19, kSelect = 1 << 20, kSoft1 = 1 << 21, kSoft2 = 1 << 22;
-
 // What the player sees when the save did not reach the phone's storage.
 constexpr const char* kSaveFailed = kEnBuild ? "The game could not be saved." : "セーブできませんでした。";
 
@@ -469,6 +466,37 @@ void editor_popup(DojaRuntime& rt) {
   if (sf_app_HvCanvas_vod_sub > 1) hand(rt, 55, 162 + 15 * sf_app_HvCanvas_vod_sub);
 }
 
+// Where a column draws its held-selection marker, its hand and the sort
+// box, and the key that switches to the other column (page).
+struct ColumnLayout {
+  int32_t mark_x, mark_y, hand_x, box_x, box_hand_x, switch_key, switch_page;
+};
+
+// The end of a column's frame: the cursors or the open sort box, the popup,
+// and the switch to the other column. held is the held selection's row in
+// this column, or -1.
+void column_end(DojaRuntime& rt, const ColumnLayout& c, int32_t held, int32_t top, int32_t cur) {
+  const int32_t sub = sf_app_HvCanvas_vod_sub;
+  if (!box_open()) {
+    if (sub == 0) {
+      if (held >= top && held < top + 7)
+        SprDraw(rt, 58, 113, c.mark_x + 300 * ((sf_app_HvCanvas_frame_cnt / 2) % 2), c.mark_y + 15 * (held - top), 0);
+      hand(rt, c.hand_x, 41 + 15 * (cur - top));
+    }
+  } else {
+    jl::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, c.box_x, 27, 3, 27, 55, 123);
+    hand(rt, c.box_hand_x, 41 + 15 * sf_app_HvCanvas_sort_a);
+  }
+  editor_popup(rt);
+  if (new_press(c.switch_key)) {
+    if (!box_open() && sub == 0) {
+      sf_app_HvCanvas_vod_page = c.switch_page;
+      sf_app_HvCanvas_vod_st = -1;
+    }
+    key_press() = 0;
+  }
+}
+
 // SOFT1 and SOFT2 of both columns.
 void editor_soft_keys(DojaRuntime& rt, int32_t canvas) {
   if (new_press(kSoft1)) {
@@ -528,44 +556,15 @@ void folder_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
   int32_t& cur = sf_app_HvCanvas_list_cur2;
   int32_t& sub = sf_app_HvCanvas_vod_sub;
   const int32_t f = edited_folder(rt);
-  editor_up_down(held, [&](int32_t d) {
-    if (d < 0 && cur > 0) {
-      cur -= 1;
-      if (cur < top) top -= 1;
-    } else if (d > 0 && cur < 29) {
-      cur += 1;
-      if (cur - top >= 7) top += 1;
-    }
-  });
-  if (press_or_held(kKey1, held)) {
-    if (!box_open() && sub == 0) {
-      if (top > 0) {
-        if (top - 7 < 0) {
-          cur -= top;
-          top = 0;
-        } else {
-          top -= 7;
-          cur -= 7;
-        }
+  editor_up_down(held, [&](int32_t d) { list_step(top, cur, 30, d); });
+  for (int32_t d : {-1, 1}) {
+    if (press_or_held(d < 0 ? kKey1 : kKey4, held)) {
+      if (!box_open() && sub == 0) {
+        list_page(top, cur, 30, d);
+        sf_app_HvCanvas_rep_cnt += 1;
       }
-      sf_app_HvCanvas_rep_cnt += 1;
+      key_press() = 0;
     }
-    key_press() = 0;
-  }
-  if (press_or_held(kKey4, held)) {
-    if (!box_open() && sub == 0) {
-      if (top < 23) {
-        if (top + 7 > 23) {
-          cur += 7 - (top + 7 - 23);
-          top = 23;
-        } else {
-          top += 7;
-          cur += 7;
-        }
-      }
-      sf_app_HvCanvas_rep_cnt += 1;
-    }
-    key_press() = 0;
   }
   if (new_press(kPound)) {
     const int32_t e = folder_entry(rt, f, cur);
@@ -615,26 +614,8 @@ void folder_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
   }
   const int32_t e = folder_entry(rt, f, cur);
   if (chip_id(rt, e) != 0) chip_details(rt, e, 16);
-  if (!box_open()) {
-    if (sub == 0) {
-      const int32_t sel = sf_app_HvCanvas_edit_sel;
-      if (sel >= 0 && sel < 30 && sel >= top && sel < top + 7)
-        SprDraw(rt, 58, 113, 62 + 300 * ((sf_app_HvCanvas_frame_cnt / 2) % 2), 38 + 15 * (sel - top), 0);
-      hand(rt, 60, 41 + 15 * (cur - top));
-    }
-  } else {
-    jl::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 3, 27, 3, 27, 55, 123);
-    hand(rt, 4, 41 + 15 * sf_app_HvCanvas_sort_a);
-  }
-  editor_popup(rt);
-
-  if (new_press(kRight)) {
-    if (!box_open() && sub == 0) {
-      sf_app_HvCanvas_vod_page = 3;
-      sf_app_HvCanvas_vod_st = -1;
-    }
-    key_press() = 0;
-  }
+  const int32_t sel = sf_app_HvCanvas_edit_sel;
+  column_end(rt, {62, 38, 60, 3, 4, kRight, 3}, sel >= 0 && sel < 30 ? sel : -1, top, cur);
   editor_soft_keys(rt, canvas);
 }
 
@@ -644,36 +625,15 @@ void pack_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
   int32_t& cur = sf_app_HvCanvas_list_cur;
   int32_t& sub = sf_app_HvCanvas_vod_sub;
   const int32_t n = sf_app_HvCanvas_pack_cnt;
-  editor_up_down(held, [&](int32_t d) {
-    if (d < 0 && cur > 0) {
-      cur -= 1;
-      if (cur < top) top -= 1;
-    } else if (d > 0 && cur < n - 1) {
-      cur += 1;
-      if (cur - top >= 7) top += 1;
-    }
-  });
-  if (press_or_held(kKey1, held)) {
-    if (!box_open() && sub == 0) {
-      if (top > 0) {
-        const int32_t moved = std::min(top, 7);
-        top -= moved;
-        cur -= moved;
+  editor_up_down(held, [&](int32_t d) { list_step(top, cur, n, d); });
+  for (int32_t d : {-1, 1}) {
+    if (press_or_held(d < 0 ? kKey1 : kKey4, held)) {
+      if (!box_open() && sub == 0) {
+        list_page(top, cur, n, d);
+        sf_app_HvCanvas_rep_cnt += 1;
       }
-      sf_app_HvCanvas_rep_cnt += 1;
+      key_press() = 0;
     }
-    key_press() = 0;
-  }
-  if (press_or_held(kKey4, held)) {
-    if (!box_open() && sub == 0) {
-      if (top < n - 7) {
-        const int32_t moved = std::min(7, n - 7 - top);
-        top += moved;
-        cur += moved;
-      }
-      sf_app_HvCanvas_rep_cnt += 1;
-    }
-    key_press() = 0;
   }
   if (new_press(kSelect)) {
     if (box_open()) {
@@ -698,26 +658,8 @@ void pack_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
 #endif
   }
   if (n >= 1) chip_details(rt, at(rt, sf_app_HvCanvas_pack, cur), 193);
-  if (!box_open()) {
-    if (sub == 0) {
-      const int32_t sel = sf_app_HvCanvas_edit_sel;
-      if (sel >= 100 && sel - 100 >= top && sel - 100 < top + 7)
-        SprDraw(rt, 58, 113, 3 + 300 * ((sf_app_HvCanvas_frame_cnt / 2) % 2), 39 + 15 * (sel - 100 - top), 0);
-      hand(rt, 1, 41 + 15 * (cur - top));
-    }
-  } else {
-    jl::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 182, 27, 3, 27, 55, 123);
-    hand(rt, 184, 41 + 15 * sf_app_HvCanvas_sort_a);
-  }
-  editor_popup(rt);
-
-  if (new_press(kLeft)) {
-    if (!box_open() && sub == 0) {
-      sf_app_HvCanvas_vod_page = 2;
-      sf_app_HvCanvas_vod_st = -1;
-    }
-    key_press() = 0;
-  }
+  const int32_t sel = sf_app_HvCanvas_edit_sel;
+  column_end(rt, {3, 39, 1, 182, 184, kLeft, 2}, sel >= 100 ? sel - 100 : -1, top, cur);
   editor_soft_keys(rt, canvas);
 }
 

@@ -17,9 +17,6 @@ namespace HvCanvas {
 
 namespace {
 
-constexpr int32_t kKey1 = 1 << 1, kKey4 = 1 << 4, kLeft = 1 << 16, kUp = 1 << 17, kRight = 1 << 18,
-                  kDown = 1 << 19, kSelect = 1 << 20, kSoft1 = 1 << 21;
-
 int32_t& key_press() { return sf_app_HvCanvas_key_press; }
 bool new_press(int32_t bit) { return key_press() == bit; }
 bool press_or_held(int32_t bit, int32_t held) { return key_press() == bit || (held & bit) != 0; }
@@ -39,31 +36,6 @@ void to_navi_page() {
   sf_app_HvCanvas_vod_page = 6;
   sf_app_HvCanvas_vod_sel = 0;
   sf_app_HvCanvas_vod_st = -1;
-}
-
-// UP and DOWN over a list of n rows shown 7 at a time.
-void list_step(int32_t& top, int32_t& cur, int32_t n, int32_t d) {
-  if (d < 0 && cur > 0) {
-    cur -= 1;
-    if (cur < top) top -= 1;
-  } else if (d > 0 && cur < n - 1) {
-    cur += 1;
-    if (cur - top >= 7) top += 1;
-  }
-}
-
-// Keys 1 and 4 over the same list: the view pages by 7 within its range and
-// the cursor moves with it.
-void list_page(int32_t& top, int32_t& cur, int32_t n, int32_t d) {
-  if (d < 0 && top > 0) {
-    const int32_t moved = std::min(top, 7);
-    top -= moved;
-    cur -= moved;
-  } else if (d > 0 && top < n - 7) {
-    const int32_t moved = std::min(7, n - 7 - top);
-    top += moved;
-    cur += moved;
-  }
 }
 
 int32_t knob_y(int32_t y0, int32_t span, int32_t top, int32_t n) { return n > 7 ? y0 + span * top / (n - 7) : y0; }
