@@ -181,6 +181,20 @@ void PlaceNameDraw(Rt& rt, int32_t canvas, int32_t text, int32_t x, int32_t y);
 void MoveCntSet(Rt& rt, int32_t canvas);
 
 // ---- VOD menu, items, folders ----
+void VodDraw(Rt& rt, int32_t canvas, int32_t page);
+// The library, navi, program customizer and record list pages of VodMenu,
+// with the keys held this frame.
+void VodSubPage(Rt& rt, int32_t canvas, int32_t page, int32_t held);
+// The program grid (the object argument they ignore is left out).
+int32_t SkillSet(Rt& rt, int32_t item);
+void SkillRemove(Rt& rt, int32_t cell);
+void SkillListDraw(Rt& rt);
+int32_t FolderEdit(Rt& rt, int32_t a, int32_t b, int32_t op);
+void FolderBackup(Rt& rt, int32_t mode);
+void FlagClear(Rt& rt, int32_t object, int32_t i);
+int32_t TipListMake(Rt& rt, int32_t folder, int32_t key, int32_t last);
+void SortBoxDraw(Rt& rt, int32_t canvas);
+void SoulSet(Rt& rt, int32_t delv, int32_t form);
 int32_t GetItem(Rt& rt, int32_t kind, int32_t take, int32_t value);
 void ItemListMake(Rt& rt, int32_t a);
 void FolderReset(Rt& rt, int32_t folder);
@@ -196,9 +210,10 @@ void TipAtkDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipAtkDrawR(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipElemDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipMarkDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
+void TipIconDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipMbDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
 void TipNameDraw(Rt& rt, int32_t tip, int32_t x, int32_t y);
-void MesWinDraw2(Rt& rt, int32_t tip);
+int32_t MesWinDraw2(Rt& rt, int32_t tip);
 int32_t TipRandom(Rt& rt, int32_t set);
 int32_t TipSelChk(Rt& rt, int32_t entry);
 
@@ -286,6 +301,7 @@ void EnStrDrawRight(Rt& rt, int32_t text, int32_t x, int32_t y);
 void EnTextDraw(Rt& rt, int32_t text, int32_t x, int32_t y);
 void EnChoiceCursor(Rt& rt);
 void LvTextDraw(Rt& rt);
+void EnLayoutSet(Rt& rt);
 void EnVodMarkDraw(Rt& rt);
 void EnCustomWinDraw(Rt& rt, int32_t canvas);
 void EnMarkDraw(Rt& rt);

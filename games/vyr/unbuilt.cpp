@@ -18,7 +18,6 @@ void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 void CustomMain(Rt&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
 void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
-void VodMenu(Rt&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
@@ -55,6 +54,11 @@ void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); 
 void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
 void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
+int32_t SkillSet(Rt&, int32_t) { return unbuilt("HvCanvas.SkillSet"); }
+void SkillRemove(Rt&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
+void SkillListDraw(Rt&) { unbuilt("HvCanvas.SkillListDraw"); }
+void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
+void SoulSet(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.SoulSet"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 void ItemListMake(Rt&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
 void FolderReset(Rt&, int32_t) { unbuilt("HvCanvas.FolderReset"); }
@@ -63,15 +67,6 @@ void TipSort(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TipSort"); }
 void TipLvCalc(Rt&, int32_t) { unbuilt("HvCanvas.TipLvCalc"); }
 void TipCollect(Rt&, int32_t) { unbuilt("HvCanvas.TipCollect"); }
 int32_t StatusCalc(Rt&, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
-void TipCardDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
-void TipCodeDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
-void TipAtkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
-void TipAtkDrawR(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
-void TipElemDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipElemDraw"); }
-void TipMarkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMarkDraw"); }
-void TipMbDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
-void TipNameDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
-void MesWinDraw2(Rt&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
 int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
@@ -88,7 +83,6 @@ void EnStrDrawCenter(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDr
 void EnStrDrawRight(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawRight"); }
 void EnTextDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextDraw"); }
 void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
-void LvTextDraw(Rt&) { unbuilt("HvCanvas.LvTextDraw"); }
 void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
 void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
 void EnMarkDraw(Rt&) { unbuilt("HvCanvas.EnMarkDraw"); }

@@ -1,0 +1,51 @@
+// What the VOD menu's pages share beyond the translated methods.
+#pragma once
+#include <cstdint>
+
+#include "games/common/jdraw.h"
+#include "games/vyr/methods.h"
+
+namespace vyr::VYR_NS::HvCanvas {
+
+// Key bits the pages test.
+inline constexpr int32_t kKey1 = 1 << 1, kKey4 = 1 << 4, kPound = 1 << 11, kLeft = 1 << 16, kUp = 1 << 17,
+                         kRight = 1 << 18, kDown = 1 << 19, kSelect = 1 << 20, kSoft1 = 1 << 21, kSoft2 = 1 << 22;
+
+// UP (d < 0) or DOWN over a list of n rows shown 7 at a time: the view
+// follows the cursor.
+inline void list_step(int32_t& top, int32_t& cur, int32_t n, int32_t d) {
+  if (d < 0 && cur > 0) {
+    cur -= 1;
+    if (cur < top) top -= 1;
+  } else if (d > 0 && cur < n - 1) {
+    cur += 1;
+    if (cur - top >= 7) top += 1;
+  }
+}
+
+// Key 1 (d < 0) or key 4 over the same list: the view pages by 7 within its
+// range and the cursor moves with it.
+inline void list_page(int32_t& top, int32_t& cur, int32_t n, int32_t d) {
+  if (d < 0 && top > 0) {
+    const int32_t moved = top < 7 ? top : 7;
+    top -= moved;
+    cur -= moved;
+  } else if (d > 0 && top < n - 7) {
+    const int32_t moved = n - 7 - top < 7 ? n - 7 - top : 7;
+    top += moved;
+    cur += moved;
+  }
+}
+
+// Whether p is a position of the pack that holds an owned entry.
+bool pack_position_valid(int32_t p);
+
+// Graphics.drawRect: the outline covers (w + 1) x (h + 1) pixels.
+inline void draw_rect(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h) {
+  tovra::games::jcall(rt, tovra::games::kGraphics, "drawRect", "(IIII)V", g, x, y, w, h);
+}
+
+// String.getBytes of a String.
+int32_t string_bytes(Rt& rt, int32_t s);
+
+}  // namespace vyr::VYR_NS::HvCanvas
