@@ -194,7 +194,6 @@ void FolderBackup(Rt& rt, int32_t mode);
 void FlagClear(Rt& rt, int32_t object, int32_t i);
 int32_t TipListMake(Rt& rt, int32_t folder, int32_t key, int32_t last);
 void SortBoxDraw(Rt& rt, int32_t canvas);
-void SoulSet(Rt& rt, int32_t delv, int32_t form);
 int32_t GetItem(Rt& rt, int32_t kind, int32_t take, int32_t value);
 void ItemListMake(Rt& rt, int32_t a);
 void FolderReset(Rt& rt, int32_t folder);

@@ -58,7 +58,6 @@ int32_t SkillSet(Rt&, int32_t) { return unbuilt("HvCanvas.SkillSet"); }
 void SkillRemove(Rt&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
 void SkillListDraw(Rt&) { unbuilt("HvCanvas.SkillListDraw"); }
 void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
-void SoulSet(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.SoulSet"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 void ItemListMake(Rt&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
 void FolderReset(Rt&, int32_t) { unbuilt("HvCanvas.FolderReset"); }
