@@ -80,10 +80,6 @@ void EventCmd(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventCm
 void EventEffect(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
 int32_t EventEnd(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.EventEnd"); }
 int32_t EventRun(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
-void FolderBackup(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderBackup"); }
-int32_t FolderEdit(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FolderEdit"); }
-void FolderInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.FolderInit"); }
-void FolderSort(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderSort"); }
 void HideNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.HideNameDraw"); }
 void HpBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 void HpDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpDraw"); }
@@ -140,7 +136,6 @@ void SkillListDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.SkillListDraw"); }
 void SkillRemove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
 void SkillSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSet"); }
 void SkillSlotDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSlotDraw"); }
-void SortWinDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.SortWinDraw"); }
 void StrDrawCenter(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawCenter"); }
 void TileEvent(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
 void TipAtkDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
@@ -150,9 +145,7 @@ void TipCodeDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_
 void TipDeal(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipDeal"); }
 void TipElemDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipElemDraw"); }
 void TipIconDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipIconDraw"); }
-int32_t TipListMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipListMake"); }
 void TipMbDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
-int32_t TipMove(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipMove"); }
 void TipNameDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
 void TipNext(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNext"); }
 void TipNowDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNowDraw"); }
@@ -165,7 +158,6 @@ void TraderFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderFra
 void TraderMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void TraderSwap(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
 void TraderTblLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
-void VodDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodDraw"); }
 void VodMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
 int32_t ZoneChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ZoneChk"); }
@@ -180,7 +172,6 @@ void EnSprDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnSprDraw"); }
 void EnTblRead(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EnTblRead"); }
 void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
 int32_t EnUrlParam(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EnUrlParam"); }
-void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 #endif
 }  // namespace HvCanvas
 
