@@ -3,10 +3,9 @@
 // the top menu and of the folder pages.
 #include "games/qeb/classes.h"
 #include "games/common/jlib.h"
-#include "games/common/unbuilt.h"
 #include "games/qeb/boot/keys.h"
 #include "games/qeb/menus/folder_rules.h"
-#include "games/qeb/menus/vod_keys.h"
+#include "games/qeb/menus/vod_common.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -18,13 +17,13 @@ using tovra::DojaRuntime;
 
 namespace {
 
-void cell(DojaRuntime& rt, int32_t n, int32_t x, int32_t y) { SprDraw(rt, 44, n, x, y, 0); }
-void colour(DojaRuntime& rt, int32_t r, int32_t g, int32_t b) { set_rgb(rt, HV(scr_g), r, g, b); }
-int32_t word(DojaRuntime& rt, int32_t i) { return at(rt, HV(vod_str), i); }
-int32_t wobble() { return (HV(frame_cnt) / 2) % 3; }
+using vod::cell;
+using vod::colour;
+using vod::pressed;
+using vod::wobble;
+using vod::word;
 // Blinking sprites leave the screen every other pair of frames.
 int32_t blink() { return (HV(frame_cnt) / 2) % 2 == 1 ? 300 : 0; }
-bool pressed(int32_t bit) { return HV(key_push) == bit; }
 void soft(DojaRuntime& rt, int32_t a, int32_t b) {
   at(rt, HV(soft_no), 0) = a;
   at(rt, HV(soft_no), 1) = b;
@@ -326,8 +325,7 @@ void folder_list_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     if (HV(mes_flg) != 0) {
       drop_question();
     } else {
-      to_page(0, 0);
-      mes(rt, 5, help_insert(rt), 3);
+      vod::back_to_top(rt, 0);
     }
     HV(key_push) = 0;
   }
@@ -560,6 +558,13 @@ void editor_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys, bool pack) {
 
 }  // namespace
 
+namespace vod {
+void back_to_top(DojaRuntime& rt, int32_t item) {
+  to_page(0, item);
+  help_line(rt);
+}
+}  // namespace vod
+
 void VodMenu(DojaRuntime& rt, int32_t canvas) {
   soft(rt, 2, 0);
   if (HV(opt_st) != 0) {
@@ -578,10 +583,10 @@ void VodMenu(DojaRuntime& rt, int32_t canvas) {
     case 1: folder_list_page(rt, canvas, keys); break;
     case 2: editor_page(rt, canvas, keys, false); break;
     case 3: editor_page(rt, canvas, keys, true); break;
-    case 4:
-    case 5:
-    case 6:
-    case 7: unbuilt_method(kBuildName, "HvCanvas.VodMenu (library, mail, status and skill pages)"); break;
+    case 4: vod::library_page(rt, canvas, keys); break;
+    case 5: vod::mail_page(rt, canvas, keys); break;
+    case 6: vod::status_page(rt, canvas, keys); break;
+    case 7: vod::skills_page(rt, canvas, keys); break;
     default: break;
   }
 }

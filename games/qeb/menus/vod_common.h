@@ -1,0 +1,40 @@
+// Drawing and key helpers that the VOD menu's pages share.
+#pragma once
+#include <cstdint>
+
+#include "games/common/jlib.h"
+#include "games/qeb/menus/vod_keys.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
+
+namespace qeb::QEB_NS::HvCanvas::vod {
+
+// Cell n of the interface set on the screen.
+inline void cell(tovra::DojaRuntime& rt, int32_t n, int32_t x, int32_t y) { SprDraw(rt, 44, n, x, y, 0); }
+inline void colour(tovra::DojaRuntime& rt, int32_t r, int32_t g, int32_t b) {
+  tovra::games::set_rgb(rt, TOVRA_SF(HvCanvas, scr_g), r, g, b);
+}
+inline int32_t word(tovra::DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, TOVRA_SF(HvCanvas, vod_str), i); }
+inline int32_t wobble() { return (TOVRA_SF(HvCanvas, frame_cnt) / 2) % 3; }
+inline bool pressed(int32_t bit) { return TOVRA_SF(HvCanvas, key_push) == bit; }
+inline int32_t decimal(tovra::DojaRuntime& rt, int32_t n) {
+  tovra::games::JavaStringBuffer sb(rt);
+  return sb.num(n).to_string();
+}
+// The slider of a list with n rows, 7 of them visible.
+inline int32_t slider_y(int32_t y0, int32_t top, int32_t n, int32_t visible = 7) {
+  return n > visible ? y0 + top * 92 / (n - visible) : y0;
+}
+// Back to the top menu on the item that was left, with its help line.
+void back_to_top(tovra::DojaRuntime& rt, int32_t item);
+
+// UP, DOWN and the page keys 1 and 4 over a list of n rows, 7 visible.
+// False when no list key counts this frame.
+bool list_keys(ListKeys& keys, int32_t& cur, int32_t& top, int32_t n);
+
+void library_page(tovra::DojaRuntime& rt, int32_t canvas, ListKeys& keys);
+void mail_page(tovra::DojaRuntime& rt, int32_t canvas, ListKeys& keys);
+void status_page(tovra::DojaRuntime& rt, int32_t canvas, ListKeys& keys);
+void skills_page(tovra::DojaRuntime& rt, int32_t canvas, ListKeys& keys);
+
+}  // namespace qeb::QEB_NS::HvCanvas::vod
