@@ -157,6 +157,47 @@ void goods_details(DojaRuntime& rt, int32_t e) {
 
 }  // namespace
 
+namespace vod {
+bool shop_list_keys(ListKeys& keys, int32_t& cur, int32_t& top, int32_t cnt) {
+  if (keys.counts(kUp)) {
+    if (cur >= 1) {
+      if (top >= cur) top -= 1;
+      cur -= 1;
+    }
+  } else if (keys.counts(kDown)) {
+    if (cur < cnt - 1) {
+      if (cur - top == 6) top += 1;
+      cur += 1;
+    }
+  } else if (keys.counts(kKey1)) {
+    if (top > 0) {
+      if (top - 7 < 0) {
+        cur -= top;
+        top = 0;
+      } else {
+        top -= 7;
+        cur -= 7;
+      }
+    }
+  } else if (keys.counts(kKey4)) {
+    if (top < cnt - 7) {
+      if (top + 7 > cnt - 7) {
+        cur += cnt - 7 - top;
+        top = cnt - 7;
+      } else {
+        top += 7;
+        cur += 7;
+      }
+    }
+  } else {
+    return false;
+  }
+  HV(step_cnt) += 1;
+  HV(key_push) = 0;
+  return true;
+}
+}  // namespace vod
+
 void ShopLoad(DojaRuntime& rt, int32_t canvas, int32_t n) {
   HV(shop_no) = n;
   const int32_t buf = tovra::new_byte_array(rt, 4);
@@ -233,43 +274,7 @@ void ShopMain(DojaRuntime& rt, int32_t canvas) {
   int32_t& top = HV(tip_top);
   const int32_t cnt = HV(goods_cnt);
   if (HV(mes_flg) == 0) {
-    bool moved = true;
-    if (keys.counts(kUp)) {
-      if (cur >= 1) {
-        if (top >= cur) top -= 1;
-        cur -= 1;
-      }
-    } else if (keys.counts(kDown)) {
-      if (cur < cnt - 1) {
-        if (cur - top == 6) top += 1;
-        cur += 1;
-      }
-    } else if (keys.counts(kKey1)) {
-      if (top > 0) {
-        if (top - 7 < 0) {
-          cur -= top;
-          top = 0;
-        } else {
-          top -= 7;
-          cur -= 7;
-        }
-      }
-    } else if (keys.counts(kKey4)) {
-      if (top < cnt - 7) {
-        if (top + 7 > cnt - 7) {
-          cur += cnt - 7 - top;
-          top = cnt - 7;
-        } else {
-          top += 7;
-          cur += 7;
-        }
-      }
-    } else {
-      moved = false;
-    }
-    if (moved) {
-      HV(step_cnt) += 1;
-      HV(key_push) = 0;
+    if (vod::shop_list_keys(keys, cur, top, cnt)) {
     } else if (pressed(kSelect) && cnt > 0) {
       const int32_t e = at(rt, HV(shop_d), cur);
       const int32_t kind = goods_kind(rt, e);
@@ -295,10 +300,7 @@ void ShopMain(DojaRuntime& rt, int32_t canvas) {
     if (st == 5) WinDraw(rt, canvas, 9);
     MesWinDraw(rt, canvas, 1);
     if (HV(yes_no) != 0) {
-      int32_t x = 96 * HV(yes_no) - 41;
-      if constexpr (kEnBuild)
-        x = 55 + 13 * string_width(rt, HV(font), tovra::new_string_literal(rt, " ")) * (HV(yes_no) - 1);
-      cell(rt, 33, x + wobble(), 207);
+      cell(rt, 33, vod::choice_x(rt, HV(yes_no)) + wobble(), 207);
     }
     if (st >= 2) cell(rt, 108, 225, 222 + (HV(frame_cnt) / 3) % 2);
   }

@@ -32,6 +32,16 @@ void back_to_top(tovra::DojaRuntime& rt, int32_t item);
 // False when no list key counts this frame.
 bool list_keys(ListKeys& keys, int32_t& cur, int32_t& top, int32_t n);
 
+// The list keys of the shop-like scenes: as list_keys, but the repeat
+// counter also counts the move.
+bool shop_list_keys(ListKeys& keys, int32_t& cur, int32_t& top, int32_t cnt);
+// A failed save: the message window shows the network failure text.
+void show_save_failure(tovra::DojaRuntime& rt, int32_t canvas);
+// The yes/no hand's x for choice 1 (yes) or 2 (no), before the wobble.
+int32_t choice_x(tovra::DojaRuntime& rt, int32_t choice);
+// The decimal text of n as the bytes of a message insert.
+int32_t insert_of(tovra::DojaRuntime& rt, int32_t s);
+
 void library_page(tovra::DojaRuntime& rt, int32_t canvas, ListKeys& keys);
 void mail_page(tovra::DojaRuntime& rt, int32_t canvas, ListKeys& keys);
 void status_page(tovra::DojaRuntime& rt, int32_t canvas, ListKeys& keys);

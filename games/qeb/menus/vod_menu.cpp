@@ -48,9 +48,11 @@ void to_page(int32_t page, int32_t cur) {
   HV(fol_no) = cur;
 }
 
+}  // namespace
+
 // A failed save has no message of its own in the game's data: the window
 // shows the network failure text instead.
-void show_save_failure(DojaRuntime& rt, int32_t canvas) {
+void vod::show_save_failure(DojaRuntime& rt, int32_t canvas) {
   const int32_t text = at(rt, HvCanvas_boot_mes(rt, canvas), 15);
   at(rt, HV(mes_buf), 0) = bytes_of(rt, text);
   at(rt, HV(mes_buf), 1) = tovra::new_byte_array(rt, 0);
@@ -58,6 +60,15 @@ void show_save_failure(DojaRuntime& rt, int32_t canvas) {
   HV(mes_cnt) = 0;
   HV(mes_last) = -1;
 }
+
+int32_t vod::choice_x(DojaRuntime& rt, int32_t choice) {
+  if constexpr (kEnBuild) return 55 + 13 * string_width(rt, HV(font), tovra::new_string_literal(rt, " ")) * (choice - 1);
+  return 96 * choice - 41;
+}
+
+int32_t vod::insert_of(DojaRuntime& rt, int32_t s) { return jcall_int(rt, "java/lang/String", "getBytes", "()[B", s); }
+
+namespace {
 
 void reset_lists() {
   HV(item_top) = 0;
@@ -165,7 +176,7 @@ void top_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
       mes(rt, 25, 0, 3);
       bgmPlay(rt, 1, 11);
     } else {
-      show_save_failure(rt, canvas);
+      vod::show_save_failure(rt, canvas);
       bgmPlay(rt, 1, 12);
     }
     HV(machi_w4) = 4;
@@ -205,14 +216,7 @@ void top_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
   if (HV(machi_w4) != 0) soft(rt, 0, 0);
   if (HV(machi_w4) == 4) cell(rt, 108, 225, 222 + (HV(frame_cnt) / 3) % 2);
   if (HV(machi_w4) == 1 || (HV(machi_w4) == 2 && HV(fol_no) == 5)) {
-    int32_t x;
-    if constexpr (kEnBuild) {
-      const int32_t w = string_width(rt, HV(font), tovra::new_string_literal(rt, " "));
-      x = 55 + 13 * w * HV(lv_sel);
-    } else {
-      x = 55 + 96 * HV(lv_sel);
-    }
-    cell(rt, 33, x + wobble(), 207);
+    cell(rt, 33, vod::choice_x(rt, HV(lv_sel) + 1) + wobble(), 207);
   }
 }
 

@@ -350,9 +350,7 @@ void skills_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     SkillListDraw(rt);
     grid_hand();
     if (focus == 3) {
-      int32_t x = 55 + 96 * step;
-      if constexpr (kEnBuild) x = 55 + 13 * string_width(rt, HV(font), tovra::new_string_literal(rt, " ")) * step;
-      cell(rt, 33, x + wobble(), 207);
+      cell(rt, 33, choice_x(rt, step + 1) + wobble(), 207);
     }
   } else if (focus == 2) {
     SkillListDraw(rt);
