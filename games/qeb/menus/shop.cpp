@@ -170,31 +170,23 @@ bool shop_list_keys(ListKeys& keys, int32_t& cur, int32_t& top, int32_t cnt) {
       cur += 1;
     }
   } else if (keys.counts(kKey1)) {
-    if (top > 0) {
-      if (top - 7 < 0) {
-        cur -= top;
-        top = 0;
-      } else {
-        top -= 7;
-        cur -= 7;
-      }
-    }
+    page_up(cur, top);
   } else if (keys.counts(kKey4)) {
-    if (top < cnt - 7) {
-      if (top + 7 > cnt - 7) {
-        cur += cnt - 7 - top;
-        top = cnt - 7;
-      } else {
-        top += 7;
-        cur += 7;
-      }
-    }
+    page_down(cur, top, cnt - 7);
   } else {
     return false;
   }
   HV(step_cnt) += 1;
   HV(key_push) = 0;
   return true;
+}
+
+ListKeys shop_frame_start(DojaRuntime& rt, int32_t canvas) {
+  at(rt, HV(soft_no), 0) = 2;
+  at(rt, HV(soft_no), 1) = 0;
+  ListKeys keys(jcall_int(rt, "com/nttdocomo/ui/Canvas", "getKeypadState", "()I", canvas));
+  draw_image(rt, HV(scr_g), HV(buf_img), 0, 0);
+  return keys;
 }
 }  // namespace vod
 
@@ -266,10 +258,7 @@ void ShopListMake(DojaRuntime& rt, int32_t) {
 }
 
 void ShopMain(DojaRuntime& rt, int32_t canvas) {
-  at(rt, HV(soft_no), 0) = 2;
-  at(rt, HV(soft_no), 1) = 0;
-  ListKeys keys(jcall_int(rt, "com/nttdocomo/ui/Canvas", "getKeypadState", "()I", canvas));
-  draw_image(rt, HV(scr_g), HV(buf_img), 0, 0);
+  ListKeys keys = vod::shop_frame_start(rt, canvas);
   int32_t& cur = HV(tip_cur);
   int32_t& top = HV(tip_top);
   const int32_t cnt = HV(goods_cnt);

@@ -107,10 +107,7 @@ void state_step(DojaRuntime& rt, int32_t canvas, int32_t s, int32_t k) {
 }  // namespace
 
 void NetListMain(DojaRuntime& rt, int32_t canvas) {
-  at(rt, HV(soft_no), 0) = 2;
-  at(rt, HV(soft_no), 1) = 0;
-  ListKeys keys(jcall_int(rt, "com/nttdocomo/ui/Canvas", "getKeypadState", "()I", canvas));
-  draw_image(rt, HV(scr_g), HV(buf_img), 0, 0);
+  ListKeys keys = vod::shop_frame_start(rt, canvas);
   const int32_t n = HV(item_val);
   const int32_t cur_word = n > 0 ? at(rt, HV(item_tbl), at(rt, HV(item_list), HV(tip_cur))) : 0;
   const int32_t s = cur_word & 0xFF;

@@ -145,10 +145,7 @@ void TraderSwap(DojaRuntime& rt, int32_t dir) {
 }
 
 void TraderMain(DojaRuntime& rt, int32_t canvas) {
-  at(rt, HV(soft_no), 0) = 2;
-  at(rt, HV(soft_no), 1) = 0;
-  ListKeys keys(jcall_int(rt, "com/nttdocomo/ui/Canvas", "getKeypadState", "()I", canvas));
-  draw_image(rt, HV(scr_g), HV(buf_img), 0, 0);
+  ListKeys keys = vod::shop_frame_start(rt, canvas);
   const int32_t n = HV(tip_num);
   if (HV(mes_flg) == 0 && !vod::shop_list_keys(keys, HV(tip_cur), HV(tip_top), n) && pressed(kSelect)) {
     if (n > 0) {

@@ -25,6 +25,23 @@ inline int32_t decimal(tovra::DojaRuntime& rt, int32_t n) {
 inline int32_t slider_y(int32_t y0, int32_t top, int32_t n, int32_t visible = 7) {
   return n > visible ? y0 + top * 92 / (n - visible) : y0;
 }
+// Page keys of a list showing 7 rows: the first row moves by 7, stopping at
+// 0 or at last_top, and the cursor moves by as much as the first row did.
+inline void page_up(int32_t& cur, int32_t& top) {
+  if (top <= 0) return;
+  const int32_t d = top - 7 < 0 ? top : 7;
+  top -= d;
+  cur -= d;
+}
+inline void page_down(int32_t& cur, int32_t& top, int32_t last_top) {
+  if (top >= last_top) return;
+  const int32_t d = top + 7 > last_top ? last_top - top : 7;
+  top += d;
+  cur += d;
+}
+// The start of a shop-like frame: the soft labels, the keys, the backdrop.
+ListKeys shop_frame_start(tovra::DojaRuntime& rt, int32_t canvas);
+
 // Back to the top menu on the item that was left, with its help line.
 void back_to_top(tovra::DojaRuntime& rt, int32_t item);
 

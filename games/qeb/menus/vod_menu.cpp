@@ -367,26 +367,10 @@ void editor_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys, bool pack) {
     }
     keys.moved();
   } else if (keys.counts(kKey1)) {
-    if (editing && top > 0) {
-      if (top - 7 < 0) {
-        cur -= top;
-        top = 0;
-      } else {
-        top -= 7;
-        cur -= 7;
-      }
-    }
+    if (editing) vod::page_up(cur, top);
     keys.moved();
   } else if (keys.counts(kKey4)) {
-    if (editing && top < last_top) {
-      if (top + 7 > last_top) {
-        cur += last_top - top;
-        top = last_top;
-      } else {
-        top += 7;
-        cur += 7;
-      }
-    }
+    if (editing) vod::page_down(cur, top, last_top);
     keys.moved();
   } else if (!pack && pressed(kPound)) {
     if (editing && tip_id(rt, at(rt, ent, cur)) > 0) {

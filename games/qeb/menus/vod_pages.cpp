@@ -24,29 +24,6 @@ void skill_description(DojaRuntime& rt, int32_t owned) {
   MesWinDraw(rt, 0, 2);
 }
 
-void page_keys_1_4(ListKeys& keys, int32_t& cur, int32_t& top, int32_t n, bool up) {
-  if (up) {
-    if (top > 0) {
-      if (top - 7 < 0) {
-        cur -= top;
-        top = 0;
-      } else {
-        top -= 7;
-        cur -= 7;
-      }
-    }
-  } else if (top < n - 7) {
-    if (top + 7 > n - 7) {
-      cur += n - 7 - top;
-      top = n - 7;
-    } else {
-      top += 7;
-      cur += 7;
-    }
-  }
-  keys.moved();
-}
-
 }  // namespace
 
 bool list_keys(ListKeys& keys, int32_t& cur, int32_t& top, int32_t n) {
@@ -61,8 +38,11 @@ bool list_keys(ListKeys& keys, int32_t& cur, int32_t& top, int32_t n) {
       if (cur - top >= 7) top += 1;
     }
   } else if (keys.counts(kKey1) || keys.counts(kKey4)) {
-    page_keys_1_4(keys, cur, top, n, keys.counts(kKey1));
-    return true;
+    if (keys.counts(kKey1)) {
+      page_up(cur, top);
+    } else {
+      page_down(cur, top, n - 7);
+    }
   } else {
     return false;
   }
