@@ -164,4 +164,10 @@ void MachiBanner(DojaRuntime& rt, int32_t canvas) {
   HV(quest_st) = 3;
 }
 
+// The names the event script and the town use for the same painters.
+void ShopFrameDraw(DojaRuntime& rt, int32_t) { ShopDraw(rt); }
+void TraderFrameDraw(DojaRuntime& rt, int32_t) { TraderDraw(rt); }
+void ListFrameDraw(DojaRuntime& rt, int32_t) { NetListDraw(rt); }
+void QuestMenuOpen(DojaRuntime& rt, int32_t canvas) { MachiBanner(rt, canvas); }
+
 }  // namespace qeb::QEB_NS::HvCanvas
