@@ -115,11 +115,9 @@ void FlipDraw2(tovra::DojaRuntime& rt, int32_t set, int32_t cell, int32_t x, int
 int32_t FlipSprDraw(tovra::DojaRuntime& rt, int32_t set, int32_t anim, int32_t frame, int32_t column, int32_t row, int32_t dx, int32_t dy, int32_t flip);
 int32_t FlipSprDraw2(tovra::DojaRuntime& rt, int32_t set, int32_t anim, int32_t frame, int32_t x, int32_t y);
 void FlushWait(tovra::DojaRuntime& rt, int32_t canvas, int32_t ms);
-void FolderBackup(tovra::DojaRuntime& rt);
-int32_t FolderEdit(tovra::DojaRuntime& rt, int32_t index, int32_t b, int32_t type);
+// The folder edit backup (also called FolderBackup).
 void FolderInit(tovra::DojaRuntime& rt, int32_t restore);
 void FolderReset(tovra::DojaRuntime& rt, int32_t folder);
-void FolderSort(tovra::DojaRuntime& rt);
 void GameInit(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t GetItem(tovra::DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t dir, int32_t val);
 void HideNameDraw(tovra::DojaRuntime& rt, int32_t delv);
@@ -216,10 +214,10 @@ void ShopListMake(tovra::DojaRuntime& rt, int32_t canvas);
 void ShopLoad(tovra::DojaRuntime& rt, int32_t canvas, int32_t n);
 void ShopMain(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t SidePanelGet(tovra::DojaRuntime& rt, int32_t ata, int32_t side, int32_t pick, int32_t k);
-void SkillColCalc(tovra::DojaRuntime& rt);
+int32_t SkillColCalc(tovra::DojaRuntime& rt);
 void SkillListDraw(tovra::DojaRuntime& rt);
 void SkillRemove(tovra::DojaRuntime& rt, int32_t c);
-void SkillSet(tovra::DojaRuntime& rt, int32_t i);
+int32_t SkillSet(tovra::DojaRuntime& rt, int32_t i);
 void SkillSlotDraw(tovra::DojaRuntime& rt, int32_t c);
 void SoftLabelSet(tovra::DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label);
 void SortWinDraw(tovra::DojaRuntime& rt);
@@ -271,8 +269,10 @@ int32_t TipCount(tovra::DojaRuntime& rt, int32_t folder);
 void TipDeal(tovra::DojaRuntime& rt, int32_t folder, int32_t n);
 void TipElemDraw(tovra::DojaRuntime& rt, int32_t tip, int32_t x, int32_t y);
 void TipIconDraw(tovra::DojaRuntime& rt, int32_t tip, int32_t x, int32_t y);
+// The folder sort (also called FolderSort).
 int32_t TipListMake(tovra::DojaRuntime& rt, int32_t folder, int32_t key, int32_t last);
 void TipMbDraw(tovra::DojaRuntime& rt, int32_t tip, int32_t x, int32_t y);
+// One folder edit move (also called FolderEdit).
 int32_t TipMove(tovra::DojaRuntime& rt, int32_t a, int32_t b, int32_t mode);
 int32_t TipName(tovra::DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t val);
 void TipNameDraw(tovra::DojaRuntime& rt, int32_t tip, int32_t x, int32_t y);

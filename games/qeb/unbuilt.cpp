@@ -72,17 +72,9 @@ void EneStatSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCan
 void EneTurnPass(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EneTurnPass"); }
 void EneWarp(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneWarp"); }
 int32_t EscCh(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EscCh"); }
-void FolderBackup(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderBackup"); }
-int32_t FolderEdit(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FolderEdit"); }
-void FolderInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.FolderInit"); }
-void FolderSort(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderSort"); }
 void HideNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.HideNameDraw"); }
 void HpDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpDraw"); }
-void ListFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ListFrameDraw"); }
-void MachiBanner(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiBanner"); }
 void MesWinDraw2(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
-void NetListDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.NetListDraw"); }
-void NetListMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetListMain"); }
 void ObjBreak(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjBreak"); }
 void ObjDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjDraw"); }
 void ObjMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjMove"); }
@@ -100,20 +92,8 @@ int32_t PanelRandom(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvC
 void PanelSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelSet"); }
 int32_t PaSearch(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PaSearch"); }
 int32_t PaStepChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PaStepChk"); }
-void QuestMenuOpen(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenuOpen"); }
 void RankingMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.RankingMain"); }
-void ShopDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.ShopDraw"); }
-void ShopFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopFrameDraw"); }
-void ShopListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
-void ShopLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
-void ShopMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 int32_t SidePanelGet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.SidePanelGet"); }
-void SkillColCalc(tovra::DojaRuntime&) { unbuilt("HvCanvas.SkillColCalc"); }
-void SkillListDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.SkillListDraw"); }
-void SkillRemove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
-void SkillSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSet"); }
-void SkillSlotDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillSlotDraw"); }
-void SortWinDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.SortWinDraw"); }
 void StrDrawCenter(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawCenter"); }
 void TipAtkDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
 void TipAtkDrawR(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
@@ -122,9 +102,7 @@ void TipCodeDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_
 void TipDeal(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipDeal"); }
 void TipElemDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipElemDraw"); }
 void TipIconDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipIconDraw"); }
-int32_t TipListMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipListMake"); }
 void TipMbDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
-int32_t TipMove(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipMove"); }
 void TipNameDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
 void TipNext(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNext"); }
 void TipNowDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNowDraw"); }
@@ -132,13 +110,6 @@ int32_t TipRandom(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.TipRa
 void TipSelCalc(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipSelCalc"); }
 int32_t TipSelChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void TipUse(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipUse"); }
-void TraderDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.TraderDraw"); }
-void TraderFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderFrameDraw"); }
-void TraderMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
-void TraderSwap(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
-void TraderTblLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
-void VodDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodDraw"); }
-void VodMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
 #if QEB_BUILD_EN
 int32_t BusterMaxMul(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BusterMaxMul"); }
@@ -148,7 +119,6 @@ void EnObjMark(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjMark"); }
 void EnObjStep(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjStep"); }
 void EnSprDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnSprDraw"); }
 void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
-void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 #endif
 }  // namespace HvCanvas
 

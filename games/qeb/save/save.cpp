@@ -30,6 +30,8 @@ void Save(DojaRuntime& rt, int32_t canvas, int32_t n) {
   if (n != 0) {
     ServerSave(rt, canvas, record, n);
   } else {
+    // io_st tells the caller whether the record reached the phone storage.
+    sf_app_HvCanvas_io_st = 0;
     try {
       const int32_t out = jcall_int(rt, kConnector, "openDataOutputStream",
                                     "(Ljava/lang/String;)Ljava/io/DataOutputStream;",
@@ -41,6 +43,7 @@ void Save(DojaRuntime& rt, int32_t canvas, int32_t n) {
       java_gc(rt);
     } catch (const JavaException&) {
       // Whatever the runtime committed before the failure stays.
+      sf_app_HvCanvas_io_st = 255;
     }
   }
   java_gc(rt);

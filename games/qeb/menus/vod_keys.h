@@ -1,0 +1,43 @@
+// The list keys' auto-repeat of the menu-like scenes: a list key acts on the
+// frame it is pressed, rests three frames, then acts on every frame.
+#pragma once
+#include <cstdint>
+
+#include "games/qeb/boot/keys.h"
+#include "games/qeb/statics.h"
+
+namespace qeb::keys {
+inline constexpr int32_t kKey4 = 1 << 4;
+inline constexpr int32_t kPound = 1 << 11;
+}  // namespace qeb::keys
+
+namespace qeb::QEB_NS {
+
+class ListKeys {
+ public:
+  static constexpr int32_t kListKeys = keys::kUp | keys::kDown | keys::kKey1 | keys::kKey4;
+
+  explicit ListKeys(int32_t held) : held_(held) {
+    if ((held_ & kListKeys) != 0) {
+      r_ = TOVRA_SF(HvCanvas, step_cnt);
+    } else {
+      TOVRA_SF(HvCanvas, step_cnt) = 0;
+    }
+    if (r_ > 0) {
+      if (r_ < 4) held_ = 0;
+      TOVRA_SF(HvCanvas, step_cnt) = r_ + 1;
+    }
+  }
+  bool counts(int32_t bit) const { return TOVRA_SF(HvCanvas, key_push) == bit || (held_ & bit) != 0; }
+  // Every move a list key causes ends the same way.
+  void moved() const {
+    TOVRA_SF(HvCanvas, step_cnt) = r_ + 1;
+    TOVRA_SF(HvCanvas, key_push) = 0;
+  }
+
+ private:
+  int32_t held_;
+  int32_t r_ = 0;
+};
+
+}  // namespace qeb::QEB_NS
