@@ -98,6 +98,7 @@ int32_t QuestTblRead(DojaRuntime& rt, int32_t level, int32_t bits) {
 }
 
 void QuestSet(DojaRuntime& rt, int32_t canvas) {
+  bool save_failed = false;
   if (sf_app_HvCanvas_quest_clr == 1) {
     const int32_t n = sf_app_HvCanvas_quest_act - 1;
     int32_t& word = *iaload(rt, sf_app_HvCanvas_quest_flg, java::div_i32(n, 32));
@@ -110,6 +111,8 @@ void QuestSet(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_quest_act = 0;
     QuestReset(rt, canvas);
     Save(rt, canvas, 0);
+    // The board must be able to tell a completed request that was not saved.
+    save_failed = sf_app_HvCanvas_io_st == 255;
   }
   sf_app_HvCanvas_quest_cnt = 0;
   sf_app_HvCanvas_io_st = 1;
@@ -132,6 +135,7 @@ void QuestSet(DojaRuntime& rt, int32_t canvas) {
   } catch (const JavaException&) {
     sf_app_HvCanvas_io_st = 1;
   }
+  if (save_failed) sf_app_HvCanvas_io_st = 255;
 }
 
 // The install is read and checked whole before anything is written, so that
