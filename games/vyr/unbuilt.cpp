@@ -25,9 +25,6 @@ void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 int32_t MesSkipChk(Rt&, int32_t) { return unbuilt("HvCanvas.MesSkipChk"); }
-void GameInit(Rt&, int32_t) { unbuilt("HvCanvas.GameInit"); }
-void urlSet(Rt&) { unbuilt("HvCanvas.urlSet"); }
-void DL(Rt&, int32_t) { unbuilt("HvCanvas.DL"); }
 int32_t Save(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Save"); }
 int32_t Load(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
 void ValInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ValInit"); }
@@ -56,12 +53,7 @@ void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
 void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
-void ItemListMake(Rt&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
-void FolderReset(Rt&, int32_t) { unbuilt("HvCanvas.FolderReset"); }
-int32_t TipAdd(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipAdd"); }
-void TipSort(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TipSort"); }
 void TipLvCalc(Rt&, int32_t) { unbuilt("HvCanvas.TipLvCalc"); }
-void TipCollect(Rt&, int32_t) { unbuilt("HvCanvas.TipCollect"); }
 int32_t StatusCalc(Rt&, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
 void TipCardDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
 void TipCodeDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
@@ -75,7 +67,6 @@ void MesWinDraw2(Rt&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
 int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
-void PaTblLoad(Rt&) { unbuilt("HvCanvas.PaTblLoad"); }
 void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
 void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 #if VYR_BUILD_EN
@@ -103,7 +94,6 @@ void EnCustomPrompt(Rt&) { unbuilt("HvCanvas.EnCustomPrompt"); }
 void EnEventStat(Rt&) { unbuilt("HvCanvas.EnEventStat"); }
 int32_t EnEventChk(Rt&) { return unbuilt("HvCanvas.EnEventChk"); }
 void EnEventSet(Rt&, int32_t) { unbuilt("HvCanvas.EnEventSet"); }
-void EnBgLoad(Rt&, int32_t) { unbuilt("HvCanvas.EnBgLoad"); }
 void EnAreaSet(Rt&) { unbuilt("HvCanvas.EnAreaSet"); }
 void EnBgColSet(Rt&) { unbuilt("HvCanvas.EnBgColSet"); }
 void EnBgAnimStep(Rt&) { unbuilt("HvCanvas.EnBgAnimStep"); }
