@@ -27,14 +27,10 @@ void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 int32_t MesSkipChk(Rt&, int32_t) { return unbuilt("HvCanvas.MesSkipChk"); }
 int32_t Save(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Save"); }
 int32_t Load(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
-void ValInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ValInit"); }
 int32_t ScenarioInstall(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
 void QuestInstall(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
-int32_t QuestDataLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.QuestDataLoad"); }
 void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
 void ScenarioFlagClear(Rt&) { unbuilt("HvCanvas.ScenarioFlagClear"); }
-void ChapterTblLoad(Rt&, int32_t) { unbuilt("HvCanvas.ChapterTblLoad"); }
-void ChapterMapLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ChapterMapLoad"); }
 void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
 void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
 void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
@@ -54,7 +50,6 @@ void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.
 void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 void TipLvCalc(Rt&, int32_t) { unbuilt("HvCanvas.TipLvCalc"); }
-int32_t StatusCalc(Rt&, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
 void TipCardDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
 void TipCodeDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
 void TipAtkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
@@ -71,9 +66,6 @@ void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); 
 void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 #if VYR_BUILD_EN
 int32_t EnTabX(Rt&, int32_t) { return unbuilt("HvCanvas.EnTabX"); }
-void EnStrDrawCenter(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawCenter"); }
-void EnStrDrawRight(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawRight"); }
-void EnTextDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextDraw"); }
 void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
 void LvTextDraw(Rt&) { unbuilt("HvCanvas.LvTextDraw"); }
 void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
