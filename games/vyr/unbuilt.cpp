@@ -25,8 +25,6 @@ void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 int32_t MesSkipChk(Rt&, int32_t) { return unbuilt("HvCanvas.MesSkipChk"); }
-int32_t Save(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Save"); }
-int32_t Load(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
 int32_t ScenarioInstall(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
 void QuestInstall(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
 void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
