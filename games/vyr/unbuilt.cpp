@@ -47,7 +47,6 @@ void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
 void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
-void TipLvCalc(Rt&, int32_t) { unbuilt("HvCanvas.TipLvCalc"); }
 void TipCardDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
 void TipCodeDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
 void TipAtkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
