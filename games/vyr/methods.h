@@ -249,6 +249,7 @@ void EnEventSet(Rt& rt, int32_t canvas);
 void EnBgLoad(Rt& rt, int32_t canvas);
 void EnAreaSet(Rt& rt);
 void EnBgColSet(Rt& rt);
+void EnMapPatch(Rt& rt);
 void EnBgAnimStep(Rt& rt);
 void EnPalDraw(Rt& rt);
 void EnBgDraw(Rt& rt, int32_t inset);

@@ -40,12 +40,10 @@ int32_t EventRun(Rt&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
 void EventEffect(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
 void TileEvent(Rt&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
 int32_t AreaLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AreaLoad"); }
-void MapLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.MapLoad"); }
 int32_t MoveChack(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
 void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
 void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
-void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 void TipCardDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
 void TipCodeDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
@@ -84,7 +82,6 @@ void EnEventStat(Rt&) { unbuilt("HvCanvas.EnEventStat"); }
 int32_t EnEventChk(Rt&) { return unbuilt("HvCanvas.EnEventChk"); }
 void EnEventSet(Rt&, int32_t) { unbuilt("HvCanvas.EnEventSet"); }
 void EnAreaSet(Rt&) { unbuilt("HvCanvas.EnAreaSet"); }
-void EnBgColSet(Rt&) { unbuilt("HvCanvas.EnBgColSet"); }
 void EnBgAnimStep(Rt&) { unbuilt("HvCanvas.EnBgAnimStep"); }
 void EnPalDraw(Rt&) { unbuilt("HvCanvas.EnPalDraw"); }
 void EnBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnBgDraw"); }
