@@ -19,10 +19,16 @@ struct Build {
   const char* name;
   const char* program;
   const char* folder;
-  const char* first_unbuilt;
+  const char* ns;
 };
-const Build kBuilds[] = {{"jp", TOVRA_VYR_JP, "VyR_jp", "vyr::jp HvCanvas.GameInit is not built"},
-                         {"en", TOVRA_VYR_EN, "VyR", "vyr::en HvCanvas.EnBgLoad is not built"}};
+const Build kBuilds[] = {{"jp", TOVRA_VYR_JP, "VyR_jp", "vyr::jp"}, {"en", TOVRA_VYR_EN, "VyR", "vyr::en"}};
+
+// Where a run stops while the game is partly built: the installed cartridge
+// boots through to the title, the fresh one downloads its data and stops at
+// the scenario install.
+std::string first_unbuilt(const Build& b, const std::string& form) {
+  return std::string(b.ns) + (form == "installed" ? " HvCanvas.TitleMain" : " HvCanvas.ScenarioInstall") + " is not built";
+}
 
 class VyrProgram : public ::testing::Test {
  protected:
@@ -47,7 +53,7 @@ class VyrProgram : public ::testing::Test {
   };
   Outcome run(const Build& b, const std::string& work) {
     const std::string base = dir_ + "/run" + std::to_string(runs_++);
-    const std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", "50"};
+    const std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", "3000"};
     const std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"},
                                                     {"SDL_AUDIODRIVER", "dummy"}};
     const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, base + ".out", base + ".err");
@@ -66,7 +72,7 @@ TEST_F(VyrProgram, BothBuildsStartAndStopAtTheirFirstUnbuiltMethod) {
     for (const Build& b : kBuilds) {
       const Outcome r = run(b, copy_cartridge(form, std::string(b.name) + form));
       EXPECT_EQ(r.code, 3) << b.name << " " << form << "\n" << r.err;
-      EXPECT_NE(r.err.find(std::string("[Fatal Error] ") + b.first_unbuilt), std::string::npos)
+      EXPECT_NE(r.err.find("[Fatal Error] " + first_unbuilt(b, form)), std::string::npos)
           << b.name << " " << form << "\n" << r.err;
     }
   }
