@@ -12,7 +12,6 @@ int32_t unbuilt(const char* name) { return static_cast<int32_t>(tovra::games::un
 }  // namespace
 
 namespace HvCanvas {
-void TitleMain(Rt&, int32_t) { unbuilt("HvCanvas.TitleMain"); }
 void DispTest(Rt&, int32_t) { unbuilt("HvCanvas.DispTest"); }
 void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
@@ -24,7 +23,6 @@ void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
-int32_t MesSkipChk(Rt&, int32_t) { return unbuilt("HvCanvas.MesSkipChk"); }
 int32_t ScenarioInstall(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
 void QuestInstall(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
 void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
@@ -60,7 +58,6 @@ void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
 void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
 void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 #if VYR_BUILD_EN
-int32_t EnTabX(Rt&, int32_t) { return unbuilt("HvCanvas.EnTabX"); }
 void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
 void LvTextDraw(Rt&) { unbuilt("HvCanvas.LvTextDraw"); }
 void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }

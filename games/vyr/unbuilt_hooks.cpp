@@ -14,5 +14,7 @@ void run_assist_self_test(tovra::DojaRuntime&, int32_t) { pass("run_assist_self_
 void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_self_test", 0); }
 bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_guarded", 0) != 0; }
 void assist_frame_update(tovra::DojaRuntime&, int32_t) { pass("assist_frame_update", 0); }
+// With no assist options the continue loads the ScratchPad's save.
+int32_t choose_continue_slot(tovra::DojaRuntime&, int32_t) { return static_cast<int32_t>(pass("choose_continue_slot", 1)); }
 
 }  // namespace vyr::VYR_NS
