@@ -23,10 +23,7 @@ void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
-int32_t ScenarioInstall(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
-void QuestInstall(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
 void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
-void ScenarioFlagClear(Rt&) { unbuilt("HvCanvas.ScenarioFlagClear"); }
 void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
 void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
 void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
