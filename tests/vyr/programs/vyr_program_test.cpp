@@ -24,10 +24,6 @@ struct Build {
 };
 const Build kBuilds[] = {{"jp", TOVRA_VYR_JP, "VyR_jp", "vyr::jp"}, {"en", TOVRA_VYR_EN, "VyR", "vyr::en"}};
 
-// Where a run on the fresh cartridge stops while the game is partly built:
-// it downloads its data and stops at the scenario install.
-std::string first_unbuilt(const Build& b) { return std::string(b.ns) + " HvCanvas.ScenarioInstall is not built"; }
-
 // A pixel of a program's frame dump (P6, the 240 x 240 screen at 3 x from the
 // top left), as 0xRRGGBB; -1 when the dump is not a picture that large.
 int64_t pixel(const std::string& ppm, int x, int y) {
@@ -68,6 +64,7 @@ class VyrProgram : public ::testing::Test {
     int code = -1;
     std::string err;
     std::string ppm;  // the last frame
+    std::string out;
   };
   Outcome run(const Build& b, const std::string& work) {
     const std::string base = dir_ + "/run" + std::to_string(runs_++);
@@ -80,6 +77,7 @@ class VyrProgram : public ::testing::Test {
     r.code = tovra::test::wait_exit(pid, 60000);
     tovra::platform::read_file(base + ".err", r.err);
     tovra::platform::read_file(base + ".ppm", r.ppm);
+    tovra::platform::read_file(base + ".out", r.out);
     return r;
   }
 
@@ -103,11 +101,18 @@ TEST_F(VyrProgram, InstalledCartridgeReachesTheTitle) {
   }
 }
 
-TEST_F(VyrProgram, FreshCartridgeDownloadsItsData) {
+// The fresh cartridge downloads and installs its data through the offline
+// service (scenario 1's install says its five block sizes), then shows the
+// title; the next run finds the data installed and downloads nothing.
+TEST_F(VyrProgram, FreshCartridgeInstallsOnceThenReachesTheTitle) {
   for (const Build& b : kBuilds) {
-    const Outcome r = run(b, copy_cartridge("fresh", std::string(b.name) + "fresh"));
-    EXPECT_EQ(r.code, 3) << b.name << "\n" << r.err;
-    EXPECT_NE(r.err.find("[Fatal Error] " + first_unbuilt(b)), std::string::npos) << b.name << "\n" << r.err;
+    const std::string work = copy_cartridge("fresh", std::string(b.name) + "fresh");
+    for (int pass = 0; pass < 2; ++pass) {
+      const Outcome r = run(b, work);
+      EXPECT_EQ(r.code, 0) << b.name << " " << pass << "\n" << r.err;
+      EXPECT_EQ(r.out.find("75dat:") != std::string::npos, pass == 0) << b.name << " " << pass << "\n" << r.out;
+      EXPECT_EQ(pixel(r.ppm, 230, 238), 0xB80032) << b.name << " " << pass;
+    }
   }
 }
 
