@@ -2,3 +2,4 @@
 #define VYR_BUILD_EN 0
 #include "tests/vyr/build_tests.inc"
 #include "tests/vyr/draw_tests.inc"
+#include "tests/vyr/save_install_tests.inc"

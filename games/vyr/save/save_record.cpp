@@ -51,9 +51,9 @@ const Group kGroups[] = {
          at(rt, c, 3) = r[14] & 255;
        }
      }},
-    {"scene and melody", 16, 19,
+    {"scene", 16, 16, [](DojaRuntime&, Record& r, bool s) { plain(r, 16, sf_app_HvCanvas_back_menu, s); }},
+    {"melody and item rows", 18, 19,
      [](DojaRuntime&, Record& r, bool s) {
-       plain(r, 16, sf_app_HvCanvas_back_menu, s);
        plain(r, 18, sf_app_HvCanvas_now_bgm, s);
        plain(r, 19, sf_app_HvCanvas_item_num, s);
      }},
