@@ -27,7 +27,11 @@ struct Slice {
 constexpr Slice kQebMelody{420624, 440465};
 constexpr Slice kVyrMelody{420624, 443098};
 constexpr Slice kQebData{3396, 368677};
-constexpr Slice kVyrData{3396, 367492};
+// The second game's data file starts with its 42 block sizes at 3496; the
+// file ends where its blocks end, which is where the game's chapter area
+// begins, so the slice is measured from the sizes rather than fixed.
+constexpr size_t kVyrDataPos = 3496;
+constexpr size_t kVyrDataBlocks = 42;
 
 constexpr int32_t kDefaultDownloadLength = 128000;
 constexpr size_t kQebRecord = 1748;
@@ -63,6 +67,22 @@ std::vector<uint8_t> cut(const std::vector<uint8_t>& image, Slice s) {
   if (image.size() < s.end) return {};
   return std::vector<uint8_t>(image.begin() + static_cast<std::ptrdiff_t>(s.begin),
                               image.begin() + static_cast<std::ptrdiff_t>(s.end));
+}
+
+// The data file of a second-game image, or nothing when its size table is
+// missing, holds a negative size or runs past the image.
+std::vector<uint8_t> vyr_data_file(const std::vector<uint8_t>& image) {
+  const size_t head = kVyrDataPos + 4 * kVyrDataBlocks;
+  if (image.size() < head) return {};
+  size_t end = head;
+  for (size_t i = 0; i < kVyrDataBlocks; ++i) {
+    const size_t p = kVyrDataPos + 4 * i;
+    const uint32_t n = uint32_t{image[p]} << 24 | uint32_t{image[p + 1]} << 16 | uint32_t{image[p + 2]} << 8 | image[p + 3];
+    if (n > 0x7FFFFFFFu) return {};
+    end += n;
+    if (end > image.size()) return {};
+  }
+  return cut(image, Slice{kVyrDataPos, end});
 }
 
 }  // namespace
@@ -127,7 +147,7 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     } else if (p.size() > 11 && contains(p, "data/mld/mld")) {
       blob = second ? cut(vyr_sp, kVyrMelody) : cut(qeb_sp, kQebMelody);
     } else if (p.size() > 8 && contains(p, "data/data")) {
-      blob = second ? cut(vyr_sp, kVyrData) : cut(qeb_sp, kQebData);
+      blob = second ? vyr_data_file(vyr_sp) : cut(qeb_sp, kQebData);
     }
     if (static_cast<size_t>(offset) < blob.size()) {
       size_t n = std::min(blob.size() - static_cast<size_t>(offset), static_cast<size_t>(length));

@@ -21,4 +21,13 @@ int32_t HvCanvas_UrlCut(DojaRuntime& rt, int32_t text, int32_t separator);
 // returns the count read so far (0).
 int32_t HvCanvas_ResRead(DojaRuntime& rt, int32_t url, int32_t array);
 
+// HvCanvas.DataGet of both games: one GET of the data script `script` (the
+// fixed base URL and script path, ending in "path=") for the URL-encoded
+// path with offset, length and checkmodel, and one read of the reply into
+// dst. The count read, or -1 when fewer than 2 bytes arrived or the request
+// failed; a failure prints `failure_label` and the exception when the label
+// is not null.
+int32_t HvCanvas_DataGet(DojaRuntime& rt, const char* script, int32_t path, int32_t offset, int32_t length,
+                         int32_t checkmodel, int32_t dst, const char* failure_label);
+
 }  // namespace tovra::games

@@ -24,6 +24,11 @@ void run_autosave_self_test(tovra::DojaRuntime& rt, int32_t canvas);
 // JavaExceptions.
 bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas);
 
+// The save slot a continue from the title loads: 0 backed out (the title
+// stays), 1 the ScratchPad's save, 2 the autosave record (armed for the next
+// load).
+int32_t choose_continue_slot(tovra::DojaRuntime& rt, int32_t canvas);
+
 // Assist options, autosave tick and slot hotkeys, once a frame.
 void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas);
 

@@ -24,6 +24,11 @@ namespace App {
 void start(Rt& rt, int32_t app);
 }  // namespace App
 
+namespace Folder {
+// Folder.<init>: the two 30-slot arrays of a fresh folder.
+void init(Rt& rt, int32_t folder);
+}  // namespace Folder
+
 namespace HvCanvas {
 
 // ---- entry, statics and canvas ----
@@ -58,6 +63,8 @@ int32_t MesSkipChk(Rt& rt, int32_t canvas);
 void GameInit(Rt& rt, int32_t canvas);
 void urlSet(Rt& rt);
 void DL(Rt& rt, int32_t canvas);
+int32_t DataGet(Rt& rt, int32_t path, int32_t offset, int32_t length, int32_t checkmodel, int32_t dst);
+int32_t mldAddDL(Rt& rt);
 
 // ---- sprites and animations ----
 void SprDraw(Rt& rt, int32_t sheet, int32_t cell, int32_t x, int32_t y, int32_t buf);
@@ -197,10 +204,11 @@ void SortBoxDraw(Rt& rt, int32_t canvas);
 int32_t GetItem(Rt& rt, int32_t kind, int32_t take, int32_t value);
 void ItemListMake(Rt& rt, int32_t a);
 void FolderReset(Rt& rt, int32_t folder);
+int32_t FolderChk(Rt& rt, int32_t folder);
 int32_t TipAdd(Rt& rt, int32_t folder, int32_t slot, int32_t entry);
 void TipSort(Rt& rt, int32_t canvas, int32_t mode);
 void TipLvCalc(Rt& rt, int32_t tip);
-void TipCollect(Rt& rt, int32_t canvas);
+void TipCollect(Rt& rt, int32_t id);
 int32_t StatusCalc(Rt& rt, int32_t mode);
 // Chip cards and their parts.
 void TipCardDraw(Rt& rt, int32_t tip, int32_t x, int32_t y, int32_t form, int32_t flag);
@@ -324,6 +332,7 @@ void EnEventSet(Rt& rt, int32_t canvas);
 void EnBgLoad(Rt& rt, int32_t canvas);
 void EnAreaSet(Rt& rt);
 void EnBgColSet(Rt& rt);
+void EnMapPatch(Rt& rt);
 void EnBgAnimStep(Rt& rt);
 void EnPalDraw(Rt& rt);
 void EnBgDraw(Rt& rt, int32_t inset);

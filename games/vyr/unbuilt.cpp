@@ -12,7 +12,6 @@ int32_t unbuilt(const char* name) { return static_cast<int32_t>(tovra::games::un
 }  // namespace
 
 namespace HvCanvas {
-void TitleMain(Rt&, int32_t) { unbuilt("HvCanvas.TitleMain"); }
 void DispTest(Rt&, int32_t) { unbuilt("HvCanvas.DispTest"); }
 void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
@@ -23,20 +22,7 @@ void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
-int32_t MesSkipChk(Rt&, int32_t) { return unbuilt("HvCanvas.MesSkipChk"); }
-void GameInit(Rt&, int32_t) { unbuilt("HvCanvas.GameInit"); }
-void urlSet(Rt&) { unbuilt("HvCanvas.urlSet"); }
-void DL(Rt&, int32_t) { unbuilt("HvCanvas.DL"); }
-int32_t Save(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Save"); }
-int32_t Load(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
-void ValInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ValInit"); }
-int32_t ScenarioInstall(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
-void QuestInstall(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
-int32_t QuestDataLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.QuestDataLoad"); }
 void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
-void ScenarioFlagClear(Rt&) { unbuilt("HvCanvas.ScenarioFlagClear"); }
-void ChapterTblLoad(Rt&, int32_t) { unbuilt("HvCanvas.ChapterTblLoad"); }
-void ChapterMapLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ChapterMapLoad"); }
 void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
 void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
 void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
@@ -48,28 +34,18 @@ int32_t EventRun(Rt&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
 void EventEffect(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
 void TileEvent(Rt&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
 int32_t AreaLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AreaLoad"); }
-void MapLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.MapLoad"); }
 int32_t MoveChack(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
 void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
 void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
-void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
 int32_t SkillSet(Rt&, int32_t) { return unbuilt("HvCanvas.SkillSet"); }
 void SkillRemove(Rt&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
 void SkillListDraw(Rt&) { unbuilt("HvCanvas.SkillListDraw"); }
 void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
-void ItemListMake(Rt&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
-void FolderReset(Rt&, int32_t) { unbuilt("HvCanvas.FolderReset"); }
-int32_t TipAdd(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipAdd"); }
-void TipSort(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TipSort"); }
-void TipLvCalc(Rt&, int32_t) { unbuilt("HvCanvas.TipLvCalc"); }
-void TipCollect(Rt&, int32_t) { unbuilt("HvCanvas.TipCollect"); }
-int32_t StatusCalc(Rt&, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
 int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
-void PaTblLoad(Rt&) { unbuilt("HvCanvas.PaTblLoad"); }
 void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
 void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 void AtaPoseSet(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.AtaPoseSet"); }
@@ -77,10 +53,6 @@ int32_t EneStep(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EneSt
 void DelvHitChk(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.DelvHitChk"); }
 int32_t PanelFreeChk(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
 #if VYR_BUILD_EN
-int32_t EnTabX(Rt&, int32_t) { return unbuilt("HvCanvas.EnTabX"); }
-void EnStrDrawCenter(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawCenter"); }
-void EnStrDrawRight(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawRight"); }
-void EnTextDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextDraw"); }
 void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
 void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
 void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
@@ -99,9 +71,7 @@ void EnCustomPrompt(Rt&) { unbuilt("HvCanvas.EnCustomPrompt"); }
 void EnEventStat(Rt&) { unbuilt("HvCanvas.EnEventStat"); }
 int32_t EnEventChk(Rt&) { return unbuilt("HvCanvas.EnEventChk"); }
 void EnEventSet(Rt&, int32_t) { unbuilt("HvCanvas.EnEventSet"); }
-void EnBgLoad(Rt&, int32_t) { unbuilt("HvCanvas.EnBgLoad"); }
 void EnAreaSet(Rt&) { unbuilt("HvCanvas.EnAreaSet"); }
-void EnBgColSet(Rt&) { unbuilt("HvCanvas.EnBgColSet"); }
 void EnBgAnimStep(Rt&) { unbuilt("HvCanvas.EnBgAnimStep"); }
 void EnPalDraw(Rt&) { unbuilt("HvCanvas.EnPalDraw"); }
 void EnBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnBgDraw"); }

@@ -14,6 +14,8 @@ void run_assist_self_test(tovra::DojaRuntime&, int32_t) { pass("run_assist_self_
 void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_self_test", 0); }
 bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_guarded", 0) != 0; }
 void assist_frame_update(tovra::DojaRuntime&, int32_t) { pass("assist_frame_update", 0); }
+// With no assist options the continue loads the ScratchPad's save.
+int32_t choose_continue_slot(tovra::DojaRuntime&, int32_t) { return static_cast<int32_t>(pass("choose_continue_slot", 1)); }
 
 void assist_scale_buster_power(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { pass("assist_scale_buster_power", 0); }
 int32_t assist_scale_damage_taken(tovra::DojaRuntime&, int32_t damage) {

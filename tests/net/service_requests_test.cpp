@@ -52,12 +52,25 @@ void expect_frame(const HttpResponse& r, const std::string& what) {
 constexpr size_t kQebImage = 440465;  // just long enough for every QeB slice
 constexpr size_t kVyrImage = 443098;
 
+// The second game's data file: 42 block sizes at 3496, then the blocks; the
+// service measures the file by its sizes.
+constexpr size_t kVyrData = 3496;
+constexpr size_t kVyrDataEnd = 3664 + 42 * 7000;
+void put_vyr_sizes(Bytes& image) {
+  for (size_t i = 0; i < 42; ++i) {
+    Bytes w;
+    u32be(w, 7000);
+    std::copy(w.begin(), w.end(), image.begin() + static_cast<std::ptrdiff_t>(kVyrData + 4 * i));
+  }
+}
+
 class ServiceRequests : public ::testing::Test {
  protected:
   void SetUp() override {
     state.fill_npc_ranking();
     qeb = image(kQebImage, 1);
     vyr = image(kVyrImage, 77);
+    put_vyr_sizes(vyr);
     state.qeb_sp = qeb;
     state.vyr_sp = vyr;
   }
@@ -85,8 +98,8 @@ TEST_F(ServiceRequests, DownloadSlicesOfBothGames) {
       {"http://h/i/sreg/dataget.php?path=http%3A%2F%2Fh%2Fdata%2Fdata%25s.dat&offset=256000&length=128000",
        slice(qeb, 3396 + 256000, 368677)},
       {"/i/sreg/dataget.php?path=/qunvyr/data/data%25s.dat&offset=128000&length=128000",
-       slice(vyr, 3396 + 128000, 3396 + 256000)},
-      {"/i/sreg/dataget.php?path=/qun2/data/data.dat&offset=256000", slice(vyr, 3396 + 256000, 367492)},
+       slice(vyr, kVyrData + 128000, kVyrData + 256000)},
+      {"/i/sreg/dataget.php?path=/qun2/data/data.dat&offset=256000", slice(vyr, kVyrData + 256000, kVyrDataEnd)},
       // Melody archives.
       {"/i/sreg/dataget.php?path=http%3A%2F%2Fh%2Fdata%2Fmld%2Fmld%25s.jar&offset=0&length=128000",
        slice(qeb, 420624, 440465)},
@@ -161,7 +174,7 @@ TEST_F(ServiceRequests, RankingFileMonths) {
 
 TEST_F(ServiceRequests, ShortImagesServeNothing) {
   state.qeb_sp.resize(440464);  // one byte short of the melody slice
-  state.vyr_sp.resize(367491);  // one byte short of the data slice
+  state.vyr_sp.resize(kVyrDataEnd - 1);  // one byte short of the data file
   EXPECT_TRUE(ask("/i/sreg/dataget.php?path=data/mld/mld.jar").body.empty());
   EXPECT_EQ(ask("/i/sreg/dataget.php?path=data/data.dat&length=4").body, slice(qeb, 3396, 3400));
   EXPECT_TRUE(ask("/i/sreg/dataget.php?path=qunvyr/data/data.dat").body.empty());
@@ -173,10 +186,17 @@ TEST_F(ServiceRequests, GameProgramServesItsOwnImage) {
   // carry no game name.
   ServiceState own;
   Bytes v = image(kVyrImage, 5);
+  put_vyr_sizes(v);
   own.hand_over_image(ServiceGame::Vyr, v.data(), v.size());
   EXPECT_TRUE(own.qeb_sp.empty());
   HttpResponse r = own.handle_request("GET", "http://127.0.0.1/i/sreg/dataget.php?path=http%3A%2F%2F127.0.0.1%2Fdata%2Fdata%25s.dat&offset=0&length=16", {}, {});
-  EXPECT_EQ(r.body, slice(v, 3396, 3412));
+  EXPECT_EQ(r.body, slice(v, kVyrData, kVyrData + 16));
+  // A size table that runs past the image serves nothing rather than bytes
+  // that are not the data file.
+  v[kVyrData] = 0x7F;
+  ServiceState bad;
+  bad.hand_over_image(ServiceGame::Vyr, v.data(), v.size());
+  EXPECT_TRUE(bad.handle_request("GET", "/i/sreg/dataget.php?path=data/data%25s.dat&offset=0&length=16", {}, {}).body.empty());
 }
 
 TEST_F(ServiceRequests, SimpleKindsTable) {

@@ -3,3 +3,4 @@
 #include "tests/vyr/build_tests.inc"
 #include "tests/vyr/draw_tests.inc"
 #include "tests/vyr/vod_tests.inc"
+#include "tests/vyr/save_install_tests.inc"
