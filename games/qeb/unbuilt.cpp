@@ -16,25 +16,14 @@ int32_t unbuilt(const char* name) {
 namespace HvCanvas {
 void AtaAction(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaAction"); }
 void AtaAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AtaAnime"); }
-int32_t AtaChild(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaChild"); }
 int32_t AtaDamage(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaDamage"); }
 void AtaDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.AtaDraw"); }
-int32_t AtaEffSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaEffSet"); }
-void AtaEnd(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AtaEnd"); }
-int32_t AtaGet(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.AtaGet"); }
-void AtaGraSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AtaGraSet"); }
 void AtaHit(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaHit"); }
 void AtaHitArea(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaHitArea"); }
 void AtaHitEff(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.AtaHitEff"); }
 int32_t AtaHitTime(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.AtaHitTime"); }
-void AtaObjPut(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaObjPut"); }
-void AtaPatSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AtaPatSet"); }
-int32_t AtaSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaSet"); }
-void AtaStartPos(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaStartPos"); }
-void AtaTarget(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaTarget"); }
 int32_t AtrChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtrChk"); }
 void BattleDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.BattleDraw"); }
-void BattleInit(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
 void BattleMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 int32_t BattleRank(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.BattleRank"); }
 int32_t BitGet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BitGet"); }
@@ -49,12 +38,9 @@ int32_t DelvAtaSet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCa
 void DelvDown(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvDown"); }
 void DelvDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.DelvDraw"); }
 int32_t DelvHitChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvHitChk"); }
-void DelvInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvInit"); }
-void DelvLoad(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvLoad"); }
 void DelvMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvMove"); }
 void DelvNumDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvNumDraw"); }
 void DelvPanelChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvPanelChk"); }
-void DelvPoseSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.DelvPoseSet"); }
 int32_t DelvStep(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvStep"); }
 void DispTest(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DispTest"); }
 int32_t EneAction(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EneAction"); }
@@ -68,11 +54,6 @@ int32_t EneHitChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { ret
 int32_t EneMoveChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EneMoveChk"); }
 void EneNumDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneNumDraw"); }
 void EnePanelChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EnePanelChk"); }
-void EnePoseInit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EnePoseInit"); }
-void EnePoseSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EnePoseSet"); }
-int32_t EneSearch(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.EneSearch"); }
-void EneSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EneSet"); }
-void EneStatSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EneStatSet"); }
 void EneTurnPass(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EneTurnPass"); }
 void EneWarp(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneWarp"); }
 int32_t EscCh(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EscCh"); }
@@ -97,22 +78,10 @@ void NetListDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.NetListDraw"); }
 void NetListMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetListMain"); }
 void NetMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetMain"); }
 void NetObjDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
-void ObjBreak(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjBreak"); }
 void ObjDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjDraw"); }
 void ObjMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjMove"); }
-void ObjPair(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjPair"); }
 void ObjProc(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjProc"); }
-void ObjSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjSet"); }
 void OptionMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
-void PanelAriaChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.PanelAriaChk"); }
-void PanelElem(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelElem"); }
-int32_t PanelFreeChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
-void PanelInit(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelInit"); }
-void PanelLeave(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.PanelLeave"); }
-int32_t PanelPick(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PanelPick"); }
-void PanelProc(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.PanelProc"); }
-int32_t PanelRandom(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.PanelRandom"); }
-void PanelSet(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PanelSet"); }
 int32_t PaSearch(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PaSearch"); }
 int32_t PaStepChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PaStepChk"); }
 void QuestInstall(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
@@ -134,7 +103,6 @@ void ShopFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopFrameDr
 void ShopListMake(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
 void ShopLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
 void ShopMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
-int32_t SidePanelGet(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.SidePanelGet"); }
 void SkillColCalc(tovra::DojaRuntime&) { unbuilt("HvCanvas.SkillColCalc"); }
 void SkillListDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.SkillListDraw"); }
 void SkillRemove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
@@ -167,10 +135,8 @@ void TraderSwap(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderSwap"); 
 void TraderTblLoad(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
 void VodDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodDraw"); }
 void VodMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
-void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
 int32_t ZoneChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ZoneChk"); }
 #if QEB_BUILD_EN
-int32_t BusterMaxMul(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BusterMaxMul"); }
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
 int32_t EnCodeFix(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EnCodeFix"); }
 void EnMesDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnMesDraw"); }
@@ -185,20 +151,15 @@ void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 }  // namespace HvCanvas
 
 namespace Delv {
-void init(tovra::DojaRuntime&, int32_t) { unbuilt("Delv.<init>"); }
 }  // namespace Delv
 
 namespace Ene {
-void init(tovra::DojaRuntime&, int32_t) { unbuilt("Ene.<init>"); }
-int32_t Get(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("Ene.Get"); }
 }  // namespace Ene
 
 namespace Ata {
-void init(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("Ata.<init>"); }
 }  // namespace Ata
 
 namespace Okimono {
-void init(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("Okimono.<init>"); }
 }  // namespace Okimono
 
 namespace Folder {
