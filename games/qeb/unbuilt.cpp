@@ -14,47 +14,24 @@ int32_t unbuilt(const char* name) {
 }  // namespace
 
 namespace HvCanvas {
-void AtaAction(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaAction"); }
 void AtaAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.AtaAnime"); }
-int32_t AtaDamage(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtaDamage"); }
 void AtaDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.AtaDraw"); }
-void AtaHit(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaHit"); }
-void AtaHitArea(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.AtaHitArea"); }
-void AtaHitEff(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.AtaHitEff"); }
-int32_t AtaHitTime(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.AtaHitTime"); }
 int32_t AtrChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AtrChk"); }
 void BattleDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.BattleDraw"); }
 void BattleMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 int32_t BattleRank(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.BattleRank"); }
 int32_t BitGet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BitGet"); }
-int32_t BusterSet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BusterSet"); }
-int32_t Code99(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.Code99"); }
 void CustomCommit(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomCommit"); }
 void CustomMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
 void DebugMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
-int32_t Delv_Hit(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.Delv_Hit"); }
 void DelvAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvAnime"); }
-int32_t DelvAtaSet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.DelvAtaSet"); }
-void DelvDown(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvDown"); }
 void DelvDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.DelvDraw"); }
 int32_t DelvHitChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvHitChk"); }
-void DelvMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvMove"); }
 void DelvNumDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvNumDraw"); }
-void DelvPanelChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvPanelChk"); }
-int32_t DelvStep(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvStep"); }
 void DispTest(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DispTest"); }
-int32_t EneAction(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EneAction"); }
-void EneActSet(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EneActSet"); }
 void EneAnime(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneAnime"); }
-int32_t EneAtaSet(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.EneAtaSet"); }
-void EneDelete(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneDelete"); }
-void EneDown(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneDown"); }
 void EneDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EneDraw"); }
-int32_t EneHitChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EneHitChk"); }
-int32_t EneMoveChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EneMoveChk"); }
 void EneNumDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneNumDraw"); }
-void EnePanelChk(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EnePanelChk"); }
-void EneTurnPass(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EneTurnPass"); }
 void EneWarp(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.EneWarp"); }
 int32_t EscCh(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EscCh"); }
 void EventCmd(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EventCmd"); }
@@ -79,8 +56,6 @@ void NetListMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetListMain")
 void NetMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.NetMain"); }
 void NetObjDraw(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void ObjDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjDraw"); }
-void ObjMove(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ObjMove"); }
-void ObjProc(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ObjProc"); }
 void OptionMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 int32_t PaSearch(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.PaSearch"); }
 int32_t PaStepChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PaStepChk"); }
@@ -122,12 +97,10 @@ int32_t TipListMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unb
 void TipMbDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
 int32_t TipMove(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipMove"); }
 void TipNameDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
-void TipNext(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNext"); }
 void TipNowDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNowDraw"); }
 int32_t TipRandom(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 void TipSelCalc(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipSelCalc"); }
 int32_t TipSelChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
-void TipUse(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.TipUse"); }
 void TraderDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.TraderDraw"); }
 void TraderFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderFrameDraw"); }
 void TraderMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
