@@ -19,59 +19,21 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/peers.h"
 #include "tests/qeb/battle_frame.h"
-#include "tools/fixtures/qeb_cartridge.h"
+#include "bench/qeb_bench_env.h"
 
 namespace {
 
 using namespace qeb;
 using namespace qeb::jp;
 using tovra::games::at;
-namespace cart = tovra::fixtures::qeb_cartridge;
-
-struct TempCartridge {
-  std::string dir = tovra::platform::make_private_temp_dir("qebbattle");
-  TempCartridge() { cart::write(cart::Form::Installed, dir); }
-  ~TempCartridge() { tovra::platform::remove_tree(dir); }
-};
-const std::string& cartridge_dir() {
-  static const TempCartridge cartridge;
-  return cartridge.dir;
-}
-
-// Stands in for the start-up download (its last step builds the sprite
-// sets); the other methods not built yet answer nothing.
-class DataStandIn : public tovra::games::UnbuiltProbe {
- public:
-  DataStandIn(tovra::DojaRuntime& rt, int32_t canvas) : rt_(rt), canvas_(canvas) { tovra::games::set_unbuilt_probe(this); }
-  ~DataStandIn() override { tovra::games::set_unbuilt_probe(nullptr); }
-  int64_t method(const char*, const char* name) override {
-    if (std::strcmp(name, "HvCanvas.DL") == 0) HvCanvas::SprLoad(rt_, canvas_);
-    return 0;
-  }
-  bool hook(const char*, const char*, int64_t&) override { return false; }
-
- private:
-  tovra::DojaRuntime& rt_;
-  int32_t canvas_;
-};
+using qeb_bench::DataStandIn;
 
 struct DenseBattle {
   tovra::DojaRuntime rt;
   int32_t canvas = 0;
   std::unique_ptr<DataStandIn> stand_in;
   explicit DenseBattle(bool null_target) {
-    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
-    rt.fast_forward = 1;
-    const std::string base = cartridge_dir() + "/assets/QeB_jp";
-    rt.jar_path = base + "/bin/QeB.jar";
-    rt.sp_path = base + "/sp/QeB.sp";
-    rt.sav_path = cartridge_dir() + "/unused.sav";
-    tovra::platform::read_file(rt.sp_path, rt.scratchpad);
-    rt.data_offset = 0;
-    tovra::create_standard_objects(rt);
-    HvCanvas::clinit(rt);
-    canvas = tovra::new_object(rt, qeb::kClass_HvCanvas, qeb::kFields_HvCanvas, 0);
-    HvCanvas::init(rt, canvas);
+    canvas = qeb_bench::open_game(rt);
     stand_in = std::make_unique<DataStandIn>(rt, canvas);
     main_loop::setup(rt, canvas);
     HV(scene) = 3;

@@ -135,62 +135,61 @@ void EnSprDraw(DojaRuntime& rt) {
 }
 #endif
 
-void DelvAnime(DojaRuntime& rt, int32_t) {
-  DV(ani_flg) = 1;
-  DV(delay) -= 1;
-  if (DV(delay) >= 0) {
-    DV(ani_flg) = 0;
+namespace {
+// The animation timer shared by the navi, the enemies and the attack
+// objects: the start delay, the loop section, then the hold on the last
+// frame (hold < 0: for ever). A loop count of the navi and the enemies stops
+// at 0; an attack's count of -1 loops without end.
+struct Timer {
+  int32_t& ani_flg;
+  int32_t& delay;
+  int32_t& loop;
+  int32_t loop_s;
+  int32_t loop_e;
+  int32_t& hold;
+  int32_t& frm;
+};
+
+template <class NextCell>
+void run_timer(const Timer& t, NextCell next_cell, bool loop_stops_at_zero) {
+  t.ani_flg = 1;
+  t.delay -= 1;
+  if (t.delay >= 0) {
+    t.ani_flg = 0;
     return;
   }
-  DV(delay) = 0;
-  if (DV(loop) != 0) {
-    if (DV(frm) == DV(loop_e) + 1) {
-      DV(frm) = DV(loop_s);
-      DV(loop) -= 1;
-      if (DV(loop) < 0) DV(loop) = 0;
+  t.delay = 0;
+  if (t.loop != 0) {
+    if (t.frm == t.loop_e + 1) {
+      t.frm = t.loop_s;
+      t.loop -= 1;
+      if (loop_stops_at_zero && t.loop < 0) t.loop = 0;
     }
     return;
   }
-  if (cell_at(rt, at(rt, DV(delv_pose_a), 0), at(rt, DV(delv_pose_b), 0), DV(frm) + 1) != -2) return;
-  if (DV(hold) < 0) {
-    DV(ani_flg) = 0;
+  if (next_cell() != -2) return;
+  if (t.hold < 0) {
+    t.ani_flg = 0;
     return;
   }
-  DV(hold) -= 1;
-  if (DV(hold) < 0) {
-    DV(hold) = 0;
+  t.hold -= 1;
+  if (t.hold < 0) {
+    t.hold = 0;
   } else {
-    DV(ani_flg) = 0;
+    t.ani_flg = 0;
   }
+}
+}  // namespace
+
+void DelvAnime(DojaRuntime& rt, int32_t) {
+  run_timer({DV(ani_flg), DV(delay), DV(loop), DV(loop_s), DV(loop_e), DV(hold), DV(frm)},
+            [&] { return cell_at(rt, at(rt, DV(delv_pose_a), 0), at(rt, DV(delv_pose_b), 0), DV(frm) + 1); }, true);
 }
 
 void EneAnime(DojaRuntime& rt, int32_t ene) {
-  Ene_ani_flg(rt, ene) = 1;
-  Ene_delay(rt, ene) -= 1;
-  if (Ene_delay(rt, ene) >= 0) {
-    Ene_ani_flg(rt, ene) = 0;
-    return;
-  }
-  Ene_delay(rt, ene) = 0;
-  if (Ene_loop(rt, ene) != 0) {
-    if (Ene_frm(rt, ene) == Ene_loop_e(rt, ene) + 1) {
-      Ene_frm(rt, ene) = Ene_loop_s(rt, ene);
-      Ene_loop(rt, ene) -= 1;
-      if (Ene_loop(rt, ene) < 0) Ene_loop(rt, ene) = 0;
-    }
-    return;
-  }
-  if (cell_at(rt, Ene_spr(rt, ene), at(rt, Ene_ani(rt, ene), 0), Ene_frm(rt, ene) + 1) != -2) return;
-  if (Ene_hold(rt, ene) < 0) {
-    Ene_ani_flg(rt, ene) = 0;
-    return;
-  }
-  Ene_hold(rt, ene) -= 1;
-  if (Ene_hold(rt, ene) < 0) {
-    Ene_hold(rt, ene) = 0;
-  } else {
-    Ene_ani_flg(rt, ene) = 0;
-  }
+  run_timer({Ene_ani_flg(rt, ene), Ene_delay(rt, ene), Ene_loop(rt, ene), Ene_loop_s(rt, ene), Ene_loop_e(rt, ene),
+             Ene_hold(rt, ene), Ene_frm(rt, ene)},
+            [&] { return cell_at(rt, Ene_spr(rt, ene), at(rt, Ene_ani(rt, ene), 0), Ene_frm(rt, ene) + 1); }, true);
 }
 
 void AtaDraw(DojaRuntime& rt, int32_t ata, int32_t layer, int32_t step) {
@@ -220,31 +219,9 @@ void AtaDraw(DojaRuntime& rt, int32_t ata, int32_t layer, int32_t step) {
 }
 
 void AtaAnime(DojaRuntime& rt, int32_t ata) {
-  Ata_ani_flg(rt, ata) = 1;
-  Ata_delay(rt, ata) -= 1;
-  if (Ata_delay(rt, ata) >= 0) {
-    Ata_ani_flg(rt, ata) = 0;
-    return;
-  }
-  Ata_delay(rt, ata) = 0;
-  if (Ata_loop(rt, ata) != 0) {
-    if (Ata_frm(rt, ata) == Ata_loop_e(rt, ata) + 1) {
-      Ata_frm(rt, ata) = Ata_loop_s(rt, ata);
-      Ata_loop(rt, ata) -= 1;
-    }
-    return;
-  }
-  if (cell_at(rt, Ata_spr(rt, ata), Ata_ani(rt, ata), Ata_frm(rt, ata) + 1) != -2) return;
-  if (Ata_hold(rt, ata) < 0) {
-    Ata_ani_flg(rt, ata) = 0;
-    return;
-  }
-  Ata_hold(rt, ata) -= 1;
-  if (Ata_hold(rt, ata) >= 0) {
-    Ata_ani_flg(rt, ata) = 0;
-  } else {
-    Ata_hold(rt, ata) = 0;
-  }
+  run_timer({Ata_ani_flg(rt, ata), Ata_delay(rt, ata), Ata_loop(rt, ata), Ata_loop_s(rt, ata), Ata_loop_e(rt, ata),
+             Ata_hold(rt, ata), Ata_frm(rt, ata)},
+            [&] { return cell_at(rt, Ata_spr(rt, ata), Ata_ani(rt, ata), Ata_frm(rt, ata) + 1); }, false);
 }
 
 void EneWarp(DojaRuntime& rt, int32_t ata) {

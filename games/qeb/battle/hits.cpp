@@ -30,6 +30,17 @@ void blocked_effect(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y) {
 int32_t effect_on(DojaRuntime& rt, int32_t kind, int32_t x, int32_t y) {
   return AtaSet(rt, at(rt, HV(ata), AtaGet(rt, 0)), kind, x, y, 0, 3);
 }
+
+// A field object standing on (x, y) that this side may hurt takes the hit;
+// an attack hurts one field object over its life.
+int32_t hit_field_object(DojaRuntime& rt, int32_t ata, int32_t obj, int32_t x, int32_t y, int32_t may_hit, int32_t damage) {
+  if (Okimono_x(rt, obj) != x || Okimono_y(rt, obj) != y || Ata_oki_hit(rt, ata) != 0 || may_hit != 1) return 0;
+  ObjProc(rt, obj, damage, Ata_brk_flg(rt, ata));
+  if (at(rt, Ata_w(rt, ata), 8) != 1) AtaEffSet(rt, ata, x, y, Ata_muki(rt, ata));
+  Ata_oki_hit(rt, ata) = 1;
+  Ata_hit_now(rt, ata) = 1;
+  return 1;
+}
 }  // namespace
 
 int32_t Code99(DojaRuntime&, int32_t n) { return n == 0 || n >= 4 ? 99 : n; }
@@ -206,12 +217,7 @@ int32_t AtaDamage(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t qu
         return 1;
       }
       const int32_t obj = at(rt, HV(okimono), o - 10);
-      if (Okimono_x(rt, obj) != x || Okimono_y(rt, obj) != y || Ata_oki_hit(rt, ata) != 0 || Okimono_hit_e(rt, obj) != 1) return 0;
-      ObjProc(rt, obj, power * m, Ata_brk_flg(rt, ata));
-      if (act != 1) AtaEffSet(rt, ata, x, y, Ata_muki(rt, ata));
-      Ata_oki_hit(rt, ata) = 1;
-      Ata_hit_now(rt, ata) = 1;
-      return 1;
+      return hit_field_object(rt, ata, obj, x, y, Okimono_hit_e(rt, obj), power * m);
     }
     return 0;
   }
@@ -247,12 +253,7 @@ int32_t AtaDamage(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t qu
   }
   if (o >= 10) {
     const int32_t obj = at(rt, HV(okimono), o - 10);
-    if (Okimono_x(rt, obj) != x || Okimono_y(rt, obj) != y || Ata_oki_hit(rt, ata) != 0 || Okimono_hit_p(rt, obj) != 1) return 0;
-    ObjProc(rt, obj, power * m, Ata_brk_flg(rt, ata));
-    if (act != 1) AtaEffSet(rt, ata, x, y, Ata_muki(rt, ata));
-    Ata_oki_hit(rt, ata) = 1;
-    Ata_hit_now(rt, ata) = 1;
-    return 1;
+    return hit_field_object(rt, ata, obj, x, y, Okimono_hit_p(rt, obj), power * m);
   }
   return 0;
 }
