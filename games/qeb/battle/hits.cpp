@@ -5,6 +5,7 @@
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
+#include "games/qeb/battle/internal.h"
 
 namespace qeb::QEB_NS::HvCanvas {
 
@@ -413,11 +414,7 @@ int32_t Delv_Hit(DojaRuntime& rt, int32_t delv, int32_t kind, int32_t damage, in
   DV(tip_id) = -1;
   DV(pose) = 0;
   DelvPoseSet(rt, delv, 1);
-  if (DV(ata_no) >= 0) {
-    AtaEnd(rt, at(rt, HV(ata), DV(ata_no)));
-    DV(ata_no) = -1;
-    HV(step_cnt) = 0;
-  }
+  battle::end_navi_attack(rt);
   DV(stun_old) = DV(stun_cnt);
   return 1;
 }
@@ -430,11 +427,7 @@ void DelvDown(DojaRuntime& rt, int32_t delv) {
   DV(stun_old) = 16;
   DV(pose) = 0;
   DelvPoseSet(rt, delv, 1);
-  if (DV(ata_no) >= 0) {
-    AtaEnd(rt, at(rt, HV(ata), DV(ata_no)));
-    DV(ata_no) = -1;
-    HV(step_cnt) = 0;
-  }
+  battle::end_navi_attack(rt);
 }
 
 int32_t EneHitChk(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, int32_t elem) {

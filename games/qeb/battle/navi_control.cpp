@@ -5,8 +5,20 @@
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
+#include "games/qeb/battle/internal.h"
 
-namespace qeb::QEB_NS::HvCanvas {
+namespace qeb::QEB_NS {
+
+namespace battle {
+void end_navi_attack(tovra::DojaRuntime& rt) {
+  if (TOVRA_SF(Delv, ata_no) < 0) return;
+  HvCanvas::AtaEnd(rt, tovra::games::at(rt, HV(ata), TOVRA_SF(Delv, ata_no)));
+  TOVRA_SF(Delv, ata_no) = -1;
+  HV(step_cnt) = 0;
+}
+}  // namespace battle
+
+namespace HvCanvas {
 
 using namespace tovra::games;
 using tovra::DojaRuntime;
@@ -20,12 +32,6 @@ constexpr int32_t kStepDy[5] = {0, 0, -1, 0, 1};
 
 int32_t hand_entry(DojaRuntime& rt, int32_t delv, int32_t i) { return at(rt, Delv_hand(rt, delv), i); }
 
-void end_buster_effect(DojaRuntime& rt) {
-  if (DV(ata_no) < 0) return;
-  AtaEnd(rt, at(rt, HV(ata), DV(ata_no)));
-  DV(ata_no) = -1;
-  HV(step_cnt) = 0;
-}
 }  // namespace
 
 void DelvMove(DojaRuntime& rt, int32_t delv) {
@@ -160,7 +166,7 @@ void TipUse(DojaRuntime& rt, int32_t delv, int32_t offset) {
     DV(tip_req) = (offset + DV(tip_no)) * 4;
     return;
   }
-  end_buster_effect(rt);
+  battle::end_navi_attack(rt);
   const int32_t chip = hand_entry(rt, delv, DV(tip_no));
   const int32_t waza = at(rt, HV(tbl_d), Tip_waza_no(rt, chip));
   DelvPoseSet(rt, delv, TblRec_pose(rt, waza));
@@ -203,4 +209,5 @@ int32_t BusterSet(DojaRuntime& rt, int32_t, int32_t n) {
   return 0;
 }
 
-}  // namespace qeb::QEB_NS::HvCanvas
+}  // namespace HvCanvas
+}  // namespace qeb::QEB_NS
