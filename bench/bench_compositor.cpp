@@ -1,6 +1,11 @@
 // The worst game frame for the compositor: 2,048 recorded commands, every one
 // of them matched against the previous frame's, and one in-between frame.
+// Each benchmark also reports x_memcpy: its time over a memcpy of the
+// frame's pixels (canvas, text layer and HD layer at scale 3), timed in the
+// same run.
 #include <benchmark/benchmark.h>
+
+#include "bench/memcpy_reference.h"
 
 #include "runtime/dispatch.h"
 #include "runtime/doja_runtime.h"
@@ -52,6 +57,9 @@ struct World {
   }
 };
 
+// Canvas, text layer and HD layer at scale 3.
+constexpr size_t kFrameWords = 240 * 240 * 2 + 720 * 720;
+
 void BM_WorstFrame(benchmark::State& state) {
   World w;
   FrameCompositor& fc = frame_compositor();
@@ -60,15 +68,19 @@ void BM_WorstFrame(benchmark::State& state) {
   w.draw(0);
   fc.finish_frame(w.rt.canvas.data(), w.rt.text_layer.data(), w.rt.hd_text_layer.data(), 3, true);
   int shift = 0;
+  bench::PartTimer timer;
   for (auto _ : state) {
+    timer.start();
     shift ^= 3;
     w.draw(shift);
     fc.finish_frame(w.rt.canvas.data(), w.rt.text_layer.data(), w.rt.hd_text_layer.data(), 3, true);
     if (!fc.ready() || !fc.moving() || fc.current_list().size() != 2048) state.SkipWithError("frame did not match");
     fc.render_inbetween(w.rt, 0.5f);
     benchmark::DoNotOptimize(fc.output_canvas());
+    timer.stop();
   }
   fc.clear_commands();
+  bench::report_vs_memcpy(state, timer, kFrameWords);
 }
 
 // The parts of that frame on their own.
@@ -80,14 +92,18 @@ void BM_MatchOnly(benchmark::State& state) {
   w.draw(0);
   fc.finish_frame(w.rt.canvas.data(), w.rt.text_layer.data(), w.rt.hd_text_layer.data(), 3, true);
   int shift = 0;
+  bench::PartTimer timer;
   for (auto _ : state) {
     state.PauseTiming();
     shift ^= 3;
     w.draw(shift);
     state.ResumeTiming();
+    timer.start();
     fc.finish_frame(w.rt.canvas.data(), w.rt.text_layer.data(), w.rt.hd_text_layer.data(), 3, true);
+    timer.stop();
   }
   fc.clear_commands();
+  bench::report_vs_memcpy(state, timer, kFrameWords);
 }
 
 void BM_InbetweenOnly(benchmark::State& state) {
@@ -99,11 +115,15 @@ void BM_InbetweenOnly(benchmark::State& state) {
   fc.finish_frame(w.rt.canvas.data(), w.rt.text_layer.data(), w.rt.hd_text_layer.data(), 3, true);
   w.draw(3);
   fc.finish_frame(w.rt.canvas.data(), w.rt.text_layer.data(), w.rt.hd_text_layer.data(), 3, true);
+  bench::PartTimer timer;
   for (auto _ : state) {
+    timer.start();
     fc.render_inbetween(w.rt, 0.5f);
     benchmark::DoNotOptimize(fc.output_canvas());
+    timer.stop();
   }
   fc.clear_commands();
+  bench::report_vs_memcpy(state, timer, kFrameWords);
 }
 
 BENCHMARK(BM_WorstFrame)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/memcpy_reference.h"
 #include "games/common/unbuilt.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
@@ -61,12 +62,18 @@ void BM_TitleFrame(benchmark::State& state) {
   b.boot();
   const uint64_t before = b.rt.object_count();
   int64_t frames = 0;
+  bench::PartTimer timer;
   for (auto _ : state) {
+    timer.start();
     main_loop::run_frame(b.rt, b.canvas);
+    timer.stop();
     ++frames;
   }
   state.counters["heap_objects_per_frame"] =
       frames > 0 ? static_cast<double>(b.rt.object_count() - before) / static_cast<double>(frames) : 0.0;
+  // The frame's time over a memcpy of its pixels (canvas, text layer and
+  // HD layer).
+  bench::report_vs_memcpy(state, timer, b.rt.canvas.size() + b.rt.text_layer.size() + b.rt.hd_text_layer.size());
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,27 +1,39 @@
-// Load test of the server: many relaying rooms and many HTTP clients at once
-// on 127.0.0.1, and the time of one state-file save for large account
-// tables. Bounded in rooms, players and seconds; not part of ctest.
+// Load test of the server program on 127.0.0.1: 1,000 relaying rooms of two
+// players at 16 datagrams a second each, 256 HTTP clients, 8 saves a second
+// into a state file of many accounts, and hostile clients (slow readers,
+// half-sent requests, oversized fields, wrong relay tokens), for a bounded
+// time; then the server is killed with SIGKILL and its state file is read
+// back. Also the time of one state-file write for 1,000 and 10,000 accounts.
+// Not part of ctest. Every loop here is bounded in count and time.
 //
-//   build/bench/bench_server_load
+//   build/bench/bench_server_load                   (60 s per load run)
+//   TOVRA_LOAD_SECONDS=10 build/bench/bench_server_load
 //
-// Figures: lobby requests per second while relaying, datagrams forwarded per
-// second, and the relay's forwarding delay (sender's send to peer's receive).
+// Figures of a load run: datagrams lost, relay delay p50/p99 (sender's send
+// to peer's receive), HTTP p99, the server's peak resident memory, saves
+// acknowledged and saves found in the state file after the kill.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/epoll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <sstream>
+#include <filesystem>
+#include <mutex>
+#include <random>
 #include <thread>
 
-#include "apps/server/lib/server.h"
+#include "apps/server/lib/state_writer.h"
 #include "net/http_client.h"
 #include "net/service_state.h"
 #include "platform/platform.h"
 #include "platform/socket.h"
 #include "runtime/url.h"
+#include "tests/server/support.h"  // free_port
 
 namespace {
 
@@ -30,8 +42,24 @@ using tovra::HttpResponse;
 
 constexpr int kRooms = 1000;
 constexpr int kSendsPerPlayerPerSecond = 16;
-constexpr int kRelaySeconds = 5;
-constexpr int kHttpThreads = 8;
+constexpr int kHttpClients = 256;
+constexpr int kHttpThinkMs = 100;  // each client: one request, then this pause
+constexpr int kSavers = 8;         // one save a second each
+constexpr int kSlowReaders = 16;
+constexpr int kHalfSent = 300;
+constexpr int kWrongTokensPerSecond = 2000;
+
+// TOVRA_LOAD_RELAY_ONLY=1: only the rooms, for a baseline of the machine.
+bool relay_only() {
+  const char* v = std::getenv("TOVRA_LOAD_RELAY_ONLY");
+  return v && *v == '1';
+}
+
+int load_seconds() {
+  const char* v = std::getenv("TOVRA_LOAD_SECONDS");
+  int s = v ? std::atoi(v) : 60;
+  return std::clamp(s, 1, 600);
+}
 
 uint64_t now_us() { return static_cast<uint64_t>(p::steady_ms_precise() * 1000.0); }
 
@@ -59,44 +87,136 @@ std::vector<uint8_t> datagram(uint8_t kind, uint8_t slot, uint32_t room, uint32_
   return d;
 }
 
-uint16_t free_port() {
-  p::SocketAddress any;
-  p::ipv4_address("127.0.0.1", 0, any);
-  p::socket_t t = p::open_socket(AF_INET, p::SocketKind::Stream);
-  p::bind_socket(t, any);
-  uint16_t port = p::local_port(t);
-  p::close_socket(t);
-  return port;
+p::socket_t udp_from(const std::string& source) {
+  p::socket_t s = p::open_socket(AF_INET, p::SocketKind::Datagram);
+  p::SocketAddress a;
+  p::ipv4_address(source, 0, a);
+  p::bind_socket(s, a);
+  p::set_nonblocking(s, true);
+  return s;
 }
 
-// The server in-process on a thread of its own, as the program runs it.
-struct RunningServer {
-  RunningServer() : dir(p::make_private_temp_dir("tovra-bench-server")) {
-    tovra::server::ServerOptions o;
-    o.bind_address = "127.0.0.1";
-    o.port = free_port();
-    o.data_dir = dir;
-    o.quiet = true;
-    server = std::make_unique<tovra::server::Server>(o, out, err);
-    ok = server->start() == 0;
-    if (ok) thread = std::thread([this] {
-        while (running) server->pass();
-      });
+// One HTTP exchange from a given loopback source address: the status and
+// the body; on failure -1 (no connection), -2 (closed without an answer) or
+// -3 (no answer in time). Bounded by `timeout_ms` in all.
+int exchange(uint16_t port, const std::string& source, const std::string& request, std::string* body,
+             int timeout_ms = 5000) {
+  const int64_t deadline = p::steady_ms() + timeout_ms;
+  p::socket_t s = p::open_socket(AF_INET, p::SocketKind::Stream);
+  p::SocketAddress from, to;
+  p::ipv4_address(source, 0, from);
+  p::ipv4_address("127.0.0.1", port, to);
+  p::bind_socket(s, from);
+  if (!p::connect_with_timeout(s, to, timeout_ms)) {
+    p::close_socket(s);
+    return -1;
   }
-  ~RunningServer() {
-    running = 0;
-    if (thread.joinable()) thread.join();
-    server->shutdown();
-    p::remove_tree(dir);
+  size_t sent = 0;
+  while (sent < request.size() && p::steady_ms() < deadline) {
+    if (p::wait_writable(s, 100) != 1) continue;
+    long n = p::send_bytes(s, request.data() + sent, request.size() - sent);
+    if (n <= 0 && !p::is_would_block(p::last_socket_error())) break;
+    if (n > 0) sent += size_t(n);
   }
-  std::string address() const { return "127.0.0.1:" + std::to_string(server->port()); }
+  std::string got;
+  char buf[16384];
+  bool closed = false;
+  while (p::steady_ms() < deadline) {
+    if (p::wait_readable(s, 100) != 1) continue;
+    long n = p::recv_bytes(s, buf, sizeof buf);
+    if (n < 0 && p::is_would_block(p::last_socket_error())) continue;
+    closed = n <= 0;
+    if (n <= 0) break;
+    got.append(buf, size_t(n));
+  }
+  p::close_socket(s);
+  if (got.rfind("HTTP/1.1 ", 0) != 0) return closed ? -2 : -3;
+  size_t e = got.find("\r\n\r\n");
+  if (body) *body = e == std::string::npos ? std::string() : got.substr(e + 4);
+  return std::atoi(got.c_str() + 9);
+}
 
-  std::string dir;
-  std::ostringstream out, err;
-  std::unique_ptr<tovra::server::Server> server;
-  volatile std::sig_atomic_t running = 1;
-  bool ok = false;
-  std::thread thread;
+// A loopback connection from `source` that has sent `request` (or nothing
+// when it could not connect: kInvalidSocket).
+p::socket_t open_with(uint16_t port, const std::string& source, const std::string& request, int receive_buffer) {
+  p::socket_t s = p::open_socket(AF_INET, p::SocketKind::Stream);
+  if (receive_buffer > 0) ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+  p::SocketAddress from, to;
+  p::ipv4_address(source, 0, from);
+  p::ipv4_address("127.0.0.1", port, to);
+  p::bind_socket(s, from);
+  if (!p::connect_with_timeout(s, to, 500)) {
+    p::close_socket(s);
+    return p::kInvalidSocket;
+  }
+  p::send_bytes(s, request.data(), request.size());
+  return s;
+}
+
+// Closes and forgets the connections that the server has closed (they show
+// as readable with nothing to read), so that they are opened again.
+void drop_closed(std::vector<p::socket_t>& open) {
+  for (auto it = open.begin(); it != open.end();) {
+    char b;
+    long n = ::recv(*it, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && !p::is_would_block(p::last_socket_error()))) {
+      p::close_socket(*it);
+      it = open.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::string server_program() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / "apps" / "tovra_server").string();
+}
+
+// The built server as a child process (so that it can be killed outright).
+struct ServerChild {
+  ServerChild(const std::string& data_dir, uint16_t port) {
+    pid = ::fork();
+    if (pid == 0) {
+      const std::string program = server_program();
+      const std::string port_text = std::to_string(port);
+      ::execl(program.c_str(), program.c_str(), "--quiet", "--bind", "127.0.0.1", "--port", port_text.c_str(),
+              "--data-dir", data_dir.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~ServerChild() { kill_now(); }
+  void kill_now() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  // Peak resident memory in KiB.
+  long peak_kib() const {
+    std::string status;
+    if (!p::read_file("/proc/" + std::to_string(pid) + "/status", status)) return 0;
+    size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+  }
+  // CPU seconds the server has used (user and system).
+  double cpu_seconds() const {
+    std::string stat;
+    if (!p::read_file("/proc/" + std::to_string(pid) + "/stat", stat)) return 0;
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos) return 0;
+    std::vector<std::string> fields;
+    for (size_t i = at + 2; i < stat.size();) {
+      size_t e = stat.find(' ', i);
+      if (e == std::string::npos) e = stat.size();
+      fields.push_back(stat.substr(i, e - i));
+      i = e + 1;
+    }
+    if (fields.size() < 13) return 0;
+    return double(std::atoll(fields[11].c_str()) + std::atoll(fields[12].c_str())) / double(::sysconf(_SC_CLK_TCK));
+  }
+  pid_t pid = -1;
 };
 
 struct Player {
@@ -104,62 +224,96 @@ struct Player {
   uint32_t room = 0;
   uint32_t token = 0;
   uint8_t slot = 0;
-  bool started = false;
+  std::atomic<bool> started{false};
 };
 
-bool lobby(const std::string& address, const std::string& target, HttpResponse& r) {
-  return tovra::http_request(address, "POST", target, {}, {}, r, 5000) && r.status == 200;
+uint32_t json_u32(const std::string& body, const char* name) {
+  return static_cast<uint32_t>(std::stoul("0" + tovra::json_field(body, name)));
 }
 
-void BM_RelayAndLobbyLoad(benchmark::State& state) {
+std::string save_record(int account, uint32_t sequence) {
+  std::string r(1748, static_cast<char>(account & 0xFF));
+  put32(reinterpret_cast<uint8_t*>(r.data()), sequence);
+  return r;
+}
+
+std::string uid_of(int account) { return "LOAD" + std::to_string(account); }
+
+double percentile(std::vector<uint32_t>& v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(q * double(v.size())))] / 1000.0;
+}
+
+void BM_ServerUnderLoad(benchmark::State& state) {
+  const int accounts = static_cast<int>(state.range(0));
+  const int seconds = load_seconds();
   for (auto _ : state) {
-    RunningServer srv;
-    if (!srv.ok) {
+    const std::string dir = p::make_private_temp_dir("tovra-bench-load");
+    const std::string data = dir + "/data";
+    std::filesystem::create_directories(data);
+    {
+      // The state file the server starts from: every account has a record.
+      tovra::ServiceState seed;
+      seed.server_file_form = true;
+      seed.fill_npc_ranking();
+      for (int i = 0; i < accounts; ++i) {
+        const std::string r = save_record(i, 0);
+        seed.find_or_create_account(uid_of(i), "N" + std::to_string(i)).qeb_save.assign(r.begin(), r.end());
+      }
+      p::write_file_atomic(data + "/helvar_state.db", seed.serialize());
+    }
+    const uint16_t port = tovra::test::free_port();
+    ServerChild server(data, port);
+    int status = 0;
+    for (int i = 0; i < 600 && status != 200; ++i) {
+      status = exchange(port, "127.0.0.1", "GET /health HTTP/1.1\r\n\r\n", nullptr, 1000);
+      if (status != 200) p::sleep_ms(20);
+    }
+    if (status != 200) {
       state.SkipWithError("server did not start");
+      p::remove_tree(dir);
       return;
     }
-    const std::string address = srv.address();
     p::SocketAddress relay;
-    p::ipv4_address("127.0.0.1", srv.server->port(), relay);
+    p::ipv4_address("127.0.0.1", port, relay);
 
     // Rooms: a host creates, a guest joins, both bind their UDP sockets.
+    // Players come from 64 loopback addresses, as from many households.
     std::vector<Player> players(2 * kRooms);
     for (int r = 0; r < kRooms; ++r) {
-      HttpResponse c, j;
       const std::string n = std::to_string(r);
-      if (!lobby(address, "/pvp/create?uid=H" + n + "&name=Host" + n + "&game=qeb", c)) break;
-      std::string body(c.body.begin(), c.body.end());
-      const uint32_t room = static_cast<uint32_t>(std::stoul("0" + tovra::json_field(body, "room_id")));
-      players[2 * r] = {p::kInvalidSocket, room, static_cast<uint32_t>(std::stoul("0" + tovra::json_field(body, "token"))), 1, false};
-      if (!lobby(address, "/pvp/join?uid=G" + n + "&name=Guest" + n + "&room=" + std::to_string(room), j)) break;
-      body.assign(j.body.begin(), j.body.end());
-      players[2 * r + 1] = {p::kInvalidSocket, room, static_cast<uint32_t>(std::stoul("0" + tovra::json_field(body, "token"))), 2, false};
+      const std::string source = "127.0.1." + std::to_string(1 + r % 64);
+      std::string body;
+      if (exchange(port, source, "POST /pvp/create?uid=H" + n + "&name=Host" + n + " HTTP/1.1\r\n\r\n", &body) != 200)
+        break;
+      Player& host = players[2 * r];
+      host.room = json_u32(body, "room_id");
+      host.token = json_u32(body, "token");
+      host.slot = 1;
+      if (exchange(port, source,
+                   "POST /pvp/join?uid=G" + n + "&name=Guest" + n + "&room=" + std::to_string(host.room) +
+                       " HTTP/1.1\r\n\r\n",
+                   &body) != 200)
+        break;
+      Player& guest = players[2 * r + 1];
+      guest.room = host.room;
+      guest.token = json_u32(body, "token");
+      guest.slot = 2;
     }
     const int epoll = ::epoll_create1(0);
     for (size_t i = 0; i < players.size(); ++i) {
-      Player& pl = players[i];
-      pl.socket = p::open_socket(AF_INET, p::SocketKind::Datagram);
-      p::SocketAddress any;
-      p::ipv4_address("127.0.0.1", 0, any);
-      p::bind_socket(pl.socket, any);
-      p::set_nonblocking(pl.socket, true);
+      players[i].socket = udp_from("127.0.1." + std::to_string(1 + (i / 2) % 64));
       epoll_event ev{};
       ev.events = EPOLLIN;
       ev.data.u64 = i;
-      ::epoll_ctl(epoll, EPOLL_CTL_ADD, pl.socket, &ev);
+      ::epoll_ctl(epoll, EPOLL_CTL_ADD, players[i].socket, &ev);
     }
-    auto bind_all = [&] {
-      for (Player& pl : players) {
-        if (pl.started || pl.token == 0) continue;
-        auto d = datagram(1, pl.slot, pl.room, pl.token, 0, {});
-        p::send_datagram(pl.socket, d.data(), d.size(), relay);
-      }
-    };
 
     std::atomic<bool> stop_receiving{false};
     std::atomic<uint64_t> received{0};
     std::vector<uint32_t> delays_us;
-    delays_us.reserve(size_t(kRooms) * 2 * kSendsPerPlayerPerSecond * kRelaySeconds + 1024);
+    delays_us.reserve(size_t(kRooms) * 2 * kSendsPerPlayerPerSecond * seconds + 1024);
     std::thread receiver([&] {
       epoll_event events[256];
       uint8_t buf[1500];
@@ -167,7 +321,7 @@ void BM_RelayAndLobbyLoad(benchmark::State& state) {
         int n = ::epoll_wait(epoll, events, 256, 20);
         for (int e = 0; e < n; ++e) {
           Player& pl = players[events[e].data.u64];
-          for (;;) {
+          for (int k = 0; k < 64; ++k) {
             long got = p::recv_datagram(pl.socket, buf, sizeof buf);
             if (got < 28) break;
             if (buf[5] == 3) pl.started = true;  // PKT_START
@@ -181,39 +335,159 @@ void BM_RelayAndLobbyLoad(benchmark::State& state) {
         }
       }
     });
-    const int64_t bind_deadline = p::steady_ms() + 5000;
+    // Binds every 500 ms until started, as the game does.
+    const int64_t bind_deadline = p::steady_ms() + 10000;
     for (;;) {
-      bind_all();
-      p::sleep_ms(100);
-      bool all = std::all_of(players.begin(), players.end(), [](const Player& pl) { return pl.started; });
+      for (Player& pl : players) {
+        if (pl.started || pl.token == 0) continue;
+        auto d = datagram(1, pl.slot, pl.room, pl.token, 0, {});
+        p::send_datagram(pl.socket, d.data(), d.size(), relay);
+      }
+      p::sleep_ms(500);
+      bool all = std::all_of(players.begin(), players.end(), [](const Player& pl) { return pl.started.load(); });
       if (all || p::steady_ms() > bind_deadline) break;
     }
-    const size_t started = std::count_if(players.begin(), players.end(), [](const Player& pl) { return pl.started; });
+    const size_t started = std::count_if(players.begin(), players.end(), [](const Player& pl) { return pl.started.load(); });
 
-    // Lobby and health requests from several clients at once while the
-    // rooms relay.
-    std::atomic<bool> stop_http{false};
-    std::atomic<uint64_t> requests{0}, failures{0};
-    std::vector<std::thread> http;
-    for (int t = 0; t < kHttpThreads; ++t) {
-      http.emplace_back([&, t] {
-        const char* targets[] = {"/pvp/status", "/pvp/rooms?game=qeb", "/health", "/isr.php?ty=fg&x0=1001"};
-        for (int i = 0; !stop_http; ++i) {
-          HttpResponse r;
-          bool ok = tovra::http_request(address, "GET", targets[(i + t) % 4], {}, {}, r, 5000) && r.status == 200;
-          ++(ok ? requests : failures);
+    std::atomic<bool> stop{false};
+    const int64_t end_at = p::steady_ms() + int64_t(seconds) * 1000;
+    auto running = [&] { return !stop && p::steady_ms() < end_at; };
+
+    // HTTP clients: the lobby, the health route and the service's reads.
+    std::mutex http_mutex;
+    std::vector<uint32_t> http_us;
+    std::atomic<uint64_t> http_no_connection{0}, http_closed{0}, http_late{0};
+    std::vector<std::thread> threads;
+    const bool others = !relay_only();
+    for (int t = 0; others && t < kHttpClients; ++t) {
+      threads.emplace_back([&, t] {
+        const std::string source = "127.0.2." + std::to_string(1 + t % 128);
+        const std::string targets[] = {"/pvp/status", "/pvp/rooms?game=qeb", "/health", "/isr.php?ty=fg&x0=1001",
+                                       "/isr.php?ty=load"};
+        std::vector<uint32_t> mine;
+        for (int i = 0; running(); ++i) {
+          const std::string& target = targets[(i + t) % 5];
+          const std::string request = "GET " + target + " HTTP/1.1\r\nX-TOVRA-UID: " +
+                                      uid_of((t * 37 + i) % accounts) + "\r\n\r\n";
+          const uint64_t begin = now_us();
+          const int got = exchange(port, source, request, nullptr);
+          if (got == 200)
+            mine.push_back(static_cast<uint32_t>(now_us() - begin));
+          else
+            ++(got == -1 ? http_no_connection : got == -2 ? http_closed : http_late);
+          p::sleep_ms(kHttpThinkMs);
         }
+        std::lock_guard<std::mutex> lock(http_mutex);
+        http_us.insert(http_us.end(), mine.begin(), mine.end());
       });
     }
 
+    // Savers: one save a second each, each on accounts of its own, waiting
+    // for the answer; the newest acknowledged sequence per account.
+    std::vector<uint32_t> acknowledged(accounts, 0);
+    std::atomic<uint64_t> saves_acked{0}, saves_refused{0};
+    std::vector<uint32_t> save_us;
+    for (int t = 0; others && t < kSavers; ++t) {
+      threads.emplace_back([&, t] {
+        std::mt19937 pick(t + 1);
+        std::vector<uint32_t> mine;
+        int64_t next = p::steady_ms();
+        for (uint32_t sequence = 1; running(); ++sequence) {
+          const int account = t + kSavers * int(pick() % uint32_t(accounts / kSavers));
+          const std::string record = save_record(account, sequence);
+          const uint64_t begin = now_us();
+          std::string body;
+          const int got = exchange(port, "127.0.3." + std::to_string(1 + t),
+                                   "POST /isr.php?ty=save HTTP/1.1\r\nX-TOVRA-UID: " + uid_of(account) +
+                                       "\r\nContent-Length: 1748\r\n\r\n" + record,
+                                   &body, 10000);
+          if (got == 200 && body == std::string("\x03\x03", 2)) {
+            acknowledged[account] = sequence;  // this thread's accounts only
+            ++saves_acked;
+            mine.push_back(static_cast<uint32_t>(now_us() - begin));
+          } else {
+            ++saves_refused;
+          }
+          next += 1000;
+          while (running() && p::steady_ms() < next) p::sleep_ms(5);
+        }
+        std::lock_guard<std::mutex> lock(http_mutex);
+        save_us.insert(save_us.end(), mine.begin(), mine.end());
+      });
+    }
+
+    // Hostile clients, each from an address of its own.
+    std::atomic<uint64_t> hostile_requests{0};
+    if (others) threads.emplace_back([&] {  // slow readers of the room list
+      std::vector<p::socket_t> open;
+      while (running()) {
+        while (open.size() < size_t(kSlowReaders)) {
+          p::socket_t s = open_with(port, "127.0.4.1", "GET /pvp/rooms HTTP/1.1\r\n\r\n", 1024);
+          if (s == p::kInvalidSocket) break;
+          open.push_back(s);
+          ++hostile_requests;
+        }
+        p::sleep_ms(200);
+        drop_closed(open);
+      }
+      for (p::socket_t s : open) p::close_socket(s);
+    });
+    if (others) threads.emplace_back([&] {  // half-sent requests, reopened as they close
+      std::vector<p::socket_t> open;
+      while (running()) {
+        for (int i = 0; i < 50 && open.size() < size_t(kHalfSent); ++i) {
+          p::socket_t s =
+              open_with(port, "127.0.4.2", "POST /isr.php?ty=save HTTP/1.1\r\nContent-Length: 1748\r\n\r\nabc", 0);
+          if (s == p::kInvalidSocket) break;
+          open.push_back(s);
+          ++hostile_requests;
+        }
+        p::sleep_ms(100);
+        drop_closed(open);
+      }
+      for (p::socket_t s : open) p::close_socket(s);
+    });
+    if (others) threads.emplace_back([&] {  // oversized fields
+      const std::string big_game(200000, 'g');
+      const std::string big_header = "GET /health HTTP/1.1\r\nX-Big: " + std::string(270000, 'h') + "\r\n\r\n";
+      const std::string big_save(250000, 's');
+      for (int i = 0; running(); ++i) {
+        const int kind = i % 3;
+        std::string req = kind == 0   ? "POST /pvp/create?uid=BIG" + std::to_string(i % 8) + "&game=" + big_game +
+                                          " HTTP/1.1\r\n\r\n"
+                          : kind == 1 ? big_header
+                                      : "POST /isr.php?ty=save HTTP/1.1\r\nX-TOVRA-UID: BIGSAVE" + std::to_string(i) +
+                                          "\r\nContent-Length: " + std::to_string(big_save.size()) + "\r\n\r\n" +
+                                          big_save;
+        exchange(port, "127.0.4.3", req, nullptr, 2000);
+        ++hostile_requests;
+        p::sleep_ms(100);
+      }
+    });
+    if (others) threads.emplace_back([&] {  // wrong relay tokens
+      p::socket_t u = udp_from("127.0.4.4");
+      std::mt19937 guess(99);
+      int64_t next = p::steady_ms();
+      while (running()) {
+        for (int i = 0; i < kWrongTokensPerSecond / 100; ++i) {
+          auto d = datagram(13, 1, 1001 + guess() % kRooms, guess() & 0x7FFFFFFF, 0, {});
+          p::send_datagram(u, d.data(), d.size(), relay);
+        }
+        next += 10;
+        while (p::steady_ms() < next) p::sleep_ms(1);
+      }
+      p::close_socket(u);
+    });
+
     // Every player sends 16 PKT_INPUTS a second, spread evenly over time.
-    const uint64_t total_sends = uint64_t(players.size()) * kSendsPerPlayerPerSecond * kRelaySeconds;
+    const uint64_t total_sends = uint64_t(players.size()) * kSendsPerPlayerPerSecond * seconds;
     const double interval_us = 1e6 / (double(players.size()) * kSendsPerPlayerPerSecond);
     const uint64_t begin = now_us();
+    const double cpu_before = server.cpu_seconds();
     uint64_t sent = 0;
     std::vector<uint32_t> seq(players.size(), 0);
-    while (sent < total_sends) {
-      const uint64_t due = static_cast<uint64_t>((now_us() - begin) / interval_us);
+    while (sent < total_sends && p::steady_ms() < end_at + 5000) {
+      const uint64_t due = static_cast<uint64_t>(double(now_us() - begin) / interval_us);
       for (; sent < std::min(due, total_sends); ++sent) {
         size_t i = sent % players.size();
         Player& pl = players[i];
@@ -229,35 +503,67 @@ void BM_RelayAndLobbyLoad(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const double send_seconds = double(now_us() - begin) / 1e6;
-    p::sleep_ms(300);  // the last datagrams land
-    stop_http = true;
-    for (auto& t : http) t.join();
-    const double http_seconds = double(now_us() - begin) / 1e6;
+    p::sleep_ms(500);  // the last datagrams land
+    const long peak_kib = server.peak_kib();
+    const double server_cpu = server.cpu_seconds() - cpu_before;
+    stop = true;
+    for (auto& t : threads) t.join();
+    server.kill_now();  // SIGKILL: what the file holds now is what a crash leaves
     stop_receiving = true;
     receiver.join();
 
-    std::sort(delays_us.begin(), delays_us.end());
-    auto pct = [&](double q) {
-      return delays_us.empty() ? 0.0 : delays_us[std::min(delays_us.size() - 1, size_t(q * delays_us.size()))] / 1000.0;
-    };
+    // Every acknowledged save must be in the file (or a later one).
+    uint64_t acked_accounts = 0, found_accounts = 0;
+    {
+      tovra::ServiceState back;
+      back.server_file_form = true;
+      back.open_state_file(data + "/helvar_state.db");
+      for (int a = 0; a < accounts; ++a) {
+        if (acknowledged[a] == 0) continue;
+        ++acked_accounts;
+        auto it = back.accounts.find(uid_of(a));
+        if (it == back.accounts.end() || it->second.qeb_save.size() < 4) continue;
+        const uint8_t* b = it->second.qeb_save.data();
+        const uint32_t found = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+        if (found >= acknowledged[a]) ++found_accounts;
+      }
+    }
+
+    const double lost = double(total_sends) - double(received.load());
+    state.counters["accounts"] = accounts;
+    state.counters["seconds"] = seconds;
     state.counters["rooms_started"] = double(started / 2);
-    state.counters["datagrams_sent_per_s"] = double(total_sends) / send_seconds;
-    state.counters["datagrams_forwarded_per_s"] = double(received.load()) / send_seconds;
-    state.counters["lost"] = double(total_sends) - double(received.load());
-    state.counters["delay_p50_ms"] = pct(0.50);
-    state.counters["delay_p99_ms"] = pct(0.99);
-    state.counters["delay_max_ms"] = delays_us.empty() ? 0.0 : delays_us.back() / 1000.0;
-    state.counters["http_requests_per_s"] = double(requests.load()) / http_seconds;
-    state.counters["http_failures"] = double(failures.load());
+    state.counters["datagrams_sent"] = double(total_sends);
+    state.counters["datagrams_lost_pct"] = total_sends ? 100.0 * lost / double(total_sends) : 0.0;
+    state.counters["relay_p50_ms"] = percentile(delays_us, 0.50);
+    state.counters["relay_p99_ms"] = percentile(delays_us, 0.99);
+    state.counters["relay_max_ms"] = delays_us.empty() ? 0.0 : delays_us.back() / 1000.0;
+    state.counters["http_requests"] = double(http_us.size());
+    state.counters["http_fail_connect"] = double(http_no_connection.load());
+    state.counters["http_fail_closed"] = double(http_closed.load());
+    state.counters["http_fail_late"] = double(http_late.load());
+    state.counters["http_p99_ms"] = percentile(http_us, 0.99);
+    state.counters["save_answer_p50_ms"] = percentile(save_us, 0.50);
+    state.counters["save_answer_p99_ms"] = percentile(save_us, 0.99);
+    state.counters["saves_acked"] = double(saves_acked.load());
+    state.counters["saves_refused"] = double(saves_refused.load());
+    state.counters["acked_accounts"] = double(acked_accounts);
+    state.counters["found_after_kill"] = double(found_accounts);
+    state.counters["peak_rss_MB"] = double(peak_kib) / 1024.0;
+    state.counters["hostile_requests"] = double(hostile_requests.load());
+    state.counters["server_cpu_pct"] = send_seconds > 0 ? 100.0 * server_cpu / send_seconds : 0.0;
     for (Player& pl : players) p::close_socket(pl.socket);
     ::close(epoll);
+    p::remove_tree(dir);
   }
 }
-BENCHMARK(BM_RelayAndLobbyLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerUnderLoad)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One rewrite of the state file (temporary file, flush, rename) with every
-// account holding one save record.
-void BM_StateFileSave(benchmark::State& state) {
+// One write of the state file by the server's writer (temporary file, fsync,
+// rename) with every account holding one save record: the time the writer
+// thread takes, and the time the serving thread spends handing a change over
+// (what the relay waits for while a save is stored).
+void BM_StateFileWrite(benchmark::State& state) {
   const int accounts = static_cast<int>(state.range(0));
   const std::string dir = p::make_private_temp_dir("tovra-bench-state");
   tovra::ServiceState s;
@@ -271,17 +577,31 @@ void BM_StateFileSave(benchmark::State& state) {
     else
       a.qeb_save.assign(1748, uint8_t(i));
   }
-  size_t bytes = 0;
+  tovra::server::StateWriter writer(s);
+  writer.start();
+  double handover_us = 0;
+  int64_t writes = 0;
   for (auto _ : state) {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.save()) state.SkipWithError("save failed");
+    uint64_t number = 0;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      s.accounts["PLAYER0"].qeb_save[0] ^= 1;
+      s.changed_accounts.insert("PLAYER0");
+      const uint64_t begin = now_us();
+      number = s.write_behind();
+      handover_us += double(now_us() - begin);
+    }
+    while (writer.outcome(number) == tovra::server::StateWriter::Outcome::Pending) p::sleep_ms(0);
+    if (writer.outcome(number) != tovra::server::StateWriter::Outcome::Stored) state.SkipWithError("write failed");
+    ++writes;
   }
+  writer.stop();
   std::string text;
   p::read_file(s.state_path, text);
-  bytes = text.size();
-  state.counters["file_MB"] = double(bytes) / 1e6;
+  state.counters["file_MB"] = double(text.size()) / 1e6;
+  state.counters["handover_us"] = writes ? handover_us / double(writes) : 0.0;
   p::remove_tree(dir);
 }
-BENCHMARK(BM_StateFileSave)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StateFileWrite)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

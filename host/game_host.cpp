@@ -538,7 +538,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
                       false, rt.pvp_active || rt.pvp_self_test);
       write_ppm_dump(s, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
     }
-    tovra::exit_program(rt, false, 0);
+    tovra::exit_program(rt, false, rt.frame_limit_exit_code);
   }
 }
 

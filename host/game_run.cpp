@@ -67,6 +67,7 @@ JavaClass class_of(const DojaRuntime& rt, const JavaException& e) {
   const std::string index = std::to_string(e.index), length = std::to_string(e.length);
   if (where == "iaload" || where == "baload" || where == "bastore")
     return {"java.lang.ArrayIndexOutOfBoundsException", where + " index " + index + ", length " + length};
+  if (where == "div") return {"java.lang.ArithmeticException", "/ by zero"};
   if (where == "get" && e.index == 0) return {"java.lang.NullPointerException", "null reference"};
   if (where == "get")
     return {"java.lang.IllegalArgumentException", "reference " + index + " outside the heap of " + length + " objects"};

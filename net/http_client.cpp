@@ -1,8 +1,11 @@
 #include "net/http_client.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "net/service_state.h"
+#include "platform/platform.h"
 #include "platform/socket.h"
 #include "runtime/url.h"
 
@@ -28,11 +31,21 @@ plat::socket_t connect_any(const std::string& host, uint16_t port, int32_t timeo
   return plat::kInvalidSocket;
 }
 
+// The time left before `deadline` for one wait, at most `timeout_ms`; 0 once
+// the deadline has passed.
+int32_t wait_budget(int64_t deadline, int32_t timeout_ms) {
+  int64_t left = deadline - plat::steady_ms();
+  if (left <= 0) return 0;
+  return timeout_ms < 0 ? static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX))
+                        : static_cast<int32_t>(std::min<int64_t>(left, timeout_ms));
+}
+
 // Sends all bytes; every wait for room in the send buffer is bounded.
-bool send_all(plat::socket_t s, const uint8_t* data, size_t size, int32_t timeout_ms) {
+bool send_all(plat::socket_t s, const uint8_t* data, size_t size, int32_t timeout_ms, int64_t deadline) {
   size_t done = 0;
   while (done < size) {
-    if (plat::wait_writable(s, timeout_ms) != 1) return false;
+    int32_t wait = wait_budget(deadline, timeout_ms);
+    if (wait == 0 || plat::wait_writable(s, wait) != 1) return false;
     long n = plat::send_bytes(s, data + done, size - done);
     if (n < 0 && plat::is_would_block(plat::last_socket_error())) continue;
     if (n <= 0) return false;
@@ -84,6 +97,10 @@ bool http_request(const std::string& server, const std::string& method, const st
   if (!parse_server_address(server, kDefaultServerPort, host, port)) return false;
   plat::ensure_winsock();
 
+  // A negative time-out waits without limit in each wait; the whole request
+  // still ends, a day at most.
+  const int64_t whole = timeout_ms < 0 ? int64_t(86400000) : int64_t(timeout_ms) * kDeadlineWaits;
+  const int64_t deadline = plat::steady_ms() + whole;
   SocketGuard sock;
   sock.s = connect_any(host, port, timeout_ms);
   if (sock.s == plat::kInvalidSocket) return false;
@@ -97,16 +114,23 @@ bool http_request(const std::string& server, const std::string& method, const st
     head += key + ": " + value + "\r\n";
   }
   head += "\r\n";
-  if (!send_all(sock.s, reinterpret_cast<const uint8_t*>(head.data()), head.size(), timeout_ms)) return false;
-  if (!body.empty() && !send_all(sock.s, body.data(), body.size(), timeout_ms)) return false;
+  if (!send_all(sock.s, reinterpret_cast<const uint8_t*>(head.data()), head.size(), timeout_ms, deadline))
+    return false;
+  if (!body.empty() && !send_all(sock.s, body.data(), body.size(), timeout_ms, deadline)) return false;
 
   std::vector<uint8_t> received;
   uint8_t buf[4096];
   for (;;) {
-    if (plat::wait_readable(sock.s, timeout_ms) != 1) break;
+    int32_t wait = wait_budget(deadline, timeout_ms);
+    if (wait == 0) return false;  // still arriving at the deadline
+    if (plat::wait_readable(sock.s, wait) != 1) {
+      if (wait_budget(deadline, timeout_ms) == 0) return false;
+      break;
+    }
     long n = plat::recv_bytes(sock.s, buf, sizeof buf);
     if (n < 0 && plat::is_would_block(plat::last_socket_error())) continue;
     if (n <= 0) break;
+    if (received.size() + static_cast<size_t>(n) > kMaxAnswerBytes) return false;
     received.insert(received.end(), buf, buf + n);
   }
   plat::close_socket(sock.s);

@@ -2,6 +2,7 @@
 // save and load, ranking upload and the per-entry ranking data.
 #include <algorithm>
 
+#include "net/pvp_session.h"
 #include "net/service_state.h"
 #include "runtime/url.h"
 
@@ -31,6 +32,9 @@ constexpr Slice kVyrData{3396, 367492};
 constexpr int32_t kDefaultDownloadLength = 128000;
 constexpr size_t kQebRecord = 1748;
 constexpr size_t kVyrRecord = 2192;
+static_assert(kVyrRecord == kMaxSaveLength);
+// Account and ranking names are at most 12 bytes: the ranking reply's field.
+constexpr size_t kAccountNameMax = 12;
 
 void put_u32be(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v >> 24));
@@ -83,6 +87,12 @@ std::vector<uint8_t> build_rank_data(int month) {
 HttpResponse ServiceState::handle_request(const std::string& method, const std::string& url,
                                           const std::unordered_map<std::string, std::string>& request_headers,
                                           const std::vector<uint8_t>& body) {
+  return handle_request(method, url, request_headers, body, nullptr);
+}
+
+HttpResponse ServiceState::handle_request(const std::string& method, const std::string& url,
+                                          const std::unordered_map<std::string, std::string>& request_headers,
+                                          const std::vector<uint8_t>& body, PendingWrite* pending) {
   std::lock_guard<std::mutex> lock(mutex);
   const std::string path = url_path_no_query(url);
   const Query query = parse_query(url);
@@ -131,14 +141,18 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     std::string q = value(query, "uid");
     uid = (!q.empty() && q != "NULLGWDOCOMO") ? q : std::string("LOCAL_PLAYER");
   }
-  if (!uid_acceptable(uid)) {
-    // Such a uid could break or forge a line of the state file: serve it as
-    // a request the service does not know.
+  // A uid that could break or forge a line of the state file, or that names
+  // a computer player's ranking row, is served as a request the service does
+  // not know.
+  auto refuse = [&] {
     out = {0x01, 0x00};
     return finish();
-  }
-  const std::string name = url_decode(header_lookup_ci(request_headers, "X-TOVRA-NAME"));
-  ServiceAccount& account = find_or_create_account(uid, name);
+  };
+  if (!uid_acceptable(uid) || uid.rfind(kReservedUidPrefix, 0) == 0) return refuse();
+  // Names reach other players' screens through the ranking, so they are
+  // cleaned as lobby names are.
+  const std::string name =
+      clean_display_name(url_decode(header_lookup_ci(request_headers, "X-TOVRA-NAME")), kAccountNameMax);
 
   std::string game = value(query, "k");
   if (game.empty()) {
@@ -151,6 +165,35 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
   }
   const bool vyr = game == "4421";
   const std::string ty = value(query, "ty");
+
+  const bool is_save =
+      ty == "save" || (equals_ci(method, "POST") && body.size() > 1699 && !ty.empty() && ty != "fg" && ty != "qunfg");
+  // Only requests that store something make an account; reading ones see an
+  // unknown uid as an account with nothing stored.
+  const bool writes = is_save ? !body.empty() && body.size() <= kMaxSaveLength : ty == "qunsr";
+  ServiceAccount* existing = nullptr;
+  if (auto it = accounts.find(uid); it != accounts.end()) {
+    existing = &it->second;
+  } else if (writes) {
+    if (max_accounts != 0 && accounts.size() >= max_accounts) return refuse();
+    existing = &find_or_create_account(uid, name);
+    changed_accounts.insert(uid);
+  }
+  if (existing && !name.empty() && existing->name != name) {
+    existing->name = name;
+    changed_accounts.insert(uid);
+  }
+  ServiceAccount none;
+  ServiceAccount& account = existing ? *existing : none;
+  // Hands the stored change to the writer, or writes the file now; false when
+  // the file could not be rewritten.
+  auto store = [&](PendingWrite* save_request) {
+    if (!write_behind) return save();
+    const uint64_t write = write_behind();
+    if (pending && save_request) *pending = std::move(*save_request);
+    if (pending) pending->write = write;
+    return true;
+  };
 
   if (ty.empty()) {
     out.push_back(0x01);
@@ -166,13 +209,25 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     }
     out.push_back(0x01);
     put_rank_data(out, data);
-  } else if (ty == "save" || (equals_ci(method, "POST") && body.size() > 1699)) {
+  } else if (is_save) {
     out = {0x03, 0x03};
-    if (!body.empty()) {
-      std::vector<uint8_t>& slot = (vyr || body.size() == kVyrRecord) ? account.vyr_save : account.qeb_save;
+    if (body.size() > kMaxSaveLength) {
+      out = {0x01, 0x00};  // no game sends such a record: not stored
+    } else if (!body.empty()) {
+      const bool second = vyr || body.size() == kVyrRecord;
+      std::vector<uint8_t>& slot = second ? account.vyr_save : account.qeb_save;
       std::vector<uint8_t> previous = std::move(slot);
       slot = body;
-      if (!save() && refuse_unstored_saves) {
+      changed_accounts.insert(uid);
+      PendingWrite undo;
+      if (write_behind && pending) {
+        undo.save = true;
+        undo.uid = uid;
+        undo.second_game = second;
+        undo.previous = previous;
+        undo.stored = body;
+      }
+      if (!store(&undo) && refuse_unstored_saves) {
         slot = std::move(previous);
         out = {0x01, 0x00};
       }
@@ -215,7 +270,8 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
       ranking.push_back(std::move(r));
     }
     sort_ranking();
-    save();
+    ranking_changed = true;
+    store(nullptr);
 
     int32_t place = 1;
     int32_t own_score = score;
@@ -246,6 +302,20 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     out = {0x01, 0x00};
   }
   return finish();
+}
+
+}  // namespace tovra
+
+namespace tovra {
+
+void ServiceState::undo_save(const PendingWrite& pending) {
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = accounts.find(pending.uid);
+  if (it == accounts.end()) return;
+  std::vector<uint8_t>& slot = pending.second_game ? it->second.vyr_save : it->second.qeb_save;
+  if (slot != pending.stored) return;
+  slot = pending.previous;
+  changed_accounts.insert(pending.uid);
 }
 
 }  // namespace tovra

@@ -1,5 +1,7 @@
 #include "net/relay_lobby.h"
 
+#include <netinet/in.h>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -76,6 +78,20 @@ void RelayLobby::set_method_case_insensitive(bool on) {
   method_ci_ = on;
 }
 
+void RelayLobby::set_room_limit(size_t rooms) {
+  std::lock_guard lock(mutex_);
+  room_limit_ = rooms;
+}
+void RelayLobby::set_input_limit(size_t inputs) {
+  std::lock_guard lock(mutex_);
+  input_limit_ = inputs;
+}
+
+void RelayLobby::set_reflection_guard(bool on) {
+  std::lock_guard lock(mutex_);
+  reflection_guard_ = on;
+}
+
 size_t RelayLobby::room_count() {
   std::lock_guard lock(mutex_);
   return rooms_.size();
@@ -101,7 +117,52 @@ uint32_t RelayLobby::draw_token(uint32_t mask, uint32_t bit) {
 }
 
 void RelayLobby::send_to(const platform::SocketAddress& to, const std::vector<uint8_t>& d) {
-  if (sink_ && to.length > 0) sink_->send_datagram(to, d.data(), d.size());
+  if (!sink_ || to.length <= 0) return;
+  if (budget_on_ && to.same_endpoint(budget_to_)) {
+    if (d.size() > budget_) return;
+    budget_ -= d.size();
+  }
+  sink_->send_datagram(to, d.data(), d.size());
+}
+
+namespace {
+
+// The source's host address without its port: a sender picks ports freely.
+std::string host_key(const platform::SocketAddress& a) {
+  if (a.family() == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(a.addr());
+    return std::string(reinterpret_cast<const char*>(&v4->sin_addr), sizeof v4->sin_addr);
+  }
+  if (a.family() == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(a.addr());
+    return std::string(reinterpret_cast<const char*>(&v6->sin6_addr), sizeof v6->sin6_addr);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool RelayLobby::wrong_token(const platform::SocketAddress& from, bool count) {
+  const int64_t t = now();
+  const std::string key = host_key(from);
+  auto it = strikes_.find(key);
+  if (it != strikes_.end() && (t < it->second.window_start || t - it->second.window_start >= kWrongTokenWindowMs)) {
+    strikes_.erase(it);
+    it = strikes_.end();
+  }
+  if (!count) return it != strikes_.end() && it->second.count >= kWrongTokenLimit;
+  if (it == strikes_.end()) {
+    // The table is bounded: when it is full, windows that have run out go
+    // first, and when none has, every source starts again.
+    if (strikes_.size() >= kWrongTokenSources) {
+      for (auto s = strikes_.begin(); s != strikes_.end();)
+        s = t - s->second.window_start >= kWrongTokenWindowMs ? strikes_.erase(s) : std::next(s);
+      if (strikes_.size() >= kWrongTokenSources) strikes_.clear();
+    }
+    it = strikes_.emplace(key, Strikes{t, 0}).first;
+  }
+  if (it->second.count < kWrongTokenLimit) ++it->second.count;
+  return it->second.count >= kWrongTokenLimit;
 }
 
 void RelayLobby::forward(const RoomSlot& to, const std::vector<uint8_t>& d) {
@@ -175,7 +236,7 @@ void RelayLobby::handle_http(HttpResponse& response, const std::string& method, 
   } else if (path == "/pvp/rooms") {
     text = reply_rooms(q);
   } else if (path == "/pvp/create" && post) {
-    text = reply_create(q, body);
+    text = reply_create(q, body, response.status);
   } else if (path == "/pvp/join" && post) {
     text = reply_join(q, response.status);
   } else if (path == "/pvp/leave") {
@@ -204,9 +265,11 @@ std::string RelayLobby::reply_rooms(const Query& q) {
   std::string filter = g ? *g : "";
   std::string out = "{\"ok\":true,\"rooms\":[";
   bool first = true;
+  size_t listed = 0;
   for (auto& [id, r] : rooms_) {
     if (!r.slots[0].in_use || r.slots[1].in_use) continue;
     if (!filter.empty() && filter != "all" && filter != r.game) continue;
+    if (listed++ == kRoomListMax) break;
     if (!first) out += ",";
     first = false;
     out += "{\"room_id\":" + std::to_string(id) + ",\"game\":\"" + lobby_json_escape(r.game) + "\",\"host\":\"" +
@@ -217,7 +280,7 @@ std::string RelayLobby::reply_rooms(const Query& q) {
   return out + "]}";
 }
 
-std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>& body) {
+std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>& body, int32_t& status) {
   const std::string* u = param(q, "uid");
   std::string uid = u ? *u : "P1";
   if (!uid.empty()) {
@@ -233,6 +296,10 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
       it = rooms_.erase(it);
     }
     if (rooms_.empty()) next_room_id_ = kFirstRoomId;
+  }
+  if (room_limit_ != 0 && rooms_.size() >= room_limit_) {
+    status = 503;
+    return error_body("server_full");
   }
   const std::string* f = param(q, "format");
   std::string format = f ? *f : "";
@@ -352,14 +419,34 @@ void RelayLobby::handle_datagram(const uint8_t* data, size_t length, const platf
   }
   auto it = rooms_.find(h.room_id);
   if (it == rooms_.end() || (h.slot != 1 && h.slot != 2)) return;
+  if (wrong_token(from, false)) return;
   Room& room = it->second;
   int si = h.slot - 1;
   RoomSlot& me = room.slots[si];
   RoomSlot& other = room.slots[1 - si];
-  if (!me.in_use || me.token != h.token) return;
+  if (!me.in_use) return;
+  if (me.token != h.token) {
+    wrong_token(from, true);
+    return;
+  }
+  if (me.connected && me.address.same_endpoint(from)) {
+    if (me.address_seen < 2) ++me.address_seen;
+  } else {
+    me.address_seen = 1;
+  }
   me.address = from;
   me.connected = true;
   me.last_seen = now();
+  // A forged source address must not turn this datagram into a larger one
+  // sent to its victim: until the address has been seen twice, what goes
+  // back there is at most what arrived.
+  struct Budget {
+    RelayLobby& lobby;
+    ~Budget() { lobby.budget_on_ = false; }
+  } budget_scope{*this};
+  budget_on_ = reflection_guard_ && me.address_seen < 2;
+  budget_to_ = from;
+  budget_ = length;
 
   auto reply = [&](uint8_t kind, uint8_t flags, uint32_t seq, const uint8_t* body, size_t n) {
     TvrpHeader a;
@@ -433,7 +520,7 @@ void RelayLobby::handle_datagram(const uint8_t* data, size_t length, const platf
       uint16_t round = 0;
       std::vector<uint32_t> words;
       if (decode_input_batch(payload, h.payload_length, round, words))
-        store_input_words(me.inputs, round, h.seq, words, 4096);
+        store_input_words(me.inputs, round, h.seq, words, input_limit_);
       forward(other, whole);
       break;
     }

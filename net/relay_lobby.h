@@ -27,6 +27,9 @@ struct RoomSlot {
   std::string name;
   uint32_t token = 0;
   platform::SocketAddress address;
+  // Accepted datagrams in a row from `address` (at most 2): until it has been
+  // seen twice, nothing larger than what it sent goes back there.
+  uint8_t address_seen = 0;
   int64_t last_seen = 0;
   std::map<uint32_t, uint32_t> turn_acks;  // at most 64
   std::map<uint64_t, uint32_t> inputs;     // at most 4,096
@@ -59,6 +62,17 @@ inline constexpr uint32_t kFirstRoomId = 1001;
 inline constexpr int64_t kEndedRoomMs = 6000;
 inline constexpr int64_t kSilentSlotMs = 12000;
 inline constexpr int64_t kLonelyHostMs = 30000;
+// Inputs kept per slot unless the transport sets another bound.
+inline constexpr size_t kDefaultInputLimit = 4096;
+// Open rooms listed in one "/pvp/rooms" reply at most.
+inline constexpr size_t kRoomListMax = 200;
+// Datagrams with a wrong token that one source address may send in one
+// window; beyond that its datagrams for rooms are dropped unread until the
+// window ends, so that a slot's token cannot be found by trying.
+inline constexpr uint32_t kWrongTokenLimit = 64;
+inline constexpr int64_t kWrongTokenWindowMs = 10000;
+// Source addresses tracked for wrong tokens at once.
+inline constexpr size_t kWrongTokenSources = 4096;
 
 class RelayLobby {
  public:
@@ -75,6 +89,14 @@ class RelayLobby {
   void set_drop_test(uint8_t slot, int32_t count);
   // The server compares the create/join method without regard to case.
   void set_method_case_insensitive(bool on);
+  // The most rooms at once (0: no cap); a create beyond it is answered as a
+  // full server.
+  void set_room_limit(size_t rooms);
+  // The most inputs stored per slot.
+  void set_input_limit(size_t inputs);
+  // A server open to the network answers an address that has not been seen
+  // twice with no more bytes than it sent (no reflection of forged sources).
+  void set_reflection_guard(bool on);
 
   // One lobby request; fills status, Content-Type, Content-Length and body.
   void handle_http(HttpResponse& response, const std::string& method, const std::string& target,
@@ -95,13 +117,16 @@ class RelayLobby {
   void remove_room(uint32_t id);
   void forward(const RoomSlot& to, const std::vector<uint8_t>& datagram);
   void send_to(const platform::SocketAddress& to, const std::vector<uint8_t>& datagram);
+  // Counts a wrong token from `from`; true while the source is over its limit.
+  bool wrong_token(const platform::SocketAddress& from, bool count);
   bool drop_commit_to(int slot_number);
   uint32_t draw_token(uint32_t mask, uint32_t bit);
   int64_t now() const;
 
   std::string reply_status();
   std::string reply_rooms(const std::unordered_map<std::string, std::string>& q);
-  std::string reply_create(const std::unordered_map<std::string, std::string>& q, const std::vector<uint8_t>& body);
+  std::string reply_create(const std::unordered_map<std::string, std::string>& q, const std::vector<uint8_t>& body,
+                           int32_t& status);
   std::string reply_join(const std::unordered_map<std::string, std::string>& q, int32_t& status);
   std::string reply_leave(const std::unordered_map<std::string, std::string>& q);
 
@@ -114,6 +139,19 @@ class RelayLobby {
   uint8_t drop_slot_ = 0;
   int32_t drop_count_ = 0;
   uint32_t next_room_id_ = kFirstRoomId;
+  size_t room_limit_ = 0;
+  size_t input_limit_ = kDefaultInputLimit;
+  bool reflection_guard_ = false;
+  // While a datagram from an address not yet seen twice is handled: what may
+  // still be sent back to it.
+  bool budget_on_ = false;
+  platform::SocketAddress budget_to_;
+  size_t budget_ = 0;
+  struct Strikes {
+    int64_t window_start = 0;
+    uint32_t count = 0;
+  };
+  std::unordered_map<std::string, Strikes> strikes_;  // by source address bytes (port left out)
   std::map<uint32_t, Room> rooms_;  // creation order while ids grow
 };
 

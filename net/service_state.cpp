@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/platform.h"
 #include "runtime/url.h"
@@ -188,31 +189,32 @@ void append_hex(std::string& out, const std::vector<uint8_t>& bytes) { append_he
 
 }  // namespace
 
-std::string ServiceState::serialize() const {
-  size_t estimate = 128 + ranking.size() * 256;
-  for (const auto& [uid, a] : accounts)
-    estimate += 40 + uid.size() + 2 * (a.name.size() + a.qeb_save.size() + a.vyr_save.size());
+std::string ServiceState::head_lines() const {
+  return std::string(kFileComment) + "\nNEXT_ID " + std::to_string(next_id) + "\n";
+}
+
+std::string ServiceState::account_line(const ServiceAccount& a) const {
   std::string out;
-  out.reserve(estimate);
-  out += kFileComment;
-  out += "\nNEXT_ID ";
-  out += std::to_string(next_id);
-  out += '\n';
-  for (const auto& [uid, a] : accounts) {
-    out += "ACCOUNT ";
-    out += uid;
+  out.reserve(40 + a.uid.size() + 2 * (a.name.size() + a.qeb_save.size() + a.vyr_save.size()));
+  out += "ACCOUNT ";
+  out += a.uid;
+  out += ' ';
+  if (server_file_form) {
+    out += std::to_string(a.reserved);
     out += ' ';
-    if (server_file_form) {
-      out += std::to_string(a.reserved);
-      out += ' ';
-    }
-    append_hex(out, a.name);
-    out += ' ';
-    append_hex(out, a.qeb_save);
-    out += ' ';
-    append_hex(out, a.vyr_save);
-    out += '\n';
   }
+  append_hex(out, a.name);
+  out += ' ';
+  append_hex(out, a.qeb_save);
+  out += ' ';
+  append_hex(out, a.vyr_save);
+  out += '\n';
+  return out;
+}
+
+std::string ServiceState::ranking_lines() const {
+  std::string out;
+  out.reserve(ranking.size() * 200);
   for (const RankRow& r : ranking) {
     out += "RANK " + std::to_string(r.row_id) + " " + std::to_string(r.score) + " " + r.uid + " ";
     append_hex(out, r.name);
@@ -223,6 +225,13 @@ std::string ServiceState::serialize() const {
   return out;
 }
 
+std::string ServiceState::serialize() const {
+  std::string out = head_lines();
+  for (const auto& [uid, a] : accounts) out += account_line(a);
+  out += ranking_lines();
+  return out;
+}
+
 bool ServiceState::save() {
   if (state_path.empty()) return true;
   // A crash or a full disk mid-write must not cost every account its saves:
@@ -230,10 +239,18 @@ bool ServiceState::save() {
   return platform::write_file_atomic(state_path, serialize(), true);
 }
 
-void ServiceState::load() {
-  if (state_path.empty()) return;
+StateFileRead ServiceState::load() {
+  if (state_path.empty()) return StateFileRead::Missing;
+  // Only a file that is certainly not there counts as missing: one that
+  // cannot even be looked at may hold every account.
+  std::error_code ec;
+  if (std::filesystem::status(state_path, ec).type() == std::filesystem::file_type::not_found)
+    return StateFileRead::Missing;
   std::string text;
-  if (!platform::read_file(state_path, text)) return;
+  if (!platform::read_file(state_path, text)) return StateFileRead::Unreadable;
+  // Lines that are no record are skipped, and counted: a file holding any
+  // is not one this service wrote whole.
+  size_t bad = 0;
   std::vector<RankRow> rows;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -247,15 +264,24 @@ void ServiceState::load() {
     if (t.empty()) continue;
     if (t[0] == "NEXT_ID") {
       int32_t v = 0;
-      if (t.size() >= 2 && parse_decimal(t[1], v)) next_id = v;
+      if (t.size() >= 2 && parse_decimal(t[1], v))
+        next_id = v;
+      else
+        ++bad;
     } else if (t[0] == "ACCOUNT") {
       // Game programs write uid, name, saves; the server puts a decimal
       // field after the uid. The number of fields tells the two apart.
       ServiceAccount a;
-      if (t.size() < 5) continue;
+      if (t.size() < 5) {
+        ++bad;
+        continue;
+      }
       size_t base = 2;
       if (t.size() >= 6) {
-        if (!parse_decimal(t[2], a.reserved)) continue;
+        if (!parse_decimal(t[2], a.reserved)) {
+          ++bad;
+          continue;
+        }
         base = 3;
       }
       a.uid = t[1];
@@ -264,9 +290,11 @@ void ServiceState::load() {
       a.vyr_save = hex_decode(t[base + 2]);
       accounts[a.uid] = std::move(a);
     } else if (t[0] == "RANK") {
-      if (t.size() < 6) continue;
       RankRow r;
-      if (!parse_decimal(t[1], r.row_id) || !parse_decimal(t[2], r.score)) continue;
+      if (t.size() < 6 || !parse_decimal(t[1], r.row_id) || !parse_decimal(t[2], r.score)) {
+        ++bad;
+        continue;
+      }
       r.uid = t[3];
       r.name = bytes_as_text(hex_decode(t[4]));
       std::vector<uint8_t> d = hex_decode(t[5]);
@@ -277,12 +305,15 @@ void ServiceState::load() {
       }
       if (r.row_id >= next_id) next_id = next_row_id(r.row_id);
       rows.push_back(std::move(r));
+    } else {
+      ++bad;
     }
   }
   if (!rows.empty()) {
     ranking = std::move(rows);
     sort_ranking();
   }
+  return bad == 0 ? StateFileRead::Loaded : StateFileRead::Unparsable;
 }
 
 bool ServiceState::load_sp_image(int game, const std::string& path) {
@@ -303,10 +334,10 @@ void ServiceState::hand_over_image(ServiceGame game, const uint8_t* data, size_t
   own_game = game;
 }
 
-void ServiceState::open_state_file(const std::string& path) {
+StateFileRead ServiceState::open_state_file(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex);
   state_path = path;
-  load();
+  return load();
 }
 
 ServiceState& service_state() {

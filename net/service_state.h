@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/http_connection.h"
@@ -42,6 +44,27 @@ enum class ServiceGame { Qeb = 0, Vyr = 1 };
 inline constexpr size_t kMaxUidLength = 64;
 // The most record bytes one load answers with.
 inline constexpr int32_t kMaxLoadLength = 65536;
+// The largest record a game saves (the second game's); a longer save body is
+// refused, so that no request can grow the state file beyond what play does.
+inline constexpr size_t kMaxSaveLength = 2192;
+// Uids of the computer players' ranking rows: no request may use them.
+inline constexpr const char* kReservedUidPrefix = "NPC_";
+
+// What reading the state file found.
+enum class StateFileRead { Missing, Loaded, Unreadable, Unparsable };
+
+// A write that a request's answer waits for, when stored changes are written
+// behind (ServiceState::write_behind): its number, and whether the request
+// was a save, whose answer becomes the failure reply if the write fails.
+struct PendingWrite {
+  uint64_t write = 0;  // 0: the answer waits for nothing
+  bool save = false;
+  // A save's record before and after, so that a failed write can be undone.
+  std::string uid;
+  bool second_game = false;
+  std::vector<uint8_t> previous;
+  std::vector<uint8_t> stored;
+};
 
 class ServiceState {
  public:
@@ -69,20 +92,45 @@ class ServiceState {
   // told a save is stored when a restart would lose it.
   bool refuse_unstored_saves = false;
 
+  // The most accounts kept (0: no cap); a writing request of a new uid is
+  // refused beyond it.
+  size_t max_accounts = 0;
+  // When set, stored changes are not written by the request: the hook is
+  // called (mutex held) and returns the number of the write that will hold
+  // them, which the request hands back in its PendingWrite.
+  std::function<uint64_t()> write_behind;
+  // What changed since write_behind last ran: accounts whose file line
+  // differs (uids), and the ranking.
+  std::unordered_set<std::string> changed_accounts;
+  bool ranking_changed = false;
+
   ServiceAccount& find_or_create_account(const std::string& uid, const std::string& name);
   void sort_ranking();
   void fill_npc_ranking();
-  void load();
+  StateFileRead load();
   // False when the state file could not be rewritten (an empty path writes
   // nothing and counts as success).
   bool save();
-  // Text of the state file as save writes it.
+  // Text of the state file as save writes it: the head (comment and
+  // NEXT_ID), one line per account, then the ranking lines.
   std::string serialize() const;
+  std::string head_lines() const;
+  std::string account_line(const ServiceAccount& account) const;
+  std::string ranking_lines() const;
 
   // Answers one request of a game (never fails: status 200 and a body).
   HttpResponse handle_request(const std::string& method, const std::string& url,
                               const std::unordered_map<std::string, std::string>& request_headers,
                               const std::vector<uint8_t>& body);
+  // The same; with write_behind set, `pending` receives the write that the
+  // answer must wait for.
+  HttpResponse handle_request(const std::string& method, const std::string& url,
+                              const std::unordered_map<std::string, std::string>& request_headers,
+                              const std::vector<uint8_t>& body, PendingWrite* pending);
+
+  // Takes the mutex: after a failed write, puts back the record that a save
+  // replaced, unless a later save has replaced it again.
+  void undo_save(const PendingWrite& pending);
 
   // Installs a game's image from a whole .sp file (a 64-byte header, present
   // when the size mod 100 is 64, is skipped); false when the file cannot be
@@ -92,7 +140,7 @@ class ServiceState {
   // header) and makes that game the one downloads default to.
   void hand_over_image(ServiceGame game, const uint8_t* data, size_t size);
   // Under the mutex: sets the state file path and loads it.
-  void open_state_file(const std::string& path);
+  StateFileRead open_state_file(const std::string& path);
 };
 
 // The process-wide state of the game programs: starts with the ten computer

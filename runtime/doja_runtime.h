@@ -179,6 +179,7 @@ class DojaRuntime {
   uint8_t headless = 0;
   int32_t frame_count = 0;
   int32_t max_frames = 0;
+  int32_t frame_limit_exit_code = 0;  // a run ended by max_frames exits with it (1 on a failure screen)
   uint8_t fast_forward = 0;
   int64_t virtual_clock_ms = 1000;
   std::string dump_ppm_path;

@@ -73,6 +73,64 @@ void thread_yield(DojaRuntime& rt) {
   host.sleep_ms(rt, 1);
 }
 
+}  // namespace
+
+// The java rows that translated code calls every frame, each the whole
+// behaviour of its triple (argc is not read).
+uint64_t string_length(DojaRuntime& rt, uint64_t* args, int) {
+  return slot_from_int(static_cast<int32_t>(code_point_count(rt.get(arg_int(args, 0)).text)));
+}
+
+uint64_t string_buffer_append_int(DojaRuntime& rt, uint64_t* args, int) {
+  const int32_t self = arg_int(args, 0);
+  HeapObject& sb = rt.get(self);
+  char buf[16];
+  auto res = std::to_chars(buf, buf + sizeof buf, arg_int(args, 1));
+  sb.text.append(buf, res.ptr);
+  return ref_result(self);
+}
+
+uint64_t string_buffer_append_char(DojaRuntime& rt, uint64_t* args, int) {
+  const int32_t self = arg_int(args, 0);
+  HeapObject& sb = rt.get(self);
+  uint32_t cp = static_cast<uint32_t>(arg_int(args, 1));
+  sb.text += utf8_encode_range(std::vector<uint32_t>{cp}, 0, 1);
+  return ref_result(self);
+}
+
+// The String and Object forms: "null" for null, else the argument's text.
+uint64_t string_buffer_append_text(DojaRuntime& rt, uint64_t* args, int) {
+  const int32_t self = arg_int(args, 0);
+  HeapObject& sb = rt.get(self);
+  int32_t other = arg_int(args, 1);
+  if (other <= 0) {
+    sb.text += "null";
+  } else {
+    const std::string& t = rt.get(other).text;
+    sb.text += t;
+  }
+  return ref_result(self);
+}
+
+uint64_t random_next_int(DojaRuntime& rt, uint64_t* args, int) {
+  HeapObject& r = rt.get(arg_int(args, 0));
+  java::Random gen(0);
+  gen.set_raw_seed(static_cast<uint64_t>(r.seed));
+  int32_t v = gen.next_int();
+  r.seed = static_cast<int64_t>(gen.raw_seed());
+  return slot_from_int(v);
+}
+
+namespace {
+
+// Descriptors all end ")Ljava/lang/StringBuffer;"; the parameter tells the
+// forms apart.
+Row append_row(const char* desc) {
+  if (eq(desc, "(I)Ljava/lang/StringBuffer;")) return string_buffer_append_int;
+  if (eq(desc, "(C)Ljava/lang/StringBuffer;")) return string_buffer_append_char;
+  return string_buffer_append_text;
+}
+
 // ---- java/lang/String ----
 
 void string_rows(DojaRuntime& rt, uint64_t* out, const char* method, const char* desc, uint64_t* args) {
@@ -80,7 +138,7 @@ void string_rows(DojaRuntime& rt, uint64_t* out, const char* method, const char*
   rt.get(self);
   switch (method[0]) {
     case 'l':
-      if (eq(method, "length")) *out = slot_from_int(static_cast<int32_t>(code_point_count(rt.get(self).text)));
+      if (eq(method, "length")) *out = string_length(rt, args, 0);
       return;
     case 'c':
       if (eq(method, "charAt")) {
@@ -169,25 +227,7 @@ void string_buffer_rows(DojaRuntime& rt, uint64_t* out, const char* method, cons
   const int32_t self = arg_int(args, 0);
   HeapObject& sb = rt.get(self);
   if (method[0] == 'a' && eq(method, "append")) {
-    // Descriptors all end ")Ljava/lang/StringBuffer;"; the parameter is told
-    // apart by its first character.
-    if (eq(desc, "(I)Ljava/lang/StringBuffer;")) {
-      char buf[16];
-      auto res = std::to_chars(buf, buf + sizeof buf, arg_int(args, 1));
-      sb.text.append(buf, res.ptr);
-    } else if (eq(desc, "(C)Ljava/lang/StringBuffer;")) {
-      uint32_t cp = static_cast<uint32_t>(arg_int(args, 1));
-      sb.text += utf8_encode_range(std::vector<uint32_t>{cp}, 0, 1);
-    } else {
-      int32_t other = arg_int(args, 1);
-      if (other <= 0) {
-        sb.text += "null";
-      } else {
-        const std::string& t = rt.get(other).text;
-        sb.text += t;
-      }
-    }
-    *out = ref_result(self);
+    *out = append_row(desc)(rt, args, 0);
   } else if (eq(method, "toString")) {
     std::string copy = sb.text;
     *out = ref_result(new_string(rt, std::move(copy)));
@@ -203,12 +243,7 @@ void random_rows(DojaRuntime& rt, uint64_t* out, const char* method, uint64_t* a
   const int32_t self = arg_int(args, 0);
   rt.get(self);
   if (eq(method, "nextInt")) {
-    HeapObject& r = rt.get(self);
-    java::Random gen(0);
-    gen.set_raw_seed(static_cast<uint64_t>(r.seed));
-    int32_t v = gen.next_int();
-    r.seed = static_cast<int64_t>(gen.raw_seed());
-    *out = slot_from_int(v);
+    *out = random_next_int(rt, args, 0);
   } else if (eq(method, "<init>")) {
     int64_t t = rt.current_time_millis();  // may pump events, which may allocate
     HeapObject& r = rt.get(self);
@@ -327,6 +362,13 @@ bool java_classes(DojaRuntime& rt, uint64_t* out, const char* cls, const char* m
     return true;
   }
   return false;
+}
+
+Row java_row(const char* cls, const char* method, const char* desc) {
+  if (eq(cls, "java/lang/String")) return eq(method, "length") ? string_length : nullptr;
+  if (eq(cls, "java/lang/StringBuffer")) return eq(method, "append") ? append_row(desc) : nullptr;
+  if (eq(cls, "java/util/Random")) return eq(method, "nextInt") ? random_next_int : nullptr;
+  return nullptr;
 }
 
 }  // namespace tovra::dispatch

@@ -1,10 +1,13 @@
 // tovra_collection: both games, every build, with a launcher.
 #include "games/qeb/qeb.h"
+#include "games/vyr/vyr.h"
 #include "host/collection.h"
 
 int main(int argc, char** argv) {
   tovra::BuildDescriptors builds;
   builds.qeb_jp = tovra::get_qeb_app_descriptor();
   builds.qeb_en = tovra::get_qeb_en_app_descriptor();
+  builds.vyr_jp = tovra::get_vyr_app_descriptor();
+  builds.vyr_en = tovra::get_vyr_en_app_descriptor();
   return tovra::collection_main(argc, argv, builds);
 }

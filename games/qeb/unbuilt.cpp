@@ -48,7 +48,6 @@ void QuestInstall(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvC
 void QuestMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void QuestMenuOpen(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestMenuOpen"); }
 int32_t QuestMesNo(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.QuestMesNo"); }
-void QuestPatch(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.QuestPatch"); }
 void QuestReset(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestReset"); }
 void QuestSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
 int32_t QuestTblParse(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.QuestTblParse"); }

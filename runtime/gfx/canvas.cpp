@@ -35,11 +35,37 @@ inline bool clip_span(int32_t x, int32_t w, int32_t limit, int32_t& x0, int32_t&
   return true;
 }
 
+// Clears the words that are not zero yet. Most of an HD layer is empty, and
+// lines only read stay out of the write traffic.
+inline void clear_words(uint32_t* p, size_t n) {
+  uint32_t any = 0;
+  for (size_t i = 0; i < n; ++i) any |= p[i];
+  if (any) std::fill(p, p + n, 0u);
+}
+
+// Screen rows whose HD cells all held zero when the frame's lock looked at
+// the screen's HD layer: clearing them is skipped until HD text is drawn
+// into the layer, which forgets every row.
+struct EmptyHdRows {
+  const uint32_t* layer = nullptr;
+  std::vector<uint8_t> empty;  // per screen row
+};
+thread_local EmptyHdRows t_empty_hd;
+
+inline bool hd_row_empty(const uint32_t* hd, int32_t py) {
+  return hd != nullptr && hd == t_empty_hd.layer && py >= 0 && static_cast<size_t>(py) < t_empty_hd.empty.size() &&
+         t_empty_hd.empty[static_cast<size_t>(py)] != 0;
+}
+inline void hd_written(const uint32_t* hd) {
+  if (hd != nullptr && hd == t_empty_hd.layer) t_empty_hd.layer = nullptr;
+}
+
 inline void clear_hd_cell(const DrawTarget& t, int32_t px, int32_t py) {
+  if (hd_row_empty(t.hd_text, py)) return;
   const int32_t s = t.hd_scale;
   const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
   uint32_t* row = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride + static_cast<size_t>(px) * s;
-  for (int32_t l = 0; l < s; ++l, row += stride) std::fill(row, row + s, 0u);
+  for (int32_t l = 0; l < s; ++l, row += stride) clear_words(row, static_cast<size_t>(s));
 }
 
 // One opaque Graphics pixel: base colour, text cleared beneath.
@@ -54,11 +80,11 @@ void plot_span(const DrawTarget& t, int32_t x0, int32_t x1, int32_t py, uint32_t
   size_t row = static_cast<size_t>(py) * static_cast<size_t>(t.width);
   std::fill(t.base + row + x0, t.base + row + x1, colour);
   if (t.text) std::fill(t.text + row + x0, t.text + row + x1, 0u);
-  if (t.hd_text) {
+  if (t.hd_text && !hd_row_empty(t.hd_text, py)) {
     const int32_t s = t.hd_scale;
     const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
     uint32_t* r = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride;
-    for (int32_t l = 0; l < s; ++l, r += stride) std::fill(r + x0 * s, r + x1 * s, 0u);
+    for (int32_t l = 0; l < s; ++l, r += stride) clear_words(r + x0 * s, static_cast<size_t>(x1 - x0) * s);
   }
 }
 
@@ -227,6 +253,97 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
   int32_t i1 = static_cast<int32_t>(std::min<int64_t>(dh, static_cast<int64_t>(t.height) - dy));
   if (j0 >= j1 || i0 >= i1) return;
 
+  // An unscaled, unflipped blit from a source without HD text copies one
+  // span of source pixels per row: each row's pixels are first told
+  // transparent or opaque into a mask, and the layers are then written
+  // from the mask without a test per pixel (a row that is all one or the
+  // other at once).
+  if (sw == dw && !flip_h && !src_hd) {
+    const int32_t ja = static_cast<int32_t>(std::max<int64_t>(j0, -static_cast<int64_t>(sx)));
+    const int32_t jb = static_cast<int32_t>(std::min<int64_t>(j1, static_cast<int64_t>(src.width) - sx));
+    if (ja >= jb) return;
+    const size_t n = static_cast<size_t>(jb - ja);
+    static thread_local std::vector<uint32_t> keep;  // ~0: the target pixel stays
+    keep.resize(n);
+    const bool keyed = tr_enabled && tr_index >= 0 && tr_index <= 255;
+    for (int32_t i = i0; i < i1; ++i) {
+      const int32_t ty = dy + i;
+      const int64_t q = static_cast<int64_t>(sh) * i / dh;
+      const int64_t v = sy + (flip_v ? sh - q - 1 : q);
+      if (v < 0 || v >= src.height) continue;
+      const size_t si = static_cast<size_t>(v) * static_cast<size_t>(src.width) + static_cast<size_t>(sx + ja);
+      const size_t ti = static_cast<size_t>(ty) * static_cast<size_t>(t.width) + static_cast<size_t>(dx + ja);
+      uint32_t* bp = t.base + ti;
+      const uint8_t* ip = src.paletted ? src.indices.data() + si : nullptr;
+      const uint32_t* pp = src.paletted ? nullptr : src.pixels.data() + si;
+      size_t kept = 0;
+      if (ip) {
+        for (size_t k = 0; k < n; ++k) {
+          const uint32_t m = keyed && ip[k] == tr_index ? ~0u : 0u;
+          keep[k] = m;
+          kept += m & 1u;
+        }
+      } else {
+        for (size_t k = 0; k < n; ++k) {
+          const uint32_t c = pp[k];
+          const uint32_t m = (c >> 24) == 0 || (tr_enabled && (c & 0xFFFFFFu) == tr_rgb) ? ~0u : 0u;
+          keep[k] = m;
+          kept += m & 1u;
+        }
+      }
+      const uint32_t* st = src_text ? src.text.data() + si : nullptr;
+      uint32_t* tp = t.text ? t.text + ti : nullptr;
+      if (kept == n) {  // all transparent: only the source's text goes over
+        if (tp && st)
+          for (size_t k = 0; k < n; ++k)
+            if (st[k] != 0) over_premultiplied(tp[k], st[k]);
+        continue;
+      }
+      if (ip) {
+        for (size_t k = 0; k < n; ++k) {
+          const uint32_t c = (palette ? palette[ip[k]] : kMagenta) | 0xFF000000u;
+          bp[k] = (bp[k] & keep[k]) | (c & ~keep[k]);
+        }
+      } else if (kept == 0) {
+        for (size_t k = 0; k < n; ++k) bp[k] = pp[k] | 0xFF000000u;
+      } else {
+        for (size_t k = 0; k < n; ++k) bp[k] = (bp[k] & keep[k]) | ((pp[k] | 0xFF000000u) & ~keep[k]);
+      }
+      if (tp) {
+        if (!st) {
+          for (size_t k = 0; k < n; ++k) tp[k] &= keep[k];
+        } else if (kept == 0) {
+          std::copy(st, st + n, tp);
+        } else {
+          for (size_t k = 0; k < n; ++k) {
+            if (!keep[k])
+              tp[k] = st[k];
+            else if (st[k] != 0)
+              over_premultiplied(tp[k], st[k]);
+          }
+        }
+      }
+      if (t.hd_text == nullptr || hd_row_empty(t.hd_text, ty)) continue;
+      // Opaque pixels clear their HD cells; transparent ones leave them.
+      uint32_t* hd = t.hd_text + static_cast<size_t>(ty) * s * t_hd_stride + static_cast<size_t>(dx + ja) * s;
+      for (int32_t r = 0; r < s; ++r, hd += t_hd_stride) {
+        if (kept == 0) {
+          clear_words(hd, n * static_cast<size_t>(s));
+          continue;
+        }
+        uint32_t any = 0;
+        for (size_t k = 0; k < n * static_cast<size_t>(s); ++k) any |= hd[k];
+        if (!any) continue;
+        uint32_t* h = hd;
+        for (size_t k = 0; k < n; ++k)
+          for (int32_t l = 0; l < s; ++l) *h++ &= keep[k];
+      }
+    }
+    return;
+  }
+
+  if (src_hd) hd_written(t.hd_text);
+
   // Source column of each destination column (-1 outside the source), once per call.
   static thread_local std::vector<int32_t> columns;
   columns.resize(static_cast<size_t>(j1 - j0));
@@ -246,11 +363,16 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
     // Opaque pixels from a source without HD text clear their HD cells; a run
     // of them is cleared row by row at once.
     int32_t run = -1;
+    const bool hd_empty_row = hd_row_empty(t.hd_text, ty);
     auto clear_run = [&](int32_t end_tx) {
       if (run < 0) return;
+      if (hd_empty_row) {
+        run = -1;
+        return;
+      }
       uint32_t* r = t.hd_text + static_cast<size_t>(ty) * s * t_hd_stride;
       for (int32_t k = 0; k < s; ++k, r += t_hd_stride)
-        std::fill(r + static_cast<size_t>(run) * s, r + static_cast<size_t>(end_tx) * s, 0u);
+        clear_words(r + static_cast<size_t>(run) * s, static_cast<size_t>(end_tx - run) * s);
       run = -1;
     };
     for (int32_t j = j0; j < j1; ++j) {
@@ -310,6 +432,7 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
 }
 
 void target_draw_text(const DrawTarget& t, const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool base) {
+  hd_written(t.hd_text);
   if (t.text) draw_text_argb(t.text, t.width, t.height, utf8, x, y, argb, true, 1);
   if (t.hd_text && t.hd_scale > 1)
     draw_text_argb(t.hd_text, t.width * t.hd_scale, t.height * t.hd_scale, utf8, x * t.hd_scale, y * t.hd_scale,
@@ -394,6 +517,7 @@ void draw_text_shadowed(uint32_t* buf, int32_t width, int32_t height, const std:
 
 void draw_text_layers_shadowed(uint32_t* text, uint32_t* hd, int32_t width, int32_t height, int32_t s,
                                const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool shadow) {
+  hd_written(hd);
   if (text) {
     if (shadow) draw_text_argb(text, width, height, utf8, x + 1, y + 1, shadow_colour(argb), true, 1);
     draw_text_argb(text, width, height, utf8, x, y, argb, true, 1);
@@ -502,5 +626,23 @@ int32_t canvas_text_width(DojaRuntime& rt, const std::string& utf8) {
   });
   return sum;
 }
+
+void note_empty_hd_rows(DojaRuntime& rt) {
+  const DrawTarget t = screen_target(rt);
+  t_empty_hd.layer = nullptr;
+  if (t.hd_text == nullptr) return;
+  const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(t.hd_scale);
+  const size_t band = stride * static_cast<size_t>(t.hd_scale);
+  t_empty_hd.empty.assign(static_cast<size_t>(t.height), 0);
+  for (int32_t py = 0; py < t.height; ++py) {
+    const uint32_t* p = t.hd_text + static_cast<size_t>(py) * band;
+    uint32_t any = 0;
+    for (size_t i = 0; i < band; ++i) any |= p[i];
+    t_empty_hd.empty[static_cast<size_t>(py)] = any == 0 ? 1 : 0;
+  }
+  t_empty_hd.layer = t.hd_text;
+}
+
+void forget_empty_hd_rows() { t_empty_hd.layer = nullptr; }
 
 }  // namespace tovra

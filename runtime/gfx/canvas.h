@@ -62,6 +62,15 @@ int32_t canvas_text_width(DojaRuntime& rt, const std::string& utf8);
 using PixelAdvanceFn = int32_t (*)(uint32_t code_point);
 void set_pixel_advance_source(PixelAdvanceFn fn);
 
+// ---- the screen's empty HD rows ----
+// Graphics.lock of the screen notes which screen rows have no HD text, so
+// that the frame's opaque drawing skips clearing them; drawing HD text into
+// the screen forgets the note, and so does Graphics.unlock. Code that
+// writes the screen's HD layer other than through these drawing functions
+// must do so outside a lock.
+void note_empty_hd_rows(DojaRuntime& rt);
+void forget_empty_hd_rows();
+
 // ---- shared helpers ----
 // The screen as a target (the HD layer only when it has the scale's size).
 DrawTarget screen_target(DojaRuntime& rt);

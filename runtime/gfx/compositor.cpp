@@ -9,12 +9,22 @@
 
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/canvas.h"
+#include "runtime/gfx/images.h"
 
 namespace tovra {
 
 namespace {
 constexpr size_t kPixels = static_cast<size_t>(FrameCompositor::kScreen) * FrameCompositor::kScreen;
 constexpr int32_t kMatchArea = 38400;  // two thirds of the screen
+
+// Cells of 16 pixels over the screen and a margin; positions beyond fall
+// into the border cells. Two positions at most 16 apart lie in the same or
+// neighbouring cells.
+constexpr int32_t kCell = 16, kCellMin = -2, kCells = 20;
+inline int32_t cell_of(int32_t v) {
+  const int32_t c = (v >= 0 ? v / kCell : -((-static_cast<int64_t>(v) + kCell - 1) / kCell));
+  return std::clamp(c, kCellMin, kCellMin + kCells - 1) - kCellMin;
+}
 
 void copy_or_zero(std::vector<uint32_t>& dst, const uint32_t* src) {
   if (src)
@@ -23,7 +33,31 @@ void copy_or_zero(std::vector<uint32_t>& dst, const uint32_t* src) {
     std::fill(dst.begin(), dst.end(), 0u);
 }
 
+bool all_zero(const std::vector<uint32_t>& v) {
+  uint32_t any = 0;
+  for (uint32_t w : v) any |= w;
+  return any == 0;
+}
+
 inline int32_t iabs(int32_t v) { return v < 0 ? -v : v; }
+
+// Whether replaying the command can put anything but zeros into the HD
+// layer: text, and images with HD text of their own. Rectangles, fades and
+// other images only clear or fade HD cells.
+bool writes_hd(DojaRuntime& rt, const DrawCommand& c) {
+  switch (c.type) {
+    case kCmdString:
+    case kCmdNativeText:
+      return true;
+    case kCmdImage: {
+      if (c.image_ref <= 0 || static_cast<uint64_t>(c.image_ref) >= rt.object_count()) return false;
+      const ImageData* img = rt.heap[static_cast<size_t>(c.image_ref)].image.get();
+      return img && !img->paletted && !img->hd_text.empty();
+    }
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 bool draw_commands_equal(const DrawCommand& a, const DrawCommand& b) {
@@ -57,19 +91,32 @@ int64_t FrameCompositor::now_ns() {
 void FrameCompositor::set_scale(int32_t scale) {
   scale_ = std::clamp(scale, 2, 4);
   const size_t n = static_cast<size_t>(kScreen * scale_) * static_cast<size_t>(kScreen * scale_);
-  if (snap_hd_.size() != n) snap_hd_.assign(n, 0u);
-  if (out_hd_.size() != n) out_hd_.assign(n, 0u);
+  if (snap_hd_.size() != n) {
+    snap_hd_.assign(n, 0u);
+    snap_hd_zero_ = snap_hd_tested_ = true;
+  }
+  if (out_hd_.size() != n) {
+    out_hd_.assign(n, 0u);
+    out_hd_zero_ = true;
+  }
 }
 
 void FrameCompositor::take_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd) {
   copy_or_zero(snap_canvas_, canvas);
   copy_or_zero(snap_text_, text);
   copy_or_zero(snap_hd_, hd);
+  snap_hd_zero_ = hd == nullptr;
+  snap_hd_tested_ = hd == nullptr;
+  snap_stale_ = false;
 }
 
-void FrameCompositor::lock_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd, int32_t scale) {
+void FrameCompositor::lock_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd, int32_t scale,
+                                    bool take) {
   set_scale(scale);
-  take_snapshot(canvas, text, scale == scale_ ? hd : nullptr);
+  if (take)
+    take_snapshot(canvas, text, scale == scale_ ? hd : nullptr);
+  else
+    snap_stale_ = true;
   recording_list_.clear();
   recording_ = true;
   covered_ = 0;
@@ -88,7 +135,8 @@ void FrameCompositor::finish_frame(const uint32_t* canvas, const uint32_t* text,
   moving_ = false;
   present_count_ = 4;
   const int32_t nc = static_cast<int32_t>(current_.size()), np = static_cast<int32_t>(previous_.size());
-  if (interpolate && nc > 0 && np > 0 && c >= kMatchArea && iabs(nc - np) <= std::max(16, nc * 3 / 5)) {
+  if (interpolate && !snap_stale_ && nc > 0 && np > 0 && c >= kMatchArea &&
+      iabs(nc - np) <= std::max(16, nc * 3 / 5)) {
     match();
     return;  // the snapshot keeps its lock-time content
   }
@@ -111,14 +159,23 @@ void FrameCompositor::match() {
   // at the commands that can qualify. Ties go to the lower index, as a plain
   // scan in list order would choose.
   by_pos_.clear();
-  by_row_.clear();
+  cell_start_.assign(kCells * kCells + 1, 0);
   for (int32_t j = 0; j < np; ++j) {
     const DrawCommand& pj = P[static_cast<size_t>(j)];
     by_pos_.push_back({static_cast<uint64_t>(static_cast<uint32_t>(pj.x)) << 32 | static_cast<uint32_t>(pj.y), j});
-    by_row_.push_back({pj.y, j});
+    ++cell_start_[static_cast<size_t>(cell_of(pj.y) * kCells + cell_of(pj.x)) + 1];
   }
   std::sort(by_pos_.begin(), by_pos_.end());
-  std::sort(by_row_.begin(), by_row_.end());
+  for (size_t k = 1; k < cell_start_.size(); ++k) cell_start_[k] += cell_start_[k - 1];
+  cell_items_.resize(static_cast<size_t>(np));
+  {
+    std::vector<int32_t>& fill = by_cell_fill_;
+    fill.assign(cell_start_.begin(), cell_start_.end() - 1);
+    for (int32_t j = 0; j < np; ++j) {
+      const DrawCommand& pj = P[static_cast<size_t>(j)];
+      cell_items_[static_cast<size_t>(fill[static_cast<size_t>(cell_of(pj.y) * kCells + cell_of(pj.x))]++)] = j;
+    }
+  }
 
   // Pass 1: unchanged and in place, nearest list position first.
   for (int32_t i = 0; i < nc; ++i) {
@@ -154,23 +211,28 @@ void FrameCompositor::match() {
   }
 
   // Best untaken previous command within (max_dx, max_dy) of C[i] that `fits`;
-  // the lowest score wins, then the lowest index.
+  // the lowest score wins, then the lowest index. Limits of at most 16 keep
+  // every candidate in the 3x3 cells around C[i].
   auto nearest = [&](int32_t i, int32_t max_dx, int32_t max_dy, auto fits) {
     const DrawCommand& ci = C[static_cast<size_t>(i)];
-    auto it = std::lower_bound(by_row_.begin(), by_row_.end(),
-                               std::pair<int32_t, int32_t>{ci.y < INT32_MIN + max_dy ? INT32_MIN : ci.y - max_dy, INT32_MIN});
-    const int64_t y_end = static_cast<int64_t>(ci.y) + max_dy;
+    const int32_t cx = cell_of(ci.x), cy = cell_of(ci.y);
     int32_t best = -1, best_score = 0;
-    for (; it != by_row_.end() && it->first <= y_end; ++it) {
-      const int32_t j = it->second;
-      if (taken_[static_cast<size_t>(j)]) continue;
-      const DrawCommand& pj = P[static_cast<size_t>(j)];
-      const int64_t dx = std::abs(static_cast<int64_t>(pj.x) - ci.x), dy = std::abs(static_cast<int64_t>(pj.y) - ci.y);
-      if (dx > max_dx || dy > max_dy || !fits(pj)) continue;
-      const int32_t score = static_cast<int32_t>(dx + dy) * 16 + std::min(iabs(i - j), 15);
-      if (best < 0 || score < best_score || (score == best_score && j < best)) {
-        best = j;
-        best_score = score;
+    for (int32_t gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, kCells - 1); ++gy) {
+      for (int32_t gx = std::max(cx - 1, 0); gx <= std::min(cx + 1, kCells - 1); ++gx) {
+        const size_t cell = static_cast<size_t>(gy * kCells + gx);
+        for (int32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+          const int32_t j = cell_items_[static_cast<size_t>(k)];
+          if (taken_[static_cast<size_t>(j)]) continue;
+          const DrawCommand& pj = P[static_cast<size_t>(j)];
+          const int64_t dx = std::abs(static_cast<int64_t>(pj.x) - ci.x),
+                        dy = std::abs(static_cast<int64_t>(pj.y) - ci.y);
+          if (dx > max_dx || dy > max_dy || !fits(pj)) continue;
+          const int32_t score = static_cast<int32_t>(dx + dy) * 16 + std::min(iabs(i - j), 15);
+          if (best < 0 || score < best_score || (score == best_score && j < best)) {
+            best = j;
+            best_score = score;
+          }
+        }
       }
     }
     return best;
@@ -239,14 +301,26 @@ void FrameCompositor::render_inbetween(DojaRuntime& rt, float f) {
   set_scale(scale_);
   std::memcpy(out_canvas_.data(), snap_canvas_.data(), kPixels * sizeof(uint32_t));
   std::memcpy(out_text_.data(), snap_text_.data(), kPixels * sizeof(uint32_t));
-  std::memcpy(out_hd_.data(), snap_hd_.data(), out_hd_.size() * sizeof(uint32_t));
-  DrawTarget t;
-  t.base = out_canvas_.data();
-  t.text = out_text_.data();
-  t.hd_text = out_hd_.data();
-  t.width = kScreen;
-  t.height = kScreen;
-  t.hd_scale = scale_;
+  // While the HD output holds only zeros, commands that can only clear HD
+  // cells are drawn without it.
+  if (!snap_hd_tested_) {
+    snap_hd_zero_ = all_zero(snap_hd_);
+    snap_hd_tested_ = true;
+  }
+  bool hd_empty = snap_hd_zero_;
+  if (!hd_empty)
+    std::memcpy(out_hd_.data(), snap_hd_.data(), out_hd_.size() * sizeof(uint32_t));
+  else if (!out_hd_zero_)
+    std::fill(out_hd_.begin(), out_hd_.end(), 0u);
+  DrawTarget full;
+  full.base = out_canvas_.data();
+  full.text = out_text_.data();
+  full.hd_text = out_hd_.data();
+  full.width = kScreen;
+  full.height = kScreen;
+  full.hd_scale = scale_;
+  DrawTarget no_hd = full;
+  no_hd.hd_text = nullptr;
   const bool base_text = text_into_base(rt);
   for (const DrawCommand& c : current_) {
     int32_t x = c.x, y = c.y;
@@ -254,6 +328,8 @@ void FrameCompositor::render_inbetween(DojaRuntime& rt, float f) {
       x = c.prev_x + static_cast<int32_t>(std::floor(static_cast<float>(c.x - c.prev_x) * f + 0.5f));
       y = c.prev_y + static_cast<int32_t>(std::floor(static_cast<float>(c.y - c.prev_y) * f + 0.5f));
     }
+    if (hd_empty && writes_hd(rt, c)) hd_empty = false;
+    const DrawTarget& t = hd_empty ? no_hd : full;
     switch (c.type) {
       case kCmdFill:
       case kCmdOutline:
@@ -281,6 +357,7 @@ void FrameCompositor::render_inbetween(DojaRuntime& rt, float f) {
         break;
     }
   }
+  out_hd_zero_ = hd_empty;
 }
 
 PresentStep FrameCompositor::next_present(int limit, double upper_ms, int64_t now) {
@@ -292,7 +369,7 @@ PresentStep FrameCompositor::next_present(int limit, double upper_ms, int64_t no
   if (elapsed < kThreshold[present_count_] || elapsed >= upper_ms) return step;
   const int32_t before = present_count_++;
   step.present = true;
-  if (ready_ && moving_ && before < limit - 1) {
+  if (ready_ && moving_ && !snap_stale_ && before < limit - 1) {
     step.inbetween = true;
     step.factor = static_cast<float>(std::clamp((elapsed + 15.5) / 62.0, 0.25, 1.0));
   }

@@ -67,7 +67,10 @@ class FrameCompositor {
   // an HD layer at a scale outside 2..4 is taken as missing (zeros).
 
   // Graphics.lock of the screen: snapshot the layers, start a new list.
-  void lock_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd, int32_t scale);
+  // Without `take` (nothing can be recorded this frame, so it cannot be
+  // matched) the copy is skipped and this frame is not interpolated.
+  void lock_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd, int32_t scale,
+                     bool take = true);
   // The end of a game frame: rotate the lists and match this frame against
   // the previous one (interpolate set), or take the plain snapshot.
   void finish_frame(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd, int32_t scale,
@@ -124,11 +127,17 @@ class FrameCompositor {
   std::vector<DrawCommand> previous_, current_, recording_list_;
   std::vector<uint8_t> taken_;
   std::vector<std::pair<uint64_t, int32_t>> by_pos_;  // matching indexes of the previous list
-  std::vector<std::pair<int32_t, int32_t>> by_row_;
+  std::vector<int32_t> cell_start_, cell_items_, by_cell_fill_;  // previous commands by 16-pixel cell
   int32_t covered_ = 0;
   bool recording_ = false, capture_ = false, ready_ = false, moving_ = false;
   int32_t present_count_ = 4;
   int64_t frame_time_ns_ = 0;
+  // The HD buffers known to hold only zeros: an in-between frame over an
+  // empty HD snapshot then skips the HD copy and the clears that could only
+  // write zeros over zeros.
+  // The snapshot's HD zero test is made when an in-between frame needs it.
+  bool snap_hd_zero_ = true, snap_hd_tested_ = true, out_hd_zero_ = true;
+  bool snap_stale_ = false;  // the lock skipped its snapshot
 };
 
 // The one compositor of the process.

@@ -115,18 +115,115 @@ bool font(const Call& c, const char* m) {
   return true;
 }
 
-bool graphics(const Call& c, const char* m, const char* desc) {
+}  // namespace
+
+// The Graphics rows that translated code calls every frame, each the whole
+// behaviour of its triple, so that a resolved call reaches it directly.
+uint64_t graphics_get_color_of_rgb(DojaRuntime& rt, uint64_t* args, int argc) {
+  const Call c{rt, nullptr, args, argc};
+  return slot_from_int(static_cast<int32_t>(0xFF000000u | (static_cast<uint32_t>(c.arg(0)) & 0xFF) << 16 |
+                                            (static_cast<uint32_t>(c.arg(1)) & 0xFF) << 8 |
+                                            (static_cast<uint32_t>(c.arg(2)) & 0xFF)));
+}
+
+uint64_t graphics_set_color(DojaRuntime& rt, uint64_t* args, int argc) {
+  const Call c{rt, nullptr, args, argc};
+  rt.get(c.arg(0)).value = c.arg(1);
+  return 0;
+}
+
+namespace {
+
+// The drawing rows first fetch the Graphics (so a bad one throws), then draw
+// nothing while side effects are suppressed.
+bool drawing_allowed(const Call& c) {
+  c.rt.get(c.arg(0));
+  return !c.rt.suppress_side_effects;
+}
+
+void rect_row(const Call& c, bool fill) {
+  if (drawing_allowed(c)) graphics_fill_or_outline(c.rt, c.arg(0), fill, c.arg(1), c.arg(2), c.arg(3), c.arg(4));
+}
+
+enum class ImageForm { kAt, kRegion, kScaled };
+
+void image_row(const Call& c, ImageForm form) {
+  if (!drawing_allowed(c)) return;
   DojaRuntime& rt = c.rt;
-  if (eq(m, "getColorOfRGB")) {
-    c.ret(static_cast<int32_t>(0xFF000000u | (static_cast<uint32_t>(c.arg(0)) & 0xFF) << 16 |
-                               (static_cast<uint32_t>(c.arg(1)) & 0xFF) << 8 | (static_cast<uint32_t>(c.arg(2)) & 0xFF)));
+  const int32_t g_ref = c.arg(0), img_ref = c.arg(1);
+  if (img_ref <= 0) return;
+  std::shared_ptr<ImageData> img = rt.get(img_ref).image;
+  if (!img) return;
+  switch (form) {
+    case ImageForm::kScaled:
+      graphics_draw_image(rt, g_ref, img_ref, c.arg(2), c.arg(3), c.arg(6), c.arg(7), c.arg(8), c.arg(9), c.arg(4),
+                          c.arg(5));
+      break;
+    case ImageForm::kAt:
+      graphics_draw_image(rt, g_ref, img_ref, c.arg(2), c.arg(3), 0, 0, img->width, img->height, img->width,
+                          img->height);
+      break;
+    case ImageForm::kRegion:
+      graphics_draw_image(rt, g_ref, img_ref, c.arg(2), c.arg(3), c.arg(4), c.arg(5), c.arg(6), c.arg(7), c.arg(6),
+                          c.arg(7));
+      break;
+  }
+}
+
+}  // namespace
+
+uint64_t graphics_fill_rect(DojaRuntime& rt, uint64_t* args, int argc) {
+  rect_row(Call{rt, nullptr, args, argc}, true);
+  return 0;
+}
+uint64_t graphics_draw_rect(DojaRuntime& rt, uint64_t* args, int argc) {
+  rect_row(Call{rt, nullptr, args, argc}, false);
+  return 0;
+}
+uint64_t graphics_draw_image_at(DojaRuntime& rt, uint64_t* args, int argc) {
+  image_row(Call{rt, nullptr, args, argc}, ImageForm::kAt);
+  return 0;
+}
+uint64_t graphics_draw_image_region(DojaRuntime& rt, uint64_t* args, int argc) {
+  image_row(Call{rt, nullptr, args, argc}, ImageForm::kRegion);
+  return 0;
+}
+uint64_t graphics_draw_scaled_image(DojaRuntime& rt, uint64_t* args, int argc) {
+  image_row(Call{rt, nullptr, args, argc}, ImageForm::kScaled);
+  return 0;
+}
+uint64_t graphics_draw_string_row(DojaRuntime& rt, uint64_t* args, int argc) {
+  const Call c{rt, nullptr, args, argc};
+  if (!drawing_allowed(c)) return 0;
+  const int32_t s = c.arg(1);
+  if (s > 0) {
+    std::string text = rt.get(s).text;
+    graphics_draw_string(rt, c.arg(0), text, c.arg(2), c.arg(3));
+  }
+  return 0;
+}
+
+Row graphics_row(const char* m, const char* desc) {
+  if (eq(m, "getColorOfRGB")) return graphics_get_color_of_rgb;
+  if (eq(m, "setColor")) return graphics_set_color;
+  if (eq(m, "fillRect")) return graphics_fill_rect;
+  if (eq(m, "drawRect")) return graphics_draw_rect;
+  if (eq(m, "drawImage"))
+    return eq(desc, "(Lcom/nttdocomo/ui/Image;II)V") ? graphics_draw_image_at : graphics_draw_image_region;
+  if (eq(m, "drawScaledImage")) return graphics_draw_scaled_image;
+  if (eq(m, "drawString")) return graphics_draw_string_row;
+  return nullptr;
+}
+
+namespace {
+
+bool graphics(const Call& c, const char* m, const char* desc) {
+  if (Row row = graphics_row(m, desc)) {
+    *c.out = row(c.rt, c.args, c.argc);
     return true;
   }
+  DojaRuntime& rt = c.rt;
   const int32_t g_ref = c.arg(0);
-  if (eq(m, "setColor")) {
-    rt.get(g_ref).value = c.arg(1);
-    return true;
-  }
   if (eq(m, "setOrigin")) {
     HeapObject& g = rt.get(g_ref);
     g.origin_x = c.arg(1);
@@ -141,41 +238,22 @@ bool graphics(const Call& c, const char* m, const char* desc) {
     rt.get(g_ref);
     return true;
   }
-  const bool fill = eq(m, "fillRect");
-  const bool named = fill || eq(m, "drawRect") || eq(m, "lock") || eq(m, "unlock") || eq(m, "drawImage") ||
-                     eq(m, "drawScaledImage") || eq(m, "drawString");
-  if (!named) return true;
+  const bool lock = eq(m, "lock");
+  if (!lock && !eq(m, "unlock")) return true;
   const int32_t target = rt.get(g_ref).target_image;
   if (rt.suppress_side_effects) return true;
-  if (eq(m, "lock")) {
+  if (lock) {
     rt.locked = 1;
-    if (target == 0)
-      frame_compositor().lock_snapshot(rt.canvas.data(), rt.text_layer.data(), screen_hd(rt), rt.hd_scale);
-  } else if (eq(m, "unlock")) {
-    rt.locked = 0;
-    if (target == 0) rt.end_frame();
-  } else if (fill || eq(m, "drawRect")) {
-    graphics_fill_or_outline(rt, g_ref, fill, c.arg(1), c.arg(2), c.arg(3), c.arg(4));
-  } else if (eq(m, "drawImage") || eq(m, "drawScaledImage")) {
-    const int32_t img_ref = c.arg(1);
-    if (img_ref <= 0) return true;
-    std::shared_ptr<ImageData> img = rt.get(img_ref).image;
-    if (!img) return true;
-    if (eq(m, "drawScaledImage")) {
-      graphics_draw_image(rt, g_ref, img_ref, c.arg(2), c.arg(3), c.arg(6), c.arg(7), c.arg(8), c.arg(9), c.arg(4),
-                          c.arg(5));
-    } else if (eq(desc, "(Lcom/nttdocomo/ui/Image;II)V")) {
-      graphics_draw_image(rt, g_ref, img_ref, c.arg(2), c.arg(3), 0, 0, img->width, img->height, img->width,
-                          img->height);
-    } else {
-      graphics_draw_image(rt, g_ref, img_ref, c.arg(2), c.arg(3), c.arg(4), c.arg(5), c.arg(6), c.arg(7), c.arg(6),
-                          c.arg(7));
+    if (target == 0) {
+      frame_compositor().lock_snapshot(rt.canvas.data(), rt.text_layer.data(), screen_hd(rt), rt.hd_scale,
+                                       command_gate(rt));
+      note_empty_hd_rows(rt);
     }
-  } else if (eq(m, "drawString")) {
-    const int32_t s = c.arg(1);
-    if (s > 0) {
-      std::string text = rt.get(s).text;
-      graphics_draw_string(rt, g_ref, text, c.arg(2), c.arg(3));
+  } else {
+    rt.locked = 0;
+    if (target == 0) {
+      forget_empty_hd_rows();
+      rt.end_frame();
     }
   }
   return true;

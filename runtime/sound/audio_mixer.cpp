@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 
@@ -18,7 +19,24 @@ void SDLCALL mix_callback(void* userdata, Uint8* stream, int len) {
 
 bool valid_channel(int32_t ch) { return ch >= 0 && ch < kMixerChannels; }
 
+// Frames a first play waits for before its channel starts: a few device
+// buffers, so that the render stays ahead of the callback from there on.
+constexpr uint64_t kFirstFrames = 6144;
+
 }  // namespace
+
+// A melody rendered on a thread of its own, window by window, into its
+// sound's PCM. The callback plays the frames written so far.
+struct AudioMixer::Render {
+  std::shared_ptr<MldSound> sound;
+  MldScore score;
+  std::unique_ptr<MldStream> stream;
+  std::atomic<uint64_t> frames{0};  // frames of sound->pcm written
+  std::atomic<bool> finished{false}, cancel{false};
+  std::mutex m;
+  std::condition_variable progress;
+  std::thread worker;
+};
 
 uint64_t sound_key(const uint8_t* bytes, size_t count) {
   uint64_t h = 0xcbf29ce484222325ULL ^ static_cast<uint64_t>(count);
@@ -34,7 +52,11 @@ AudioMixer& AudioMixer::instance() {
   return mixer;
 }
 
-AudioMixer::~AudioMixer() { close(); }
+AudioMixer::~AudioMixer() {
+  close();
+  std::unique_lock<std::mutex> lock(mutex_);
+  reap_renders(lock, true);
+}
 
 int32_t AudioMixer::load_sound(const uint8_t* bytes, size_t count) {
   if (count >= 10 && std::memcmp(bytes, "melo", 4) == 0) {
@@ -64,20 +86,58 @@ void AudioMixer::play(int32_t channel, int32_t sound, int32_t volume, int32_t ow
   if (sound < 0 || static_cast<size_t>(sound) >= sounds_.size()) return;
   std::shared_ptr<MldSound> shared = sounds_[static_cast<size_t>(sound)];
   if (device_open() && !shared->ready) {
-    // Rendering can take long: the callback keeps mixing the other channels.
-    MldSound priv;
-    priv.bytes = shared->bytes;
-    lock.unlock();
-    render_mld(priv, true);
-    lock.lock();
-    if (!shared->ready) {
-      shared->pcm = std::move(priv.pcm);
-      shared->frame_count = priv.frame_count;
-      shared->loop_start = priv.loop_start;
-      shared->loop_end = priv.loop_end;
-      shared->loops = priv.loops;
-      shared->play_time = priv.play_time;
-      shared->ready = 1;
+    reap_renders(lock, false);
+    Render* r = nullptr;
+    auto it = renders_.find(sound);
+    if (it != renders_.end()) {
+      r = it->second.get();
+    } else {
+      auto job = std::make_unique<Render>();
+      job->sound = shared;
+      MldScore score;
+      if (!parse_mld(shared->bytes.data(), shared->bytes.size(), score)) {
+        shared->ready = 1;
+      } else {
+        job->score = std::move(score);
+        const MldTiming tm = mld_timing(job->score);
+        // The timing is the parse's; the PCM is sized once, then only its
+        // frames are written, so the callback can read the ones done.
+        shared->pcm.assign(static_cast<size_t>(tm.frame_count) * 2, 0);
+        r = job.get();
+        renders_.emplace(sound, std::move(job));
+        r->worker = std::thread([this, r, tm] {
+          r->stream = std::make_unique<MldStream>(r->score, tm);
+          int16_t* pcm = r->sound->pcm.data();
+          bool more = r->stream->frames() > 0;
+          while (more && !r->cancel.load()) {
+            more = r->stream->step(pcm);
+            if (more) {
+              r->frames.store(r->stream->done(), std::memory_order_release);
+              std::lock_guard<std::mutex> g(r->m);
+              r->progress.notify_all();
+            }
+          }
+          if (!more) {
+            std::lock_guard<std::mutex> g(mutex_);
+            r->sound->ready = 1;
+          }
+          r->frames.store(r->stream->done(), std::memory_order_release);
+          std::lock_guard<std::mutex> g(r->m);
+          r->finished.store(true);
+          r->progress.notify_all();
+        });
+      }
+    }
+    if (r) {
+      // Rendering goes on without the mutex, so the callback keeps mixing
+      // the other channels; the channel starts once its first frames exist.
+      const uint64_t want = std::min<uint64_t>(kFirstFrames, shared->frame_count);
+      lock.unlock();
+      {
+        std::unique_lock<std::mutex> g(r->m);
+        r->progress.wait(g, [&] { return r->finished.load() || r->frames.load() >= want; });
+      }
+      lock.lock();
     }
   }
   MixerChannel& c = channels_[static_cast<size_t>(channel)];
@@ -89,6 +149,39 @@ void AudioMixer::play(int32_t channel, int32_t sound, int32_t volume, int32_t ow
   c.owner = owner;
   c.start = now_ms;
   c.play_time = shared->play_time;
+}
+
+// Joins the renders that are done (all: cancels and joins every one).
+void AudioMixer::reap_renders(std::unique_lock<std::mutex>& lock, bool all) {
+  std::vector<std::unique_ptr<Render>> done;
+  for (auto it = renders_.begin(); it != renders_.end();) {
+    if (all || it->second->finished.load()) {
+      it->second->cancel.store(true);
+      done.push_back(std::move(it->second));
+      it = renders_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (done.empty()) return;
+  lock.unlock();
+  for (auto& r : done)
+    if (r->worker.joinable()) r->worker.join();
+  lock.lock();
+}
+
+void AudioMixer::wait_rendered(int32_t id) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto it = renders_.find(id);
+  if (it == renders_.end()) return;
+  Render* r = it->second.get();
+  lock.unlock();
+  {
+    std::unique_lock<std::mutex> g(r->m);
+    r->progress.wait(g, [&] { return r->finished.load(); });
+  }
+  lock.lock();
+  reap_renders(lock, false);
 }
 
 void AudioMixer::stop(int32_t channel, int32_t owner) {
@@ -131,17 +224,24 @@ void AudioMixer::mix(uint8_t* stream, int bytes) {
   const int32_t m = muted_ ? 0 : master_volume_;
   // Sounds are fixed for the whole buffer: look them up once per channel.
   const MldSound* snd[kMixerChannels] = {};
+  uint64_t avail[kMixerChannels] = {};  // frames rendered so far
   for (int c = 0; c < kMixerChannels; ++c) {
     MixerChannel& ch = channels_[c];
     if (!ch.playing) continue;
     const MldSound* s = ch.sound >= 0 && static_cast<size_t>(ch.sound) < sounds_.size()
                             ? sounds_[static_cast<size_t>(ch.sound)].get()
                             : nullptr;
-    if (!s || !s->ready || s->frame_count == 0 || s->pcm.size() < 2 * s->frame_count) {
+    const Render* r = nullptr;
+    if (s && !s->ready) {
+      auto it = renders_.find(ch.sound);
+      if (it != renders_.end()) r = it->second.get();
+    }
+    if (!s || (!s->ready && !r) || s->frame_count == 0 || s->pcm.size() < 2 * s->frame_count) {
       ch.playing = 0;
       continue;
     }
     snd[c] = s;
+    avail[c] = s->ready ? s->frame_count : r->frames.load(std::memory_order_acquire);
   }
   for (int f = 0; f < frames; ++f) {
     int32_t L = 0, R = 0;
@@ -159,6 +259,7 @@ void AudioMixer::mix(uint8_t* stream, int bytes) {
         }
         p = s.loop_start;
       }
+      if (p >= avail[c]) continue;  // not rendered yet: the channel waits
       ch.position = p + 1;
       L += ch.volume * s.pcm[2 * p] / 100;
       R += ch.volume * s.pcm[2 * p + 1] / 100;

@@ -16,13 +16,16 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <thread>
 #include <vector>
 
 namespace tovra {
 
 struct MldSound {
   std::vector<uint8_t> bytes;  // empty for a sound that is not an MLD melody
-  std::vector<int16_t> pcm;    // interleaved left, right; empty until rendered
+  // Interleaved left, right; empty until rendered. A render on play sizes it
+  // first and then fills it from the start in the background.
+  std::vector<int16_t> pcm;
   uint64_t frame_count = 0;
   uint64_t loop_start = 0;
   uint64_t loop_end = 0;
@@ -87,6 +90,10 @@ class AudioMixer {
   // Flips the mute flag; returns the new state.
   bool toggle_muted();
 
+  // Waits until a render started by play has written the whole sound (its
+  // ready flag set); at once when none runs.
+  void wait_rendered(int32_t id);
+
   // Inspection for tools, suites and tests.
   std::shared_ptr<const MldSound> sound(int32_t id);
   size_t sound_count();
@@ -100,6 +107,10 @@ class AudioMixer {
   std::vector<std::shared_ptr<MldSound>> sounds_;
   std::unordered_map<uint64_t, int32_t> index_;
   std::array<MixerChannel, kMixerChannels> channels_{};
+  // Melodies being rendered in the background, by sound id.
+  struct Render;
+  std::unordered_map<int32_t, std::unique_ptr<Render>> renders_;
+  void reap_renders(std::unique_lock<std::mutex>& lock, bool all);
   int32_t master_volume_ = 100;
   uint8_t muted_ = 0;
 };

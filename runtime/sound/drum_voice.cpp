@@ -56,10 +56,17 @@ double tom_base(int note) {
 
 }  // namespace
 
-void drum_voice(RenderContext& rc, const NoteJob& job) {
+void DrumVoice::start(const RenderContext&, const NoteJob& job) {
+  begin(job);
+  E_ = Pe_ = Me_ = 1;
+  p3_ = 0;
+}
+
+void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
+  const NoteJob& job = job_;
   const MldNote& note = *job.note;
   Noise noise;
-  noise.state = job.noise;
+  noise.state = noise_state_;
   const WaveTables& W = wave_tables();
   const float* W0 = W.w[0];
   const float* W2 = W.w[2];
@@ -72,12 +79,12 @@ void drum_voice(RenderContext& rc, const NoteJob& job) {
   const PanGains pan = pan_gains(static_cast<float>(drum_pan(nn)));
   const DrumRates rates = drum_rates(nn);
   const float fA = std::exp(rates.a * -k), fB = std::exp(rates.b * -k), fC = std::exp(rates.c * -k);
-  float E = 1, Pe = 1, Me = 1;
-  double p1 = 0, p2 = 0, p3 = 0;
-  float z0 = 0, l = 0;
+  float E = E_, Pe = Pe_, Me = Me_;
+  double p1 = p1_, p2 = p2_, p3 = p3_;
+  float z0 = z0_, l = l_;
   const double tom = tom_base(nn);
 
-  for (uint64_t t = job.s; t < job.e; ++t) {
+  for (; t < until; ++t) {
     const float z = noise.step();
     const float h = z - z0;
     z0 = z;
@@ -188,18 +195,34 @@ void drum_voice(RenderContext& rc, const NoteJob& job) {
         break;
       }
     }
-    rc.left[t] += S * g * pan.left;
-    rc.right[t] += S * g * pan.right;
+    left[t - base] += S * g * pan.left;
+    right[t - base] += S * g * pan.right;
     Pe *= fB;
     E *= fA;
     Me *= fC;
   }
+  noise_state_ = noise.state;
+  E_ = E;
+  Pe_ = Pe;
+  Me_ = Me;
+  p1_ = p1;
+  p2_ = p2;
+  p3_ = p3;
+  z0_ = z0;
+  l_ = l;
 }
 
-void effect_voice(RenderContext& rc, const NoteJob& job) {
+void EffectVoice::start(const RenderContext& rc, const NoteJob& job) {
+  begin(job);
+  ctl_.begin(rc.channels[job.note->channel], *job.note, job.s);
+  F_ = 0;
+}
+
+void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
+  const NoteJob& job = job_;
   const MldNote& note = *job.note;
   Noise noise;
-  noise.state = job.noise;
+  noise.state = noise_state_;
   const WaveTables& W = wave_tables();
   const float* W0 = W.w[0];
   const float* W2 = W.w[2];
@@ -209,13 +232,13 @@ void effect_voice(RenderContext& rc, const NoteJob& job) {
 
   const uint64_t d = std::max<uint64_t>(job.r > job.s ? job.r - job.s : 0, 1);
   const float delta = static_cast<float>(d) * k;
-  double p1 = 0, p2 = 0;
-  float z0 = 0, l = 0;
-  Controllers ctl(rc.channels[note.channel], note, job.s);
+  double p1 = p1_, p2 = p2_;
+  float z0 = z0_, l = l_;
+  Controllers& ctl = ctl_;
   const double note_hz = std::pow(2.0, (note.note - 69) / 12.0) * 440.0;
-  double F = 0;
+  double F = F_;
 
-  for (uint64_t t = job.s; t < job.e; ++t) {
+  for (; t < until; ++t) {
     const uint64_t m = t - job.s;
     if ((m & 15) == 0) {
       ctl.update(t);
@@ -264,9 +287,15 @@ void effect_voice(RenderContext& rc, const NoteJob& job) {
     }
     z0 = z;
     const float v = S * job.gain * ctl.volume;
-    rc.left[t] += v * ctl.pan.left;
-    rc.right[t] += v * ctl.pan.right;
+    left[t - base] += v * ctl.pan.left;
+    right[t - base] += v * ctl.pan.right;
   }
+  noise_state_ = noise.state;
+  p1_ = p1;
+  p2_ = p2;
+  z0_ = z0;
+  l_ = l;
+  F_ = F;
 }
 
 }  // namespace tovra::synth

@@ -137,6 +137,8 @@ struct FmVoice {
   float level, sus;
   float level2, z, attack_noise, out_gain;
   bool in_attack, ramp, second, noisy;
+  bool have_pitch;
+  float last_expo;
   double mp, cp, mp2, cp2;
   double dmp, dcp, dmp2, dcp2;
   float y1a, y1b, y2a, y2b;
@@ -202,6 +204,8 @@ struct FmVoice {
     dmp = dcp = dmp2 = dcp2 = 0;
     y1a = y1b = y2a = y2b = 0;
     vib = 0;
+    have_pitch = false;
+    last_expo = 0;
     s = t = job.s;
     r = job.r;
     e = job.e;
@@ -216,6 +220,10 @@ struct FmVoice {
     float depth = ctl.modulation * 0.34f;
     if (depth < 0.02f && m >= 10585) depth = 0.035f;
     const float expo = (depth * wave(vib_wave, vib) + ctl.bend) / 12.0f;
+    // Without vibrato or a bend change the pitch stays as it is.
+    if (have_pitch && expo == last_expo) return;
+    have_pitch = true;
+    last_expo = expo;
     const double inc = std::pow(2.0, static_cast<double>(expo)) * f * kInvRate;
     dmp = static_cast<double>(mr) * inc * 4096.0;
     dcp = static_cast<double>(cr) * inc * 4096.0;
@@ -280,11 +288,15 @@ struct FmVoice {
 constexpr int kLanes = 4;
 constexpr uint64_t kChunk = 1024;
 
+}  // namespace
+
 // Lane outputs of one chunk of frames, frame-major: [frame][lane].
 struct alignas(32) ChunkOut {
   float l[kChunk][kLanes];
   float r[kChunk][kLanes];
 };
+
+namespace {
 
 #if defined(__x86_64__)
 
@@ -299,6 +311,32 @@ struct alignas(32) LaneState {
   float fbs[4], fb2s[4], vol[4], pl[4], pr[4];
   int32_t mod_off[4], car_off[4], mod2_off[4], car2_off[4];
   int32_t attack[4], second[4];
+
+  // One lane's values, kept with its note while the note waits for its
+  // next frames.
+#define TOVRA_LANE_FIELDS(X)                                                                                      \
+  X(double, mp) X(double, cp) X(double, mp2) X(double, cp2) X(double, dmp) X(double, dcp) X(double, dmp2)        \
+  X(double, dcp2) X(float, y1a) X(float, y1b) X(float, y2a) X(float, y2b) X(float, i1) X(float, i1_peak)          \
+  X(float, i1_sus) X(float, ramp_step) X(float, i2) X(float, i2_target) X(float, c1) X(float, c2) X(float, cD)    \
+  X(float, cS) X(float, cR) X(float, astep) X(float, level) X(float, sus) X(float, level2) X(float, z)            \
+  X(float, out_gain) X(float, fbs) X(float, fb2s) X(float, vol) X(float, pl) X(float, pr) X(int32_t, mod_off)     \
+  X(int32_t, car_off) X(int32_t, mod2_off) X(int32_t, car2_off) X(int32_t, attack) X(int32_t, second)
+  struct Column {
+#define TOVRA_FIELD(T, n) T n;
+    TOVRA_LANE_FIELDS(TOVRA_FIELD)
+#undef TOVRA_FIELD
+  };
+  void save(int i, Column& c) const {
+#define TOVRA_FIELD(T, n) c.n = n[i];
+    TOVRA_LANE_FIELDS(TOVRA_FIELD)
+#undef TOVRA_FIELD
+  }
+  void restore(int i, const Column& c) {
+#define TOVRA_FIELD(T, n) n[i] = c.n;
+    TOVRA_LANE_FIELDS(TOVRA_FIELD)
+#undef TOVRA_FIELD
+  }
+#undef TOVRA_LANE_FIELDS
 
   void load(int i, const FmVoice& v) {
     mp[i] = cp[i] = mp2[i] = cp2[i] = 0;
@@ -364,7 +402,7 @@ template <bool Fast>
 }
 
 template <bool Fast>
-[[gnu::target("avx2")]] void run_lanes_avx2(FmVoice* lane, const bool* active, LaneState& L, uint64_t n,
+[[gnu::target("avx2")]] void run_lanes_avx2(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n,
                                            ChunkOut& out) {
   const float* base = wave_tables().w[0];
   auto ld_i = [](const int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
@@ -386,7 +424,7 @@ template <bool Fast>
   for (int i = 0; i < 4; ++i) {
     m0[i] = rel[i] = ramp[i] = noisy[i] = 0;
     if (!active[i]) continue;
-    const FmVoice& v = lane[i];
+    const FmVoice& v = *lane[i];
     m0[i] = static_cast<int32_t>(v.t - v.s);
     rel[i] = static_cast<int32_t>(std::min<uint64_t>(v.r > v.s ? v.r - v.s : 0, INT32_MAX)) - 1;
     ramp[i] = v.ramp ? -1 : 0;
@@ -413,7 +451,7 @@ template <bool Fast>
     if (blk) {
       for (int i = 0; i < 4; ++i) {
         if (!(blk & (1 << i))) continue;
-        FmVoice& v = lane[i];
+        FmVoice& v = *lane[i];
         const uint64_t mi = static_cast<uint64_t>(m0[i]) + j;
         v.t = v.s + mi;
         v.block(mi);
@@ -471,7 +509,7 @@ template <bool Fast>
         _mm_store_ps(xs, x);
         for (int i = 0; i < 4; ++i) {
           if (!(nz & (1 << i))) continue;
-          FmVoice& v = lane[i];
+          FmVoice& v = *lane[i];
           const uint64_t mi = static_cast<uint64_t>(m0[i]) + j;
           const float noise = v.noise.step();
           xs[i] += (1.0f - static_cast<float>(mi) / 970.2f) * noise * v.attack_noise;
@@ -499,7 +537,7 @@ template <bool Fast>
   _mm_store_ps(L.sus, sus);
   _mm_store_si128(reinterpret_cast<__m128i*>(L.attack), _mm_castps_si128(attack));
   for (int i = 0; i < 4; ++i)
-    if (active[i]) lane[i].t = lane[i].s + static_cast<uint64_t>(m0[i]) + n;
+    if (active[i]) lane[i]->t = lane[i]->s + static_cast<uint64_t>(m0[i]) + n;
 }
 
 // Whether no active lane's scaled phase can reach 2^31 within a chunk: the
@@ -516,7 +554,7 @@ bool phases_small(const LaneState& L, const bool* active) {
   return true;
 }
 
-void run_lanes(FmVoice* lane, const bool* active, LaneState& L, uint64_t n, ChunkOut& out) {
+void run_lanes(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n, ChunkOut& out) {
   static_assert(kChunk * 262144.0 * 4 < 2147483648.0 - 536870912.0, "a chunk could carry a phase past 2^31");
   if (phases_small(L, active))
     run_lanes_avx2<true>(lane, active, L, n, out);
@@ -553,10 +591,43 @@ uint64_t fm_noise_steps(const NoteJob& job) {
   return std::min<uint64_t>(job.e - job.s, 970);
 }
 
-void fm_voices(RenderContext& rc, const std::vector<NoteJob>& jobs) {
-  FmVoice lane[kLanes]{};
+struct FmVoices::Note {
+  FmVoice voice;
+#if defined(__x86_64__)
+  LaneState::Column lane{};
+  bool fresh = true;  // the lane values are still to be taken from the voice
+#endif
+};
+
+FmVoices::FmVoices(const RenderContext& rc) : rc_(rc) {}
+FmVoices::~FmVoices() = default;
+
+size_t FmVoices::start(const NoteJob& job) {
+  size_t h;
+  if (!free_.empty()) {
+    h = free_.back();
+    free_.pop_back();
+  } else {
+    h = notes_.size();
+    notes_.push_back(std::make_unique<Note>());
+  }
+  Note& n = *notes_[h];
+  n.voice.start(rc_, job);
+#if defined(__x86_64__)
+  n.fresh = true;
+#endif
+  return h;
+}
+
+void FmVoices::finish(size_t note) { free_.push_back(note); }
+
+void FmVoices::run(const std::vector<FmSegment>& segs) {
+  if (!out_) out_ = std::make_unique<ChunkOut>();
+  ChunkOut& out = *out_;
+  FmVoice* lane[kLanes] = {};
   bool active[kLanes] = {};
-  auto out = std::make_unique<ChunkOut>();
+  int seg_of[kLanes] = {};
+  uint64_t done[kLanes] = {};
 #if defined(__x86_64__)
   const bool vector = use_avx2();
   LaneState state{};
@@ -566,43 +637,54 @@ void fm_voices(RenderContext& rc, const std::vector<NoteJob>& jobs) {
     int count = 0;
     uint64_t run = kChunk;
     for (int i = 0; i < kLanes; ++i) {
-      if (!active[i] && next < jobs.size()) {
-        lane[i].start(rc, jobs[next++]);
+      if (!active[i] && next < segs.size()) {
+        seg_of[i] = static_cast<int>(next++);
+        Note& n = *notes_[segs[static_cast<size_t>(seg_of[i])].note];
+        lane[i] = &n.voice;
         active[i] = true;
+        done[i] = 0;
 #if defined(__x86_64__)
-        if (vector) state.load(i, lane[i]);
+        if (vector) {
+          if (n.fresh)
+            state.load(i, n.voice);
+          else
+            state.restore(i, n.lane);
+          n.fresh = false;
+        }
 #endif
       }
       if (active[i]) {
         ++count;
-        run = std::min(run, lane[i].e - lane[i].t);
+        run = std::min(run, segs[static_cast<size_t>(seg_of[i])].frames - done[i]);
       }
     }
     if (count == 0) break;
-    // Step every lane until the first one ends (at most a chunk), then add
-    // the lanes' output to the buffers lane by lane, so that the order of
-    // additions does not depend on the path taken.
-    uint64_t start[kLanes];
-    for (int i = 0; i < kLanes; ++i) start[i] = lane[i].t;
 #if defined(__x86_64__)
     if (vector) {
-      run_lanes(lane, active, state, run, *out);
+      run_lanes(lane, active, state, run, out);
     } else
 #endif
     {
       for (uint64_t j = 0; j < run; ++j)
         for (int i = 0; i < kLanes; ++i)
-          if (active[i]) lane[i].frame(&out->l[j][i], &out->r[j][i]);
+          if (active[i]) lane[i]->frame(&out.l[j][i], &out.r[j][i]);
     }
     for (int i = 0; i < kLanes; ++i) {
       if (!active[i]) continue;
-      float* left = rc.left + start[i];
-      float* right = rc.right + start[i];
+      const FmSegment& sg = segs[static_cast<size_t>(seg_of[i])];
+      float* left = sg.left + done[i];
+      float* right = sg.right + done[i];
       for (uint64_t j = 0; j < run; ++j) {
-        left[j] += out->l[j][i];
-        right[j] += out->r[j][i];
+        left[j] = out.l[j][i];
+        right[j] = out.r[j][i];
       }
-      if (lane[i].t >= lane[i].e) active[i] = false;
+      done[i] += run;
+      if (done[i] == sg.frames) {
+        active[i] = false;
+#if defined(__x86_64__)
+        if (vector) state.save(i, notes_[sg.note]->lane);
+#endif
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tovra {
@@ -89,6 +90,26 @@ std::vector<int16_t> decode_adpcm(const uint8_t* data, size_t size);
 
 // Interleaved left/right PCM of timing.frame_count frames.
 std::vector<int16_t> render_score(const MldScore& score, const MldTiming& timing);
+
+// The same PCM a window of frames at a time, in frame order, so that the
+// start of a long melody can play while the rest is rendered. The score must
+// outlive the stream.
+class MldStream {
+ public:
+  MldStream(const MldScore& score, const MldTiming& timing);
+  ~MldStream();
+  MldStream(const MldStream&) = delete;
+  MldStream& operator=(const MldStream&) = delete;
+  uint64_t frames() const;
+  uint64_t done() const;  // frames written so far
+  // Writes the next window into pcm (interleaved, 2 × frames() values);
+  // false once every frame is written.
+  bool step(int16_t* pcm);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Parses the sound's bytes and stores its timing; with synthesize also
 // renders its PCM and marks it ready. Non-MLD bytes make it ready and empty.

@@ -136,21 +136,19 @@ float adpcm_at(const std::vector<int16_t>& a, double x) {
   return static_cast<float>((a[i] * (1.0 - f) + a[j] * f) / 32768.0);
 }
 
-void place_adpcm(const MldScore& sc, float* left, float* right, uint64_t frames) {
-  const std::vector<int16_t>& a = sc.adpcm;
-  if (a.empty()) return;
-  auto span = [&](uint64_t s, uint64_t end, float gain) {
-    for (uint64_t t = s; t < end; ++t) {
-      const double x = static_cast<double>(t - s) * 8000.0 / 44100.0;
-      if (static_cast<size_t>(x) >= a.size()) break;
-      const float v = adpcm_at(a, x) * gain;
-      left[t] += v;
-      right[t] += v;
-    }
-  };
+// The ADPCM block's spans: under each enabled cue from its frame to the
+// next cue's (or from frame 0 without cues), in cue order.
+struct AdpcmSpan {
+  uint64_t s = 0, end = 0;
+  float gain = 0;
+};
+
+std::vector<AdpcmSpan> adpcm_spans(const MldScore& sc, uint64_t frames) {
+  std::vector<AdpcmSpan> spans;
+  if (sc.adpcm.empty()) return spans;
   if (sc.cues.empty()) {
-    span(0, frames, 0.85f * 0.7071f);
-    return;
+    spans.push_back({0, frames, 0.85f * 0.7071f});
+    return spans;
   }
   for (size_t c = 0; c < sc.cues.size(); ++c) {
     const MldCue& cue = sc.cues[c];
@@ -158,8 +156,23 @@ void place_adpcm(const MldScore& sc, float* left, float* right, uint64_t frames)
     const uint64_t s = tick_frame(sc.tempo, cue.tick);
     uint64_t end = c + 1 < sc.cues.size() ? tick_frame(sc.tempo, sc.cues[c + 1].tick) : frames;
     end = std::min(end, frames);
-    const float gain = static_cast<float>(std::max(cue.volume, 20)) / 63.0f * 0.9f * 0.7071f;
-    span(s, end, gain);
+    spans.push_back({s, end, static_cast<float>(std::max(cue.volume, 20)) / 63.0f * 0.9f * 0.7071f});
+  }
+  return spans;
+}
+
+// Adds the spans' samples that fall in [w0, w1) to left/right (element 0 is
+// frame w0).
+void place_adpcm(const std::vector<int16_t>& a, const std::vector<AdpcmSpan>& spans, uint64_t w0, uint64_t w1,
+                 float* left, float* right) {
+  for (const AdpcmSpan& sp : spans) {
+    for (uint64_t t = std::max(sp.s, w0); t < std::min(sp.end, w1); ++t) {
+      const double x = static_cast<double>(t - sp.s) * 8000.0 / 44100.0;
+      if (static_cast<size_t>(x) >= a.size()) break;
+      const float v = adpcm_at(a, x) * sp.gain;
+      left[t - w0] += v;
+      right[t - w0] += v;
+    }
   }
 }
 
@@ -185,31 +198,65 @@ const NoiseCycle& noise_cycle() {
 
 }  // namespace
 
-std::vector<int16_t> render_score(const MldScore& sc, const MldTiming& tm) {
-  const uint64_t frames = tm.frame_count;
-  std::vector<float> left(frames, 0.0f), right(frames, 0.0f);
-  (void)wave_tables();
+namespace {
 
-  std::vector<ChannelFrames> channels(kMldChannels);
-  for (int c = 0; c < kMldChannels; ++c) {
-    channels[c].volume = to_frames(sc.tempo, sc.channels[c].volume, false);
-    channels[c].pan = to_frames(sc.tempo, sc.channels[c].pan, true);
-    channels[c].bend = to_frames(sc.tempo, sc.channels[c].bend, false);
-    channels[c].modulation = to_frames(sc.tempo, sc.channels[c].modulation, false);
+constexpr uint64_t kWindow = 2048;
+
+// One FM note's additions to the buffers in the order the renderer makes
+// them: the frames [from, from + count) of note `job`. Float sums depend on
+// their order, so every frame gets its notes' samples added in this order
+// whatever order the notes are synthesised in.
+struct AddStep {
+  uint32_t job = 0;
+  uint64_t from = 0, count = 0;
+};
+
+// The order of additions: notes take four lanes in score order, a lane
+// freed by its note's end takes the next note, and the lanes' frames are
+// added lane by lane in steps of at most 1,024 frames, each step running
+// until the first of its notes ends.
+std::vector<AddStep> addition_order(const std::vector<NoteJob>& jobs) {
+  constexpr int kLanes = 4;
+  constexpr uint64_t kStep = 1024;
+  std::vector<AddStep> order;
+  int64_t lane_job[kLanes] = {-1, -1, -1, -1};
+  uint64_t lane_t[kLanes] = {};
+  size_t next = 0;
+  for (;;) {
+    int count = 0;
+    uint64_t run = kStep;
+    for (int i = 0; i < kLanes; ++i) {
+      if (lane_job[i] < 0 && next < jobs.size()) {
+        lane_job[i] = static_cast<int64_t>(next);
+        lane_t[i] = jobs[next].s;
+        ++next;
+      }
+      if (lane_job[i] >= 0) {
+        ++count;
+        run = std::min(run, jobs[static_cast<size_t>(lane_job[i])].e - lane_t[i]);
+      }
+    }
+    if (count == 0) break;
+    for (int i = 0; i < kLanes; ++i) {
+      if (lane_job[i] < 0) continue;
+      order.push_back({static_cast<uint32_t>(lane_job[i]), lane_t[i], run});
+      lane_t[i] += run;
+      if (lane_t[i] >= jobs[static_cast<size_t>(lane_job[i])].e) lane_job[i] = -1;
+    }
   }
+  return order;
+}
 
-  RenderContext rc;
-  rc.left = left.data();
-  rc.right = right.data();
-  rc.frames = frames;
-  rc.channels = channels.data();
+// The notes of a score as render jobs, the noise generator's state handed
+// to each in score order.
+struct ScoreJobs {
+  std::vector<NoteJob> fm, other;
+};
 
-  // The noise generator runs through the notes in score order; each note
-  // gets the state it would meet there, so voices may run in any order.
+ScoreJobs score_jobs(const MldScore& sc, uint64_t frames) {
+  ScoreJobs out;
   const NoiseCycle& cycle = noise_cycle();
   uint64_t noise_pos = 0;  // position on the cycle, from the seed
-  std::vector<NoteJob> fm_jobs;
-  std::vector<NoteJob> other_jobs;
   const float master = static_cast<float>(sc.song_volume) / 110.0f * 0.255f;
   for (const MldNote& n : sc.notes) {
     NoteJob job;
@@ -225,75 +272,320 @@ std::vector<int16_t> render_score(const MldScore& sc, const MldTiming& tm) {
     uint64_t steps;
     if (!n.drum && n.program < 118) {
       steps = fm_noise_steps(job);
-      fm_jobs.push_back(job);
+      out.fm.push_back(job);
     } else {
       steps = job.e - job.s;
-      other_jobs.push_back(job);
+      out.other.push_back(job);
     }
     noise_pos = (noise_pos + steps) % cycle.states.size();
   }
-  fm_voices(rc, fm_jobs);
-  for (const NoteJob& job : other_jobs) {
-    if (job.note->drum)
-      drum_voice(rc, job);
-    else
-      effect_voice(rc, job);
+  return out;
+}
+
+// The dry mix (every note and the ADPCM, before the room effect) window by
+// window in frame order. With `from` set, only notes still sounding at that
+// frame are rendered, and only frames from it on are mixed.
+class DryMix {
+ public:
+  DryMix(const MldScore& sc, const MldTiming& tm, uint64_t from = 0)
+      : sc_(sc), frames_(tm.frame_count), from_(from), fm_(rc_) {
+    (void)wave_tables();
+    channels_.resize(kMldChannels);
+    for (int c = 0; c < kMldChannels; ++c) {
+      channels_[c].volume = to_frames(sc.tempo, sc.channels[c].volume, false);
+      channels_[c].pan = to_frames(sc.tempo, sc.channels[c].pan, true);
+      channels_[c].bend = to_frames(sc.tempo, sc.channels[c].bend, false);
+      channels_[c].modulation = to_frames(sc.tempo, sc.channels[c].modulation, false);
+    }
+    rc_.frames = frames_;
+    rc_.channels = channels_.data();
+    ScoreJobs jobs = score_jobs(sc, frames_);
+    fm_jobs_ = std::move(jobs.fm);
+    other_jobs_ = std::move(jobs.other);
+    const std::vector<AddStep> order = addition_order(fm_jobs_);
+    // Steps by window, each window's in order.
+    const size_t windows = static_cast<size_t>((frames_ + kWindow - 1) / kWindow);
+    step_start_.assign(windows + 1, 0);
+    auto each_window = [&](const AddStep& st, auto fn) {
+      if (st.count == 0 || st.from + st.count <= from_) return;
+      for (uint64_t w = std::max(st.from, from_) / kWindow; w <= (st.from + st.count - 1) / kWindow; ++w)
+        fn(static_cast<size_t>(w));
+    };
+    for (const AddStep& st : order) each_window(st, [&](size_t w) { ++step_start_[w + 1]; });
+    for (size_t w = 0; w < windows; ++w) step_start_[w + 1] += step_start_[w];
+    steps_.resize(step_start_[windows]);
+    std::vector<uint32_t> fill(step_start_.begin(), step_start_.end() - 1);
+    for (const AddStep& st : order) each_window(st, [&](size_t w) { steps_[fill[w]++] = st; });
+    fm_state_.assign(fm_jobs_.size(), FmState{});
+    for (size_t i = 0; i < fm_jobs_.size(); ++i)
+      if (fm_jobs_[i].e > from_) fm_by_start_.push_back(static_cast<uint32_t>(i));
+    std::stable_sort(fm_by_start_.begin(), fm_by_start_.end(),
+                     [&](uint32_t a, uint32_t b) { return fm_jobs_[a].s < fm_jobs_[b].s; });
+    for (size_t i = 0; i < other_jobs_.size(); ++i)
+      if (other_jobs_[i].e > from_) other_by_start_.push_back(static_cast<uint32_t>(i));
+    std::stable_sort(other_by_start_.begin(), other_by_start_.end(),
+                     [&](uint32_t a, uint32_t b) { return other_jobs_[a].s < other_jobs_[b].s; });
+    adpcm_ = adpcm_spans(sc, frames_);
   }
 
-  place_adpcm(sc, left.data(), right.data(), frames);
+  uint64_t frames() const { return frames_; }
 
-  // Room effect: a short cross-channel echo through two one-pole low-passes.
-  if ((tm.loops || sc.room_effect) && frames > 1200) {
-    constexpr uint64_t kL = 582, kR = 869;
-    const uint64_t le = tm.loop_end;
-    float a = 0, b = 0;
-    if (tm.loops && le > tm.loop_start + kR) {
-      for (uint64_t t = le - kR; t < le; ++t) {
-        a += (left[t] - a) * 0.42f;
-        b += (right[t] - b) * 0.42f;
+  // Renders the window [w0, w0 + kWindow) ∩ [0, frames) into left/right
+  // (zeroed first); windows come in order.
+  void window(uint64_t w0, float* left, float* right) {
+    const uint64_t w1 = std::min(w0 + kWindow, frames_);
+    const uint64_t n = w1 - w0;
+    std::fill(left, left + n, 0.0f);
+    std::fill(right, right + n, 0.0f);
+    const bool mixed = w1 > from_;
+    // FM notes: start those beginning in the window, render each sounding
+    // note's frames here into its own scratch rows, then add them in order.
+    while (next_fm_ < fm_by_start_.size() && fm_jobs_[fm_by_start_[next_fm_]].s < w1) {
+      const uint32_t j = fm_by_start_[next_fm_++];
+      fm_state_[j].voice = fm_.start(fm_jobs_[j]);
+      fm_state_[j].row = take_row();
+      active_fm_.push_back(j);
+    }
+    segs_.clear();
+    for (uint32_t j : active_fm_) {
+      const NoteJob& job = fm_jobs_[j];
+      const uint64_t a = std::max(job.s, w0), b = std::min(job.e, w1);
+      FmSegment sg;
+      sg.note = fm_state_[j].voice;
+      sg.frames = b - a;
+      sg.left = row_left(fm_state_[j].row) + (a - w0);
+      sg.right = row_right(fm_state_[j].row) + (a - w0);
+      segs_.push_back(sg);
+    }
+    fm_.run(segs_);
+    if (mixed) {
+      const size_t w = static_cast<size_t>(w0 / kWindow);
+      for (uint32_t k = step_start_[w]; k < step_start_[w + 1]; ++k) {
+        const AddStep& st = steps_[k];
+        const FmState& fs = fm_state_[st.job];
+        const uint64_t a = std::max({st.from, w0, from_}), b = std::min(st.from + st.count, w1);
+        const float* sl = row_left(fs.row);
+        const float* sr = row_right(fs.row);
+        for (uint64_t t = a - w0; t < b - w0; ++t) {
+          left[t] += sl[t];
+          right[t] += sr[t];
+        }
       }
     }
-    // Echoes read the dry signal: a ring keeps the dry frames already passed.
-    constexpr uint64_t kRing = 1024;
-    std::vector<float> ring_l(kRing), ring_r(kRing);
-    auto source = [&](uint64_t t, uint64_t delay) -> uint64_t {
-      if (t >= delay) return t - delay;
-      if (tm.loops && le > delay) return le - delay + t;
-      return 0;
-    };
-    for (uint64_t t = 0; t < frames; ++t) {
-      ring_l[t & (kRing - 1)] = left[t];
-      ring_r[t & (kRing - 1)] = right[t];
-      const uint64_t li = source(t, kL), ri = source(t, kR);
-      const float dl = li <= t ? ring_l[li & (kRing - 1)] : left[li];
-      const float dr = ri <= t ? ring_r[ri & (kRing - 1)] : right[ri];
-      a += (dl - a) * 0.42f;
-      b += (dr - b) * 0.42f;
-      left[t] += b * 0.115f;
-      right[t] += a * 0.115f;
+    for (size_t k = 0; k < active_fm_.size();) {
+      const uint32_t j = active_fm_[k];
+      if (fm_jobs_[j].e <= w1) {
+        fm_.finish(fm_state_[j].voice);
+        free_rows_.push_back(fm_state_[j].row);
+        active_fm_[k] = active_fm_.back();
+        active_fm_.pop_back();
+      } else {
+        ++k;
+      }
     }
+    // Drum and effect notes after every FM note, in score order.
+    while (next_other_ < other_by_start_.size() && other_jobs_[other_by_start_[next_other_]].s < w1) {
+      const uint32_t j = other_by_start_[next_other_++];
+      auto it = std::lower_bound(active_other_.begin(), active_other_.end(), j,
+                                 [](const OtherNote& o, uint32_t v) { return o.job < v; });
+      OtherNote& o = *active_other_.insert(it, OtherNote{j, {}, {}});
+      if (other_jobs_[j].note->drum)
+        o.drum.start(rc_, other_jobs_[j]);
+      else
+        o.effect.start(rc_, other_jobs_[j]);
+    }
+    for (size_t k = 0; k < active_other_.size();) {
+      OtherNote& o = active_other_[k];
+      const NoteJob& job = other_jobs_[o.job];
+      const uint64_t b = std::min(job.e, w1);
+      // Frames before the mixed range are rendered (the voice advances) but
+      // land in a scratch buffer.
+      const bool drum = job.note->drum != 0;
+      uint64_t& t = drum ? o.drum.t : o.effect.t;
+      if (t < from_) {
+        const uint64_t until = std::min(b, from_);
+        skip_l_.assign(static_cast<size_t>(until - t), 0.0f);
+        skip_r_.assign(skip_l_.size(), 0.0f);
+        const uint64_t base = t;
+        if (drum)
+          o.drum.run(until, skip_l_.data(), skip_r_.data(), base);
+        else
+          o.effect.run(until, skip_l_.data(), skip_r_.data(), base);
+      }
+      if (t < b) {
+        if (drum)
+          o.drum.run(b, left, right, w0);
+        else
+          o.effect.run(b, left, right, w0);
+      }
+      if (job.e <= w1)
+        active_other_.erase(active_other_.begin() + static_cast<std::ptrdiff_t>(k));
+      else
+        ++k;
+    }
+    if (mixed) place_adpcm(sc_.adpcm, adpcm_, std::max(w0, from_), w1, left + (std::max(w0, from_) - w0),
+                           right + (std::max(w0, from_) - w0));
   }
 
-  // Loop cross-fade: the frames before the loop end fade into those before
-  // the loop start, so the jump back is seamless.
-  if (tm.loops && tm.loop_end > tm.loop_start + 128 && tm.loop_start >= 64) {
-    for (int k = 0; k < 64; ++k) {
-      const float w = static_cast<float>(k) / 64.0f;
-      const uint64_t dst = tm.loop_end - 64 + k, src = tm.loop_start - 64 + k;
-      left[dst] = (1.0f - w) * left[dst] + w * left[src];
-      right[dst] = (1.0f - w) * right[dst] + w * right[src];
-    }
-  }
-
-  std::vector<int16_t> pcm(frames * 2);
-  auto convert = [](float x) -> int16_t {
-    float y = x / (std::fabs(x) * 0.28f + 1.0f) * 1.24f;
-    y = std::clamp(y, -1.0f, 1.0f);
-    return static_cast<int16_t>(y * 30500.0f);
+ private:
+  struct FmState {
+    size_t voice = 0;
+    size_t row = 0;
   };
-  for (uint64_t t = 0; t < frames; ++t) {
-    pcm[2 * t] = convert(left[t]);
-    pcm[2 * t + 1] = convert(right[t]);
+  struct OtherNote {
+    uint32_t job;
+    DrumVoice drum;
+    EffectVoice effect;
+  };
+  size_t take_row() {
+    if (!free_rows_.empty()) {
+      const size_t r = free_rows_.back();
+      free_rows_.pop_back();
+      return r;
+    }
+    rows_.emplace_back(2 * kWindow);
+    return rows_.size() - 1;
+  }
+  float* row_left(size_t r) { return rows_[r].data(); }
+  float* row_right(size_t r) { return rows_[r].data() + kWindow; }
+
+  const MldScore& sc_;
+  uint64_t frames_;
+  uint64_t from_;
+  std::vector<ChannelFrames> channels_;
+  RenderContext rc_;
+  FmVoices fm_;
+  std::vector<NoteJob> fm_jobs_, other_jobs_;
+  std::vector<uint32_t> step_start_;
+  std::vector<AddStep> steps_;
+  std::vector<FmState> fm_state_;
+  std::vector<uint32_t> fm_by_start_, other_by_start_;
+  size_t next_fm_ = 0, next_other_ = 0;
+  std::vector<uint32_t> active_fm_;
+  std::vector<OtherNote> active_other_;
+  std::vector<FmSegment> segs_;
+  std::vector<std::vector<float>> rows_;
+  std::vector<size_t> free_rows_;
+  std::vector<float> skip_l_, skip_r_;
+  std::vector<AdpcmSpan> adpcm_;
+};
+
+inline int16_t to_pcm(float x) {
+  float y = x / (std::fabs(x) * 0.28f + 1.0f) * 1.24f;
+  y = std::clamp(y, -1.0f, 1.0f);
+  return static_cast<int16_t>(y * 30500.0f);
+}
+
+}  // namespace
+
+// The room effect (a short cross-channel echo through two one-pole
+// low-passes) and the loop cross-fade follow the dry mix frame by frame; a
+// looping melody's echo starts from its loop's end, so the dry frames
+// before the loop end are mixed first on their own.
+struct MldStream::State {
+  static constexpr uint64_t kL = 582, kR = 869, kRing = 1024;
+  DryMix dry;
+  MldTiming tm;
+  bool room = false, fade = false;
+  float a = 0, b = 0;
+  std::vector<float> ring_l, ring_r;
+  std::vector<float> tail_l, tail_r;  // dry frames [tail_from, loop end)
+  uint64_t tail_from = 0;
+  float fade_l[64] = {}, fade_r[64] = {};  // the frames before the loop start, echo added
+  std::vector<float> left, right;
+  uint64_t pos = 0;
+
+  State(const MldScore& sc, const MldTiming& t) : dry(sc, t), tm(t), left(kWindow), right(kWindow) {
+    const uint64_t frames = tm.frame_count;
+    room = (tm.loops || sc.room_effect) && frames > 1200;
+    fade = tm.loops && tm.loop_end > tm.loop_start + 128 && tm.loop_start >= 64;
+    if (!room) return;
+    ring_l.assign(kRing, 0.0f);
+    ring_r.assign(kRing, 0.0f);
+    const uint64_t le = tm.loop_end;
+    if (!tm.loops || le <= kL) return;
+    tail_from = le > kR ? le - kR : 0;
+    DryMix early(sc, t, tail_from);
+    tail_l.assign(static_cast<size_t>(le - tail_from), 0.0f);
+    tail_r.assign(tail_l.size(), 0.0f);
+    std::vector<float> wl(kWindow), wr(kWindow);
+    for (uint64_t w0 = 0; w0 < le; w0 += kWindow) {
+      early.window(w0, wl.data(), wr.data());
+      for (uint64_t f = std::max(w0, tail_from); f < std::min(w0 + kWindow, le); ++f) {
+        tail_l[f - tail_from] = wl[f - w0];
+        tail_r[f - tail_from] = wr[f - w0];
+      }
+    }
+    if (le > tm.loop_start + kR) {
+      for (uint64_t f = le - kR; f < le; ++f) {
+        a += (tail_l[f - tail_from] - a) * 0.42f;
+        b += (tail_r[f - tail_from] - b) * 0.42f;
+      }
+    }
+  }
+};
+
+MldStream::MldStream(const MldScore& score, const MldTiming& timing)
+    : state_(std::make_unique<State>(score, timing)) {}
+MldStream::~MldStream() = default;
+
+uint64_t MldStream::frames() const { return state_->tm.frame_count; }
+uint64_t MldStream::done() const { return state_->pos; }
+
+bool MldStream::step(int16_t* pcm) {
+  State& S = *state_;
+  const uint64_t frames = S.tm.frame_count;
+  if (S.pos >= frames) return false;
+  const uint64_t w0 = S.pos, w1 = std::min(w0 + kWindow, frames);
+  float* left = S.left.data();
+  float* right = S.right.data();
+  S.dry.window(w0, left, right);
+  if (S.room) {
+    const uint64_t le = S.tm.loop_end;
+    const bool wraps = S.tm.loops && le > State::kL;
+    auto delayed = [&](uint64_t t, uint64_t delay, const std::vector<float>& ring, const std::vector<float>& tail) {
+      if (t >= delay) return ring[(t - delay) & (State::kRing - 1)];
+      if (wraps && le > delay) return tail[le - delay + t - S.tail_from];
+      return ring[0];
+    };
+    for (uint64_t t = w0; t < w1; ++t) {
+      S.ring_l[t & (State::kRing - 1)] = left[t - w0];
+      S.ring_r[t & (State::kRing - 1)] = right[t - w0];
+      const float dl = delayed(t, State::kL, S.ring_l, S.tail_l);
+      const float dr = delayed(t, State::kR, S.ring_r, S.tail_r);
+      S.a += (dl - S.a) * 0.42f;
+      S.b += (dr - S.b) * 0.42f;
+      left[t - w0] += S.b * 0.115f;
+      right[t - w0] += S.a * 0.115f;
+    }
+  }
+  if (S.fade) {
+    // The frames before the loop end fade into those before the loop start,
+    // so the jump back is seamless.
+    const uint64_t src0 = S.tm.loop_start - 64, dst0 = S.tm.loop_end - 64;
+    for (uint64_t t = std::max(w0, src0); t < std::min(w1, src0 + 64); ++t) {
+      S.fade_l[t - src0] = left[t - w0];
+      S.fade_r[t - src0] = right[t - w0];
+    }
+    for (uint64_t t = std::max(w0, dst0); t < std::min(w1, dst0 + 64); ++t) {
+      const int k = static_cast<int>(t - dst0);
+      const float w = static_cast<float>(k) / 64.0f;
+      left[t - w0] = (1.0f - w) * left[t - w0] + w * S.fade_l[k];
+      right[t - w0] = (1.0f - w) * right[t - w0] + w * S.fade_r[k];
+    }
+  }
+  for (uint64_t t = w0; t < w1; ++t) {
+    pcm[2 * t] = to_pcm(left[t - w0]);
+    pcm[2 * t + 1] = to_pcm(right[t - w0]);
+  }
+  S.pos = w1;
+  return S.pos < frames;
+}
+
+std::vector<int16_t> render_score(const MldScore& sc, const MldTiming& tm) {
+  std::vector<int16_t> pcm(tm.frame_count * 2);
+  MldStream stream(sc, tm);
+  while (stream.step(pcm.data())) {
   }
   return pcm;
 }

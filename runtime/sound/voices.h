@@ -4,6 +4,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/sound/mld.h"
@@ -101,13 +102,80 @@ VoicePatch voice_patch(int32_t program);
 // Noise steps a note takes from the shared generator.
 uint64_t fm_noise_steps(const NoteJob& job);
 
-// Renders FM notes several at a time, so that their serial feedback chains
-// overlap in the processor.
-void fm_voices(RenderContext& rc, const std::vector<NoteJob>& jobs);
+struct ChunkOut;
+
+// The next `frames` frames of a started FM note, written to left/right.
+struct FmSegment {
+  size_t note = 0;
+  uint64_t frames = 0;
+  float* left = nullptr;
+  float* right = nullptr;
+};
+
+// FM notes in progress. Each note's frames are rendered in order across
+// calls; within a call several notes run side by side, so that their serial
+// feedback chains overlap in the processor. A note's samples do not depend
+// on which notes run beside it.
+class FmVoices {
+ public:
+  explicit FmVoices(const RenderContext& rc);
+  ~FmVoices();
+  FmVoices(const FmVoices&) = delete;
+  FmVoices& operator=(const FmVoices&) = delete;
+  size_t start(const NoteJob& job);  // a handle for the note
+  void finish(size_t note);
+  // Each segment names a different note.
+  void run(const std::vector<FmSegment>& segs);
+
+ private:
+  struct Note;
+  const RenderContext& rc_;
+  std::vector<std::unique_ptr<Note>> notes_;
+  std::vector<size_t> free_;
+  std::unique_ptr<ChunkOut> out_;
+};
 // Lets the FM lanes use the processor's vector unit when it has AVX2 (the
 // default); both paths give the same samples. Returns whether it is used.
 bool set_fm_vector_path(bool allowed);
-void drum_voice(RenderContext& rc, const NoteJob& job);
-void effect_voice(RenderContext& rc, const NoteJob& job);
+
+// A drum or effect note in progress; run adds its frames [t, until) to the
+// buffers, whose first element is frame `base`.
+class NoiseVoice {
+ public:
+  uint64_t t = 0;
+
+ protected:
+  void begin(const NoteJob& job) {
+    job_ = job;
+    t = job.s;
+    noise_state_ = job.noise;
+    p1_ = p2_ = 0;
+    z0_ = l_ = 0;
+  }
+  NoteJob job_;
+  uint32_t noise_state_ = 0;
+  double p1_ = 0, p2_ = 0;
+  float z0_ = 0, l_ = 0;
+};
+
+class DrumVoice : public NoiseVoice {
+ public:
+  void start(const RenderContext& rc, const NoteJob& job);
+  void run(uint64_t until, float* left, float* right, uint64_t base);
+
+ private:
+  float E_ = 1, Pe_ = 1, Me_ = 1;
+  double p3_ = 0;
+};
+
+class EffectVoice : public NoiseVoice {
+ public:
+  void start(const RenderContext& rc, const NoteJob& job);
+  void run(uint64_t until, float* left, float* right, uint64_t base);
+
+ private:
+  Controllers ctl_;
+  double F_ = 0;
+};
 
 }  // namespace tovra::synth

@@ -362,3 +362,109 @@ TEST(Compositor, HdSnapshot) {
   fc.render_inbetween(s.rt, 0.5f);
   EXPECT_EQ(fc.output_hd()[480 * 480 - 1], 0u);
 }
+
+// An in-between frame over a snapshot without HD text: text drawn in the
+// frame reaches the HD output and an opaque sprite drawn after it clears
+// its cells, exactly as drawing the frame at the in-between positions does.
+TEST(InBetween, HdOutputOverAnEmptySnapshot) {
+  Scene s;
+  const int32_t label = s.string("AB");
+  s.begin();
+  s.draw_backdrop();
+  s.draw_sprite(60, 72);
+  s.end();
+  s.begin();  // the snapshot's HD layer is empty
+  s.draw_backdrop();
+  s.gfx("drawString", {s.screen, label, 58, 80});
+  s.draw_sprite(64, 72);
+  ASSERT_TRUE(s.end(0.5f));
+  FrameCompositor& fc = frame_compositor();
+  const size_t hd_size = s.rt.hd_text_layer.size();
+  for (int round = 0; round < 2; ++round) {  // the second starts from a used HD output
+    fc.render_inbetween(s.rt, 0.5f);
+    std::vector<uint32_t> hd(fc.output_hd(), fc.output_hd() + hd_size);
+    std::vector<uint32_t> text(fc.output_text(), fc.output_text() + 57600);
+    std::vector<uint32_t> base(fc.output_canvas(), fc.output_canvas() + 57600);
+    // The same frame drawn directly with the sprite half-way.
+    s.draw_backdrop();
+    s.gfx("drawString", {s.screen, label, 58, 80});
+    s.draw_sprite(62, 72);
+    EXPECT_EQ(hd, s.rt.hd_text_layer) << "round " << round;
+    EXPECT_EQ(text, s.rt.text_layer) << "round " << round;
+    EXPECT_EQ(base, s.rt.canvas) << "round " << round;
+    EXPECT_TRUE(std::any_of(hd.begin(), hd.end(), [](uint32_t v) { return v != 0; })) << "no text in the HD output";
+  }
+}
+
+// Unscaled blits write whole rows through a transparency mask: keyed and
+// opaque paletted rows, ARGB rows with a key colour and with transparent
+// pixels, over text layers, agree pixel for pixel with the same blits made
+// one column at a time through the per-pixel path (a mirrored column of one
+// pixel is the column itself).
+TEST(Canvas, RowBlitsMatchColumnBlits) {
+  TestRuntime t;
+  for (size_t i = 0; i < t.rt.text_layer.size(); ++i) t.rt.text_layer[i] = (i % 5 == 0) ? 0x80402010u : 0;
+  for (size_t i = 0; i < t.rt.hd_text_layer.size(); ++i) t.rt.hd_text_layer[i] = (i % 3 == 0) ? 0x40201008u : 0;
+  const int32_t keyed = t.gif_image(small_gif(16, 12, 4, 5));
+  const int32_t argb = t.call("com/nttdocomo/ui/Image", "createImage", {12, 10});
+  for (size_t i = 0; i < t.image(argb).pixels.size(); ++i)
+    t.image(argb).pixels[i] = i % 7 == 0 ? 0x00FFFFFFu : (i % 4 == 0 ? 0xFF123456u : 0xFF000000u + i * 77);
+  t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {argb, 1});
+  t.call("com/nttdocomo/ui/Image", "setTransparentColor", {argb, 0x123456});
+  TestRuntime u;
+  u.rt.text_layer = t.rt.text_layer;
+  u.rt.hd_text_layer = t.rt.hd_text_layer;
+  const int32_t keyed_u = u.gif_image(small_gif(16, 12, 4, 5));
+  const int32_t argb_u = u.call("com/nttdocomo/ui/Image", "createImage", {12, 10});
+  u.image(argb_u).pixels = t.image(argb).pixels;
+  u.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {argb_u, 1});
+  u.call("com/nttdocomo/ui/Image", "setTransparentColor", {argb_u, 0x123456});
+  u.gfx("setFlipMode", {u.screen, 1});
+  struct Blit {
+    bool paletted;
+    int x, y, sx, sy, w, h;
+  };
+  const Blit blits[] = {{true, 10, 10, 0, 0, 16, 12}, {true, -5, 30, 2, 1, 12, 9},  {false, 100, 40, 0, 0, 12, 10},
+                        {false, 232, 50, 1, 0, 11, 10}, {true, 50, 235, 0, 0, 16, 12}, {false, 70, 70, -3, 2, 14, 6}};
+  for (const Blit& b : blits) {
+    t.gfx("drawImage", {t.screen, b.paletted ? keyed : argb, b.x, b.y, b.sx, b.sy, b.w, b.h}, kImg6);
+    for (int c = 0; c < b.w; ++c)
+      u.gfx("drawImage", {u.screen, b.paletted ? keyed_u : argb_u, b.x + c, b.y, b.sx + c, b.sy, 1, b.h}, kImg6);
+  }
+  EXPECT_EQ(t.rt.canvas, u.rt.canvas);
+  EXPECT_EQ(t.rt.text_layer, u.rt.text_layer);
+  EXPECT_EQ(t.rt.hd_text_layer, u.rt.hd_text_layer);
+}
+
+// Drawing between Graphics.lock and unlock, where rows without HD text are
+// noted and their clears skipped, gives the layers that the same drawing
+// gives outside a lock: HD text from before the lock and from text drawn
+// in the frame is cleared wherever opaque drawing covers it.
+TEST(Canvas, DrawingInALockClearsHdTextAsOutside) {
+  TestRuntime a, b;
+  for (TestRuntime* t : {&a, &b}) {
+    for (size_t i = 0; i < 720 * 300; ++i) t->rt.hd_text_layer[i] = (i % 13 == 0) ? 0x80808080u : 0;
+  }
+  auto frame = [](TestRuntime& t, bool locked) {
+    const int32_t sprite = t.gif_image(small_gif(16, 8, 3));
+    t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {sprite, 0});
+    const int32_t label = t.string("HD text");
+    if (locked) t.gfx("lock", {t.screen});
+    t.gfx("setColor", {t.screen, 0x336699});
+    t.gfx("fillRect", {t.screen, 0, 40, 240, 20});  // over HD text from before the lock
+    t.gfx("drawImage", {t.screen, sprite, 30, 90, 0, 0, 8, 8}, kImg6);
+    t.gfx("drawString", {t.screen, label, 20, 180});
+    t.gfx("drawImage", {t.screen, sprite, 24, 168, 0, 0, 16, 8}, kImg6);  // over the new text
+    t.gfx("fillRect", {t.screen, 60, 170, 30, 6});
+    t.gfx("drawRect", {t.screen, 100, 160, 40, 30});
+    if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
+  };
+  frame(a, true);
+  frame(b, false);
+  EXPECT_EQ(a.rt.hd_text_layer, b.rt.hd_text_layer);
+  EXPECT_EQ(a.rt.text_layer, b.rt.text_layer);
+  EXPECT_EQ(a.rt.canvas, b.rt.canvas);
+  EXPECT_EQ(a.hd(0, 45 * 3), 0u);
+  EXPECT_TRUE(std::any_of(a.rt.hd_text_layer.begin() + 720 * 3 * 170, a.rt.hd_text_layer.begin() + 720 * 3 * 190,
+                          [](uint32_t v) { return v != 0; }));
+}

@@ -142,3 +142,30 @@ TEST(HttpClient, SilentServerTimesOut) {
   EXPECT_GE(spent, 150);
   EXPECT_NE(silent.request().find("GET /slow HTTP/1.1"), std::string::npos);
 }
+
+// A server that never stops sending, and one that sends a byte now and then:
+// the first ends at the answer cap, the second at the overall deadline, both
+// as failures and long before the server would stop on its own.
+TEST(HttpClient, EndlessAndTricklingAnswersAreCut) {
+  struct Case {
+    OneShotHttpServer::Behaviour behaviour;
+    int32_t timeout_ms;
+  } cases[] = {{OneShotHttpServer::Behaviour::Stream, 1000}, {OneShotHttpServer::Behaviour::Trickle, 150}};
+  for (const Case& c : cases) {
+    OneShotHttpServer server("HTTP/1.1 200 OK\r\n\r\n", c.behaviour);
+    ASSERT_TRUE(server.ok());
+    HttpResponse r;
+    r.status = 555;
+    int64_t start = tovra::platform::steady_ms();
+    EXPECT_FALSE(http_request(server.address(), "GET", "/", {}, {}, r, c.timeout_ms));
+    int64_t spent = tovra::platform::steady_ms() - start;
+    EXPECT_LT(spent, int64_t(c.timeout_ms) * kDeadlineWaits + 1000);
+    EXPECT_EQ(r.status, 555);
+  }
+  // The largest legitimate answer still comes through whole.
+  std::string slice(365281, 'd');
+  OneShotHttpServer whole("HTTP/1.1 200 OK\r\nContent-Length: 365281\r\n\r\n" + slice);
+  HttpResponse r;
+  ASSERT_TRUE(http_request(whole.address(), "GET", "/", {}, {}, r, 3000));
+  EXPECT_EQ(r.body.size(), slice.size());
+}

@@ -129,7 +129,7 @@ TEST(HttpRouting, FailedServerFallsBackWithNotice) {
     ASSERT_EQ(notices.shown.size(), 1u) << c.what;
     EXPECT_EQ(notices.shown[0].first, "服务器未连接，已自动回退本地模拟");
     EXPECT_EQ(notices.shown[0].second, 90);
-    EXPECT_EQ(service.accounts.count("NV1A2B3C"), 1u) << c.what;
+    EXPECT_EQ(service.accounts.count("NV1A2B3C"), 0u) << c.what;  // a read makes no account
   }
 }
 

@@ -227,20 +227,31 @@ TEST_F(ServiceRequests, DateCheck) {
 }
 
 TEST_F(ServiceRequests, IdentityFromHeaderOrQuery) {
-  ask("/salon/sreg/isr.php?ty=zz&uid=NULLGWDOCOMO");
+  const Bytes record(1748, 5);
+  // Only a request that stores something makes an account.
+  ask("/salon/sreg/isr.php?ty=zz&uid=Q1");
+  ask("/salon/sreg/isr.php?ty=load&uid=Q1");
+  ask("/salon/sreg/isr.php?ty=save&uid=Q1", {}, {}, "POST");  // an empty save stores nothing
+  EXPECT_TRUE(state.accounts.empty());
+  ask("/salon/sreg/isr.php?ty=save&uid=NULLGWDOCOMO", {}, record, "POST");
   ASSERT_EQ(state.accounts.count("LOCAL_PLAYER"), 1u);
   EXPECT_EQ(state.accounts["LOCAL_PLAYER"].name, "DELVARO");
-  ask("/salon/sreg/isr.php?ty=zz&uid=Q1");
+  ask("/salon/sreg/isr.php?ty=save&uid=Q1", {}, record, "POST");
   EXPECT_EQ(state.accounts.count("Q1"), 1u);
   // The header wins over the query; the name is decoded and cut to 12 bytes.
-  ask("/salon/sreg/isr.php?ty=zz&uid=Q1", {{"x-tovra-uid", "H1"}, {"X-TOVRA-NAME", "Long+Name%26More+Text"}});
+  ask("/salon/sreg/isr.php?ty=save&uid=Q1", {{"x-tovra-uid", "H1"}, {"X-TOVRA-NAME", "Long+Name%26More+Text"}},
+      record, "POST");
   ASSERT_EQ(state.accounts.count("H1"), 1u);
   EXPECT_EQ(state.accounts["H1"].name, "Long Name&Mo");
+
   // A later request without a name keeps it; one with a name renames.
   ask("/salon/sreg/isr.php", {{"X-TOVRA-UID", "H1"}});
   EXPECT_EQ(state.accounts["H1"].name, "Long Name&Mo");
   ask("/salon/sreg/isr.php", {{"X-TOVRA-UID", "H1"}, {"X-TOVRA-NAME", "Neo"}});
   EXPECT_EQ(state.accounts["H1"].name, "Neo");
+  // Control bytes are dropped from names, as in the lobby.
+  ask("/salon/sreg/isr.php", {{"X-TOVRA-UID", "H1"}, {"X-TOVRA-NAME", "A%1B%5B2JB%0A"}});
+  EXPECT_EQ(state.accounts["H1"].name, "A[2JB");
   EXPECT_EQ(state.accounts.size(), 3u);
 }
 
@@ -261,7 +272,17 @@ TEST_F(ServiceRequests, UidsThatCannotBeStoredAreRefused) {
   // The longest accepted uid and the printable edges.
   std::string edge = std::string(62, 'x') + "!~";
   EXPECT_EQ(ask("/salon/sreg/isr.php?ty=load", {{"X-TOVRA-UID", edge}}).body, (Bytes{0x8C, 0x00}));
+  EXPECT_EQ(ask("/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", edge}}, Bytes(1748, 1), "POST").body,
+            (Bytes{0x03, 0x03}));
   EXPECT_EQ(state.accounts.count(edge), 1u);
+  // The computer players' uids are reserved: no request may take their rows.
+  for (const char* npc : {"NPC_1001", "NPC_"}) {
+    EXPECT_EQ(ask("/salon/sreg/isr.php?ty=qunsr&s=99999", {{"X-TOVRA-UID", npc}}).body, (Bytes{0x01, 0x00}));
+    EXPECT_EQ(ask("/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", npc}}, Bytes(1748, 1), "POST").body,
+              (Bytes{0x01, 0x00}));
+  }
+  EXPECT_EQ(state.ranking.size(), 10u);
+  EXPECT_EQ(state.ranking[0].score, 9200);
 }
 
 TEST_F(ServiceRequests, SaveAndLoad) {
@@ -309,6 +330,12 @@ TEST_F(ServiceRequests, SaveAndLoad) {
   // An empty save stores nothing.
   EXPECT_EQ(ask("/salon/sreg/isr.php?ty=save", me, {}, "POST").body, (Bytes{0x03, 0x03}));
   EXPECT_EQ(state.accounts["NV00AA11"].qeb_save, qrec);
+  // A body longer than any game's record is refused and changes nothing.
+  EXPECT_EQ(ask("/salon/sreg/isr.php?ty=save", me, Bytes(2193, 1), "POST").body, (Bytes{0x01, 0x00}));
+  EXPECT_EQ(ask("/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", "NEW"}}, Bytes(250000, 1), "POST").body,
+            (Bytes{0x01, 0x00}));
+  EXPECT_EQ(state.accounts["NV00AA11"].qeb_save, qrec);
+  EXPECT_EQ(state.accounts.count("NEW"), 0u);
   // Any POST of 1,700 bytes or more is a save, ty=load included.
   Bytes q2 = image(1700, 8);
   EXPECT_EQ(ask("/salon/sreg/isr.php?ty=load", me, q2, "POST").body, (Bytes{0x03, 0x03}));

@@ -310,3 +310,39 @@ TEST(ServiceStateProcess, StartsWithComputerEntries) {
   EXPECT_EQ(default_rank_data(0)[29], 469);
   EXPECT_EQ(default_rank_data(3)[29], 440);
 }
+
+// What reading found, so that a caller can refuse a file it would otherwise
+// replace: only a file that is not there at all counts as missing.
+TEST(StateFile, ReadReportsWhatItFound) {
+  TempDir dir;
+  const std::string good = "# c\nNEXT_ID 2005\nACCOUNT u 0 41 - -\nRANK 2001 5 u - -\n";
+  struct Case {
+    const char* what;
+    std::string text;  // "" with folder: a folder in the file's place
+    bool folder;
+    StateFileRead expect;
+    size_t accounts;
+  } cases[] = {
+      {"nothing there", "", false, StateFileRead::Missing, 0},
+      {"whole records", good, false, StateFileRead::Loaded, 1},
+      {"empty file", "\n\n", false, StateFileRead::Loaded, 0},
+      {"a folder", "", true, StateFileRead::Unreadable, 0},
+      {"an unknown line", good + "GARBAGE 1 2\n", false, StateFileRead::Unparsable, 1},
+      {"a cut account line", good + "ACCOUNT v 0\n", false, StateFileRead::Unparsable, 1},
+      {"a bad number", "NEXT_ID x\n", false, StateFileRead::Unparsable, 0},
+      {"a bad rank line", good + "RANK a b c d e\n", false, StateFileRead::Unparsable, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir.file("state" + std::to_string(n++) + ".db");
+    if (c.folder)
+      fs::create_directories(path);
+    else if (c.expect != StateFileRead::Missing)
+      write_text(path, c.text);
+    ServiceState s;
+    EXPECT_EQ(s.open_state_file(path), c.expect) << c.what;
+    // The records that are whole are read all the same (the game programs
+    // go on with them).
+    EXPECT_EQ(s.accounts.size(), c.accounts) << c.what;
+  }
+}

@@ -1,5 +1,6 @@
 // A one-connection HTTP server on 127.0.0.1 for the client tests: it records
-// the request it receives and then answers, stays silent, or hangs up.
+// the request it receives and then answers, stays silent, hangs up, streams
+// without end, or trickles one byte at a time.
 #pragma once
 #include <atomic>
 #include <string>
@@ -12,7 +13,7 @@ namespace tovra::test {
 
 class OneShotHttpServer {
  public:
-  enum class Behaviour { Answer, Silent, HangUp };
+  enum class Behaviour { Answer, Silent, HangUp, Stream, Trickle };
 
   explicit OneShotHttpServer(std::string reply, Behaviour behaviour = Behaviour::Answer)
       : reply_(std::move(reply)), behaviour_(behaviour) {
@@ -57,6 +58,17 @@ class OneShotHttpServer {
         long n = p::send_bytes(c, reply_.data() + done, reply_.size() - done);
         if (n <= 0) break;
         done += static_cast<size_t>(n);
+      }
+    } else if (behaviour_ == Behaviour::Stream || behaviour_ == Behaviour::Trickle) {
+      // The reply's head, then body bytes until the client goes away (or
+      // the give-up time): all at once, or one byte every 20 ms.
+      const bool trickle = behaviour_ == Behaviour::Trickle;
+      std::string chunk = trickle ? std::string(1, 'x') : std::string(65536, 'x');
+      p::send_bytes(c, reply_.data(), reply_.size());
+      while (!stop_ && p::steady_ms() < give_up) {
+        if (p::wait_writable(c, 50) != 1) continue;
+        if (p::send_bytes(c, chunk.data(), chunk.size()) < 0 && !p::is_would_block(p::last_socket_error())) break;
+        if (trickle) p::sleep_ms(20);
       }
     } else if (behaviour_ == Behaviour::Silent) {
       // Hold the connection open without a word until the client gives up.

@@ -41,7 +41,16 @@ TEST(HttpParse, CompleteIncompleteAndMalformed) {
     EXPECT_EQ(r.method, c.method) << c.name;
     EXPECT_EQ(r.target, c.target) << c.name;
     EXPECT_EQ(std::string(r.body.begin(), r.body.end()), c.body) << c.name;
+    // Only a Transfer-Encoding head is marked for refusal, whatever its
+    // Content-Length says, and it completes before any body arrives.
+    EXPECT_EQ(r.bad_framing, c.bytes.find("Transfer-Encoding") != std::string::npos) << c.name;
   }
+  HttpRequest r;
+  EXPECT_TRUE(parse_http_request("POST /s HTTP/1.1\r\ntransfer-encoding: x\r\nContent-Length: 9\r\n\r\n", r));
+  EXPECT_TRUE(r.bad_framing);
+  EXPECT_TRUE(r.body.empty());
+  EXPECT_TRUE(parse_http_request("GET / HTTP/1.1\r\n\r\n", r));
+  EXPECT_FALSE(r.bad_framing);  // a reused record is cleared
 }
 
 TEST(HttpParse, HeaderTable) {

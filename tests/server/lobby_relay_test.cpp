@@ -67,6 +67,12 @@ TEST(ServerLobby, NamesAndUidsAreCut) {
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->slots[0].uid, std::string(64, 'u'));
   EXPECT_EQ(r->slots[0].name, std::string(24, 'N'));
+  // The game key is kept with the name's bound too, however long it came.
+  const std::string big_game = post(s, "/pvp/create?uid=G&game=" + std::string(250000, 'g'));
+  auto g = s.server->battle().lobby().find_room(
+      static_cast<uint32_t>(std::stoul(json_field(body_of(big_game), "room_id"))));
+  ASSERT_TRUE(g.has_value());
+  EXPECT_EQ(g->game, std::string(24, 'g'));
   // Control bytes are dropped, and a cut never splits a character.
   std::string a9;
   for (int i = 0; i < 9; ++i) a9 += "\xE3\x81\x82";
@@ -75,6 +81,95 @@ TEST(ServerLobby, NamesAndUidsAreCut) {
             "/pvp/join?room=3&name=" + url_encode(a8) + "&uid=+x");
   EXPECT_EQ(server::limit_lobby_target("/pvp/status"), "/pvp/status");
   EXPECT_EQ(server::limit_lobby_target("/pvp/create?name&uid"), "/pvp/create?name&uid");
+}
+
+// What the lobby holds and answers stays bounded whatever is asked of it.
+TEST(ServerLobby, RoomCapAndListBound) {
+  LoopServer s(true, [](server::ServerOptions& o) { o.max_rooms = 250; });
+  ASSERT_TRUE(s.started);
+  for (int i = 0; i < 250; ++i) {
+    const std::string r = post(s, "/pvp/create?uid=U" + std::to_string(i) + "&name=" + std::string(24, 'n'));
+    ASSERT_EQ(json_field(body_of(r), "ok"), "true") << i;
+  }
+  // A full server says so, and keeps its rooms.
+  const std::string full = post(s, "/pvp/create?uid=LATE");
+  EXPECT_EQ(full.rfind("HTTP/1.1 503 ", 0), 0u) << full;
+  EXPECT_EQ(body_of(full), "{\"ok\":false,\"error\":\"server_full\"}");
+  EXPECT_EQ(s.server->battle().room_count(), 250u);
+  // A host that re-creates replaces its own room, so it is never locked out.
+  EXPECT_EQ(json_field(body_of(post(s, "/pvp/create?uid=U7")), "ok"), "true");
+  // The list names at most its bound of rooms.
+  const std::string list = body_of(s.request("GET /pvp/rooms HTTP/1.1\r\n\r\n"));
+  size_t entries = 0;
+  for (size_t at = list.find("\"room_id\""); at != std::string::npos; at = list.find("\"room_id\"", at + 1)) ++entries;
+  EXPECT_EQ(entries, kRoomListMax);
+  EXPECT_EQ(list.substr(list.size() - 2), "]}");
+}
+
+// Creates a room with `target` and gives `peer` its host slot.
+void take_host_slot(LoopServer& s, Peer& peer, const std::string& target) {
+  const std::string c = body_of(post(s, target));
+  peer.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
+  peer.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
+  peer.slot = 1;
+}
+
+TEST(ServerRelay, StoredInputsAreBounded) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  Peer host(s.server->port());
+  take_host_slot(s, host, "/pvp/create?uid=H");
+  const uint32_t words[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (uint32_t turn = 7; turn < 3000; turn += 8) {
+    host.send(PKT_INPUTS, turn, encode_input_batch(1, words, 8));
+    if (turn % 256 == 7) s.passes(1);
+  }
+  s.passes(3);
+  auto room = s.server->battle().lobby().find_room(host.room);
+  ASSERT_TRUE(room.has_value());
+  EXPECT_EQ(room->slots[0].inputs.size(), server::kServerInputLimit);
+  EXPECT_EQ(room->slots[0].inputs.rbegin()->first & 0xFFFFFFFFu, 2999u);  // the newest are kept
+}
+
+// Guessing a slot's token: after the limit of wrong tokens in a window, the
+// source's datagrams are not even looked at, the right token included,
+// until the window has passed; other sources are not held back.
+TEST(ServerRelay, WrongTokensAreLimitedPerSource) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  Peer host(s.server->port());
+  take_host_slot(s, host, "/pvp/create?uid=H");
+  Peer thief(s.server->port());
+  thief.room = host.room;
+  thief.slot = 1;
+  for (uint32_t i = 1; i <= kWrongTokenLimit; ++i) {
+    thief.token = host.token ^ (i << 20);
+    thief.send(PKT_PING, i);
+  }
+  s.passes(3);
+  thief.token = host.token;
+  thief.send(PKT_PING, 1);
+  s.passes(3);
+  EXPECT_TRUE(thief.take().empty());
+  // Another address (the same host, another loopback address) is served.
+  Peer other(s.server->port());
+  p::close_socket(other.s);
+  other.s = p::open_socket(AF_INET, p::SocketKind::Datagram);
+  p::SocketAddress from;
+  p::ipv4_address("127.0.0.2", 0, from);
+  ASSERT_TRUE(p::bind_socket(other.s, from));
+  p::set_nonblocking(other.s, true);
+  other.room = host.room;
+  other.slot = 1;
+  other.token = host.token;
+  other.send(PKT_PING, 5);
+  s.passes(3);
+  EXPECT_EQ(kinds(other.take()), (Bytes{PKT_PONG}));
+  // After the window the first source is heard again.
+  s.now += kWrongTokenWindowMs;
+  thief.send(PKT_PING, 2);
+  s.passes(3);
+  EXPECT_EQ(kinds(thief.take()), (Bytes{PKT_PONG}));
 }
 
 TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
@@ -103,11 +198,25 @@ TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
   EXPECT_EQ(got[0].first.flags, 2);
   EXPECT_EQ(got[0].first.seq & 1, 1u);  // the room seed is odd
 
+  // An address seen once gets back no more bytes than it sent: the guest's
+  // first bind is answered by the 28-byte acknowledgement alone, its START
+  // (which carries a name) waits for the next bind, as the game sends them.
   guest.send(PKT_BIND);
   s.passes(3);
   auto h = host.take(), g = guest.take();
   ASSERT_EQ(kinds(h), (Bytes{PKT_START}));
-  ASSERT_EQ(kinds(g), (Bytes{PKT_BIND_ACK, PKT_START}));
+  ASSERT_EQ(kinds(g), (Bytes{PKT_BIND_ACK}));
+  EXPECT_EQ(g[0].second.size(), 0u);
+  host.send(PKT_BIND);  // the host's address is seen twice now
+  guest.send(PKT_BIND);
+  s.passes(3);
+  h = host.take();
+  g = guest.take();
+  // Each bind while both are bound starts both again.
+  ASSERT_EQ(kinds(h), (Bytes{PKT_BIND_ACK, PKT_START, PKT_START}));
+  ASSERT_EQ(kinds(g), (Bytes{PKT_START, PKT_BIND_ACK, PKT_START}));
+  h.erase(h.begin());
+  g.erase(g.begin());
   EXPECT_EQ(std::string(h[0].second.begin(), h[0].second.end()), "Guesty");
   EXPECT_EQ(std::string(g[1].second.begin(), g[1].second.end()), "Hosty");
   EXPECT_EQ(h[0].first.token, host.token);
@@ -155,10 +264,7 @@ TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   Peer host(s.server->port());
-  const std::string c = body_of(post(s, "/pvp/create?uid=ALONE"));
-  host.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
-  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
-  host.slot = 1;
+  take_host_slot(s, host, "/pvp/create?uid=ALONE");
   host.send(PKT_BIND);
   s.passes(3);
   host.take();

@@ -106,8 +106,9 @@ TEST(ServerLoop, ClientLimit) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   std::vector<std::unique_ptr<Client>> clients;
+  // From 16 addresses, each below its own cap.
   for (int i = 0; i < 257; ++i) {
-    clients.push_back(std::make_unique<Client>(s.server->port()));
+    clients.push_back(std::make_unique<Client>(s.server->port(), 0, "127.0.0." + std::to_string(1 + i % 16)));
     ASSERT_TRUE(clients.back()->connected());
     if (i % 32 == 0) s.passes(1);
   }
@@ -132,6 +133,29 @@ TEST(ServerLoop, ClientLimit) {
   int answered = 0;
   for (auto& c : clients) answered += c->received().find("\"accounts\":0") != std::string::npos;
   EXPECT_EQ(answered, 256);
+}
+
+TEST(ServerLoop, ConnectionsPerAddressAreCapped) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  std::vector<std::unique_ptr<Client>> crowd;
+  for (int i = 0; i < 33; ++i) {
+    crowd.push_back(std::make_unique<Client>(s.server->port(), 0, "127.0.0.9"));
+    s.passes(1);
+  }
+  Client other(s.server->port(), 0, "127.0.0.10");
+  s.passes(3);
+  EXPECT_EQ(s.server->client_count(), 33u);  // 32 from the one address, and the other
+  int closed = 0;
+  for (auto& c : crowd) {
+    c->read_available();
+    closed += c->closed();
+  }
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(crowd.back()->closed());
+  other.send_some("GET /health HTTP/1.1\r\n\r\n");
+  s.serve_until_closed(other);
+  EXPECT_NE(other.received().find("200 OK"), std::string::npos);
 }
 
 TEST(ServerLoop, ClientsAreJudgedByTheirOwnSockets) {
@@ -162,6 +186,80 @@ TEST(ServerLoop, BadDatagramsAreDropped) {
   EXPECT_EQ(s.server->battle().room_count(), 0u);
   EXPECT_NE(s.request("GET /health HTTP/1.1\r\n\r\n").find("200 OK"), std::string::npos);
   p::close_socket(u);
+}
+
+}  // namespace
+}  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+// A body framed by Transfer-Encoding is never read, so such a save must not
+// be answered as stored: the whole request is refused as bad.
+TEST(ServerLoop, ChunkedRequestsAreRefused) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  const std::string record(1748, 'r');
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", record.size());
+  for (const char* te : {"chunked", "gzip, chunked", "identity"}) {
+    const std::string r = s.request(std::string("POST /isr.php?ty=save HTTP/1.1\r\nX-TOVRA-UID: CH\r\n") +
+                                    "Transfer-Encoding: " + te + "\r\n\r\n" + size + "\r\n" + record + "\r\n0\r\n\r\n");
+    EXPECT_EQ(r.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << te << ": " << r;
+    EXPECT_EQ(r.find("X-HELVAR-STATUS"), std::string::npos);
+  }
+  std::lock_guard<std::mutex> lock(s.server->service().mutex);
+  EXPECT_EQ(s.server->service().accounts.count("CH"), 0u);
+  EXPECT_FALSE(p::path_exists(s.dir.path() + "/data/helvar_state.db"));
+}
+
+// Control bytes in the method, the target or the uid would let a request
+// forge or garble log lines.
+TEST(ServerLoop, AccessLogEscapesControlBytes) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  s.request("G\x01T /x\x1b[2J\rforged\x7f HTTP/1.1\r\nX-TOVRA-UID: a\x1b\x02" "cdef\r\n\r\n");
+  const std::string log = s.out.str();
+  EXPECT_NE(log.find("[HTTP] G\\x01T /x\\x1b[2J\\x0dforged\\x7f [uid=a\\x1b\\x02c\xE2\x80\xA6] -> 200"), std::string::npos)
+      << log;
+  for (char c : log) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
+// A save is answered as stored only when the state file on disk holds it.
+TEST(ServerLoop, SaveIsAnsweredOnceDurable) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  const std::string state = s.dir.path() + "/data/helvar_state.db";
+  std::vector<std::unique_ptr<Client>> players;
+  for (int i = 0; i < 6; ++i) {
+    players.push_back(std::make_unique<Client>(s.server->port()));
+    const std::string record(1748, static_cast<char>('a' + i));
+    players.back()->send_some("POST /isr.php?ty=save HTTP/1.1\r\nX-TOVRA-UID: D" + std::to_string(i) +
+                              "\r\nContent-Length: 1748\r\n\r\n" + record);
+  }
+  for (int pass = 0; pass < 400; ++pass) {
+    s.server->pass();
+    bool all = true;
+    for (size_t i = 0; i < players.size(); ++i) {
+      Client& c = *players[i];
+      const bool had = c.closed();
+      c.read_available();
+      if (c.closed() && !had) {
+        // At the moment of the answer, the file already holds the record.
+        EXPECT_EQ(c.body(), std::string("\x03\x03", 2));
+        ServiceState back;
+        back.server_file_form = true;
+        ASSERT_EQ(back.open_state_file(state), StateFileRead::Loaded);
+        ASSERT_EQ(back.accounts.count("D" + std::to_string(i)), 1u);
+        EXPECT_EQ(back.accounts["D" + std::to_string(i)].qeb_save, std::vector<uint8_t>(1748, uint8_t('a' + i)));
+      }
+      all = all && c.closed();
+    }
+    if (all) break;
+  }
+  for (auto& c : players) EXPECT_TRUE(c->closed());
+  EXPECT_GE(s.server->writer().writes_done(), 1u);
+  EXPECT_LE(s.server->writer().writes_done(), 6u);
 }
 
 }  // namespace

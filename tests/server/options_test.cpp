@@ -48,6 +48,14 @@ TEST(ServerOptions, CommandLine) {
     EXPECT_EQ(o.quiet, c.quiet) << where;
     EXPECT_EQ(o.help, c.help) << where;
   }
+  ServerOptions defaults = parse_server_options({});
+  EXPECT_EQ(defaults.max_rooms, 4096u);
+  EXPECT_EQ(defaults.max_accounts, 20000u);
+  EXPECT_EQ(defaults.connections_per_ip, 32u);
+  ServerOptions limits = parse_server_options({"--max-rooms", "7", "--max-accounts", "0", "--ip-conns", "x9"});
+  EXPECT_EQ(limits.max_rooms, 7u);
+  EXPECT_EQ(limits.max_accounts, 1u);  // a limit is never below one
+  EXPECT_EQ(limits.connections_per_ip, 1u);
   ServerOptions images = parse_server_options({"--qeb-sp", "a.sp", "--vyr-sp", "b.sp"});
   EXPECT_EQ(images.qeb_sp, "a.sp");
   EXPECT_EQ(images.vyr_sp, "b.sp");
@@ -62,14 +70,15 @@ TEST(ServerOptions, UsageColumns) {
     lines.push_back(text.substr(pos, end - pos));
     pos = end + 1;
   }
-  ASSERT_EQ(lines.size(), 6u);
-  const char* options[] = {"--port <port>", "--bind <ip>", "--data-dir <dir>", "--qeb-sp <path>", "--vyr-sp <path>",
-                           "--quiet"};
-  for (size_t i = 0; i < 6; ++i) {
+  ASSERT_EQ(lines.size(), 9u);
+  const char* options[] = {"--port <port>",      "--bind <ip>",     "--data-dir <dir>",
+                           "--qeb-sp <path>",    "--vyr-sp <path>", "--quiet",
+                           "--max-rooms <n>",    "--max-accounts <n>", "--ip-conns <n>"};
+  for (size_t i = 0; i < 9; ++i) {
     EXPECT_EQ(lines[i].substr(0, 2 + std::strlen(options[i])), std::string("  ") + options[i]);
     EXPECT_NE(lines[i][22], ' ') << lines[i];
     EXPECT_EQ(lines[i][21], ' ') << lines[i];
-    if (i < 3) {
+    if (i < 3 || i >= 6) {
       EXPECT_EQ(lines[i].substr(42, 9), "(default:") << lines[i];
     }
   }

@@ -19,20 +19,24 @@ inline std::string server_binary() { return std::string(TOVRA_BINARY_DIR) + "/ap
 class ServerProcess {
  public:
   // `env` entries ("NAME=value") are added to the child's environment.
+  // `closed_output`: standard output is a pipe whose reader is already gone.
   ServerProcess(const std::vector<std::string>& args, const std::string& work_dir,
-                const std::vector<std::string>& env = {})
+                const std::vector<std::string>& env = {}, bool closed_output = false)
       : out_path_(work_dir + "/stdout-" + std::to_string(next_number()) + ".txt"),
         err_path_(out_path_.substr(0, out_path_.size() - 4) + "-err.txt") {
     // The files exist before the child runs, so a reader never sees an
     // earlier run's output.
     platform::write_file_atomic(out_path_, std::string(), false);
     platform::write_file_atomic(err_path_, std::string(), false);
+    int pipe_ends[2] = {-1, -1};
+    if (closed_output && ::pipe(pipe_ends) != 0) pipe_ends[0] = pipe_ends[1] = -1;
     pid_ = ::fork();
     if (pid_ == 0) {
-      int out = ::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int out = closed_output ? pipe_ends[1] : ::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       int err = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(out, 1);
       ::dup2(err, 2);
+      if (closed_output) ::close(pipe_ends[0]);
       if (::chdir(work_dir.c_str()) != 0) ::_exit(120);
       // Freed buffers go back quickly under the address sanitizer, so that
       // memory measurements see what the program holds.
@@ -53,6 +57,10 @@ class ServerProcess {
       argv.push_back(nullptr);
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
+    }
+    if (closed_output) {
+      ::close(pipe_ends[0]);
+      ::close(pipe_ends[1]);
     }
   }
   ~ServerProcess() {

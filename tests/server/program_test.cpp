@@ -140,6 +140,8 @@ TEST(ServerProgram, LobbyAndRelayOverTheOnePort) {
   host.send(PKT_BIND);
   EXPECT_EQ(wait_for(host, PKT_BIND_ACK).first.kind, PKT_BIND_ACK);
   guest.send(PKT_BIND);
+  EXPECT_EQ(wait_for(guest, PKT_BIND_ACK).first.kind, PKT_BIND_ACK);
+  guest.send(PKT_BIND);  // a new address gets its START once seen twice
   auto start_h = wait_for(host, PKT_START);
   auto start_g = wait_for(guest, PKT_START);
   EXPECT_EQ(text(start_h.second), "Guest");
@@ -173,6 +175,91 @@ TEST(ServerProgram, QuietWritesOnlyItsOwnLines) {
   EXPECT_NE(s.out().find("[tovra_server] Shut down cleanly.\n"), std::string::npos);
 }
 
+// A state file that is there but cannot be read or parsed may hold every
+// account: the server refuses to start rather than replace it at a save.
+TEST(ServerProgram, StateFileThatCannotBeReadStopsTheStart) {
+  struct Case {
+    const char* what;
+    bool as_folder;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"a folder in its place", true, "", "exists but cannot be read"},
+      {"binary bytes", false, std::string("\x7f" "ELF\x02\x01\x01\0\0garbage\n", 17), "holds lines that are not records"},
+      {"a cut line", false, "# tovra Helvar i-mode persistent service state\nNEXT_ID 2001\nACCOUNT P1 0 41\n",
+       "holds lines that are not records"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string state = data + "/helvar_state.db";
+    std::filesystem::create_directories(data);
+    if (c.as_folder)
+      std::filesystem::create_directories(state + "/inside");
+    else
+      ASSERT_TRUE(p::write_file_atomic(state, c.text));
+    ServerProcess s(serve_args(free_port(), data), dir.path());
+    EXPECT_EQ(s.wait_exit(), 1) << c.what;
+    EXPECT_NE(s.err().find("[tovra_server] State file " + state + " " + c.says +
+                           "; not starting, the file is left as it is\n"),
+              std::string::npos)
+        << c.what << ": " << s.err();
+    EXPECT_EQ(s.out().find("listening"), std::string::npos) << c.what;
+    if (c.as_folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(state + "/inside"));
+    } else {
+      std::string kept;
+      ASSERT_TRUE(p::read_file(state, kept));
+      EXPECT_EQ(kept, c.text) << c.what;
+    }
+  }
+}
+
+// Temporary copies that a killed run left behind are removed at the start;
+// files of other names are not touched.
+TEST(ServerProgram, StaleTemporaryStateFilesAreRemoved) {
+  TempDir dir;
+  const std::string data = dir.file("data");
+  std::filesystem::create_directories(data);
+  const std::string state = data + "/helvar_state.db";
+  ServiceState seed;
+  seed.server_file_form = true;
+  seed.fill_npc_ranking();
+  seed.find_or_create_account("KEPT", "K").qeb_save.assign(1748, 1);
+  ASSERT_TRUE(p::write_file_atomic(state, seed.serialize()));
+  for (const char* name : {"helvar_state.db.tmp4242", "helvar_state.db.tmp17"})
+    ASSERT_TRUE(p::write_file_atomic(data + "/" + name, std::string(5000, 'x')));
+  ASSERT_TRUE(p::write_file_atomic(data + "/helvar_state.db.tmp-notes", "mine"));
+  ASSERT_TRUE(p::write_file_atomic(data + "/other.tmp99", "mine"));
+  const uint16_t port = free_port();
+  ServerProcess s(serve_args(port, data), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  EXPECT_NE(text(get(port, "GET", "/health").body).find("\"accounts\":1}"), std::string::npos);
+  EXPECT_FALSE(p::path_exists(data + "/helvar_state.db.tmp4242"));
+  EXPECT_FALSE(p::path_exists(data + "/helvar_state.db.tmp17"));
+  EXPECT_TRUE(p::path_exists(data + "/helvar_state.db.tmp-notes"));
+  EXPECT_TRUE(p::path_exists(data + "/other.tmp99"));
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
+// With standard output a pipe nobody reads, every log line fails: the
+// server goes on serving and still shuts down cleanly.
+TEST(ServerProgram, ClosedLogOutputIsSurvived) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s(serve_args(port, dir.file("data")), dir.path(), {}, true);
+  int status = -1;
+  for (int i = 0; i < 400 && status != 200; ++i) {
+    status = get(port, "GET", "/health").status;
+    if (status != 200) platform::sleep_ms(10);
+  }
+  ASSERT_EQ(status, 200) << s.err();
+  const Bytes record(1748, 9);
+  EXPECT_EQ(get(port, "POST", "/isr.php?ty=save", {{"X-TOVRA-UID", "PIPE"}}, record).body, (Bytes{0x03, 0x03}));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(get(port, "GET", "/pvp/status").status, 200);
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
 TEST(ServerProgram, StateFileLoadsAfterKillDuringSaves) {
   TempDir dir;
   const uint16_t port = free_port();
@@ -182,13 +269,18 @@ TEST(ServerProgram, StateFileLoadsAfterKillDuringSaves) {
   // Several players save in a burst; the server is killed in the middle.
   std::atomic<bool> stop{false};
   std::atomic<int> stored{0};
+  // Per player, the newest record answered as stored (its fill byte + 1).
+  std::atomic<int> acknowledged[3] = {0, 0, 0};
   std::vector<std::thread> players;
   for (int t = 0; t < 3; ++t) {
     players.emplace_back([&, t] {
       for (int i = 0; !stop; ++i) {
-        Bytes record(1748, static_cast<uint8_t>(i));
+        Bytes record(1748, static_cast<uint8_t>(i % 200));
         HttpResponse r = get(port, "POST", "/isr.php?ty=save", {{"X-TOVRA-UID", "P" + std::to_string(t)}}, record);
-        if (r.body == Bytes{0x03, 0x03}) ++stored;
+        if (r.body == Bytes{0x03, 0x03}) {
+          acknowledged[t] = i % 200 + 1;
+          ++stored;
+        }
       }
     });
   }
@@ -204,6 +296,11 @@ TEST(ServerProgram, StateFileLoadsAfterKillDuringSaves) {
   for (const auto& [uid, account] : state.accounts) {
     ASSERT_EQ(account.qeb_save.size(), 1748u) << uid;
     EXPECT_EQ(account.qeb_save, Bytes(1748, account.qeb_save[0])) << uid;  // one whole record, never a mix
+    // The file holds the newest acknowledged record, or the one after it
+    // that was still being answered at the kill.
+    const int newest = acknowledged[uid[1] - '0'] - 1;
+    const int found = account.qeb_save[0];
+    EXPECT_TRUE(found == newest || found == (newest + 1) % 200) << uid << ": " << found << " vs " << newest;
   }
   EXPECT_EQ(state.ranking.size(), 10u);
 }
@@ -249,7 +346,9 @@ TEST(ServerProgram, HostileClientsDoNotGrowMemory) {
 TEST(ServerProgram, ConnectionLimitAndSlowClients) {
   TempDir dir;
   const uint16_t port = free_port();
-  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d"}, dir.path());
+  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d", "--ip-conns",
+                   "300"},
+                  dir.path());
   ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
   // 257 clients that send half a request and wait.
   std::vector<std::unique_ptr<Client>> clients;

@@ -111,7 +111,7 @@ TEST(ServiceEndpoint, UnwritableStateIsNotAnsweredAsStored) {
   const Bytes first(1748, 1);
   ASSERT_EQ(s.server->dispatch(req("POST", "/isr.php?ty=save", "P", first)).body, (Bytes{0x03, 0x03}));
   // The state file can no longer be replaced: the folder is gone.
-  s.server->service().state_path = s.dir.path() + "/gone/helvar_state.db";
+  p::remove_tree(s.dir.path() + "/data");
   EXPECT_EQ(s.server->dispatch(req("POST", "/isr.php?ty=save", "P", Bytes(1748, 2))).body, (Bytes{0x01, 0x00}));
   // The player's stored record is still the one on disk.
   EXPECT_EQ(s.server->dispatch(req("GET", "/isr.php?ty=load", "P")).body, cat({{0x03, 0x03}, first}));
@@ -150,6 +150,33 @@ TEST(ServiceEndpoint, ImagesFromTheCommandLineAndDefaults) {
   EXPECT_TRUE(vyr.body.empty());
   HttpResponse rank = s.dispatch(req("GET", "/q/dataget.php?path=data/rank/13.dat"));
   EXPECT_EQ(rank.body.size(), 240u);
+}
+
+}  // namespace
+}  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+// Only writing requests make accounts, and no more than the cap: a date
+// check or a load of a new uid leaves nothing behind.
+TEST(ServiceEndpoint, AccountsOnlyFromWritesAndCapped) {
+  LoopServer s(true, [](server::ServerOptions& o) { o.max_accounts = 2; });
+  ASSERT_TRUE(s.started);
+  const Bytes record(1748, 3);
+  for (int i = 0; i < 50; ++i) {
+    s.server->dispatch(req("GET", "/isr.php", "READER" + std::to_string(i)));
+    s.server->dispatch(req("GET", "/isr.php?ty=load", "LOADER" + std::to_string(i)));
+  }
+  EXPECT_EQ(s.server->dispatch(req("POST", "/isr.php?ty=save", "A", record)).body, (Bytes{0x03, 0x03}));
+  EXPECT_EQ(s.server->dispatch(req("GET", "/isr.php?ty=qunsr&s=5", "B")).body.size(), 269u);
+  EXPECT_EQ(s.server->dispatch(req("POST", "/isr.php?ty=save", "C", record)).body, (Bytes{0x01, 0x00}));
+  EXPECT_EQ(s.server->dispatch(req("GET", "/isr.php?ty=qunsr&s=5", "D")).body, (Bytes{0x01, 0x00}));
+  // Accounts already there go on saving.
+  EXPECT_EQ(s.server->dispatch(req("POST", "/isr.php?ty=save", "B", record)).body, (Bytes{0x03, 0x03}));
+  std::lock_guard<std::mutex> lock(s.server->service().mutex);
+  EXPECT_EQ(s.server->service().accounts.size(), 2u);
+  EXPECT_EQ(s.server->service().ranking.size(), 11u);
 }
 
 }  // namespace

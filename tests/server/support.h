@@ -3,6 +3,7 @@
 #pragma once
 #include <netinet/in.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -49,12 +50,16 @@ inline uint16_t free_port() {
 // A non-blocking TCP client of the test.
 class Client {
  public:
-  // receive_buffer > 0 shrinks the socket's receive buffer before connecting.
-  explicit Client(uint16_t port, int receive_buffer = 0) {
+  // receive_buffer > 0 shrinks the socket's receive buffer before connecting;
+  // `source` is the loopback address it connects from.
+  explicit Client(uint16_t port, int receive_buffer = 0, const std::string& source = "127.0.0.1") {
     p::SocketAddress a;
     p::ipv4_address("127.0.0.1", port, a);
     s_ = p::open_socket(AF_INET, p::SocketKind::Stream);
     if (receive_buffer > 0) ::setsockopt(s_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    p::SocketAddress from;
+    p::ipv4_address(source, 0, from);
+    p::bind_socket(s_, from);
     connected_ = p::connect_with_timeout(s_, a, 2000);
   }
   ~Client() { p::close_socket(s_); }
@@ -102,12 +107,14 @@ class Client {
 
 // A server on 127.0.0.1 with a clock the test moves.
 struct LoopServer {
-  explicit LoopServer(bool quiet = false) {
+  // `adjust` changes the options before the start.
+  explicit LoopServer(bool quiet = false, const std::function<void(server::ServerOptions&)>& adjust = {}) {
     server::ServerOptions o;
     o.bind_address = "127.0.0.1";
     o.port = free_port();
     o.data_dir = dir.path() + "/data";
     o.quiet = quiet;
+    if (adjust) adjust(o);
     server = std::make_unique<server::Server>(o, out, err, [this] { return now; });
     started = server->start() == 0;
   }

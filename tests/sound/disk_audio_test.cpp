@@ -34,6 +34,7 @@ TEST(DiskAudio, MelodyThroughPresentersReachesTheDevice) {
     uint64_t args[2] = {out, slot_from_int(snd)};
     invoke_native(rt, &out, "com/nttdocomo/ui/AudioPresenter", "setSound", "()V", args, 2);
     invoke_native(rt, &out, "com/nttdocomo/ui/AudioPresenter", "play", "()V", args, 1);
+    AudioMixer::instance().wait_rendered(rt.get(snd).value);
     auto sound = AudioMixer::instance().sound(rt.get(snd).value);
     ASSERT_TRUE(sound->ready);
     pcm = sound->pcm;

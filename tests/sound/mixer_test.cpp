@@ -155,6 +155,11 @@ class MixTest : public MixerTest {
     audio_.reset();
     MixerTest::TearDown();
   }
+  // Plays and waits for the background render to finish.
+  void play_rendered(int32_t ch, int32_t id, int32_t volume, int32_t owner) {
+    mixer().play(ch, id, volume, owner, 0);
+    mixer().wait_rendered(id);
+  }
   std::vector<int16_t> mix(size_t frames) {
     std::vector<int16_t> out(2 * frames);
     mixer().mix(reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size() * 2));
@@ -166,20 +171,17 @@ class MixTest : public MixerTest {
 TEST_F(MixTest, RendersOnFirstPlayWithADevice) {
   const int32_t id = load(melody("first-play"));
   EXPECT_EQ(mixer().sound(id)->ready, 0);
-  mixer().play(1, id, 100, 1, 0);
+  play_rendered(1, id, 100, 1);
   auto s = mixer().sound(id);
   EXPECT_EQ(s->ready, 1);
   EXPECT_EQ(s->pcm.size(), 2 * s->frame_count);
   // The published PCM is the same as a render of the bytes on their own.
-  MldSound own;
-  own.bytes = s->bytes;
-  render_mld(own, true);
-  EXPECT_EQ(own.pcm, s->pcm);
+  EXPECT_EQ(test::rendered(s->bytes).pcm, s->pcm);
 }
 
 TEST_F(MixTest, VolumesMasterAndMute) {
   const int32_t id = load(melody("volumes"));
-  mixer().play(2, id, 50, 1, 0);
+  play_rendered(2, id, 50, 1);
   const auto& pcm = mixer().sound(id)->pcm;
   mixer().set_master_volume(30);
   const std::vector<int16_t> out = mix(4000);
@@ -207,7 +209,7 @@ TEST_F(MixTest, FourChannelsSaturate) {
   t.control(0, fixtures::kMldSongVolume, 127);
   for (int i = 0; i < 8; ++i) t.note(0, i % 4, 45 + 4 * i, 96, 63);
   const int32_t id = load(MldWriter().track(t).build());
-  for (int ch = 0; ch < 4; ++ch) mixer().play(ch, id, 100, 1, 0);
+  for (int ch = 0; ch < 4; ++ch) play_rendered(ch, id, 100, 1);
   const auto& pcm = mixer().sound(id)->pcm;
   const std::vector<int16_t> out = mix(20000);
   bool clipped_high = false, clipped_low = false;
@@ -224,14 +226,14 @@ TEST_F(MixTest, FourChannelsSaturate) {
 TEST_F(MixTest, EndOfSoundAndLoopJump) {
   const int32_t once = load(melody("end"));
   const int32_t looped = load(melody("jump", true, 24));
-  mixer().play(1, once, 100, 1, 0);
+  play_rendered(1, once, 100, 1);
   auto s = mixer().sound(once);
   std::vector<int16_t> out = mix(s->frame_count + 100);
   EXPECT_FALSE(mixer().channel_state(1).playing);
   for (size_t f = s->frame_count; f < s->frame_count + 100; ++f) EXPECT_EQ(out[2 * f], 0);
   EXPECT_EQ(out[2 * (s->frame_count - 1)], s->pcm[2 * (s->frame_count - 1)]);
 
-  mixer().play(0, looped, 100, 2, 0);
+  play_rendered(0, looped, 100, 2);
   auto l = mixer().sound(looped);
   ASSERT_TRUE(l->loops);
   const uint64_t le = l->loop_end, ls = l->loop_start;
@@ -239,6 +241,23 @@ TEST_F(MixTest, EndOfSoundAndLoopJump) {
   for (uint64_t k = 0; k < 10; ++k) EXPECT_EQ(out[2 * (le + k)], l->pcm[2 * (ls + k)]) << k;
   EXPECT_TRUE(mixer().channel_state(0).playing);
   EXPECT_EQ(mixer().channel_state(0).position, ls + 10);
+}
+
+TEST_F(MixTest, LongMelodyStartsFromItsFirstRenderedFrames) {
+  // play returns once the first frames exist; what the callback mixes at
+  // once is the finished render's start, and the rest follows as rendered.
+  const std::vector<uint8_t> song = fixtures::mld_dense_song(12);
+  const int32_t id = load(song);
+  mixer().play(1, id, 100, 1, 0);
+  const std::vector<int16_t> first = mix(6000);
+  mixer().wait_rendered(id);
+  auto s = mixer().sound(id);
+  ASSERT_EQ(s->ready, 1);
+  ASSERT_EQ(test::rendered(song).pcm, s->pcm);
+  ASSERT_EQ(mixer().channel_state(1).position, 6000u);
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], s->pcm[i]) << i;
+  const std::vector<int16_t> next = mix(3000);
+  for (size_t i = 0; i < next.size(); ++i) ASSERT_EQ(next[i], s->pcm[12000 + i]) << i;
 }
 
 }  // namespace

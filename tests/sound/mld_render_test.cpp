@@ -7,6 +7,7 @@
 #include "runtime/sound/audio_mixer.h"
 #include "runtime/sound/mld.h"
 #include "runtime/sound/voices.h"
+#include "tests/sound/sound_test_util.h"
 #include "tools/fixtures/mld_writer.h"
 
 namespace tovra {
@@ -15,16 +16,8 @@ namespace {
 using fixtures::MldTrack;
 using fixtures::MldWriter;
 
-MldSound render(const std::vector<uint8_t>& bytes) {
-  MldSound s;
-  s.bytes = bytes;
-  render_mld(s, true);
-  return s;
-}
-
-uint64_t pcm_hash(const std::vector<int16_t>& pcm) {
-  return sound_key(reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size() * 2);
-}
+using test::pcm_hash;
+MldSound render(const std::vector<uint8_t>& bytes) { return test::rendered(bytes); }
 
 // Frequency of the strongest partial of one channel of the PCM over the
 // frames [from, from + 32768): Hann window, FFT, parabolic interpolation.

@@ -5,10 +5,24 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "runtime/sound/audio_mixer.h"
+#include "runtime/sound/mld.h"
 
 namespace tovra::test {
+
+// The melody's bytes parsed and rendered as a sound.
+inline MldSound rendered(const std::vector<uint8_t>& bytes) {
+  MldSound s;
+  s.bytes = bytes;
+  render_mld(s, true);
+  return s;
+}
+
+inline uint64_t pcm_hash(const std::vector<int16_t>& pcm) {
+  return sound_key(reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size() * 2);
+}
 
 class ScopedAudio {
  public:

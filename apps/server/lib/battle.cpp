@@ -21,7 +21,8 @@ constexpr size_t kLobbyUidMax = 64;
 
 std::string limit_lobby_target(const std::string& target) {
   return rewrite_query_values(target, [](const std::string& name, const std::string& raw) -> std::optional<std::string> {
-    if (name == "name") return url_encode(clean_display_name(url_decode(raw), kLobbyNameMax));
+    // Every text the lobby keeps has the name's bound.
+    if (name == "name" || name == "game") return url_encode(clean_display_name(url_decode(raw), kLobbyNameMax));
     if (name == "uid") return url_encode(url_decode(raw).substr(0, kLobbyUidMax));
     return std::nullopt;
   });
@@ -33,6 +34,8 @@ struct ServerBattle::Impl : DatagramSink {
   explicit Impl(std::function<uint64_t()> clock)
       : lobby([clock = std::move(clock)] { return static_cast<int64_t>(clock()); }) {
     lobby.set_method_case_insensitive(true);
+    lobby.set_input_limit(kServerInputLimit);
+    lobby.set_reflection_guard(true);
     lobby.set_sink(this);
   }
   void send_datagram(const platform::SocketAddress& to, const uint8_t* data, size_t size) override {

@@ -2,6 +2,7 @@
 // room sweep, all on the one room registry of the shared lobby-and-relay
 // core; this is only the server's transport for it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,8 +18,12 @@ class RelayLobby;
 
 namespace tovra::server {
 
-// The lobby target with its "name" cut to whole characters of at most 24
-// bytes, control bytes dropped, and its "uid" cut to 64 bytes.
+// Stored inputs per battle slot: half a minute of turns, far more than the
+// 32 turns one resend asks for.
+inline constexpr size_t kServerInputLimit = 512;
+
+// The lobby target with its "name" and "game" cut to whole characters of at
+// most 24 bytes, control bytes dropped, and its "uid" cut to 64 bytes.
 std::string limit_lobby_target(const std::string& target);
 
 class ServerBattle {

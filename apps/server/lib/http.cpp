@@ -47,6 +47,7 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
 
   HeaderTable headers;
   int64_t content_length = 0;
+  bool chunked = false;
   for (size_t n = 1; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     if (line.empty()) continue;
@@ -60,11 +61,21 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
       content_length = atoi_rule(value);
       if (content_length < 0) content_length = 0;
     }
+    if (equals_ci(name, "Transfer-Encoding")) chunked = true;
     headers[std::move(name)] = std::move(value);
   }
 
   const size_t body_start = head_size + 4;
+  if (chunked) {
+    out.method = std::move(method);
+    out.target = std::move(target);
+    out.headers = std::move(headers);
+    out.body.clear();
+    out.bad_framing = true;
+    return true;
+  }
   if (size - body_start < static_cast<uint64_t>(content_length)) return false;
+  out.bad_framing = false;
   out.method = std::move(method);
   out.target = std::move(target);
   out.headers = std::move(headers);
@@ -80,6 +91,8 @@ const char* reason_text(int status) {
       return "Not Found";
     case 409:
       return "Conflict";
+    case 503:
+      return "Service Unavailable";
     default:
       return "Bad Request";
   }

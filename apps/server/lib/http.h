@@ -22,11 +22,16 @@ struct HttpRequest {
   std::string target;
   HeaderTable headers;
   std::vector<uint8_t> body;
+  // A request framed in a way this server does not read (Transfer-Encoding):
+  // complete once its head is, without a body, and answered as bad.
+  bool bad_framing = false;
 };
 
 // True when `bytes` (everything received so far) hold one whole request,
 // which is then in `out`. A request that can never parse is also false, on
 // every call, so a malformed request looks like one that never completes.
+// A head with Transfer-Encoding completes at once with bad_framing set: its
+// body could never be told from the next bytes.
 bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out);
 inline bool parse_http_request(const std::string& bytes, HttpRequest& out) {
   return parse_http_request(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);

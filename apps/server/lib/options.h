@@ -1,5 +1,6 @@
 // The server's command line.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ struct ServerOptions {
   std::string qeb_sp;
   std::string vyr_sp;
   bool quiet = false;
+  // Limits that keep one machine's memory and connections shared fairly.
+  size_t max_rooms = 4096;         // battle rooms at once
+  size_t max_accounts = 20000;     // accounts in the state file
+  size_t connections_per_ip = 32;  // open connections from one address
   bool help = false;  // --help or -h: print the usage and stop
 };
 
@@ -22,6 +27,8 @@ struct ServerOptions {
 ServerOptions parse_server_options(const std::vector<std::string>& args);
 // The --port rule: atoi, then clamped to 1..65535.
 uint16_t port_from_text(const std::string& text);
+// A limit's text: atoi, at least 1.
+size_t limit_from_text(const std::string& text);
 std::string usage_text(const std::string& program_name);
 
 }  // namespace tovra::server

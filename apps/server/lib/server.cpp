@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "net/relay_lobby.h"
+#include "platform/platform.h"
 #include "runtime/url.h"
 
 namespace tovra::server {
@@ -33,10 +35,32 @@ std::string target_for_log(const std::string& target) {
   });
 }
 
+namespace {
+
+// Control bytes written as \xHH, so that no request can forge or break a
+// line of the log.
+std::string log_escape(const std::string& text) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F || c == '\\') {
+      out += "\\x";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string access_log_line(const HttpRequest& request, const HttpResponse& response) {
-  std::string line = "[HTTP] " + request.method + " " + target_for_log(request.target);
+  std::string line = "[HTTP] " + log_escape(request.method) + " " + log_escape(target_for_log(request.target));
   const std::string uid = header_lookup_ci(request.headers, "X-TOVRA-UID");
-  if (!uid.empty()) line += " [uid=" + mask_credential(uid) + "]";
+  if (!uid.empty()) line += " [uid=" + log_escape(mask_credential(uid)) + "]";
   line += " -> " + std::to_string(response.status) + " (" + std::to_string(response.body.size()) + "B)\n";
   return line;
 }
@@ -46,14 +70,18 @@ Server::Server(ServerOptions options, std::ostream& out, std::ostream& err, std:
 
 Server::~Server() { close_sockets(); }
 
+// A log that can no longer be written (a closed pipe, a full disk) never
+// ends serving: the line is lost and the next one is tried again.
 void Server::say(const std::string& line) {
   out_ << line;
   out_.flush();
+  out_.clear();
 }
 
 void Server::warn(const std::string& line) {
   err_ << line;
   err_.flush();
+  err_.clear();
 }
 
 int Server::start() {
@@ -63,7 +91,18 @@ int Server::start() {
   service_.fill_npc_ranking();
   service_.server_file_form = true;
   service_.refuse_unstored_saves = true;
-  service_.open_state_file(options_.data_dir + "/helvar_state.db");
+  service_.max_accounts = options_.max_accounts;
+  const std::string state_path = options_.data_dir + "/helvar_state.db";
+  remove_stale_state_temporaries(state_path);
+  const StateFileRead read = service_.open_state_file(state_path);
+  if (read == StateFileRead::Unreadable || read == StateFileRead::Unparsable) {
+    // Starting without it would replace every account at the first save.
+    warn("[tovra_server] State file " + state_path +
+         (read == StateFileRead::Unreadable ? " exists but cannot be read" : " holds lines that are not records") +
+         "; not starting, the file is left as it is\n");
+    return 1;
+  }
+  battle_.lobby().set_room_limit(options_.max_rooms);
 
   const ImageCandidates games[2] = {
       {0, "QeB", {options_.qeb_sp, "assets/QeB_jp/sp/QeB.sp", "assets/QeB/sp/QeB.sp"}},
@@ -108,12 +147,17 @@ int Server::start() {
   platform::set_reuse_address(udp_);
   platform::set_nonblocking(udp_, true);
   platform::disable_udp_connreset(udp_);
+  // The privileged form passes the system's ceiling; else the ceiling holds.
+  int wanted = kUdpReceiveBuffer;
+  if (::setsockopt(udp_, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
+    ::setsockopt(udp_, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
   if (!platform::bind_socket(udp_, address)) {
     warn("[tovra_server] Failed to bind UDP on " + where + "\n");
     close_sockets();
     return 1;
   }
   battle_.set_relay_socket(udp_);
+  writer_.start();
 
   say("[tovra_server] Unified Helvar i-mode + PvP Wirebout Server listening on " + where +
       " (TCP HTTP/1.1 + UDP Relay)\n");
@@ -122,8 +166,8 @@ int Server::start() {
   return 0;
 }
 
-void Server::drain_udp() {
-  for (;;) {
+void Server::drain_udp(size_t most) {
+  for (size_t i = 0; i < most; ++i) {
     platform::SocketAddress from;
     long n = platform::recv_datagram(udp_, datagram_.data(), datagram_.size(), &from);
     if (n <= 0) return;
@@ -133,27 +177,65 @@ void Server::drain_udp() {
 
 void Server::accept_clients() {
   for (;;) {
-    platform::socket_t s = platform::accept_socket(listener_);
+    platform::SocketAddress from;
+    platform::socket_t s = platform::accept_socket(listener_, &from);
     if (s == platform::kInvalidSocket) return;
     int one = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     platform::set_nonblocking(s, true);
-    if (clients_.size() >= kMaxClients) {
+    std::string peer;
+    if (from.family() == AF_INET)
+      peer.assign(reinterpret_cast<const char*>(&reinterpret_cast<const sockaddr_in*>(from.addr())->sin_addr), 4);
+    else if (from.family() == AF_INET6)
+      peer.assign(reinterpret_cast<const char*>(&reinterpret_cast<const sockaddr_in6*>(from.addr())->sin6_addr), 16);
+    size_t same_peer = 0;
+    for (const ClientConnection& other : clients_) same_peer += other.peer == peer;
+    if (clients_.size() >= kMaxClients || same_peer >= options_.connections_per_ip) {
       platform::close_socket(s);
       continue;
     }
     ClientConnection c;
     c.socket = s;
+    c.peer = std::move(peer);
     c.accepted_at = clock_();
     clients_.push_back(std::move(c));
   }
 }
 
-HttpResponse Server::dispatch(const HttpRequest& request) {
+namespace {
+
+// A save whose write failed is answered as not stored, and the record that
+// the disk still holds is the one served again.
+void settle(ServiceState& service, HttpResponse& response, const PendingWrite& pending,
+            StateWriter::Outcome outcome) {
+  if (outcome == StateWriter::Outcome::Failed && pending.save) {
+    service.undo_save(pending);
+    response.body = {0x01, 0x00};
+    response.headers["Content-Length"] = "2";
+  }
+}
+
+}  // namespace
+
+HttpResponse Server::dispatch(const HttpRequest& request, PendingWrite* pending) {
+  PendingWrite own;
+  HttpResponse response = route(request, pending ? pending : &own);
+  if (!pending && own.write != 0) {
+    // No loop to go on with: wait here for the write.
+    StateWriter::Outcome outcome;
+    while ((outcome = writer_.outcome(own.write)) == StateWriter::Outcome::Pending) platform::sleep_ms(1);
+    settle(service_, response, own, outcome);
+  }
+  return response;
+}
+
+HttpResponse Server::route(const HttpRequest& request, PendingWrite* pending) {
   HttpResponse response;
   response.status = 200;
   const std::string path = target_path(request.target);
-  if (path == "/" || path == "/health") {
+  if (request.bad_framing) {
+    response.status = 400;
+  } else if (path == "/" || path == "/health") {
     response.headers["Content-Type"] = "application/json";
     size_t accounts = 0;
     {
@@ -166,14 +248,30 @@ HttpResponse Server::dispatch(const HttpRequest& request) {
   } else if (starts_with(path, "/pvp/")) {
     battle_.handle_lobby_request(response, request.method, request.target, request.body);
   } else {
-    response = service_.handle_request(request.method, request.target, request.headers, request.body);
+    response = service_.handle_request(request.method, request.target, request.headers, request.body, pending);
   }
   return response;
 }
 
+void Server::finish_request(ClientConnection& c, const HttpRequest& request, const HttpResponse& response) {
+  if (!options_.quiet) say(access_log_line(request, response));
+  c.response = serialize_http_response(response);
+  c.response_ready = true;
+}
+
 bool Server::serve_client(ClientConnection& c, uint64_t now) {
   if (c.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
-  if (c.response_ready) {
+  if (c.pending.write != 0) {
+    // The answer goes out only once the state file holds what it reports.
+    const StateWriter::Outcome outcome = writer_.outcome(c.pending.write);
+    if (outcome != StateWriter::Outcome::Pending) {
+      settle(service_, c.waiting_response, c.pending, outcome);
+      c.pending = PendingWrite{};
+      finish_request(c, c.waiting_request, c.waiting_response);
+      c.waiting_request = HttpRequest{};
+      c.waiting_response = HttpResponse{};
+    }
+  } else if (c.response_ready) {
     if (c.revents & POLLOUT) {
       long n = platform::send_bytes(c.socket, c.response.data() + c.sent, c.response.size() - c.sent);
       if (n <= 0) return false;
@@ -188,28 +286,40 @@ bool Server::serve_client(ClientConnection& c, uint64_t now) {
     if (c.request.size() > kMaxRequestBytes) return false;
     HttpRequest request;
     if (parse_http_request(c.request, request)) {
-      HttpResponse response = dispatch(request);
-      if (!options_.quiet) say(access_log_line(request, response));
-      c.response = serialize_http_response(response);
-      c.response_ready = true;
       c.request.clear();
       c.request.shrink_to_fit();
-      drain_udp();
+      PendingWrite pending;
+      HttpResponse response = dispatch(request, &pending);
+      if (pending.write != 0) {
+        request.body.clear();
+        c.pending = pending;
+        c.waiting_request = std::move(request);
+        c.waiting_response = std::move(response);
+      } else {
+        finish_request(c, request, response);
+      }
+      drain_udp(kUdpDrainPerRequest);
     }
   }
   return now <= c.accepted_at || now - c.accepted_at <= kConnectionLifetimeMs;
 }
 
 bool Server::pass() {
-  std::vector<platform::PollEntry> set(2 + clients_.size());
+  constexpr size_t kFirstClient = 3;
+  std::vector<platform::PollEntry> set(kFirstClient + clients_.size());
   set[0] = {listener_, POLLIN, 0};
   set[1] = {udp_, POLLIN, 0};
-  for (size_t i = 0; i < clients_.size(); ++i)
-    set[2 + i] = {clients_[i].socket, static_cast<short>(clients_[i].response_ready ? POLLOUT : POLLIN), 0};
+  set[2] = {writer_.ready_fd(), POLLIN, 0};  // a write of the state file ended
+  for (size_t i = 0; i < clients_.size(); ++i) {
+    const ClientConnection& c = clients_[i];
+    const short events = c.pending.write != 0 ? 0 : c.response_ready ? POLLOUT : POLLIN;
+    set[kFirstClient + i] = {c.socket, events, 0};
+  }
   if (platform::poll_sockets(set.data(), set.size(), kPollTimeoutMs) < 0) return false;
-  for (size_t i = 0; i < clients_.size(); ++i) clients_[i].revents = set[2 + i].revents;
+  for (size_t i = 0; i < clients_.size(); ++i) clients_[i].revents = set[kFirstClient + i].revents;
 
-  if (set[1].revents & POLLIN) drain_udp();
+  if (set[2].revents & POLLIN) writer_.acknowledge();
+  if (set[1].revents & POLLIN) drain_udp(kUdpDrainPerPass);
   if (set[0].revents & POLLIN) accept_clients();
 
   const uint64_t now = clock_();
@@ -250,6 +360,7 @@ void Server::close_sockets() {
 
 void Server::shutdown() {
   close_sockets();
+  writer_.stop();  // what was asked for is written before the closing line
   say("[tovra_server] Shut down cleanly.\n");
 }
 

@@ -13,19 +13,28 @@
 #include "apps/server/lib/battle.h"
 #include "apps/server/lib/http.h"
 #include "apps/server/lib/options.h"
+#include "apps/server/lib/state_writer.h"
 #include "net/service_state.h"
 #include "platform/socket.h"
 
 namespace tovra::server {
 
 inline constexpr int kPollTimeoutMs = 100;
-inline constexpr int kListenBacklog = 64;
+// Room for a burst of every client at once and the churn of refused ones:
+// a full queue drops handshakes, which the clients only retry after seconds.
+inline constexpr int kListenBacklog = 512;
 inline constexpr size_t kMaxClients = 256;
 inline constexpr size_t kReceiveChunk = 4096;
 inline constexpr size_t kMaxRequestBytes = 262144;
 inline constexpr uint64_t kConnectionLifetimeMs = 5000;
 inline constexpr uint64_t kSweepPeriodMs = 1000;
 inline constexpr size_t kDatagramBuffer = 1500;
+// Datagrams read per pass, and after each request, at most: a flood of
+// datagrams must leave the HTTP clients their turn.
+inline constexpr size_t kUdpDrainPerPass = 2048;
+inline constexpr size_t kUdpDrainPerRequest = 64;
+// The UDP receive buffer asked for, so that bursts outlast a busy moment.
+inline constexpr int kUdpReceiveBuffer = 8 << 20;
 
 struct ClientConnection {
   platform::socket_t socket = platform::kInvalidSocket;
@@ -35,6 +44,11 @@ struct ClientConnection {
   uint64_t sent = 0;
   bool response_ready = false;
   short revents = 0;  // what this pass's wait reported for the socket
+  std::string peer;   // the client's host address (bytes), for the per-address cap
+  // A complete request whose answer waits for the state file's write.
+  PendingWrite pending;
+  HttpRequest waiting_request;
+  HttpResponse waiting_response;
 };
 
 // The access-log form of a credential: its first four bytes and an ellipsis.
@@ -62,16 +76,22 @@ class Server {
   // Closes every socket and writes the closing line.
   void shutdown();
 
-  // The answer to one complete request (no log line).
-  HttpResponse dispatch(const HttpRequest& request);
+  // The answer to one complete request (no log line). A request whose
+  // answer must wait for the state file's write names it in `pending`;
+  // without `pending` the call itself waits for that write.
+  HttpResponse dispatch(const HttpRequest& request, PendingWrite* pending = nullptr);
 
   uint16_t port() const { return options_.port; }
   ServiceState& service() { return service_; }
   ServerBattle& battle() { return battle_; }
+  StateWriter& writer() { return writer_; }
   size_t client_count() const { return clients_.size(); }
 
  private:
-  void drain_udp();
+  HttpResponse route(const HttpRequest& request, PendingWrite* pending);
+  void drain_udp(size_t most);
+  // Builds the response bytes of a request that has its final answer.
+  void finish_request(ClientConnection& c, const HttpRequest& request, const HttpResponse& response);
   void accept_clients();
   // Handles one client for this pass; false when it must be closed.
   bool serve_client(ClientConnection& c, uint64_t now);
@@ -84,6 +104,7 @@ class Server {
   std::ostream& err_;
   std::function<uint64_t()> clock_;
   ServiceState service_;
+  StateWriter writer_{service_};
   ServerBattle battle_;
   platform::socket_t listener_ = platform::kInvalidSocket;
   platform::socket_t udp_ = platform::kInvalidSocket;

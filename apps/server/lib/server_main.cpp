@@ -34,6 +34,8 @@ int server_main(int argc, char** argv) {
   }
   install(SIGINT);
   install(SIGTERM);
+  // A peer or a log reader that went away is a failed write, not the end.
+  std::signal(SIGPIPE, SIG_IGN);
 
   std::cout << std::unitbuf;
   std::setvbuf(stdout, nullptr, _IONBF, 0);

@@ -1,6 +1,7 @@
 // HvCanvas.GameInit: the start-up sequence from the boot screen to the black
 // screen the title opens on.
 #include "games/common/jlib.h"
+#include "games/qeb/boot/chapter_update.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -70,6 +71,8 @@ void download_failed(DojaRuntime& rt, int32_t canvas) {
   draw_centred(rt, boot_text(rt, canvas, 20), 155);
   draw_centred(rt, boot_text(rt, canvas, 14), 170);
   HV(key_push) = 0;
+  // A frame limit that ends the wait below ends a failed start-up all the same.
+  rt.frame_limit_exit_code = 1;
   FlushWait(rt, canvas, 100);
   // Nobody can press a key in a headless run: end at once after the screen.
   while (HV(key_push) == 0 && !rt.headless) {
@@ -257,6 +260,7 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
 
   ValInit(rt, canvas, 1);
   Load(rt, canvas, 0);
+  boot::resume_marked_install(rt, canvas);
   MapLoad(rt, canvas, HV(map_no), 0);
   HV(sort_key) = -1;
   TipSort(rt, canvas, 0);

@@ -1,9 +1,9 @@
 // HvCanvas.TitleMain, the method of scene -2: the title picture with its
 // menu, the chapter update sequence and the chapter-end sequence.
-#include <array>
 #include <string>
 
 #include "games/common/jlib.h"
+#include "games/qeb/boot/chapter_update.h"
 #include "games/qeb/boot/keys.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
@@ -145,29 +145,8 @@ void menu(DojaRuntime& rt, int32_t canvas) {
 }
 
 void install_next(DojaRuntime& rt, int32_t canvas) {
-  *iaload(rt, HV(sys_blk), 39) = 1;
-  SysSave(rt);
-  ScenarioInstall(rt, canvas, HV(chap_no) + 1);
-  if (HV(io_st) != 0) {
-    HV(title_step) = 15;  // entry 39 stays set until an install succeeds
-    return;
-  }
-  HV(chap_no) += 1;
-  HV(machi_no) = 0;
-  HV(back_menu) = 5;
-  *iaload(rt, HV(ev_src), 0) = 0;
-  HV(now_bgm) = -1;
-  std::array<int32_t, 20> kept{};
-  for (int32_t r = 0; r < 20; ++r) kept[static_cast<size_t>(r)] = at(rt, HV(machi_ev), r, 2);
-  ChapterMapLoad(rt, canvas, 0);
-  for (int32_t r = 0; r < 20; ++r) at(rt, HV(machi_ev), r, 2) = kept[static_cast<size_t>(r)];
-  HV(chap_st) = -1;
-  ChapterTblLoad(rt, canvas);
-  Save(rt, canvas, 0);
-  HV(now_bgm) = 0;
-  HV(title_step) = 7;
-  *iaload(rt, HV(sys_blk), 39) = 0;
-  SysSave(rt);
+  // A failed install leaves sys_blk[39] set until one succeeds.
+  HV(title_step) = boot::chapter_update(rt, canvas) ? 7 : 15;
 }
 
 void update(DojaRuntime& rt, int32_t canvas) {

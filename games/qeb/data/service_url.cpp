@@ -2,6 +2,7 @@
 // (HvCanvas.DataGet), the melody archive download (HvCanvas.mldAddDL) and the
 // EN build's first-install reset (HvCanvas.EnStatClear).
 #include "games/common/java_text.h"
+#include "games/qeb/data/downloads.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "runtime/doja_runtime.h"
@@ -94,14 +95,11 @@ int32_t DataGet(DojaRuntime& rt, int32_t path, int32_t offset, int32_t length, i
 int32_t mldAddDL(DojaRuntime& rt, int32_t canvas) {
   (void)canvas;
   const int32_t buffer = tovra::new_byte_array(rt, kUnit);
-  JavaStringBuffer path(rt);
-  const int32_t p = path.str(source_url(rt)).lit("data/mld/mld%s.jar").to_string();
   try {
     *iaload(rt, sf_app_HvCanvas_mld_flg, 0) = kMelodyPos;
-    const int32_t n = DataGet(rt, p, 0, kUnit, 1, buffer);
+    const int32_t n = data::melody_fetch(rt, buffer);
     if (n >= 0) {
-      *iaload(rt, sf_app_HvCanvas_mld_flg, 1) = n;
-      SpSave(rt, buffer, *iaload(rt, sf_app_HvCanvas_mld_flg, 0), *iaload(rt, sf_app_HvCanvas_mld_flg, 1));
+      data::melody_store(rt, buffer, n);
       return 0;
     }
     return -1;
@@ -115,10 +113,26 @@ int32_t mldAddDL(DojaRuntime& rt, int32_t canvas) {
 #if QEB_BUILD_EN
 void EnStatClear(DojaRuntime& rt, int32_t) {
   sf_app_HvCanvas_snd_lv = 1;
-  *iaload(rt, sf_app_HvCanvas_sys_blk, 53) = 1;
+  sys(rt, 53) = 1;
   sf_app_HvCanvas_bas_max_flg = 0;
-  *iaload(rt, sf_app_HvCanvas_sys_blk, 70) = 0;
+  sys(rt, 70) = 0;
 }
 #endif
 
 }  // namespace qeb::QEB_NS::HvCanvas
+
+namespace qeb::QEB_NS::data {
+
+int32_t melody_fetch(tovra::DojaRuntime& rt, int32_t buffer) {
+  tovra::games::JavaStringBuffer path(rt);
+  const int32_t p = path.str(HvCanvas::source_url(rt)).lit("data/mld/mld%s.jar").to_string();
+  return HvCanvas::DataGet(rt, p, 0, HvCanvas::kUnit, 1, buffer);
+}
+
+void melody_store(tovra::DojaRuntime& rt, int32_t buffer, int32_t n) {
+  *tovra::iaload(rt, sf_app_HvCanvas_mld_flg, 0) = HvCanvas::kMelodyPos;
+  *tovra::iaload(rt, sf_app_HvCanvas_mld_flg, 1) = n;
+  HvCanvas::SpSave(rt, buffer, HvCanvas::kMelodyPos, n);
+}
+
+}  // namespace qeb::QEB_NS::data

@@ -1,7 +1,16 @@
 // The start-up data download (HvCanvas.DL) with its boot-log rows, and the
-// chapter install (HvCanvas.ScenarioInstall).
+// chapter install (HvCanvas.ScenarioInstall). Both are all-or-nothing: every
+// unit and file is fetched and checked before the first ScratchPad write, and
+// the system block, which says what is installed, is written last. A run that
+// fails leaves the ScratchPad as it was; one cut off during the writes leaves
+// a marker that makes the next start install again (sys_blk[49] still 0, or
+// sys_blk[39] set by the chapter update).
+#include <vector>
+
 #include "games/common/java_text.h"
+#include "games/common/jio.h"
 #include "games/qeb/classes.h"
+#include "games/qeb/data/downloads.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "runtime/doja_runtime.h"
@@ -9,6 +18,7 @@
 namespace qeb::QEB_NS::HvCanvas {
 
 using tovra::baload;
+using tovra::bastore;
 using tovra::DojaRuntime;
 using tovra::iaload;
 using tovra::JavaException;
@@ -22,12 +32,25 @@ namespace {
 
 constexpr const char* kGraphics = "com/nttdocomo/ui/Graphics";
 constexpr const char* kConnector = "javax/microedition/io/Connector";
+constexpr const char* kIn = "java/io/InputStream";
 constexpr const char* kOut = "java/io/OutputStream";
 constexpr int32_t kUnit = 128000;
+constexpr int32_t kUnits = 3;
 constexpr int32_t kDataPos = 3396;
+constexpr int32_t kBlockSizes = 37;  // big-endian ints at the head of the data file
 // x of the expanding rows' left tick, frame and ground (the EN rows sit to
 // the right of its longer labels).
 constexpr int32_t kRowX = kEnBuild ? 16 : 0;
+
+// A chapter file counts up to this many bytes (one read into the buffer).
+constexpr int32_t kFileBuffer = 20480;
+// The scenario area, counted from its base sys_blk[48].
+constexpr int32_t kHeadBlocks = 4424;   // blocks 0..4: all of chapter 1's m.dat
+constexpr int32_t kLaterHead = 1948;    // the bytes a later chapter's m.dat is read to
+constexpr int32_t kTownBlocks = 836;    // blocks 0..2, which a later chapter replaces
+constexpr int32_t kBlock7 = 8520;
+constexpr int32_t kBlocks8 = 13640;     // blocks 8..12, up to the quest texts
+constexpr int32_t kFlagPos = 409600;    // the scenario area ends before the flag array
 
 struct Screen {
   DojaRuntime& rt;
@@ -70,22 +93,138 @@ int32_t scenario_file(DojaRuntime& rt, int32_t chapter, const char* name) {
   return sb.lit("resource:///data/scenario/").num(chapter).lit(name).to_string();
 }
 
+// One chapter install, read and checked in full before anything is written:
+// the scenario area from its base as it is to be, and the memory changes that
+// follow the write (their indices already checked).
+struct StagedChapter {
+  struct Set {
+    int32_t array, index, value;
+  };
+  int32_t base = 0;
+  int32_t image = 0;  // byte array
+  int32_t length = 0;
+  int32_t e_len = 0;
+  int32_t sizes[5] = {};
+  std::vector<Set> sets;
+};
+
+struct ChapterFile {
+  int32_t bytes = 0, n = 0;
+};
+
+ChapterFile read_chapter_file(DojaRuntime& rt, int32_t chapter, const char* name) {
+  ChapterFile f;
+  f.bytes = tovra::new_byte_array(rt, kFileBuffer);
+  f.n = ResRead(rt, scenario_file(rt, chapter, name), f.bytes);
+  return f;
+}
+
+void copy_bytes(DojaRuntime& rt, int32_t from, int32_t from_off, int32_t to, int32_t to_off, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) bastore(rt, to, to_off + i, baload(rt, from, from_off + i));
+}
+
+// Element [row][col] of a 2-level table takes value, when both indices exist.
+bool stage_set(DojaRuntime& rt, StagedChapter& st, int32_t table, int32_t row, int32_t col, int32_t value) {
+  if (row < 0 || row >= tovra::array_length(rt, table)) return false;
+  const int32_t r = *iaload(rt, table, row);
+  if (col < 0 || col >= tovra::array_length(rt, r)) return false;
+  st.sets.push_back({r, col, value});
+  return true;
+}
+
+// Reads the three files of a chapter and builds what its install writes at
+// base; false when a file is missing or empty, or a count or length does not
+// fit its blocks (nothing has changed then but quest_buf, read afresh from
+// the stored block 0).
+bool stage_chapter(DojaRuntime& rt, int32_t canvas, int32_t chapter, int32_t base, StagedChapter& st) {
+  const ChapterFile m = read_chapter_file(rt, chapter, "/m.dat");
+  const ChapterFile e = read_chapter_file(rt, chapter, "/e.jar");
+  const ChapterFile s = read_chapter_file(rt, chapter, "/s.dat");
+  if (m.n <= 0 || e.n <= 0 || s.n < 20) return false;
+  if (chapter == 1 ? m.n > kHeadBlocks : m.n < kLaterHead) return false;
+  if (e.n > kBlocks8 - kBlock7) return false;
+  int64_t packed = 0;
+  for (int32_t i = 0; i < 5; ++i) {
+    st.sizes[i] = tovra::games::be32(rt, s.bytes, 4 * i);
+    if (st.sizes[i] < 0) return false;
+    packed += st.sizes[i];
+  }
+  if (packed > s.n - 20) return false;
+  st.base = base;
+  st.e_len = e.n;
+  st.length = kBlocks8 + s.n - 20;
+  if (base <= 0 || static_cast<int64_t>(base) + st.length > kFlagPos) return false;
+
+  if (chapter != 1) {
+    for (int32_t i = 0; i < 4; ++i) {
+      const int32_t r = baload(rt, m.bytes, 1664 + i);
+      if (r < 100 && !stage_set(rt, st, sf_app_HvCanvas_ev_tbl_a, r, 3, 1)) return false;
+      if (chapter == 7) stage_set(rt, st, sf_app_HvCanvas_ev_tbl_a, 9, 3, 1);
+      const int32_t v = baload(rt, m.bytes, 1668 + i);
+      if ((v & 0x7F) < 100 && !stage_set(rt, st, sf_app_HvCanvas_ev_tbl_b, v & 0x7F, (v >> 7) & 1, 0)) return false;
+    }
+    for (int32_t i = 0; i < 69; ++i) {
+      for (int32_t k = 0; k < 3; ++k)
+        if (!stage_set(rt, st, sf_app_HvCanvas_ev_tbl_c, i, k, baload(rt, m.bytes, 1675 - k + 4 * i))) return false;
+    }
+  }
+
+  // The area as stored, so that what the install leaves alone stays.
+  st.image = tovra::new_byte_array(rt, st.length);
+  {
+    JavaStringBuffer url(rt);
+    const int32_t in = jcall_int(rt, kConnector, "openInputStream", "(Ljava/lang/String;)Ljava/io/InputStream;",
+                                 url.lit("scratchpad:///0;pos=").num(base).lit(",length=").num(st.length).to_string());
+    const int32_t got = jcall_int(rt, kIn, "read", "([BII)I", in, st.image, int32_t{0}, st.length);
+    jcall(rt, kIn, "close", "()V", in);
+    if (got != st.length) return false;  // the image ends inside the area
+  }
+  if (chapter == 1) {
+    copy_bytes(rt, m.bytes, 0, st.image, 0, m.n);
+  } else {
+    // The two words of each town record that the game keeps (quest patches)
+    // survive the new blocks 0..2.
+    QuestPatch(rt, canvas, 0);
+    copy_bytes(rt, m.bytes, 0, st.image, 0, kTownBlocks);
+    for (int32_t t = 0; t < 20; ++t) {
+      copy_bytes(rt, sf_app_HvCanvas_quest_buf, 8 * t, st.image, 12 + 36 * t, 4);
+      copy_bytes(rt, sf_app_HvCanvas_quest_buf, 8 * t + 4, st.image, 28 + 36 * t, 4);
+    }
+    for (int32_t i = 0; i < 69; ++i) copy_bytes(rt, m.bytes, 836 + 12 * i, st.image, 868 + 48 * i, 12);
+  }
+  copy_bytes(rt, e.bytes, 0, st.image, kBlock7, e.n);
+  copy_bytes(rt, s.bytes, 20, st.image, kBlocks8, s.n - 20);
+  return true;
+}
+
+// Writes a staged chapter in one stream and brings memory up to it; the
+// caller saves the system block. `out` holds the stream while it is open.
+void commit_chapter(DojaRuntime& rt, const StagedChapter& st, int32_t& out) {
+  out = open_output(rt, scratchpad_url(rt, st.base, 0, false));
+  write_flush_close(rt, out, st.image, 0, st.length);
+  out = 0;
+  java_gc(rt);
+  for (const StagedChapter::Set& c : st.sets) *iaload(rt, c.array, c.index) = c.value;
+  sys(rt, 42) = st.e_len;
+  for (int32_t i = 0; i < 5; ++i) sys(rt, 43 + i) = st.sizes[i];
+  *iaload(rt, sf_app_HvCanvas_ev_src, 0) = 0;
+  sf_app_HvCanvas_ev_cnt_a = 0;
+}
+
 }  // namespace
 
 void DL(DojaRuntime& rt, int32_t canvas) {
   Screen s{rt};
   sf_app_HvCanvas_io_st = 0;
-  int32_t pos = kDataPos;
-  const int32_t array = tovra::new_byte_array(rt, kUnit);
   const int32_t stamp = static_cast<int32_t>(tovra::games::java_current_time_millis(rt) / 10000);
-  if (*iaload(rt, sf_app_HvCanvas_sys_blk, 49) == 0) {
+  if (sys(rt, 49) == 0) {
     if constexpr (kEnBuild) {
 #if QEB_BUILD_EN
       EnStatClear(rt, canvas);
 #endif
     } else {
       sf_app_HvCanvas_snd_lv = 1;
-      *iaload(rt, sf_app_HvCanvas_sys_blk, 53) = 1;
+      sys(rt, 53) = 1;
     }
     s.grey();
     StrDraw(rt, boot_text(rt, canvas, 5), 5, 105);
@@ -101,28 +240,35 @@ void DL(DojaRuntime& rt, int32_t canvas) {
     s.white();
     s.lock();
     try {
-      for (sf_app_HvCanvas_loop_i = 0; sf_app_HvCanvas_loop_i < 3; ++sf_app_HvCanvas_loop_i) {
-        const int32_t out = open_output(rt, scratchpad_url(rt, pos, kUnit, true));
+      int32_t units[kUnits];
+      int32_t counts[kUnits];
+      int32_t received = 0;
+      for (sf_app_HvCanvas_loop_i = 0; sf_app_HvCanvas_loop_i < kUnits; ++sf_app_HvCanvas_loop_i) {
+        const int32_t k = sf_app_HvCanvas_loop_i;
+        units[k] = tovra::new_byte_array(rt, kUnit);
         JavaStringBuffer path(rt);
         path.str(sf_app_HvCanvas_src_url).lit("data/data%s.dat");
-        const int32_t n = DataGet(rt, path.to_string(), kUnit * sf_app_HvCanvas_loop_i, kUnit, 1, array);
-        if (n < 0) {
-          sf_app_HvCanvas_io_st = -1;  // this unit's stream is dropped unwritten
+        counts[k] = DataGet(rt, path.to_string(), kUnit * k, kUnit, 1, units[k]);
+        // Units are asked for at fixed offsets: one but the last that came
+        // short would leave a gap, and the data file would be misplaced.
+        if (counts[k] < 0 || (k < kUnits - 1 && counts[k] < kUnit)) {
+          sf_app_HvCanvas_io_st = -1;
           return;
         }
-        write_flush_close(rt, out, array, 0, n);
-        pos += n;
-        s.fill(60, 111, (sf_app_HvCanvas_loop_i + 1) * 100 / 3, 2);
+        received += counts[k];
+        s.fill(60, 111, (k + 1) * 100 / 3, 2);
         s.unlock();
         s.lock();
       }
-      *iaload(rt, sf_app_HvCanvas_sys_blk, 48) = pos;
-      ScenarioInstall(rt, canvas, 1);
-      if (sf_app_HvCanvas_io_st != 0) {
+      const int32_t base = kDataPos + received;
+      StagedChapter chapter;
+      if (!stage_chapter(rt, canvas, 1, base, chapter)) {
         sf_app_HvCanvas_io_st = -1;
         return;
       }
-      if (mldAddDL(rt, canvas) < 0) {
+      const int32_t melody = tovra::new_byte_array(rt, kUnit);
+      const int32_t melody_n = data::melody_fetch(rt, melody);
+      if (melody_n < 0) {
         sf_app_HvCanvas_io_st = -1;
         return;
       }
@@ -132,20 +278,31 @@ void DL(DojaRuntime& rt, int32_t canvas) {
       s.green();
       StrDraw(rt, boot_text(rt, canvas, 4), 150, 105);
       FlushWait(rt, canvas, 500);
-      try {
-        const int32_t in = jcall_int(rt, kConnector, "openDataInputStream",
-                                     "(Ljava/lang/String;)Ljava/io/DataInputStream;",
-                                     tovra::new_string_literal(rt, "scratchpad:///0;pos=3396,length=1024"));
-        for (int32_t i = 0; i < 37; ++i) {
-          const int32_t v = jcall_int(rt, "java/io/DataInputStream", "readInt", "()I", in);
-          *iaload(rt, sf_app_HvCanvas_sys_blk, i) = v;
+      // The block-size table at the head of the data file: every block must
+      // lie inside what was received.
+      int32_t sizes[kBlockSizes];
+      int64_t end = 4 * kBlockSizes;
+      for (int32_t i = 0; i < kBlockSizes; ++i) {
+        sizes[i] = tovra::games::be32(rt, units[0], 4 * i);
+        end += sizes[i];
+        if (sizes[i] < 0 || end > received) {
+          sf_app_HvCanvas_io_st = -1;
+          return;
         }
-        jcall(rt, "java/io/DataInputStream", "close", "()V", in);
-      } catch (const JavaException&) {
-        sf_app_HvCanvas_io_st = -1;
-        return;
       }
-      *iaload(rt, sf_app_HvCanvas_sys_blk, 49) = 1;
+
+      int32_t pos = kDataPos;
+      for (int32_t k = 0; k < kUnits; ++k) {
+        const int32_t out = open_output(rt, scratchpad_url(rt, pos, kUnit, true));
+        write_flush_close(rt, out, units[k], 0, counts[k]);
+        pos += counts[k];
+      }
+      sys(rt, 48) = base;
+      int32_t out = 0;
+      commit_chapter(rt, chapter, out);
+      data::melody_store(rt, melody, melody_n);
+      for (int32_t i = 0; i < kBlockSizes; ++i) sys(rt, i) = sizes[i];
+      sys(rt, 49) = 1;
       SysSave(rt);
     } catch (const JavaException& e) {
       JavaStringBuffer line(rt);
@@ -187,62 +344,15 @@ void DL(DojaRuntime& rt, int32_t canvas) {
 }
 
 int32_t ScenarioInstall(DojaRuntime& rt, int32_t canvas, int32_t chapter) {
-  const int32_t array = tovra::new_byte_array(rt, 20480);
   sf_app_HvCanvas_io_st = 0;
   int32_t out = 0;  // the stream open now, 0 once closed
-  auto write_at = [&](int32_t pos, int32_t off, int32_t len) {
-    out = open_output(rt, scratchpad_url(rt, pos, 0, false));
-    write_flush_close(rt, out, array, off, len);
-    out = 0;
-  };
   try {
-    int32_t n = ResRead(rt, scenario_file(rt, chapter, "/m.dat"), array);
-    const int32_t base = *iaload(rt, sf_app_HvCanvas_sys_blk, 48);
-    if (chapter == 1) {
-      write_at(base, 0, n);
-    } else {
-      QuestPatch(rt, canvas, 0);
-      write_at(base, 0, 836);
-      for (int32_t i = 0; i < 69; ++i) write_at(base + 868 + 48 * i, 836 + 12 * i, 12);
-      for (int32_t i = 0; i < 4; ++i) {
-        const int32_t r = baload(rt, array, 1664 + i);
-        if (r < 100) *iaload(rt, *iaload(rt, sf_app_HvCanvas_ev_tbl_a, r), 3) = 1;
-        if (chapter == 7) *iaload(rt, *iaload(rt, sf_app_HvCanvas_ev_tbl_a, 9), 3) = 1;
-        const int32_t v = baload(rt, array, 1668 + i);
-        if ((v & 0x7F) < 100) *iaload(rt, *iaload(rt, sf_app_HvCanvas_ev_tbl_b, v & 0x7F), (v >> 7) & 1) = 0;
-      }
-      for (int32_t i = 0; i < 69; ++i) {
-        const int32_t row = *iaload(rt, sf_app_HvCanvas_ev_tbl_c, i);
-        *iaload(rt, row, 0) = baload(rt, array, 1675 + 4 * i);
-        *iaload(rt, row, 1) = baload(rt, array, 1674 + 4 * i);
-        *iaload(rt, row, 2) = baload(rt, array, 1673 + 4 * i);
-      }
-      QuestPatch(rt, canvas, 1);
-    }
-    n = ResRead(rt, scenario_file(rt, chapter, "/e.jar"), array);
-    if (n < 0) {
+    StagedChapter st;
+    if (!stage_chapter(rt, canvas, chapter, sys(rt, 48), st)) {
       sf_app_HvCanvas_io_st = 1;
       return 1;
     }
-    out = open_output(rt, scratchpad_url(rt, base + 8520, 0, false));
-    *iaload(rt, sf_app_HvCanvas_sys_blk, 42) = n;
-    write_flush_close(rt, out, array, 0, n);
-    out = 0;
-    n = ResRead(rt, scenario_file(rt, chapter, "/s.dat"), array);
-    if (n < 0) {
-      sf_app_HvCanvas_io_st = 1;
-      return 1;
-    }
-    out = open_output(rt, scratchpad_url(rt, base + 13640, 0, false));
-    for (int32_t i = 0; i < 5; ++i) {
-      const int32_t v = (baload(rt, array, 4 * i) & 255) << 24 | (baload(rt, array, 4 * i + 1) & 255) << 16 |
-                        (baload(rt, array, 4 * i + 2) & 255) << 8 | (baload(rt, array, 4 * i + 3) & 255);
-      *iaload(rt, sf_app_HvCanvas_sys_blk, 43 + i) = v;
-    }
-    write_flush_close(rt, out, array, 20, n - 20);
-    out = 0;
-    *iaload(rt, sf_app_HvCanvas_ev_src, 0) = 0;
-    sf_app_HvCanvas_ev_cnt_a = 0;
+    commit_chapter(rt, st, out);
     SysSave(rt);
     return sf_app_HvCanvas_io_st;
   } catch (const JavaException&) {

@@ -136,9 +136,10 @@ void ServerSave(DojaRuntime& rt, int32_t, int32_t record, int32_t n) {
   }
 }
 
-// A reply that does not hold the whole record is a failed request: the game
-// would otherwise take the missing words from stale buffer bytes, and a later
-// Save(0) would write that state over the local save.
+// A reply that does not hold the whole record (or its two status bytes) is a
+// failed request that changes nothing but io_st: the game would otherwise
+// take the missing words from stale buffer bytes, and a later Save(0) would
+// write that state over the local save.
 void Load(DojaRuntime& rt, int32_t canvas, int32_t n) {
   const int32_t record = tovra::new_int_array(rt, save_record::kWords);
   if (n == 0) {
@@ -184,7 +185,6 @@ void Load(DojaRuntime& rt, int32_t canvas, int32_t n) {
         const int32_t got_zan = jcall_int(rt, kIn, "read", "([BII)I", in, buf, int32_t{0}, int32_t{1});
         sf_app_HvCanvas_srv_zan = tovra::baload(rt, buf, 0) & 255;
         failed = got_status != 1 || got_zan != 1;
-        if (failed) sf_app_HvCanvas_srv_zan = old_zan;  // no status bytes: nothing was answered
         if (!failed) {
           JavaStringBuffer st(rt);
           java_println(rt, st.lit("load http_error:").num(sf_app_HvCanvas_io_st).lit(" zan:")
@@ -206,10 +206,13 @@ void Load(DojaRuntime& rt, int32_t canvas, int32_t n) {
       }
       java_gc(rt);
       jcall(rt, kHttp, "close", "()V", conn);
-      if (failed) sf_app_HvCanvas_io_st = 255;
     } catch (const JavaException&) {
-      sf_app_HvCanvas_io_st = 255;
+      failed = true;
       if (close_ref(rt, kHttp, conn)) close_ref(rt, kIn, in);
+    }
+    if (failed) {  // nothing usable was answered: the outcome is a failure, zan stays
+      sf_app_HvCanvas_io_st = 255;
+      sf_app_HvCanvas_srv_zan = old_zan;
     }
     JavaStringBuffer end(rt);
     java_println(rt, end.lit("load2 http_error:").num(sf_app_HvCanvas_io_st).lit(" zan:")

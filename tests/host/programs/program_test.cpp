@@ -133,12 +133,13 @@ TEST_F(ProgramTest, CollectionRunsItsLinkedBuildsAndRefusesTheOthers) {
     EXPECT_TRUE(has(r, "TOVRA launching qeb lang=")) << r.out;
     EXPECT_FALSE(has(r, "is not built")) << r.out;
   }
-  // The second game is not linked yet: nothing is launched.
+  // The second game is linked too: it launches and stops where its boot is
+  // not built yet.
   Outcome r = run(TOVRA_COLLECTION, {"--game", "vyr_jp", "--headless", "--asset-dir", assets_});
-  EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(has(r, "TOVRA launcher exited without selecting a game")) << r.out;
-  EXPECT_FALSE(has(r, "TOVRA launching")) << r.out;
-  EXPECT_FALSE(has(r, "TOVRA variant=vyr_jp")) << "builds that are not compiled are not probed: " << r.out;
+  EXPECT_EQ(r.code, 3) << r.out;
+  EXPECT_TRUE(has(r, "TOVRA variant=vyr_jp ready=1")) << r.out;
+  EXPECT_TRUE(has(r, "TOVRA launching vyr lang=")) << r.out;
+  EXPECT_TRUE(has(r, "vyr::jp HvCanvas.GameInit is not built")) << r.out;
 }
 
 // ---- every row of the failure table, through the stand-in builds ----

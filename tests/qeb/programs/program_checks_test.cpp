@@ -29,7 +29,9 @@ class ProgramChecks : public ::testing::Test {
     ASSERT_FALSE(dir_.empty());
     fs::create_directories(dir_ + "/assets/Test/bin");
     fs::create_directories(dir_ + "/assets/Test/sp");
-    std::ofstream(dir_ + "/assets/Test/bin/Test.jar") << "PK";
+    // An empty but well-formed archive: the stand-in game reads no resource.
+    std::ofstream(dir_ + "/assets/Test/bin/Test.jar", std::ios::binary)
+        << std::string("PK\x05\x06", 4) << std::string(18, '\0');
     std::ofstream(dir_ + "/assets/Test/sp/Test.sp") << std::string(64, '\0');
   }
   void TearDown() override { tovra::platform::remove_tree(dir_); }
@@ -60,7 +62,8 @@ TEST_F(ProgramChecks, ZeroDivisorRaisesTheJavaExceptionNotASignal) {
   // and the uncaught exception's line (SIGFPE would give 128 + 8).
   const Outcome zero = divide_by("0");
   EXPECT_EQ(zero.code, 2) << zero.out << zero.err;
-  EXPECT_EQ(zero.err, "[Uncaught JavaException] ref=1\n");
+  EXPECT_EQ(zero.err.rfind("[Uncaught JavaException] java.lang.ArithmeticException in ", 0), 0u) << zero.err;
+  EXPECT_NE(zero.err.find("(/ by zero, ref=1)"), std::string::npos) << zero.err;
   EXPECT_EQ(zero.out.find("DRAWN"), std::string::npos) << zero.out;
 }
 

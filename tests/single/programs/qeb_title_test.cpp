@@ -122,6 +122,17 @@ class QebTitle : public ::testing::Test {
     return work;
   }
 
+  // Takes an entry out of the JP build's JAR of `work`, keeping the whole JAR
+  // for put_jar_back.
+  void drop_from_jar(const std::string& work, const std::string& entry) {
+    const std::string jar = work + "/assets/QeB_jp/bin/QeB.jar";
+    fs::copy_file(jar, dir_ + "/whole.jar", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(std::system(("zip -q -d '" + jar + "' " + entry).c_str()), 0);
+  }
+  void put_jar_back(const std::string& work) {
+    fs::copy_file(dir_ + "/whole.jar", work + "/assets/QeB_jp/bin/QeB.jar", fs::copy_options::overwrite_existing);
+  }
+
   static std::string sav_of(const std::string& work) { return work + "/QeB.sp.sav"; }
 
   // One run of a program in `work`; its outputs are `base`.out and .err.
@@ -244,13 +255,13 @@ TEST_F(QebTitle, FreshCartridgeDownloadsOnceAndThenStartsInstalled) {
   }
 }
 
-TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailure) {
+TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailureAndTheNextStartInstalls) {
   // A cartridge whose chapter 1 lacks its event archive: the download's
   // scenario install fails.
   const Build& b = kBuilds[0];
   const std::string work = copy_cartridge(cart::Form::Fresh, "broken");
-  const std::string jar = work + "/assets/QeB_jp/bin/QeB.jar";
-  ASSERT_EQ(std::system(("zip -q -d '" + jar + "' data/scenario/1/e.jar").c_str()), 0);
+  const std::string sav = sav_of(work);
+  drop_from_jar(work, "data/scenario/1/e.jar");
   // Headless: nobody can press a key, the run ends at once after the screen.
   Outcome r = run(b, work);
   EXPECT_EQ(r.code, 1) << r.err;
@@ -258,14 +269,27 @@ TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailure) {
   // In a window the screen waits for a key: a key ends it as a failure...
   r = run(b, work, {"--inject-key", "300:20"}, true);
   EXPECT_EQ(r.code, 1) << r.err;
-  // ...and without one the frame limit still ends the run, on the screen.
+  // ...and so does the frame limit, on the screen.
   r = run(b, work, {}, true);
-  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.code, 1) << r.err;
   ASSERT_EQ(r.frame.width, 720);
   size_t red = 0;  // the "ERROR!" of the download row
   for (size_t i = 0; i + 2 < r.frame.rgb.size(); i += 3)
     if (static_cast<uint8_t>(r.frame.rgb[i]) == 255 && r.frame.rgb[i + 1] == 0 && r.frame.rgb[i + 2] == 0) ++red;
   EXPECT_GT(red, 100u);
+  // Nothing was stored (the start-up rewrites its argument slots with the
+  // same bytes): the next start, with the archive back, downloads and
+  // installs everything and reaches the title.
+  std::string fresh_sp, after;
+  ASSERT_TRUE(read_file(work + "/assets/QeB_jp/sp/QeB.sp", fresh_sp));
+  if (read_file(sav, after)) EXPECT_TRUE(after == fresh_sp) << "the failed start-ups changed the overlay";
+  put_jar_back(work);
+  r = run(b, work);
+  ASSERT_EQ(r.code, 0) << r.err;
+  expect_like(b, r.frame, golden(b), &kGlow, "after the failed start");
+  std::string overlay;
+  ASSERT_TRUE(read_file(sav, overlay));
+  EXPECT_EQ(overlay.compare(49 * 4, 4, std::string("\0\0\0\1", 4)), 0);
 }
 
 TEST_F(QebTitle, SelectOnTheTitleStartsANewGameInTheRealWorld) {
@@ -276,6 +300,113 @@ TEST_F(QebTitle, SelectOnTheTitleStartsANewGameInTheRealWorld) {
     EXPECT_EQ(r.code, 3) << b.name << "\n" << r.err;
     EXPECT_NE(r.err.find("HvCanvas.MachiMain is not built"), std::string::npos) << r.err;
   }
+}
+
+// ---- the chapter update ----
+
+int32_t be_word(const std::string& s, size_t at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(s.at(at))) << 24 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 16 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 8 |
+                              static_cast<uint8_t>(s[at + 3]));
+}
+constexpr size_t kSaveRecord = 300;
+constexpr size_t kChapterWord = 355;  // chap_no; chap_st follows it
+size_t save_word(size_t w) { return kSaveRecord + 4 * w; }
+
+// UP to the update row, SELECT, SELECT on the first answer, SELECT on the
+// message that closes the update.
+const std::vector<std::string> kUpdateKeys = {"--inject-key", "450:17", "--inject-key", "470:20",
+                                              "--inject-key", "490:20", "--inject-key", "530:20"};
+
+// The scenario area and system block of an overlay hold chapter 2 over the
+// cartridge's chapter 1: blocks 0..2 and block-3 bytes 32..43 from chapter
+// 2's m.dat with the words the game keeps, blocks 7..12 from its files.
+void expect_chapter_two(const std::string& overlay, const std::string& what) {
+  const auto m2 = cart::chapter_file(2, "m.dat");
+  const auto m1 = cart::chapter_file(1, "m.dat");
+  const auto e2 = cart::chapter_file(2, "e.jar");
+  const auto s2 = cart::chapter_file(2, "s.dat");
+  const size_t base = cart::kScenarioBase;
+  ASSERT_EQ(be_word(overlay, 48 * 4), cart::kScenarioBase) << what;
+  EXPECT_EQ(be_word(overlay, 39 * 4), 0) << what;
+  EXPECT_EQ(be_word(overlay, 42 * 4), static_cast<int32_t>(e2.size())) << what;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(be_word(overlay, (43 + i) * 4), be_word(std::string(s2.begin(), s2.end()), 4 * i)) << what;
+  size_t wrong = 0;
+  for (size_t i = 0; i < 836; ++i) {
+    const size_t in_record = (i + 24) % 36;
+    const bool kept = i >= 12 && i < 12 + 720 && (in_record < 4 || (in_record >= 16 && in_record < 20));
+    wrong += static_cast<uint8_t>(overlay[base + i]) != (kept ? m1[i] : m2[i]);
+  }
+  for (size_t r = 0; r < 69; ++r)
+    for (size_t b = 0; b < 48; ++b) {
+      const uint8_t want = b >= 32 && b < 44 ? m2[836 + 12 * r + b - 32] : m1[836 + 48 * r + b];
+      wrong += static_cast<uint8_t>(overlay[base + 836 + 48 * r + b]) != want;
+    }
+  for (size_t i = 0; i < e2.size(); ++i) wrong += static_cast<uint8_t>(overlay[base + 8520 + i]) != e2[i];
+  for (size_t i = 20; i < s2.size(); ++i) wrong += static_cast<uint8_t>(overlay[base + 13640 + i - 20]) != s2[i];
+  EXPECT_EQ(wrong, 0u) << what << ": scenario bytes differ from chapter 2's";
+  EXPECT_EQ(be_word(overlay, save_word(kChapterWord)), 2) << what;
+  EXPECT_EQ(be_word(overlay, save_word(kChapterWord + 1)), -1) << what;  // the new chapter not started yet
+}
+
+// The save of a new game at chapter 1, its chapter completed: a first start
+// on the installed cartridge saves the new game, then its chap_st becomes 1.
+std::string chapter_one_done(const std::string& sav) {
+  std::string overlay;
+  EXPECT_TRUE(read_file(sav, overlay)) << sav;
+  EXPECT_EQ(be_word(overlay, save_word(kChapterWord)), 1);
+  overlay.replace(save_word(kChapterWord + 1), 4, std::string("\0\0\0\1", 4));
+  EXPECT_TRUE(tovra::platform::write_file_atomic(sav, overlay));
+  return overlay;
+}
+
+TEST_F(QebTitle, UpdateFromTheTitleInstallsChapterTwoFromTheCartridge) {
+  for (const Build& b : kBuilds) {
+    const std::string work = copy_cartridge(cart::Form::Installed, std::string("upd_") + b.name);
+    const std::string sav = sav_of(work);
+    ASSERT_EQ(run(b, work).code, 0) << b.name;
+    chapter_one_done(sav);
+    Outcome r = run(b, work, kUpdateKeys);
+    ASSERT_EQ(r.code, 0) << b.name << "\n" << r.err;
+    std::string overlay;
+    ASSERT_TRUE(read_file(sav, overlay));
+    expect_chapter_two(overlay, b.name);
+    // Back on the title menu, which names chapter 2: only the chapter label
+    // (and the glow) differ from the chapter-1 title.
+    const Picture want = golden(b);
+    const Box label = {176, 136, 240, 152};
+    ASSERT_EQ(r.frame.width, want.width);
+    Picture masked = r.frame;
+    for (int y = label.y0 * 3; y < label.y1 * 3; ++y)
+      for (int x = label.x0 * 3; x < label.x1 * 3; ++x)
+        masked.rgb.replace((static_cast<size_t>(y) * masked.width + x) * 3, 3, want.rgb, (static_cast<size_t>(y) * want.width + x) * 3, 3);
+    expect_like(b, masked, want, &kGlow, "after the update");
+    EXPECT_GT(differing(r.frame, masked, nullptr, 3), 0u) << b.name << ": the chapter label did not change";
+  }
+}
+
+TEST_F(QebTitle, FailedUpdateChangesNothingAndTheNextStartInstallsChapterTwo) {
+  const Build& b = kBuilds[0];
+  const std::string work = copy_cartridge(cart::Form::Installed, "upd_fail");
+  const std::string sav = sav_of(work);
+  ASSERT_EQ(run(b, work).code, 0);
+  const std::string before = chapter_one_done(sav);
+  drop_from_jar(work, "data/scenario/2/s.dat");
+  Outcome r = run(b, work, kUpdateKeys);
+  ASSERT_EQ(r.code, 0) << r.err;
+  // Only the marker of the begun update is stored.
+  std::string after;
+  ASSERT_TRUE(read_file(sav, after));
+  std::string want = before;
+  want.replace(39 * 4, 4, std::string("\0\0\0\1", 4));
+  EXPECT_TRUE(after == want) << "the failed update changed the overlay";
+  // With the file back, the next start finishes the update before the title.
+  put_jar_back(work);
+  r = run(b, work);
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_TRUE(read_file(sav, after));
+  expect_chapter_two(after, "installed at the next start");
 }
 
 // ---- the files a user has: saves, settings, data folders, damaged files ----

@@ -1,0 +1,87 @@
+#include "games/qeb/boot/chapter_update.h"
+
+#include <array>
+
+#include "games/common/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
+
+#define HV(n) sf_app_HvCanvas_##n
+
+namespace qeb::QEB_NS::boot {
+
+using tovra::DojaRuntime;
+using tovra::iaload;
+using namespace HvCanvas;
+using tovra::games::at;
+
+namespace {
+
+int32_t& marker(DojaRuntime& rt) { return sys(rt, 39); }
+
+void set_marker(DojaRuntime& rt, int32_t v) {
+  marker(rt) = v;
+  SysSave(rt);
+}
+
+}  // namespace
+
+bool chapter_update(DojaRuntime& rt, int32_t canvas) {
+  set_marker(rt, 1);
+  ScenarioInstall(rt, canvas, HV(chap_no) + 1);
+  if (HV(io_st) != 0) return false;
+  HV(chap_no) += 1;
+  HV(machi_no) = 0;
+  HV(back_menu) = 5;
+  *iaload(rt, HV(ev_src), 0) = 0;
+  HV(now_bgm) = -1;
+  std::array<int32_t, 20> kept{};
+  for (int32_t r = 0; r < 20; ++r) kept[static_cast<size_t>(r)] = at(rt, HV(machi_ev), r, 2);
+  ChapterMapLoad(rt, canvas, 0);
+  for (int32_t r = 0; r < 20; ++r) at(rt, HV(machi_ev), r, 2) = kept[static_cast<size_t>(r)];
+  HV(chap_st) = -1;
+  ChapterTblLoad(rt, canvas);
+  Save(rt, canvas, 0);
+  HV(now_bgm) = 0;
+  set_marker(rt, 0);
+  return true;
+}
+
+bool first_chapter_reset(DojaRuntime& rt, int32_t canvas) {
+  set_marker(rt, 7);
+  ScenarioInstall(rt, canvas, 1);
+  if (HV(io_st) != 0) return false;
+  *iaload(rt, HV(ev_src), 0) = 0;
+  HV(machi_no) = 0;
+  for (int32_t i = 0; i <= 28; ++i) *iaload(rt, HV(part_cnt), i) = 0;
+  ValInit(rt, canvas, 0);
+  Save(rt, canvas, 0);
+  Load(rt, canvas, 0);
+  ChapterTblLoad(rt, canvas);
+  HV(chap_no) = 1;
+  HV(chap_st) = -1;
+  HV(now_bgm) = 0;
+  set_marker(rt, 0);
+  return true;
+}
+
+void resume_marked_install(DojaRuntime& rt, int32_t canvas) {
+  switch (marker(rt)) {
+    case 1:
+      // The update saves the game only after the new chapter is in place:
+      // a save already moved on (chap_st -1) leaves just the marker to clear.
+      if (HV(chap_st) == 1 || HV(chap_st) == 2) {
+        chapter_update(rt, canvas);
+      } else {
+        set_marker(rt, 0);
+      }
+      break;
+    case 7:
+      first_chapter_reset(rt, canvas);
+      break;
+    default:
+      break;  // 0, or a quest operation, which the quest list owns
+  }
+}
+
+}  // namespace qeb::QEB_NS::boot

@@ -1,0 +1,118 @@
+// Bodies of the translated methods whose behaviour is not written yet. Each
+// one ends the program with a clear line (std::logic_error naming it, exit
+// code 3) unless a test probe answers in its place. A method moves out of
+// this file when it is built.
+#include "games/common/unbuilt.h"
+#include "games/vyr/methods.h"
+
+namespace vyr::VYR_NS {
+
+namespace {
+int32_t unbuilt(const char* name) { return static_cast<int32_t>(tovra::games::unbuilt_method(kBuildName, name)); }
+}  // namespace
+
+namespace HvCanvas {
+void TitleMain(Rt&, int32_t) { unbuilt("HvCanvas.TitleMain"); }
+void DispTest(Rt&, int32_t) { unbuilt("HvCanvas.DispTest"); }
+void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
+void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
+void CustomMain(Rt&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
+void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
+void VodMenu(Rt&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
+void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
+void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
+void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
+void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
+void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
+int32_t MesSkipChk(Rt&, int32_t) { return unbuilt("HvCanvas.MesSkipChk"); }
+void GameInit(Rt&, int32_t) { unbuilt("HvCanvas.GameInit"); }
+void urlSet(Rt&) { unbuilt("HvCanvas.urlSet"); }
+void DL(Rt&, int32_t) { unbuilt("HvCanvas.DL"); }
+int32_t Save(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Save"); }
+int32_t Load(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.Load"); }
+void ValInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ValInit"); }
+int32_t ScenarioInstall(Rt&, int32_t, int32_t) { return unbuilt("HvCanvas.ScenarioInstall"); }
+void QuestInstall(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.QuestInstall"); }
+int32_t QuestDataLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.QuestDataLoad"); }
+void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
+void ScenarioFlagClear(Rt&) { unbuilt("HvCanvas.ScenarioFlagClear"); }
+void ChapterTblLoad(Rt&, int32_t) { unbuilt("HvCanvas.ChapterTblLoad"); }
+void ChapterMapLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.ChapterMapLoad"); }
+void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
+void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
+void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
+void ShopBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.ShopBgDraw"); }
+void TraderSwap(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
+void TraderBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.TraderBgDraw"); }
+int32_t TblLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TblLoad"); }
+int32_t EventRun(Rt&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
+void EventEffect(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
+void TileEvent(Rt&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
+int32_t AreaLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AreaLoad"); }
+void MapLoad(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.MapLoad"); }
+int32_t MoveChack(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
+void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
+void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
+void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
+void MoveCntSet(Rt&, int32_t) { unbuilt("HvCanvas.MoveCntSet"); }
+int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
+void ItemListMake(Rt&, int32_t) { unbuilt("HvCanvas.ItemListMake"); }
+void FolderReset(Rt&, int32_t) { unbuilt("HvCanvas.FolderReset"); }
+int32_t TipAdd(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TipAdd"); }
+void TipSort(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TipSort"); }
+void TipLvCalc(Rt&, int32_t) { unbuilt("HvCanvas.TipLvCalc"); }
+void TipCollect(Rt&, int32_t) { unbuilt("HvCanvas.TipCollect"); }
+int32_t StatusCalc(Rt&, int32_t) { return unbuilt("HvCanvas.StatusCalc"); }
+void TipCardDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
+void TipCodeDraw(Rt&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
+void TipAtkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
+void TipAtkDrawR(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
+void TipElemDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipElemDraw"); }
+void TipMarkDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMarkDraw"); }
+void TipMbDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
+void TipNameDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
+void MesWinDraw2(Rt&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
+int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
+int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
+void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
+void PaTblLoad(Rt&) { unbuilt("HvCanvas.PaTblLoad"); }
+void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
+void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
+#if VYR_BUILD_EN
+int32_t EnTabX(Rt&, int32_t) { return unbuilt("HvCanvas.EnTabX"); }
+void EnStrDrawCenter(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawCenter"); }
+void EnStrDrawRight(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnStrDrawRight"); }
+void EnTextDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextDraw"); }
+void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
+void LvTextDraw(Rt&) { unbuilt("HvCanvas.LvTextDraw"); }
+void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
+void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
+void EnMarkDraw(Rt&) { unbuilt("HvCanvas.EnMarkDraw"); }
+void EnPaNameDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnPaNameDraw"); }
+void EnResultWinDraw(Rt&) { unbuilt("HvCanvas.EnResultWinDraw"); }
+void EnOptLoad(Rt&) { unbuilt("HvCanvas.EnOptLoad"); }
+void EnOptReset(Rt&) { unbuilt("HvCanvas.EnOptReset"); }
+int32_t EnOptToggle(Rt&) { return unbuilt("HvCanvas.EnOptToggle"); }
+void EnOptValDraw(Rt&) { unbuilt("HvCanvas.EnOptValDraw"); }
+int32_t BusterMaxMul(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.BusterMaxMul"); }
+int32_t EnBossRecChk(Rt&, int32_t) { return unbuilt("HvCanvas.EnBossRecChk"); }
+void EnChoiceOpen(Rt&) { unbuilt("HvCanvas.EnChoiceOpen"); }
+int32_t EnChoiceKey(Rt&) { return unbuilt("HvCanvas.EnChoiceKey"); }
+void EnChoiceJump(Rt&, int32_t) { unbuilt("HvCanvas.EnChoiceJump"); }
+void EnCustomPrompt(Rt&) { unbuilt("HvCanvas.EnCustomPrompt"); }
+void EnEventStat(Rt&) { unbuilt("HvCanvas.EnEventStat"); }
+int32_t EnEventChk(Rt&) { return unbuilt("HvCanvas.EnEventChk"); }
+void EnEventSet(Rt&, int32_t) { unbuilt("HvCanvas.EnEventSet"); }
+void EnBgLoad(Rt&, int32_t) { unbuilt("HvCanvas.EnBgLoad"); }
+void EnAreaSet(Rt&) { unbuilt("HvCanvas.EnAreaSet"); }
+void EnBgColSet(Rt&) { unbuilt("HvCanvas.EnBgColSet"); }
+void EnBgAnimStep(Rt&) { unbuilt("HvCanvas.EnBgAnimStep"); }
+void EnPalDraw(Rt&) { unbuilt("HvCanvas.EnPalDraw"); }
+void EnBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnBgDraw"); }
+void EnNetBackDraw(Rt&) { unbuilt("HvCanvas.EnNetBackDraw"); }
+void EnNetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnNetBgDraw"); }
+void EnFieldFade(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnFieldFade"); }
+#endif
+}  // namespace HvCanvas
+
+}  // namespace vyr::VYR_NS

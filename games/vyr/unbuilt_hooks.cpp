@@ -1,0 +1,18 @@
+// Pass-through bodies of the hooks: the behaviour with every assist off, no
+// battle room and no verification suite. A hook moves out of this file when
+// the code that implements it is built.
+#include "games/common/unbuilt.h"
+#include "games/vyr/hooks.h"
+
+namespace vyr::VYR_NS {
+
+namespace {
+int64_t pass(const char* name, int64_t value) { return tovra::games::unbuilt_hook(kBuildName, name, value); }
+}  // namespace
+
+void run_assist_self_test(tovra::DojaRuntime&, int32_t) { pass("run_assist_self_test", 0); }
+void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_self_test", 0); }
+bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_guarded", 0) != 0; }
+void assist_frame_update(tovra::DojaRuntime&, int32_t) { pass("assist_frame_update", 0); }
+
+}  // namespace vyr::VYR_NS

@@ -1,0 +1,96 @@
+// The rendered PCM of a few melodies, pinned by hash: any change to what the
+// synthesiser outputs (a reordered sum, a changed rounding) shows here. The
+// melodies cover every FM program, every drum key, every effect program,
+// ADPCM cues, the room effect and a loop with its cross-fade.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "runtime/sound/audio_mixer.h"
+#include "runtime/sound/mld.h"
+#include "runtime/sound/voices.h"
+#include "tests/sound/sound_test_util.h"
+#include "tools/fixtures/mld_writer.h"
+
+namespace tovra {
+namespace {
+
+using fixtures::MldTrack;
+using fixtures::MldWriter;
+
+uint64_t rendered_hash(const std::vector<uint8_t>& bytes) { return test::pcm_hash(test::rendered(bytes).pcm); }
+
+// Every FM program with bends and vibrato, every drum key, every effect
+// program, and an ADPCM block under overlapping cues.
+std::vector<uint8_t> every_voice() {
+  MldTrack t[4];
+  for (int p = 0; p < 118; ++p) {
+    MldTrack& tr = t[p % 2];
+    const int part = (p / 2) % 4;
+    tr.channel_control(0, fixtures::kMldBank, part, p >= 64 ? 1 : 0)
+        .channel_control(0, fixtures::kMldProgram, part, p & 0x3F)
+        .channel_control(0, fixtures::kMldModulation, part, p % 64)
+        .channel_control(0, fixtures::kMldPan, part, (p * 5) % 64)
+        .channel_control(0, fixtures::kMldBendCoarse, part, 20 + p % 24)
+        .note(p % 3 == 0 ? 7 : 3, part, 30 + (p * 7) % 70, static_cast<uint8_t>(10 + p % 50), p % 64);
+  }
+  for (int n = 30; n <= 85; ++n) t[2].note(n == 30 ? 0 : 5, 1, n, static_cast<uint8_t>(4 + n % 20), 20 + n % 44);
+  t[3].channel_control(0, fixtures::kMldBank, 0, 1);
+  for (int program = 118; program <= 127; ++program)
+    t[3].channel_control(0, fixtures::kMldProgram, 0, program - 64)
+        .channel_control(0, fixtures::kMldBendCoarse, 0, 24 + program % 16)
+        .note(9, 0, 48 + (program - 118) * 3, 30, 50);
+  t[3].cue(0, true, 40).cue(30, true).cue(20, false).cue(10, true, 63);
+  std::vector<int16_t> tone(6000);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>((i * 37 % 200) * 120 - 12000);
+  MldWriter w;
+  for (const MldTrack& tr : t) w.track(tr);
+  return w.adpcm(fixtures::encode_adpcm(tone)).build();
+}
+
+// A loop that starts after the beginning, so the cross-fade runs, with the
+// room effect reading across the loop.
+std::vector<uint8_t> late_loop() {
+  MldTrack t, d;
+  t.room_effect(0).note(0, 0, 60, 40).note(0, 1, 67, 90);
+  t.control(24, fixtures::kMldLoop, 0);
+  for (int i = 0; i < 12; ++i) t.note(i ? 8 : 0, i % 4, 55 + (i * 5) % 24, 14, 40 + i);
+  t.control(30, fixtures::kMldLoop, 1);
+  for (int i = 0; i < 10; ++i) d.note(i ? 12 : 0, 1, 35 + (i * 7) % 47, 10);
+  return MldWriter().track(t).track(MldTrack()).track(d).build();
+}
+
+TEST(MldRenderPinned, OutputOfFixtureMelodies) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {"dense looping song", fixtures::mld_dense_song(7), 0x975945b7fa601386},
+      {"dense song without loop", fixtures::mld_dense_song(5, false), 0xbbf3ebcd45782c9b},
+      {"every voice", every_voice(), 0xc8503bd56d136a29},
+      {"late loop", late_loop(), 0x85ae0ab84369f395},
+  };
+  {
+    // The late loop does reach the cross-fade and the room effect.
+    const std::vector<uint8_t>& bytes = cases[3].bytes;
+    MldScore sc;
+    ASSERT_TRUE(parse_mld(bytes.data(), bytes.size(), sc));
+    const MldTiming tm = mld_timing(sc);
+    EXPECT_TRUE(tm.loops && sc.room_effect);
+    EXPECT_GE(tm.loop_start, 64u);
+    EXPECT_GT(tm.loop_end, tm.loop_start + 869);
+  }
+  for (bool vector : {true, false}) {
+    synth::set_fm_vector_path(vector);
+    for (const Case& c : cases) {
+      const uint64_t got = rendered_hash(c.bytes);
+      EXPECT_EQ(got, c.hash) << c.name << (vector ? "" : " (scalar FM path)") << ": 0x" << std::hex << got;
+    }
+  }
+  synth::set_fm_vector_path(true);
+}
+
+}  // namespace
+}  // namespace tovra
