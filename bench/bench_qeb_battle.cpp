@@ -8,34 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "bench/qeb_booted.h"
 #include "games/common/jio.h"
-#include "games/common/unbuilt.h"
-#include "games/qeb/classes.h"
-#include "games/qeb/methods.h"
-#include "games/qeb/qeb.h"
-#include "games/qeb/shell/main_loop.h"
-#include "games/qeb/statics.h"
-#include "platform/platform.h"
-#include "runtime/doja_runtime.h"
-#include "runtime/peers.h"
 #include "tests/qeb/battle_frame.h"
-#include "bench/qeb_bench_env.h"
 
 namespace {
 
 using namespace qeb;
-using namespace qeb::jp;
 using tovra::games::at;
-using qeb_bench::DataStandIn;
 
-struct DenseBattle {
-  tovra::DojaRuntime rt;
-  int32_t canvas = 0;
+struct DenseBattle : Booted {
   std::unique_ptr<DataStandIn> stand_in;
   explicit DenseBattle(bool null_target) {
-    canvas = qeb_bench::open_game(rt);
     stand_in = std::make_unique<DataStandIn>(rt, canvas);
-    main_loop::setup(rt, canvas);
+    boot();
     HV(scene) = 3;
     HV(ivent_flg) = -1;
     HV(now_hp) = 1000;

@@ -19,25 +19,11 @@
 #include "runtime/doja_runtime.h"
 #include "platform/platform.h"
 #include "runtime/peers.h"
-#include "bench/qeb_bench_env.h"
+#include "bench/qeb_booted.h"
 
 namespace {
 
 using namespace qeb::jp;
-
-using qeb_bench::DataStandIn;
-
-struct Booted {
-  tovra::DojaRuntime rt;
-  int32_t canvas = 0;
-  uint64_t objects_made = 0;
-  Booted() { canvas = qeb_bench::open_game(rt); }
-  void boot() {
-    const uint64_t before = rt.object_count();
-    main_loop::setup(rt, canvas);
-    objects_made = rt.object_count() - before;
-  }
-};
 
 void BM_BootToTitle(benchmark::State& state) {
   uint64_t objects = 0;

@@ -1,6 +1,8 @@
 // Random encounters on the net map: how far the navi walks before the next
 // battle.
 #include "games/common/jlib.h"
+#include "games/qeb/field/encounter.h"
+#include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -32,6 +34,51 @@ void MoveCntSet(DojaRuntime& rt, int32_t /*canvas*/) {
   step -= step * (*iaload(rt, HV(part_cnt), 13) * 2) / 12;
   HV(enc_step) = step;
   HV(move_cnt) = 0;
+}
+
+namespace {
+
+// Roaming bosses of the first twelve maps: the lowest chapter in which each
+// can appear (99 never) and the boss.
+constexpr int32_t kBossNeed[12] = {99, 2, 99, 4, 99, 6, 3, 99, 7, 99, 99, 8};
+constexpr int32_t kBoss[12] = {0, 0, 0, 2, 0, 3, 1, 0, 9, 0, 0, 7};
+
+}  // namespace
+
+void encounter_check(DojaRuntime& rt) {
+  if (HV(warp_st) == 0 && assist_encounter_gate(rt, HV(enc_step), HV(move_cnt)) && HV(mes_flg) == 0 &&
+      (HV(dbg_enc) == 0 || HV(debug_flg) == 0)) {
+    HV(wipe_cnt) = 1;
+  }
+}
+
+void encounter_flash(DojaRuntime& rt, int32_t canvas) {
+  FillDraw(rt, canvas, HV(wipe_cnt));
+  HV(wipe_cnt) += 1;
+  if (HV(wipe_cnt) <= 8) return;
+  int32_t boss = -1;
+  int32_t pick = 0;
+  if (HV(ivent_flg) < 0) {
+    const int32_t rnd = HV(rnd);
+    const int32_t m = HV(map_no);
+    pick = draw_random(rt, rnd, 9);
+    HV(teki_pt) = (at(rt, HV(map_tbl3), m, pick / 3) >> ((pick % 3) * 10)) & 1023;
+    if (m < 12) {
+      pick = draw_random(rt, rnd, 15);
+      if (*iaload(rt, HV(part_cnt), 14) != 0) pick /= 5;
+      if (pick == 0 && HV(chap_no) >= kBossNeed[m]) {
+        HV(teki_pt) = 300 + 4 * kBoss[m] + *iaload(rt, HV(ev_flg12), kBoss[m]);
+        boss = kBoss[m];
+      }
+    }
+  }
+  assist_spawn_wild_boss(rt, boss, pick);
+  BattleInit(rt, canvas, HV(teki_pt));
+  MoveCntSet(rt, canvas);
+  HV(scene) = 1;
+  HV(wipe_cnt) -= 1;
+  HV(boss_no) = boss;
+  HV(key_push) = 0;
 }
 
 }  // namespace qeb::QEB_NS::HvCanvas

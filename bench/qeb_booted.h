@@ -1,0 +1,79 @@
+// The first game's JP build started on the installed generated cartridge
+// for the benchmarks: the runtime, the canvas and the main loop's set-up,
+// with the start-up download's stand-in.
+#pragma once
+#include <cstring>
+#include <string>
+
+#include "games/common/unbuilt.h"
+#include "games/qeb/classes.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/qeb.h"
+#include "games/qeb/shell/main_loop.h"
+#include "games/qeb/statics.h"
+#include "platform/platform.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/peers.h"
+#include "tools/fixtures/qeb_cartridge.h"
+
+namespace {
+
+using namespace qeb::jp;
+
+namespace cart = tovra::fixtures::qeb_cartridge;
+
+// The generated installed cartridge, written once for the whole program
+// into a private folder removed at its end.
+struct TempCartridge {
+  std::string dir = tovra::platform::make_private_temp_dir("qebbench");
+  TempCartridge() { cart::write(cart::Form::Installed, dir); }
+  ~TempCartridge() { tovra::platform::remove_tree(dir); }
+};
+const std::string& cartridge_dir() {
+  static const TempCartridge cartridge;
+  return cartridge.dir;
+}
+
+class DataStandIn : public tovra::games::UnbuiltProbe {
+ public:
+  DataStandIn(tovra::DojaRuntime& rt, int32_t canvas) : rt_(rt), canvas_(canvas) {
+    tovra::games::set_unbuilt_probe(this);
+  }
+  ~DataStandIn() override { tovra::games::set_unbuilt_probe(nullptr); }
+  int64_t method(const char*, const char* name) override {
+    if (std::strcmp(name, "HvCanvas.DL") == 0) HvCanvas::SprLoad(rt_, canvas_);
+    return 0;
+  }
+  bool hook(const char*, const char*, int64_t&) override { return false; }
+
+ private:
+  tovra::DojaRuntime& rt_;
+  int32_t canvas_;
+};
+
+struct Booted {
+  tovra::DojaRuntime rt;
+  int32_t canvas = 0;
+  uint64_t objects_made = 0;
+  Booted() {
+    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
+    rt.fast_forward = 1;
+    const std::string base = cartridge_dir() + "/assets/QeB_jp";
+    rt.jar_path = base + "/bin/QeB.jar";
+    rt.sp_path = base + "/sp/QeB.sp";
+    rt.sav_path = cartridge_dir() + "/unused.sav";
+    tovra::platform::read_file(rt.sp_path, rt.scratchpad);
+    rt.data_offset = 0;
+    tovra::create_standard_objects(rt);
+    HvCanvas::clinit(rt);
+    canvas = tovra::new_object(rt, qeb::kClass_HvCanvas, qeb::kFields_HvCanvas, 0);
+    HvCanvas::init(rt, canvas);
+  }
+  void boot() {
+    const uint64_t before = rt.object_count();
+    main_loop::setup(rt, canvas);
+    objects_made = rt.object_count() - before;
+  }
+};
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Frame dumps of the single-game programs: reading and writing the PPM
+// pictures and their compressed expected copies, and counting the pixels two
+// pictures differ in.
+#pragma once
+#include <zlib.h>
+
+#include <cctype>
+#include <cstddef>
+#include <string>
+
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::string rgb;
+};
+
+inline bool parse_ppm(const std::string& bytes, Picture& p) {
+  size_t at = 0;
+  auto token = [&]() {
+    while (at < bytes.size() && isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+    size_t from = at;
+    while (at < bytes.size() && !isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+    return bytes.substr(from, at - from);
+  };
+  if (token() != "P6") return false;
+  p.width = std::stoi(token());
+  p.height = std::stoi(token());
+  if (token() != "255") return false;
+  ++at;
+  p.rgb = bytes.substr(at);
+  return p.rgb.size() == static_cast<size_t>(p.width) * p.height * 3;
+}
+
+inline bool read_gz(const std::string& path, std::string& out) {
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buf[65536];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  gzclose(f);
+  return n == 0;
+}
+
+inline bool write_gz(const std::string& path, const std::string& bytes) {
+  gzFile f = gzopen(path.c_str(), "wb9");
+  if (!f) return false;
+  bool ok = gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
+  return gzclose(f) == Z_OK && ok;
+}
+
+// Game-area rectangle in 240 x 240 coordinates, scaled to the dump.
+struct Box {
+  int x0, y0, x1, y1;  // half-open
+};
+
+// Pixels that differ, leaving out the pixels inside `skip` (if given).
+inline size_t differing(const Picture& a, const Picture& b, const Box* skip, int scale) {
+  size_t n = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (skip && x >= skip->x0 * scale && x < skip->x1 * scale && y >= skip->y0 * scale && y < skip->y1 * scale)
+        continue;
+      const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
+      if (a.rgb.compare(i, 3, b.rgb, i, 3) != 0) ++n;
+    }
+  }
+  return n;
+}
+
+}  // namespace
