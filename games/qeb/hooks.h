@@ -52,6 +52,9 @@ void custom_screen_touch_input(tovra::DojaRuntime& rt);
 void assist_scale_buster_power(tovra::DojaRuntime& rt, int32_t ata, int32_t id, int32_t mode);
 int32_t assist_scale_enemy_zenny(tovra::DojaRuntime& rt, int32_t mode, int32_t value);
 bool assist_force_chip_drop(tovra::DojaRuntime& rt);
+// Whether the assist is active with a buster multiplier above 1 (EN build's
+// Buster MAX then leaves the shot to the assist).
+bool assist_buster_mult_active(tovra::DojaRuntime& rt);
 bool assist_always_escape(tovra::DojaRuntime& rt);
 int32_t assist_scale_damage_taken(tovra::DojaRuntime& rt, int32_t damage);
 

@@ -164,7 +164,7 @@ void ObjProc(tovra::DojaRuntime& rt, int32_t obj, int32_t damage, int32_t brk);
 void ObjSet(tovra::DojaRuntime& rt, int32_t obj, int32_t kind, int32_t x, int32_t y, int32_t aim, int32_t power);
 void OptionMenu(tovra::DojaRuntime& rt, int32_t canvas);
 void PalLoad(tovra::DojaRuntime& rt, int32_t img, int32_t p);
-void PanelAriaChk(tovra::DojaRuntime& rt, int32_t panel);
+int32_t PanelAriaChk(tovra::DojaRuntime& rt, int32_t panel);
 void PanelDraw(tovra::DojaRuntime& rt, int32_t panel, int32_t mode, int32_t to_back);
 void PanelElem(tovra::DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t again);
 void PanelFill(tovra::DojaRuntime& rt, int32_t panel, int32_t x, int32_t y, int32_t to_back);

@@ -46,6 +46,7 @@ int32_t assist_scale_enemy_zenny(tovra::DojaRuntime&, int32_t, int32_t value) {
   return static_cast<int32_t>(pass("assist_scale_enemy_zenny", value));
 }
 bool assist_force_chip_drop(tovra::DojaRuntime&) { return pass("assist_force_chip_drop", 0) != 0; }
+bool assist_buster_mult_active(tovra::DojaRuntime&) { return pass("assist_buster_mult_active", 0) != 0; }
 bool assist_always_escape(tovra::DojaRuntime&) { return pass("assist_always_escape", 0) != 0; }
 int32_t assist_scale_damage_taken(tovra::DojaRuntime&, int32_t damage) {
   return static_cast<int32_t>(pass("assist_scale_damage_taken", damage));
