@@ -191,6 +191,11 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
     d.clinit(*rt);
     const int32_t app = d.app_init(*rt);
     d.start(*rt, app);
+  } catch (const JavaOutOfMemoryError& e) {
+    SDL_Log("TOVRA Uncaught JavaException %s: heap budget %llu MB", e.what(),
+            static_cast<unsigned long long>(e.budget >> 20));
+    std::cerr << "[Uncaught JavaException] " << e.what() << ": heap budget " << (e.budget >> 20) << " MB" << std::endl;
+    code = 2;
   } catch (const JavaException& e) {
     SDL_Log("TOVRA Uncaught JavaException ref=%d", e.ref);
     std::cerr << "[Uncaught JavaException] ref=" << e.ref << std::endl;

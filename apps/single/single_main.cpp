@@ -184,6 +184,9 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     d->clinit(*rt);
     const int32_t app = d->app_init(*rt);
     d->start(*rt, app);
+  } catch (const JavaOutOfMemoryError& e) {
+    std::cerr << "[Uncaught JavaException] " << e.what() << ": heap budget " << (e.budget >> 20) << " MB\n";
+    code = 2;
   } catch (const JavaException& e) {
     std::cerr << "[Uncaught JavaException] ref=" << e.ref << "\n";
     code = 2;
