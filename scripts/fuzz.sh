@@ -2,9 +2,10 @@
 # Builds the fuzz targets (clang, libFuzzer, address and undefined-behaviour
 # sanitizers) in build-fuzz/ and runs each for a time or a number of runs.
 #
-#   bash scripts/fuzz.sh [--time SECONDS | --runs N] [--jobs K] [target ...]
+#   bash scripts/fuzz.sh [--time SECONDS] [--runs N] [--jobs K] [target ...]
 #
-# Default: every target for 20 seconds, one after another. Each target keeps
+# With both a time and a number of runs a target stops at whichever comes
+# first. Default: every target for 20 seconds, one after another. Each target keeps
 # its corpus in build-fuzz/fuzz/corpus/<target>/ (started from the generated
 # seeds) and writes a crashing, leaking, slow or memory-hungry input to
 # build-fuzz/fuzz/findings/<target>/. The summary gives each target's runs,
@@ -12,16 +13,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-time_s=20
+time_s=""
 runs=""
 jobs=1
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --time) time_s="$2"; runs=""; shift 2 ;;
+    --time) time_s="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    -h|--help) sed -n 2,11p "$0"; exit 0 ;;
+    -h|--help) sed -n 2,13p "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -36,7 +37,10 @@ cmake --build "$dir" --target fuzz_seed_corpora $(for t in $(cat "$dir/fuzz/targ
 # An allocation above the malloc limit, or a process above the RSS limit,
 # counts as a finding: every reader must bound what it allocates.
 limits=(-rss_limit_mb=1024 -malloc_limit_mb=128 -timeout=10)
-if [ -n "$runs" ]; then budget=(-runs="$runs"); else budget=(-max_total_time="$time_s"); fi
+[ -n "$time_s$runs" ] || time_s=20
+budget=()
+[ -z "$time_s" ] || budget+=(-max_total_time="$time_s")
+[ -z "$runs" ] || budget+=(-runs="$runs")
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "alloc_probe.h"
+#include "host/host_settings.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/images.h"
@@ -14,6 +15,7 @@
 #include "runtime/io/save_slots.h"
 #include "runtime/io/scratchpad.h"
 #include "runtime/sound/mld.h"
+#include "runtime/translation.h"
 #include "tools/fixtures/mld_writer.h"
 #include "tools/fixtures/zip_writer.h"
 
@@ -141,6 +143,40 @@ TEST_F(TempFiles, OversizedSaveFilesAreNeverReadWhole) {
     EXPECT_LT(probe.largest(), kMiB);
   }
   EXPECT_EQ(rt.auto_loaded, 0);
+}
+
+// A stream replaces one resource: never more than a JAR entry, and a pack's
+// streams together stay under 64 MB whatever sizes the pack asks for.
+TEST_F(TempFiles, TranslationPackStreamsAreBounded) {
+  auto stream = [](int key, uint64_t orig_len) {
+    return "{\"jp_fnv1a\":\"" + std::to_string(key) + "\",\"orig_len\":" + std::to_string(orig_len) +
+           ",\"entries\":[{\"zh\":\"x\"}]}";
+  };
+  std::string pack = "{\"streams\":[" + stream(1, kMaxJarEntryBytes + 1);
+  for (int k = 2; k <= 6; ++k) pack += "," + stream(k, kMaxJarEntryBytes);
+  pack += "]}";
+  const std::string path = dir_ + "/qeb_zh.json";
+  std::ofstream(path, std::ios::binary) << pack;
+  TranslationTable t;
+  ASSERT_TRUE(t.load_json(path));
+  EXPECT_EQ(t.find(1), nullptr) << "larger than any resource";
+  for (int k = 2; k <= 5; ++k) {
+    ASSERT_NE(t.find(static_cast<uint64_t>(k)), nullptr) << k;
+    EXPECT_EQ(t.find(static_cast<uint64_t>(k))->size(), kMaxJarEntryBytes);
+  }
+  EXPECT_EQ(t.find(6), nullptr) << "past the pack's total";
+  EXPECT_EQ(t.stream_bytes, 4 * kMaxJarEntryBytes);
+}
+
+TEST_F(TempFiles, AnOversizedControlsFileIsTreatedAsMissing) {
+  for (size_t padding : {size_t{0}, size_t{1} << 20}) {
+    const std::string path = dir_ + "/controls.cfg";
+    std::ofstream(path, std::ios::binary) << "player_name=Hostile\n#" << std::string(padding, 'x') << "\n";
+    HostSettings s;
+    s.config_path = path;
+    s.load();
+    EXPECT_EQ(s.player_name == "Hostile", padding == 0) << padding;
+  }
 }
 
 TEST(HostileMld, LongScoresStopAtTheirBounds) {
