@@ -19,12 +19,24 @@ void* take(size_t n) {
 }
 }  // namespace
 
+// Every unaligned form, so that no block is made by one allocator and
+// freed by the other (the sanitizers check that they match).
 void* operator new(size_t n) { return take(n); }
 void* operator new[](size_t n) { return take(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return take(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace limits_test {
 
