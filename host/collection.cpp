@@ -8,41 +8,45 @@
 #include <memory>
 
 #include "runtime/app_descriptor.h"
+#include "host/cli/command_line.h"
 #include "host/game_host.h"
+#include "host/game_run.h"
 #include "host/host_settings.h"
 #include "host/startup_guard.h"
 #include "runtime/doja_runtime.h"
-#include "runtime/java_exception.h"
 
 namespace tovra {
 
 CollectionOptions parse_collection_options(int argc, char** argv) {
+  static const std::vector<OptionSpec> kOptions = {
+      {"--game", true},  {"--data-dir", true},   {"--asset-dir", true}, {"--scale", true},
+      {"--fps", true},   {"--max-frames", true}, {"--headless", false}, {"--fast-forward", false},
+      {"--touch", false}, {"--lang", true},
+  };
   CollectionOptions o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool has_value = i + 1 < argc;
+  read_command_line(argc, argv, kOptions, [&](const std::string& a, const char* v) {
     if (a == "--headless") o.headless = true;
     else if (a == "--fast-forward") o.fast_forward = true;
     else if (a == "--touch") o.touch = true;
-    else if (!has_value) continue;  // a value option without its value is ignored
-    else if (a == "--game") o.game = to_lower_ascii(argv[++i]);
-    else if (a == "--data-dir") o.data_dir = argv[++i];
-    else if (a == "--asset-dir") o.asset_dir = argv[++i];
-    else if (a == "--scale") o.scale = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--game") o.game = to_lower_ascii(v);
+    else if (a == "--data-dir") o.data_dir = v;
+    else if (a == "--asset-dir") o.asset_dir = v;
+    else if (a == "--scale") o.scale = parse_bounded_option(v, kMinScale, kMaxScale);
     else if (a == "--fps") {
-      o.fps = std::max(15, std::atoi(argv[++i]));
+      o.fps = parse_bounded_option(v, kMinFps, kMaxFps);
       set_fps_option(o.fps);
-    } else if (a == "--max-frames") o.max_frames = std::atoi(argv[++i]);
+    } else if (a == "--max-frames") o.max_frames = parse_int_option(v);
     else if (a == "--lang") {
-      o.lang_text = to_lower_ascii(argv[++i]);
+      o.lang_text = to_lower_ascii(v);
       const std::string& w = o.lang_text;
       if (w == "zh" || w == "cn" || w == "chinese") o.lang = 0;
       else if (w == "jp" || w == "ja" || w == "japanese" || w == "orig" || w == "original") o.lang = 1;
       else if (w == "en" || w == "eng" || w == "english") o.lang = 2;
-      else continue;
+      else return true;
       o.lang_given = true;
     }
-  }
+    return true;
+  });
   return o;
 }
 
@@ -178,6 +182,11 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
     rt->dump_ppm_path.clear();
   }
   rt->app_descriptor = build.descriptor;
+  CompiledBuild compiled;
+  compiled.known = true;
+  compiled.en = c.language == kLangEn;
+  compiled.second_game = row.key == "vyr";
+  set_compiled_build(compiled);
   // 13.
   if (!rt->init(jar, sp, "", o.scale, title)) {
     SDL_Log("TOVRA DojaRuntime::init FAILED for %s", row.key.c_str());
@@ -185,26 +194,7 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
     return 1;
   }
   // 14.
-  int code = 0;
-  try {
-    const AppDescriptor& d = *build.descriptor;
-    d.clinit(*rt);
-    const int32_t app = d.app_init(*rt);
-    d.start(*rt, app);
-  } catch (const JavaOutOfMemoryError& e) {
-    SDL_Log("TOVRA Uncaught JavaException %s: heap budget %llu MB", e.what(),
-            static_cast<unsigned long long>(e.budget >> 20));
-    std::cerr << "[Uncaught JavaException] " << e.what() << ": heap budget " << (e.budget >> 20) << " MB" << std::endl;
-    code = 2;
-  } catch (const JavaException& e) {
-    SDL_Log("TOVRA Uncaught JavaException ref=%d", e.ref);
-    std::cerr << "[Uncaught JavaException] ref=" << e.ref << std::endl;
-    code = 2;
-  } catch (const std::exception& e) {
-    SDL_Log("TOVRA Fatal Error: %s", e.what());
-    std::cerr << "[Fatal Error] " << e.what() << std::endl;
-    code = 3;
-  }
+  const int code = run_game_entries(*rt, build.descriptor, true);
   // 15.
   rt.reset();
   return code;

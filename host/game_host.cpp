@@ -561,7 +561,15 @@ void GameHost::idle_frame(DojaRuntime& rt) {
   }
 }
 
-void GameHost::exit_program(DojaRuntime& rt, int code) { tovra::exit_program(rt, false, code); }
+void GameHost::exit_program(DojaRuntime& rt, int code) {
+  // The games end with a failure status only when their start-up could not
+  // get or install their data (the error screen has been shown).
+  if (code != 0) {
+    std::fprintf(stderr, "[Start-up failed] the game could not download or install its data (exit code %d)\n", code);
+    std::fflush(stderr);
+  }
+  tovra::exit_program(rt, false, code);
+}
 
 void GameHost::shutdown(DojaRuntime& rt) {
   if (!g_flushed.exchange(true) && rt.dirty) rt.flush_scratchpad();

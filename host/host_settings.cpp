@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "host/wiring.h"
 #include "platform/platform.h"
+#include "runtime/io/scratchpad.h"
 #include "runtime/translation.h"
 
 namespace tovra {
@@ -381,6 +383,16 @@ std::string HostSettings::serialize() {
     out += value;
     out += '\n';
   };
+  // A text value keeps to its line: line ends and other control bytes would
+  // start new lines, an "=" would read back as part of another key's line.
+  auto text = [](const std::string& v) {
+    std::string out;
+    for (char c : v) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u >= 0x20 && u != 0x7F && c != '=') out += c;
+    }
+    return out;
+  };
   auto num = [](int64_t v) { return std::to_string(v); };
   auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
   static const char* kLang[3] = {"auto", "zh", "orig"};
@@ -389,13 +401,13 @@ std::string HostSettings::serialize() {
   line("muted", flag(muted));
   line("high_fps_mode", flag(high_fps_mode));
   line("hd_font_mode", flag(hd_font_mode));
-  if (!hd_font.empty()) line("hd_font", hd_font);
-  if (!pixel_font.empty()) line("pixel_font", pixel_font);
+  if (!hd_font.empty()) line("hd_font", text(hd_font));
+  if (!pixel_font.empty()) line("pixel_font", text(pixel_font));
   line("show_softkey_bar", flag(show_softkey_bar));
   line("online_mode", flag(online_mode));
-  line("server_url", server_url);
-  line("player_uid", player_uid);
-  line("player_name", player_name);
+  line("server_url", text(server_url));
+  line("player_uid", text(player_uid));
+  line("player_name", text(player_name));
   line("pvp_bo3_mode", flag(pvp_bo3_mode));
   line("language_mode", kLang[std::clamp(language_mode, 0, 2)]);
   line("assist_master", flag(assist.master));
@@ -436,16 +448,21 @@ std::string HostSettings::serialize() {
   return out;
 }
 
-// Through "<path>.tmp" and a rename, so a failed or interrupted write never
-// replaces the old file with a part of the new one. When the rename cannot be
-// made the old file stays and the new text is dropped, rather than written in
-// place where a failure would tear it.
+// Through a temporary file of its own name in the same folder and a rename,
+// so a failed or interrupted write never replaces the old file with a part of
+// the new one, and two programs saving at once never share a temporary file.
+// When the rename cannot be made the old file stays and the new text is
+// dropped, rather than written in place where a failure would tear it.
 bool HostSettings::save() {
   const std::string text = serialize();
-  const std::string tmp = config_path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
+  std::string tmp = config_path + ".tmpXXXXXX";
+  errno = 0;
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) {
+    report_unwritable_save(config_path, errno, "settings file");
+    return false;
+  }
+  bool ok = ::fchmod(fd, 0644) == 0;
   size_t done = 0;
   while (ok && done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -456,8 +473,18 @@ bool HostSettings::save() {
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (!ok || std::rename(tmp.c_str(), config_path.c_str()) != 0) {
+    const int error = errno != 0 ? errno : EIO;
     ::unlink(tmp.c_str());
+    report_unwritable_save(config_path, error, "settings file");
     return false;
+  }
+  // The rename itself reaches the disk only with its folder.
+  std::string dir = std::filesystem::path(config_path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
   }
   return true;
 }

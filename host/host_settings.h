@@ -237,7 +237,8 @@ struct HostSettings {
   void set_default_bindings();
   // Reads controls.cfg, then applies the command-line overrides.
   void load();
-  // Writes controls.cfg whole; a failure leaves the old file in place.
+  // Writes controls.cfg whole; a failure leaves the old file in place and is
+  // said once on standard error.
   bool save();
   // The text save() writes.
   std::string serialize();

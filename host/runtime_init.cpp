@@ -1,10 +1,17 @@
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 #include "host/game_host.h"
+#include "host/game_run.h"
 #include "host/host_settings.h"
 #include "host/runtime_init.h"
 #include "host/wiring.h"
@@ -40,6 +47,85 @@ std::string place_beside(const std::string& name, const std::string& data_dir, c
   if (!fs::exists(fs::symlink_status(name, ec)) && !base.empty())
     return join_path(base, name);
   return name;
+}
+
+std::string reason_of(int error) { return std::strerror(error != 0 ? error : EIO); }
+
+// The data folder holds the saves, controls.cfg and the service state: it is
+// made when missing, and a folder that cannot be written ends the start-up
+// before a run whose saves would all be lost.
+bool prepare_data_dir(const std::string& dir) {
+  std::error_code ec;
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+    std::cerr << "Cannot use the data folder " << dir << ": " << reason_of(ENOTDIR) << "\n";
+    return false;
+  }
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir, ec)) {
+    std::cerr << "Cannot create the data folder " << dir << ": " << (ec ? ec.message() : reason_of(ENOTDIR)) << "\n";
+    return false;
+  }
+  std::string probe = join_path(dir, ".tovra_write_test_XXXXXX");
+  errno = 0;
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    std::cerr << "Cannot write into the data folder " << dir << ": " << reason_of(errno) << "\n";
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+// A JAR that cannot be read would run the game without its pictures, texts
+// and sounds: a black screen rather than a reason.
+bool check_jar_file(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  errno = 0;
+  if (!platform::read_file(path, bytes)) {
+    std::cerr << "Failed to open JAR file: " << path << ": " << reason_of(errno) << "\n";
+    return false;
+  }
+  // A zip archive ends with its end-of-directory record ("PK\5\6" and at
+  // least 18 more bytes) within its last 65,557 bytes.
+  bool found = false;
+  if (bytes.size() >= 22) {
+    const size_t lowest = bytes.size() > 65557 ? bytes.size() - 65557 : 0;
+    for (size_t at = bytes.size() - 22; !found; --at) {
+      found = bytes[at] == 'P' && bytes[at + 1] == 'K' && bytes[at + 2] == 5 && bytes[at + 3] == 6;
+      if (at == lowest) break;
+    }
+  }
+  if (!found) {
+    std::cerr << "The JAR file " << path << " is damaged: it is not a zip archive (" << bytes.size() << " bytes)\n";
+    return false;
+  }
+  return true;
+}
+
+// A .sav that cannot be laid over the image is not run with: the first save
+// would replace it, and what it held would be lost.
+bool check_sav_file(const std::string& sav, uint64_t area) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(sav, ec);
+  std::vector<uint8_t> bytes;
+  if (!fs::exists(st)) {
+    remember_sav_at_start(sav, false, {});
+    return true;
+  }
+  errno = 0;
+  if (!fs::is_regular_file(st) || !platform::read_file(sav, bytes)) {
+    std::cerr << "Cannot read the save file " << sav << ": " << reason_of(fs::is_directory(st) ? EISDIR : errno)
+              << "\n";
+    return false;
+  }
+  if (bytes.size() > area) {
+    std::cerr << "The save file " << sav << " is damaged: it holds " << bytes.size()
+              << " bytes, more than the ScratchPad's " << area << "\n";
+    return false;
+  }
+  remember_sav_at_start(sav, true, std::move(bytes));
+  return true;
 }
 
 void start_sdl_parts() {
@@ -99,6 +185,7 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
   s.base_path = base;
   s.asset_dir = asset_dir;
   s.data_dir = data_dir;
+  if (!data_dir.empty() && !prepare_data_dir(data_dir)) return false;
   // 3
   jar_path = resolve_asset_path(jar, asset_base);
   sp_path = resolve_asset_path(sp, asset_base);
@@ -118,14 +205,27 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
     return false;
   }
   data_offset = scratchpad_data_offset(scratchpad.size());
-  // 10-11
-  const bool second = is_second_game_image(scratchpad, data_offset, sp_path);
+  if (!check_jar_file(jar_path)) return false;
+  // 10-11: the build the program was compiled for decides; the files only
+  // when it is not known (a runtime started without a program's build).
+  const CompiledBuild& built = compiled_build();
+  const std::vector<uint8_t> messages = read_jar_entry(*this, "data/new/sys_mes2.dat");
+  const bool en_text = is_en_build_text(messages);
+  bool second = is_second_game_image(scratchpad, data_offset, sp_path);
+  s.is_en_build = en_text;
+  if (built.known) {
+    second = built.second_game;
+    s.is_en_build = built.en;
+    if (!messages.empty() && en_text != built.en)
+      std::cerr << "warning: " << jar_path << " reads like the " << (en_text ? "EN" : "JP") << " build's JAR; this is the "
+                << (built.en ? "EN" : "JP") << " build, which goes on with its own save, texts and translation\n";
+  }
   s.is_second_game = second;
-  s.is_en_build = is_en_build_text(read_jar_entry(*this, "data/new/sys_mes2.dat"));
   // 4 (after the build is known: the data directory holds both builds' overlays)
   if (!s.sav_path_override.empty()) sav_path = s.sav_path_override;
   else if (!data_dir.empty()) sav_path = overlay_path_in_data_dir(data_dir, sp_path, s.is_en_build);
   else sav_path = sp_path + ".sav";
+  if (!check_sav_file(sav_path, scratchpad.size() > data_offset ? scratchpad.size() - data_offset : 0)) return false;
   // 12-13
   service_state_load(place_beside("helvar_local.db", data_dir, base), scratchpad, data_offset, second);
   // 14-18

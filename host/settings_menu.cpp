@@ -802,7 +802,8 @@ void append_typed_text(HostSettings& s, const std::string& bytes) {
   const size_t limit = mode == 1 ? 44 : 18;
   for (char ch : bytes) {
     const uint8_t c = static_cast<uint8_t>(ch);
-    if (c < 0x20 || c == 0x7F || (mode == 1 && c == ' ')) continue;
+    // "=" is kept out: controls.cfg holds the value after a key and an "=".
+    if (c < 0x20 || c == 0x7F || c == '=' || (mode == 1 && c == ' ')) continue;
     if (b.size() >= limit) break;
     b += ch;
   }

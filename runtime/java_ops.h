@@ -10,7 +10,8 @@
 
 namespace tovra::java {
 
-[[noreturn]] inline void throw_arithmetic() { throw JavaException(1, "java", 0, 0); }
+// "div" lets the uncaught-exception line name it as Java does (ArithmeticException).
+[[noreturn]] inline void throw_arithmetic() { throw JavaException(1, "div", 0, 0); }
 
 inline int32_t div_i32(int32_t a, int32_t b) {
   if (b == 0) throw_arithmetic();

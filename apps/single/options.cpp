@@ -1,10 +1,11 @@
 // The single-game command line: option state, runtime fields and the
 // settings' override slots.
 #include <cstdint>
-#include <limits>
 #include <string>
+#include <vector>
 
 #include "apps/single/single_game.h"
+#include "host/cli/command_line.h"
 #include "host/host_settings.h"
 #include "net/pvp_session.h"
 #include "runtime/doja_runtime.h"
@@ -13,27 +14,6 @@
 namespace tovra {
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Leading blanks, an optional sign, then digits up to the first other
-// character. The magnitude stops growing at `cap`, so a long run of digits
-// saturates instead of overflowing.
-const char* read_decimal(const char* s, bool& negative, uint64_t& magnitude, uint64_t cap) {
-  negative = false;
-  magnitude = 0;
-  if (!s) return s;
-  while (is_blank(*s)) ++s;
-  if (*s == '+' || *s == '-') {
-    negative = *s == '-';
-    ++s;
-  }
-  for (; *s >= '0' && *s <= '9'; ++s) {
-    magnitude = magnitude * 10 + static_cast<uint64_t>(*s - '0');
-    if (magnitude > cap) magnitude = cap;
-  }
-  return s;
-}
 
 enum AssistSlot {
   kBusterMult = 0,
@@ -68,6 +48,14 @@ void add_scripted_key(DojaRuntime& rt, const std::string& value) {
     if (k.release_frame < k.press_frame) k.release_frame = k.press_frame;
   }
   rt.scripted_keys.push_back(k);
+}
+
+// A text value that breaks its setting's rule is kept out and its line noted.
+bool refuse_text(SingleGameOptions& o, const std::string& option, const std::string& value, const TextRule& rule) {
+  std::string line = check_text_option(option, value, rule);
+  if (line.empty()) return false;
+  o.refused.push_back(std::move(line));
+  return true;
 }
 
 void set_font_mode_word(const std::string& value) {
@@ -125,8 +113,10 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
     o.sav_given = !v.empty();
   } else if (a == "--config") set_config_path_option(v);
   else if (a == "--server") {
-    set_online_option(v, true);
-    o.server_given = true;
+    if (!refuse_text(o, a, v, kServerRule)) {
+      set_online_option(v, true);
+      o.server_given = true;
+    }
   } else if (a == "--pvp-join") {
     if (!o.server_given) set_online_option("", true);
     set_pending_lobby_action(2, parse_room_id_option(value));
@@ -139,14 +129,14 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
   else if (a == "--run-speed-pct") set_run_speed_pct_option(parse_int_option(value));
   else if (a == "--custom-gauge-pct") set_custom_gauge_pct_option(parse_int_option(value));
   else if (a == "--drop-rank-mode") set_drop_rank_mode_option(parse_int_option(value));
-  else if (a == "--uid") set_identity_options(v, "");
-  else if (a == "--name") set_identity_options("", v);
-  else if (a == "--scale") {
-    const int32_t n = parse_int_option(value);
-    o.window_scale = n < 2 ? 1 : n;
+  else if (a == "--uid") {
+    if (!refuse_text(o, a, v, kPlayerUidRule)) set_identity_options(v, "");
+  } else if (a == "--name") {
+    if (!refuse_text(o, a, v, kPlayerNameRule)) set_identity_options("", v);
+  } else if (a == "--scale") {
+    o.window_scale = parse_bounded_option(value, kMinScale, kMaxScale);
   } else if (a == "--fps") {
-    const int32_t n = parse_int_option(value);
-    o.frame_rate = n < 16 ? 15 : n;
+    o.frame_rate = parse_bounded_option(value, kMinFps, kMaxFps);
     set_fps_option(o.frame_rate);
   } else if (a == "--lang") set_language_option(v);
   else if (a == "--translation") set_translation_path_option(v);
@@ -161,37 +151,33 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
   return true;
 }
 
-bool takes_value(const std::string& a) {
-  static const char* const kValueOptions[] = {
-      "--jar",        "--sp",          "--sav",          "--config",        "--server",         "--pvp-join",
-      "--buster-mult", "--damage-pct", "--encounter-pct", "--show-ex-boss", "--ex-boss-tier",   "--zenny-pct",
-      "--run-speed-pct", "--custom-gauge-pct", "--drop-rank-mode", "--uid",  "--name",          "--scale",
-      "--fps",        "--lang",        "--translation",  "--font-mode",     "--font",           "--pixel-font",
-      "--hd-font",    "--max-frames",  "--dump-ppm",     "--inject-key"};
-  for (const char* name : kValueOptions)
-    if (a == name) return true;
-  return false;
-}
+// Every option of the line, in the usage's order.
+const std::vector<OptionSpec> kOptions = {
+    {"--help", false},           {"-h", false},
+    {"--jar", true},             {"--sp", true},
+    {"--sav", true},             {"--config", true},
+    {"--server", true},          {"--pvp-create", false},
+    {"--pvp-bo3", false},        {"--pvp-join", true},
+    {"--pvp-self-test", false},  {"--pvp-auto-bot", false},
+    {"--assist-self-test", false}, {"--autosave-self-test", false},
+    {"--buster-mult", true},     {"--damage-pct", true},
+    {"--encounter-pct", true},   {"--wild-boss-only", false},
+    {"--show-ex-boss", true},    {"--ex-boss-tier", true},
+    {"--zenny-pct", true},       {"--run-speed-pct", true},
+    {"--auto-full-hp", false},   {"--always-escape", false},
+    {"--custom-gauge-pct", true}, {"--drop-rank-mode", true},
+    {"--offline", false},        {"--uid", true},
+    {"--name", true},            {"--scale", true},
+    {"--fps", true},             {"--lang", true},
+    {"--translation", true},     {"--font-mode", true},
+    {"--font", true},            {"--pixel-font", true},
+    {"--hd-font", true},         {"--headless", false},
+    {"--fast-forward", false},   {"--max-frames", true},
+    {"--dump-ppm", true},        {"--inject-key", true},
+    {"--touch", false},
+};
 
 }  // namespace
-
-int32_t parse_int_option(const char* text) {
-  constexpr uint64_t kCap = static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) + 1;
-  bool negative;
-  uint64_t m;
-  read_decimal(text, negative, m, kCap);
-  if (negative) return m >= kCap ? std::numeric_limits<int32_t>::min() : -static_cast<int32_t>(m);
-  return m >= kCap ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(m);
-}
-
-uint32_t parse_room_id_option(const char* text) {
-  bool negative;
-  uint64_t m;
-  read_decimal(text, negative, m, std::numeric_limits<uint32_t>::max());
-  // Room ids are never negative; a minus sign reads as the quick match.
-  if (negative) return 0;
-  return static_cast<uint32_t>(m);
-}
 
 // ---- setters ----
 
@@ -300,22 +286,15 @@ SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGa
   SingleGameOptions o;
   o.jar_path = build.default_jar ? build.default_jar : "";
   o.sp_path = build.default_sp ? build.default_sp : "";
-  int i = 1;
-  while (i < argc) {
-    const std::string a = argv[i] ? argv[i] : "";
+  read_command_line(argc, argv, kOptions, [&](const std::string& a, const char* value) {
     if (a == "--help" || a == "-h") {
       o.help = true;
-      return o;
+      return false;
     }
-    if (read_switch(a, o, rt)) {
-      i += 1;
-    } else if (takes_value(a) && i + 1 < argc && argv[i + 1]) {
-      read_value_option(a, argv[i + 1], o, rt);
-      i += 2;
-    } else {
-      i += 1;  // unknown, or a value option with nothing after it
-    }
-  }
+    if (value) read_value_option(a, value, o, rt);
+    else read_switch(a, o, rt);
+    return true;
+  });
   return o;
 }
 

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "host/cli/command_line.h"
 
 namespace tovra {
 
@@ -40,12 +43,13 @@ struct SingleGameOptions {
   std::string pixel_font_path;
   std::string hd_font_path;
   bool help = false;  // --help or -h: reading stopped there
+  std::vector<std::string> refused;  // one line per text value that was kept out
 };
 
-// Reads argv[1..argc-1]. The runtime's run flags, the touch switch and the
-// scripted keys are written at once; the settings' override slots through
-// the setters below. Unknown arguments and value options without a value are
-// skipped; nothing is ever rejected.
+// Reads argv[1..argc-1] (host/cli/command_line.h). The runtime's run flags, the
+// touch switch and the scripted keys are written at once; the settings'
+// override slots through the setters below. A text value that its setting
+// cannot hold is not stored; its line is in `refused`.
 SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGameBuild& build, DojaRuntime& rt);
 // After the whole line: font paths, then the runtime's headless, frame rate,
 // fast-forward and (with a positive frame limit) frame limit and dump path.
@@ -57,12 +61,6 @@ std::string single_game_usage(const char* program, const SingleGameBuild& build)
 // refused or failed, 2 uncaught JavaException, 3 any other fatal error).
 int single_main(int argc, char** argv, const SingleGameBuild& build);
 
-// Decimal numbers of the command line: leading blanks and a sign, digits up
-// to the first other character, no digits give 0. Values out of range
-// saturate instead of overflowing.
-int32_t parse_int_option(const char* text);
-// A room id: the same, unsigned; a negative number gives 0.
-uint32_t parse_room_id_option(const char* text);
 
 // ---- setters over the process-wide HostSettings ----
 // Assist overrides: the value is stored unclamped; apply_overrides clamps it.

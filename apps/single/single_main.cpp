@@ -11,12 +11,12 @@
 
 #include "apps/single/single_game.h"
 #include "host/game_host.h"
+#include "host/game_run.h"
 #include "host/host_settings.h"
 #include "host/startup_guard.h"
 #include "platform/platform.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"
-#include "runtime/java_exception.h"
 
 namespace fs = std::filesystem;
 
@@ -161,7 +161,13 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     rt.reset();
     return 0;
   }
+  if (!o.refused.empty()) {
+    for (const std::string& line : o.refused) std::cerr << line << "\n";
+    rt.reset();
+    return 1;
+  }
   apply_single_game_options(o, *rt);
+  set_compiled_build(compiled_build_of(build.app));
 
   if (refuse_missing_parts(build, *rt) > 0) {
     rt.reset();
@@ -177,26 +183,7 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     return 1;
   }
 
-  int code = 0;
-  try {
-    const AppDescriptor* d = build.app;
-    if (!d || !d->clinit || !d->app_init || !d->start) throw std::logic_error("this program has no game build");
-    d->clinit(*rt);
-    const int32_t app = d->app_init(*rt);
-    d->start(*rt, app);
-  } catch (const JavaOutOfMemoryError& e) {
-    std::cerr << "[Uncaught JavaException] " << e.what() << ": heap budget " << (e.budget >> 20) << " MB\n";
-    code = 2;
-  } catch (const JavaException& e) {
-    std::cerr << "[Uncaught JavaException] ref=" << e.ref << "\n";
-    code = 2;
-  } catch (const std::exception& e) {
-    std::cerr << "[Fatal Error] " << e.what() << "\n";
-    code = 3;
-  } catch (...) {
-    std::cerr << "[Fatal Error] unknown exception\n";
-    code = 3;
-  }
+  const int code = run_game_entries(*rt, build.app, false);
   std::cerr.flush();
   rt.reset();
   return code;

@@ -3,6 +3,7 @@
 // PrintStream.println for the games' log lines.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "games/common/jcall.h"
 
@@ -41,10 +42,11 @@ class JavaStringBuffer {
   int32_t ref_ = 0;
 };
 
-// System.out.println(text).
+// System.out.println(text), of a String or of a new String of the text.
 inline void java_println(DojaRuntime& rt, int32_t text) {
   jcall(rt, "java/io/PrintStream", "println", "(Ljava/lang/String;)V", int32_t{0}, text);
 }
+inline void java_println(DojaRuntime& rt, const std::string& text) { java_println(rt, new_string(rt, text)); }
 
 inline void java_gc(DojaRuntime& rt) { jcall(rt, "java/lang/System", "gc", "()V"); }
 

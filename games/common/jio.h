@@ -3,8 +3,10 @@
 // passes. A null receiver fails inside the runtime ("get") as in Java.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
+#include "games/common/java_text.h"
 #include "games/common/jcall.h"
 #include "runtime/doja_runtime.h"
 
@@ -31,6 +33,12 @@ inline int32_t connector_open(DojaRuntime& rt, const char* method, const char* d
 }
 inline int32_t open_input(DojaRuntime& rt, const std::string& url) {
   return connector_open(rt, "openInputStream", "(Ljava/lang/String;)Ljava/io/InputStream;", url);
+}
+// Connector.openInputStream of a URL written as a literal in the game's code
+// (a translation pack may replace it, as it may any literal).
+inline int32_t open_input_literal(DojaRuntime& rt, const char* url) {
+  return jcall_int(rt, kConnector, "openInputStream", "(Ljava/lang/String;)Ljava/io/InputStream;",
+                   new_string_literal(rt, url));
 }
 inline int32_t open_data_input(DojaRuntime& rt, const std::string& url) {
   return connector_open(rt, "openDataInputStream", "(Ljava/lang/String;)Ljava/io/DataInputStream;", url);
@@ -101,8 +109,6 @@ inline void close_data_output(DojaRuntime& rt, int32_t out) {
   jcall(rt, kDataOutputStream, "close", "()V", out);
 }
 
-inline void gc(DojaRuntime& rt) { jcall(rt, "java/lang/System", "gc", "()V"); }
-
 // The big-endian int of a[off .. off + 3], each byte taken unsigned.
 inline int32_t be32(DojaRuntime& rt, int32_t a, int32_t off = 0) {
   uint32_t v = 0;
@@ -110,6 +116,16 @@ inline int32_t be32(DojaRuntime& rt, int32_t a, int32_t off = 0) {
   return static_cast<int32_t>(v);
 }
 inline int32_t ubyte(DojaRuntime& rt, int32_t a, int32_t i) { return baload(rt, a, i) & 255; }
+// One 4-byte read into buf, then its big-endian value.
+inline int32_t read_be32(DojaRuntime& rt, int32_t in, int32_t buf) {
+  read_array(rt, in, buf);
+  return be32(rt, buf);
+}
+
+// Element i of an int or reference array, and element j of the int array
+// held in element i of an array of arrays, read or written.
+inline int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
+inline int32_t& at(DojaRuntime& rt, int32_t array, int32_t i, int32_t j) { return *iaload(rt, *iaload(rt, array, i), j); }
 
 // new String(bytes) and new String(bytes, off, len).
 inline int32_t string_of(DojaRuntime& rt, int32_t bytes) {
@@ -133,10 +149,28 @@ inline int32_t string_before_zero(DojaRuntime& rt, int32_t a) {
   return string_of(rt, copy);
 }
 
-// PrintStream.println on System.out of one line.
-inline void println(DojaRuntime& rt, const std::string& text) {
-  jcall(rt, "java/io/PrintStream", "println", "(Ljava/lang/String;)V", int32_t{0}, new_string(rt, text));
+// New arrays as static initialisers make them: an int[] holding the values,
+// and T[rows][cols] of an object class, the outer array first, then each row
+// in turn (the runtime makes the int and byte ones).
+inline int32_t new_int_array_of(DojaRuntime& rt, std::initializer_list<int32_t> values) {
+  const int32_t a = new_int_array(rt, static_cast<int32_t>(values.size()));
+  int32_t i = 0;
+  for (int32_t v : values) *iaload(rt, a, i++) = v;
+  return a;
 }
+inline int32_t new_ref_array_2d(DojaRuntime& rt, int32_t rows, int32_t cols) {
+  const int32_t outer = new_ref_array(rt, rows);
+  for (int32_t r = 0; r < rows; ++r) {
+    const int32_t row = new_ref_array(rt, cols);
+    *iaload(rt, outer, r) = row;
+  }
+  return outer;
+}
+
+// The text of a String reference ("null" for null, as string concatenation
+// gives it).
+inline std::string text(DojaRuntime& rt, int32_t s) { return s <= 0 ? std::string("null") : rt.get(s).text; }
+
 // The text of a caught exception's object (the runtime's own has none).
 inline std::string exception_text(DojaRuntime& rt, const JavaException& e) {
   if (e.ref > 1 && e.ref < static_cast<int32_t>(rt.object_count())) return rt.get(e.ref).text;
@@ -156,6 +190,20 @@ inline int32_t jar_entry(DojaRuntime& rt, int32_t inf, const char* name) {
 inline void jar_close(DojaRuntime& rt, int32_t inf) {
   require(rt, inf);
   jcall(rt, kJarInflater, "close", "()V", inf);
+}
+
+// Replaces a packed block's stream by its "data.dat" entry. `stream` always
+// holds what the game's variable holds at each step (0 between the close and
+// the entry), so a caller that catches a failure sees the same value.
+inline void open_data_entry(DojaRuntime& rt, int32_t& stream) {
+  int32_t inf = jar_inflater(rt, stream);
+  java_gc(rt);
+  close_input(rt, stream);
+  stream = 0;
+  java_gc(rt);
+  stream = jar_entry(rt, inf, "data.dat");
+  jar_close(rt, inf);
+  java_gc(rt);
 }
 
 }  // namespace tovra::games

@@ -16,13 +16,13 @@ int32_t HvCanvas_SpLoad(DojaRuntime& rt, int32_t data, int32_t pos, int32_t len)
     int32_t in = open_input(rt, scratchpad_url(pos, len));
     read_range(rt, in, data, 0, len);  // one read; a short one is not retried
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
     return len;
   } catch (const JavaException& e) {
     // The label's own length read fails again on a null array and leaves.
     std::string line = "SpLoad e" + exception_text(rt, e) + " pos:" + std::to_string(pos) +
                        " siz:" + std::to_string(len) + " len:" + std::to_string(array_length(rt, data));
-    println(rt, line);
+    java_println(rt, line);
     return -1;
   }
 }
@@ -32,7 +32,7 @@ int32_t HvCanvas_SpLoadIn(DojaRuntime& rt, int32_t pos, int32_t len) {
   try {
     return open_input(rt, scratchpad_url(pos, len));
   } catch (const JavaException& e) {
-    println(rt, "SpLoad e" + exception_text(rt, e) + " pos:" + std::to_string(pos) + " siz:" + std::to_string(len));
+    java_println(rt, "SpLoad e" + exception_text(rt, e) + " pos:" + std::to_string(pos) + " siz:" + std::to_string(len));
     return 0;
   }
 }
@@ -44,10 +44,10 @@ int32_t HvCanvas_SpSave(DojaRuntime& rt, int32_t data, int32_t pos, int32_t len)
     write_range(rt, out, data, 0, len);
     flush_output(rt, out);
     close_output(rt, out);
-    gc(rt);
+    java_gc(rt);
     return len;
   } catch (const JavaException& e) {
-    println(rt, "SpSave e:" + exception_text(rt, e));
+    java_println(rt, "SpSave e:" + exception_text(rt, e));
     return -1;
   }
 }

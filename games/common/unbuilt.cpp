@@ -5,20 +5,23 @@
 
 namespace tovra::games {
 
-namespace {
-UnbuiltProbe* g_probe = nullptr;
-}
+// Defined only by the test seam (games/common/probe/), which the test and
+// benchmark programs link in; in the shipped programs the reference stays
+// unresolved and null, so they hold no probe and consult none.
+UnbuiltProbe* installed_unbuilt_probe() __attribute__((weak));
 
-void set_unbuilt_probe(UnbuiltProbe* probe) { g_probe = probe; }
+namespace {
+UnbuiltProbe* probe() { return installed_unbuilt_probe ? installed_unbuilt_probe() : nullptr; }
+}  // namespace
 
 int64_t unbuilt_method(const char* build, const char* name) {
-  if (g_probe) return g_probe->method(build, name);
+  if (UnbuiltProbe* p = probe()) return p->method(build, name);
   throw std::logic_error(std::string(build) + " " + name + " is not built");
 }
 
 int64_t unbuilt_hook(const char* build, const char* name, int64_t pass_through) {
   int64_t value = pass_through;
-  if (g_probe && g_probe->hook(build, name, value)) return value;
+  if (UnbuiltProbe* p = probe(); p && p->hook(build, name, value)) return value;
   return pass_through;
 }
 

@@ -18,7 +18,9 @@ class UnbuiltProbe {
   virtual bool hook(const char* build, const char* name, int64_t& value) = 0;
 };
 
-// Installs the probe (null removes it). Tests only.
+// Installs the probe (null removes it). Defined only in the test seam
+// (library tovra_unbuilt_probe, games/common/probe/), which the shipped
+// programs do not link: calling it there does not link.
 void set_unbuilt_probe(UnbuiltProbe* probe);
 
 // Throws std::logic_error("<build> <name> is not built") unless a probe is

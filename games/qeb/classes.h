@@ -1,20 +1,14 @@
-// Class ids and int field counts of the first game's translated classes
-// (generated from classes.def); shared by both builds.
+// The first game's translated classes (generated from classes.def by the
+// registry machinery): class ids, field counts, named field accessors and
+// the class and field tables; shared by both builds.
 #pragma once
 #include <cstdint>
 
+#include "games/common/registry.h"
+
 namespace qeb {
 
-enum ClassId : int32_t {
-#define QEB_CLASS(id, name, fields, doc) kClass_##name = id,
-#include "games/qeb/classes.def"
-#undef QEB_CLASS
-};
-
-enum ClassFieldCount : int32_t {
-#define QEB_CLASS(id, name, fields, doc) kFields_##name = fields,
-#include "games/qeb/classes.def"
-#undef QEB_CLASS
-};
+#define TOVRA_REGISTRY_CLASSES "games/qeb/classes.def"
+#include "games/common/registry_classes.inc"
 
 }  // namespace qeb

@@ -137,7 +137,6 @@ inline int32_t IntGet(tovra::DojaRuntime& rt, int32_t array, int32_t offset) {
 void ItemListMake(tovra::DojaRuntime& rt, int32_t adjust);
 void ListFrameDraw(tovra::DojaRuntime& rt, int32_t canvas);
 void Load(tovra::DojaRuntime& rt, int32_t canvas, int32_t n);
-void LvTextDraw(tovra::DojaRuntime& rt);
 void MachiBanner(tovra::DojaRuntime& rt, int32_t canvas);
 void MachiMain(tovra::DojaRuntime& rt, int32_t canvas);
 void MapLoad(tovra::DojaRuntime& rt, int32_t canvas, int32_t map, int32_t arrival);
@@ -307,6 +306,7 @@ int32_t Wipe(tovra::DojaRuntime& rt, int32_t canvas, int32_t step, int32_t kind)
 int32_t ZoneChk(tovra::DojaRuntime& rt, int32_t canvas, int32_t axis);
 #if QEB_BUILD_EN
 // EN build only.
+int32_t BusterMaxMul(tovra::DojaRuntime& rt, int32_t kind, int32_t power);
 int32_t BusterMaxToggle(tovra::DojaRuntime& rt);
 void EnArrMap(tovra::DojaRuntime& rt);
 int32_t EnCodeFix(tovra::DojaRuntime& rt, int32_t status, int32_t kind, int32_t buf);
@@ -318,6 +318,7 @@ void EnStatClear(tovra::DojaRuntime& rt, int32_t canvas);
 void EnTblRead(tovra::DojaRuntime& rt, int32_t stream, int32_t buffer);
 void EnTextMake(tovra::DojaRuntime& rt, int32_t row, int32_t x, int32_t y);
 int32_t EnUrlParam(tovra::DojaRuntime& rt, int32_t url);
+void LvTextDraw(tovra::DojaRuntime& rt);
 void OptValueDraw(tovra::DojaRuntime& rt);
 void StrDrawRight(tovra::DojaRuntime& rt, int32_t text, int32_t x, int32_t y);
 int32_t StrWidth(tovra::DojaRuntime& rt, int32_t n);

@@ -4,9 +4,9 @@
 
 namespace qeb::QEB_NS {
 
-#define QEB_STATIC(cls, name, kind, place, en, doc) QEB_IF_BUILD_##en(QEB_TYPE_##kind sf_app_##cls##_##name = 0;)
-#include "games/qeb/statics.def"
-#undef QEB_STATIC
+#define TOVRA_REGISTRY_STATICS "games/qeb/statics.def"
+#define TOVRA_REGISTRY_EN QEB_BUILD_EN
+#include "games/common/registry_statics_impl.inc"
 
 // The layout that the online battle, the autosave and the verification code
 // rely on: the slot count, the three longs and the slots other code names.
@@ -135,23 +135,5 @@ static_assert(slot_Delv_tip_id - kHvCanvasStaticCount == 62);  // slot 447
 static_assert(slot_Delv_tip_wait - kHvCanvasStaticCount == 63);  // slot 448
 static_assert(slot_Delv_charge_kind_now - kHvCanvasStaticCount == 64);  // slot 449
 static_assert(slot_Delv_waza_mark - kHvCanvasStaticCount == 67);  // slot 452
-
-void capture_game_statics(tovra::StaticsSnapshot& snapshot) {
-  snapshot.resize(kStaticSlotCount);
-  int64_t* s = snapshot.data();
-#define QEB_STATIC(cls, name, kind, place, en, doc) QEB_IF_BUILD_##en(*s++ = static_cast<int64_t>(sf_app_##cls##_##name);)
-#include "games/qeb/statics.def"
-#undef QEB_STATIC
-}
-
-void restore_game_statics(const tovra::StaticsSnapshot& snapshot) {
-  if (snapshot.size() < static_cast<size_t>(kStaticSlotCount)) return;
-  const int64_t* s = snapshot.data();
-  // A 32-bit static takes the low 32 bits of its slot, a long the whole slot.
-#define QEB_STATIC(cls, name, kind, place, en, doc) \
-  QEB_IF_BUILD_##en(sf_app_##cls##_##name = static_cast<QEB_TYPE_##kind>(*s++);)
-#include "games/qeb/statics.def"
-#undef QEB_STATIC
-}
 
 }  // namespace qeb::QEB_NS

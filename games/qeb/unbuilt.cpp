@@ -88,7 +88,6 @@ void HideNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.HideNameDraw
 void HpBoxDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 void HpDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpDraw"); }
 void ListFrameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.ListFrameDraw"); }
-void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 void MachiBanner(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiBanner"); }
 void MachiMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void MesWinDraw2(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
@@ -171,6 +170,7 @@ void VodMenu(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.VodMenu"); }
 void WazaSet(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.WazaSet"); }
 int32_t ZoneChk(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.ZoneChk"); }
 #if QEB_BUILD_EN
+int32_t BusterMaxMul(tovra::DojaRuntime&, int32_t, int32_t) { return unbuilt("HvCanvas.BusterMaxMul"); }
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
 int32_t EnCodeFix(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EnCodeFix"); }
 void EnMesDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnMesDraw"); }
@@ -180,6 +180,7 @@ void EnSprDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnSprDraw"); }
 void EnTblRead(tovra::DojaRuntime&, int32_t, int32_t) { unbuilt("HvCanvas.EnTblRead"); }
 void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
 int32_t EnUrlParam(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.EnUrlParam"); }
+void LvTextDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.LvTextDraw"); }
 #endif
 }  // namespace HvCanvas
 

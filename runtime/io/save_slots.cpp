@@ -1,11 +1,13 @@
 #include "runtime/io/save_slots.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/io/scratchpad.h"
 #include "runtime/translation.h"
 
 namespace tovra {
@@ -151,7 +153,9 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
 
   // Temporary file, flushed, renamed over the old one: the previous autosave
   // survives any failure or crash before the rename.
+  errno = 0;
   if (!platform::write_file_atomic(rt.autosave_path, file)) {
+    report_unwritable_save(rt.autosave_path, errno != 0 ? errno : EIO);
     rt.capture_buffer.clear();
     return false;
   }

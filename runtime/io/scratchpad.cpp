@@ -4,6 +4,11 @@
 #include "runtime/doja_runtime.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace tovra {
@@ -25,6 +30,30 @@ void configure_scratchpad(DojaRuntime& rt) {
   rt.save_length = second ? 2192 : 1748;
 }
 
+namespace {
+ShortScratchpadRead g_short_read;
+uint64_t g_save_record_writes = 0;
+}  // namespace
+
+uint64_t save_record_write_count() { return g_save_record_writes; }
+void note_save_record_write() { ++g_save_record_writes; }
+
+const ShortScratchpadRead& first_short_scratchpad_read() { return g_short_read; }
+
+void note_short_scratchpad_read(uint64_t pos, uint64_t length, uint64_t area) {
+  if (g_short_read.seen) return;
+  g_short_read = {true, pos, length, area};
+}
+
+void report_unwritable_save(const std::string& path, int error, const char* what) {
+  static std::mutex m;
+  static std::set<std::string> said;
+  std::lock_guard<std::mutex> lock(m);
+  if (!said.insert(path).second) return;
+  std::fprintf(stderr, "Cannot write the %s %s: %s\n", what, path.c_str(), std::strerror(error != 0 ? error : EIO));
+  std::fflush(stderr);
+}
+
 void DojaRuntime::load_sav_overlay() {
   // A file larger than the data area is ignored whole, so it is never read
   // further than that.
@@ -38,8 +67,12 @@ void DojaRuntime::flush_scratchpad() {
   if (data_offset >= scratchpad.size()) return;
   // Through a temporary file and a rename: a crash mid-write must never leave
   // a torn overlay, which would load and silently revert the rest of the data.
+  // A failure keeps `dirty` set, which tells the caller.
+  errno = 0;
   if (platform::write_file_atomic(sav_path, scratchpad.data() + data_offset, scratchpad.size() - data_offset))
     dirty = 0;
+  else if (!sav_path.empty())
+    report_unwritable_save(sav_path, errno != 0 ? errno : EIO);
 }
 
 }  // namespace tovra

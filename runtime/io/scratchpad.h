@@ -20,4 +20,22 @@ bool is_second_game_image(const std::vector<uint8_t>& image, uint64_t data_offse
 // and the ScratchPad path.
 void configure_scratchpad(DojaRuntime& rt);
 
+// The first ScratchPad read of the run that asked for bytes past the end of
+// the data area (a cut-off .sp reads short); `seen` false when none did.
+struct ShortScratchpadRead {
+  bool seen = false;
+  uint64_t pos = 0, length = 0, area = 0;
+};
+const ShortScratchpadRead& first_short_scratchpad_read();
+void note_short_scratchpad_read(uint64_t pos, uint64_t length, uint64_t area);
+
+// How many times this run's game wrote its save record into the ScratchPad.
+uint64_t save_record_write_count();
+void note_save_record_write();
+
+// Says once per path on standard error that a file the run saves into
+// (`what`: "save file", "settings file") cannot be written, with the path and
+// the system's reason.
+void report_unwritable_save(const std::string& path, int error, const char* what = "save file");
+
 }  // namespace tovra

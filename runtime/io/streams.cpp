@@ -10,6 +10,8 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/http_connection.h"
 #include "runtime/io/jar.h"
+#include "runtime/io/scratchpad.h"
+#include "runtime/java_exception.h"
 #include "runtime/translation.h"
 
 namespace tovra::dispatch {
@@ -92,7 +94,8 @@ void fill_scratchpad_stream(DojaRuntime& rt, const std::string& url, StreamData&
   // A position or length that is not a number reads nothing rather than
   // guessing where the game meant to read.
   if (url_unsigned(url, "pos=", pos) == UrlNumber::Malformed) return;
-  if (url_unsigned(url, "length=", length) == UrlNumber::Malformed) return;
+  const UrlNumber length_read = url_unsigned(url, "length=", length);
+  if (length_read == UrlNumber::Malformed) return;
 
   // The game's Load reads the auto slot instead of its own record once armed.
   if (rt.auto_armed && pos == rt.save_offset && rt.auto_loaded && rt.auto_record.size() == rt.save_length) {
@@ -101,6 +104,8 @@ void fill_scratchpad_stream(DojaRuntime& rt, const std::string& url, StreamData&
     s.bytes.assign(rt.auto_record.begin(), rt.auto_record.begin() + static_cast<std::ptrdiff_t>(n));
     return;
   }
+  if (length_read == UrlNumber::Number && (length > area || pos > area - length))
+    note_short_scratchpad_read(pos, length, area);
   if (pos >= area) return;  // start at or past the image's end: empty
   const uint64_t start = rt.data_offset + pos;
   const uint64_t n = std::min(size - start, length);
@@ -142,8 +147,14 @@ void commit(DojaRuntime& rt, const StreamData& s) {
   if (rt.data_offset > size || n > size - rt.data_offset || p > size - rt.data_offset - n) return;
   std::copy(s.bytes.begin(), s.bytes.end(), rt.scratchpad.begin() + static_cast<std::ptrdiff_t>(rt.data_offset + p));
   rt.dirty = 1;
-  if (p == rt.save_offset) rt.last_save_time = platform::unix_time_seconds();
+  if (p == rt.save_offset) {
+    rt.last_save_time = platform::unix_time_seconds();
+    note_save_record_write();
+  }
   rt.flush_scratchpad();
+  // The .sav could not be written: the game's save fails as an I/O error
+  // does, through its own handler.
+  if (rt.dirty && !rt.sav_path.empty()) throw JavaException(1, "java", 0, 0);
 }
 
 uint64_t remaining(const StreamData& s) { return s.pos < s.bytes.size() ? s.bytes.size() - s.pos : 0; }

@@ -305,6 +305,18 @@ TEST(RuntimeInitTest, HeadlessInitSettlesPathsWithoutSdl) {
     rt.headless = 1;
     rt.asset_dir = dir;
     rt.data_dir = dir;
+    EXPECT_FALSE(rt.init("assets/QeB_jp/bin/QeB.jar", "assets/QeB_jp/sp/QeB.sp", "", 1, "")) << "no JAR";
+  }
+  host_settings() = HostSettings();
+  // The smallest zip archive: its end-of-directory record alone.
+  fs::create_directories(dir + "/assets/QeB_jp/bin");
+  std::ofstream(dir + "/assets/QeB_jp/bin/QeB.jar") << std::string("PK\x05\x06") + std::string(18, '\0');
+  {
+    DojaRuntime rt;
+    rt.set_host(&game_host());
+    rt.headless = 1;
+    rt.asset_dir = dir;
+    rt.data_dir = dir;
     EXPECT_FALSE(rt.init("assets/nope.jar", "assets/QeB_jp/sp/none.sp", "", 1, ""));
     ASSERT_TRUE(rt.init("assets/QeB_jp/bin/QeB.jar", "assets/QeB_jp/sp/QeB.sp", "", 6, ""));
     EXPECT_EQ(rt.sp_path, (fs::path(dir) / "assets/QeB_jp/sp/QeB.sp").string());

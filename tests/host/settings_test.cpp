@@ -46,6 +46,14 @@ class SettingsTest : public ::testing::Test {
     platform::read_file(s().config_path, t);
     return t;
   }
+  // Temporary files of the settings file left in its folder.
+  int temp_files_left() {
+    const fs::path cfg(s().config_path);
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(cfg.parent_path()))
+      if (e.path().filename().string().rfind(cfg.filename().string() + ".tmp", 0) == 0) ++n;
+    return n;
+  }
   const KeyAction& action(const char* name) {
     for (const KeyAction& a : s().actions)
       if (std::string(a.name) == name) return a;
@@ -65,7 +73,7 @@ TEST_F(SettingsTest, WrittenFileMatchesTheGoldenOrder) {
   std::string golden;
   ASSERT_TRUE(platform::read_file(std::string(TOVRA_SOURCE_DIR) + "/tests/host/golden/controls.cfg", golden));
   EXPECT_EQ(read_cfg(), golden);
-  EXPECT_FALSE(fs::exists(s().config_path + ".tmp"));
+  EXPECT_EQ(temp_files_left(), 0);
 }
 
 TEST_F(SettingsTest, SaveLoadRoundTrip) {
@@ -218,14 +226,35 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
   sigaction(SIGXFSZ, &old, nullptr);
   EXPECT_FALSE(ok);
   EXPECT_EQ(read_cfg(), before);
-  EXPECT_FALSE(fs::exists(s().config_path + ".tmp"));
+  EXPECT_EQ(temp_files_left(), 0);
 
   // A target that cannot be replaced: nothing changes and no temporary file stays.
   fs::remove(s().config_path);
   fs::create_directories(s().config_path + "/inside");
   EXPECT_FALSE(s().save());
   EXPECT_TRUE(fs::is_directory(s().config_path + "/inside"));
-  EXPECT_FALSE(fs::exists(s().config_path + ".tmp"));
+  EXPECT_EQ(temp_files_left(), 0);
+}
+
+TEST_F(SettingsTest, TextValuesNeverBreakTheirLine) {
+  // However a text reached the settings (an old file, the menu, a program
+  // that sets it directly), the saved file keeps one line per key.
+  s().player_name = "EVIL\nonline_mode=1\r\nserver_url=evil.example:1";
+  s().server_url = "ok.example:2\n";
+  s().player_uid = "NV=1";
+  s().hd_font = "a\tb.ttf";
+  ASSERT_TRUE(s().save());
+  const std::string text = read_cfg();
+  EXPECT_NE(text.find("\nplayer_name=EVILonline_mode1server_urlevil.example:1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nserver_url=ok.example:2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nplayer_uid=NV1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nhd_font=ab.ttf\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("online_mode=1"), std::string::npos) << text;
+  host_settings() = HostSettings();
+  s().config_path = dir_ + "/controls.cfg";
+  s().load();
+  EXPECT_FALSE(s().online_mode);
+  EXPECT_EQ(s().server_url, "ok.example:2");
 }
 
 TEST_F(SettingsTest, PlayerUidsAreLongAndKept) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/io/jar.h"
 #include "tests/qeb/cartridge_env.h"
 #include "tools/fixtures/zip_writer.h"
 
@@ -30,13 +32,27 @@ std::vector<uint8_t> file(const std::string& path) {
 
 TEST(CartridgeFiles, BothFormsOnDiskMatchTheBuilder) {
   for (cart::Form form : {cart::Form::Installed, cart::Form::Fresh}) {
-    const cart::Cartridge c = cart::build(form);
     for (const char* build : {"QeB_jp", "QeB"}) {
+      const cart::Cartridge c = cart::build(form, build == std::string("QeB") ? cart::Build::En : cart::Build::Jp);
       const std::string dir = std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/" +
                               (form == cart::Form::Installed ? "installed" : "fresh") + "/assets/" + build;
       EXPECT_EQ(file(dir + "/bin/QeB.jar"), c.jar) << dir;
       EXPECT_EQ(file(dir + "/sp/QeB.sp"), c.sp) << dir;
     }
+  }
+  // Each build's system messages read as its own build's: Shift_JIS bytes
+  // early in the JP build's, none in the EN build's.
+  for (cart::Build b : {cart::Build::Jp, cart::Build::En}) {
+    tovra::DojaRuntime rt;
+    const std::string dir = platform::make_private_temp_dir("tovra_cart_build");
+    rt.jar_path = dir + "/QeB.jar";
+    ASSERT_TRUE(platform::write_file_atomic(rt.jar_path, cart::build(cart::Form::Installed, b).jar));
+    const std::vector<uint8_t> mes = tovra::read_jar_entry(rt, "data/new/sys_mes2.dat");
+    ASSERT_GE(mes.size(), 90u);
+    bool high = false;
+    for (size_t i = 0; i < 90; ++i) high = high || mes[i] >= 0x80;
+    EXPECT_EQ(high, b == cart::Build::Jp);
+    platform::remove_tree(dir);
   }
 }
 

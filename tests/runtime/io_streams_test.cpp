@@ -282,7 +282,8 @@ TEST(OutputStreamCommit, FailedSavWriteLeavesDirtySet) {
   rig.rt.sav_path = rig.dir.file("no/such/folder/game.sp.sav");
   const int32_t out = open_out(rig.rt, "scratchpad:///0;pos=3096,length=4");
   call(rig.rt, kOut, "writeInt", "(I)V", {ref_slot(out), slot_from_int(0x01020304)});
-  call(rig.rt, kOut, "close", "()V", {ref_slot(out)});
+  // The game's save learns of the failure as of an I/O error.
+  EXPECT_THROW(call(rig.rt, kOut, "close", "()V", {ref_slot(out)}), JavaException);
   EXPECT_EQ(rig.image(64 + 3096, 4), (std::vector<uint8_t>{1, 2, 3, 4})) << "fits exactly at the end";
   EXPECT_EQ(rig.rt.dirty, 1);
 }

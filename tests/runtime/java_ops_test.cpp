@@ -26,7 +26,7 @@ TEST(JavaOps, DivisionAndRemainderFollowJava) {
       ADD_FAILURE();
     } catch (const tovra::JavaException& e) {
       EXPECT_EQ(e.ref, 1);
-      EXPECT_STREQ(e.where, "java");
+      EXPECT_STREQ(e.where, "div");
     }
   }
 }

@@ -54,6 +54,9 @@ State read_line(std::vector<std::string> args) {
   m["sav_given"] = str(o.sav_given);
   m["server_given"] = str(o.server_given);
   m["scale"] = str(o.window_scale);
+  std::string refused;
+  for (const std::string& line : o.refused) refused += line + ";";
+  m["refused"] = refused;
   m["rt.headless"] = str(rt.headless != 0);
   m["rt.fast_forward"] = str(rt.fast_forward != 0);
   m["rt.fps"] = str(int64_t{rt.fps});
@@ -216,6 +219,34 @@ TEST(SingleGameOptions, ScaleAndFrameRate) {
       {{"--fps", "29"}, {{"rt.fps", "29"}, {"fps_mode", "0"}}},
       {{"--fps", "30"}, {{"rt.fps", "30"}, {"fps_mode", "1"}}},
       {{"--fps", "-2147483649"}, {{"rt.fps", "15"}, {"fps_mode", "0"}}},
+      // values that size a window or a frame interval stay in their range
+      {{"--scale", "8"}, {{"scale", "8"}}},
+      {{"--scale", "50"}, {{"scale", "8"}}},
+      {{"--scale", "4294967297"}, {{"scale", "8"}}},
+      {{"--fps", "240"}, {{"rt.fps", "240"}, {"fps_mode", "1"}}},
+      {{"--fps", "100000"}, {{"rt.fps", "240"}, {"fps_mode", "1"}}},
+      {{"--max-frames", "4294967297"}, {{"rt.max_frames", "2147483647"}}},
+  });
+}
+
+TEST(SingleGameOptions, TextValuesAreCheckedBeforeTheyAreStored) {
+  const std::string name_rule = "the value must be 1 to 12 printable ASCII characters, without '='";
+  check_cases({
+      {{"--name", "ABCDEFGHIJKL"}, {{"name", "ABCDEFGHIJKL"}}},
+      {{"--name", "A B~"}, {{"name", "A B~"}}},
+      {{"--name", "ABCDEFGHIJKLM"}, {{"refused", "--name: refused: " + name_rule + ";"}}},
+      {{"--name", "EVIL\nonline_mode=1"}, {{"refused", "--name: refused: " + name_rule + ";"}}},
+      {{"--name", "A=B"}, {{"refused", "--name: refused: " + name_rule + ";"}}},
+      {{"--name", "\xE5\x90\x8D"}, {{"refused", "--name: refused: " + name_rule + ";"}}},
+      {{"--uid", "NV12AB"}, {{"uid", "NV12AB"}}},
+      {{"--uid", "NV 1"},
+       {{"refused", "--uid: refused: the value must be 1 to 40 printable ASCII characters without spaces, without '=';"}}},
+      {{"--server", "h.example:1"}, {{"server", "h.example:1"}, {"online", "1"}, {"server_given", "1"}}},
+      {{"--server", "h.example:1\r\nonline_mode=0"},
+       {{"refused",
+         "--server: refused: the value must be 1 to 44 printable ASCII characters without spaces, without '=';"}}},
+      // an empty value still means "not given"
+      {{"--name", ""}, {}},
   });
 }
 

@@ -3,24 +3,24 @@
 #include "games/qeb/build.h"
 
 #if QEB_BUILD_EN
-#include "games/qeb/boot/jlib.h"
+#include "games/common/jlib.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS::HvCanvas {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
 
 int32_t StrWidth(DojaRuntime& rt, int32_t n) {
   int32_t space = tovra::new_string(rt, " ");
-  return n * 13 * jl::string_width(rt, HV(font), space);
+  return n * 13 * string_width(rt, HV(font), space);
 }
 
 void StrDrawRight(DojaRuntime& rt, int32_t text, int32_t x, int32_t y) {
-  int32_t w = jl::string_width(rt, HV(font), text);
+  int32_t w = string_width(rt, HV(font), text);
   StrDraw(rt, text, x - w, y);
 }
 

@@ -1,27 +1,26 @@
 // HvCanvas.GameInit: the start-up sequence from the boot screen to the black
 // screen the title opens on.
-#include "games/qeb/boot/jlib.h"
+#include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS::HvCanvas {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::JavaException;
-using tovra::field_i32;
 using tovra::iaload;
 using tovra::games::jcall;
 using tovra::games::jcall_int;
 
 namespace {
 
-int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return *iaload(rt, *field_i32(rt, canvas, 3), i); }
+int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return *iaload(rt, HvCanvas_boot_mes(rt, canvas), i); }
 
 void draw_centred(DojaRuntime& rt, int32_t text, int32_t y) {
-  StrDraw(rt, text, (240 - jl::string_width(rt, HV(font), text)) / 2, y);
+  StrDraw(rt, text, (240 - string_width(rt, HV(font), text)) / 2, y);
 }
 
 // The black band that grows from row 120 at one row per 3 ms, from `from`
@@ -29,15 +28,15 @@ void draw_centred(DojaRuntime& rt, int32_t text, int32_t y) {
 // runs past the screen.
 int32_t band(DojaRuntime& rt, int32_t from, int32_t to, bool cap) {
   const int32_t g = HV(scr_g);
-  HV(mill) = jl::now(rt);
+  HV(mill) = java_current_time_millis(rt);
   int32_t w = from;
   while (w < to) {
-    w = from + static_cast<int32_t>(jl::now(rt) - HV(mill)) / 3;
+    w = from + static_cast<int32_t>(java_current_time_millis(rt) - HV(mill)) / 3;
     if (cap && w > to) w = to;
     HV(boot_y) = 120 - w / 2;
-    jl::lock(rt, g);
-    jl::fill_rect(rt, g, 0, HV(boot_y), 240, w);
-    jl::unlock(rt, g);
+    lock(rt, g);
+    fill_rect(rt, g, 0, HV(boot_y), 240, w);
+    unlock(rt, g);
   }
   return w;
 }
@@ -47,14 +46,14 @@ template <typename Store>
 void read_records(DojaRuntime& rt, int32_t stream, int32_t n, int32_t size, Store store) {
   const int32_t buf = tovra::new_byte_array(rt, size);
   for (int32_t i = 0; i < n; ++i) {
-    jl::read(rt, stream, buf);
+    read_array(rt, stream, buf);
     store(i, buf);
   }
 }
 
 void done_with(DojaRuntime& rt, int32_t stream) {
-  jl::close(rt, stream);
-  jl::gc(rt);
+  close_input(rt, stream);
+  java_gc(rt);
 }
 
 // Failed start-up download: the error line, a wait for any key (none in a
@@ -62,11 +61,11 @@ void done_with(DojaRuntime& rt, int32_t stream) {
 // not the normal end).
 void download_failed(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = HV(scr_g);
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, 150, 90, 240, 16);
-  jl::set_rgb(rt, g, 255, 0, 0);
+  set_rgb(rt, g, 0, 0, 0);
+  fill_rect(rt, g, 150, 90, 240, 16);
+  set_rgb(rt, g, 255, 0, 0);
   StrDraw(rt, boot_text(rt, canvas, 11), 150, 105);
-  jl::set_rgb(rt, g, 170, 170, 170);
+  set_rgb(rt, g, 170, 170, 170);
   draw_centred(rt, boot_text(rt, canvas, 15), 140);
   draw_centred(rt, boot_text(rt, canvas, 20), 155);
   draw_centred(rt, boot_text(rt, canvas, 14), 170);
@@ -107,22 +106,22 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
     *iaload(rt, HV(tip), i) = t;
     TipRead(rt, *iaload(rt, HV(tip), i), i, first, second);
     if (i % 10 == 0) ProgressDraw(rt, canvas, 3, (i / 10) * 30 / 21);
-    jl::gc(rt);
+    java_gc(rt);
   }
-  jl::close(rt, first);
+  close_input(rt, first);
   done_with(rt, second);
 
   s = DataOpen(rt, 26);
   read_records(rt, s, 22, 8, [&](int32_t i, int32_t b) {
     const int32_t order[6] = {3, 2, 1, 0, 7, 6};
-    for (int32_t k = 0; k < 6; ++k) *iaload(rt, HV(navi_tbl), 6 * i + k) = jl::ub(rt, b, order[k]);
+    for (int32_t k = 0; k < 6; ++k) *iaload(rt, HV(navi_tbl), 6 * i + k) = ubyte(rt, b, order[k]);
   });
   done_with(rt, s);
   ProgressDraw(rt, canvas, 3, 35);
 
   s = DataOpen(rt, 27);
   read_records(rt, s, 148, 4, [&](int32_t i, int32_t b) {
-    for (int32_t k = 0; k < 3; ++k) *iaload(rt, HV(ata_anm), 3 * i + k) = jl::ub(rt, b, 3 - k);
+    for (int32_t k = 0; k < 3; ++k) *iaload(rt, HV(ata_anm), 3 * i + k) = ubyte(rt, b, 3 - k);
     if (i % 10 == 0) ProgressDraw(rt, canvas, 3, 35 + (i / 10 + 1) * 30 / 14);
   });
   done_with(rt, s);
@@ -131,17 +130,17 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
   {
     const int32_t b = tovra::new_byte_array(rt, 4);
     for (int32_t i = 0; i < 148; ++i) {
-      jl::read(rt, s, b);
+      read_array(rt, s, b);
       *iaload(rt, HV(ata_anm2), i) =
-          jl::ub(rt, b, 0) << 24 | jl::ub(rt, b, 1) << 16 | jl::ub(rt, b, 2) << 8 | jl::ub(rt, b, 3);
-      jl::read(rt, s, b);  // the second word of the record is not used
+          ubyte(rt, b, 0) << 24 | ubyte(rt, b, 1) << 16 | ubyte(rt, b, 2) << 8 | ubyte(rt, b, 3);
+      read_array(rt, s, b);  // the second word of the record is not used
     }
   }
   done_with(rt, s);
 
   s = DataOpen(rt, 28);
   read_records(rt, s, 22, 4, [&](int32_t i, int32_t b) {
-    for (int32_t k = 0; k < 4; ++k) *iaload(rt, HV(ene_tbl), 4 * i + k) = jl::ub(rt, b, 3 - k);
+    for (int32_t k = 0; k < 4; ++k) *iaload(rt, HV(ene_tbl), 4 * i + k) = ubyte(rt, b, 3 - k);
   });
   done_with(rt, s);
   ProgressDraw(rt, canvas, 3, 75);
@@ -152,15 +151,15 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
     int32_t rec = tovra::new_object(rt, qeb::kClass_MailRec, qeb::kFields_MailRec, 0);
     TblReadA(rt, rec, i, first, second);
     *iaload(rt, HV(mail), i) = rec;
-    jl::gc(rt);
+    java_gc(rt);
   }
   ProgressDraw(rt, canvas, 3, 90);
-  jl::close(rt, first);
+  close_input(rt, first);
   done_with(rt, second);
 
   s = DataOpen(rt, 36);
   read_records(rt, s, 45, 8, [&](int32_t i, int32_t b) {
-    for (int32_t k = 0; k < 5; ++k) *iaload(rt, HV(pose_tbl), 5 * i + k) = jl::ub(rt, b, k);
+    for (int32_t k = 0; k < 5; ++k) *iaload(rt, HV(pose_tbl), 5 * i + k) = ubyte(rt, b, k);
   });
   done_with(rt, s);
 
@@ -175,15 +174,15 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
   ItemListMake(rt, 0);
   FlushWait(rt, canvas, 350);
 
-  jl::set_rgb(rt, g, 0, 0, 0);
+  set_rgb(rt, g, 0, 0, 0);
   for (int32_t i = 0; i <= 6; ++i) {
-    jl::fill_rect(rt, g, 0, 40, 240, 21 + 15 * i);
+    fill_rect(rt, g, 0, 40, 240, 21 + 15 * i);
     FlushWait(rt, canvas, 100);
   }
-  jl::fill_rect(rt, g, 0, 40, 240, 160);
+  fill_rect(rt, g, 0, 40, 240, 160);
   FlushWait(rt, canvas, 100);
   TextLoad(rt, canvas, -1, 0);
-  jl::close(rt, first);
+  close_input(rt, first);
   done_with(rt, second);
 }
 
@@ -191,27 +190,27 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
 
 void GameInit(DojaRuntime& rt, int32_t canvas) {
   HV(src_url) = jcall_int(rt, "com/nttdocomo/ui/IApplication", "getSourceURL", "()Ljava/lang/String;",
-                          jl::current_app(rt));
+                          current_app(rt));
   SysLoad(rt);
   urlSet(rt, canvas);
 
   const int32_t g = HV(scr_g);
-  jl::lock(rt, g);
+  lock(rt, g);
   jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
-  jl::set_rgb(rt, g, 255, 255, 255);
-  jl::fill_rect(rt, g, 0, 0, 240, 240);
+  set_rgb(rt, g, 255, 255, 255);
+  fill_rect(rt, g, 0, 0, 240, 240);
   ScreenClear(rt, canvas);
   HV(key_push) = 0;
-  jl::set_rgb(rt, g, 0, 0, 0);
+  set_rgb(rt, g, 0, 0, 0);
 
   int32_t w = band(rt, 0, 160, true);
 
   FlushWait(rt, canvas, -1);
-  jl::set_rgb(rt, g, 170, 170, 170);
+  set_rgb(rt, g, 170, 170, 170);
   draw_centred(rt, boot_text(rt, canvas, 0), 55);
   StrDraw(rt, boot_text(rt, canvas, 19), 5, 195);
-  jl::draw_image_at(rt, g, HV(boot_img), kEnBuild ? 31 : 40, 42);
-  jl::draw_image_at(rt, g, HV(boot_img), kEnBuild ? 196 : 185, 42);
+  draw_image(rt, g, HV(boot_img), kEnBuild ? 31 : 40, 42);
+  draw_image(rt, g, HV(boot_img), kEnBuild ? 196 : 185, 42);
   FlushWait(rt, canvas, 300);
   StrDraw(rt, boot_text(rt, canvas, 1), 5, 75);
   FlushWait(rt, canvas, 300);
@@ -241,9 +240,9 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
   ImgLoad(rt, canvas, 21);
   ImgGet(rt, canvas);
   ImgDraw(rt, 0, 12, 99);
-  jl::unlock(rt, g);
-  HV(mill) = jl::now(rt);
-  jl::lock(rt, g);
+  unlock(rt, g);
+  HV(mill) = java_current_time_millis(rt);
+  lock(rt, g);
 
   for (int32_t i = 0; i <= 144; ++i) *iaload(rt, HV(item_tbl), i) = (i % 5) * 256 + i / 5;
 
@@ -253,7 +252,7 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
     *iaload(rt, HV(folder), f) = fo;
     for (int32_t j = 0; j < 30; ++j) TipAdd(rt, *iaload(rt, HV(folder), f), j, *iaload(rt, HV(def_folder), j));
     FolderReset(rt, *iaload(rt, HV(folder), f));
-    jl::gc(rt);
+    java_gc(rt);
   }
 
   ValInit(rt, canvas, 1);
@@ -265,12 +264,12 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
   ImgLoad(rt, canvas, 20);
 
   // The splash stays at least a second; every clock reading pumps events.
-  while (jl::now(rt) - HV(mill) < 1000) {
+  while (java_current_time_millis(rt) - HV(mill) < 1000) {
   }
 
   HV(key_push) = 0;
-  jl::gc(rt);
-  jl::fill_rect(rt, g, 0, HV(boot_y), 240, 240);
+  java_gc(rt);
+  fill_rect(rt, g, 0, HV(boot_y), 240, 240);
   FlushWait(rt, canvas, 0);
 }
 

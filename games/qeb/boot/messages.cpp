@@ -2,14 +2,14 @@
 // drawing that reveals them.
 #include <array>
 
-#include "games/qeb/boot/jlib.h"
+#include "games/common/jlib.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS::HvCanvas {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::iaload;
@@ -36,7 +36,7 @@ int32_t open_message(DojaRuntime& rt, int32_t no, int32_t kind, int64_t& skip) {
       return SpBlockOpen(rt, 6);
     case 2:
       skip = static_cast<int64_t>(no) * 90;
-      return jl::open_input(rt, "resource:///data/new/10mail_mes.dat");
+      return open_input_literal(rt, "resource:///data/new/10mail_mes.dat");
     case 3: {
       int32_t alt = MesAltNo(rt, no);
       if (alt >= 0) {
@@ -56,10 +56,10 @@ int32_t open_message(DojaRuntime& rt, int32_t no, int32_t kind, int64_t& skip) {
       return QuestTextOpen(rt, no);
     case 10:
       skip = static_cast<int64_t>(no) * 90;
-      return jl::open_input(rt, "resource:///data/new/sys_mes2.dat");
+      return open_input_literal(rt, "resource:///data/new/sys_mes2.dat");
     case 11:
       skip = static_cast<int64_t>(no) * 90;
-      return jl::open_input(rt, "resource:///data/new/sina_mes2.dat");
+      return open_input_literal(rt, "resource:///data/new/sina_mes2.dat");
     default:
       return 0;  // no source: the first read fails
   }
@@ -69,12 +69,12 @@ int32_t open_message(DojaRuntime& rt, int32_t no, int32_t kind, int64_t& skip) {
 // placeholder replaced by the insert bytes.
 int32_t read_line(DojaRuntime& rt, int32_t stream, int32_t ins) {
   int32_t buf = tovra::new_byte_array(rt, 30);
-  jl::read(rt, stream, buf);  // a short read leaves zeros
-  if (jl::ub(rt, buf, 0) == 0x81 && jl::ub(rt, buf, 1) == 0x90) HV(quest_st) = 100;
+  read_array(rt, stream, buf);  // a short read leaves zeros
+  if (ubyte(rt, buf, 0) == 0x81 && ubyte(rt, buf, 1) == 0x90) HV(quest_st) = 100;
   int32_t mark = -1;
   int32_t len = 30;
   for (int32_t j = 0; j < 30; ++j) {
-    if (j < 29 && mark < 0 && jl::ub(rt, buf, j) == 0x81 && jl::ub(rt, buf, j + 1) == 0x8F) mark = j;
+    if (j < 29 && mark < 0 && ubyte(rt, buf, j) == 0x81 && ubyte(rt, buf, j + 1) == 0x8F) mark = j;
     if (tovra::baload(rt, buf, j) == 0) {
       len = j;
       break;
@@ -98,7 +98,7 @@ int32_t read_line(DojaRuntime& rt, int32_t stream, int32_t ins) {
 // line L at (x, y + 15 L), then the marker at the window's fixed places.
 int32_t reveal(DojaRuntime& rt, int32_t mode, int32_t color, int32_t x, int32_t y) {
   int32_t c = mode * 100 + HV(mes_cnt);
-  jl::set_color(rt, HV(scr_g), color);
+  set_color(rt, HV(scr_g), color);
   int32_t complete = 0;
   for (int32_t line = 0; line < 3 && line <= complete; ++line) {
     int32_t bytes = *iaload(rt, HV(mes_buf), line);
@@ -106,10 +106,10 @@ int32_t reveal(DojaRuntime& rt, int32_t mode, int32_t color, int32_t x, int32_t 
     int32_t text;
     if (n < c) {
       c -= n;
-      text = jl::string_of_bytes(rt, bytes);
+      text = string_of(rt, bytes);
       complete += 1;
     } else {
-      text = jl::string_of_bytes(rt, bytes, c);  // may cut a two-byte character
+      text = string_of(rt, bytes, 0, c);  // may cut a two-byte character
     }
     StrDraw(rt, text, x, y + 15 * line);
     if (mode == 2 && line == 1) break;
@@ -142,14 +142,14 @@ void mes(DojaRuntime& rt, int32_t no, int32_t ins, int32_t kind) {
     HV(mes_id) = no;
     int64_t skip = 0;
     int32_t stream = open_message(rt, no, kind, skip);
-    if (kind != 6) jl::skip(rt, stream, skip);
+    if (kind != 6) tovra::games::skip(rt, stream, skip);
     for (int32_t i = 0; i < 3; ++i) {
       int32_t line = read_line(rt, stream, ins);
       *iaload(rt, HV(mes_buf), i) = line;
     }
-    jl::close(rt, stream);
+    close_input(rt, stream);
   } catch (const JavaException& e) {
-    jl::println(rt, tovra::new_string(rt, "mes e: " + jl::exception_text(rt, e)));
+    java_println(rt, tovra::new_string(rt, "mes e: " + exception_text(rt, e)));
   }
   HV(mes_last) = no;
   HV(mes_kind) = kind;
@@ -170,11 +170,11 @@ int32_t MesSkipChk(DojaRuntime&, int32_t) {
 }
 
 int32_t MesWinDraw(DojaRuntime& rt, int32_t, int32_t mode) {
-  return reveal(rt, mode, jl::rgb(rt, 0, 0, 0), 55, 190);
+  return reveal(rt, mode, rgb(rt, 0, 0, 0), 55, 190);
 }
 
 int32_t MesBoxDraw(DojaRuntime& rt, int32_t, int32_t mode, int32_t x, int32_t y, int32_t grey) {
-  return reveal(rt, mode, jl::rgb(rt, grey, grey, grey), x, y);
+  return reveal(rt, mode, rgb(rt, grey, grey, grey), x, y);
 }
 
 }  // namespace qeb::QEB_NS::HvCanvas

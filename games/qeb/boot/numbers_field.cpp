@@ -1,20 +1,16 @@
 // The number renderer and the battle field: panel fill, panels, warning
 // marks, the field with its darken and brighten steps, and the area plate.
-#include "games/qeb/boot/jlib.h"
+#include "games/qeb/classes.h"
+#include "games/common/jlib.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS::HvCanvas {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
-using tovra::field_i32;
 using tovra::iaload;
-
-namespace {
-enum PanelField : int32_t { kColumn = 1, kRow = 2, kJin = 3, kJou = 4, kYokoku = 5 };
-}  // namespace
 
 // Digit sets: kind 0 is set 43 from cell 30, kind 1 set 44 from cell 54, kind
 // 2 set 44 from cell 7. (A summary elsewhere names them "sets 30, 54, 7"; those
@@ -32,7 +28,7 @@ void NumDraw(DojaRuntime& rt, int32_t n, int32_t x, int32_t y, int32_t width, in
   for (HV(loop_i) = 6; HV(loop_i) >= 0; --HV(loop_i)) {
     int32_t p = 1;
     for (int32_t k = 0; k <= HV(loop_i); ++k) p *= 10;
-    *iaload(rt, digit, HV(loop_i)) = (n % p) * 10 / p;
+    *iaload(rt, digit, HV(loop_i)) = tovra::java::div_i32(tovra::java::rem_i32(n, p) * 10, p);
   }
   switch (align) {
     case 1: x += width - 8 * count; break;
@@ -62,33 +58,33 @@ void NumDraw(DojaRuntime& rt, int32_t n, int32_t x, int32_t y, int32_t width, in
 
 void PanelFill(DojaRuntime& rt, int32_t, int32_t x, int32_t y, int32_t to_back) {
   int32_t g = to_back != 0 ? HV(buf_g) : HV(scr_g);
-  jl::set_color(rt, g, jl::rgb(rt, HV(col_r), HV(col_g), HV(col_b)));
-  jl::fill_rect(rt, g, x, y, 40, 24);
+  set_color(rt, g, rgb(rt, HV(col_r), HV(col_g), HV(col_b)));
+  fill_rect(rt, g, x, y, 40, 24);
 }
 
 int32_t PanelFrame(DojaRuntime& rt, int32_t panel) {
-  int32_t jou = *field_i32(rt, panel, kJou);
+  int32_t jou = BtPanel_jou(rt, panel);
   int32_t cell = jou + 2;
-  if (jou <= 2 && *field_i32(rt, panel, kJin) != 0) cell += 10;
+  if (jou <= 2 && BtPanel_jin(rt, panel) != 0) cell += 10;
   return cell;
 }
 
 void PanelDraw(DojaRuntime& rt, int32_t panel, int32_t mode, int32_t to_back) {
-  const int32_t x = 40 * *field_i32(rt, panel, kColumn);
-  const int32_t row = *field_i32(rt, panel, kRow);
+  const int32_t x = 40 * BtPanel_x(rt, panel);
+  const int32_t row = BtPanel_y(rt, panel);
   const int32_t y = 105 + 24 * row;
-  if (mode < 0 || *field_i32(rt, panel, kJou) == 0) {
+  if (mode < 0 || BtPanel_jou(rt, panel) == 0) {
     PanelFill(rt, panel, x, y, to_back);
-    SprDraw(rt, 42, 10 * *field_i32(rt, panel, kJin), x, y, to_back);
+    SprDraw(rt, 42, 10 * BtPanel_jin(rt, panel), x, y, to_back);
   }
-  if (mode != 0 && row == 2) SprDraw(rt, 42, 10 * *field_i32(rt, panel, kJin) + 1, x, y, to_back);
-  if (*field_i32(rt, panel, kJou) >= 0) SprDraw(rt, 42, PanelFrame(rt, panel), x, y, to_back);
+  if (mode != 0 && row == 2) SprDraw(rt, 42, 10 * BtPanel_jin(rt, panel) + 1, x, y, to_back);
+  if (BtPanel_jou(rt, panel) >= 0) SprDraw(rt, 42, PanelFrame(rt, panel), x, y, to_back);
 }
 
 void MarkDraw(DojaRuntime& rt, int32_t panel) {
-  if (*field_i32(rt, panel, kYokoku) == 0) return;
-  SprDraw(rt, 42, 15, 40 * *field_i32(rt, panel, kColumn), 105 + 24 * *field_i32(rt, panel, kRow), 0);
-  *field_i32(rt, panel, kYokoku) = 0;
+  if (BtPanel_mark_flg(rt, panel) == 0) return;
+  SprDraw(rt, 42, 15, 40 * BtPanel_x(rt, panel), 105 + 24 * BtPanel_y(rt, panel), 0);
+  BtPanel_mark_flg(rt, panel) = 0;
 }
 
 void FieldDraw(DojaRuntime& rt, int32_t brighten, int32_t keep) {
@@ -110,23 +106,23 @@ void FieldDraw(DojaRuntime& rt, int32_t brighten, int32_t keep) {
     }
     for (int32_t* c : {&HV(col_r), &HV(col_g), &HV(col_b)}) *c = *c * 4 / 5;
   }
-  jl::set_color(rt, HV(buf_g), jl::rgb(rt, HV(col_r), HV(col_g), HV(col_b)));
-  jl::fill_rect(rt, HV(buf_g), 0, 0, 240, 240);
+  set_color(rt, HV(buf_g), rgb(rt, HV(col_r), HV(col_g), HV(col_b)));
+  fill_rect(rt, HV(buf_g), 0, 0, 240, 240);
   for (int32_t row = 0; row < 3; ++row) {
-    for (int32_t column = 0; column < 6; ++column) PanelDraw(rt, *jl::at2(rt, HV(panel), row, column), -1, 1);
+    for (int32_t column = 0; column < 6; ++column) PanelDraw(rt, at(rt, HV(panel), row, column), -1, 1);
   }
 }
 
 void AreaNameDraw(DojaRuntime& rt) {
   const int32_t g = HV(scr_g);
-  jl::set_color(rt, g, jl::rgb(rt, 0, 0, 0));
-  jl::fill_rect(rt, g, 69, 1, 169, 18);
-  jl::fill_rect(rt, g, 70, 2, 169, 18);
-  jl::set_color(rt, g, jl::rgb(rt, 255, 255, 255));
-  jl::fill_rect(rt, g, 70, 2, 167, 16);
-  jl::set_color(rt, g, jl::rgb(rt, 0, 0, 0));
+  set_color(rt, g, rgb(rt, 0, 0, 0));
+  fill_rect(rt, g, 69, 1, 169, 18);
+  fill_rect(rt, g, 70, 2, 169, 18);
+  set_color(rt, g, rgb(rt, 255, 255, 255));
+  fill_rect(rt, g, 70, 2, 167, 16);
+  set_color(rt, g, rgb(rt, 0, 0, 0));
   int32_t name = *iaload(rt, HV(area_name), HV(map_no));
-  int32_t w = jl::string_width(rt, HV(font), name);
+  int32_t w = string_width(rt, HV(font), name);
   StrDraw(rt, name, 71 + (167 - w) / 2, 17);
 }
 

@@ -3,16 +3,16 @@
 #include <array>
 #include <string>
 
-#include "games/qeb/boot/jlib.h"
+#include "games/common/jlib.h"
 #include "games/qeb/boot/keys.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS::HvCanvas {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
 using namespace qeb::keys;
@@ -24,7 +24,7 @@ int32_t blink() { return (HV(frame_cnt) / 2) % 3; }
 bool key(int32_t bit) { return HV(key_push) == bit; }
 
 void draw_centred(DojaRuntime& rt, int32_t text, int32_t y) {
-  StrDraw(rt, text, (240 - jl::string_width(rt, HV(font), text)) / 2, y);
+  StrDraw(rt, text, (240 - string_width(rt, HV(font), text)) / 2, y);
 }
 
 void page_marker(DojaRuntime& rt) { SprDraw(rt, 44, 108, 225, 222 + (HV(frame_cnt) / 3) % 2, 0); }
@@ -100,12 +100,12 @@ void menu(DojaRuntime& rt, int32_t canvas) {
     HV(menu_cur) = HV(menu_cur) == 0 ? 1 : HV(menu_cur) == 1 ? (offered ? 3 : 0) : HV(menu_cur) == 3 ? 0 : HV(menu_cur);
     HV(key_push) = 0;
   } else if (key(kSoft1) && HV(debug_flg) == 0) {
-    jl::terminate(rt);
+    terminate_app(rt);
   }
   *iaload(rt, HV(soft_no), 0) = 8;
   *iaload(rt, HV(soft_no), 1) = 0;
 
-  jl::set_rgb(rt, g, 0, 0, 0);
+  set_rgb(rt, g, 0, 0, 0);
   const std::string chap = std::to_string(HV(chap_no));
   if constexpr (kEnBuild) {
     StrDraw(rt, tovra::new_string(rt, literal(rt, "Ch.") + chap), 189, 150);
@@ -116,7 +116,7 @@ void menu(DojaRuntime& rt, int32_t canvas) {
   draw_centred(rt, *iaload(rt, HV(title_str), 1), 200);
   if ((HV(chap_st) == 1 || HV(chap_st) == 2) && HV(chap_no) < 8) {
     const std::string next = std::to_string(HV(chap_no) + 1);
-    const std::string row = jl::text(rt, *iaload(rt, HV(title_str), 3));
+    const std::string row = text(rt, *iaload(rt, HV(title_str), 3));
     draw_centred(rt, tovra::new_string(rt, kEnBuild ? row + next : next + row), 230);
   }
   for (int32_t i = 0; i < 6; ++i) {
@@ -158,9 +158,9 @@ void install_next(DojaRuntime& rt, int32_t canvas) {
   *iaload(rt, HV(ev_src), 0) = 0;
   HV(now_bgm) = -1;
   std::array<int32_t, 20> kept{};
-  for (int32_t r = 0; r < 20; ++r) kept[static_cast<size_t>(r)] = *jl::at2(rt, HV(machi_ev), r, 2);
+  for (int32_t r = 0; r < 20; ++r) kept[static_cast<size_t>(r)] = at(rt, HV(machi_ev), r, 2);
   ChapterMapLoad(rt, canvas, 0);
-  for (int32_t r = 0; r < 20; ++r) *jl::at2(rt, HV(machi_ev), r, 2) = kept[static_cast<size_t>(r)];
+  for (int32_t r = 0; r < 20; ++r) at(rt, HV(machi_ev), r, 2) = kept[static_cast<size_t>(r)];
   HV(chap_st) = -1;
   ChapterTblLoad(rt, canvas);
   Save(rt, canvas, 0);
@@ -172,10 +172,10 @@ void install_next(DojaRuntime& rt, int32_t canvas) {
 
 void update(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = HV(scr_g);
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, 0, 160, 240, 80);
-  jl::set_rgb(rt, g, 255, 255, 255);
-  jl::fill_rect(rt, g, 2, 162, 236, 76);
+  set_rgb(rt, g, 0, 0, 0);
+  fill_rect(rt, g, 0, 160, 240, 80);
+  set_rgb(rt, g, 255, 255, 255);
+  fill_rect(rt, g, 2, 162, 236, 76);
   if (HV(yes_no) != 0) {
     if (key(kLeft)) {
       HV(yes_no) = 1;
@@ -270,7 +270,7 @@ void update(DojaRuntime& rt, int32_t canvas) {
       break;
     case 17:
       mes(rt, 98, 0, 3);
-      on_select([&] { jl::terminate(rt); });
+      on_select([&] { terminate_app(rt); });
       break;
     default: break;
   }
@@ -284,10 +284,10 @@ void update(DojaRuntime& rt, int32_t canvas) {
 
 void chapter_end(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = HV(scr_g);
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, 0, 0, 240, 240);
-  jl::set_rgb(rt, g, 255, 255, 255);
-  jl::fill_rect(rt, g, 2, 162, 236, 76);
+  set_rgb(rt, g, 0, 0, 0);
+  fill_rect(rt, g, 0, 0, 240, 240);
+  set_rgb(rt, g, 255, 255, 255);
+  fill_rect(rt, g, 2, 162, 236, 76);
   switch (HV(menu_cur)) {
     case 0:
       mes(rt, 50, 0, 3);
@@ -336,13 +336,13 @@ void TitleMain(DojaRuntime& rt, int32_t canvas) {
     return;
   }
   const int32_t g = HV(scr_g);
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, 0, 0, 240, 240);
+  set_rgb(rt, g, 0, 0, 0);
+  fill_rect(rt, g, 0, 0, 240, 240);
   const int32_t k = HV(frame_cnt) % 26;
   const int32_t red = k < 14 ? 125 + 10 * k : 125 + 10 * (26 - k);
-  jl::set_rgb(rt, g, red, 0, 0);
-  jl::fill_rect(rt, g, 112, 32, 54, 20);
-  jl::fill_rect(rt, g, 64, 53, 95, 75);
+  set_rgb(rt, g, red, 0, 0);
+  fill_rect(rt, g, 112, 32, 54, 20);
+  fill_rect(rt, g, 64, 53, 95, 75);
   ImgDraw(rt, 2, 0, 0);
   ImgDraw(rt, 3, kEnBuild ? 180 : 178, 123);
   if (HV(mes_flg) == 0) {

@@ -1,10 +1,14 @@
 // Data blocks of the downloaded data file, the numbered blocks of the
 // scenario area, event-table records, the quest table and the enemy table.
-#include "games/qeb/data/data_common.h"
+#include "games/common/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace data;
+using tovra::DojaRuntime;
+using tovra::JavaException;
+using namespace tovra::games;
 
 namespace {
 
@@ -29,7 +33,7 @@ int32_t DataOpen(DojaRuntime& rt, int32_t n) {
   try {
     if (n >= 37) throw JavaException(1, "iaload", n, 37);  // blocks 37 to 39 have no position
     result = open_input(rt, scratchpad_url(pos[n], sys(rt, n)));
-    gc(rt);
+    java_gc(rt);
     if (packed) open_data_entry(rt, result);
   } catch (const JavaException&) {
     // The caller gets the stream held at the failure (or null).
@@ -94,7 +98,7 @@ void TblLoad(DojaRuntime& rt, int32_t, int32_t n, int32_t src) {
     for (int32_t k = 0; k < at(rt, sf_app_HvCanvas_ev_cache, src, r); ++k)
       at(rt, sf_app_HvCanvas_ev_code, k) = read_be32(rt, in, buf);
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
     // The event starts with whatever words were read.
   }

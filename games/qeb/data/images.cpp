@@ -1,32 +1,22 @@
 // Pictures and palettes from the data blocks, the town picture screen and
 // the sprite sets.
-#include "games/qeb/data/data_common.h"
+#include "games/common/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace data;
+using tovra::DojaRuntime;
+using tovra::JavaException;
+using namespace tovra::games;
 
 namespace {
-
-constexpr const char* kPalettedImage = "com/nttdocomo/ui/PalettedImage";
-constexpr const char* kGraphics = "com/nttdocomo/ui/Graphics";
-
-int32_t create_paletted(DojaRuntime& rt, int32_t bytes) {
-  return jcall_int(rt, kPalettedImage, "createPalettedImage", "([B)Lcom/nttdocomo/ui/PalettedImage;", bytes);
-}
-int32_t get_palette(DojaRuntime& rt, int32_t image) {
-  require(rt, image);
-  return jcall_int(rt, kPalettedImage, "getPalette", "()Lcom/nttdocomo/ui/Palette;", image);
-}
-int32_t rgb(DojaRuntime& rt, int32_t r, int32_t g, int32_t b) {
-  return jcall_int(rt, kGraphics, "getColorOfRGB", "(III)I", r, g, b);
-}
 
 // One sheet of an image pack: a byte array of its size, one read, the image.
 int32_t read_sheet(DojaRuntime& rt, int32_t in, int32_t size) {
   int32_t bytes = tovra::new_byte_array(rt, size);
   read_array(rt, in, bytes);
-  return create_paletted(rt, bytes);
+  return create_paletted_image(rt, bytes);
 }
 
 }  // namespace
@@ -48,7 +38,7 @@ void ImgLoad(DojaRuntime& rt, int32_t, int32_t n) {
     const int32_t image = read_sheet(rt, in, at(rt, sf_app_HvCanvas_img_ofs, n));
     at(rt, sf_app_HvCanvas_spr_img, 58) = image;
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -77,7 +67,7 @@ void PalLoad(DojaRuntime& rt, int32_t img, int32_t p) {
       jcall(rt, "com/nttdocomo/ui/Palette", "setEntry", "(II)V", pal, k, colour);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
     const int32_t image = at(rt, sf_app_HvCanvas_spr_img, img);
     require(rt, image);
     jcall(rt, kPalettedImage, "setPalette", "(Lcom/nttdocomo/ui/Palette;)V", image, at(rt, sf_app_HvCanvas_pal, p));
@@ -108,7 +98,7 @@ void PicLoad(DojaRuntime& rt, int32_t canvas, int32_t m, int32_t flag) {
       read_array(rt, in, buf);
       for (int32_t j = 0; j < 4; ++j) at(rt, sf_app_HvCanvas_pic_pos, 3 - j) = ubyte(rt, buf, j);
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
       // The town tables stay partly updated.
     }
@@ -117,10 +107,8 @@ void PicLoad(DojaRuntime& rt, int32_t canvas, int32_t m, int32_t flag) {
     TblLoad(rt, canvas, at(rt, sf_app_HvCanvas_pic_tbl, 3, sel), 0);
   }
   const int32_t g = sf_app_HvCanvas_buf_g;
-  auto set_colour = [&](int32_t r, int32_t gr, int32_t b) {
-    jcall(rt, kGraphics, "setColor", "(I)V", g, rgb(rt, r, gr, b));
-  };
-  auto fill = [&](int32_t x, int32_t y, int32_t w, int32_t h) { jcall(rt, kGraphics, "fillRect", "(IIII)V", g, x, y, w, h); };
+  auto set_colour = [&](int32_t r, int32_t gr, int32_t b) { set_rgb(rt, g, r, gr, b); };
+  auto fill = [&](int32_t x, int32_t y, int32_t w, int32_t h) { fill_rect(rt, g, x, y, w, h); };
   set_colour(200, 200, 200);
   fill(0, 0, 240, 160);
   set_colour(0, 0, 0);
@@ -128,8 +116,7 @@ void PicLoad(DojaRuntime& rt, int32_t canvas, int32_t m, int32_t flag) {
   fill(29, 57, 182, 62);
   set_colour(255, 255, 255);
   fill(2, 162, 236, 76);
-  jcall(rt, kGraphics, "drawImage", "(Lcom/nttdocomo/ui/Image;II)V", g, at(rt, sf_app_HvCanvas_spr_img, 58),
-        int32_t{30}, int32_t{58});
+  draw_image(rt, g, at(rt, sf_app_HvCanvas_spr_img, 58), 30, 58);
   sf_app_HvCanvas_pic_cnt = PicChk(rt);
   sf_app_HvCanvas_machi_w4 = 0;
   sf_app_HvCanvas_machi_w3 = 0;
@@ -153,7 +140,7 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
         const int32_t sheet = read_sheet(rt, in, sizes[k]);
         at(rt, sf_app_HvCanvas_spr_img, k) = sheet;
         ProgressDraw(rt, canvas, 0, 10 + (k + 1) * 90 / 42);
-        gc(rt);
+        java_gc(rt);
         if (k == 0) {
           for (int32_t p = 0; p < 5; ++p) {
             const int32_t palette = get_palette(rt, at(rt, sf_app_HvCanvas_spr_img, 0));
@@ -162,7 +149,7 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
         }
       }
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
     in = DataOpen(rt, 2);
@@ -173,11 +160,11 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
         const int32_t sheet = read_sheet(rt, in, sizes2[k - 42]);
         at(rt, sf_app_HvCanvas_spr_img, k) = sheet;
         ProgressDraw(rt, canvas, 1, (k - 41) * 70 / 15);
-        gc(rt);
+        java_gc(rt);
         if (k >= 50 && k <= 55) PalLoad(rt, k, k + 40);
       }
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
   } catch (const JavaException&) {
@@ -188,14 +175,14 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
     try {
       in = DataOpen(rt, 0);
       for (int32_t i = 0; i < 56; ++i) read_be32(rt, in, buf);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
   }
   try {
     for (int32_t k = 0; k < 56; ++k) {
       ProgressDraw(rt, canvas, 1, 70 + (k + 1) * 30 / 56);
-      gc(rt);
+      java_gc(rt);
       const int32_t x = read_be32(rt, in, buf);
       int32_t rows[6];
       for (int32_t t = 0; t < 6; ++t) rows[t] = tovra::new_int_array(rt, x);
@@ -227,7 +214,7 @@ void SprLoad(DojaRuntime& rt, int32_t canvas) {
       }
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
   ImgLoad(rt, canvas, 0);

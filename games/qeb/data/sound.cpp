@@ -1,11 +1,16 @@
 // Music control, the sounds of data block 5 and the melody archive.
 #include <string>
 
-#include "games/qeb/data/data_common.h"
+#include "games/qeb/classes.h"
+#include "games/common/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace data;
+using tovra::DojaRuntime;
+using tovra::JavaException;
+using namespace tovra::games;
 
 namespace {
 
@@ -39,7 +44,7 @@ namespace HvCanvas {
 
 void bgmPlay(DojaRuntime& rt, int32_t mode, int32_t id) {
   if (id < 0) return;
-  gc(rt);
+  java_gc(rt);
   if (mode == 0) {
     for (int32_t i = 0; i < 16; ++i) stop(rt, at(rt, sf_app_HvCanvas_audio, i));
     for (int32_t i = 0; i < 30; ++i) stop(rt, at(rt, sf_app_HvCanvas_m_audio, i));
@@ -77,7 +82,7 @@ void SoundLoad(DojaRuntime& rt, int32_t canvas) {
       const int32_t n = sf_app_HvCanvas_loop_i;
       int32_t buf = tovra::new_byte_array(rt, sizes[n]);
       read_range(rt, in, buf, 0, sizes[n]);
-      gc(rt);
+      java_gc(rt);
       const int32_t p = presenter(rt, n < 11 ? 0 : 1);
       at(rt, sf_app_HvCanvas_audio, n) = p;
       const int32_t sound = get_sound(rt, buf);
@@ -85,11 +90,11 @@ void SoundLoad(DojaRuntime& rt, int32_t canvas) {
       use_sound(rt, sound);
       set_sound(rt, at(rt, sf_app_HvCanvas_audio, n), at(rt, snd, n));
       set_volume(rt, at(rt, sf_app_HvCanvas_audio, n), volume());
-      gc(rt);
+      java_gc(rt);
       ProgressDraw(rt, canvas, 2, (n + 1) * 35 / 16);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -100,7 +105,7 @@ int32_t mldget(DojaRuntime& rt) {
     result = SpLoadIn(rt, at(rt, sf_app_HvCanvas_mld_flg, 0), at(rt, sf_app_HvCanvas_mld_flg, 1));
     open_data_entry(rt, result);
   } catch (const JavaException& e) {
-    println(rt, "mldget e:" + exception_text(rt, e));
+    java_println(rt, "mldget e:" + exception_text(rt, e));
   }
   return result;
 }
@@ -132,12 +137,12 @@ void mld(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_ch_cnt = tovra::new_int_array(rt, slots);
     sf_app_HvCanvas_ch_pri = tovra::new_int_array(rt, slots);
     for (int32_t i = 0; i < slots; ++i) at(rt, sf_app_HvCanvas_ch_se, i) = 0;
-    const int32_t table = *tovra::field_i32(rt, canvas, 10);  // snd_tbl
+    const int32_t table = HvCanvas_snd_tbl(rt, canvas);
     for (int32_t i = 0; i < 30; ++i) {
       progress = i * 100;
       int32_t bytes = tovra::new_byte_array(rt, sizes[i]);
       read_array(rt, in, bytes);
-      gc(rt);
+      java_gc(rt);
       ++progress;
       const int32_t p = presenter(rt, i < 11 ? 0 : 1);
       at(rt, sf_app_HvCanvas_m_audio, i) = p;
@@ -149,19 +154,19 @@ void mld(DojaRuntime& rt, int32_t canvas) {
       ++progress;
       set_sound(rt, at(rt, sf_app_HvCanvas_m_audio, i), at(rt, table, i));
       ++progress;
-      gc(rt);
+      java_gc(rt);
     }
     for (int32_t j = 0; j < 4; ++j) {
       const int32_t p = presenter(rt, 1);
       at(rt, sf_app_HvCanvas_se_audio, j) = p;
       set_sound(rt, p, at(rt, table, 11));
-      gc(rt);
+      java_gc(rt);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException& e) {
     const std::string text = exception_text(rt, e);
-    println(rt, "mld e:" + text);
+    java_println(rt, "mld e:" + text);
     DialogShow(rt, tovra::new_string(rt, "eee"), tovra::new_string(rt, std::to_string(progress) + "  mld e:" + text));
   }
 }

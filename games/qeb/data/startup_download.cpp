@@ -1,6 +1,7 @@
 // The start-up data download (HvCanvas.DL) with its boot-log rows, and the
 // chapter install (HvCanvas.ScenarioInstall).
 #include "games/common/java_text.h"
+#include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "runtime/doja_runtime.h"
@@ -9,7 +10,6 @@ namespace qeb::QEB_NS::HvCanvas {
 
 using tovra::baload;
 using tovra::DojaRuntime;
-using tovra::field_i32;
 using tovra::iaload;
 using tovra::JavaException;
 using tovra::games::java_gc;
@@ -46,7 +46,7 @@ struct Screen {
   void unlock() { jcall(rt, kGraphics, "unlock", "(Z)V", g, int32_t{1}); }
 };
 
-int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return *iaload(rt, *field_i32(rt, canvas, 3), i); }
+int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return *iaload(rt, HvCanvas_boot_mes(rt, canvas), i); }
 
 int32_t scratchpad_url(DojaRuntime& rt, int32_t pos, int32_t length, bool with_length) {
   JavaStringBuffer sb(rt);

@@ -1,9 +1,13 @@
 // The system block at ScratchPad 0 and the flag array at 409600.
-#include "games/qeb/data/data_common.h"
+#include "games/common/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace data;
+using tovra::DojaRuntime;
+using tovra::JavaException;
+using namespace tovra::games;
 
 namespace {
 constexpr int32_t kFlagPos = 409600;
@@ -17,7 +21,7 @@ void SysLoad(DojaRuntime& rt) {
     int32_t in = open_data_input(rt, kSysUrl);
     for (int32_t i = 0; i < 75; ++i) sys(rt, i) = read_int(rt, in);
     close_data_input(rt, in);
-    gc(rt);
+    java_gc(rt);
     sf_app_HvCanvas_snd_lv = sys(rt, 53);
 #if QEB_BUILD_EN
     sf_app_HvCanvas_bas_max_flg = sys(rt, 70);
@@ -34,7 +38,7 @@ void SysSave(DojaRuntime& rt) {
     for (int32_t i = 0; i < 75; ++i) write_int(rt, out, sys(rt, i));
     flush_data_output(rt, out);
     close_data_output(rt, out);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
   FlagSave(rt);

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "games/qeb/classes.h"
-#include "games/qeb/data/data_common.h"
+#include "games/common/jlib.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace data;
+using tovra::DojaRuntime;
+using tovra::JavaException;
+using namespace tovra::games;
 
 namespace HvCanvas {
 
@@ -16,12 +20,13 @@ namespace {
 
 // The name part of a record: a fixed-length text read on its own, so that a
 // failed number part still leaves the name, and the other way round.
-void read_name_field(DojaRuntime& rt, int32_t rec, int32_t field, int32_t names, int32_t length) {
+void read_name_field(DojaRuntime& rt, int32_t rec, int32_t& (*field)(DojaRuntime&, int32_t), int32_t names,
+                     int32_t length) {
   try {
     int32_t buf = tovra::new_byte_array(rt, length);
     read_array(rt, names, buf);
     const int32_t name = string_before_zero(rt, buf);
-    *tovra::field_i32(rt, rec, field) = name;
+    field(rt, rec) = name;
   } catch (const JavaException&) {
   }
 }
@@ -39,7 +44,7 @@ void TipTblLoad(DojaRuntime& rt, int32_t canvas) {
       if (i % 20 == 0) ProgressDraw(rt, canvas, 2, 38 + (i + 1) / 20);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -47,22 +52,22 @@ void TipTblLoad(DojaRuntime& rt, int32_t canvas) {
 void TblReadD(DojaRuntime& rt, int32_t rec, int32_t n, int32_t in) {
   try {
     jcall(rt, "java/lang/Object", "<init>", "()V", rec);
-    *tovra::field_i32(rt, rec, 0) = n;
+    TblRec_no(rt, rec) = n;
     int32_t buf = tovra::new_byte_array(rt, 4);
     read_array(rt, in, buf);
-    *tovra::field_i32(rt, rec, 1) = ubyte(rt, buf, 3);
-    *tovra::field_i32(rt, rec, 2) = ubyte(rt, buf, 2);
-    *tovra::field_i32(rt, rec, 3) = ubyte(rt, buf, 1);
-    *tovra::field_i32(rt, rec, 4) = ubyte(rt, buf, 0) & 63;
-    *tovra::field_i32(rt, rec, 5) = ubyte(rt, buf, 0) >> 6;
+    TblRec_pose(rt, rec) = ubyte(rt, buf, 3);
+    TblRec_gra(rt, rec) = ubyte(rt, buf, 2);
+    TblRec_eff(rt, rec) = ubyte(rt, buf, 1);
+    TblRec_state(rt, rec) = ubyte(rt, buf, 0) & 63;
+    TblRec_mark(rt, rec) = ubyte(rt, buf, 0) >> 6;
     read_array(rt, in, buf);
     const int32_t b7 = ubyte(rt, buf, 3);
-    *tovra::field_i32(rt, rec, 6) = b7 >> 3 & 3;
-    *tovra::field_i32(rt, rec, 7) = b7 >> 2 & 1;
-    *tovra::field_i32(rt, rec, 8) = b7 >> 1 & 1;
-    *tovra::field_i32(rt, rec, 9) = b7 & 1;
-    *tovra::field_i32(rt, rec, 10) = ubyte(rt, buf, 2);
-    *tovra::field_i32(rt, rec, 11) = ubyte(rt, buf, 1);
+    TblRec_hit_type(rt, rec) = b7 >> 3 & 3;
+    TblRec_w7(rt, rec) = b7 >> 2 & 1;
+    TblRec_gnd_flg(rt, rec) = b7 >> 1 & 1;
+    TblRec_brk_flg(rt, rec) = b7 & 1;
+    TblRec_prm(rt, rec) = ubyte(rt, buf, 2);
+    TblRec_dim(rt, rec) = ubyte(rt, buf, 1);
   } catch (const JavaException&) {
   }
 }
@@ -80,38 +85,39 @@ void TblReadC(DojaRuntime& rt, int32_t, int32_t in) {
 
 void TipRead(DojaRuntime& rt, int32_t tip, int32_t n, int32_t numbers, int32_t names) {
   try {
-    *tovra::field_i32(rt, tip, 0) = n;
+    Tip_tid(rt, tip) = n;
     int32_t buf = tovra::new_byte_array(rt, 4);
     read_array(rt, numbers, buf);
-    *tovra::field_i32(rt, tip, 1) = ubyte(rt, buf, 0);
-    *tovra::field_i32(rt, tip, 2) = ubyte(rt, buf, 1);
-    *tovra::field_i32(rt, tip, 3) = ubyte(rt, buf, 2) * 256 + ubyte(rt, buf, 3);
+    Tip_t_kind(rt, tip) = ubyte(rt, buf, 0);
+    Tip_rank(rt, tip) = ubyte(rt, buf, 1);
+    Tip_power(rt, tip) = ubyte(rt, buf, 2) * 256 + ubyte(rt, buf, 3);
     read_array(rt, numbers, buf);
-    *tovra::field_i32(rt, tip, 4) = ubyte(rt, buf, 0) >> 4;
-    *tovra::field_i32(rt, tip, 5) = ubyte(rt, buf, 0) & 15;
-    *tovra::field_i32(rt, tip, 6) = ubyte(rt, buf, 1);
-    *tovra::field_i32(rt, tip, 7) = ubyte(rt, buf, 2);
-    *tovra::field_i32(rt, tip, 8) = ubyte(rt, buf, 3);
+    Tip_elem(rt, tip) = ubyte(rt, buf, 0) >> 4;
+    Tip_icon(rt, tip) = ubyte(rt, buf, 0) & 15;
+    Tip_mes_no(rt, tip) = ubyte(rt, buf, 1);
+    Tip_mb(rt, tip) = ubyte(rt, buf, 2);
+    Tip_waza_no(rt, tip) = ubyte(rt, buf, 3);
   } catch (const JavaException&) {
   }
-  read_name_field(rt, tip, 9, names, 16);
+  read_name_field(rt, tip, Tip_name, names, 16);
 }
 
 void TblReadA(DojaRuntime& rt, int32_t mail, int32_t n, int32_t numbers, int32_t titles) {
   try {
     jcall(rt, "java/lang/Object", "<init>", "()V", mail);
-    *tovra::field_i32(rt, mail, 0) = n;
-    for (int32_t f = 1; f <= 4; ++f) {
+    MailRec_no(rt, mail) = n;
+    // The four header bytes in turn, each stored as soon as it is read.
+    for (int32_t& (*field)(DojaRuntime&, int32_t) : {MailRec_face, MailRec_from, MailRec_to, MailRec_head3}) {
       const int32_t b = read_byte(rt, numbers);
-      *tovra::field_i32(rt, mail, f) = b;
+      field(rt, mail) = b;
     }
-    const int32_t from = at(rt, sf_app_HvCanvas_mail_from, *tovra::field_i32(rt, mail, 2));
-    *tovra::field_i32(rt, mail, 6) = from;
-    const int32_t to = at(rt, sf_app_HvCanvas_mail_to, *tovra::field_i32(rt, mail, 3));
-    *tovra::field_i32(rt, mail, 7) = to;
+    const int32_t from = at(rt, sf_app_HvCanvas_mail_from, MailRec_from(rt, mail));
+    MailRec_from_name(rt, mail) = from;
+    const int32_t to = at(rt, sf_app_HvCanvas_mail_to, MailRec_to(rt, mail));
+    MailRec_to_name(rt, mail) = to;
   } catch (const JavaException&) {
   }
-  read_name_field(rt, mail, 8, titles, 30);
+  read_name_field(rt, mail, MailRec_title, titles, 30);
 }
 
 void TblReadB(DojaRuntime& rt, int32_t part, int32_t, int32_t numbers, int32_t names) {
@@ -119,11 +125,11 @@ void TblReadB(DojaRuntime& rt, int32_t part, int32_t, int32_t numbers, int32_t n
     jcall(rt, "java/lang/Object", "<init>", "()V", part);
     int32_t buf = tovra::new_byte_array(rt, 4);
     read_array(rt, numbers, buf);
-    *tovra::field_i32(rt, part, 0) = ubyte(rt, buf, 3);
-    *tovra::field_i32(rt, part, 1) = ubyte(rt, buf, 0) * 256 + ubyte(rt, buf, 1);
+    NameRec_size(rt, part) = ubyte(rt, buf, 3);
+    NameRec_hp_bonus(rt, part) = ubyte(rt, buf, 0) * 256 + ubyte(rt, buf, 1);
   } catch (const JavaException&) {
   }
-  read_name_field(rt, part, 2, names, 16);
+  read_name_field(rt, part, NameRec_name, names, 16);
 }
 
 void PaTblLoad(DojaRuntime& rt, int32_t) {
@@ -141,7 +147,7 @@ void PaTblLoad(DojaRuntime& rt, int32_t) {
       at(rt, sf_app_HvCanvas_pa_tbl, r, 8) = w >> 20;
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -156,7 +162,7 @@ void ChapterTblLoad(DojaRuntime& rt, int32_t) {
       for (int32_t j = 0; j < 4; ++j) at(rt, sf_app_HvCanvas_chap_tbl, 4 * g + 1 + j) = ubyte(rt, buf, 3 - j);
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
   sf_app_HvCanvas_key_push = 0;  // a key pressed during the load is dropped
@@ -173,7 +179,7 @@ void ChapterMapLoad(DojaRuntime& rt, int32_t, int32_t mode) {
         at(rt, m % 2 != 0 ? sf_app_HvCanvas_machi_flg_b : sf_app_HvCanvas_machi_flg_a, m / 2) = v;
       }
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
     try {
@@ -188,7 +194,7 @@ void ChapterMapLoad(DojaRuntime& rt, int32_t, int32_t mode) {
       }
       at(rt, sf_app_HvCanvas_machi_ev, 20, 0) = 1;
       close_input(rt, in);
-      gc(rt);
+      java_gc(rt);
     } catch (const JavaException&) {
     }
     return;
@@ -204,7 +210,7 @@ void ChapterMapLoad(DojaRuntime& rt, int32_t, int32_t mode) {
       for (int32_t k = 0; k < 4; ++k) at(rt, sf_app_HvCanvas_ev_tbl_c, i, k) = w >> (8 + 2 * k) & 3;
     }
     close_input(rt, in);
-    gc(rt);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -217,7 +223,7 @@ int32_t dataGetRes(DojaRuntime& rt, int32_t n) {
     if (n < 0) throw JavaException(1, "iaload", n, 3);
     return open_input(rt, kNames[n]);
   } catch (const JavaException& e) {
-    println(rt, std::to_string(n) + " dataGetRes e:" + exception_text(rt, e));
+    java_println(rt, std::to_string(n) + " dataGetRes e:" + exception_text(rt, e));
     return 0;
   }
 }

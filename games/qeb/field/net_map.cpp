@@ -1,14 +1,14 @@
 // Net map loading: the shared tables, the cell grid and the per-map records
 // of the Viruruduri, the floor drawn once into the nine map images, and the
 // object marks in the cell grid.
-#include "games/qeb/boot/jlib.h"
+#include "games/common/jlib.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS::HvCanvas {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::iaload;
@@ -21,8 +21,8 @@ constexpr int32_t kRows = 18;
 // One read of up to four bytes into buf; a short read keeps the bytes of the
 // previous read where nothing came.
 int32_t read_word(DojaRuntime& rt, int32_t stream, int32_t buf) {
-  jl::read(rt, stream, buf);
-  return jl::ub(rt, buf, 0) << 24 | jl::ub(rt, buf, 1) << 16 | jl::ub(rt, buf, 2) << 8 | jl::ub(rt, buf, 3);
+  read_array(rt, stream, buf);
+  return ubyte(rt, buf, 0) << 24 | ubyte(rt, buf, 1) << 16 | ubyte(rt, buf, 2) << 8 | ubyte(rt, buf, 3);
 }
 
 // Shared tables of every map: colour schemes, attribute words, encounters.
@@ -32,10 +32,10 @@ void read_tables(DojaRuntime& rt, int32_t buf) {
     for (int32_t i = 0; i < 14; ++i) *iaload(rt, HV(net_bg_no), i) = read_word(rt, s, buf);
     for (int32_t i = 0; i < 69; ++i) *iaload(rt, HV(map_enc), i) = read_word(rt, s, buf);
     for (int32_t m = 0; m < 69; ++m) {
-      for (int32_t k = 0; k < 3; ++k) *jl::at2(rt, HV(map_tbl3), m, k) = read_word(rt, s, buf);
+      for (int32_t k = 0; k < 3; ++k) at(rt, HV(map_tbl3), m, k) = read_word(rt, s, buf);
     }
-    jl::close(rt, s);
-    jl::gc(rt);
+    close_input(rt, s);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -43,17 +43,17 @@ void read_tables(DojaRuntime& rt, int32_t buf) {
 // The 432 four-bit cells of map m, two to a byte, the earlier one high.
 void read_cells(DojaRuntime& rt, int32_t m, int32_t buf) {
   try {
-    jl::gc(rt);
+    java_gc(rt);
     int32_t s = DataOpen(rt, 6);
-    jl::skip(rt, s, static_cast<int64_t>(m) * 216);
+    skip(rt, s, static_cast<int64_t>(m) * 216);
     for (int32_t o = 0; o < kCols * kRows; o += 8) {
-      jl::read(rt, s, buf);
+      read_array(rt, s, buf);
       for (int32_t j = 0; j < 8; ++j) {
-        int32_t b = jl::ub(rt, buf, j / 2);
+        int32_t b = ubyte(rt, buf, j / 2);
         *iaload(rt, HV(map_tile), o + j) = (b >> ((j % 2 == 0) ? 4 : 0)) & 15;
       }
     }
-    jl::close(rt, s);
+    close_input(rt, s);
   } catch (const JavaException&) {
   }
 }
@@ -62,7 +62,7 @@ void read_cells(DojaRuntime& rt, int32_t m, int32_t buf) {
 void read_records(DojaRuntime& rt, int32_t m, int32_t buf) {
   try {
     int32_t s = SpBlockOpen(rt, 3);
-    jl::skip(rt, s, static_cast<int64_t>(m) * 48);
+    skip(rt, s, static_cast<int64_t>(m) * 48);
     for (int32_t pair = 0; pair < 2; ++pair) {
       int32_t w = read_word(rt, s, buf);
       *iaload(rt, HV(map_info), 2 * pair) = w & 0xFFFF;  // the lower-numbered warp is stored second
@@ -76,7 +76,7 @@ void read_records(DojaRuntime& rt, int32_t m, int32_t buf) {
       *iaload(rt, rec, 2) = (w >> 14) & 31;
       *iaload(rt, rec, 3) = (w >> 19) & 31;
       // The flag row is the current map's, which every caller has set to m.
-      if (*iaload(rt, rec, 0) == 0 && *iaload(rt, rec, 1) == 0) *jl::at2(rt, HV(ev_tbl_a), HV(map_no), k) = 0;
+      if (*iaload(rt, rec, 0) == 0 && *iaload(rt, rec, 1) == 0) at(rt, HV(ev_tbl_a), HV(map_no), k) = 0;
       if (*iaload(rt, rec, 0) == 1) *iaload(rt, rec, 1) *= 10;  // money is stored in tens
     }
     for (int32_t k = 0; k < 2; ++k) {
@@ -98,8 +98,8 @@ void read_records(DojaRuntime& rt, int32_t m, int32_t buf) {
       *iaload(rt, rec, 4) = (w >> 21) & 31;
       *iaload(rt, rec, 5) = (w >> 26) & 31;
     }
-    jl::close(rt, s);
-    jl::gc(rt);
+    close_input(rt, s);
+    java_gc(rt);
   } catch (const JavaException&) {
   }
 }
@@ -108,23 +108,23 @@ void read_records(DojaRuntime& rt, int32_t m, int32_t buf) {
 // at the top of the band below when it sits in a band's last row.
 void floor_cell(DojaRuntime& rt, int32_t cell, int32_t x, int32_t y) {
   const int32_t img = *iaload(rt, HV(spr_img), 45);
-  const int32_t sx = *jl::at2(rt, HV(spr_sx), 45, cell);
-  const int32_t sy = *jl::at2(rt, HV(spr_sy), 45, cell);
+  const int32_t sx = at(rt, HV(spr_sx), 45, cell);
+  const int32_t sy = at(rt, HV(spr_sy), 45, cell);
   const int32_t dx = (x % 8) * 30;
   const int32_t dy = (y % 8) * 30;
-  jl::draw_image(rt, *iaload(rt, HV(map_img), (y / 8) * 3 + x / 8), img, dx, dy, sx, sy, 30, 38);
+  draw_region(rt, *iaload(rt, HV(map_img), (y / 8) * 3 + x / 8), img, dx, dy, sx, sy, 30, 38);
   if (y % 8 == 7 && y < 16) {
-    jl::draw_image(rt, *iaload(rt, HV(map_img), ((y + 1) / 8) * 3 + x / 8), img, dx, -30, sx, sy, 30, 38);
+    draw_region(rt, *iaload(rt, HV(map_img), ((y + 1) / 8) * 3 + x / 8), img, dx, -30, sx, sy, 30, 38);
   }
 }
 
 void obstacle_cell(DojaRuntime& rt, int32_t x, int32_t y) {
   const int32_t dx = (x % 8) * 30;
   const int32_t dy = (y % 8) * 30;
-  jl::draw_image(rt, *iaload(rt, HV(map_img), (y / 8) * 3 + x / 8), *iaload(rt, HV(spr_img), 46),
-                 dx + *jl::at2(rt, HV(spr_ox), 46, 0), dy + *jl::at2(rt, HV(spr_oy), 46, 0),
-                 *jl::at2(rt, HV(spr_sx), 46, 0), *jl::at2(rt, HV(spr_sy), 46, 0), *jl::at2(rt, HV(spr_w), 46, 0),
-                 *jl::at2(rt, HV(spr_h), 46, 0));
+  draw_region(rt, *iaload(rt, HV(map_img), (y / 8) * 3 + x / 8), *iaload(rt, HV(spr_img), 46),
+                 dx + at(rt, HV(spr_ox), 46, 0), dy + at(rt, HV(spr_oy), 46, 0),
+                 at(rt, HV(spr_sx), 46, 0), at(rt, HV(spr_sy), 46, 0), at(rt, HV(spr_w), 46, 0),
+                 at(rt, HV(spr_h), 46, 0));
 }
 
 // Marks an object's cell. A position outside the grid array (the fields
@@ -159,8 +159,8 @@ void MapLoad(DojaRuntime& rt, int32_t canvas, int32_t map, int32_t arrival) {
   HV(bg_b) = (scheme >> 16) & 255;
   for (int32_t i = 0; i < 9; ++i) {
     int32_t g = *iaload(rt, HV(map_img), i);
-    jl::set_color(rt, g, jl::rgb(rt, HV(bg_r), HV(bg_g), HV(bg_b)));
-    jl::fill_rect(rt, g, 0, 0, 240, 248);
+    set_color(rt, g, rgb(rt, HV(bg_r), HV(bg_g), HV(bg_b)));
+    fill_rect(rt, g, 0, 0, 240, 248);
   }
 
   const int32_t col_no = HV(vod_slot_col);
@@ -211,7 +211,7 @@ void MapLoad(DojaRuntime& rt, int32_t canvas, int32_t map, int32_t arrival) {
     const int32_t r = *iaload(rt, rec, 3);
     *iaload(rt, rec, 2) = c * 30 + 120;
     *iaload(rt, rec, 3) = r * 30 + 124;
-    if (*jl::at2(rt, HV(ev_tbl_a), HV(map_no), k) != 0) mark(rt, c, r, 32 + k);
+    if (at(rt, HV(ev_tbl_a), HV(map_no), k) != 0) mark(rt, c, r, 32 + k);
   }
   for (int32_t k = 0; k < 2; ++k) {
     int32_t rec = *iaload(rt, HV(map_ev5), k);
@@ -219,7 +219,7 @@ void MapLoad(DojaRuntime& rt, int32_t canvas, int32_t map, int32_t arrival) {
     const int32_t r = *iaload(rt, rec, 4);
     *iaload(rt, rec, 3) = c * 30 + 120;
     *iaload(rt, rec, 4) = r * 30 + 124;
-    if (*jl::at2(rt, HV(ev_tbl_b), HV(map_no), k) != 0) mark(rt, c, r, 64 + k);
+    if (at(rt, HV(ev_tbl_b), HV(map_no), k) != 0) mark(rt, c, r, 64 + k);
   }
   for (int32_t k = 0; k < 4; ++k) {
     int32_t rec = *iaload(rt, HV(map_ev6), k);
@@ -227,7 +227,7 @@ void MapLoad(DojaRuntime& rt, int32_t canvas, int32_t map, int32_t arrival) {
     const int32_t r = *iaload(rt, rec, 5);
     *iaload(rt, rec, 4) = c * 30 + 120;
     *iaload(rt, rec, 5) = r * 30 + 124;
-    if (*jl::at2(rt, HV(ev_tbl_c), HV(map_no), k) != 0 && *iaload(rt, rec, 3) > 0) {
+    if (at(rt, HV(ev_tbl_c), HV(map_no), k) != 0 && *iaload(rt, rec, 3) > 0) {
       mark(rt, c, r, (cell_at(rt, c, r) << 16) + 128 + k);
     }
   }

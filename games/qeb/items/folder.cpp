@@ -1,32 +1,28 @@
 // The chip folder: its object, its reset before a battle, the folder rules,
 // and the check of the town picture slots.
-#include "games/qeb/boot/jlib.h"
+#include "games/qeb/classes.h"
+#include "games/common/jlib.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
-using tovra::field_i32;
 using tovra::iaload;
-
-namespace {
-enum FolderField : int32_t { kEnt = 0, kDealt = 1, kLeft = 2, kMegaN = 3, kGigaN = 4, kNum = 5, kSpare = 6 };
-}  // namespace
 
 namespace Folder {
 
 void init(DojaRuntime& rt, int32_t self) {
   int32_t a = tovra::new_int_array(rt, 30);
-  *field_i32(rt, self, kEnt) = a;
+  Folder_ent(rt, self) = a;
   a = tovra::new_int_array(rt, 30);
-  *field_i32(rt, self, kDealt) = a;
+  Folder_dealt(rt, self) = a;
   a = tovra::new_int_array(rt, 510);
-  *field_i32(rt, self, kNum) = a;
+  Folder_num(rt, self) = a;
   a = tovra::new_int_array(rt, 200);
-  *field_i32(rt, self, kSpare) = a;
+  Folder_spare(rt, self) = a;
 }
 
 }  // namespace Folder
@@ -34,30 +30,30 @@ void init(DojaRuntime& rt, int32_t self) {
 namespace HvCanvas {
 
 void FolderReset(DojaRuntime& rt, int32_t folder) {
-  const int32_t dealt = *field_i32(rt, folder, kDealt);
+  const int32_t dealt = Folder_dealt(rt, folder);
   for (int32_t i = 0; i < 30; ++i) *iaload(rt, dealt, i) = 0;
   for (int32_t i = 0; i < 10; ++i) *iaload(rt, HV(cus_tip), i) = -1;
-  *field_i32(rt, folder, kLeft) = 30;
+  Folder_left(rt, folder) = 30;
 }
 
 int32_t TipCount(DojaRuntime& rt, int32_t folder) {
-  *field_i32(rt, folder, kMegaN) = 0;
-  *field_i32(rt, folder, kGigaN) = 0;
-  const int32_t num = *field_i32(rt, folder, kNum);
+  Folder_mega_n(rt, folder) = 0;
+  Folder_giga_n(rt, folder) = 0;
+  const int32_t num = Folder_num(rt, folder);
   for (int32_t i = 0; i < 200; ++i) *iaload(rt, num, i) = 0;
-  const int32_t ent = *field_i32(rt, folder, kEnt);
+  const int32_t ent = Folder_ent(rt, folder);
   for (int32_t i = 0; i < 30; ++i) {
     const int32_t id = (*iaload(rt, HV(tip_tbl), *iaload(rt, ent, i)) >> 8) & 0xFF;
     int32_t* copies = iaload(rt, num, id);
     *copies += 1;
     if (id > 176) {
-      *field_i32(rt, folder, kGigaN) += 1;
+      Folder_giga_n(rt, folder) += 1;
       if (*copies > 1) return 3;
-      if (*field_i32(rt, folder, kGigaN) > HV(giga_max)) return 5;
+      if (Folder_giga_n(rt, folder) > HV(giga_max)) return 5;
     } else if (id >= 125) {
-      *field_i32(rt, folder, kMegaN) += 1;
+      Folder_mega_n(rt, folder) += 1;
       if (*copies > 1) return 2;
-      if (*field_i32(rt, folder, kMegaN) > HV(mega_max)) return 4;
+      if (Folder_mega_n(rt, folder) > HV(mega_max)) return 4;
     } else if (id >= 1) {
       if (*copies > 4) return 1;
     }
@@ -66,7 +62,7 @@ int32_t TipCount(DojaRuntime& rt, int32_t folder) {
 }
 
 int32_t TipAdd(DojaRuntime& rt, int32_t folder, int32_t pos, int32_t entry) {
-  const int32_t ent = *field_i32(rt, folder, kEnt);
+  const int32_t ent = Folder_ent(rt, folder);
   const int32_t old = *iaload(rt, ent, pos);
   *iaload(rt, ent, pos) = entry;
   TipCollect(rt, (*iaload(rt, HV(tip_tbl), entry) >> 8) & 0xFF);
@@ -76,7 +72,8 @@ int32_t TipAdd(DojaRuntime& rt, int32_t folder, int32_t pos, int32_t entry) {
   return code;
 }
 
-void FlagClear(DojaRuntime& rt, int32_t object, int32_t i) { *iaload(rt, *field_i32(rt, object, 0), i) = 0; }
+// The object's first field is an int array (for a folder its chip entries).
+void FlagClear(DojaRuntime& rt, int32_t object, int32_t i) { *iaload(rt, Folder_ent(rt, object), i) = 0; }
 
 // The three picture rows are pic_chk, the per-town selections machi_ev and the
 // flag hito_ex (the names the picture screens use for them are pic_tbl,
@@ -86,9 +83,9 @@ int32_t PicChk(DojaRuntime& rt) {
   int32_t n = 0;
   const int32_t sel = *iaload(rt, HV(machi_ev), HV(machi_no));
   for (int32_t k = 0; k < 2; ++k) {
-    if (*jl::at2(rt, HV(pic_chk), k, *iaload(rt, sel, k)) < 31) n += 1;
+    if (at(rt, HV(pic_chk), k, *iaload(rt, sel, k)) < 31) n += 1;
   }
-  if (*jl::at2(rt, HV(pic_chk), 2, *iaload(rt, sel, 2)) % 100 < 31) HV(hito_ex) = 1;
+  if (at(rt, HV(pic_chk), 2, *iaload(rt, sel, 2)) % 100 < 31) HV(hito_ex) = 1;
   return n;
 }
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "games/qeb/boot/jlib.h"
+#include "games/qeb/classes.h"
+#include "games/common/jlib.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
 
 namespace qeb::QEB_NS::HvCanvas {
 
+using namespace tovra::games;
 using tovra::DojaRuntime;
-using tovra::field_i32;
 using tovra::iaload;
 
 namespace {
@@ -23,8 +23,8 @@ constexpr int32_t kMaxBalance = 9999999;
 int32_t copies(int32_t word) { return (word >> 16) & 255; }
 
 // A Tip record's int field by tip number.
-int32_t tip_field(DojaRuntime& rt, int32_t tip_no, int32_t field) {
-  return *field_i32(rt, *iaload(rt, HV(tip), tip_no), field);
+int32_t tip_field(DojaRuntime& rt, int32_t tip_no, int32_t& (*field)(DojaRuntime&, int32_t)) {
+  return field(rt, *iaload(rt, HV(tip), tip_no));
 }
 
 std::string utf8_of(uint32_t cp) {
@@ -119,7 +119,7 @@ int32_t GetItem(DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t dir, int3
     case 6: {
       int32_t b = HV(max_hp);
       for (int32_t h = 23; h <= 28; ++h) {
-        b -= *iaload(rt, HV(part_cnt), h) * *field_i32(rt, *iaload(rt, HV(part_name), h), 1);
+        b -= *iaload(rt, HV(part_cnt), h) * NameRec_hp_bonus(rt, *iaload(rt, HV(part_name), h));
       }
       const bool halved = *iaload(rt, HV(part_cnt), 22) != 0;
       if (halved) b = 2 * b;
@@ -174,12 +174,12 @@ void TipSort(DojaRuntime& rt, int32_t canvas, int32_t key) {
     const int32_t tip_no = (w >> 8) & 255;
     switch (key) {
       case 0: return tip_no * 256 + (255 - (w & 255));
-      case 1: return tip_field(rt, tip_no, 2);
+      case 1: return tip_field(rt, tip_no, Tip_rank);
       case 2: return w & 255;
-      case 3: return tip_field(rt, tip_no, 3);
-      case 4: return (tip_field(rt, tip_no, 4) + 4) % 5;
+      case 3: return tip_field(rt, tip_no, Tip_power);
+      case 4: return (tip_field(rt, tip_no, Tip_elem) + 4) % 5;
       case 5: return copies(w);
-      default: return tip_field(rt, tip_no, 7);
+      default: return tip_field(rt, tip_no, Tip_mb);
     }
   };
   bool sort = key >= 1 && key <= 6;
@@ -208,20 +208,20 @@ void TipSort(DojaRuntime& rt, int32_t canvas, int32_t key) {
 
 int32_t TipName(DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t val) {
   (void)canvas;
-  auto word = [&](int32_t i) { return jl::text(rt, *iaload(rt, HV(vod_str), i)); };
+  auto word = [&](int32_t i) { return text(rt, *iaload(rt, HV(vod_str), i)); };
   const std::string number = std::to_string(val);
   std::string label;
   switch (kind) {
     case 0: {
       const int32_t w = *iaload(rt, HV(tip_tbl), val);
       const int32_t code = w & 255;
-      label = jl::text(rt, tip_field(rt, (w >> 8) & 255, 9)) + " " +
+      label = text(rt, tip_field(rt, (w >> 8) & 255, Tip_name)) + " " +
               (code == 100 ? std::string("*") : utf8_of(static_cast<uint32_t>(64 + code)));
       break;
     }
     case 1: label = number + word(20); break;
     case 2: label = kEnBuild ? number + word(31) : word(30) + number + word(31); break;
-    case 3: label = jl::text(rt, *field_i32(rt, *iaload(rt, HV(part_name), val), 2)); break;
+    case 3: label = text(rt, NameRec_name(rt, *iaload(rt, HV(part_name), val))); break;
     case 4: label = word(2); break;
     case 5: label = word(26) + number; break;
     case 6: label = word(25); break;

@@ -1,5 +1,6 @@
 // HvCanvas.Save with the server upload, HvCanvas.Load and HvCanvas.StatusCalc.
 #include "games/common/java_text.h"
+#include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/save/save_record.h"
 #include "games/qeb/statics.h"
@@ -8,7 +9,6 @@
 namespace qeb::QEB_NS::HvCanvas {
 
 using tovra::DojaRuntime;
-using tovra::field_i32;
 using tovra::iaload;
 using tovra::JavaException;
 using tovra::games::java_gc;
@@ -231,7 +231,7 @@ void Load(DojaRuntime& rt, int32_t canvas, int32_t n) {
 
 int32_t StatusCalc(DojaRuntime& rt, int32_t, int32_t n) {
   auto count = [&](int32_t k) -> int32_t& { return *iaload(rt, sf_app_HvCanvas_part_cnt, k); };
-  auto bonus = [&](int32_t k) { return *field_i32(rt, *iaload(rt, sf_app_HvCanvas_part_name, k), 1); };
+  auto bonus = [&](int32_t k) { return NameRec_hp_bonus(rt, *iaload(rt, sf_app_HvCanvas_part_name, k)); };
   if (n != 2) {
     for (int32_t k = 23; k <= 28; ++k) sf_app_HvCanvas_max_hp -= count(k) * bonus(k);
     if (count(22) != 0) sf_app_HvCanvas_max_hp *= 2;

@@ -1,24 +1,24 @@
 // The layout of the save record. Each group of words is written by build and
 // read back by apply with the exact inverse of its packing; a value is added
 // into its field unmasked, so only in-range values come back unchanged.
+#include "games/qeb/classes.h"
 #include "games/qeb/save/save_record.h"
 
+#include "games/common/jio.h"
 #include "games/qeb/statics.h"
 #include "runtime/doja_runtime.h"
 
 namespace qeb::QEB_NS::save_record {
 
 using tovra::DojaRuntime;
-using tovra::field_i32;
 using tovra::iaload;
+using tovra::games::at;
 
 namespace {
 
-int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
-int32_t& at2(DojaRuntime& rt, int32_t array, int32_t i, int32_t j) { return *iaload(rt, *iaload(rt, array, i), j); }
-int32_t folder_entries(DojaRuntime& rt, int32_t f) { return *field_i32(rt, at(rt, sf_app_HvCanvas_folder, f), 0); }
-int32_t& folder_field(DojaRuntime& rt, int32_t f, int32_t field) {
-  return *field_i32(rt, at(rt, sf_app_HvCanvas_folder, f), field);
+int32_t folder_entries(DojaRuntime& rt, int32_t f) { return Folder_ent(rt, at(rt, sf_app_HvCanvas_folder, f)); }
+int32_t& folder_field(DojaRuntime& rt, int32_t f, int32_t& (*field)(DojaRuntime&, int32_t)) {
+  return field(rt, at(rt, sf_app_HvCanvas_folder, f));
 }
 
 // Plain scalars of words 0..20 (word 14, the packed pair, is handled apart).
@@ -134,7 +134,7 @@ int32_t build(DojaRuntime& rt) {
     if (int32_t* s = tail_scalar(w)) word(w) = *s;
   for (int32_t i = 0; i < 21; ++i) {
     int32_t v = 0;
-    for (int32_t k = 0; k < 4; ++k) v += at2(rt, sf_app_HvCanvas_machi_ev, i, k) << (8 * k);
+    for (int32_t k = 0; k < 4; ++k) v += at(rt, sf_app_HvCanvas_machi_ev, i, k) << (8 * k);
     word(286 + i) = v;
   }
   for (const PackedRun& run : kByteRuns) {
@@ -146,13 +146,13 @@ int32_t build(DojaRuntime& rt) {
   }
   for (int32_t i = 0; i < 9; ++i) {  // cyber_flg: four flags per map, eight maps a word
     int32_t v = 0;
-    for (int32_t j = 0; j < 32; ++j) v += (at2(rt, sf_app_HvCanvas_ev_tbl_a, 8 * i + j / 4, j % 4) & 1) << j;
+    for (int32_t j = 0; j < 32; ++j) v += (at(rt, sf_app_HvCanvas_ev_tbl_a, 8 * i + j / 4, j % 4) & 1) << j;
     word(317 + i) = v;
   }
   for (int32_t i = 0; i < 9; ++i) {  // cyber_sel: two 2-bit values per map in 4 bits
     int32_t v = 0;
     for (int32_t j = 0; j < 8; ++j)
-      v += (at2(rt, sf_app_HvCanvas_ev_tbl_b, 8 * i + j, 0) + 4 * at2(rt, sf_app_HvCanvas_ev_tbl_b, 8 * i + j, 1))
+      v += (at(rt, sf_app_HvCanvas_ev_tbl_b, 8 * i + j, 0) + 4 * at(rt, sf_app_HvCanvas_ev_tbl_b, 8 * i + j, 1))
            << (4 * j);
     word(326 + i) = v;
   }
@@ -160,13 +160,13 @@ int32_t build(DojaRuntime& rt) {
     int32_t v = 0;
     for (int32_t j = 0; j < 4; ++j) {
       int32_t b = 0;
-      for (int32_t m = 0; m < 4; ++m) b += at2(rt, sf_app_HvCanvas_ev_tbl_c, 4 * i + j, m) << (2 * m);
+      for (int32_t m = 0; m < 4; ++m) b += at(rt, sf_app_HvCanvas_ev_tbl_c, 4 * i + j, m) << (2 * m);
       v += b << (8 * j);
     }
     word(335 + i) = v;
   }
   for (int32_t r = 0; r < 2; ++r)  // teki_list, entries 0..9 of each row
-    for (int32_t c = 0; c < 10; ++c) word(373 + 10 * r + c) = at2(rt, sf_app_HvCanvas_score_rec, r, c);
+    for (int32_t c = 0; c < 10; ++c) word(373 + 10 * r + c) = at(rt, sf_app_HvCanvas_score_rec, r, c);
   {
     int32_t v = 0;
     for (int32_t i = 0; i < 12; ++i) v += at(rt, sf_app_HvCanvas_ev_flg12, i) << (2 * i);  // boss_lv
@@ -178,15 +178,15 @@ int32_t build(DojaRuntime& rt) {
   for (int32_t s = 0; s < 8; ++s) {  // shop_stock
     for (int32_t j = 0; j < 3; ++j) {
       int32_t v = 0;
-      for (int32_t k = 0; k < 4; ++k) v += at2(rt, sf_app_HvCanvas_shop_goods, s, 4 * j + k) << (8 * k);
+      for (int32_t k = 0; k < 4; ++k) v += at(rt, sf_app_HvCanvas_shop_goods, s, 4 * j + k) << (8 * k);
       word(395 + 3 * s + j) = v;
     }
   }
   {
     int32_t flags = 0;
     for (int32_t f = 0; f < 3; ++f) {
-      word(419 + f) = folder_field(rt, f, 8);       // reg_no
-      flags += (folder_field(rt, f, 7) & 1) << f;  // reg_flg
+      word(419 + f) = folder_field(rt, f, Folder_regu_pos);
+      flags += (folder_field(rt, f, Folder_regu) & 1) << f;
     }
     word(422) = flags;
   }
@@ -229,36 +229,36 @@ void apply(DojaRuntime& rt, int32_t rec) {
   }
   for (int32_t w = 282; w <= 285; ++w) *tail_scalar(w) = word(w);
   for (int32_t i = 0; i < 21; ++i)
-    for (int32_t k = 0; k < 4; ++k) at2(rt, sf_app_HvCanvas_machi_ev, i, k) = (word(286 + i) >> (8 * k)) & 255;
+    for (int32_t k = 0; k < 4; ++k) at(rt, sf_app_HvCanvas_machi_ev, i, k) = (word(286 + i) >> (8 * k)) & 255;
   for (const PackedRun& run : kByteRuns)
     for (int32_t i = 0; i < run.words; ++i)
       for (int32_t k = 0; k < 4; ++k) at(rt, *run.array, 4 * i + k) = (word(run.first + i) >> (8 * k)) & 255;
   for (int32_t i = 0; i < 9; ++i)
-    for (int32_t j = 0; j < 32; ++j) at2(rt, sf_app_HvCanvas_ev_tbl_a, 8 * i + j / 4, j % 4) = (word(317 + i) >> j) & 1;
+    for (int32_t j = 0; j < 32; ++j) at(rt, sf_app_HvCanvas_ev_tbl_a, 8 * i + j / 4, j % 4) = (word(317 + i) >> j) & 1;
   for (int32_t i = 0; i < 9; ++i) {
     for (int32_t j = 0; j < 8; ++j) {
       const int32_t v = word(326 + i) >> (4 * j);
-      at2(rt, sf_app_HvCanvas_ev_tbl_b, 8 * i + j, 0) = v & 3;
-      at2(rt, sf_app_HvCanvas_ev_tbl_b, 8 * i + j, 1) = (v >> 2) & 3;
+      at(rt, sf_app_HvCanvas_ev_tbl_b, 8 * i + j, 0) = v & 3;
+      at(rt, sf_app_HvCanvas_ev_tbl_b, 8 * i + j, 1) = (v >> 2) & 3;
     }
   }
   for (int32_t i = 0; i < 18; ++i)
     for (int32_t j = 0; j < 4; ++j)
       for (int32_t m = 0; m < 4; ++m)
-        at2(rt, sf_app_HvCanvas_ev_tbl_c, 4 * i + j, m) = ((word(335 + i) >> (8 * j)) >> (2 * m)) & 3;
+        at(rt, sf_app_HvCanvas_ev_tbl_c, 4 * i + j, m) = ((word(335 + i) >> (8 * j)) >> (2 * m)) & 3;
   for (int32_t w = 353; w <= 361; ++w) *tail_scalar(w) = word(w);
   for (int32_t i = 0; i < 10; ++i) at(rt, sf_app_HvCanvas_quest_no, i) = word(362 + i);
   sf_app_HvCanvas_quest_date = word(372);
   for (int32_t r = 0; r < 2; ++r)
-    for (int32_t c = 0; c < 10; ++c) at2(rt, sf_app_HvCanvas_score_rec, r, c) = word(373 + 10 * r + c);
+    for (int32_t c = 0; c < 10; ++c) at(rt, sf_app_HvCanvas_score_rec, r, c) = word(373 + 10 * r + c);
   for (int32_t i = 0; i < 12; ++i) at(rt, sf_app_HvCanvas_ev_flg12, i) = (word(393) >> (2 * i)) & 3;
   for (int32_t k = 0; k < 6; ++k) at(rt, sf_app_HvCanvas_sys_blk, 58 + k) = (word(394) >> (4 * k)) & 15;
   for (int32_t s = 0; s < 8; ++s)
     for (int32_t j = 0; j < 3; ++j)
       for (int32_t k = 0; k < 4; ++k)
-        at2(rt, sf_app_HvCanvas_shop_goods, s, 4 * j + k) = (word(395 + 3 * s + j) >> (8 * k)) & 255;
-  for (int32_t f = 0; f < 3; ++f) folder_field(rt, f, 8) = word(419 + f);
-  for (int32_t f = 0; f < 3; ++f) folder_field(rt, f, 7) = (word(422) >> f) & 1;
+        at(rt, sf_app_HvCanvas_shop_goods, s, 4 * j + k) = (word(395 + 3 * s + j) >> (8 * k)) & 255;
+  for (int32_t f = 0; f < 3; ++f) folder_field(rt, f, Folder_regu_pos) = word(419 + f);
+  for (int32_t f = 0; f < 3; ++f) folder_field(rt, f, Folder_regu) = (word(422) >> f) & 1;
   for (int32_t i = 0; i < 2; ++i) at(rt, sf_app_HvCanvas_quest_flg, i) = word(423 + i);
   for (int32_t i = 0; i < 12; ++i) at(rt, sf_app_HvCanvas_vod_slot_c, i) = word(425 + i);
 }

@@ -25,11 +25,11 @@ void init(DojaRuntime& rt, int32_t canvas) {
   using namespace tovra;
   jcall(rt, "com/nttdocomo/ui/Canvas", "<init>", "()V", canvas);
   int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
-  *field_i32(rt, canvas, 0) = (w - 240) / 2;  // ofs_x
+  HvCanvas_ofs_x(rt, canvas) = (w - 240) / 2;
   int32_t h = jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
-  *field_i32(rt, canvas, 1) = (h - 240) / 2;  // ofs_y
+  HvCanvas_ofs_y(rt, canvas) = (h - 240) / 2;
   int32_t work = new_int_array(rt, 38400);
-  *field_i32(rt, canvas, 2) = work;  // work_buf
+  HvCanvas_work_buf(rt, canvas) = work;
   const texts::Table boot = texts::boot_mes();
   int32_t mes = new_ref_array(rt, static_cast<int32_t>(boot.count));
   for (size_t i = 0; i < boot.count; ++i) {
@@ -37,10 +37,10 @@ void init(DojaRuntime& rt, int32_t canvas) {
     int32_t s = new_string_literal(rt, boot.rows[i]);
     *iaload(rt, mes, static_cast<int32_t>(i)) = s;
   }
-  *field_i32(rt, canvas, 3) = mes;  // boot_mes
-  *field_i32(rt, canvas, 9) = 1;    // boot_flag
+  HvCanvas_boot_mes(rt, canvas) = mes;
+  HvCanvas_boot_flag(rt, canvas) = 1;
   int32_t snd = new_ref_array(rt, 30);
-  *field_i32(rt, canvas, 10) = snd;  // snd_tbl
+  HvCanvas_snd_tbl(rt, canvas) = snd;
   for (int32_t row = 0; row < 3; ++row) {
     for (int32_t col = 0; col < 6; ++col) {
       int32_t p = new_object(rt, kClass_BtPanel, kFields_BtPanel, 0);

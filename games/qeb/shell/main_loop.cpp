@@ -1,8 +1,9 @@
 // HvCanvas.run, the game's only loop, with the three small helpers every
 // screen uses: ScreenClear, SoftLabelSet and FlushWait.
+#include "games/qeb/classes.h"
 #include "games/qeb/shell/main_loop.h"
 
-#include "games/common/jcall.h"
+#include "games/common/jlib.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -15,20 +16,9 @@ using tovra::JavaException;
 using tovra::games::java_current_time_millis;
 using tovra::games::jcall;
 using tovra::games::jcall_int;
+using namespace tovra::games;
 
 namespace {
-
-constexpr const char* kGraphics = "com/nttdocomo/ui/Graphics";
-
-void graphics_lock(DojaRuntime& rt, int32_t g) { jcall(rt, kGraphics, "lock", "()V", g); }
-void graphics_unlock(DojaRuntime& rt, int32_t g) { jcall(rt, kGraphics, "unlock", "(Z)V", g, int32_t{1}); }
-
-int32_t create_image(DojaRuntime& rt, int32_t w, int32_t h) {
-  return jcall_int(rt, "com/nttdocomo/ui/Image", "createImage", "(II)Lcom/nttdocomo/ui/Image;", w, h);
-}
-int32_t image_graphics(DojaRuntime& rt, int32_t image) {
-  return jcall_int(rt, "com/nttdocomo/ui/Image", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", image);
-}
 
 void dispatch_scene(DojaRuntime& rt, int32_t canvas, int32_t scene) {
   switch (scene) {
@@ -68,10 +58,10 @@ void setup(DojaRuntime& rt, int32_t canvas) {
   }
   int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
   int32_t h = jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
-  jcall(rt, kGraphics, "setOrigin", "(II)V", sf_app_HvCanvas_scr_g, w / 2 - 120, h / 2 - 120);
-  sf_app_HvCanvas_font = jcall_int(rt, "com/nttdocomo/ui/Font", "getFont", "(I)Lcom/nttdocomo/ui/Font;", int32_t{0});
-  jcall(rt, kGraphics, "setFont", "(Lcom/nttdocomo/ui/Font;)V", sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
-  jcall(rt, kGraphics, "setFont", "(Lcom/nttdocomo/ui/Font;)V", sf_app_HvCanvas_buf_g, sf_app_HvCanvas_font);
+  set_origin(rt, sf_app_HvCanvas_scr_g, w / 2 - 120, h / 2 - 120);
+  sf_app_HvCanvas_font = get_font(rt, 0);
+  set_font(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
+  set_font(rt, sf_app_HvCanvas_buf_g, sf_app_HvCanvas_font);
   try {
     // The boot image is optional: without it the boot screen lacks its pictures.
     int32_t media = jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getImage",
@@ -89,7 +79,7 @@ void setup(DojaRuntime& rt, int32_t canvas) {
 
 void wait_for_frame(DojaRuntime& rt) {
   for (;;) {
-    jcall(rt, "java/lang/System", "gc", "()V");
+    java_gc(rt);
     jcall(rt, "java/lang/Thread", "yield", "()V");
     if (java_current_time_millis(rt) - sf_app_HvCanvas_mill >= kFramePeriodMs) break;
   }
@@ -99,7 +89,7 @@ void wait_for_frame(DojaRuntime& rt) {
 void run_frame(DojaRuntime& rt, int32_t canvas) {
   using namespace tovra;
   jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
-  graphics_lock(rt, sf_app_HvCanvas_scr_g);
+  lock(rt, sf_app_HvCanvas_scr_g);
   if (rt.assist_self_test) {
     run_assist_self_test(rt, canvas);
   } else if (rt.autosave_self_test) {
@@ -118,7 +108,7 @@ void run_frame(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_bgm_reset = 0;
   }
   HvCanvas::ScreenClear(rt, canvas);
-  graphics_unlock(rt, sf_app_HvCanvas_scr_g);
+  unlock(rt, sf_app_HvCanvas_scr_g);
   HvCanvas::SoundProc(rt, canvas);
   HvCanvas::SoftLabelSet(rt, canvas, 0, *iaload(rt, sf_app_HvCanvas_soft_no, 0));
   HvCanvas::SoftLabelSet(rt, canvas, 1, *iaload(rt, sf_app_HvCanvas_soft_no, 1));
@@ -143,15 +133,14 @@ void run(DojaRuntime& rt, int32_t canvas) {
 void ScreenClear(DojaRuntime& rt, int32_t canvas) {
   using namespace tovra;
   int32_t g = sf_app_HvCanvas_scr_g;
-  int32_t ox = *field_i32(rt, canvas, 0);
-  int32_t oy = *field_i32(rt, canvas, 1);
-  int32_t black = jcall_int(rt, kGraphics, "getColorOfRGB", "(III)I", int32_t{0}, int32_t{0}, int32_t{0});
-  jcall(rt, kGraphics, "setColor", "(I)V", g, black);
+  int32_t ox = HvCanvas_ofs_x(rt, canvas);
+  int32_t oy = HvCanvas_ofs_y(rt, canvas);
+  set_rgb(rt, g, 0, 0, 0);
   int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
-  jcall(rt, kGraphics, "fillRect", "(IIII)V", g, -ox, -oy, w, oy);
-  jcall(rt, kGraphics, "fillRect", "(IIII)V", g, -ox, int32_t{240}, w, oy + 1);
-  jcall(rt, kGraphics, "fillRect", "(IIII)V", g, -ox, int32_t{0}, ox, int32_t{240});
-  jcall(rt, kGraphics, "fillRect", "(IIII)V", g, int32_t{240}, int32_t{0}, ox, int32_t{240});
+  fill_rect(rt, g, -ox, -oy, w, oy);
+  fill_rect(rt, g, -ox, 240, w, oy + 1);
+  fill_rect(rt, g, -ox, 0, ox, 240);
+  fill_rect(rt, g, 240, 0, ox, 240);
 }
 
 void SoftLabelSet(DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label) {
@@ -163,12 +152,12 @@ void SoftLabelSet(DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label) {
 }
 
 void FlushWait(DojaRuntime& rt, int32_t, int32_t ms) {
-  graphics_unlock(rt, sf_app_HvCanvas_scr_g);
+  unlock(rt, sf_app_HvCanvas_scr_g);
   sf_app_HvCanvas_mill = java_current_time_millis(rt);
   // A busy wait on purpose: every clock reading lets the host pump events.
   while (java_current_time_millis(rt) - sf_app_HvCanvas_mill < ms) {
   }
-  graphics_lock(rt, sf_app_HvCanvas_scr_g);
+  lock(rt, sf_app_HvCanvas_scr_g);
 }
 
 }  // namespace HvCanvas

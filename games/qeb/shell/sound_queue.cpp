@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "games/common/jio.h"
+#include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -10,6 +11,7 @@ namespace qeb::QEB_NS {
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::iaload;
+using tovra::games::at;
 using tovra::games::jcall;
 using tovra::games::jcall_int;
 
@@ -17,7 +19,6 @@ namespace {
 
 constexpr const char* kPresenter = "com/nttdocomo/ui/AudioPresenter";
 
-int32_t& el(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
 int32_t current_time(DojaRuntime& rt, int32_t presenter) {
   return jcall_int(rt, kPresenter, "getCurrentTime", "()I", presenter);
 }
@@ -32,16 +33,16 @@ void sePlay(DojaRuntime& rt, int32_t id, int32_t priority) {
   const int32_t n = sf_app_HvCanvas_ch_num - 1;
   int32_t d = -1;
   for (int32_t i = 0; i < n; ++i) {
-    if (el(rt, sf_app_HvCanvas_se_no, i) == 0) {
+    if (at(rt, sf_app_HvCanvas_se_no, i) == 0) {
       d = i;
       break;
     }
   }
   if (d < 0) return;
   for (int32_t i = 0; i < n; ++i)
-    if (el(rt, sf_app_HvCanvas_se_no, i) == id + 11) return;
-  el(rt, sf_app_HvCanvas_se_no, d) = id + 11;
-  el(rt, sf_app_HvCanvas_se_pri, d) = priority;
+    if (at(rt, sf_app_HvCanvas_se_no, i) == id + 11) return;
+  at(rt, sf_app_HvCanvas_se_no, d) = id + 11;
+  at(rt, sf_app_HvCanvas_se_pri, d) = priority;
 }
 
 void SoundProc(DojaRuntime& rt, int32_t canvas) {
@@ -49,31 +50,31 @@ void SoundProc(DojaRuntime& rt, int32_t canvas) {
   int32_t used = tovra::new_int_array(rt, std::max(n, 1));
   for (int32_t i = 0; i < n; ++i) {
     bool release = false;
-    if (el(rt, sf_app_HvCanvas_ch_cnt, i) > 2 && current_time(rt, el(rt, sf_app_HvCanvas_se_audio, i + 1)) == 0) {
+    if (at(rt, sf_app_HvCanvas_ch_cnt, i) > 2 && current_time(rt, at(rt, sf_app_HvCanvas_se_audio, i + 1)) == 0) {
       release = true;
-    } else if (el(rt, sf_app_HvCanvas_ch_pri, i) == 99 && el(rt, sf_app_HvCanvas_ch_cnt, i) > 0 &&
-               current_time(rt, el(rt, sf_app_HvCanvas_m_audio, el(rt, sf_app_HvCanvas_ch_se, i))) == 0) {
+    } else if (at(rt, sf_app_HvCanvas_ch_pri, i) == 99 && at(rt, sf_app_HvCanvas_ch_cnt, i) > 0 &&
+               current_time(rt, at(rt, sf_app_HvCanvas_m_audio, at(rt, sf_app_HvCanvas_ch_se, i))) == 0) {
       release = true;
     }
     if (release) {
-      el(rt, sf_app_HvCanvas_ch_se, i) = 0;
-      el(rt, sf_app_HvCanvas_ch_cnt, i) = 0;
-      el(rt, sf_app_HvCanvas_ch_pri, i) = 0;
+      at(rt, sf_app_HvCanvas_ch_se, i) = 0;
+      at(rt, sf_app_HvCanvas_ch_cnt, i) = 0;
+      at(rt, sf_app_HvCanvas_ch_pri, i) = 0;
     }
   }
   for (int32_t j = 0; j < n; ++j) {
-    if (el(rt, sf_app_HvCanvas_se_no, j) == 0) continue;
+    if (at(rt, sf_app_HvCanvas_se_no, j) == 0) continue;
     int32_t ch = 0;
     try {
       for (int32_t i = 0; i < n; ++i) {
-        if (el(rt, sf_app_HvCanvas_ch_se, i) == 0) {
+        if (at(rt, sf_app_HvCanvas_ch_se, i) == 0) {
           ch = i + 1;
           break;
         }
       }
       if (ch == 0) {
         for (int32_t i = 0; i < n; ++i) {
-          if (el(rt, sf_app_HvCanvas_ch_pri, i) <= el(rt, sf_app_HvCanvas_se_pri, j) && el(rt, used, i) == 0) {
+          if (at(rt, sf_app_HvCanvas_ch_pri, i) <= at(rt, sf_app_HvCanvas_se_pri, j) && at(rt, used, i) == 0) {
             ch = i + 1;
             break;
           }
@@ -81,21 +82,21 @@ void SoundProc(DojaRuntime& rt, int32_t canvas) {
       }
       if (ch == 0) break;  // this entry and the later ones wait for the next frame
       try {
-        jcall(rt, kPresenter, "stop", "()V", el(rt, sf_app_HvCanvas_se_audio, ch));
+        jcall(rt, kPresenter, "stop", "()V", at(rt, sf_app_HvCanvas_se_audio, ch));
       } catch (const JavaException&) {
       }
       for (int32_t attempt = 0; attempt < 2; ++attempt) {
         try {
           jcall(rt, "java/lang/Thread", "yield", "()V");
           const int32_t p = jcall_int(rt, kPresenter, "getAudioPresenter", "(I)Lcom/nttdocomo/ui/AudioPresenter;", ch);
-          el(rt, sf_app_HvCanvas_se_audio, ch) = p;
+          at(rt, sf_app_HvCanvas_se_audio, ch) = p;
           try {
-            const int32_t sound = el(rt, *tovra::field_i32(rt, canvas, 10), el(rt, sf_app_HvCanvas_se_no, j));
+            const int32_t sound = at(rt, HvCanvas_snd_tbl(rt, canvas), at(rt, sf_app_HvCanvas_se_no, j));
             jcall(rt, kPresenter, "setSound", "(Lcom/nttdocomo/ui/MediaSound;)V", p, sound);
             jcall(rt, kPresenter, "setAttribute", "(II)V", p, int32_t{4}, volume());
-            el(rt, used, ch - 1) = el(rt, sf_app_HvCanvas_se_no, j);
+            at(rt, used, ch - 1) = at(rt, sf_app_HvCanvas_se_no, j);
           } catch (const JavaException& e) {
-            tovra::games::println(rt, "e:" + tovra::games::exception_text(rt, e));
+            tovra::games::java_println(rt, "e:" + tovra::games::exception_text(rt, e));
           }
           jcall(rt, kPresenter, "play", "()V", p);
           break;
@@ -103,16 +104,16 @@ void SoundProc(DojaRuntime& rt, int32_t canvas) {
           // The next try starts; after two the start is given up.
         }
       }
-      el(rt, sf_app_HvCanvas_ch_se, ch - 1) = el(rt, sf_app_HvCanvas_se_no, j);
-      el(rt, sf_app_HvCanvas_ch_pri, ch - 1) = el(rt, sf_app_HvCanvas_se_pri, j);
-      el(rt, sf_app_HvCanvas_ch_cnt, ch - 1) = 1;
+      at(rt, sf_app_HvCanvas_ch_se, ch - 1) = at(rt, sf_app_HvCanvas_se_no, j);
+      at(rt, sf_app_HvCanvas_ch_pri, ch - 1) = at(rt, sf_app_HvCanvas_se_pri, j);
+      at(rt, sf_app_HvCanvas_ch_cnt, ch - 1) = 1;
     } catch (const JavaException&) {
       // The entry is dropped.
     }
-    el(rt, sf_app_HvCanvas_se_no, j) = 0;
+    at(rt, sf_app_HvCanvas_se_no, j) = 0;
   }
   for (int32_t i = 0; i < n; ++i)
-    if (el(rt, sf_app_HvCanvas_ch_cnt, i) > 0) el(rt, sf_app_HvCanvas_ch_cnt, i) += 1;
+    if (at(rt, sf_app_HvCanvas_ch_cnt, i) > 0) at(rt, sf_app_HvCanvas_ch_cnt, i) += 1;
 }
 
 }  // namespace HvCanvas

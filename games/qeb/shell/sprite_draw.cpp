@@ -1,11 +1,11 @@
 // Sprite cells, animation frames, whole pictures and one-line texts.
 #include "games/qeb/methods.h"
-#include "games/qeb/shell/draw_common.h"
+#include "games/common/jlib.h"
 #include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace draw;
+using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
 using tovra::games::jcall;
@@ -20,8 +20,8 @@ int32_t frame_of(DojaRuntime& rt, int32_t table, int32_t s, int32_t a, int32_t f
 int32_t sheet(DojaRuntime& rt, int32_t s) { return *iaload(rt, sf_app_HvCanvas_spr_img, s); }
 
 void str_draw_on(DojaRuntime& rt, int32_t g, int32_t text, int32_t x, int32_t y) {
-  const int32_t d = jcall_int(rt, kFont, "getDescent", "()I", sf_app_HvCanvas_font);
-  jcall(rt, kGraphics, "drawString", "(Ljava/lang/String;II)V", g, text, x, y - d);
+  const int32_t d = font_descent(rt, sf_app_HvCanvas_font);
+  draw_string(rt, g, text, x, y - d);
 }
 
 }  // namespace
@@ -53,14 +53,14 @@ static void flip_draw(DojaRuntime& rt, int32_t s, int32_t c, int32_t x, int32_t 
   const int32_t g = sf_app_HvCanvas_scr_g;
   int32_t left;
   if (flip == 1) {
-    flip_mode(rt, g, 1);
+    set_flip_mode(rt, g, 1);
     left = x - ox - dx - w + 2 * axis;
   } else {
     left = x + ox + dx;
   }
   draw_region(rt, g, sheet(rt, s), left, y + oy + dy, cell_of(rt, sf_app_HvCanvas_spr_sx, s, c),
               cell_of(rt, sf_app_HvCanvas_spr_sy, s, c), w, cell_of(rt, sf_app_HvCanvas_spr_h, s, c));
-  if (flip != 0) flip_mode(rt, g, 0);
+  if (flip != 0) set_flip_mode(rt, g, 0);
 }
 
 void FlipDraw(DojaRuntime& rt, int32_t s, int32_t c, int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t flip) {

@@ -1,10 +1,9 @@
-// The static initialiser: every static's start value. The creation order is
+// The static initialiser: the objects and tables the statics start with (the
+// constant start values are in statics.def). The creation order is
 // fixed, because each object made takes the next free heap index and other
 // code (snapshots, saved heap images) relies on the same references coming
 // out of the same start-up.
-#include <initializer_list>
-
-#include "games/common/jcall.h"
+#include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/shell/texts.h"
@@ -15,35 +14,11 @@ namespace qeb::QEB_NS {
 
 using tovra::DojaRuntime;
 using tovra::games::jcall;
+using tovra::games::new_int_array_of;
+using tovra::games::new_random;
+using tovra::games::new_ref_array_2d;
 
 namespace {
-
-int32_t ints(DojaRuntime& rt, std::initializer_list<int32_t> values) {
-  int32_t a = tovra::new_int_array(rt, static_cast<int32_t>(values.size()));
-  int32_t i = 0;
-  for (int32_t v : values) *tovra::iaload(rt, a, i++) = v;
-  return a;
-}
-
-// T[rows][cols] of an object class: the outer array, then each row of nulls.
-int32_t refs_2d(DojaRuntime& rt, int32_t rows, int32_t cols) {
-  int32_t outer = tovra::new_ref_array(rt, rows);
-  for (int32_t r = 0; r < rows; ++r) {
-    int32_t row = tovra::new_ref_array(rt, cols);
-    *tovra::iaload(rt, outer, r) = row;
-  }
-  return outer;
-}
-
-// byte[rows][len]: the outer array, then each row.
-int32_t bytes_2d(DojaRuntime& rt, int32_t rows, int32_t len) {
-  int32_t outer = tovra::new_ref_array(rt, rows);
-  for (int32_t r = 0; r < rows; ++r) {
-    int32_t row = tovra::new_byte_array(rt, len);
-    *tovra::iaload(rt, outer, r) = row;
-  }
-  return outer;
-}
 
 // A String table: the array first, then each row as a new String literal.
 int32_t string_table(DojaRuntime& rt, const texts::Table& t) {
@@ -56,25 +31,20 @@ int32_t string_table(DojaRuntime& rt, const texts::Table& t) {
   return arr;
 }
 
-int32_t new_random(DojaRuntime& rt) {
-  int32_t r = tovra::new_object(rt, 0, 4, 0);
-  jcall(rt, "java/util/Random", "<init>", "()V", r);
-  return r;
-}
-
 }  // namespace
 
 namespace HvCanvas {
 
 void initStrings(DojaRuntime& rt) {
   using namespace tovra;
-  // Objects, arrays of objects and the first scalars.
-  sf_app_HvCanvas_debug_flg = 0;
+  // The constant start values (statics.def), then the objects, arrays of
+  // objects and tables in their fixed order.
+  set_static_start_values();
   sf_app_HvCanvas_url_dir = new_string_literal(rt, kEnBuild ? "/wp-json/qunqeb/" : "/i/");
   sf_app_HvCanvas_rnd = new_random(rt);
   sf_app_HvCanvas_ene = new_ref_array(rt, 3);
   sf_app_HvCanvas_okimono = new_ref_array(rt, 6);
-  sf_app_HvCanvas_panel = refs_2d(rt, 3, 6);
+  sf_app_HvCanvas_panel = new_ref_array_2d(rt, 3, 6);
   sf_app_HvCanvas_folder = new_ref_array(rt, 4);
   sf_app_HvCanvas_tip = new_ref_array(rt, 213);
   sf_app_HvCanvas_ata = new_ref_array(rt, 30);
@@ -88,8 +58,6 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_spr_img = new_ref_array(rt, 59);
   sf_app_HvCanvas_pal = new_ref_array(rt, 98);
   sf_app_HvCanvas_audio = new_ref_array(rt, 16);
-  sf_app_HvCanvas_key_push = 0;
-  sf_app_HvCanvas_step_cnt = 0;
 
   // Tables of the data and battle code.
   sf_app_HvCanvas_tip_tbl = new_int_array(rt, 512);
@@ -100,15 +68,14 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_ev_tbl_c = new_int_array_2d(rt, 72, 4);
   sf_app_HvCanvas_pa_tbl = new_int_array_2d(rt, 34, 9);
   sf_app_HvCanvas_score_rec = new_int_array_2d(rt, 2, 11);
-  sf_app_HvCanvas_bt_rank = 8;
-  sf_app_HvCanvas_ene_sum = ints(rt, {2, 100, 1});
+  sf_app_HvCanvas_ene_sum = new_int_array_of(rt, {2, 100, 1});
   sf_app_HvCanvas_bt_wk = new_int_array(rt, 2);
   sf_app_HvCanvas_cus_tip = new_int_array(rt, 10);
   sf_app_HvCanvas_cus_code = new_int_array(rt, 10);
   sf_app_HvCanvas_cus_sel = new_int_array(rt, 5);
   sf_app_HvCanvas_cus_wk = new_int_array(rt, 5);
   sf_app_HvCanvas_cus_flg = new_int_array(rt, 10);
-  sf_app_HvCanvas_def_folder = ints(rt, {2,   2,   3,   3,   28,  28,  28,  30,  30,  30,  36,  36,  152, 152, 152,
+  sf_app_HvCanvas_def_folder = new_int_array_of(rt, {2,   2,   3,   3,   28,  28,  28,  30,  30,  30,  36,  36,  152, 152, 152,
                                          156, 156, 94,  94,  95,  95,  338, 338, 385, 347, 347, 348, 348, 440, 440});
   sf_app_HvCanvas_cus_pa = new_int_array(rt, 5);
   sf_app_HvCanvas_spr_sx = new_int_array_2d(rt, 56, 1);
@@ -121,7 +88,6 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_anm_x = new_int_array_3d(rt, 42, 1, 1);
   sf_app_HvCanvas_anm_y = new_int_array_3d(rt, 42, 1, 1);
   sf_app_HvCanvas_pal_no = new_int_array(rt, 98);
-  sf_app_HvCanvas_map_sp = 5;
   sf_app_HvCanvas_pose_tbl = new_int_array(rt, 225);
   sf_app_HvCanvas_navi_tbl = new_int_array(rt, 132);
   sf_app_HvCanvas_ata_anm = new_int_array(rt, 444);
@@ -151,8 +117,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_map_enc = new_int_array(rt, 69);
   sf_app_HvCanvas_net_bg_no = new_int_array(rt, 14);
   sf_app_HvCanvas_map_tbl3 = new_int_array_2d(rt, 69, 3);
-  sf_app_HvCanvas_mes_buf = bytes_2d(rt, 3, 1);
-  sf_app_HvCanvas_mes_last = -1;
+  sf_app_HvCanvas_mes_buf = new_byte_array_2d(rt, 3, 1);
   sf_app_HvCanvas_machi_ev = new_int_array_2d(rt, 21, 4);
   sf_app_HvCanvas_machi_flg_a = new_int_array(rt, 20);
   sf_app_HvCanvas_machi_flg_b = new_int_array(rt, 20);
@@ -192,34 +157,23 @@ void initStrings(DojaRuntime& rt) {
     // box_x: the outer array, then each row made and filled in turn.
     int32_t box_x = new_ref_array(rt, 4);
     sf_app_HvCanvas_box_x = box_x;
-    *iaload(rt, box_x, 0) = ints(rt, {46, 0});
-    *iaload(rt, box_x, 1) = ints(rt, {46, 154});
-    *iaload(rt, box_x, 2) = ints(rt, {39, 100, 161});
-    *iaload(rt, box_x, 3) = ints(rt, {20, 73, 127, 182});
+    *iaload(rt, box_x, 0) = new_int_array_of(rt, {46, 0});
+    *iaload(rt, box_x, 1) = new_int_array_of(rt, {46, 154});
+    *iaload(rt, box_x, 2) = new_int_array_of(rt, {39, 100, 161});
+    *iaload(rt, box_x, 3) = new_int_array_of(rt, {20, 73, 127, 182});
   }
-  sf_app_HvCanvas_box_w = ints(rt, {0, 0, 61, 54});
-  sf_app_HvCanvas_sort_no = -1;
-  sf_app_HvCanvas_lib_max = ints(rt, {123, 52, 4, 28, 181});
-  sf_app_HvCanvas_ata_lv = 1;
-  sf_app_HvCanvas_charge_lv = 1;
+  sf_app_HvCanvas_box_w = new_int_array_of(rt, {0, 0, 61, 54});
+  sf_app_HvCanvas_lib_max = new_int_array_of(rt, {123, 52, 4, 28, 181});
   sf_app_HvCanvas_lib_cnt = new_int_array(rt, 4);
   sf_app_HvCanvas_lib_flg = new_int_array(rt, 224);
   sf_app_HvCanvas_tip_list = new_int_array(rt, 510);
   sf_app_HvCanvas_item_list = new_int_array(rt, 145);
   sf_app_HvCanvas_quest_buf = new_byte_array(rt, 160);
   sf_app_HvCanvas_quest_name = new_ref_array(rt, 10);
-  sf_app_HvCanvas_sp_blk_size = ints(rt, {756, 40, 40, 3312, 276, 1024, 3072, 5120});
+  sf_app_HvCanvas_sp_blk_size = new_int_array_of(rt, {756, 40, 40, 3312, 276, 1024, 3072, 5120});
   sf_app_HvCanvas_part_cnt = new_int_array(rt, 29);
-  sf_app_HvCanvas_sort_key = -1;
-  sf_app_HvCanvas_mega_max = 5;
-  sf_app_HvCanvas_giga_max = 1;
   sf_app_HvCanvas_fol_wk = new_int_array(rt, 30);
   sf_app_HvCanvas_fol_cnt = new_int_array(rt, 511);
-  sf_app_HvCanvas_disp_ch = 0;
-  sf_app_HvCanvas_disp_no = 0;
-  sf_app_HvCanvas_disp_ani = 0;
-  sf_app_HvCanvas_disp_frame = 0;
-  sf_app_HvCanvas_disp_flp = 0;
   sf_app_HvCanvas_img_ofs = new_int_array(rt, 22);
   sf_app_HvCanvas_img = new_ref_array(rt, 10);
   sf_app_HvCanvas_m_audio = new_ref_array(rt, 30);
@@ -228,7 +182,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_app_id = new_string_literal(rt, "4420");
 #if QEB_BUILD_EN
   // Help message of each row of the EN options menu.
-  sf_app_HvCanvas_opt_mes = ints(rt, {194, 93, 94, 71, 76, 82});
+  sf_app_HvCanvas_opt_mes = new_int_array_of(rt, {194, 93, 94, 71, 76, 82});
 #endif
 }
 
@@ -238,7 +192,7 @@ void initMailNames(DojaRuntime& rt) {
 }
 
 void initHitFlags(DojaRuntime& rt) {
-  sf_app_HvCanvas_hit_flags = ints(rt, {537011713, 481781268, 481764869, 1346823684, 1348920836, 1350493700,
+  sf_app_HvCanvas_hit_flags = new_int_array_of(rt, {537011713, 481781268, 481764869, 1346823684, 1348920836, 1350493700,
                                         1362110474, 1362126858, 134440712, 134440714, 134440716, 134440718,
                                         1208002620, 134358529});
 }

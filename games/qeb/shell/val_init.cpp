@@ -1,6 +1,7 @@
 // HvCanvas.ValInit: the state of a new game. The values follow the order of
 // the save record.
 #include "games/common/jcall.h"
+#include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "runtime/doja_runtime.h"
@@ -8,7 +9,6 @@
 namespace qeb::QEB_NS::HvCanvas {
 
 using tovra::DojaRuntime;
-using tovra::field_i32;
 using tovra::iaload;
 
 void ValInit(DojaRuntime& rt, int32_t canvas, int32_t flag) {
@@ -46,15 +46,15 @@ void ValInit(DojaRuntime& rt, int32_t canvas, int32_t flag) {
 
   for (int32_t f = 0; f < 4; ++f) {
     int32_t folder = *iaload(rt, sf_app_HvCanvas_folder, f);
-    int32_t entries = *field_i32(rt, folder, 0);
+    int32_t entries = Folder_ent(rt, folder);
     for (int32_t j = 0; j < 30; ++j) *iaload(rt, entries, j) = 0;
     for (int32_t j = 0; j < 30; ++j) {
       int32_t entry = *iaload(rt, sf_app_HvCanvas_def_folder, j);
       TipAdd(rt, folder, j, entry);
     }
     FolderReset(rt, folder);
-    *field_i32(rt, folder, 8) = 0;
-    *field_i32(rt, folder, 7) = 0;
+    Folder_regu_pos(rt, folder) = 0;
+    Folder_regu(rt, folder) = 0;
     tovra::games::jcall(rt, "java/lang/System", "gc", "()V");
   }
 
@@ -97,7 +97,7 @@ void ValInit(DojaRuntime& rt, int32_t canvas, int32_t flag) {
   {
     int32_t folder0 = *iaload(rt, sf_app_HvCanvas_folder, 0);
     for (int32_t i = 29; i >= 0; --i) {
-      int32_t entries = *field_i32(rt, folder0, 0);
+      int32_t entries = Folder_ent(rt, folder0);
       int32_t v = *iaload(rt, entries, i);
       *iaload(rt, sf_app_HvCanvas_fol_wk, i) = v;
     }

@@ -2,13 +2,14 @@
 // transitions.
 #include <algorithm>
 
+#include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
-#include "games/qeb/shell/draw_common.h"
+#include "games/common/jlib.h"
 #include "games/qeb/statics.h"
 
 namespace qeb::QEB_NS {
 
-using namespace draw;
+using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
 using tovra::games::jcall;
@@ -33,9 +34,9 @@ void face_cell(int32_t face, int32_t& set, int32_t& cell) {
 }
 void face_background(DojaRuntime& rt, int32_t face) {
   if (face < 100)
-    set_colour(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
+    set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
   else
-    set_colour(rt, sf_app_HvCanvas_scr_g, 255, 255, 0);
+    set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 0);
 }
 
 }  // namespace
@@ -44,12 +45,12 @@ namespace HvCanvas {
 
 void TextBoxDraw(DojaRuntime& rt, int32_t, int32_t text, int32_t x, int32_t y) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  set_colour(rt, g, 0, 0, 0);
-  fill(rt, g, x, y, 128, 18);
-  fill(rt, g, x + 1, y + 1, 128, 18);
-  set_colour(rt, g, 255, 255, 255);
-  fill(rt, g, x + 1, y + 1, 126, 16);
-  set_colour(rt, g, 0, 0, 0);
+  set_rgb(rt, g, 0, 0, 0);
+  fill_rect(rt, g, x, y, 128, 18);
+  fill_rect(rt, g, x + 1, y + 1, 128, 18);
+  set_rgb(rt, g, 255, 255, 255);
+  fill_rect(rt, g, x + 1, y + 1, 126, 16);
+  set_rgb(rt, g, 0, 0, 0);
   const int32_t w = jcall_int(rt, kFont, "stringWidth", "(Ljava/lang/String;)I", sf_app_HvCanvas_font, text);
   StrDraw(rt, text, x + (128 - w) / 2, y + 15);
 }
@@ -60,26 +61,26 @@ void ProgressDraw(DojaRuntime& rt, int32_t canvas, int32_t row, int32_t percent)
   constexpr int32_t kTextX = kEnBuild ? 106 : 90;
   constexpr int32_t kRow3TextX = kEnBuild ? 121 : 100;
   const int32_t g = sf_app_HvCanvas_scr_g;
-  jcall(rt, kGraphics, "lock", "()V", g);
-  fill(rt, g, kLineX, 15 * row + 98, percent, 2);
-  jcall(rt, kGraphics, "unlock", "(Z)V", g, int32_t{1});
+  lock(rt, g);
+  fill_rect(rt, g, kLineX, 15 * row + 98, percent, 2);
+  unlock(rt, g);
   if (percent < 100) return;
   FlushWait(rt, canvas, 50);
-  set_colour(rt, g, 0, 0, 0);
-  fill(rt, g, kClearX, 15 * row + 95, 240, 12);
-  set_colour(rt, g, 0, 255, 0);
-  const int32_t done = *iaload(rt, *tovra::field_i32(rt, canvas, 3), 4);
+  set_rgb(rt, g, 0, 0, 0);
+  fill_rect(rt, g, kClearX, 15 * row + 95, 240, 12);
+  set_rgb(rt, g, 0, 255, 0);
+  const int32_t done = *iaload(rt, HvCanvas_boot_mes(rt, canvas), 4);
   StrDraw(rt, done, kTextX, 15 * row + 105);
   if (row == 3) StrDraw(rt, done, kRow3TextX, 90);
-  set_colour(rt, g, 255, 255, 255);
+  set_rgb(rt, g, 255, 255, 255);
 }
 
 void FillDraw(DojaRuntime& rt, int32_t, int32_t step) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  set_colour(rt, g, 0, 0, 0);
+  set_rgb(rt, g, 0, 0, 0);
   for (int32_t b = 0; b < 6; ++b) {
-    fill(rt, g, 0, 40 * b, 35 * step, 20);
-    fill(rt, g, 240 - 35 * step, 40 * b + 20, 240, 20);
+    fill_rect(rt, g, 0, 40 * b, 35 * step, 20);
+    fill_rect(rt, g, 240 - 35 * step, 40 * b + 20, 240, 20);
   }
 }
 
@@ -88,7 +89,7 @@ void WinDraw(DojaRuntime& rt, int32_t, int32_t face) {
   int32_t set, cell;
   face_cell(face, set, cell);
   face_background(rt, face);
-  fill(rt, sf_app_HvCanvas_scr_g, 7, 176, 40, 46);
+  fill_rect(rt, sf_app_HvCanvas_scr_g, 7, 176, 40, 46);
   SprDraw(rt, set, cell, 8, 177, 0);
 }
 
@@ -98,7 +99,7 @@ void WinDraw2(DojaRuntime& rt, int32_t face, int32_t x, int32_t y) {
   int32_t set, cell;
   face_cell(face, set, cell);
   face_background(rt, face);
-  fill(rt, sf_app_HvCanvas_scr_g, xq - 1, y - 1, 40, 46);
+  fill_rect(rt, sf_app_HvCanvas_scr_g, xq - 1, y - 1, 40, 46);
   SprDraw(rt, set, cell, xq, y, 0);
 }
 
@@ -115,7 +116,7 @@ int32_t WinDrawAnim(DojaRuntime& rt, int32_t, int32_t f1, int32_t f2, int32_t f3
 
 int32_t Wipe(DojaRuntime& rt, int32_t, int32_t step, int32_t kind) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  set_colour(rt, g, 255, 255, 255);
+  set_rgb(rt, g, 255, 255, 255);
   int32_t result = 0;
   switch (kind) {
     case 0: {
@@ -131,25 +132,25 @@ int32_t Wipe(DojaRuntime& rt, int32_t, int32_t step, int32_t kind) {
           result = 1;
         }
       }
-      fill(rt, g, left, top, 240 - 2 * left, 240 - 2 * top);
+      fill_rect(rt, g, left, top, 240 - 2 * left, 240 - 2 * top);
       return result;
     }
     case 1: {
       const int32_t h = std::max(0, 120 - 3 * step * step);
-      fill(rt, g, 0, 0, 240, h);
-      fill(rt, g, 0, 240 - h, 240, 120);
+      fill_rect(rt, g, 0, 0, 240, h);
+      fill_rect(rt, g, 0, 240 - h, 240, 120);
       break;
     }
     case 2: {
       const int32_t m = std::min(120, 3 * step * step);
       draw_image(rt, g, sf_app_HvCanvas_buf_img, 0, 0);
-      fill(rt, g, 0, m, 240, 240 - 2 * m);
+      fill_rect(rt, g, 0, m, 240, 240 - 2 * m);
       break;
     }
     case 3: {
       const int32_t h = std::min(120, 3 * step * step);
-      fill(rt, g, 0, 0, 240, h);
-      fill(rt, g, 0, 240 - h, 240, 120);
+      fill_rect(rt, g, 0, 0, 240, h);
+      fill_rect(rt, g, 0, 240 - h, 240, 120);
       break;
     }
     default:

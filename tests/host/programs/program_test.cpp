@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -83,15 +84,23 @@ class ProgramTest : public ::testing::Test {
   void add_build(const std::string& folder, const std::string& game, size_t sp_size = 1000) {
     fs::create_directories(assets_ + "/assets/" + folder + "/bin");
     fs::create_directories(assets_ + "/assets/" + folder + "/sp");
-    std::ofstream(assets_ + "/assets/" + folder + "/bin/" + game + ".jar") << "PK";
+    std::ofstream(assets_ + "/assets/" + folder + "/bin/" + game + ".jar") << std::string("PK\x05\x06") + std::string(18, '\0');
     std::ofstream(assets_ + "/assets/" + folder + "/sp/" + game + ".sp") << std::string(sp_size, '\0');
   }
   std::string sp_of(const std::string& folder, const std::string& game) {
     return assets_ + "/assets/" + folder + "/sp/" + game + ".sp";
   }
 
+  // Every run keeps its settings, saves and service state in a data folder
+  // of its own (this one unless the case names another or none is wanted),
+  // never beside the program, where a user of the build tree has theirs.
   Outcome run(const std::string& program, std::vector<std::string> args,
           const std::map<std::string, std::string>& env = {}) {
+    if (std::find(args.begin(), args.end(), "--data-dir") == args.end() &&
+        std::find(args.begin(), args.end(), "--no-data-dir") == args.end()) {
+      args.insert(args.begin(), {"--data-dir", data_});
+    }
+    args.erase(std::remove(args.begin(), args.end(), "--no-data-dir"), args.end());
     Child c(program, args, dir_ + "/out" + std::to_string(runs_++) + ".txt", env, work_);
     return c.finish();
   }
@@ -165,7 +174,7 @@ TEST_F(ProgramTest, ExitCodesAndReports) {
   Outcome r = app({"--game", "qeb_en", "--headless", "--asset-dir", assets_});
   EXPECT_EQ(r.code, 2) << r.out;
   EXPECT_TRUE(has(r, "TOVRA Uncaught JavaException ref=7")) << r.out;
-  EXPECT_TRUE(has(r, "[Uncaught JavaException] ref=7\n")) << r.out;
+  EXPECT_TRUE(has(r, "[Uncaught JavaException] a thrown Java object in a method that cannot be named (object 7, ref=7)\n")) << r.out;
 }
 
 TEST_F(ProgramTest, GameKeysAndLanguageWords) {
@@ -203,6 +212,19 @@ TEST_F(ProgramTest, GameKeysAndLanguageWords) {
   EXPECT_TRUE(has(r, "TOVRA variant=vyr_jp ready=0")) << r.out;
 }
 
+TEST_F(ProgramTest, MisspelledOptionsAreWarnedAboutAndNumbersSaturate) {
+  add_build("QeB_jp", "QeB");
+  // A frame limit too large for its type is the largest one, not a wrapped
+  // one: the stand-in plays its frames and returns.
+  Outcome r = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--max-frames", "4294967297", "--asset-dir",
+                   assets_, "--max-frame", "2", "--scale"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has(r, "RETURNED")) << r.out;
+  EXPECT_TRUE(has(r, "FRAME 5")) << r.out;
+  EXPECT_TRUE(has(r, "warning: unknown option '--max-frame' ignored\nwarning: unknown option '2' ignored\n")) << r.out;
+  EXPECT_TRUE(has(r, "warning: option --scale needs a value; ignored\n")) << r.out;
+}
+
 TEST_F(ProgramTest, FrameLimitEndsThroughTheExitPathAndFlushes) {
   add_build("QeB_jp", "QeB");
   Outcome r = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--max-frames", "2", "--asset-dir", assets_,
@@ -219,8 +241,10 @@ TEST_F(ProgramTest, FrameLimitEndsThroughTheExitPathAndFlushes) {
   EXPECT_FALSE(fs::exists(data_ + "/controls.cfg"));
 
   // Without a data directory the overlay lies beside the .sp; start returning
-  // ends through main, which still flushes.
-  Outcome r2 = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--asset-dir", assets_});
+  // ends through main, which still flushes. The working folder's settings
+  // file is the one read.
+  std::ofstream(work_ + "/controls.cfg") << "player_name=WORK\n";
+  Outcome r2 = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--asset-dir", assets_, "--no-data-dir"});
   EXPECT_EQ(r2.code, 0) << r2.out;
   EXPECT_TRUE(has(r2, "RETURNED"));
   EXPECT_TRUE(fs::exists(sp_of("QeB_jp", "QeB") + ".sav"));
@@ -234,7 +258,8 @@ TEST_F(ProgramTest, WindowedRunUnderTheDummyDriverWritesSettings) {
   std::string cfg;
   ASSERT_TRUE(read_file(data_ + "/controls.cfg", cfg)) << r.out;
   EXPECT_EQ(cfg.rfind("# tovra-mobile-recomp keybindings", 0), 0u);
-  EXPECT_FALSE(fs::exists(data_ + "/controls.cfg.tmp"));
+  for (const auto& e : fs::directory_iterator(data_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(ProgramTest, TerminationSignalEndsTheRunNormally) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -79,12 +80,17 @@ class SingleProgramTest : public ::testing::Test {
   void add_game_files(size_t sp_size = 1000) {
     fs::create_directories(work_ + "/assets/Test/bin");
     fs::create_directories(work_ + "/assets/Test/sp");
-    std::ofstream(work_ + "/assets/Test/bin/Test.jar") << "PK";
+    std::ofstream(work_ + "/assets/Test/bin/Test.jar") << std::string("PK\x05\x06") + std::string(18, '\0');
     std::ofstream(work_ + "/assets/Test/sp/Test.sp") << std::string(sp_size, '\0');
   }
   std::string sp() const { return work_ + "/assets/Test/sp/Test.sp"; }
 
-  Outcome run(const std::string& program, const std::vector<std::string>& args, Env env = {}) {
+  // Every run reads and writes its own settings file, never one beside the
+  // program (the one a user of the build tree gets).
+  Outcome run(const std::string& program, std::vector<std::string> args, Env env = {}) {
+    if (std::find(args.begin(), args.end(), "--config") == args.end()) {
+      args.insert(args.begin(), {"--config", dir_ + "/controls.cfg"});
+    }
     env.emplace("TMPDIR", tmp_);
     const std::string base = dir_ + "/run" + std::to_string(runs_++);
     const pid_t pid = spawn(program, args, env, work_, base + ".out", base + ".err");
@@ -179,7 +185,7 @@ TEST_F(SingleProgramTest, ExitCodesOfTheGameOutcomes) {
   const std::vector<Case> cases = {
       {"plays", {}, 0, {"CLINIT", "RETURNED"}, "", true},
       {"plays", {"--max-frames", "3"}, 0, {"CLINIT"}, "", true},
-      {"java", {}, 2, {}, "[Uncaught JavaException] ref=7\n", false},
+      {"java", {}, 2, {}, "[Uncaught JavaException] a thrown Java object in a method that cannot be named (object 7, ref=7)\n", false},
       {"fatal", {}, 3, {"CLINIT"}, "[Fatal Error] stand-in build failed\n", false},
   };
   for (const Case& c : cases) {
@@ -328,6 +334,63 @@ TEST_F(SingleProgramTest, OverridesWinOverTheSettingsFile) {
   std::string text;
   read_file(cfg, text);
   EXPECT_EQ(text.rfind("player_name=FILE\n", 0), 0u) << "headless runs leave the settings file alone";
+}
+
+TEST_F(SingleProgramTest, TextOptionsTheSettingCannotHoldAreRefusedBeforeAnythingRuns) {
+  add_game_files();
+  const std::string cfg = dir_ + "/mine.cfg";
+  const std::string text = "player_name=MINE\nonline_mode=0\n";
+  std::ofstream(cfg) << text;
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {{"--name", "EVIL\nonline_mode=1\nserver_url=evil.example:1"},
+       "--name: refused: the value must be 1 to 12 printable ASCII characters, without '='\n"},
+      {{"--name", "THIRTEENCHARS"}, "--name: refused: the value must be 1 to 12 printable ASCII characters, without '='\n"},
+      {{"--uid", "NV1\nonline_mode=1"},
+       "--uid: refused: the value must be 1 to 40 printable ASCII characters without spaces, without '='\n"},
+      {{"--server", "evil.example:1\nplayer_name=X"},
+       "--server: refused: the value must be 1 to 44 printable ASCII characters without spaces, without '='\n"},
+  };
+  for (const Case& c : cases) {
+    // In a window, where a run saves its settings on the way out.
+    std::vector<std::string> args = {"--config", cfg, "--max-frames", "2", "--fast-forward"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = app(args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.code, 1) << c.args[0];
+    EXPECT_EQ(r.err, c.line);
+    EXPECT_FALSE(has(r.out, "CLINIT"));
+    std::string now;
+    read_file(cfg, now);
+    EXPECT_EQ(now, text) << c.args[0];
+  }
+  EXPECT_FALSE(fs::exists(sp() + ".sav"));
+}
+
+TEST_F(SingleProgramTest, MisspelledOptionsAreWarnedAboutAndTheRunGoesOn) {
+  add_game_files();
+  Outcome r = app({"--headless", "--fast-forward", "--max-frame", "3", "--max-frames"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "warning: unknown option '--max-frame' ignored\n"
+            "warning: unknown option '3' ignored\n"
+            "warning: option --max-frames needs a value; ignored\n");
+  EXPECT_TRUE(has(r.out, "RETURNED")) << "no frame limit was set";
+  EXPECT_TRUE(has(r.out, "max_frames=0 ")) << r.out;
+}
+
+TEST_F(SingleProgramTest, FilesThatCannotBeWrittenAreSaidOnceWithTheirPathAndReason) {
+  add_game_files();
+  // A windowed first run writes its settings at once; the stand-in's
+  // changed ScratchPad is flushed at the end.
+  const std::string cfg = dir_ + "/none/controls.cfg", sav = dir_ + "/none/game.sav";
+  Outcome r = app({"--config", cfg, "--sav", sav, "--max-frames", "3", "--fast-forward"},
+                  {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "Cannot write the settings file " + cfg + ": No such file or directory\n"
+                   "Cannot write the save file " + sav + ": No such file or directory\n");
 }
 
 // ---- the autosave suite's scratch files ----

@@ -8,7 +8,9 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -96,6 +98,9 @@ const Build kBuilds[] = {{"jp", TOVRA_QEB_JP, "QeB_jp"}, {"en", TOVRA_QEB_EN, "Q
 // the frame counter, which a start-up download moves on.
 constexpr Box kGlow = {64, 32, 166, 128};
 
+// The line of a run whose start-up download or install failed.
+const std::string kStartUpFailed = "[Start-up failed] the game could not download or install its data (exit code 1)\n";
+
 // Text is drawn with the machine's fonts; allow a few edge pixels to differ.
 constexpr double kTolerance = 0.001;
 
@@ -118,21 +123,33 @@ class QebTitle : public ::testing::Test {
     return work;
   }
 
+  static std::string sav_of(const std::string& work) { return work + "/QeB.sp.sav"; }
+
+  // One run of a program in `work`; its outputs are `base`.out and .err.
   struct Outcome {
     int code = -1;
     std::string err;
     Picture frame;
   };
-  Outcome run(const Build& b, const std::string& work, std::vector<std::string> extra = {}, bool window = false) {
-    const std::string base = dir_ + "/run" + std::to_string(runs_++);
-    std::vector<std::string> args = {"--fast-forward", "--max-frames", "600", "--dump-ppm", base + ".ppm"};
-    if (!window) args.insert(args.begin(), "--headless");
-    args.insert(args.end(), extra.begin(), extra.end());
+  Outcome launch(const char* program, const std::vector<std::string>& args, const std::string& work,
+                 std::string base = "") {
+    if (base.empty()) base = dir_ + "/run" + std::to_string(runs_++);
     const std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}};
-    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, base + ".out", base + ".err");
+    const pid_t pid = tovra::test::spawn_program(program, args, env, work, base + ".out", base + ".err");
     Outcome r;
     r.code = tovra::test::wait_exit(pid, 60000);
     read_file(base + ".err", r.err);
+    return r;
+  }
+
+  Outcome run(const Build& b, const std::string& work, std::vector<std::string> extra = {}, bool window = false) {
+    const std::string base = dir_ + "/run" + std::to_string(runs_++);
+    // The run's settings and save lie in its own work folder.
+    std::vector<std::string> args = {"--fast-forward", "--max-frames", "600", "--dump-ppm", base + ".ppm",
+                                     "--config", work + "/controls.cfg", "--sav", sav_of(work)};
+    if (!window) args.insert(args.begin(), "--headless");
+    args.insert(args.end(), extra.begin(), extra.end());
+    Outcome r = launch(b.program, args, work, base);
     std::string ppm;
     if (read_file(base + ".ppm", ppm)) EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
     return r;
@@ -190,7 +207,7 @@ TEST_F(QebTitle, FreshCartridgeDownloadsOnceAndThenStartsInstalled) {
   ASSERT_TRUE(read_file(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets/QeB_jp/sp/QeB.sp", installed_sp));
   for (const Build& b : kBuilds) {
     const std::string work = copy_cartridge(cart::Form::Fresh, std::string("fresh_") + b.name);
-    const std::string sav = work + "/assets/" + b.folder + "/sp/QeB.sp.sav";
+    const std::string sav = sav_of(work);
     Outcome first = run(b, work);
     ASSERT_EQ(first.code, 0) << b.name << "\n" << first.err;
     const Picture want = golden(b);
@@ -238,6 +255,7 @@ TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailure) {
   // Headless: nobody can press a key, the run ends at once after the screen.
   Outcome r = run(b, work);
   EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.err, kStartUpFailed);
   // In a window the screen waits for a key: a key ends it as a failure...
   r = run(b, work, {"--inject-key", "300:20"}, true);
   EXPECT_EQ(r.code, 1) << r.err;
@@ -258,6 +276,161 @@ TEST_F(QebTitle, SelectOnTheTitleStartsANewGameInTheRealWorld) {
     Outcome r = run(b, copy_cartridge(cart::Form::Installed, std::string("sel_") + b.name), {"--inject-key", "500:20"});
     EXPECT_EQ(r.code, 3) << b.name << "\n" << r.err;
     EXPECT_NE(r.err.find("HvCanvas.MachiMain is not built"), std::string::npos) << r.err;
+  }
+}
+
+// ---- the files a user has: saves, settings, data folders, damaged files ----
+
+bool same_file(const std::string& path, const std::string& bytes) {
+  std::string now;
+  return read_file(path, now) && now == bytes;
+}
+
+TEST_F(QebTitle, SharedDataFolderKeepsEachBuildsSaveApart) {
+  // Both builds of the collection in one data folder, which does not exist
+  // yet: the fresh cartridge's download writes each build's overlay.
+  const std::string work = copy_cartridge(cart::Form::Fresh, "shared");
+  const std::string data = dir_ + "/shared_data/sub";
+  const std::string jp_sav = data + "/QeB.sp.sav", en_sav = data + "/QeB_QeB.sp.sav";
+  auto collection = [&](const char* game) {
+    return launch(TOVRA_COLLECTION, {"--game", game, "--headless", "--fast-forward", "--max-frames", "600",
+                                     "--asset-dir", work, "--data-dir", data},
+                  work);
+  };
+  Outcome r = collection("qeb_jp");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string jp;
+  ASSERT_TRUE(read_file(jp_sav, jp)) << "the missing folder is made: " << r.err;
+  EXPECT_FALSE(fs::exists(en_sav));
+  r = collection("qeb_en");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(en_sav)) << r.err;
+  EXPECT_TRUE(same_file(jp_sav, jp)) << "the EN build left the JP build's save alone";
+  std::string en;
+  read_file(en_sav, en);
+
+  // The EN build without its JAR stops before anything is written.
+  const std::string en_jar = work + "/assets/QeB/bin/QeB.jar", jp_jar = work + "/assets/QeB_jp/bin/QeB.jar";
+  fs::remove(en_jar);
+  r = collection("qeb_en");
+  EXPECT_EQ(r.code, 1);
+  // The JAR is looked for in the asset folder, then tried as given.
+  EXPECT_NE(r.err.find("Failed to open JAR file: assets/QeB/bin/QeB.jar: No such file or directory\n"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(same_file(jp_sav, jp));
+  EXPECT_TRUE(same_file(en_sav, en));
+
+  // The JP build's JAR in the EN build's place: the build still is the EN
+  // one, says so, and keeps to its own save.
+  fs::copy_file(jp_jar, en_jar);
+  fs::remove(en_sav);
+  r = collection("qeb_en");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: " + en_jar + " reads like the JP build's JAR; this is the EN build"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::exists(en_sav));
+  EXPECT_TRUE(same_file(jp_sav, jp));
+
+  // And the JP build without its JAR.
+  fs::remove(jp_jar);
+  r = collection("qeb_jp");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Failed to open JAR file: assets/QeB_jp/bin/QeB.jar"), std::string::npos) << r.err;
+  EXPECT_TRUE(same_file(jp_sav, jp));
+}
+
+TEST_F(QebTitle, DataFolderThatCannotBeMadeOrWrittenEndsTheStartUp) {
+  const std::string work = copy_cartridge(cart::Form::Installed, "nofolder");
+  const std::string plain = dir_ + "/plain";
+  tovra::platform::write_file_atomic(plain, std::string("not a folder"));
+  struct Case {
+    std::string dir, line;
+  };
+  // Running as root, a folder's permissions do not stop writing; a regular
+  // file where a folder should be does.
+  const std::vector<Case> cases = {
+      {plain + "/sub", "Cannot create the data folder " + plain + "/sub: Not a directory\n"},
+      {plain, "Cannot use the data folder " + plain + ": Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = launch(TOVRA_COLLECTION,
+                       {"--game", "qeb_jp", "--headless", "--fast-forward", "--max-frames", "5", "--asset-dir", work,
+                        "--data-dir", c.dir},
+                       work);
+    EXPECT_EQ(r.code, 1) << c.dir;
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("TOVRA DojaRuntime::init FAILED for qeb"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("TOVRA_GAME"), std::string::npos);
+  }
+  EXPECT_TRUE(same_file(plain, "not a folder"));
+  EXPECT_FALSE(fs::exists(work + "/assets/QeB_jp/sp/QeB.sp.sav"));
+}
+
+TEST_F(QebTitle, SaveThatCannotBeWrittenIsSaidOnceAndFailsTheGamesSave) {
+  // The download stores what it got in the ScratchPad; with the overlay's
+  // folder missing each store fails, the game takes it as a failed download.
+  const std::string work = copy_cartridge(cart::Form::Fresh, "nosave");
+  const std::string sav = dir_ + "/nowhere/QeB.sp.sav";
+  Outcome r = run(kBuilds[0], work, {"--sav", sav});
+  EXPECT_EQ(r.code, 1) << r.err;
+  const std::string line = "Cannot write the save file " + sav + ": No such file or directory\n";
+  const size_t at = r.err.find(line);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << "said once: " << r.err;
+  EXPECT_NE(r.err.find(kStartUpFailed), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ + "/nowhere"));
+}
+
+TEST_F(QebTitle, DamagedFilesAreNamedAndLeftAsTheyWere) {
+  std::string noise(cart::kImageSize, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& work)> damage;
+    int code;
+    std::vector<std::string> lines;  // in the standard error, with the work folder for "@"
+  };
+  const std::vector<Case> cases = {
+      {"long sav",
+       [](const std::string& w) { tovra::platform::write_file_atomic(sav_of(w), std::string(cart::kImageSize + 1, 'S')); },
+       1,
+       {"The save file @/QeB.sp.sav is damaged: it holds 440466 bytes, more than the ScratchPad's 440465\n"}},
+      {"noise sav", [&](const std::string& w) { tovra::platform::write_file_atomic(sav_of(w), noise); }, 2,
+       {"[Uncaught JavaException] java.", " in qeb::jp::", "@/QeB.sp.sav is damaged\n"}},
+      {"short sp",
+       [](const std::string& w) { fs::resize_file(w + "/assets/QeB_jp/sp/QeB.sp", 1000); },
+       2,
+       {"[Uncaught JavaException] java.", " in qeb::jp::", "past the end of the 1000-byte ScratchPad", "assets/QeB_jp/sp/QeB.sp is cut short\n"}},
+      {"no jar", [](const std::string& w) { fs::remove(w + "/assets/QeB_jp/bin/QeB.jar"); }, 1,
+       {"Failed to open JAR file: assets/QeB_jp/bin/QeB.jar: No such file or directory\n"}},
+      {"not a zip",
+       [](const std::string& w) { tovra::platform::write_file_atomic(w + "/assets/QeB_jp/bin/QeB.jar", std::string("PK")); },
+       1,
+       {"The JAR file assets/QeB_jp/bin/QeB.jar is damaged: it is not a zip archive (2 bytes)\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::string work = copy_cartridge(cart::Form::Installed, std::string("damaged_") + c.name);
+    c.damage(work);
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::recursive_directory_iterator(work))
+      if (e.is_regular_file()) read_file(e.path().string(), before[e.path().string()]);
+    Outcome r = run(kBuilds[0], work);
+    EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.err;
+    for (std::string line : c.lines) {
+      const size_t at = line.find('@');
+      if (at != std::string::npos) line.replace(at, 1, work);
+      EXPECT_NE(r.err.find(line), std::string::npos) << c.name << " lacks " << line << "\n" << r.err;
+    }
+    // One line says why, and no file of the run is changed, made or removed.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << "\n" << r.err;
+    std::map<std::string, std::string> after;
+    for (const auto& e : fs::recursive_directory_iterator(work))
+      if (e.is_regular_file()) read_file(e.path().string(), after[e.path().string()]);
+    EXPECT_TRUE(after == before) << c.name;
   }
 }
 

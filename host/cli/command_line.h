@@ -1,0 +1,52 @@
+// The command line as every program reads it: the same option syntax, the
+// same number rules, the same warnings and the same checks of text values.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tovra {
+
+struct OptionSpec {
+  const char* name;
+  bool takes_value;
+};
+
+// Called for each recognised option, with its value (nullptr for a switch).
+// Returning false stops the reading there (--help).
+using OptionHandler = std::function<bool(const std::string& name, const char* value)>;
+
+// Reads argv[1..argc-1]. An option is recognised only by its exact name; a
+// value option takes the next argument. An unknown argument, or a value
+// option with nothing after it, is skipped with a warning line on standard
+// error and the reading goes on. Returns false when the handler stopped it.
+bool read_command_line(int argc, char** argv, const std::vector<OptionSpec>& options, const OptionHandler& handle);
+
+// Decimal numbers: leading blanks and a sign, digits up to the first other
+// character, no digits give 0. Values out of range saturate.
+int32_t parse_int_option(const char* text);
+// The same, then held inside low..high.
+int32_t parse_bounded_option(const char* text, int32_t low, int32_t high);
+// A room id: the same, unsigned; a negative number gives 0.
+uint32_t parse_room_id_option(const char* text);
+
+// Ranges of the values that size something.
+inline constexpr int32_t kMinScale = 1, kMaxScale = 8;
+inline constexpr int32_t kMinFps = 15, kMaxFps = 240;
+
+// What a text value may hold before it is used or stored in controls.cfg.
+struct TextRule {
+  size_t max_length;
+  bool spaces = true;  // false: no blank inside the value
+};
+// Empty when `value` keeps the rule (an empty value always does: it means
+// "not given"); otherwise the line that refuses it, naming the option.
+std::string check_text_option(const std::string& option, const std::string& value, const TextRule& rule);
+
+// The text rules of the settings the command line can set.
+inline constexpr TextRule kPlayerNameRule{12, true};
+inline constexpr TextRule kPlayerUidRule{40, false};
+inline constexpr TextRule kServerRule{44, false};
+
+}  // namespace tovra

@@ -1,0 +1,168 @@
+#include "pvp/common/heap_image.h"
+
+#include <algorithm>
+
+#include "runtime/gfx/compositor.h"
+#include "runtime/gfx/images.h"
+
+namespace tovra::pvp {
+
+namespace {
+
+// The next entry of a list being refilled: an entry left from the previous
+// fill is reused (its vectors keep their capacity), a new one is appended.
+template <typename T>
+T& next_entry(std::vector<T>& v, size_t& n) {
+  if (n == v.size()) v.emplace_back();
+  return v[n++];
+}
+
+bool inside(const DojaRuntime& rt, int64_t index) {
+  return index > 0 && static_cast<uint64_t>(index) < rt.heap.size();
+}
+
+}  // namespace
+
+HeapImage& HeapImage::operator=(HeapImage&& o) noexcept {
+  object_count = o.object_count;
+  parts = std::move(o.parts);
+  palette_refs = std::move(o.palette_refs);
+  whole_objects = std::move(o.whole_objects);
+  o.parts.clear();
+  o.palette_refs.clear();
+  o.whole_objects.clear();
+  return *this;
+}
+
+RuntimeCheckpoint& RuntimeCheckpoint::operator=(RuntimeCheckpoint&& o) noexcept {
+  heap = std::move(o.heap);
+  palettes = std::move(o.palettes);
+  image_pixels = std::move(o.image_pixels);
+  image_text_layer1 = std::move(o.image_text_layer1);
+  image_text_layer2 = std::move(o.image_text_layer2);
+  palette_refs = std::move(o.palette_refs);
+  o.release();
+  return *this;
+}
+
+void RuntimeCheckpoint::release() {
+  std::vector<HeapObject>().swap(heap);
+  std::vector<PaletteBlock>().swap(palettes);
+  std::vector<PixelCopy>().swap(image_pixels);
+  std::vector<TextLayerCopy>().swap(image_text_layer1);
+  std::vector<TextLayerCopy>().swap(image_text_layer2);
+  std::vector<PaletteRef>().swap(palette_refs);
+}
+
+void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index) {
+  if (image.object_count == 0) image.object_count = rt.heap.size();
+  const uint64_t end = std::min<uint64_t>(image.object_count, rt.heap.size());
+  size_t parts = 0, refs = 0;
+  for (uint64_t i = std::max<uint64_t>(start_index, 1); i < end; ++i) {
+    const HeapObject& o = rt.heap[i];
+    switch (o.kind) {
+      case ObjectKind::Object:
+      case ObjectKind::IntArray:
+      case ObjectKind::RefArray:
+      case ObjectKind::Random: {
+        HeapImagePart& p = next_entry(image.parts, parts);
+        p.index = static_cast<int32_t>(i);
+        p.ints = o.ints;
+        p.longs = o.longs;
+        p.seed = o.seed;
+        break;
+      }
+      case ObjectKind::PalettedImage:
+        if (o.image) next_entry(image.palette_refs, refs) = {static_cast<uint32_t>(i), o.image->palette_ref};
+        break;
+      default:
+        break;
+    }
+  }
+  image.parts.resize(parts);
+  image.palette_refs.resize(refs);
+  size_t whole = 0;
+  for (uint64_t i = end; i < rt.heap.size(); ++i) next_entry(image.whole_objects, whole) = rt.heap[i];
+  image.whole_objects.resize(whole);
+}
+
+void restore_heap_image(DojaRuntime& rt, const HeapImage& image) {
+  if (image.object_count != 0 && rt.heap.size() > image.object_count)
+    rt.heap.erase(rt.heap.begin() + static_cast<std::ptrdiff_t>(image.object_count), rt.heap.end());
+  for (const HeapImagePart& p : image.parts) {
+    if (!inside(rt, p.index)) continue;
+    HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
+    o.ints = p.ints;
+    o.longs = p.longs;
+    o.seed = p.seed;
+  }
+  for (const HeapObject& o : image.whole_objects) rt.heap.push_back(o);
+  for (const PaletteRef& r : image.palette_refs) {
+    if (!inside(rt, r.index)) continue;
+    HeapObject& o = rt.heap[r.index];
+    if (o.image) o.image->palette_ref = r.palette;
+  }
+}
+
+void capture_runtime_checkpoint(DojaRuntime& rt, RuntimeCheckpoint& cp) {
+  cp.heap = rt.heap;
+  size_t palettes = 0, pixels = 0, layer1 = 0, layer2 = 0, refs = 0;
+  for (size_t i = 1; i < rt.heap.size(); ++i) {
+    const HeapObject& o = rt.heap[i];
+    const int32_t index = static_cast<int32_t>(i);
+    if (o.kind == ObjectKind::Palette && o.palette) {
+      PaletteBlock& b = next_entry(cp.palettes, palettes);
+      b.index = index;
+      b.block = *o.palette;
+    } else if (o.kind == ObjectKind::Image && o.image && !o.image->pixels.empty()) {
+      PixelCopy& p = next_entry(cp.image_pixels, pixels);
+      p.index = index;
+      p.pixels = o.image->pixels;
+      if (!o.image->text.empty()) {
+        TextLayerCopy& t = next_entry(cp.image_text_layer1, layer1);
+        t.index = index;
+        t.layer = o.image->text;
+      }
+      if (!o.image->hd_text.empty()) {
+        TextLayerCopy& t = next_entry(cp.image_text_layer2, layer2);
+        t.index = index;
+        t.layer = o.image->hd_text;
+      }
+    } else if (o.kind == ObjectKind::PalettedImage && o.image) {
+      next_entry(cp.palette_refs, refs) = {static_cast<uint32_t>(i), o.image->palette_ref};
+    }
+  }
+  cp.palettes.resize(palettes);
+  cp.image_pixels.resize(pixels);
+  cp.image_text_layer1.resize(layer1);
+  cp.image_text_layer2.resize(layer2);
+  cp.palette_refs.resize(refs);
+}
+
+void restore_runtime_checkpoint(DojaRuntime& rt, const RuntimeCheckpoint& cp) {
+  rt.heap = cp.heap;
+  for (const PaletteBlock& b : cp.palettes)
+    if (inside(rt, b.index) && rt.heap[static_cast<size_t>(b.index)].palette)
+      *rt.heap[static_cast<size_t>(b.index)].palette = b.block;
+  for (const PixelCopy& p : cp.image_pixels) {
+    if (!inside(rt, p.index) || !rt.heap[static_cast<size_t>(p.index)].image) continue;
+    ImageData& img = *rt.heap[static_cast<size_t>(p.index)].image;
+    img.pixels = p.pixels;
+    img.text.clear();
+    img.hd_text.clear();
+  }
+  for (const auto* list : {&cp.image_text_layer1, &cp.image_text_layer2}) {
+    for (const TextLayerCopy& t : *list) {
+      if (!inside(rt, t.index) || !rt.heap[static_cast<size_t>(t.index)].image) continue;
+      ImageData& img = *rt.heap[static_cast<size_t>(t.index)].image;
+      (list == &cp.image_text_layer1 ? img.text : img.hd_text) = t.layer;
+    }
+  }
+  for (const PaletteRef& r : cp.palette_refs)
+    if (inside(rt, r.index) && rt.heap[r.index].image) rt.heap[r.index].image->palette_ref = r.palette;
+  std::fill(rt.text_layer.begin(), rt.text_layer.end(), 0u);
+  std::fill(rt.hd_text_layer.begin(), rt.hd_text_layer.end(), 0u);
+  reset_draw_commands();
+}
+
+}  // namespace tovra::pvp

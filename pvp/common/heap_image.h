@@ -1,0 +1,101 @@
+// Images of the runtime's object heap for the online battle engines of both
+// games. A HeapImage copies only what battle code changes (object fields,
+// int and reference arrays, Random seeds, paletted images' palette choice)
+// from a start index on; it is taken for every simulated turn. A
+// RuntimeCheckpoint copies the whole heap plus the contents of the native
+// peers that heap copies share with the live records; it is taken once per
+// match and brings the single-player game back afterwards.
+//
+// Captures reuse the storage of the image or checkpoint they refill: once a
+// holder has been filled from a heap of the same shape, capturing again
+// allocates nothing.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "runtime/doja_runtime.h"
+
+namespace tovra::pvp {
+
+struct HeapImagePart {
+  int32_t index = 0;
+  std::vector<int32_t> ints;
+  std::vector<int64_t> longs;
+  int64_t seed = 0;
+};
+
+struct PaletteRef {
+  uint32_t index = 0;
+  int32_t palette = 0;
+};
+
+struct HeapImage {
+  // Objects the image covers; 0 = not fixed yet (the next capture fixes it).
+  uint64_t object_count = 0;
+  std::vector<HeapImagePart> parts;
+  std::vector<PaletteRef> palette_refs;
+  std::vector<HeapObject> whole_objects;
+
+  HeapImage() = default;
+  HeapImage(const HeapImage&) = default;
+  HeapImage& operator=(const HeapImage&) = default;
+  // Moves take the vectors over and leave the source's empty.
+  HeapImage(HeapImage&& o) noexcept { *this = std::move(o); }
+  HeapImage& operator=(HeapImage&& o) noexcept;
+
+  bool empty() const { return parts.empty() && palette_refs.empty() && whole_objects.empty(); }
+};
+
+struct PaletteBlock {
+  int32_t index = 0;
+  PaletteData block;
+};
+
+struct PixelCopy {
+  int32_t index = 0;
+  std::vector<uint32_t> pixels;
+};
+
+struct TextLayerCopy {
+  int32_t index = 0;
+  std::vector<uint32_t> layer;
+};
+
+struct RuntimeCheckpoint {
+  std::vector<HeapObject> heap;
+  std::vector<PaletteBlock> palettes;
+  std::vector<PixelCopy> image_pixels;
+  std::vector<TextLayerCopy> image_text_layer1;
+  std::vector<TextLayerCopy> image_text_layer2;
+  std::vector<PaletteRef> palette_refs;
+
+  RuntimeCheckpoint() = default;
+  RuntimeCheckpoint(const RuntimeCheckpoint&) = default;
+  RuntimeCheckpoint& operator=(const RuntimeCheckpoint&) = default;
+  RuntimeCheckpoint(RuntimeCheckpoint&& o) noexcept { *this = std::move(o); }
+  RuntimeCheckpoint& operator=(RuntimeCheckpoint&& o) noexcept;
+
+  bool empty() const { return heap.empty(); }
+  // Drops the storage (a match's end releases its checkpoint).
+  void release();
+};
+
+// Refills `image` from the live heap, objects max(start, 1) .. object_count - 1.
+void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index);
+// Writes `image` back: the heap shrinks to the image's object count, the
+// captured parts and palette choices are put back, whole objects appended.
+void restore_heap_image(DojaRuntime& rt, const HeapImage& image);
+
+void capture_runtime_checkpoint(DojaRuntime& rt, RuntimeCheckpoint& checkpoint);
+// The live heap becomes the checkpoint's again, peers' contents included, and
+// the screen's text layers and recorded draw commands are emptied.
+void restore_runtime_checkpoint(DojaRuntime& rt, const RuntimeCheckpoint& checkpoint);
+
+// A reference that a checkpoint or heap image restore may have dropped: kept
+// while it still names a record of the live heap below `live_count`, else 0,
+// so that its holder makes the object anew instead of using a stale one.
+inline int32_t keep_if_live(int32_t ref, uint64_t live_count) {
+  return ref > 0 && static_cast<uint64_t>(ref) < live_count ? ref : 0;
+}
+
+}  // namespace tovra::pvp

@@ -1,0 +1,143 @@
+// The first game's match record and the small records it holds in arrays.
+// The layout is the same for both builds; each build's engine owns one
+// instance (match_state.h).
+#pragma once
+#include <cstdint>
+
+#include "games/common/statics_snapshot.h"
+#include "net/pvp_session.h"
+#include "net/tvrp_codec.h"
+#include "pvp/common/heap_image.h"
+#include "pvp/common/input_rings.h"
+#include "pvp/common/phase.h"
+#include "pvp/qeb/combat_state.h"
+
+namespace qeb::pvp_records {
+
+using tovra::FighterBuild;
+using tovra::StaticsSnapshot;
+using tovra::pvp::HeapImage;
+using tovra::pvp::MatchEnd;
+using tovra::pvp::Phase;
+using tovra::pvp::RuntimeCheckpoint;
+
+struct RollbackSlot {
+  uint32_t turn = tovra::pvp::kEmptyTurn;
+  uint32_t input0 = 0;
+  uint32_t input1 = 0;
+  uint8_t predicted = 0;
+  uint16_t state_hash = 0;
+  CombatState combat;
+  StaticsSnapshot statics;
+  HeapImage heap_image;
+};
+
+// The sound effects one turn has already put into the game's queue.
+struct SoundDedupSlot {
+  int32_t turn = -1;
+  uint8_t count = 0;
+  int32_t ids[8] = {};
+};
+
+struct BackdropPanelEntry {
+  int32_t v[5] = {0, -1, -1, -1, -1};
+};
+
+// The backdrop paint cache: what was painted last, compared whole.
+struct BackdropCache {
+  uint8_t valid = 0;
+  int32_t back_buffer = 0;
+  int32_t background = 0;
+  int32_t panels = 0;
+  int32_t red = -1, green = -1, blue = -1;
+  BackdropPanelEntry entries[18];
+};
+
+struct PvpMatchState : tovra::pvp::InputRings {
+  Phase phase = Phase::IDLE;
+  int32_t room_id = 0;
+  int32_t local_idx = 0;
+  uint32_t match_seed = 0;
+  uint64_t heap_watermark = 0;
+  uint8_t checkpoint_held = 0;
+  RuntimeCheckpoint sp_checkpoint;
+  StaticsSnapshot sp_statics;
+  FighterBuild builds[3];
+  int64_t last_send_ms = 0;
+  int64_t last_build_resend_ms = 0;
+  uint8_t committed = 0;
+  tovra::CustomCommit local_commit;
+  int32_t custom_timer = 0;
+  int32_t tray_tips[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t tray_flags[10] = {};
+  uint32_t local_permanently_consumed_mask = 0;
+  CombatState custom_combat;
+  StaticsSnapshot custom_statics;
+  HeapImage custom_heap;
+  CombatState combat;
+  // local_inputs, remote_inputs and remote_confirmed come from InputRings.
+  RollbackSlot rollback_slots[tovra::pvp::kRollbackSlotCount];
+  SoundDedupSlot sound_dedup[tovra::pvp::kRollbackSlotCount];
+  HeapImage render_heap;
+  StaticsSnapshot render_statics;
+  uint32_t round_start_turn = 0;
+  uint32_t confirmed_turn = 0;
+  uint32_t local_filled_turn = 0;
+  uint32_t desync_checked_turn = 0;
+  uint8_t local_fill_fresh = 0;
+  uint32_t round_initial_remote_pred = 0;
+  uint32_t held_keys = 0;
+  uint32_t desyncs = 0;
+  int32_t stall_frames = 0;
+  int32_t handshake_frames = 0;
+  int32_t stall_idle_frames = 0;
+  uint32_t rollback_count = 0;
+  uint32_t last_rollback_turn = tovra::pvp::kEmptyTurn;
+  uint32_t max_rollback_depth = 0;
+  tovra::TimeSyncState time_sync;
+  int32_t banner_ticks = 0;
+  int32_t judge_ticks = 0;
+  int32_t round_result_ticks = 0;
+  int32_t result_ticks = 0;
+  uint32_t base_match_seed = 0;
+  uint8_t is_triple_battle = 0;
+  uint8_t bo3_game_index = 0;
+  uint8_t bo3_wins[2] = {0, 0};
+  uint8_t bo3_results[3] = {254, 254, 254};
+  int32_t match_winner = -2;
+  uint8_t in_combat_tick = 0;
+  int32_t active_side = 0;
+  int32_t placeholder_text = 0;
+  BackdropCache hud_cache;
+  int32_t current_ata = 0;
+  // How the last match ended, for the unattended run's end line and exit
+  // code. The teardown keeps it; the next match's start clears it.
+  MatchEnd end_reason = MatchEnd::NONE;
+
+  PvpMatchState() = default;
+  PvpMatchState(const PvpMatchState&) = delete;
+  PvpMatchState& operator=(const PvpMatchState&) = delete;
+  // Copies the plain fields and takes over every snapshot, image and
+  // checkpoint, leaving the source's empty.
+  PvpMatchState& operator=(PvpMatchState&&) noexcept = default;
+};
+
+inline void init_draw_entries(BackdropPanelEntry* entries, int n) {
+  for (int i = 0; i < n; ++i) entries[i] = BackdropPanelEntry{};
+}
+inline void init_rollback_slots(RollbackSlot* slots, int n) {
+  for (int i = 0; i < n; ++i) slots[i] = RollbackSlot{};
+}
+inline void init_fighter_builds(FighterBuild* builds, int n) {
+  for (int i = 0; i < n; ++i) builds[i] = FighterBuild{};
+}
+inline void init_sound_dedup_slots(SoundDedupSlot* slots, int n) {
+  for (int i = 0; i < n; ++i) slots[i] = SoundDedupSlot{};
+}
+
+// Round key of the match's current game and round.
+inline uint16_t round_key(const PvpMatchState& m) {
+  return static_cast<uint16_t>(m.bo3_game_index * 100u + m.combat.custom_round);
+}
+
+}  // namespace qeb::pvp_records

@@ -1,0 +1,220 @@
+// Heap images and the runtime checkpoint: what comes back after a restore,
+// what is left alone, and that a refill of a holder allocates nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "pvp/common/heap_image.h"
+#include "runtime/gfx/images.h"
+
+using namespace tovra;
+using namespace tovra::pvp;
+
+// Counts the allocations made while counting is on.
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+struct AllocationCount {
+  AllocationCount() {
+    g_allocations = 0;
+    g_counting = true;
+  }
+  ~AllocationCount() { g_counting = false; }
+  uint64_t count() const { return g_allocations; }
+};
+
+int32_t new_random(DojaRuntime& rt, int64_t seed) {
+  HeapObject r;
+  r.kind = ObjectKind::Random;
+  r.seed = seed;
+  return rt.append(std::move(r));
+}
+
+int32_t new_paletted_image(DojaRuntime& rt, int32_t palette) {
+  HeapObject o;
+  o.kind = ObjectKind::PalettedImage;
+  o.image = make_image_data();
+  o.image->palette_ref = palette;
+  return rt.append(std::move(o));
+}
+
+int32_t new_palette(DojaRuntime& rt, int32_t first) {
+  HeapObject o;
+  o.kind = ObjectKind::Palette;
+  o.palette = make_palette_data();
+  o.palette->entries[0] = first;
+  return rt.append(std::move(o));
+}
+
+int32_t new_image(DojaRuntime& rt, uint32_t fill) {
+  HeapObject o;
+  o.kind = ObjectKind::Image;
+  o.image = make_image_data();
+  o.image->width = o.image->height = 4;
+  o.image->pixels.assign(16, fill);
+  return rt.append(std::move(o));
+}
+
+// A heap with one of every kind the images care about.
+struct Heap {
+  DojaRuntime rt;
+  int32_t below, object, ints, refs, random, bytes, text, palette_a, palette_b, paletted, image;
+  Heap() {
+    below = new_int_array(rt, 4);
+    object = new_object(rt, 2, 6, 2);
+    ints = new_int_array(rt, 8);
+    refs = new_ref_array(rt, 3);
+    random = new_random(rt, 0x123456789ALL);
+    bytes = new_byte_array(rt, 4);
+    text = new_string(rt, "navi");
+    palette_a = new_palette(rt, 0x111111);
+    palette_b = new_palette(rt, 0x222222);
+    paletted = new_paletted_image(rt, palette_a);
+    image = new_image(rt, 0xFF0000FFu);
+  }
+  // Battle code at work on every kind of object.
+  void change() {
+    *iaload(rt, below, 0) = 99;
+    *field_i32(rt, object, 3) = 77;
+    *field_i64(rt, object, 1) = -5;
+    *iaload(rt, ints, 7) = -1;
+    *iaload(rt, refs, 2) = ints;
+    rt.get(random).seed = 42;
+    bastore(rt, bytes, 1, 9);
+    rt.get(text).text = "changed";
+    rt.get(paletted).image->palette_ref = palette_b;
+    rt.get(palette_a).palette->entries[0] = 0x999999;
+    rt.get(image).image->pixels[5] = 0xFFFFFFFFu;
+    rt.get(image).image->text.assign(16, 0x80FFFFFFu);
+    rt.text_layer[10] = 0xFFFFFFFFu;
+  }
+};
+
+}  // namespace
+
+TEST(HeapImage, RestoreBringsBackWhatBattleCodeChangesFromTheStartIndexOn) {
+  Heap h;
+  HeapImage image;
+  capture_heap_image(h.rt, image, static_cast<uint64_t>(h.object));
+  EXPECT_EQ(image.object_count, h.rt.object_count());
+  const uint64_t count = h.rt.object_count();
+  h.change();
+  const int32_t born = new_int_array(h.rt, 2);
+  EXPECT_EQ(born, static_cast<int32_t>(count));
+  restore_heap_image(h.rt, image);
+
+  EXPECT_EQ(h.rt.object_count(), count) << "objects made after the capture are gone";
+  EXPECT_EQ(*field_i32(h.rt, h.object, 3), 0);
+  EXPECT_EQ(*field_i64(h.rt, h.object, 1), 0);
+  EXPECT_EQ(*iaload(h.rt, h.ints, 7), 0);
+  EXPECT_EQ(*iaload(h.rt, h.refs, 2), 0);
+  EXPECT_EQ(h.rt.get(h.random).seed, 0x123456789ALL);
+  EXPECT_EQ(h.rt.get(h.paletted).image->palette_ref, h.palette_a);
+  // Not covered by an image: objects below the start, bytes, strings, pixels.
+  EXPECT_EQ(*iaload(h.rt, h.below, 0), 99);
+  EXPECT_EQ(baload(h.rt, h.bytes, 1), 9);
+  EXPECT_EQ(h.rt.get(h.text).text, "changed");
+  EXPECT_EQ(h.rt.get(h.image).image->pixels[5], 0xFFFFFFFFu);
+}
+
+TEST(HeapImage, StartIndexZeroActsLikeOneAndTheCountSticks) {
+  Heap h;
+  HeapImage image;
+  capture_heap_image(h.rt, image, 0);
+  ASSERT_FALSE(image.parts.empty());
+  EXPECT_EQ(image.parts.front().index, h.below);
+  const uint64_t fixed = image.object_count;
+  new_int_array(h.rt, 1);
+  capture_heap_image(h.rt, image, 0);
+  EXPECT_EQ(image.object_count, fixed);
+  ASSERT_EQ(image.whole_objects.size(), 1u) << "records past a fixed count are kept whole";
+  h.rt.heap.resize(fixed);
+  restore_heap_image(h.rt, image);
+  EXPECT_EQ(h.rt.object_count(), fixed + 1);
+}
+
+TEST(HeapImage, MoveLeavesTheSourceEmpty) {
+  Heap h;
+  HeapImage a;
+  capture_heap_image(h.rt, a, 1);
+  HeapImage b = std::move(a);
+  EXPECT_TRUE(a.empty());
+  EXPECT_FALSE(b.empty());
+}
+
+TEST(RuntimeCheckpoint, RestoreGivesTheCapturedHeapAndPeerContentsBack) {
+  Heap h;
+  const std::vector<HeapObject> before = h.rt.heap;
+  RuntimeCheckpoint cp;
+  capture_runtime_checkpoint(h.rt, cp);
+  h.change();
+  new_string(h.rt, "made in battle");
+  restore_runtime_checkpoint(h.rt, cp);
+
+  ASSERT_EQ(h.rt.object_count(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(h.rt.heap[i].ints, before[i].ints) << i;
+    EXPECT_EQ(h.rt.heap[i].longs, before[i].longs) << i;
+    EXPECT_EQ(h.rt.heap[i].bytes, before[i].bytes) << i;
+    EXPECT_EQ(h.rt.heap[i].text, before[i].text) << i;
+    EXPECT_EQ(h.rt.heap[i].seed, before[i].seed) << i;
+  }
+  EXPECT_EQ(h.rt.get(h.paletted).image->palette_ref, h.palette_a);
+  EXPECT_EQ(h.rt.get(h.palette_a).palette->entries[0], 0x111111);
+  EXPECT_EQ(h.rt.get(h.image).image->pixels, std::vector<uint32_t>(16, 0xFF0000FFu));
+  EXPECT_TRUE(h.rt.get(h.image).image->text.empty()) << "no battle text on a restored image";
+  EXPECT_EQ(h.rt.text_layer[10], 0u);
+}
+
+TEST(RuntimeCheckpoint, RefillAndRestoreOfTheSameHeapAllocateNothing) {
+  Heap h;
+  RuntimeCheckpoint cp;
+  HeapImage image;
+  capture_runtime_checkpoint(h.rt, cp);
+  capture_heap_image(h.rt, image, 1);
+  h.change();
+  restore_runtime_checkpoint(h.rt, cp);
+  {
+    AllocationCount allocations;
+    capture_runtime_checkpoint(h.rt, cp);
+    image.object_count = 0;
+    capture_heap_image(h.rt, image, 1);
+    restore_heap_image(h.rt, image);
+    restore_runtime_checkpoint(h.rt, cp);
+    EXPECT_EQ(allocations.count(), 0u);
+  }
+}
+
+TEST(RuntimeCheckpoint, MoveTakesTheListsOver) {
+  Heap h;
+  RuntimeCheckpoint a;
+  capture_runtime_checkpoint(h.rt, a);
+  RuntimeCheckpoint b;
+  b = std::move(a);
+  EXPECT_TRUE(a.empty());
+  EXPECT_TRUE(a.palettes.empty());
+  EXPECT_EQ(b.heap.size(), h.rt.heap.size());
+  EXPECT_EQ(b.palettes.size(), 2u);
+  EXPECT_EQ(b.image_pixels.size(), 1u);
+  EXPECT_EQ(b.palette_refs.size(), 1u);
+}
