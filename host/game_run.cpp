@@ -144,6 +144,12 @@ int run_game_entries(DojaRuntime& rt, const AppDescriptor* d, bool log) {
     d->clinit(rt);
     const int32_t app = d->app_init(rt);
     d->start(rt, app);
+  } catch (const JavaOutOfMemoryError& e) {
+    const std::string what = std::string(e.what()) + ": heap budget " + std::to_string(e.budget >> 20) + " MB";
+    if (log) SDL_Log("TOVRA Uncaught JavaException %s", what.c_str());
+    std::cerr << "[Uncaught JavaException] " << what << std::endl;
+    put_back_sav();
+    code = 2;
   } catch (const JavaException& e) {
     if (log) SDL_Log("TOVRA Uncaught JavaException ref=%d", e.ref);
     std::cerr << uncaught_java_exception_line(rt, e) << std::endl;

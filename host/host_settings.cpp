@@ -218,8 +218,13 @@ int32_t* assist_int_field(AssistSettings& a, const std::string& key) {
 }  // namespace
 
 void HostSettings::load() {
+  // The file is a few hundred short lines; a larger one is not ours and is
+  // treated as missing rather than read (a single line of it could be huge).
+  constexpr std::uintmax_t kMaxConfigBytes = 1u << 20;
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(config_path, size_error);
   std::ifstream in(config_path, std::ios::binary);
-  if (!in) {
+  if (!in || (!size_error && size > kMaxConfigBytes)) {
     apply_overrides();
     return;
   }

@@ -35,7 +35,7 @@ bool JsonReader::parse_value(JsonValue& out) { return parse_value_at(out, 0); }
 
 bool JsonReader::parse_value_at(JsonValue& out, int depth) {
   skip_whitespace();
-  if (at_end()) return false;
+  if (at_end() || ++values_ > kMaxValues) return false;
   const char c = text_[pos_];
   if (c == '"') {
     out = JsonValue();

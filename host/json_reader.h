@@ -18,12 +18,28 @@ struct JsonValue {
   std::vector<JsonValue> elements;
   std::vector<std::pair<std::string, JsonValue>> members;  // document order, duplicates kept
 
+  // Declared here, defined after the class: `members` holds pairs of this
+  // very type, which clang's library checks must be complete first.
+  JsonValue();
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+  ~JsonValue();
+
   // The first member with that key, or null (also when this is no object).
   const JsonValue* member(const std::string& key) const;
   bool is_string() const { return type == kString; }
   bool is_array() const { return type == kArray; }
   bool is_object() const { return type == kObject; }
 };
+
+inline JsonValue::JsonValue() = default;
+inline JsonValue::JsonValue(const JsonValue&) = default;
+inline JsonValue::JsonValue(JsonValue&&) noexcept = default;
+inline JsonValue& JsonValue::operator=(const JsonValue&) = default;
+inline JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+inline JsonValue::~JsonValue() = default;
 
 class JsonReader {
  public:
@@ -41,6 +57,9 @@ class JsonReader {
 
   // Documents nested deeper than this are refused.
   static constexpr int kMaxDepth = 64;
+  // Documents of more values than this are refused: a value takes about a
+  // hundred bytes in memory, so a small hostile text must not make gigabytes.
+  static constexpr size_t kMaxValues = size_t{1} << 20;
 
  private:
   bool parse_value_at(JsonValue& out, int depth);
@@ -48,6 +67,7 @@ class JsonReader {
 
   std::string text_;
   size_t pos_;
+  size_t values_ = 0;
 };
 
 }  // namespace tovra

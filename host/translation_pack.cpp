@@ -11,6 +11,7 @@
 #include "host/game_host.h"
 #include "host/host_settings.h"
 #include "host/json_reader.h"
+#include "runtime/io/jar.h"
 #include "runtime/translation.h"
 
 namespace fs = std::filesystem;
@@ -73,8 +74,12 @@ bool regular_file(const std::string& path) {
 
 std::string pack_name(const HostSettings& s) { return s.is_second_game ? "vyr_zh.json" : "qeb_zh.json"; }
 
-// Packs are small text files; anything near this size is not one.
-constexpr std::uintmax_t kMaxPackBytes = 256u << 20;
+// Packs are small text files (a game's every text, a few megabytes at most);
+// anything near this size is not one.
+constexpr std::uintmax_t kMaxPackBytes = 16u << 20;
+// A stream replaces one resource, which is never larger than a JAR entry; all
+// of a pack's streams together stay under this.
+constexpr uint64_t kMaxPackStreamBytes = 64u << 20;
 
 }  // namespace
 
@@ -104,7 +109,8 @@ void TranslationTable::add_stream(const JsonValue& element) {
       if (e.is_object()) total += lines_of(e);
     // A pack that asks for more than a resource could ever be is not taken.
     const int64_t size = std::max<int64_t>(orig_len, total * L);
-    if (L > (1 << 20) || size > (int64_t{1} << 28)) return;
+    if (L > (1 << 20) || size > static_cast<int64_t>(kMaxJarEntryBytes)) return;
+    if (stream_bytes + static_cast<uint64_t>(size) > kMaxPackStreamBytes) return;
     bytes.assign(static_cast<size_t>(size), 0);
     int64_t n = 0;
     auto put_line = [&](const std::string& text) {
@@ -148,8 +154,12 @@ void TranslationTable::add_stream(const JsonValue& element) {
   } else {
     return;
   }
+  if (bytes.size() > kMaxJarEntryBytes || stream_bytes + bytes.size() > kMaxPackStreamBytes) return;
   entry_count += usable;
-  if (key != 0) streams[key] = std::move(bytes);
+  if (key != 0) {
+    stream_bytes += bytes.size();
+    streams[key] = std::move(bytes);
+  }
 }
 
 bool TranslationTable::load_json(const std::string& path) {
@@ -183,6 +193,7 @@ bool TranslationTable::load_json(const std::string& path) {
   }
   literals.clear();
   streams.clear();
+  stream_bytes = 0;
   entry_count = 0;
   loaded_path = path;
   if (const JsonValue* strings = root.member("class_strings"); strings && strings->is_array()) {

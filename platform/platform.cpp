@@ -65,15 +65,21 @@ bool path_is_regular_file(const std::string& path) {
 }
 
 template <typename Buf>
-static bool read_whole(const std::string& path, Buf& out) {
+static bool read_whole(const std::string& path, Buf& out, uint64_t max_size = UINT64_MAX) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   Buf data;
   char chunk[65536];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+  bool ok = true;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (n > max_size - data.size()) {
+      ok = false;
+      break;
+    }
     data.insert(data.end(), chunk, chunk + n);
-  bool ok = !std::ferror(f);
+  }
+  if (std::ferror(f)) ok = false;
   std::fclose(f);
   if (ok) out.swap(data);
   return ok;
@@ -81,6 +87,9 @@ static bool read_whole(const std::string& path, Buf& out) {
 
 bool read_file(const std::string& path, std::vector<uint8_t>& out) { return read_whole(path, out); }
 bool read_file(const std::string& path, std::string& out) { return read_whole(path, out); }
+bool read_file(const std::string& path, std::vector<uint8_t>& out, uint64_t max_size) {
+  return read_whole(path, out, max_size);
+}
 
 static bool write_all(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);

@@ -35,6 +35,9 @@ bool path_is_regular_file(const std::string& path);
 // Reads a whole file; false when it cannot be opened or read.
 bool read_file(const std::string& path, std::vector<uint8_t>& out);
 bool read_file(const std::string& path, std::string& out);
+// The same for a file of at most max_size bytes; a larger one reads as a
+// failure and is never held in memory whole.
+bool read_file(const std::string& path, std::vector<uint8_t>& out, uint64_t max_size);
 
 // Replaces a file's contents safely: the bytes go to a temporary file in the
 // same folder, are flushed to disk when `sync` is set, and the temporary file

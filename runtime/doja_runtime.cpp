@@ -9,7 +9,18 @@ namespace {
 DojaRuntime* g_current = nullptr;
 }
 
+namespace {
+// The budget from TOVRA_HEAP_BUDGET_MB (a positive whole number of MiB), else the default.
+uint64_t configured_heap_budget() {
+  const std::string v = platform::env_var("TOVRA_HEAP_BUDGET_MB");
+  if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos) return kDefaultHeapBudget;
+  const uint64_t mb = std::stoull(v);
+  return mb > 0 ? mb << 20 : kDefaultHeapBudget;
+}
+}  // namespace
+
 DojaRuntime::DojaRuntime() {
+  heap_budget = configured_heap_budget();
   heap.reserve(65536);
   presenters.reserve(512);
   canvas.assign(kScreenW * kScreenH, 0xFF000000u);
@@ -33,6 +44,12 @@ int32_t DojaRuntime::append(HeapObject&& obj) {
   int32_t ref = static_cast<int32_t>(heap.size());
   heap.push_back(std::move(obj));
   return ref;
+}
+
+void DojaRuntime::charge_heap(uint64_t bytes) {
+  if (bytes > heap_budget || heap_charged > heap_budget - bytes)
+    throw JavaOutOfMemoryError(bytes, heap_charged, heap_budget);
+  heap_charged += bytes;
 }
 
 int32_t DojaRuntime::presenter_sound(int32_t handle) const {
@@ -71,6 +88,7 @@ static void check_length(int32_t len) {
 
 int32_t new_byte_array(DojaRuntime& rt, int32_t len) {
   check_length(len);
+  rt.charge_heap(static_cast<uint64_t>(len));
   HeapObject o;
   o.kind = ObjectKind::ByteArray;
   o.bytes.assign(static_cast<size_t>(len), 0);
@@ -79,6 +97,7 @@ int32_t new_byte_array(DojaRuntime& rt, int32_t len) {
 
 int32_t new_int_array(DojaRuntime& rt, int32_t len) {
   check_length(len);
+  rt.charge_heap(static_cast<uint64_t>(len) * sizeof(int32_t));
   HeapObject o;
   o.kind = ObjectKind::IntArray;
   o.ints.assign(static_cast<size_t>(len), 0);
@@ -87,6 +106,7 @@ int32_t new_int_array(DojaRuntime& rt, int32_t len) {
 
 int32_t new_ref_array(DojaRuntime& rt, int32_t len) {
   check_length(len);
+  rt.charge_heap(static_cast<uint64_t>(len) * sizeof(int32_t));
   HeapObject o;
   o.kind = ObjectKind::RefArray;
   o.ints.assign(static_cast<size_t>(len), 0);
@@ -117,11 +137,14 @@ int32_t new_int_array_3d(DojaRuntime& rt, int32_t count, int32_t n, int32_t len)
 }
 
 int32_t new_object(DojaRuntime& rt, int32_t class_id, int32_t ints, int32_t longs) {
+  const size_t n_ints = static_cast<size_t>(ints > 0 ? ints : 0);
+  const size_t n_longs = static_cast<size_t>(longs > 0 ? longs : 0);
+  rt.charge_heap(n_ints * sizeof(int32_t) + n_longs * sizeof(int64_t));
   HeapObject o;
   o.kind = ObjectKind::Object;
   o.class_id = static_cast<int16_t>(class_id);
-  o.ints.assign(static_cast<size_t>(ints > 0 ? ints : 0), 0);
-  o.longs.assign(static_cast<size_t>(longs > 0 ? longs : 0), 0);
+  o.ints.assign(n_ints, 0);
+  o.longs.assign(n_longs, 0);
   return rt.append(std::move(o));
 }
 
@@ -141,6 +164,7 @@ int32_t new_string_literal(DojaRuntime& rt, const std::string& text) {
 }
 
 int32_t new_byte_array_from(DojaRuntime& rt, const uint8_t* data, size_t n) {
+  rt.charge_heap(n);
   HeapObject o;
   o.kind = ObjectKind::ByteArray;
   o.bytes.assign(reinterpret_cast<const int8_t*>(data), reinterpret_cast<const int8_t*>(data) + n);

@@ -81,6 +81,7 @@ struct OperandStack {
 inline constexpr int kScreenW = 240;
 inline constexpr int kScreenH = 240;
 inline constexpr int kPresenterTag = 0x20000000;
+inline constexpr uint64_t kDefaultHeapBudget = 512ull << 20;
 
 class DojaRuntime {
  public:
@@ -100,6 +101,9 @@ class DojaRuntime {
   uint64_t object_count() const { return heap.size(); }
   // Appends a record and returns its reference.
   int32_t append(HeapObject&& obj);
+  // Charges an array's elements or an object's fields to the heap budget;
+  // throws JavaOutOfMemoryError, charging nothing, when they would not fit.
+  void charge_heap(uint64_t bytes);
 
   void set_pvp_active(bool flag) { pvp_active = flag ? 1 : 0; }
   int32_t presenter_sound(int32_t handle) const;
@@ -135,6 +139,12 @@ class DojaRuntime {
 
   // heap
   std::vector<HeapObject> heap;
+  // Bytes of array elements and object fields the heap may hold (records are
+  // never freed, so this counts everything allocated). A phone game uses a
+  // few megabytes; a hostile size read from data must not take the machine's
+  // memory. TOVRA_HEAP_BUDGET_MB sets it at construction.
+  uint64_t heap_budget = kDefaultHeapBudget;
+  uint64_t heap_charged = 0;
   // current objects
   int32_t current_app = 0;
   int32_t current_frame = 0;

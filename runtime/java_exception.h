@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <new>
 
 namespace tovra {
 
@@ -17,6 +18,21 @@ class JavaException : public std::exception {
   const char* where;
   int32_t index;
   int32_t length;
+};
+
+// The heap budget would be exceeded: Java's OutOfMemoryError. It is no
+// JavaException on purpose: the games' handlers catch Exception, which in Java
+// does not take in an Error, so it reaches the program entry and ends the run
+// as an uncaught Java exception does.
+class JavaOutOfMemoryError : public std::bad_alloc {
+ public:
+  JavaOutOfMemoryError(uint64_t requested_, uint64_t in_use_, uint64_t budget_) noexcept
+      : requested(requested_), in_use(in_use_), budget(budget_) {}
+  const char* what() const noexcept override { return "java.lang.OutOfMemoryError"; }
+
+  uint64_t requested;  // bytes the failed allocation asked for
+  uint64_t in_use;     // bytes charged before it
+  uint64_t budget;
 };
 
 }  // namespace tovra

@@ -43,6 +43,7 @@ void TranslationTable::disable() {
   entry_count = 0;
   literals.clear();
   streams.clear();
+  stream_bytes = 0;
   loaded_path.clear();
 }
 

@@ -23,6 +23,7 @@ struct TranslationTable {
   uint64_t entry_count = 0;
   std::unordered_map<std::string, std::string> literals;
   std::unordered_map<uint64_t, std::vector<uint8_t>> streams;
+  uint64_t stream_bytes = 0;  // of all streams together, bounded by the pack loader
   std::unordered_map<uint32_t, int32_t> encode_cache;
   std::unordered_map<uint32_t, uint16_t> private_codes;
   std::unordered_map<uint16_t, uint32_t> private_reverse;

@@ -8,6 +8,7 @@ pkgs=(
   libgif-dev giflib-tools imagemagick sox libsox-fmt-all
   fonts-wqy-microhei fonts-noto-cjk python3 python3-fonttools
   zip unzip openjdk-17-jdk-headless
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -191,6 +191,7 @@ void lzw_decode(const uint8_t* data, size_t size, int k, RowSink& sink) {
 
 bool decode_gif(const uint8_t* data, size_t size, ImageData& image, PaletteData& palette) {
   if (data == nullptr || size < 13 || std::memcmp(data, "GIF8", 4) != 0) return false;
+  if (u16le(data + 6) > kMaxGifSide || u16le(data + 8) > kMaxGifSide) return false;
   image.width = static_cast<int32_t>(u16le(data + 6));
   image.height = static_cast<int32_t>(u16le(data + 8));
   size_t pos = 13;

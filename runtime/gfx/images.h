@@ -28,10 +28,17 @@ std::shared_ptr<ImageData> make_image_data();
 std::shared_ptr<PaletteData> make_palette_data();
 std::shared_ptr<StreamData> make_stream_data();
 
+// The largest logical screen side accepted. The games draw at most a few
+// hundred pixels a side; a header claiming more is hostile or broken, and
+// taking it at its word would allocate up to 4 GB of indices.
+inline constexpr uint32_t kMaxGifSide = 2048;
+
 // Decodes the first image of a GIF file into `image` (paletted, logical-screen
-// size) and its colour tables into the palette's entries and count. False only when the data is shorter than 13 bytes or
-// does not start with "GIF8"; damaged data ends decoding early and leaves the
-// undecoded pixels at index 0. Entries past the tables read keep their values.
+// size) and its colour tables into the palette's entries and count. False
+// (nothing changed) when the data is shorter than 13 bytes, does not start
+// with "GIF8" or claims a screen wider or taller than kMaxGifSide; damaged data
+// ends decoding early and leaves the undecoded pixels at index 0. Entries past
+// the tables read keep their values.
 bool decode_gif(const uint8_t* data, size_t size, ImageData& image, PaletteData& palette);
 
 }  // namespace tovra

@@ -23,6 +23,10 @@ constexpr uint64_t kDescriptor = 16;
 // Deflate cannot expand a byte of input into more than about 1,032 bytes of
 // output, so a size hint above that bound is never needed up front.
 constexpr uint64_t kMaxDeflateRatio = 1032;
+// The output starts no larger than this and doubles as the inflater fills it:
+// the header's size is only a hint, and a hostile one must not decide the
+// allocation.
+constexpr uint64_t kFirstOutput = 64u << 10;
 
 uint32_t u16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
 uint32_t u32(const uint8_t* p) { return u16(p) | u16(p + 2) << 16; }
@@ -31,7 +35,7 @@ uint32_t u32(const uint8_t* p) { return u16(p) | u16(p + 2) << 16; }
 // what was produced before the error.
 std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u) {
   uint64_t size = u != 0 ? u : c * 4 + 4096;
-  size = std::min(size, c * kMaxDeflateRatio + 4096);
+  size = std::min({size, c * kMaxDeflateRatio + 4096, kFirstOutput, kMaxJarEntryBytes});
   std::vector<uint8_t> out(static_cast<size_t>(size));
   z_stream zs{};
   if (inflateInit2(&zs, -15) != Z_OK) return {};
@@ -56,7 +60,14 @@ std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u) {
     const bool full = total == out.size();
     if (in_left == 0 && !full) break;
     if (used == 0 && made == 0 && !full) break;  // no progress possible
-    if (full) out.resize(out.size() * 2 + 1);
+    // An entry past the cap ends like a damaged stream: what fits is kept.
+    if (full && out.size() >= kMaxJarEntryBytes) break;
+    if (full) {
+      // Reserving first keeps the vector from rounding the capacity past the cap.
+      const size_t grown = static_cast<size_t>(std::min<uint64_t>(out.size() * 2 + 1, kMaxJarEntryBytes));
+      out.reserve(grown);
+      out.resize(grown);
+    }
   }
   inflateEnd(&zs);
   out.resize(static_cast<size_t>(total));
@@ -189,7 +200,7 @@ bool lookup(const uint8_t* b, uint64_t s, const std::string& wanted_in, std::vec
 
 std::vector<uint8_t> read_jar_entry(DojaRuntime& rt, const std::string& name) {
   std::vector<uint8_t> file;
-  if (!platform::read_file(rt.jar_path, file)) return {};
+  if (!platform::read_file(rt.jar_path, file, kMaxJarFileBytes)) return {};
   std::vector<uint8_t> out;
   if (!lookup(file.data(), file.size(), name, out)) return {};
   return out;

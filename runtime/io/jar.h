@@ -11,6 +11,13 @@ namespace tovra {
 
 class DojaRuntime;
 
+// The largest entry the lookup produces: a deflated entry that would inflate
+// further is cut there, as a damaged stream is. The phones' whole JAR files
+// were a few hundred kilobytes.
+inline constexpr uint64_t kMaxJarEntryBytes = 16u << 20;
+// A JAR file larger than this is not read at all (as if it could not be opened).
+inline constexpr uint64_t kMaxJarFileBytes = 64u << 20;
+
 // The entry's bytes from the runtime's JAR file; empty when the file cannot
 // be opened or the entry is not found.
 std::vector<uint8_t> read_jar_entry(DojaRuntime& rt, const std::string& name);

@@ -177,9 +177,10 @@ bool read_autosave_file(DojaRuntime& rt) {
   rt.auto_manual_time = 0;
   rt.auto_record.clear();
   if (rt.autosave_path.empty()) return false;
-  std::vector<uint8_t> f;
-  if (!platform::read_file(rt.autosave_path, f)) return false;
   const uint64_t len = rt.save_length;
+  std::vector<uint8_t> f;
+  // Only a file of exactly header + record is taken: reading further is waste.
+  if (!platform::read_file(rt.autosave_path, f, kAutosaveHeaderSize + len)) return false;
   if (f.size() != kAutosaveHeaderSize + len) return false;
   const uint8_t* p = f.data();
   if (std::memcmp(p, kAutosaveMagic, 8) != 0) return false;

@@ -55,9 +55,11 @@ void report_unwritable_save(const std::string& path, int error, const char* what
 }
 
 void DojaRuntime::load_sav_overlay() {
+  // A file larger than the data area is ignored whole, so it is never read
+  // further than that.
+  if (data_offset > scratchpad.size()) return;
   std::vector<uint8_t> sav;
-  if (!platform::read_file(sav_path, sav)) return;
-  if (data_offset + sav.size() > scratchpad.size()) return;  // larger than the data area: ignored whole
+  if (!platform::read_file(sav_path, sav, scratchpad.size() - data_offset)) return;
   std::copy(sav.begin(), sav.end(), scratchpad.begin() + static_cast<std::ptrdiff_t>(data_offset));
 }
 

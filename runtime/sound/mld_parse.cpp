@@ -31,9 +31,17 @@ struct ChannelState {
   bool drum = false;
 };
 
+// Bounds far past any phone melody (those were tens of kilobytes): a longer
+// score ends there, as a cut-off file does. Cues and tempo changes have their
+// own, lower bounds because the timing walks the tempo map once per cue.
+constexpr size_t kMaxMldEvents = 65536;
+constexpr size_t kMaxMldCues = 1024;
+constexpr size_t kMaxMldTempoPoints = 4096;
+
 struct ParseState {
   MldScore& score;
   std::array<ChannelState, kMldChannels> ch;
+  size_t events = 0;  // events read, all tracks together
 };
 
 float bend_semitones(const ChannelState& c) {
@@ -99,7 +107,7 @@ void control_event(ParseState& ps, int track, int32_t& time, int32_t time_before
       sc.channels[k].modulation.push_back({time, static_cast<float>(low / 63.0)});
       return;
     default:
-      if (c >= 0xC0 && c <= 0xCF) {
+      if (c >= 0xC0 && c <= 0xCF && sc.tempo.size() < kMaxMldTempoPoints) {
         const int32_t base = 24 << std::max((c & 7) - 2, 0);
         const int32_t q = std::max<int32_t>(v, 1);
         sc.tempo.push_back({time, 60.0 / (static_cast<double>(q) * base)});
@@ -114,7 +122,7 @@ void parse_track(ParseState& ps, int track, const uint8_t* d, size_t n) {
   int32_t last_end = 0;
   bool any_end = false;
   size_t pos = 0;
-  while (pos + 4 <= n) {
+  while (pos + 4 <= n && ps.events++ < kMaxMldEvents) {
     const uint8_t* e = d + pos;
     const int32_t before = time;
     time = add_wrap(time, e[0]);
@@ -153,7 +161,7 @@ void parse_track(ParseState& ps, int track, const uint8_t* d, size_t n) {
           cue.volume = 60;
           pos += 4;
         }
-        sc.cues.push_back(cue);
+        if (sc.cues.size() < kMaxMldCues) sc.cues.push_back(cue);
       }
     } else if (e[2] >= 0xF0) {
       if (pos + 5 > n) break;

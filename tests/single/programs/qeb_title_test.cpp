@@ -20,6 +20,7 @@
 #include "tests/single/programs/pictures.h"
 #include "tests/common/child_process.h"
 #include "tools/fixtures/qeb_cartridge.h"
+#include "tools/fixtures/zip_writer.h"
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN)
 
@@ -505,6 +506,29 @@ TEST_F(QebTitle, DamagedFilesAreNamedAndLeftAsTheyWere) {
       if (e.is_regular_file()) read_file(e.path().string(), after[e.path().string()]);
     EXPECT_TRUE(after == before) << c.name;
   }
+}
+
+// The sound block states sizes no phone could hold: the loader's allocation
+// passes the heap budget and the run ends as an uncaught OutOfMemoryError.
+TEST_F(QebTitle, ASoundBlockPastTheHeapBudgetEndsTheRunAsOutOfMemory) {
+  const Build& b = kBuilds[0];
+  const std::string work = copy_cartridge(cart::Form::Installed, "oom");
+  const std::string sp_path = work + "/assets/QeB_jp/sp/QeB.sp";
+  std::string sp;
+  ASSERT_TRUE(read_file(sp_path, sp));
+  size_t pos = cart::kDataBlockPos;
+  for (int32_t i = 0; i < 5; ++i) pos += cart::data_block_stored(i).size();
+  std::vector<uint8_t> sizes;
+  for (int i = 0; i < 16; ++i) sizes.insert(sizes.end(), {0x7F, 0xFF, 0xFF, 0xF0});
+  tovra::fixtures::ZipWriter z;
+  z.add_stored("data.dat", sizes);
+  const std::vector<uint8_t> archive = z.finish();
+  ASSERT_LE(archive.size(), cart::data_block_stored(5).size());
+  sp.replace(pos, archive.size(), reinterpret_cast<const char*>(archive.data()), archive.size());
+  ASSERT_TRUE(tovra::platform::write_file_atomic(sp_path, sp));
+  Outcome r = run(b, work);
+  EXPECT_EQ(r.code, 2) << r.err;
+  EXPECT_NE(r.err.find("[Uncaught JavaException] java.lang.OutOfMemoryError"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// Zip-entry lookup over an archive in memory (JarInflater) and over the JAR
+// file (read_jar_entry), for the name of the first local header and for one
+// that no entry has.
+#include <string>
+
+#include "runtime/doja_runtime.h"
+#include "runtime/io/jar.h"
+#include "fuzz/fuzz_file.h"
+
+namespace {
+
+std::string first_name(const uint8_t* d, size_t size) {
+  if (size < 30) return "a";
+  const size_t n = static_cast<size_t>(d[26]) | static_cast<size_t>(d[27]) << 8;
+  if (30 + n > size) return "a";
+  return std::string(reinterpret_cast<const char*>(d + 30), n);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static tovra::DojaRuntime* rt = new tovra::DojaRuntime();
+  tovra::StreamData s;
+  const std::string name = first_name(data, size);
+  tovra::jar_inflate_entry(data, size, "/" + name, s);
+  tovra::jar_inflate_entry(data, size, "no/such/entry", s);
+  rt->jar_path = tovra::fuzz::write_input("game.jar", data, size);
+  const std::vector<uint8_t> e = tovra::read_jar_entry(*rt, name);
+  if (e.size() > tovra::kMaxJarEntryBytes) __builtin_trap();
+  return 0;
+}
