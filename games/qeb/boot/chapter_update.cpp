@@ -6,8 +6,6 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
-#define HV(n) sf_app_HvCanvas_##n
-
 namespace qeb::QEB_NS::boot {
 
 using tovra::DojaRuntime;
