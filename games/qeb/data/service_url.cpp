@@ -2,6 +2,7 @@
 // (HvCanvas.DataGet), the melody archive download (HvCanvas.mldAddDL) and the
 // EN build's first-install reset (HvCanvas.EnStatClear).
 #include "games/common/java_text.h"
+#include "games/common/service_methods.h"
 #include "games/qeb/data/downloads.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -59,37 +60,7 @@ void urlSet(DojaRuntime& rt, int32_t canvas) {
 }
 
 int32_t DataGet(DojaRuntime& rt, int32_t path, int32_t offset, int32_t length, int32_t checkmodel, int32_t array) {
-  JavaStringBuffer q1(rt);
-  const int32_t offset_part = q1.lit("offset=").num(offset).to_string();
-  JavaStringBuffer q2(rt);
-  const int32_t length_part = q2.lit("length=").num(length).to_string();
-  JavaStringBuffer q3(rt);
-  const int32_t check_part = q3.lit("checkmodel=").lit(checkmodel != 0 ? "true" : "false").to_string();
-  int32_t count = 0;
-  int32_t conn = 0, in = 0;
-  path = jcall_int(rt, "com/nttdocomo/net/URLEncoder", "encode", "(Ljava/lang/String;)Ljava/lang/String;", path);
-  try {
-    JavaStringBuffer url(rt);
-    url.lit(kDataSliceUrl).str(path).lit("&").str(offset_part).lit("&").str(length_part).lit("&").str(check_part);
-    conn = jcall_int(rt, "javax/microedition/io/Connector", "open",
-                     "(Ljava/lang/String;I)Ljavax/microedition/io/Connection;", url.to_string(), int32_t{1});
-    jcall(rt, "com/nttdocomo/io/HttpConnection", "setRequestMethod", "(Ljava/lang/String;)V", conn,
-          tovra::new_string_literal(rt, "GET"));
-    jcall(rt, "com/nttdocomo/io/HttpConnection", "connect", "()V", conn);
-    in = jcall_int(rt, "com/nttdocomo/io/HttpConnection", "openInputStream", "()Ljava/io/InputStream;", conn);
-    count = jcall_int(rt, "java/io/InputStream", "read", "([B)I", in, array);
-    jcall(rt, "java/io/InputStream", "close", "()V", in);
-    jcall(rt, "com/nttdocomo/io/HttpConnection", "close", "()V", conn);
-  } catch (const JavaException& e) {
-    JavaStringBuffer line(rt);
-    java_println(rt, line.lit("e:").obj(e.ref).to_string());
-    try {
-      if (in != 0) jcall(rt, "java/io/InputStream", "close", "()V", in);
-      if (conn != 0) jcall(rt, "com/nttdocomo/io/HttpConnection", "close", "()V", conn);
-    } catch (const JavaException&) {
-    }
-  }
-  return count >= 2 ? count : -1;
+  return tovra::games::HvCanvas_DataGet(rt, kDataSliceUrl, path, offset, length, checkmodel, array, "e:");
 }
 
 int32_t mldAddDL(DojaRuntime& rt, int32_t canvas) {
