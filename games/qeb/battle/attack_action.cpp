@@ -2,6 +2,7 @@
 // kind's step, and the common part that marks the target, moves the object
 // and counts its frames.
 #include "games/common/jlib.h"
+#include "games/qeb/battle/attack_kinds.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -20,11 +21,14 @@ void AtaAction(DojaRuntime& rt, int32_t ata, int32_t run) {
     AtaEnd(rt, ata);
     return;
   }
-  const int32_t spd_x = 0;
-  const int32_t spd_y = 0;
+  AttackFrame frame;
   if (Ata_stop_flg(rt, ata) != 0 && Ata_cnt(rt, ata) == 0 && Ata_muki(rt, ata) == 1) TOVRA_SF(Delv, lock) = 2;
-  // The kinds' own steps (w[8]) belong to the attack catalogue; without one
-  // an object runs the common part only.
+  // The kind is read afresh every frame: a step may switch its own kind.
+  if (AttackKindFn step = attack_kind_step(at(rt, Ata_w(rt, ata), 8))) {
+    if (step(rt, ata, frame) == KindStep::kEnded) return;
+  }
+  const int32_t spd_x = frame.spd_x;
+  const int32_t spd_y = frame.spd_y;
 
   const int32_t tx = Ata_tx(rt, ata);
   const int32_t ty = Ata_ty(rt, ata);

@@ -1,0 +1,41 @@
+// The attack kinds' own steps, looked up by action kind (w[8]) from the
+// attack frame. Each group of kinds lives in its own file and fills its rows
+// of the table; a kind without a row runs only the frame's common part.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "games/qeb/build.h"
+#include "runtime/doja_runtime.h"
+
+namespace qeb::QEB_NS::HvCanvas {
+
+// What a step hands back to the common part of the frame: the speeds it set
+// for this frame (they are not stored in the object).
+struct AttackFrame {
+  int32_t spd_x = 0;
+  int32_t spd_y = 0;
+};
+
+enum class KindStep {
+  kContinue,  // the common part runs next
+  kEnded,     // the step ended the object: the frame stops here
+};
+
+using AttackKindFn = KindStep (*)(tovra::DojaRuntime& rt, int32_t ata, AttackFrame& f);
+
+inline constexpr int32_t kAttackKindCount = 119;  // kinds 1..118, 0 unused
+
+struct AttackKindRow {
+  int32_t kind;
+  AttackKindFn step;
+};
+
+// Each group file gives its rows; attack_kinds.cpp gathers them.
+// (One declaration per group file.)
+
+// The step of kind `act`, or null when it has none.
+AttackKindFn attack_kind_step(int32_t act);
+
+}  // namespace qeb::QEB_NS::HvCanvas
