@@ -1,11 +1,12 @@
 // The attack kinds' own steps, looked up by action kind (w[8]) from the
-// attack frame. Each group of kinds lives in its own file and fills its rows
-// of the table; a kind without a row runs only the frame's common part.
+// attack frame. Each group of kinds lives in its own file and gives its rows;
+// a kind without a row runs only the frame's common part.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "games/common/kind_table.h"
 #include "games/qeb/build.h"
 #include "runtime/doja_runtime.h"
 
@@ -24,16 +25,11 @@ enum class KindStep {
 };
 
 using AttackKindFn = KindStep (*)(tovra::DojaRuntime& rt, int32_t ata, AttackFrame& f);
+using AttackKindRow = tovra::games::KindRow<AttackKindFn>;
 
-inline constexpr int32_t kAttackKindCount = 119;  // kinds 1..118, 0 unused
+inline constexpr size_t kAttackKindCount = 119;  // kinds 1..118
 
-struct AttackKindRow {
-  int32_t kind;
-  AttackKindFn step;
-};
-
-// Each group file gives its rows; attack_kinds.cpp gathers them.
-// (One declaration per group file.)
+// The groups' rows, one declaration per group file; attack_kinds.cpp lists them.
 
 // The step of kind `act`, or null when it has none.
 AttackKindFn attack_kind_step(int32_t act);
