@@ -170,6 +170,27 @@ inline void crawl_decide(DojaRuntime& rt, int32_t ata, int32_t c, int32_t r) {
   }
 }
 
+// A slow crawler: 2 px a frame along its row, 1 px across rows, deciding
+// every 24 frames of its counter (which jumps by 4 at the start and at each
+// decision) and ending once the counter passes `last`. `first`, when given,
+// runs in the first frame with the crawler's panel and may end it (false).
+using CrawlStart = bool (*)(DojaRuntime& rt, int32_t ata, int32_t c, int32_t r);
+inline KindStep crawl(DojaRuntime& rt, int32_t ata, AttackFrame& f, int32_t last, CrawlStart first) {
+  f.spd_x = 2;
+  f.spd_y = 1;
+  const int32_t r = Ata_y(rt, ata);
+  const int32_t c = Ata_x(rt, ata);
+  if (Ata_cnt(rt, ata) == 0) {
+    if (first && !first(rt, ata, c, r)) return KindStep::kEnded;
+    Ata_mv(rt, ata) = 1;
+    Ata_cnt(rt, ata) += 4;
+  }
+  if (Ata_cnt(rt, ata) % 24 == 0) crawl_decide(rt, ata, c, r);
+  own_target(rt, ata);
+  if (Ata_cnt(rt, ata) > last) AtaEnd(rt, ata);
+  return KindStep::kContinue;
+}
+
 // A companion effect of graphic `gra` centred on the object's panel, facing
 // column 0; AtaSet's random jitter (two draws) is discarded.
 inline int32_t companion_effect(DojaRuntime& rt, int32_t ata, int32_t gra) {

@@ -104,20 +104,7 @@ KindStep k54(DojaRuntime& rt, int32_t ata, AttackFrame& f) {
   return KindStep::kContinue;
 }
 
-KindStep k52(DojaRuntime& rt, int32_t ata, AttackFrame& f) {
-  f.spd_x = 2;
-  f.spd_y = 1;
-  const int32_t r = Ata_y(rt, ata);
-  const int32_t c = Ata_x(rt, ata);
-  if (Ata_cnt(rt, ata) == 0) {
-    Ata_mv(rt, ata) = 1;
-    Ata_cnt(rt, ata) += 4;
-  }
-  if (Ata_cnt(rt, ata) % 24 == 0) crawl_decide(rt, ata, c, r);
-  own_target(rt, ata);
-  if (Ata_cnt(rt, ata) > 95) AtaEnd(rt, ata);
-  return KindStep::kContinue;
-}
+KindStep k52(DojaRuntime& rt, int32_t ata, AttackFrame& f) { return crawl(rt, ata, f, 95, nullptr); }
 
 constexpr AttackKindRow kRows[] = {
     {39, k39}, {40, k40}, {43, k43}, {44, k44}, {45, k45},

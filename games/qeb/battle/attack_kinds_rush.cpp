@@ -61,39 +61,25 @@ KindStep k70(DojaRuntime& rt, int32_t ata, AttackFrame& f) {
   return KindStep::kContinue;
 }
 
-// A crawler ends after 167 frames (counting the jumps of its counter).
-KindStep crawler(DojaRuntime& rt, int32_t ata, AttackFrame& f, bool companion) {
-  f.spd_x = 2;
-  f.spd_y = 1;
-  const int32_t r = Ata_y(rt, ata);
-  const int32_t c = Ata_x(rt, ata);
-  if (Ata_cnt(rt, ata) == 0) {
-    if (companion) {
-      // The companion stands one or two columns towards column 5: from
-      // column 5 there is none, and such a crawler ends at the board's edge
-      // instead of drawing for ever.
-      if (c >= 5) {
-        AtaEnd(rt, ata);
-        return KindStep::kEnded;
-      }
-      int32_t d = 0;
-      int32_t g = 0;
-      do {
-        d = c + draw_random(rt, HV(rnd), 2) + 1;
-        g = r + 2 * draw_random(rt, HV(rnd), 2) - 1;
-      } while (!(d <= 5 && g >= 0 && g <= 2));
-      spawn(rt, ata, d, g, 2, 123);
-    }
-    Ata_mv(rt, ata) = 1;
-    Ata_cnt(rt, ata) += 4;
+// The homing crawler's companion stands one or two columns towards column
+// 5 and a row off. From column 5 there is no such panel: that crawler ends
+// at the board's edge instead of drawing for ever.
+bool companion(DojaRuntime& rt, int32_t ata, int32_t c, int32_t r) {
+  if (c >= 5) {
+    AtaEnd(rt, ata);
+    return false;
   }
-  if (Ata_cnt(rt, ata) % 24 == 0) crawl_decide(rt, ata, c, r);
-  own_target(rt, ata);
-  if (Ata_cnt(rt, ata) > 167) AtaEnd(rt, ata);
-  return KindStep::kContinue;
+  int32_t d = 0;
+  int32_t g = 0;
+  do {
+    d = c + draw_random(rt, HV(rnd), 2) + 1;
+    g = r + 2 * draw_random(rt, HV(rnd), 2) - 1;
+  } while (!(d <= 5 && g >= 0 && g <= 2));
+  spawn(rt, ata, d, g, 2, 123);
+  return true;
 }
-KindStep k73(DojaRuntime& rt, int32_t ata, AttackFrame& f) { return crawler(rt, ata, f, true); }
-KindStep k74(DojaRuntime& rt, int32_t ata, AttackFrame& f) { return crawler(rt, ata, f, false); }
+KindStep k73(DojaRuntime& rt, int32_t ata, AttackFrame& f) { return crawl(rt, ata, f, 167, companion); }
+KindStep k74(DojaRuntime& rt, int32_t ata, AttackFrame& f) { return crawl(rt, ata, f, 167, nullptr); }
 
 KindStep k79(DojaRuntime& rt, int32_t ata, AttackFrame& f) {
   f.spd_x = 40;
