@@ -149,13 +149,14 @@ KindStep k71(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-// A summoned enemy with 100 HP goes into a free enemy slot, slot 1 first.
-// An enemy already standing in the slot is never overwritten: that would
-// leave ene_cnt counting an enemy that no longer exists, and the battle
-// could not be won. With every slot taken nobody is summoned.
+// A summoned enemy with 100 HP goes into a free one of the summoner's two
+// helper slots, slot 1 first (slot 0 is the summoner's own). An enemy
+// already standing there is never overwritten: ene_cnt would go on counting
+// it and the battle could never be won. With both taken nobody is summoned;
+// the kind is drawn all the same.
 void summon(DojaRuntime& rt, int32_t ata, const int32_t* kinds, int32_t n) {
   const int32_t k = kinds[draw_random(rt, HV(rnd), n)];
-  for (int32_t slot : {1, 2, 0}) {
+  for (int32_t slot : {1, 2}) {
     const int32_t e = at(rt, HV(ene), slot);
     if (Ene_live(rt, e) != 0) continue;
     EneSet(rt, e, k, Ata_x(rt, ata), Ata_y(rt, ata), 1, slot);
