@@ -149,11 +149,11 @@ KindStep k71(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-// A summoned enemy with 100 HP goes into a free one of the summoner's two
-// helper slots, slot 1 first (slot 0 is the summoner's own). An enemy
-// already standing there is never overwritten: ene_cnt would go on counting
-// it and the battle could never be won. With both taken nobody is summoned;
-// the kind is drawn all the same.
+// A summoned enemy with 100 HP goes into slot 1, or slot 2 when slot 1 is
+// taken; slot 0 stays the first enemy's, which these scripts refer to. An
+// enemy already standing there is never overwritten: ene_cnt would go on
+// counting it and the battle could never be won. With both taken nobody is
+// summoned; the kind is drawn all the same.
 void summon(DojaRuntime& rt, int32_t ata, const int32_t* kinds, int32_t n) {
   const int32_t k = kinds[draw_random(rt, HV(rnd), n)];
   for (int32_t slot : {1, 2}) {
