@@ -50,6 +50,7 @@ struct KindBattle : Booted {
     at(rt, Ata_w(rt, a), 8) = kKinds[n % (sizeof kKinds / sizeof kKinds[0])];
   }
   void frame(char key) {
+    fire();
     qeb_test::jp::battle_frame(rt, key);
     HvCanvas::BattleDraw(rt, canvas, 1);
   }
