@@ -55,6 +55,38 @@ bool turn_toward_quarry(Rt& rt, int32_t a) {
   return turned;
 }
 
+bool round_path(Rt& rt, int32_t a, bool seeks) {
+  const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
+  if (f <= 7) return false;
+  int32_t& h = Ata_wk35(rt, a);
+  int32_t& v = Ata_wk36(rt, a);
+  if (f == 8) begin_round_path(rt, a);
+  if (f % 8 != 0) {
+    if (f % 8 == 2) Ata_wk21(rt, a) = 0;
+  } else if (v == 1) {
+    if (y == 2) {
+      Ata_wk9(rt, a) = 1;
+      v = 0;
+    }
+  } else if (h == 1) {
+    if (seeks && turn_toward_quarry(rt, a)) h = 0;
+    if (x == 5 * Ata_side(rt, a)) {
+      Ata_wk9(rt, a) = 2;
+      h = 0;
+    }
+  } else if (h == 0) {
+    if (y == 0) {
+      Ata_wk9(rt, a) = 3;
+      h = -1;
+      v = 2;
+    }
+  } else if (v == 2 && x == 3) {
+    AtaEnd(rt, a);
+    return true;
+  }
+  return false;
+}
+
 void circling_step(Rt& rt, int32_t& cx, int32_t& cy, int32_t& hx, int32_t& hy, int32_t owner) {
   if (hy != 0) {
     cy += hy;

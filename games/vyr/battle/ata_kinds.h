@@ -4,9 +4,11 @@
 // are what several groups share.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "games/common/kind_table.h"
 #include "games/vyr/battle/battle_util.h"
@@ -119,6 +121,32 @@ inline void draw_enemy_at(Rt& rt, int32_t e, int32_t x, int32_t y, int32_t dx, i
   Ene_dy(rt, e) = dy;
 }
 
+// The target panel follows the object.
+inline void aim_at_self(Rt& rt, int32_t a) {
+  Ata_aim_x(rt, a) = Ata_x(rt, a);
+  Ata_aim_y(rt, a) = Ata_y(rt, a);
+}
+// The hit pass may hit field objects and characters again.
+inline void rearm_hits(Rt& rt, int32_t a) {
+  Ata_wk21(rt, a) = 0;
+  Ata_wk22(rt, a) = 0;
+}
+// The start of the down-forward-up-back paths: down, in state (1, 1).
+inline void begin_round_path(Rt& rt, int32_t a) {
+  Ata_wk35(rt, a) = 1;
+  Ata_wk36(rt, a) = 1;
+  Ata_wk9(rt, a) = 4;
+}
+// `rounds` swaps of two entries picked by two draws each.
+template <size_t N>
+void draw_swaps(Rt& rt, std::array<int32_t, N>& v, int32_t rounds, int32_t bound) {
+  for (int32_t n = 0; n < rounds; ++n) {
+    const int32_t i = draw(rt, bound);
+    const int32_t j = draw(rt, bound);
+    std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)]);
+  }
+}
+
 // One row nearer the player's row, or the same row when already on it.
 inline int32_t row_toward_player(int32_t y) {
   int32_t r = y;
@@ -136,6 +164,10 @@ void arc_flight(Rt& rt, int32_t a, AtaSpeed& sp, int32_t h);
 // A turn toward the other two rows of the column when the quarry stands
 // there: the player for an attack record, an enemy for a player's chip.
 bool turn_toward_quarry(Rt& rt, int32_t a);
+// The path of kinds 13 and 161 from frame 8, deciding on multiples of 8:
+// down to row 2, forward to the far column (or, when it seeks, toward its
+// quarry's row), up to row 0, back until column 3, where it ends (true).
+bool round_path(Rt& rt, int32_t a, bool seeks);
 // The cursor rule of the circling kinds over (cx, cy) with steps (hx, hy).
 void circling_step(Rt& rt, int32_t& cx, int32_t& cy, int32_t& hx, int32_t& hy, int32_t owner);
 // True when the panel under the object is held by someone other than its
@@ -150,6 +182,13 @@ KindStep kind_speed_change_shot(Rt& rt, int32_t a, AtaSpeed& sp);
 KindStep kind_carrier(Rt& rt, int32_t a, AtaSpeed& sp);
 KindStep kind_above_below(Rt& rt, int32_t a, AtaSpeed& sp);
 KindStep kind_timer(Rt& rt, int32_t a, AtaSpeed& sp);  // ends at P28, the tail still runs
+// Moves in direction Dir every call, its target column on itself.
+template <int32_t Dir>
+KindStep kind_steer(Rt& rt, int32_t a, AtaSpeed&) {
+  Ata_wk9(rt, a) = Dir;
+  Ata_aim_x(rt, a) = Ata_x(rt, a);
+  return KindStep::kGo;
+}
 
 }  // namespace kinds
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -1,8 +1,5 @@
 // Repeating, aimed and random spawner kinds: rhythms, strikes on the
 // player's panel, random scatters and shuffled placements.
-#include <array>
-#include <utility>
-
 #include "games/vyr/battle/ata_kinds.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -80,11 +77,7 @@ KindStep middle_row_drop(Rt& rt, int32_t a, AtaSpeed&) {
 KindStep shuffled_rows(Rt& rt, int32_t a, AtaSpeed&) {
   if (frame(rt, a) != 0) return KindStep::kGo;
   std::array<int32_t, 3> back = {220, 120, 20};
-  for (int32_t n = 0; n < 10; ++n) {
-    const int32_t i = draw(rt, 3);
-    const int32_t j = draw(rt, 3);
-    std::swap(back[static_cast<size_t>(i)], back[static_cast<size_t>(j)]);
-  }
+  draw_swaps(rt, back, 10, 3);
   for (int32_t r = 0; r < 3; ++r) {
     const int32_t k = spawn(rt, a, 5, r, Ata_kprm26(rt, a));
     if (k >= 0) Ata_dx(rt, ata_at(rt, k)) = back[static_cast<size_t>(r)];
@@ -101,13 +94,7 @@ KindStep three_random_panels(Rt& rt, int32_t a, AtaSpeed&) {
     const int32_t pn = panel_at(rt, p % 6, p / 6);
     if (BtPanel_jin(rt, pn) == Ata_side(rt, a) && BtPanel_jou(rt, pn) > 0) list[static_cast<size_t>(count++)] = p;
   }
-  if (count != 0) {
-    for (int32_t n = 0; n < 50; ++n) {
-      const int32_t i = draw(rt, count);
-      const int32_t j = draw(rt, count);
-      std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
-    }
-  }
+  if (count != 0) draw_swaps(rt, list, 50, count);
   // An entry of 100 lies at row 16: no child.
   for (size_t k = 0; k < 3; ++k) spawn(rt, a, list[k] % 6, list[k] / 6, Ata_kprm26(rt, a));
   AtaEnd(rt, a);

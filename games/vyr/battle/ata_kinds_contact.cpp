@@ -61,7 +61,7 @@ KindStep player_bound_traveller(Rt& rt, int32_t a, AtaSpeed&) {
 }
 
 KindStep vertical_bouncer(Rt& rt, int32_t a, AtaSpeed&) {
-  const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
+  const int32_t f = frame(rt, a), y = Ata_y(rt, a);
   int32_t& dir = Ata_wk9(rt, a);
   if (f == 0) dir = 4;
   if (f % 3 == 0) {
@@ -71,12 +71,8 @@ KindStep vertical_bouncer(Rt& rt, int32_t a, AtaSpeed&) {
       dir = 4;
     }
   }
-  if (y != Ata_aim_y(rt, a)) {  // a new row: it may hit again
-    Ata_wk21(rt, a) = 0;
-    Ata_wk22(rt, a) = 0;
-  }
-  Ata_aim_x(rt, a) = x;
-  Ata_aim_y(rt, a) = y;
+  if (y != Ata_aim_y(rt, a)) rearm_hits(rt, a);  // a new row: it may hit again
+  aim_at_self(rt, a);
   if (f >= 3 * Ata_kprm28(rt, a)) AtaEnd(rt, a);
   return KindStep::kGo;
 }
@@ -125,8 +121,7 @@ KindStep steered_cursor(Rt& rt, int32_t a, AtaSpeed&) {
       }
     }
   }
-  Ata_aim_x(rt, a) = x;
-  Ata_aim_y(rt, a) = y;
+  aim_at_self(rt, a);
   return KindStep::kGo;
 }
 

@@ -99,8 +99,7 @@ KindStep diagonal_bouncer(Rt& rt, int32_t a, AtaSpeed&) {
   // Turned at the edges so that the next panel is always on the grid.
   if (x == 0 || x == 5) hx ^= 1;
   if (y == 0 || y == 2) hy ^= 1;
-  Ata_aim_x(rt, a) = x;
-  Ata_aim_y(rt, a) = y;
+  aim_at_self(rt, a);
   BtPanel_ata_lock(rt, panel_at(rt, x, y)) = 1;
   return KindStep::kGo;
 }
@@ -135,10 +134,8 @@ KindStep circling_boomerang(Rt& rt, int32_t a, AtaSpeed&) {
     if (Ata_aim_y(rt, a) == 2 * (1 - up)) Ata_wk9(rt, a) = 3;
   }
   if (frame(rt, a) % 2 == 1) {
-    Ata_aim_x(rt, a) = Ata_x(rt, a);
-    Ata_aim_y(rt, a) = Ata_y(rt, a);
-    Ata_wk21(rt, a) = 0;
-    Ata_wk22(rt, a) = 0;
+    aim_at_self(rt, a);
+    rearm_hits(rt, a);
   }
   return KindStep::kGo;
 }
@@ -167,9 +164,7 @@ KindStep row_seeking_boomerang(Rt& rt, int32_t a, AtaSpeed&) {
   if (f == 0) {
     Ata_kprm28(rt, a) = x;
     Ata_kprm29(rt, a) = y;
-    h = 1;
-    v = 1;
-    Ata_wk9(rt, a) = 4;
+    begin_round_path(rt, a);
   }
   if (f % 4 != 0) {
     if (f % 4 == 2) Ata_wk21(rt, a) = 0;
@@ -198,8 +193,7 @@ KindStep row_seeking_boomerang(Rt& rt, int32_t a, AtaSpeed&) {
   } else if (h == -1 && v == -1) {
     if (y == Ata_kprm29(rt, a)) AtaEnd(rt, a);
   }
-  Ata_aim_x(rt, a) = x;
-  Ata_aim_y(rt, a) = y;
+  aim_at_self(rt, a);
   return KindStep::kGo;
 }
 

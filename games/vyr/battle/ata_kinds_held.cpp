@@ -77,8 +77,7 @@ KindStep circling_cursor(Rt& rt, int32_t a, AtaSpeed&) {
   }
   if (Ata_kprm28(rt, a) >= 0) {
     circling_step(rt, Ata_x(rt, a), Ata_y(rt, a), Ata_wk35(rt, a), Ata_wk36(rt, a), Ata_mode(rt, a));
-    Ata_aim_x(rt, a) = Ata_x(rt, a);
-    Ata_aim_y(rt, a) = Ata_y(rt, a);
+    aim_at_self(rt, a);
   }
   return KindStep::kGo;
 }

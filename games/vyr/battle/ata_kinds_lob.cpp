@@ -80,8 +80,7 @@ KindStep homing_crawler(Rt& rt, int32_t a, AtaSpeed& sp) {
       }
     }
   }
-  Ata_aim_x(rt, a) = x;
-  Ata_aim_y(rt, a) = y;
+  aim_at_self(rt, a);
   if (f >= (work(rt, a, 11) - 1) * 24) AtaEnd(rt, a);
   return KindStep::kGo;
 }

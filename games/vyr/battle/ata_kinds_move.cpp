@@ -21,8 +21,7 @@ KindStep block_sweep(Rt& rt, int32_t a, AtaSpeed&) {
   } else {
     AtaEnd(rt, a);
   }
-  Ata_aim_x(rt, a) = Ata_x(rt, a);
-  Ata_aim_y(rt, a) = Ata_y(rt, a);
+  aim_at_self(rt, a);
   return KindStep::kGo;
 }
 
@@ -66,10 +65,8 @@ KindStep turning_path(Rt& rt, int32_t a, AtaSpeed&) {
     if (ChildTurns && k >= 0) work(rt, ata_at(rt, k), 8) = 40;
   }
   if (f % 2 == 1) {
-    Ata_aim_x(rt, a) = Ata_x(rt, a);
-    Ata_aim_y(rt, a) = Ata_y(rt, a);
-    Ata_wk22(rt, a) = 0;
-    Ata_wk21(rt, a) = 0;
+    aim_at_self(rt, a);
+    rearm_hits(rt, a);
   }
   return KindStep::kGo;
 }
@@ -100,8 +97,7 @@ KindStep snake(Rt& rt, int32_t a, AtaSpeed&) {
       }
     }
   }
-  Ata_aim_x(rt, a) = x;
-  Ata_aim_y(rt, a) = y;
+  aim_at_self(rt, a);
   return KindStep::kGo;
 }
 

@@ -23,8 +23,7 @@ KindStep enemy_charge(Rt& rt, int32_t a, AtaSpeed&) {
       if (on_grid(x - 2, y - 1 + i)) linked_child(x - 2, y - 1 + i, Ata_kprm27(rt, a));
     }
   }
-  Ata_aim_x(rt, a) = x;
-  Ata_aim_y(rt, a) = y;
+  aim_at_self(rt, a);
   if (e != 0) draw_enemy_at(rt, e, x, y, Ata_dx(rt, a), Ata_dy(rt, a));
   return KindStep::kGo;
 }
@@ -44,8 +43,7 @@ KindStep row_seeking_mover(Rt& rt, int32_t a, AtaSpeed&) {
   } else if (f % 4 == 2) {
     Ata_wk21(rt, a) = 0;
   }
-  Ata_aim_x(rt, a) = Ata_x(rt, a);
-  Ata_aim_y(rt, a) = Ata_y(rt, a);
+  aim_at_self(rt, a);
   return KindStep::kGo;
 }
 
@@ -54,16 +52,10 @@ KindStep alternate_hits(Rt& rt, int32_t a, AtaSpeed&) {
   return KindStep::kGo;
 }
 
-KindStep forward_mover(Rt& rt, int32_t a, AtaSpeed&) {
-  Ata_wk9(rt, a) = 1;
-  Ata_aim_x(rt, a) = Ata_x(rt, a);
-  return KindStep::kGo;
-}
-
 constexpr AtaKindRow kRows[] = {
     {136, kind_speed_change_shot}, {137, kind_speed_change_shot}, {138, enemy_charge},   {140, mover_aiming_ahead},
     {142, kind_timer},                  {145, row_seeking_mover},      {146, alternate_hits}, {150, kind_carrier},
-    {155, forward_mover},
+    {155, kind_steer<1>},
 };
 
 }  // namespace

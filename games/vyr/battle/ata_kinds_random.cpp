@@ -1,8 +1,5 @@
 // Random-placement spawner kinds: everything is placed on the first call,
 // on panels chosen with the battle's generator.
-#include <array>
-#include <utility>
-
 #include "games/vyr/battle/ata_kinds.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -41,11 +38,7 @@ KindStep random_double_strike(Rt& rt, int32_t a, AtaSpeed&) {
 KindStep shuffled_column_zero(Rt& rt, int32_t a, AtaSpeed&) {
   if (frame(rt, a) != 0) return KindStep::kGo;
   std::array<int32_t, 3> rows = {0, 1, 2};
-  for (int32_t n = 0; n < 20; ++n) {
-    const int32_t i = draw(rt, 3);
-    const int32_t j = draw(rt, 3);
-    std::swap(rows[static_cast<size_t>(i)], rows[static_cast<size_t>(j)]);
-  }
+  draw_swaps(rt, rows, 20, 3);
   for (int32_t k = 0; k < 3; ++k) spawn(rt, a, 0, rows[static_cast<size_t>(k)], Ata_kprm26(rt, a) + k);
   return KindStep::kGo;
 }
