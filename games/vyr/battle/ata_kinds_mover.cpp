@@ -11,10 +11,11 @@ KindStep enemy_charge(Rt& rt, int32_t a, AtaSpeed&) {
   if (ride_blocked(rt, a)) return KindStep::kEnded;
   reserve_for_enemy(rt, a);
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a), e = linked_enemy(rt, a), who = Ata_ene_no(rt, a);
-  // Children of the strike are linked to the enemy through their work[10].
+  // Children of the strike are linked to the enemy through their work[10];
+  // without an enemy they keep their own.
   auto linked_child = [&](int32_t cx, int32_t cy, int32_t rec) {
     const int32_t k = spawn(rt, a, cx, cy, rec);
-    if (k >= 0) work(rt, ata_at(rt, k), 10) = who;
+    if (k >= 0 && e != 0) work(rt, ata_at(rt, k), 10) = who;
   };
   if (frame(rt, a) == Ata_kprm28(rt, a)) {
     if (e != 0) ene_busy(rt, e) = 0;
