@@ -123,9 +123,9 @@ void circling_step(Rt& rt, int32_t& cx, int32_t& cy, int32_t& hx, int32_t& hy, i
 
 bool ride_blocked(Rt& rt, int32_t a) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
-  const int32_t o = occupant(rt, x, y);
-  if (o == 0 || o == Ata_ene_no(rt, a) + 2) return false;
-  const int32_t e = linked_enemy(rt, a);
+  const int32_t o = occupant(rt, x, y), e = linked_enemy(rt, a);
+  // Without a linked enemy every occupant stops it.
+  if (o == 0 || (e != 0 && o == Ata_ene_no(rt, a) + 2)) return false;
   if (e != 0) {
     ene_busy(rt, e) = 0;
     move_enemy(rt, e, x, y);
