@@ -12,6 +12,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
+#include "runtime/java_random.h"
 #include "tests/vyr/vyr_env.h"
 
 namespace {
@@ -114,9 +115,12 @@ struct Arena {
     sf_app_HvCanvas_scr_g = sf_app_HvCanvas_back_g;
     sf_app_HvCanvas_font = jcall_int(rt, "com/nttdocomo/ui/Font", "getFont", "(I)Lcom/nttdocomo/ui/Font;", int32_t{0});
   }
+  // A generator in the given state: the runtime's constructor seeds from the
+  // clock, so the game's generator and its twin would differ whenever the
+  // millisecond turned between the two.
   int32_t seeded(int64_t seed) {
-    const int32_t r = tovra::new_object(rt, 0, 4, 0);
-    tovra::games::jcall(rt, "java/util/Random", "<init>", "(J)V", r, seed);
+    const int32_t r = tovra::games::new_random(rt);
+    rt.get(r).seed = static_cast<int64_t>(tovra::java::Random(seed).raw_seed());
     return r;
   }
   // The next draw (nextInt() >>> 1) % n the game's generator will give.
