@@ -30,6 +30,9 @@ using AttackKindRow = tovra::games::KindRow<AttackKindFn>;
 inline constexpr size_t kAttackKindCount = 119;  // kinds 1..118
 
 // The groups' rows, one declaration per group file; attack_kinds.cpp lists them.
+std::span<const AttackKindRow> travel_kinds();  // travelling and thrown
+std::span<const AttackKindRow> area_kinds();    // spawning and area
+std::span<const AttackKindRow> bound_kinds();   // navi-, enemy- and panel-bound
 
 // The step of kind `act`, or null when it has none.
 AttackKindFn attack_kind_step(int32_t act);
