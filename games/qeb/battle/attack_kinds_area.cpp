@@ -59,22 +59,22 @@ KindStep kind14(DojaRuntime& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-// Children of pattern w[11] on every panel of the other side.
-KindStep kind29(DojaRuntime& rt, int32_t a, AttackFrame&) {
+// Children of pattern w[11] over the board: on every panel (all), or on
+// those of the side it does not face. The pattern and the side are read
+// once: with every slot busy the children take slot 29, and an object there
+// replaces itself with its first child.
+KindStep spread(DojaRuntime& rt, int32_t a, bool all) {
   if (Ata_cnt(rt, a) != 0) return KindStep::kContinue;
+  const int32_t pattern = w(rt, a, 11);
+  const int32_t side = Ata_muki(rt, a);
   for (int32_t x = 0; x < 6; ++x)
     for (int32_t y = 0; y < 3; ++y)
-      if (BtPanel_jin(rt, panel_at(rt, x, y)) != Ata_muki(rt, a)) spawn(rt, a, x, y, 3, w(rt, a, 11));
+      if (all || BtPanel_jin(rt, panel_at(rt, x, y)) != side) spawn(rt, a, x, y, 3, pattern);
   return KindStep::kContinue;
 }
 
-// Children of pattern w[11] on all 18 panels.
-KindStep kind30(DojaRuntime& rt, int32_t a, AttackFrame&) {
-  if (Ata_cnt(rt, a) != 0) return KindStep::kContinue;
-  for (int32_t x = 0; x < 6; ++x)
-    for (int32_t y = 0; y < 3; ++y) spawn(rt, a, x, y, 3, w(rt, a, 11));
-  return KindStep::kContinue;
-}
+KindStep kind29(DojaRuntime& rt, int32_t a, AttackFrame&) { return spread(rt, a, false); }
+KindStep kind30(DojaRuntime& rt, int32_t a, AttackFrame&) { return spread(rt, a, true); }
 
 // Two markers without a step of their own: on its panel, then one ahead.
 KindStep kind34(DojaRuntime& rt, int32_t a, AttackFrame&) {
