@@ -27,13 +27,17 @@ namespace qeb_test::QEB_NS {
 using namespace qeb;
 using namespace qeb::QEB_NS;
 
+// The game is booted once; every start() runs a fresh battle from the
+// booted statics (the battle start makes its own panels, attack objects,
+// navi, enemies and field objects).
 struct KindBattle {
   tovra::DojaRuntime rt;
   RecordingProbe probe;
   std::unique_ptr<CartridgeFiles> files;
   int32_t canvas = 0;
+  tovra::StaticsSnapshot booted;
 
-  explicit KindBattle(int32_t group) {
+  KindBattle() {
     restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
     rt.fast_forward = 1;
     files = std::make_unique<CartridgeFiles>(rt);
@@ -46,6 +50,12 @@ struct KindBattle {
       return int64_t{0};
     };
     main_loop::setup(rt, canvas);
+    capture_game_statics(booted);
+  }
+
+  // A battle against enemy group `group` from the Viruruduri.
+  void start(int32_t group) {
+    restore_game_statics(booted);
     seed(42);
     HV(scene) = 3;
     HV(ivent_flg) = -1;
