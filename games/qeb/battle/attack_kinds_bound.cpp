@@ -167,6 +167,9 @@ KindStep kind23(DojaRuntime& rt, int32_t a, AttackFrame&) {
 void arm_trap(DojaRuntime& rt, int32_t a, int32_t trap) {
   if (Ata_frm(rt, a) == 0) return;
   DV(wana) = trap;
+  // Nothing else makes the trap's power table; the first trap does, one
+  // entry a side.
+  if (HV(wana_pow) == 0) HV(wana_pow) = tovra::new_int_array(rt, 2);
   at(rt, HV(wana_pow), Ata_mode(rt, a)) = Ata_power(rt, a);
 }
 
