@@ -20,6 +20,11 @@ namespace enemy_kind {
 
 int32_t trig_flg = 0;
 
+int32_t lv(DojaRuntime& rt, int32_t ene) { return Ene_lv(rt, ene); }
+int32_t navi_x() { return TOVRA_SF(Delv, pos_x); }
+int32_t navi_y() { return TOVRA_SF(Delv, pos_y); }
+bool on_navi_row(DojaRuntime& rt, int32_t ene) { return Ene_y(rt, ene) == navi_y(); }
+
 int32_t r(DojaRuntime& rt, int32_t n) { return draw_random(rt, HV(rnd), n); }
 
 void act(DojaRuntime& rt, int32_t ene, int32_t n) { EneActSet(rt, ene, n); }
@@ -53,13 +58,12 @@ int32_t random_walk(DojaRuntime& rt, int32_t ene, Walk how) {
 }
 
 bool row_chase(DojaRuntime& rt, int32_t ene) {
-  const int32_t navi_y = TOVRA_SF(Delv, pos_y);
   const int32_t y = Ene_y(rt, ene);
-  if (navi_y < y && move(rt, ene, 0, -1)) {
+  if (navi_y() < y && move(rt, ene, 0, -1)) {
     Ene_move_flg(rt, ene) = 2;
     return true;
   }
-  if (y < navi_y && move(rt, ene, 0, 1)) {
+  if (y < navi_y() && move(rt, ene, 0, 1)) {
     Ene_move_flg(rt, ene) = 4;
     return true;
   }

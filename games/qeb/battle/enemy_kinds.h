@@ -31,6 +31,12 @@ namespace enemy_kind {
 // class, so it is not one of the canvas or navi statics the snapshot holds.
 extern int32_t trig_flg;
 
+// The enemy's strength variant 0..3.
+int32_t lv(tovra::DojaRuntime& rt, int32_t ene);
+// The navi's panel.
+int32_t navi_x();
+int32_t navi_y();
+bool on_navi_row(tovra::DojaRuntime& rt, int32_t ene);
 // One draw (nextInt >>> 1) % n from the battle's generator.
 int32_t r(tovra::DojaRuntime& rt, int32_t n);
 // Starts action n (0..3).

@@ -15,10 +15,6 @@ using tovra::DojaRuntime;
 
 namespace {
 
-#define DV(n) TOVRA_SF(Delv, n)
-
-int32_t lv(DojaRuntime& rt, int32_t e) { return Ene_lv(rt, e); }
-
 // Shielded; its technique's end brings it back with cnt 1 and wait 8, so
 // only the first cycle arms the shield.
 void kind12(DojaRuntime& rt, int32_t e) {
@@ -71,7 +67,7 @@ void kind15(DojaRuntime& rt, int32_t e) {
   Ene_air_flg(rt, e) = 1;
   if (ready(rt, e, 25)) {
     Ene_cnt(rt, e) = 0;
-    if (!row_chase(rt, e) && Ene_y(rt, e) == DV(pos_y)) {
+    if (!row_chase(rt, e) && on_navi_row(rt, e)) {
       Ene_x0(rt, e) = Ene_x(rt, e);
       Ene_y0(rt, e) = Ene_y(rt, e);
       mark_panel(rt, e);
@@ -96,14 +92,14 @@ void kind16(DojaRuntime& rt, int32_t e) {
       AtaSet(rt, a, 85, 2, (t % 12) / 4, 0, -2);
     }
   }
-  if (t % 20 < 5 && DV(move_flg) == 0) {
+  if (t % 20 < 5 && TOVRA_SF(Delv, move_flg) == 0) {
     // The step frees the panel the navi holds.
-    DV(old_x) = DV(pos_x);
-    DV(old_y) = DV(pos_y);
+    TOVRA_SF(Delv, old_x) = TOVRA_SF(Delv, pos_x);
+    TOVRA_SF(Delv, old_y) = TOVRA_SF(Delv, pos_y);
     if (odd) {
-      DV(pos_x) += DelvStep(rt, HV(delv), 1, 0, 1);
+      TOVRA_SF(Delv, pos_x) += DelvStep(rt, HV(delv), 1, 0, 1);
     } else {
-      DV(pos_x) -= DelvStep(rt, HV(delv), -1, 0, 1);
+      TOVRA_SF(Delv, pos_x) -= DelvStep(rt, HV(delv), -1, 0, 1);
     }
   }
 }

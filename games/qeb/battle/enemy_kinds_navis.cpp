@@ -14,12 +14,7 @@ using namespace enemy_kind;
 using tovra::DojaRuntime;
 
 namespace {
-
-#define DV(n) TOVRA_SF(Delv, n)
-
-int32_t lv(DojaRuntime& rt, int32_t e) { return Ene_lv(rt, e); }
 int32_t& mode(DojaRuntime& rt, int32_t e) { return Ene_mode(rt, e); }
-bool on_navi_row(DojaRuntime& rt, int32_t e) { return Ene_y(rt, e) == DV(pos_y); }
 
 // The mode is chosen: the next ready frame attacks.
 void decided(DojaRuntime& rt, int32_t e, int32_t m) {
@@ -110,7 +105,7 @@ const HopKind kKind25{
     pace12, 15, false, nullptr, [](DojaRuntime& rt, int32_t e) { rest(rt, e, 30 - 2 * lv(rt, e)); },
     [](DojaRuntime& rt, int32_t e) {
       const int32_t q = r(rt, 4);
-      if (q != 0 && Ene_x(rt, e) - 1 == DV(pos_x) && on_navi_row(rt, e)) {
+      if (q != 0 && Ene_x(rt, e) - 1 == navi_x() && on_navi_row(rt, e)) {
         decided(rt, e, 3);
         return;
       }
@@ -134,7 +129,7 @@ const HopKind kKind27{
       const int32_t q = r(rt, 4);
       const int32_t x = Ene_x(rt, e);
       const bool row = on_navi_row(rt, e);
-      if ((q != 0 && row && x - 3 <= DV(pos_x)) || (row && x - 1 == DV(pos_x))) {
+      if ((q != 0 && row && x - 3 <= navi_x()) || (row && x - 1 == navi_x())) {
         decided(rt, e, 0);
         Ene_cnt(rt, e) = -5;
         return;

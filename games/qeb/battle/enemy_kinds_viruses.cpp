@@ -15,10 +15,6 @@ using tovra::DojaRuntime;
 
 namespace {
 
-#define DV(n) TOVRA_SF(Delv, n)
-
-int32_t lv(DojaRuntime& rt, int32_t e) { return Ene_lv(rt, e); }
-
 // Turn-sharing row chaser: attacks from the navi's row, then hands the turn on.
 void kind0(DojaRuntime& rt, int32_t e) {
   if (!ready(rt, e, 17 - 2 * lv(rt, e))) return;
@@ -32,7 +28,7 @@ void kind0(DojaRuntime& rt, int32_t e) {
 // Answers on its row, or when an attack has woken it (act_cnt set by a hit).
 void kind1(DojaRuntime& rt, int32_t e) {
   if (!ready(rt, e, 1)) return;
-  if (Ene_act_cnt(rt, e) == 0 && Ene_y(rt, e) == DV(pos_y)) {
+  if (Ene_act_cnt(rt, e) == 0 && on_navi_row(rt, e)) {
     act(rt, e, 1);
     rest(rt, e, 40);
   } else if (Ene_act_cnt(rt, e) != 0 && Ene_wait(rt, e) == 0) {
@@ -54,7 +50,7 @@ void kind2(DojaRuntime& rt, int32_t e) {
     } else if (!row_chase(rt, e)) {
       if (move(rt, e, -1, 0)) {
         Ene_move_flg(rt, e) = 1;
-      } else if (Ene_y(rt, e) == DV(pos_y)) {
+      } else if (on_navi_row(rt, e)) {
         act(rt, e, 0);
         Ene_wait(rt, e) = 25 - 3 * lv(rt, e);
       }
@@ -81,7 +77,7 @@ void kind3(DojaRuntime& rt, int32_t e) {
   // from any row.
   if (!hop(rt, e, 0)) n += 30;
   n += 1;
-  if (!(n < 4 - lv(rt, e) / 2 || Ene_y(rt, e) != DV(pos_y))) n = 100;
+  if (!(n < 4 - lv(rt, e) / 2 || !on_navi_row(rt, e))) n = 100;
   Ene_cnt(rt, e) = 0;
 }
 
@@ -126,7 +122,7 @@ void kind6(DojaRuntime& rt, int32_t e) {
   Ene_cnt(rt, e) = 0;
   int32_t& n = Ene_act_cnt(rt, e);
   if ((n & 15) > 3 + r(rt, 3) - lv(rt, e) / 2) {
-    if (DV(pos_x) < Ene_x(rt, e)) {
+    if (navi_x() < Ene_x(rt, e)) {
       act(rt, e, 0);
       Ene_wait(rt, e) = 35 - 5 * lv(rt, e);
     }
