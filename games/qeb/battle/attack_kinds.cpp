@@ -5,9 +5,8 @@ namespace qeb::QEB_NS::HvCanvas {
 
 AttackKindFn attack_kind_step(int32_t act) {
   static const tovra::games::KindTable<AttackKindFn, kAttackKindCount> table{
-      travel_kinds(),
-      area_kinds(),
-      bound_kinds(),
+      kTravelKinds, kAreaKinds, kBoundKinds,
+      kMoveKinds, kBurstKinds, kBarrageKinds, kSpawnerKinds, kRushKinds, kTimedKinds, kLobKinds,
   };
   return act == 0 ? nullptr : table[act];
 }

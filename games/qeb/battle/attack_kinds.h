@@ -30,9 +30,16 @@ using AttackKindRow = tovra::games::KindRow<AttackKindFn>;
 inline constexpr size_t kAttackKindCount = 119;  // kinds 1..118
 
 // The groups' rows, one declaration per group file; attack_kinds.cpp lists them.
-std::span<const AttackKindRow> travel_kinds();  // travelling and thrown
-std::span<const AttackKindRow> area_kinds();    // spawning and area
-std::span<const AttackKindRow> bound_kinds();   // navi-, enemy- and panel-bound
+extern const std::span<const AttackKindRow> kTravelKinds;   // travelling and thrown
+extern const std::span<const AttackKindRow> kAreaKinds;     // spawning and area
+extern const std::span<const AttackKindRow> kBoundKinds;    // navi-, enemy- and panel-bound
+extern const std::span<const AttackKindRow> kMoveKinds;     // travelling shots and bombs
+extern const std::span<const AttackKindRow> kBurstKinds;    // bursts, repeaters, chains
+extern const std::span<const AttackKindRow> kBarrageKinds;  // enemy-bound, barrages
+extern const std::span<const AttackKindRow> kSpawnerKinds;  // scripted spawners
+extern const std::span<const AttackKindRow> kRushKinds;     // rushing and homing
+extern const std::span<const AttackKindRow> kTimedKinds;    // timed strike sequences
+extern const std::span<const AttackKindRow> kLobKinds;      // lob, scatter, dash
 
 // The step of kind `act`, or null when it has none.
 AttackKindFn attack_kind_step(int32_t act);

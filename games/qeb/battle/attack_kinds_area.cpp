@@ -5,8 +5,7 @@
 
 namespace qeb::QEB_NS::HvCanvas {
 
-using namespace attack_op;
-using tovra::games::at;
+using namespace kind_ops;
 using tovra::DojaRuntime;
 
 namespace {
@@ -65,7 +64,7 @@ KindStep kind14(DojaRuntime& rt, int32_t a, AttackFrame&) {
 // replaces itself with its first child.
 KindStep spread(DojaRuntime& rt, int32_t a, bool all) {
   if (Ata_cnt(rt, a) != 0) return KindStep::kContinue;
-  const int32_t pattern = w(rt, a, 11);
+  const int32_t pattern = work(rt, a, 11);
   const int32_t side = Ata_muki(rt, a);
   for (int32_t x = 0; x < 6; ++x)
     for (int32_t y = 0; y < 3; ++y)
@@ -81,7 +80,7 @@ KindStep kind34(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t cnt = Ata_cnt(rt, a);
   if (cnt != 1 && cnt != 2) return KindStep::kContinue;
   const int32_t c = spawn(rt, a, Ata_x(rt, a) + forward(rt, a) * (cnt - 1), Ata_y(rt, a), 3, 112);
-  if (c >= 0) w(rt, slot_object(rt, c), 8) = 0;
+  if (c >= 0) work(rt, ata_at(rt, c), 8) = 0;
   return KindStep::kContinue;
 }
 
@@ -98,7 +97,7 @@ KindStep kind37(DojaRuntime& rt, int32_t a, AttackFrame&) {
   for (int32_t i = 0; i < 18 && !owns_panel; ++i) owns_panel = BtPanel_jin(rt, panel_at(rt, i % 6, i / 6)) == side;
   if (!owns_panel) return KindStep::kContinue;
   const int32_t p = SidePanelGet(rt, a, side, 0, (cnt - 15) / 3);
-  const int32_t strike = slot_object(rt, AtaGet(rt, 0));
+  const int32_t strike = ata_at(rt, AtaGet(rt, 0));
   AtaSet(rt, strike, 80, 5 - p / 3, p % 3, side, -2);
   // Read after the set-up: the strike may have taken this object's own slot.
   Ata_power(rt, strike) = Ata_power(rt, a);
@@ -115,6 +114,6 @@ constexpr AttackKindRow kRows[] = {
 
 }  // namespace
 
-std::span<const AttackKindRow> area_kinds() { return kRows; }
+const std::span<const AttackKindRow> kAreaKinds{kRows};
 
 }  // namespace qeb::QEB_NS::HvCanvas

@@ -5,8 +5,7 @@
 
 namespace qeb::QEB_NS::HvCanvas {
 
-using namespace attack_op;
-using tovra::games::at;
+using namespace kind_ops;
 using tovra::DojaRuntime;
 
 namespace {
@@ -16,7 +15,7 @@ namespace {
 // Places field objects of kind w[11]; with kind 0 it also jumps to a random
 // free floor panel of its side in every frame.
 KindStep kind4(DojaRuntime& rt, int32_t a, AttackFrame&) {
-  const int32_t kind = w(rt, a, 11);
+  const int32_t kind = work(rt, a, 11);
   if (kind == 0) {
     const int32_t p = SidePanelGet(rt, a, Ata_muki(rt, a), 1, 0);
     if (Ata_frm(rt, a) == 1) AtaObjPut(rt, a, kind);
@@ -76,7 +75,7 @@ KindStep kind5(DojaRuntime& rt, int32_t a, AttackFrame&) {
     }
     return KindStep::kContinue;
   }
-  if (Ata_cnt(rt, a) == w(rt, a, 11)) return end(rt, a);
+  if (Ata_cnt(rt, a) == work(rt, a, 11)) return end(rt, a);
   int32_t nx = x + 2 * dir_x - 1;
   int32_t ny = y + 2 * dir_y - 1;
   if (BtPanel_jin(rt, panel_at(rt, x, y)) == side) {
@@ -90,7 +89,7 @@ KindStep kind5(DojaRuntime& rt, int32_t a, AttackFrame&) {
   Ata_y(rt, a) = ny;
   if (nx == 0 || nx == 5) dir_x = 1 - dir_x;
   if (ny == 0 || ny == 2) dir_y = 1 - dir_y;
-  own_panel_target(rt, a);
+  own_target(rt, a);
   if (on_grid(nx, ny)) BtPanel_lock_flg(rt, panel_at(rt, nx, ny)) = 1;
   return KindStep::kContinue;
 }
@@ -113,7 +112,7 @@ KindStep kind17(DojaRuntime& rt, int32_t a, AttackFrame& f) {
   const int32_t cnt = Ata_cnt(rt, a);
   const int32_t y = Ata_y(rt, a);
   if (cnt == 0) {
-    if (Ata_muki(rt, a) != 0) lock_navi_chips(w(rt, a, 11));
+    if (Ata_muki(rt, a) != 0) lock_navi_chips(work(rt, a, 11));
     mv = y == 2 ? 1 : 4;
   } else if (cnt % 4 == 0) {
     if (mv == 1) {
@@ -124,11 +123,10 @@ KindStep kind17(DojaRuntime& rt, int32_t a, AttackFrame& f) {
       mv = 1;
     }
   }
-  own_panel_target(rt, a);
+  own_target(rt, a);
   if (Ata_muki(rt, a) != 0) return KindStep::kContinue;
   // An object that carries no enemy has nobody to move.
-  if (Ata_ene_no(rt, a) >= 0) {
-    const int32_t e = at(rt, HV(ene), Ata_ene_no(rt, a));
+  if (const int32_t e = linked_enemy(rt, a); e >= 0) {
     Ene_x(rt, e) = Ata_x(rt, a);
     Ene_y(rt, e) = y;
     Ene_ofs_x(rt, e) = Ata_ofs_x(rt, a) - (mv == 1 ? f.spd_x : 0);
@@ -150,9 +148,9 @@ KindStep kind17(DojaRuntime& rt, int32_t a, AttackFrame& f) {
 // (w[11] frames).
 KindStep kind23(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (Ata_cnt(rt, a) == 0) {
-    DV(bind) = w(rt, a, 11);
-    DV(muteki) = w(rt, a, 11);
-    DV(guard) = w(rt, a, 10);
+    DV(bind) = work(rt, a, 11);
+    DV(muteki) = work(rt, a, 11);
+    DV(guard) = work(rt, a, 10);
     DV(guard_no) = Ata_no(rt, a);
   }
   if (DV(bind) == 0) {
@@ -179,7 +177,7 @@ KindStep kind32(DojaRuntime& rt, int32_t a, AttackFrame&) {
 }
 
 KindStep kind33(DojaRuntime& rt, int32_t a, AttackFrame&) {
-  arm_trap(rt, a, w(rt, a, 11));
+  arm_trap(rt, a, work(rt, a, 11));
   return KindStep::kContinue;
 }
 
@@ -191,6 +189,6 @@ constexpr AttackKindRow kRows[] = {
 
 }  // namespace
 
-std::span<const AttackKindRow> bound_kinds() { return kRows; }
+const std::span<const AttackKindRow> kBoundKinds{kRows};
 
 }  // namespace qeb::QEB_NS::HvCanvas

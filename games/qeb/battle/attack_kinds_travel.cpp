@@ -3,14 +3,12 @@
 // that turns towards a target's row, an edge runner that comes back, and
 // two formations that send objects down several rows with staggered starts.
 #include <algorithm>
-#include <utility>
 
 #include "games/qeb/battle/attack_kind_ops.h"
 
 namespace qeb::QEB_NS::HvCanvas {
 
-using namespace attack_op;
-using tovra::games::at;
+using namespace kind_ops;
 using tovra::DojaRuntime;
 
 namespace {
@@ -42,7 +40,7 @@ KindStep kind8(DojaRuntime& rt, int32_t a, AttackFrame& f) {
 }
 
 KindStep kind16(DojaRuntime& rt, int32_t a, AttackFrame& f) {
-  own_panel_target(rt, a);
+  own_target(rt, a);
   return straight(f, rt, a, 10);
 }
 
@@ -81,24 +79,11 @@ KindStep kind11(DojaRuntime& rt, int32_t a, AttackFrame& f) {
   if (Ata_cnt(rt, a) < 2) return KindStep::kContinue;
   fly_arc(rt, a, f, kLongArcEnd, Ata_muki(rt, a) == 1 ? 10 : 8);
   if (Ata_cnt(rt, a) != 14) return KindStep::kContinue;
-  int32_t list[18];
-  int32_t n = 0;
-  for (int32_t i = 0; i < 18; ++i) {
-    list[i] = 100;
-    const int32_t p = panel_at(rt, i % 6, i / 6);
-    if (BtPanel_jin(rt, p) == Ata_muki(rt, a) && BtPanel_jou(rt, p) > 0) list[n++] = i;
-  }
-  if (n != 0) {
-    for (int32_t k = 0; k < 50; ++k) {
-      const int32_t i1 = random(rt, n);
-      const int32_t i2 = random(rt, n);
-      std::swap(list[i1], list[i2]);
-    }
-  }
+  const PanelList list = shuffled_side_panels(rt, Ata_muki(rt, a));
   // The list has 18 entries: a larger count stops at its end. An entry of
   // 100 lies off the board and makes no child.
-  const int32_t count = std::min(w(rt, a, 11), 18);
-  for (int32_t k = 0; k < count; ++k) spawn(rt, a, list[k] % 6, list[k] / 6, 2, 33);
+  const int32_t count = std::min(work(rt, a, 11), 18);
+  for (int32_t k = 0; k < count; ++k) spawn(rt, a, list.at[k] % 6, list.at[k] / 6, 2, 33);
   return KindStep::kContinue;
 }
 
@@ -107,7 +92,7 @@ KindStep kind11(DojaRuntime& rt, int32_t a, AttackFrame& f) {
 KindStep kind12(DojaRuntime& rt, int32_t a, AttackFrame& f) {
   int32_t& power = Ata_power(rt, a);
   if (Ata_cnt(rt, a) == 0) {
-    if (power > 190) w(rt, a, 10) = power;
+    if (power > 190) work(rt, a, 10) = power;
     power -= 190;
   }
   if (Ata_cnt(rt, a) < 2) return KindStep::kContinue;
@@ -118,9 +103,9 @@ KindStep kind12(DojaRuntime& rt, int32_t a, AttackFrame& f) {
   const int32_t ty = Ata_ty(rt, a);
   // A target off the board has no floor to test: nothing lands there.
   if (!on_grid(tx, ty) || BtPanel_jou(rt, panel_at(rt, tx, ty)) >= 1) return KindStep::kContinue;
-  power = w(rt, a, 10);
+  power = work(rt, a, 10);
   const int32_t c = spawn(rt, a, tx, ty, 2, 44);
-  if (c >= 0) AtaHitEff(rt, slot_object(rt, c), tx, ty);
+  if (c >= 0) AtaHitEff(rt, ata_at(rt, c), tx, ty);
   return KindStep::kContinue;
 }
 
@@ -150,7 +135,7 @@ KindStep kind3(DojaRuntime& rt, int32_t a, AttackFrame& f) {
   } else if (cnt % 4 == 2) {
     Ata_oki_hit(rt, a) = 0;
   }
-  own_panel_target(rt, a);
+  own_target(rt, a);
   return KindStep::kContinue;
 }
 
@@ -164,7 +149,7 @@ KindStep kind7(DojaRuntime& rt, int32_t a, AttackFrame& f) {
   const int32_t cnt = Ata_cnt(rt, a);
   if (cnt == 0) {
     Ata_mv(rt, a) = 1;
-    if (Ata_muki(rt, a) != 0) lock_navi_chips(w(rt, a, 11));
+    if (Ata_muki(rt, a) != 0) lock_navi_chips(work(rt, a, 11));
     dir_x = 1;
     dir_y = Ata_y(rt, a) == 0 ? 0 : 1;
   }
@@ -174,7 +159,7 @@ KindStep kind7(DojaRuntime& rt, int32_t a, AttackFrame& f) {
   }
   if (dir_x == 0 && Ata_ty(rt, a) == (1 - dir_y) * 2) Ata_mv(rt, a) = 3;
   if (cnt % 2 != 0) {
-    own_panel_target(rt, a);
+    own_target(rt, a);
     Ata_chr_hit(rt, a) = 0;
     Ata_oki_hit(rt, a) = 0;
   }
@@ -189,16 +174,16 @@ KindStep kind15(DojaRuntime& rt, int32_t a, AttackFrame& f) {
     const int32_t rear = (1 - Ata_muki(rt, a)) * 5;
     Ata_ofs_x(rt, a) = fw * 50;
     int32_t c = spawn(rt, a, rear, 2, 3, 84);
-    if (c >= 0) Ata_ofs_x(rt, slot_object(rt, c)) = fw * 90;
+    if (c >= 0) Ata_ofs_x(rt, ata_at(rt, c)) = fw * 90;
     c = spawn(rt, a, rear, 1, 3, 84);
     if (c >= 0) {
-      const int32_t child = slot_object(rt, c);
+      const int32_t child = ata_at(rt, c);
       Ata_ofs_x(rt, child) = fw * 130;
-      w(rt, child, 5) = 12;
+      work(rt, child, 5) = 12;
     }
-    lock_navi_chips(w(rt, a, 11));
+    lock_navi_chips(work(rt, a, 11));
   }
-  own_panel_target(rt, a);
+  own_target(rt, a);
   return straight(f, rt, a, 10);
 }
 
@@ -209,9 +194,9 @@ KindStep kind31(DojaRuntime& rt, int32_t a, AttackFrame& f) {
   if (Ata_cnt(rt, a) != 15) return KindStep::kContinue;
   const int32_t fw = forward(rt, a);
   int32_t c = spawn(rt, a, Ata_x(rt, a), 2, 3, 91);
-  if (c >= 0) Ata_ofs_x(rt, slot_object(rt, c)) = fw * 20;
+  if (c >= 0) Ata_ofs_x(rt, ata_at(rt, c)) = fw * 20;
   c = spawn(rt, a, Ata_x(rt, a), 1, 3, 91);
-  if (c >= 0) Ata_ofs_x(rt, slot_object(rt, c)) = fw * 40;
+  if (c >= 0) Ata_ofs_x(rt, ata_at(rt, c)) = fw * 40;
   Ata_mv(rt, a) = 1;
   return KindStep::kContinue;
 }
@@ -223,6 +208,6 @@ constexpr AttackKindRow kRows[] = {
 
 }  // namespace
 
-std::span<const AttackKindRow> travel_kinds() { return kRows; }
+const std::span<const AttackKindRow> kTravelKinds{kRows};
 
 }  // namespace qeb::QEB_NS::HvCanvas
