@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "games/common/jio.h"
+#include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/qeb.h"
@@ -64,12 +65,11 @@ struct KindBattle {
     HvCanvas::BattleInit(rt, canvas, group);
   }
 
-  int32_t at(int32_t array, int32_t i) { return *tovra::iaload(rt, array, i); }
-  int32_t ene(int32_t i) { return at(HV(ene), i); }
-  int32_t ata(int32_t i) { return at(HV(ata), i); }
-  int32_t panel(int32_t x, int32_t y) { return *tovra::iaload(rt, at(HV(panel), y), x); }
+  int32_t ene(int32_t i) { return tovra::games::at(rt, HV(ene), i); }
+  int32_t ata(int32_t i) { return tovra::games::at(rt, HV(ata), i); }
+  int32_t panel(int32_t x, int32_t y) { return tovra::games::at(rt, HV(panel), y, x); }
   int32_t& occupant(int32_t x, int32_t y) { return BtPanel_occ_no(rt, panel(x, y)); }
-  int32_t oki(int32_t i) { return at(HV(okimono), i); }
+  int32_t oki(int32_t i) { return tovra::games::at(rt, HV(okimono), i); }
 
   void seed(int64_t s) { rt.get(HV(rnd)).seed = static_cast<int64_t>(tovra::java::Random(s).raw_seed()); }
 
