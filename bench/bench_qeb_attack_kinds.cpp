@@ -1,11 +1,13 @@
-// Battle frames of the first game in which the moving, burst, barrage,
-// spawner, rushing, timed and lob attack kinds are fired one after another
-// (a new one whenever fewer than six objects are live), run in the battle
-// scene's order and drawn against the null target; and the heap objects
-// such a battle makes per 10,000 frames.
+// Battle frames of the first game in which attack kinds are fired one after
+// another (a new one whenever fewer than six objects are live), run in the
+// battle scene's order and drawn against the null target; and the heap
+// objects such a battle makes per 10,000 frames. Argument 0 fires the
+// moving, burst, barrage, spawner, rushing, timed and lob kinds, argument 1
+// the travelling, area and bound kinds.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <span>
 
 #include "bench/qeb_booted.h"
 #include "games/common/jio.h"
@@ -20,11 +22,19 @@ constexpr int32_t kKinds[] = {38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 51, 52
                               59, 61, 63, 64, 68, 69, 70, 71, 72, 73, 74, 75, 76, 78, 79, 81, 83, 86, 87,
                               88, 91, 93, 94, 95, 97, 98, 99, 101, 102, 103, 104, 105, 106, 107, 108, 110,
                               111, 112, 113, 114, 115, 116, 117, 118};
+constexpr int32_t kFirstKinds[] = {1,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                   18, 21, 22, 23, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 37};
+
+std::span<const int32_t> kinds_of(int64_t arg) {
+  if (arg == 1) return kFirstKinds;
+  return kKinds;
+}
 
 struct KindBattle : Booted {
   std::unique_ptr<DataStandIn> stand_in;
   size_t next = 0;
-  KindBattle() {
+  std::span<const int32_t> kinds;
+  explicit KindBattle(std::span<const int32_t> fired) : kinds(fired) {
     stand_in = std::make_unique<DataStandIn>(rt, canvas);
     boot();
     HV(scene) = 3;
@@ -43,13 +53,22 @@ struct KindBattle : Booted {
     const int32_t a = at(rt, HV(ata), HvCanvas::AtaGet(rt, 0));
     const int32_t x = static_cast<int32_t>(n % 6);
     const int32_t y = static_cast<int32_t>(n % 3);
-    HvCanvas::AtaSet(rt, a, 200, x, y, static_cast<int32_t>(n % 2), 1);
+    const int32_t kind = kinds[n % kinds.size()];
+    // The first kinds come from the cartridge's technique of their kind,
+    // whose parameters they use; the others from technique 200.
+    const bool own = kind <= 37;
+    HvCanvas::AtaSet(rt, a, own ? cart::attack_kind_technique(kind) : 200, x, y, static_cast<int32_t>(n % 2), 1);
     Ata_x(rt, a) = x;
     Ata_y(rt, a) = y;
     Ata_tx(rt, a) = static_cast<int32_t>((n + 3) % 6);
-    at(rt, Ata_w(rt, a), 8) = kKinds[n % (sizeof kKinds / sizeof kKinds[0])];
+    at(rt, Ata_w(rt, a), 8) = kind;
   }
+  size_t ticks = 0;
   void frame(char key) {
+    // Many of the first kinds leave standing objects that only the hit pass
+    // ends: every 40 frames the board is cleared for the next ones.
+    if (kinds.data() == kFirstKinds && ++ticks % 40 == 0)
+      for (int32_t i = 0; i < 30; ++i) HvCanvas::AtaEnd(rt, at(rt, HV(ata), i));
     fire();
     qeb_test::jp::battle_frame(rt, key);
     HvCanvas::BattleDraw(rt, canvas, 1);
@@ -59,7 +78,7 @@ struct KindBattle : Booted {
 const char kKeys[] = "B-U-B--D-B--";
 
 void BM_AttackKindFrames(benchmark::State& state) {
-  KindBattle b;
+  KindBattle b(kinds_of(state.range(0)));
   size_t t = 0;
   for (auto _ : state) {
     b.frame(kKeys[t % (sizeof kKeys - 1)]);
@@ -72,7 +91,7 @@ void BM_AttackKindFrames(benchmark::State& state) {
 void BM_AttackKindHeapObjectsPer10000Ticks(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    KindBattle b;
+    KindBattle b(kinds_of(state.range(0)));
     state.ResumeTiming();
     const uint64_t before = b.rt.object_count();
     for (int32_t t = 0; t < 10000; ++t) b.frame(kKeys[static_cast<size_t>(t) % (sizeof kKeys - 1)]);
@@ -83,5 +102,5 @@ void BM_AttackKindHeapObjectsPer10000Ticks(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AttackKindFrames);
-BENCHMARK(BM_AttackKindHeapObjectsPer10000Ticks)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttackKindFrames)->Arg(0)->Arg(1);
+BENCHMARK(BM_AttackKindHeapObjectsPer10000Ticks)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

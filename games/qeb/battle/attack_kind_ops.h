@@ -209,6 +209,17 @@ inline void regraph(DojaRuntime& rt, int32_t ata, int32_t gra) {
   AtaGraSet(rt, ata);
 }
 
+// The navi cannot use a chip for `frames` frames.
+inline void lock_navi_chips(int32_t frames) { TOVRA_SF(Delv, lock) = frames; }
+
+inline int32_t random(DojaRuntime& rt, int32_t n) { return tovra::games::draw_random(rt, HV(rnd), n); }
+
+// Ends the object; the frame stops here.
+inline KindStep end(DojaRuntime& rt, int32_t ata) {
+  AtaEnd(rt, ata);
+  return KindStep::kEnded;
+}
+
 // The object's linked enemy, or -1 when it carries none.
 inline int32_t linked_enemy(DojaRuntime& rt, int32_t ata) {
   const int32_t n = Ata_ene_no(rt, ata);

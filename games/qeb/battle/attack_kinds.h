@@ -30,6 +30,9 @@ using AttackKindRow = tovra::games::KindRow<AttackKindFn>;
 inline constexpr size_t kAttackKindCount = 119;  // kinds 1..118
 
 // The groups' rows, one declaration per group file; attack_kinds.cpp lists them.
+extern const std::span<const AttackKindRow> kTravelKinds;   // travelling and thrown
+extern const std::span<const AttackKindRow> kAreaKinds;     // spawning and area
+extern const std::span<const AttackKindRow> kBoundKinds;    // navi-, enemy- and panel-bound
 extern const std::span<const AttackKindRow> kMoveKinds;     // travelling shots and bombs
 extern const std::span<const AttackKindRow> kBurstKinds;    // bursts, repeaters, chains
 extern const std::span<const AttackKindRow> kBarrageKinds;  // enemy-bound, barrages

@@ -135,7 +135,11 @@ void AtaEnd(DojaRuntime& rt, int32_t ata) {
     const int32_t e = at(rt, HV(ene), i);
     if (Ene_eff_no(rt, e) == slot) Ene_eff_no(rt, e) = -1;
   }
-  if (work(rt, ata, 8) == 5) BtPanel_lock_flg(rt, at(rt, HV(panel), Ata_y(rt, ata), Ata_x(rt, ata))) = 0;
+  // A bouncing ball frees the panel it stands on; one set up off the board
+  // (its start rule can move it there) stands on none.
+  const int32_t bx = Ata_x(rt, ata);
+  const int32_t by = Ata_y(rt, ata);
+  if (work(rt, ata, 8) == 5 && bx >= 0 && bx <= 5 && by >= 0 && by <= 2) BtPanel_lock_flg(rt, at(rt, HV(panel), by, bx)) = 0;
 }
 
 void WazaSet(DojaRuntime& rt, int32_t ata) {

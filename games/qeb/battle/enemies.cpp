@@ -1,6 +1,7 @@
 // The enemy record: construction, placement from a group's enemy word, its
 // stats row, its poses, and what it yields when the battle is won.
 #include "games/common/jlib.h"
+#include "games/qeb/battle/enemy_kinds.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
@@ -126,6 +127,7 @@ void EneSet(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t column, int32_t 
   HV(ene_cnt) += 1;
   BtPanel_occ_no(rt, at(rt, HV(panel), Ene_y(rt, ene), Ene_x(rt, ene))) = 2 + Ene_no(rt, ene);
   Ene_unnamed_50(rt, ene) = 0;
+  enemy_kind::trig_flg = 0;
   Ene_air_flg(rt, ene) = 0;
   Ene_bari(rt, ene) = 0;
   Ene_bari_no(rt, ene) = -1;

@@ -2,6 +2,7 @@
 // launch of a wound-up technique, the step movement and the objects that
 // follow it; and the operations every enemy kind uses.
 #include "games/common/jlib.h"
+#include "games/qeb/battle/enemy_kinds.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -178,7 +179,7 @@ int32_t EneAction(DojaRuntime& rt, int32_t ene) {
   if (Ene_stun_cnt(rt, ene) == 0) {
     Ene_old_x(rt, ene) = Ene_x(rt, ene);
     Ene_old_y(rt, ene) = Ene_y(rt, ene);
-    // The kinds' own behaviour belongs to the enemy catalogue.
+    if (EnemyKindFn behave = enemy_kind_step(Ene_kind(rt, ene))) behave(rt, ene);
     launch(rt, ene);
     step_movement(rt, ene);
   }
