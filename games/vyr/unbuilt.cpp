@@ -33,7 +33,6 @@ int32_t TblLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TblLo
 int32_t EventRun(Rt&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
 void EventEffect(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
 void TileEvent(Rt&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
-int32_t AreaLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AreaLoad"); }
 int32_t MoveChack(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
 void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
 void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
