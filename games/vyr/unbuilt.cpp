@@ -41,7 +41,6 @@ int32_t SkillSet(Rt&, int32_t) { return unbuilt("HvCanvas.SkillSet"); }
 void SkillRemove(Rt&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
 void SkillListDraw(Rt&) { unbuilt("HvCanvas.SkillListDraw"); }
 void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
-int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
