@@ -21,7 +21,6 @@ void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
-void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
 void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
 void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }

@@ -6,3 +6,4 @@
 #include "tests/vyr/town_tests.inc"
 #include "tests/vyr/item_tests.inc"
 #include "tests/vyr/save_install_tests.inc"
+#include "tests/vyr/options_tests.inc"
