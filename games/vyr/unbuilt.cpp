@@ -18,10 +18,8 @@ void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 void CustomMain(Rt&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
 void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
 void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
-void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
-void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
 void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
 void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
 void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }

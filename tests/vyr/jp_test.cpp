@@ -7,3 +7,4 @@
 #include "tests/vyr/item_tests.inc"
 #include "tests/vyr/save_install_tests.inc"
 #include "tests/vyr/options_tests.inc"
+#include "tests/vyr/chapter_tests.inc"
