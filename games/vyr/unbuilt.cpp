@@ -20,9 +20,6 @@ void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
 void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
-void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
-void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
-void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
 void ShopBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.ShopBgDraw"); }
 void TraderSwap(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
 void TraderBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.TraderBgDraw"); }
