@@ -23,15 +23,7 @@ bool take(int32_t bit) {
 }
 int32_t& sys_at(DojaRuntime& rt, int32_t i) { return sys(rt, i); }
 
-void message_window(DojaRuntime& rt) {
-  const int32_t g = sf_app_HvCanvas_scr_g;
-  set_rgb(rt, g, 8, 104, 192);
-  fill_rect(rt, g, 0, 160, 240, 80);
-  set_rgb(rt, g, 72, 184, 240);
-  fill_rect(rt, g, 1, 161, 238, 78);
-  set_rgb(rt, g, 255, 255, 255);
-  fill_rect(rt, g, 2, 162, 236, 76);
-}
+void message_window(DojaRuntime& rt) { jl::message_box(rt, sf_app_HvCanvas_scr_g); }
 
 int32_t answer_x(DojaRuntime& rt) {
 #if VYR_BUILD_EN

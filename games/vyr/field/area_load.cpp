@@ -80,12 +80,7 @@ int32_t AreaLoad(DojaRuntime& rt, int32_t canvas, int32_t no, int32_t flag) {
   }
 
   const int32_t g = sf_app_HvCanvas_back_g;
-  set_rgb(rt, g, 8, 104, 192);
-  fill_rect(rt, g, 0, 160, 240, 80);
-  set_rgb(rt, g, 72, 184, 240);
-  fill_rect(rt, g, 1, 161, 238, 78);
-  set_rgb(rt, g, 255, 255, 255);
-  fill_rect(rt, g, 2, 162, 236, 76);
+  jl::message_box(rt, g);
   set_rgb(rt, g, 36, 159, 244);
   fill_rect(rt, g, 0, 0, 240, 160);
   set_rgb(rt, g, 123, 195, 251);

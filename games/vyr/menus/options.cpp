@@ -44,12 +44,7 @@ void close_dialog() {
 
 void paint_picture(DojaRuntime& rt) {
   const int32_t g = sf_app_HvCanvas_back_g;
-  set_rgb(rt, g, 8, 104, 192);
-  fill_rect(rt, g, 0, 160, 240, 80);
-  set_rgb(rt, g, 72, 184, 240);
-  fill_rect(rt, g, 1, 161, 238, 78);
-  set_rgb(rt, g, 255, 255, 255);
-  fill_rect(rt, g, 2, 162, 236, 76);
+  jl::message_box(rt, g);
   set_rgb(rt, g, 0, 120, 48);
   fill_rect(rt, g, 0, 0, 240, 16);
   set_rgb(rt, g, 8, 184, 112);
@@ -198,7 +193,8 @@ void title_dialog(DojaRuntime& rt, int32_t canvas) {
   key() = 20;
 }
 
-// The result of a service request shown; `retry` is the failure step.
+// The result of a service request shown, failures with their code; `retry`
+// is the failure step.
 void service_result(DojaRuntime& rt, int32_t done_step, int32_t retry) {
   const int32_t st = sf_app_HvCanvas_net_st;
   if (st == 141) {
@@ -213,68 +209,79 @@ void service_result(DojaRuntime& rt, int32_t done_step, int32_t retry) {
   step() = done_step;
 }
 
-void save_dialog(DojaRuntime& rt, int32_t canvas) {
-  switch (step()) {
-    case 0:
-      if (take(kSelect)) {
-        show(rt, 73);
-        sf_app_HvCanvas_yes_no = 2;
-        step() = 1;
-      }
-      break;
-    case 1:
-      if (take(kSelect)) {
-        if (sf_app_HvCanvas_yes_no == 1) {
-          show(rt, 74);
-          sf_app_HvCanvas_yes_no = 0;
-          step() = 2;
-        } else {
-          close_dialog();
-        }
-      }
-      break;
-    case 2:
-      key() = 0;
-      Load(rt, canvas, 0);
-      Save(rt, canvas, 1);
-      sf_app_HvCanvas_now_bgm = 0;
-      if (sf_app_HvCanvas_net_st == 3) {
-        show(rt, 75);
-        step() = 7;
-      } else {
-        service_result(rt, 3, 4);
-      }
-      break;
-    case 3:
-      if (take(kSelect)) sf_app_HvCanvas_opt_win = 0;
-      break;
-    case 4:
-      if (take(kSelect)) {
-        show(rt, 18, 10);
-        sf_app_HvCanvas_yes_no = 1;
-        step() = 5;
-      }
-      break;
-    case 5:
-      if (take(kSelect)) {
-        if (sf_app_HvCanvas_yes_no == 1) {
-          show(rt, 74);
-          step() = 2;
-        } else {
-          sf_app_HvCanvas_opt_win = 0;
-        }
-        sf_app_HvCanvas_yes_no = 0;
-      }
-      break;
-    case 7:
-      if (take(kSelect)) {
-        show_number(rt, 188, sf_app_HvCanvas_net_rest);
-        step() = 3;
-      }
-      break;
-    default:
-      break;
+// The three data dialogs share their steps: `count` questions, the notice,
+// then the work step (run in the next frame), the result (SELECT closes),
+// the failure (SELECT asks to retry) and the retry question; the steps
+// after those are the dialog's own.
+struct DataDialog {
+  int32_t questions[2];
+  int32_t count;
+  int32_t notice;
+  void (*work)(DojaRuntime& rt, int32_t canvas);
+  void (*declined)(DojaRuntime& rt);      // the retry refused
+  void (*extra)(DojaRuntime& rt, int32_t step);  // SELECT on the dialog's own steps
+};
+
+void data_dialog(DojaRuntime& rt, int32_t canvas, const DataDialog& d) {
+  const int32_t work = 1 + d.count;
+  const int32_t s = step();
+  if (s == work) {
+    key() = 0;
+    d.work(rt, canvas);
+    return;
   }
+  if (!take(kSelect)) return;
+  if (s < work) {
+    if (s > 0 && sf_app_HvCanvas_yes_no != 1) {
+      close_dialog();
+      return;
+    }
+    if (s < d.count) {
+      show(rt, d.questions[s]);
+      sf_app_HvCanvas_yes_no = 2;
+    } else {
+      show(rt, d.notice);
+      sf_app_HvCanvas_yes_no = 0;
+    }
+    step() = s + 1;
+  } else if (s == work + 1) {
+    sf_app_HvCanvas_opt_win = 0;
+  } else if (s == work + 2) {
+    show(rt, 18, 10);
+    sf_app_HvCanvas_yes_no = 1;
+    step() = work + 3;
+  } else if (s == work + 3) {
+    if (sf_app_HvCanvas_yes_no == 1) {
+      show(rt, d.notice);
+      step() = work;
+    } else {
+      d.declined(rt);
+    }
+    sf_app_HvCanvas_yes_no = 0;
+  } else {
+    d.extra(rt, s);
+  }
+}
+
+void back_to_list(DojaRuntime&) { sf_app_HvCanvas_opt_win = 0; }
+
+// The upload of the last local save.
+void upload(DojaRuntime& rt, int32_t canvas) {
+  Load(rt, canvas, 0);
+  Save(rt, canvas, 1);
+  sf_app_HvCanvas_now_bgm = 0;
+  if (sf_app_HvCanvas_net_st == 3) {
+    show(rt, 75);
+    step() = 7;
+  } else {
+    service_result(rt, 3, 4);
+  }
+}
+
+void upload_done(DojaRuntime& rt, int32_t s) {
+  if (s != 7) return;
+  show_number(rt, 188, sf_app_HvCanvas_net_rest);
+  step() = 3;
 }
 
 // The downloaded record is in the statics: store it and bring the installs
@@ -310,73 +317,22 @@ void complete_load(DojaRuntime& rt, int32_t canvas) {
   }
 }
 
-void load_dialog(DojaRuntime& rt, int32_t canvas) {
-  switch (step()) {
-    case 0:
-      if (take(kSelect)) {
-        show(rt, 78);
-        sf_app_HvCanvas_yes_no = 2;
-        step() = 1;
-      }
-      break;
-    case 1:
-    case 2:
-      if (take(kSelect)) {
-        if (sf_app_HvCanvas_yes_no != 1) {
-          close_dialog();
-        } else if (step() == 1) {
-          show(rt, 79);
-          sf_app_HvCanvas_yes_no = 2;
-          step() = 2;
-        } else {
-          show(rt, 80);
-          sf_app_HvCanvas_yes_no = 0;
-          step() = 3;
-        }
-      }
-      break;
-    case 3:
-      key() = 0;
-      Load(rt, canvas, 1);
-      if (sf_app_HvCanvas_net_st == 3) {
-        complete_load(rt, canvas);
-      } else if (sf_app_HvCanvas_net_st == 140) {
-        show(rt, 192);
-        step() = 4;
-      } else {
-        service_result(rt, 4, 5);
-      }
-      break;
-    case 4:
-      if (take(kSelect)) sf_app_HvCanvas_opt_win = 0;
-      break;
-    case 5:
-      if (take(kSelect)) {
-        show(rt, 18, 10);
-        sf_app_HvCanvas_yes_no = 1;
-        step() = 6;
-      }
-      break;
-    case 6:
-      if (take(kSelect)) {
-        if (sf_app_HvCanvas_yes_no == 1) {
-          show(rt, 80);
-          step() = 3;
-        } else {
-          sf_app_HvCanvas_opt_win = 0;
-        }
-        sf_app_HvCanvas_yes_no = 0;
-      }
-      break;
-    case 8:
-      if (take(kSelect)) {
-        show_number(rt, 189, sf_app_HvCanvas_net_rest);
-        step() = 4;
-      }
-      break;
-    default:
-      break;
+void download(DojaRuntime& rt, int32_t canvas) {
+  Load(rt, canvas, 1);
+  if (sf_app_HvCanvas_net_st == 3) {
+    complete_load(rt, canvas);
+  } else if (sf_app_HvCanvas_net_st == 140) {
+    show(rt, 192);
+    step() = 4;
+  } else {
+    service_result(rt, 4, 5);
   }
+}
+
+void download_done(DojaRuntime& rt, int32_t s) {
+  if (s != 8) return;
+  show_number(rt, 189, sf_app_HvCanvas_net_rest);
+  step() = 4;
 }
 
 void reset_game(DojaRuntime& rt, int32_t canvas) {
@@ -392,72 +348,30 @@ void reset_game(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_now_bgm = 0;
 }
 
-void initialise_dialog(DojaRuntime& rt, int32_t canvas) {
-  switch (step()) {
-    case 0:
-      if (take(kSelect)) {
-        show(rt, 84);
-        sf_app_HvCanvas_yes_no = 2;
-        step() = 1;
-      }
-      break;
-    case 1:
-    case 2:
-      if (take(kSelect)) {
-        if (sf_app_HvCanvas_yes_no != 1) {
-          close_dialog();
-        } else if (step() == 1) {
-          show(rt, 85);
-          sf_app_HvCanvas_yes_no = 2;
-          step() = 2;
-        } else {
-          show(rt, 86);
-          sf_app_HvCanvas_yes_no = 0;
-          step() = 3;
-        }
-      }
-      break;
-    case 3:
-      key() = 0;
-      ScenarioInstall(rt, canvas, 1);
-      if (sf_app_HvCanvas_net_st != 0) {
-        show(rt, 88);
-        step() = 5;
-      } else {
-        reset_game(rt, canvas);
-        show(rt, 87);
-        step() = 4;
-      }
-      break;
-    case 4:
-      if (take(kSelect)) sf_app_HvCanvas_opt_win = 0;
-      break;
-    case 5:
-      if (take(kSelect)) {
-        show(rt, 18, 10);
-        sf_app_HvCanvas_yes_no = 1;
-        step() = 6;
-      }
-      break;
-    case 6:
-      if (take(kSelect)) {
-        if (sf_app_HvCanvas_yes_no == 1) {
-          show(rt, 86);
-          step() = 3;
-        } else {
-          show(rt, 98);
-          step() = 7;
-        }
-        sf_app_HvCanvas_yes_no = 0;
-      }
-      break;
-    case 7:
-      if (take(kSelect)) terminate_app(rt);
-      break;
-    default:
-      break;
+void reinstall(DojaRuntime& rt, int32_t canvas) {
+  ScenarioInstall(rt, canvas, 1);
+  if (sf_app_HvCanvas_net_st != 0) {
+    show(rt, 88);
+    step() = 5;
+  } else {
+    reset_game(rt, canvas);
+    show(rt, 87);
+    step() = 4;
   }
 }
+
+void give_up(DojaRuntime& rt) {
+  show(rt, 98);
+  step() = 7;
+}
+
+void end_application(DojaRuntime& rt, int32_t s) {
+  if (s == 7) terminate_app(rt);
+}
+
+constexpr DataDialog kSaveDialog{{73, 0}, 1, 74, upload, back_to_list, upload_done};
+constexpr DataDialog kLoadDialog{{78, 79}, 2, 80, download, back_to_list, download_done};
+constexpr DataDialog kInitialiseDialog{{84, 85}, 2, 86, reinstall, give_up, end_application};
 
 int32_t answer_x(DojaRuntime& rt) {
 #if VYR_BUILD_EN
@@ -506,9 +420,9 @@ void OptionMenu(DojaRuntime& rt, int32_t canvas) {
     }
     switch (sf_app_HvCanvas_opt_win) {
       case 1: title_dialog(rt, canvas); break;
-      case 2: save_dialog(rt, canvas); break;
-      case 3: load_dialog(rt, canvas); break;
-      case 4: initialise_dialog(rt, canvas); break;
+      case 2: data_dialog(rt, canvas, kSaveDialog); break;
+      case 3: data_dialog(rt, canvas, kLoadDialog); break;
+      case 4: data_dialog(rt, canvas, kInitialiseDialog); break;
       default: break;
     }
   } else if (!item_list(rt)) {
