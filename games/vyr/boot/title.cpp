@@ -4,6 +4,7 @@
 #include "games/common/java_text.h"
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/hooks.h"
+#include "games/vyr/save/restore_chain.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -203,19 +204,7 @@ void redo(DojaRuntime& rt, int32_t canvas, int32_t code) {
         Save(rt, canvas, 0);
         sf_app_HvCanvas_net_st = 0;
         sf_app_HvCanvas_now_bgm = 0;
-        if (sf_app_HvCanvas_quest_no > 0) {
-          QuestSet(rt, canvas);
-          if (sf_app_HvCanvas_net_st == 1) sf_app_HvCanvas_net_st = 0;
-        }
-        if (sf_app_HvCanvas_net_st == 0) ScenarioInstall(rt, canvas, 1);
-        if (sf_app_HvCanvas_net_st == 0) ScenarioInstall(rt, canvas, sf_app_HvCanvas_episode_no);
-        if (sf_app_HvCanvas_net_st == 0) QuestInstall(rt, canvas, sf_app_HvCanvas_quest_no);
-        if (sf_app_HvCanvas_net_st == 0) {
-          Load(rt, canvas, 0);
-          Save(rt, canvas, 0);
-          sf_app_HvCanvas_now_bgm = 0;
-          ChapterTblLoad(rt, canvas);
-        }
+        install_restored(rt, canvas);
       }
       if (sf_app_HvCanvas_net_st == 140) sf_app_HvCanvas_title_sel = 5;
       sf_app_HvCanvas_now_bgm = 0;

@@ -5,6 +5,7 @@
 #include "games/common/jmedia.h"
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/menus/vod.h"
+#include "games/vyr/save/restore_chain.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -285,26 +286,14 @@ void upload_done(DojaRuntime& rt, int32_t s) {
 }
 
 // The downloaded record is in the statics: store it and bring the installs
-// in line with it. Every step runs only while the ones before succeeded.
+// in line with it.
 void complete_load(DojaRuntime& rt, int32_t canvas) {
   const int32_t r = Save(rt, canvas, 0);
   sf_app_HvCanvas_now_bgm = 0;
   sf_app_HvCanvas_net_st = r == 1 ? 0 : 98;
-  // The chapter list is rebuilt only over a stored record, so that a failed
+  // The chain starts only over a stored record (net_st 0), so that a failed
   // local save is still reported as one.
-  if (sf_app_HvCanvas_net_st == 0 && sf_app_HvCanvas_quest_no > 0) {
-    QuestSet(rt, canvas);
-    if (sf_app_HvCanvas_net_st == 1) sf_app_HvCanvas_net_st = 0;
-  }
-  if (sf_app_HvCanvas_net_st == 0) ScenarioInstall(rt, canvas, 1);
-  if (sf_app_HvCanvas_net_st == 0) ScenarioInstall(rt, canvas, sf_app_HvCanvas_episode_no);
-  if (sf_app_HvCanvas_net_st == 0) QuestInstall(rt, canvas, sf_app_HvCanvas_quest_no);
-  if (sf_app_HvCanvas_net_st == 0) {
-    Load(rt, canvas, 0);
-    Save(rt, canvas, 0);
-    sf_app_HvCanvas_now_bgm = 0;
-    ChapterTblLoad(rt, canvas);
-  }
+  install_restored(rt, canvas);
   tovra::games::java_println(rt, "load http_error:" + std::to_string(sf_app_HvCanvas_net_st));
   if (sf_app_HvCanvas_net_st == 0) {
     sf_app_HvCanvas_now_bgm = 0;
