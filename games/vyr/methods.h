@@ -162,6 +162,9 @@ int32_t ScenarioInstall(Rt& rt, int32_t canvas, int32_t n);
 void QuestInstall(Rt& rt, int32_t canvas, int32_t n);
 int32_t QuestDataLoad(Rt& rt, int32_t canvas, int32_t a, int32_t b);
 void QuestSet(Rt& rt, int32_t canvas);
+int32_t QuestTblParse(Rt& rt, int32_t episode, int32_t done);
+int32_t QuestTblRead(Rt& rt, int32_t episode, int32_t done);
+int32_t QuestMesIdx(Rt& rt);
 void ScenarioFlagClear(Rt& rt);
 void ChapterTblLoad(Rt& rt, int32_t canvas);
 void ChapterMapLoad(Rt& rt, int32_t canvas, int32_t part, int32_t mode);
@@ -180,6 +183,9 @@ int32_t EventRun(Rt& rt, int32_t canvas);
 void EventEffect(Rt& rt, int32_t canvas, int32_t kind);
 void TileEvent(Rt& rt, int32_t canvas);
 int32_t AreaLoad(Rt& rt, int32_t canvas, int32_t town, int32_t mode);
+// People present in the town's slots 0 and 1 (sets talk_flg for slot 2); also
+// called TalkCount.
+int32_t AreaChrChk(Rt& rt);
 void MapLoad(Rt& rt, int32_t canvas, int32_t map, int32_t point);
 int32_t MoveChack(Rt& rt, int32_t canvas, int32_t dx, int32_t dy);
 void NetBgDraw(Rt& rt, int32_t canvas, int32_t x, int32_t y);

@@ -18,14 +18,8 @@ void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 void CustomMain(Rt&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
 void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
 void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
-void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
-void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
-void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
-void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
-void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
-void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
 void ShopBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.ShopBgDraw"); }
 void TraderSwap(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
 void TraderBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.TraderBgDraw"); }
@@ -33,16 +27,10 @@ int32_t TblLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TblLo
 int32_t EventRun(Rt&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
 void EventEffect(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
 void TileEvent(Rt&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
-int32_t AreaLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AreaLoad"); }
 int32_t MoveChack(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
 void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
 void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
 void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
-int32_t SkillSet(Rt&, int32_t) { return unbuilt("HvCanvas.SkillSet"); }
-void SkillRemove(Rt&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
-void SkillListDraw(Rt&) { unbuilt("HvCanvas.SkillListDraw"); }
-void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
-int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }

@@ -37,7 +37,6 @@ constexpr Offer kOffers[63] = {
 };
 
 constexpr int32_t kListBytes = 3010;
-constexpr int32_t kRecord = 360;
 constexpr int32_t kTextPos = 34120;   // the list texts, from the scenario area's base
 constexpr int32_t kBlock3 = 836;      // net map records of 48 bytes
 constexpr int32_t kMapRecords = 69;
@@ -81,19 +80,7 @@ int32_t QuestTblParse(DojaRuntime& rt, int32_t level, int32_t bits) {
 
 int32_t QuestTblRead(DojaRuntime& rt, int32_t level, int32_t bits) {
   const int32_t list = QuestTblParse(rt, level, bits);
-  try {
-    const int32_t in = open_input_literal(rt, "resource:///data/quest/quest.dat");
-    for (int32_t i = 0; i < 10; ++i) {
-      const int32_t q = baload(rt, list, i);
-      const int32_t p = i == 0 ? 0 : baload(rt, list, i - 1);
-      skip(rt, in, static_cast<int64_t>((q - 1 - p) * kRecord));
-      const int32_t buf = tovra::new_byte_array(rt, kRecord);
-      read_array(rt, in, buf);
-      for (int32_t k = 60; k < kRecord; ++k) bastore(rt, list, 10 + 300 * i + k - 60, baload(rt, buf, k));
-    }
-  } catch (const JavaException& e) {
-    java_println(rt, JavaStringBuffer(rt).str(sf_app_HvCanvas_ins_str).lit("   e:").obj(e.ref).to_string());
-  }
+  quest_records_read(rt, list, sf_app_HvCanvas_ins_str);
   return list;
 }
 

@@ -4,6 +4,7 @@
 #include "games/common/java_text.h"
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/hooks.h"
+#include "games/vyr/save/restore_chain.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -23,15 +24,7 @@ bool take(int32_t bit) {
 }
 int32_t& sys_at(DojaRuntime& rt, int32_t i) { return sys(rt, i); }
 
-void message_window(DojaRuntime& rt) {
-  const int32_t g = sf_app_HvCanvas_scr_g;
-  set_rgb(rt, g, 8, 104, 192);
-  fill_rect(rt, g, 0, 160, 240, 80);
-  set_rgb(rt, g, 72, 184, 240);
-  fill_rect(rt, g, 1, 161, 238, 78);
-  set_rgb(rt, g, 255, 255, 255);
-  fill_rect(rt, g, 2, 162, 236, 76);
-}
+void message_window(DojaRuntime& rt) { jl::message_box(rt, sf_app_HvCanvas_scr_g); }
 
 int32_t answer_x(DojaRuntime& rt) {
 #if VYR_BUILD_EN
@@ -211,19 +204,7 @@ void redo(DojaRuntime& rt, int32_t canvas, int32_t code) {
         Save(rt, canvas, 0);
         sf_app_HvCanvas_net_st = 0;
         sf_app_HvCanvas_now_bgm = 0;
-        if (sf_app_HvCanvas_quest_no > 0) {
-          QuestSet(rt, canvas);
-          if (sf_app_HvCanvas_net_st == 1) sf_app_HvCanvas_net_st = 0;
-        }
-        if (sf_app_HvCanvas_net_st == 0) ScenarioInstall(rt, canvas, 1);
-        if (sf_app_HvCanvas_net_st == 0) ScenarioInstall(rt, canvas, sf_app_HvCanvas_episode_no);
-        if (sf_app_HvCanvas_net_st == 0) QuestInstall(rt, canvas, sf_app_HvCanvas_quest_no);
-        if (sf_app_HvCanvas_net_st == 0) {
-          Load(rt, canvas, 0);
-          Save(rt, canvas, 0);
-          sf_app_HvCanvas_now_bgm = 0;
-          ChapterTblLoad(rt, canvas);
-        }
+        install_restored(rt, canvas);
       }
       if (sf_app_HvCanvas_net_st == 140) sf_app_HvCanvas_title_sel = 5;
       sf_app_HvCanvas_now_bgm = 0;

@@ -134,6 +134,25 @@ void ItemListMake(DojaRuntime& rt, int32_t fix) {
   if (fix != 0 && n > 0) keep_window(n, sf_app_HvCanvas_list_top2, sf_app_HvCanvas_list_cur2);
 }
 
+void ShopListMake(DojaRuntime& rt, int32_t) {
+  const int32_t rows = sf_app_HvCanvas_shop_list;
+  int32_t n = 0;
+  if (sf_app_HvCanvas_shop_money == 2) {
+    // The chip list: the collected chips 2..227, as chip id - 2.
+    for (int32_t i = 0; i <= 225; ++i) {
+      at(rt, rows, i) = 0;
+      if (at(rt, sf_app_HvCanvas_lib_flg, i + 2) > 0) at(rt, rows, n++) = i;
+    }
+  } else {
+    for (int32_t i = 0; i <= 11; ++i) {
+      at(rt, rows, i) = 0;
+      if (at(rt, sf_app_HvCanvas_shop_stock, sf_app_HvCanvas_shop_no, i) > 0) at(rt, rows, n++) = i;
+    }
+  }
+  sf_app_HvCanvas_shop_cnt = n;
+  if (n > 0) keep_window(n, sf_app_HvCanvas_list_top, sf_app_HvCanvas_list_cur);
+}
+
 void TipSort(DojaRuntime& rt, int32_t, int32_t key) {
   const int32_t scratch = tovra::new_int_array(rt, 585);
   int32_t n = 0;

@@ -130,7 +130,10 @@ int32_t FolderEdit(DojaRuntime& rt, int32_t a, int32_t b, int32_t op) {
       const int32_t e = at(rt, sf_app_HvCanvas_pack, b);
       const int32_t r = TipAdd(rt, f, a, e);
       if (r != 0) {
-        TipAdd(rt, f, a, old);
+        // The old chip goes back as it was: put back through the folder
+        // check it would be refused too when the folder already breaks a
+        // rule (a lowered class limit), and be lost.
+        slot(rt, f, a) = old;
         if (old != 0) GetItem(rt, 0, 1, old);
         refusal_message(rt, r);
         if (old == 0) sf_app_HvCanvas_folder_cnt_edit -= 1;

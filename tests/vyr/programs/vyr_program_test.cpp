@@ -66,10 +66,11 @@ class VyrProgram : public ::testing::Test {
     std::string ppm;  // the last frame
     std::string out;
   };
-  Outcome run(const Build& b, const std::string& work) {
+  Outcome run(const Build& b, const std::string& work, const std::vector<std::string>& more = {},
+              const std::string& frames = "3000") {
     const std::string base = dir_ + "/run" + std::to_string(runs_++);
-    const std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", "3000",
-                                           "--dump-ppm", base + ".ppm"};
+    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", frames, "--dump-ppm", base + ".ppm"};
+    args.insert(args.end(), more.begin(), more.end());
     const std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"},
                                                     {"SDL_AUDIODRIVER", "dummy"}};
     const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, base + ".out", base + ".err");
@@ -113,6 +114,23 @@ TEST_F(VyrProgram, FreshCartridgeInstallsOnceThenReachesTheTitle) {
       EXPECT_EQ(r.out.find("75dat:") != std::string::npos, pass == 0) << b.name << " " << pass << "\n" << r.out;
       EXPECT_EQ(pixel(r.ppm, 230, 238), 0xB80032) << b.name << " " << pass;
     }
+  }
+}
+
+// DOWN and SELECT at the title open the options menu over it: the JP
+// frame shows its picture (green title bar and body, the dark blue panel, the
+// message window); neither build stops at the menu itself.
+TEST_F(VyrProgram, TitleOpensTheOptionsMenu) {
+  for (const Build& b : kBuilds) {
+    const Outcome r = run(b, copy_cartridge("installed", std::string(b.name) + "opt"),
+                          {"--inject-key", "2500-2501:19", "--inject-key", "2520-2521:20"}, "2600");
+    EXPECT_EQ(r.err.find("OptionMenu is not built"), std::string::npos) << b.name << "\n" << r.err;
+    if (std::string(b.name) != "jp") continue;
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(pixel(r.ppm, 60, 10), 0x007830);
+    EXPECT_EQ(pixel(r.ppm, 2, 100), 0x08B870);
+    EXPECT_EQ(pixel(r.ppm, 20, 150), 0x105068);
+    EXPECT_EQ(pixel(r.ppm, 230, 230), 0xFFFFFF);
   }
 }
 
