@@ -146,8 +146,10 @@ struct FmVoice {
   uint64_t t, s, r, e;
   Controllers ctl;
   Noise noise;
+  Pow2Cache* pow2;
 
-  void start(const RenderContext& rc, const NoteJob& job) {
+  void start(const RenderContext& rc, const NoteJob& job, Pow2Cache& pow2_cache) {
+    pow2 = &pow2_cache;
     const MldNote& note = *job.note;
     const VoicePatch P = voice_patch(note.program);
     const WaveTables& W = wave_tables();
@@ -224,7 +226,7 @@ struct FmVoice {
     if (have_pitch && expo == last_expo) return;
     have_pitch = true;
     last_expo = expo;
-    const double inc = std::pow(2.0, static_cast<double>(expo)) * f * kInvRate;
+    const double inc = (*pow2)(expo) * f * kInvRate;
     dmp = static_cast<double>(mr) * inc * 4096.0;
     dcp = static_cast<double>(cr) * inc * 4096.0;
     const double inc2 = d * inc;
@@ -599,6 +601,11 @@ struct FmVoices::Note {
 #endif
 };
 
+// Key 0 is the exponent +0, whose power is 1 exactly.
+Pow2Cache::Pow2Cache() : entries_(new Entry[size_t{1} << kBits]) {
+  for (size_t i = 0; i < (size_t{1} << kBits); ++i) entries_[i] = {0, 1.0};
+}
+
 FmVoices::FmVoices(const RenderContext& rc) : rc_(rc) {}
 FmVoices::~FmVoices() = default;
 
@@ -612,7 +619,7 @@ size_t FmVoices::start(const NoteJob& job) {
     notes_.push_back(std::make_unique<Note>());
   }
   Note& n = *notes_[h];
-  n.voice.start(rc_, job);
+  n.voice.start(rc_, job, pow2_);
 #if defined(__x86_64__)
   n.fresh = true;
 #endif

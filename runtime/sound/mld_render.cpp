@@ -74,9 +74,19 @@ void Controllers::begin(const ChannelFrames& ch, const MldNote& note, uint64_t s
   if (ip_ > 0) pan = {ch.pan[ip_ - 1].a, ch.pan[ip_ - 1].b};
   if (ib_ > 0) bend = ch.bend[ib_ - 1].a;
   if (im_ > 0) modulation = ch.modulation[im_ - 1].a;
+  find_next();
 }
 
-void Controllers::update(uint64_t frame) {
+void Controllers::find_next() {
+  const ChannelFrames& ch = *ch_;
+  next_ = UINT64_MAX;
+  if (iv_ < ch.volume.size()) next_ = std::min(next_, ch.volume[iv_].frame);
+  if (ip_ < ch.pan.size()) next_ = std::min(next_, ch.pan[ip_].frame);
+  if (ib_ < ch.bend.size()) next_ = std::min(next_, ch.bend[ib_].frame);
+  if (im_ < ch.modulation.size()) next_ = std::min(next_, ch.modulation[im_].frame);
+}
+
+void Controllers::advance(uint64_t frame) {
   const ChannelFrames& ch_ = *this->ch_;
   while (iv_ < ch_.volume.size() && ch_.volume[iv_].frame <= frame) volume = ch_.volume[iv_++].a;
   while (ip_ < ch_.pan.size() && ch_.pan[ip_].frame <= frame) {
@@ -85,6 +95,7 @@ void Controllers::update(uint64_t frame) {
   }
   while (ib_ < ch_.bend.size() && ch_.bend[ib_].frame <= frame) bend = ch_.bend[ib_++].a;
   while (im_ < ch_.modulation.size() && ch_.modulation[im_].frame <= frame) modulation = ch_.modulation[im_++].a;
+  find_next();
 }
 
 }  // namespace synth
