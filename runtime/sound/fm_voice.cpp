@@ -396,10 +396,11 @@ template <bool Fast>
     low = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bits, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
   }
   const __m128i idx = _mm_add_epi32(_mm_and_si128(low, _mm_set1_epi32(kWaveSize - 1)), offset);
-  const __m128 a = _mm_load_ss(base + _mm_cvtsi128_si32(idx));
-  const __m128 b = _mm_load_ss(base + _mm_extract_epi32(idx, 1));
-  const __m128 c = _mm_load_ss(base + _mm_extract_epi32(idx, 2));
-  const __m128 d = _mm_load_ss(base + _mm_extract_epi32(idx, 3));
+  // The indices are not negative: unsigned, they need no sign extension.
+  const __m128 a = _mm_load_ss(base + static_cast<uint32_t>(_mm_cvtsi128_si32(idx)));
+  const __m128 b = _mm_load_ss(base + static_cast<uint32_t>(_mm_extract_epi32(idx, 1)));
+  const __m128 c = _mm_load_ss(base + static_cast<uint32_t>(_mm_extract_epi32(idx, 2)));
+  const __m128 d = _mm_load_ss(base + static_cast<uint32_t>(_mm_extract_epi32(idx, 3)));
   return _mm_insert_ps(_mm_insert_ps(_mm_insert_ps(a, b, 0x10), c, 0x20), d, 0x30);
 }
 
