@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #if defined(__x86_64__)
@@ -292,10 +293,12 @@ constexpr uint64_t kChunk = 1024;
 
 }  // namespace
 
-// Lane outputs of one chunk of frames, frame-major: [frame][lane].
+// Where each lane's frames of a run go: its note's rows, or for an idle lane
+// the spare rows.
 struct alignas(32) ChunkOut {
-  float l[kChunk][kLanes];
-  float r[kChunk][kLanes];
+  float* l[kLanes];
+  float* r[kLanes];
+  float spare_l[kChunk], spare_r[kChunk];
 };
 
 namespace {
@@ -404,6 +407,15 @@ template <bool Fast>
   return _mm_insert_ps(_mm_insert_ps(_mm_insert_ps(a, b, 0x10), c, 0x20), d, 0x30);
 }
 
+// Frame j of each lane to its own row, straight from the register.
+[[gnu::target("avx2")]] inline void store_lanes(float* const* rows, uint64_t j, __m128 v) {
+  _mm_store_ss(rows[0] + j, v);
+  const int b = _mm_extract_ps(v, 1), c = _mm_extract_ps(v, 2), d = _mm_extract_ps(v, 3);
+  std::memcpy(rows[1] + j, &b, sizeof b);
+  std::memcpy(rows[2] + j, &c, sizeof c);
+  std::memcpy(rows[3] + j, &d, sizeof d);
+}
+
 template <bool Fast>
 [[gnu::target("avx2")]] void run_lanes_avx2(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n,
                                            ChunkOut& out) {
@@ -447,6 +459,8 @@ template <bool Fast>
   __m128 i1 = _mm_load_ps(L.i1), i2 = _mm_load_ps(L.i2), level = _mm_load_ps(L.level), sus = _mm_load_ps(L.sus);
   __m128 attack = _mm_castsi128_ps(ld_i(L.attack));
   __m128 vol = _mm_load_ps(L.vol), pl = _mm_load_ps(L.pl), pr = _mm_load_ps(L.pr);
+  float* const out_l[4] = {out.l[0], out.l[1], out.l[2], out.l[3]};
+  float* const out_r[4] = {out.r[0], out.r[1], out.r[2], out.r[3]};
 
   for (uint64_t j = 0; j < n; ++j) {
     const int blk = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(m, c15), _mm_setzero_si128()))) &
@@ -521,8 +535,8 @@ template <bool Fast>
       }
     }
     const __m128 v = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(x, level), gain), vol);
-    _mm_store_ps(out.l[j], _mm_mul_ps(v, pl));
-    _mm_store_ps(out.r[j], _mm_mul_ps(v, pr));
+    store_lanes(out_l, j, _mm_mul_ps(v, pl));
+    store_lanes(out_r, j, _mm_mul_ps(v, pr));
     m = _mm_add_epi32(m, ones_i);
   }
 
@@ -667,6 +681,11 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
       }
     }
     if (count == 0) break;
+    for (int i = 0; i < kLanes; ++i) {
+      const FmSegment& sg = segs[static_cast<size_t>(seg_of[i])];
+      out.l[i] = active[i] ? sg.left + done[i] : out.spare_l;
+      out.r[i] = active[i] ? sg.right + done[i] : out.spare_r;
+    }
 #if defined(__x86_64__)
     if (vector) {
       run_lanes(lane, active, state, run, out);
@@ -675,17 +694,11 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
     {
       for (uint64_t j = 0; j < run; ++j)
         for (int i = 0; i < kLanes; ++i)
-          if (active[i]) lane[i]->frame(&out.l[j][i], &out.r[j][i]);
+          if (active[i]) lane[i]->frame(out.l[i] + j, out.r[i] + j);
     }
     for (int i = 0; i < kLanes; ++i) {
       if (!active[i]) continue;
       const FmSegment& sg = segs[static_cast<size_t>(seg_of[i])];
-      float* left = sg.left + done[i];
-      float* right = sg.right + done[i];
-      for (uint64_t j = 0; j < run; ++j) {
-        left[j] = out.l[j][i];
-        right[j] = out.r[j][i];
-      }
       done[i] += run;
       if (done[i] == sg.frames) {
         active[i] = false;
