@@ -446,10 +446,14 @@ template <bool Fast>
     noisy[i] = v.noisy ? -1 : 0;
     active_bits |= 1 << i;
   }
+  // The lanes that reach a 16-frame block boundary at each frame j, by j & 15.
+  int block_at[16] = {};
+  for (int i = 0; i < 4; ++i)
+    if (active_bits & (1 << i)) block_at[(16 - (m0[i] & 15)) & 15] |= 1 << i;
   __m128i m = ld_i(m0);
   const __m128i relm = ld_i(rel), rampm = ld_i(ramp), noisym = ld_i(noisy);
   const bool any_noisy = _mm_movemask_ps(_mm_castsi128_ps(noisym)) != 0;
-  const __m128i c15 = _mm_set1_epi32(15), c1411 = _mm_set1_epi32(1411), c970 = _mm_set1_epi32(970);
+  const __m128i c1411 = _mm_set1_epi32(1411), c970 = _mm_set1_epi32(970);
   const __m128i ones_i = _mm_set1_epi32(1);
 
   __m256d mp = _mm256_load_pd(L.mp), cp = _mm256_load_pd(L.cp), mp2 = _mm256_load_pd(L.mp2), cp2 = _mm256_load_pd(L.cp2);
@@ -463,8 +467,7 @@ template <bool Fast>
   float* const out_r[4] = {out.r[0], out.r[1], out.r[2], out.r[3]};
 
   for (uint64_t j = 0; j < n; ++j) {
-    const int blk = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(m, c15), _mm_setzero_si128()))) &
-                    active_bits;
+    const int blk = block_at[j & 15];
     if (blk) {
       for (int i = 0; i < 4; ++i) {
         if (!(blk & (1 << i))) continue;
