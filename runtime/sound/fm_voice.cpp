@@ -416,7 +416,10 @@ template <bool Fast>
   std::memcpy(rows[3] + j, &d, sizeof d);
 }
 
-template <bool Fast>
+// Steady: no lane is in its attack, changes between decay and release, or
+// ramps its first index during the run, so each lane's envelope step is
+// known for the whole run.
+template <bool Fast, bool Steady>
 [[gnu::target("avx2")]] void run_lanes_avx2(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n,
                                            ChunkOut& out) {
   const float* base = wave_tables().w[0];
@@ -463,6 +466,9 @@ template <bool Fast>
   __m128 i1 = _mm_load_ps(L.i1), i2 = _mm_load_ps(L.i2), level = _mm_load_ps(L.level), sus = _mm_load_ps(L.sus);
   __m128 attack = _mm_castsi128_ps(ld_i(L.attack));
   __m128 vol = _mm_load_ps(L.vol), pl = _mm_load_ps(L.pl), pr = _mm_load_ps(L.pr);
+  // In a steady run: the lanes released throughout, and the others.
+  const __m128 steady_released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
+  const __m128 steady_decay = _mm_andnot_ps(steady_released, all);
   float* const out_l[4] = {out.l[0], out.l[1], out.l[2], out.l[3]};
   float* const out_r[4] = {out.r[0], out.r[1], out.r[2], out.r[3]};
 
@@ -486,22 +492,30 @@ template <bool Fast>
       pr = _mm_load_ps(L.pr);
     }
     // Envelope: release, attack or decay, lane by lane.
-    const __m128 released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
-    const __m128 att = _mm_andnot_ps(released, attack);
-    const __m128 decay = _mm_andnot_ps(_mm_or_ps(released, att), all);
-    const __m128 lvl_rel = _mm_mul_ps(level, cR);
-    const __m128 lvl_up = _mm_add_ps(level, astep);
-    const __m128 reached = _mm_cmpge_ps(lvl_up, one);
-    const __m128 lvl_att = _mm_blendv_ps(lvl_up, one, reached);
-    sus = _mm_blendv_ps(sus, _mm_mul_ps(sus, cS), decay);
-    const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level, sus), cD), sus);
-    level = _mm_blendv_ps(_mm_blendv_ps(lvl_dec, lvl_att, att), lvl_rel, released);
-    attack = _mm_or_ps(_mm_andnot_ps(reached, att), _mm_and_ps(released, attack));
-    // Index 1.
-    const __m128 ramping = _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(c1411, m), rampm));
-    const __m128 i1_ramp = _mm_min_ps(_mm_add_ps(i1, rstep), i1p);
-    const __m128 i1_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1, i1s), c1), i1s);
-    i1 = _mm_blendv_ps(i1_dec, i1_ramp, ramping);
+    if constexpr (Steady) {
+      const __m128 lvl_rel = _mm_mul_ps(level, cR);
+      sus = _mm_blendv_ps(sus, _mm_mul_ps(sus, cS), steady_decay);
+      const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level, sus), cD), sus);
+      level = _mm_blendv_ps(lvl_dec, lvl_rel, steady_released);
+      i1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1, i1s), c1), i1s);
+    } else {
+      const __m128 released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
+      const __m128 att = _mm_andnot_ps(released, attack);
+      const __m128 decay = _mm_andnot_ps(_mm_or_ps(released, att), all);
+      const __m128 lvl_rel = _mm_mul_ps(level, cR);
+      const __m128 lvl_up = _mm_add_ps(level, astep);
+      const __m128 reached = _mm_cmpge_ps(lvl_up, one);
+      const __m128 lvl_att = _mm_blendv_ps(lvl_up, one, reached);
+      sus = _mm_blendv_ps(sus, _mm_mul_ps(sus, cS), decay);
+      const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level, sus), cD), sus);
+      level = _mm_blendv_ps(_mm_blendv_ps(lvl_dec, lvl_att, att), lvl_rel, released);
+      attack = _mm_or_ps(_mm_andnot_ps(reached, att), _mm_and_ps(released, attack));
+      // Index 1.
+      const __m128 ramping = _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(c1411, m), rampm));
+      const __m128 i1_ramp = _mm_min_ps(_mm_add_ps(i1, rstep), i1p);
+      const __m128 i1_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1, i1s), c1), i1s);
+      i1 = _mm_blendv_ps(i1_dec, i1_ramp, ramping);
+    }
     // First pair.
     mp = _mm256_add_pd(mp, dmp);
     cp = _mm256_add_pd(cp, dcp);
@@ -574,12 +588,36 @@ bool phases_small(const LaneState& L, const bool* active) {
   return true;
 }
 
+// Whether every active lane's envelope step stays the same for the n frames
+// from its current one: released throughout, or past its attack and not
+// released before the end; and its first index not ramping.
+bool steady(FmVoice* const* lane, const bool* active, const LaneState& L, uint64_t n) {
+  for (int i = 0; i < 4; ++i) {
+    if (!active[i]) continue;
+    const FmVoice& v = *lane[i];
+    const uint64_t m = v.t - v.s;
+    const bool released = v.t >= v.r;
+    const bool decaying = L.attack[i] == 0 && v.t + n <= v.r;
+    if (!released && !decaying) return false;
+    if (v.ramp && m < 1411) return false;
+  }
+  return true;
+}
+
 void run_lanes(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n, ChunkOut& out) {
   static_assert(kChunk * 262144.0 * 4 < 2147483648.0 - 536870912.0, "a chunk could carry a phase past 2^31");
-  if (phases_small(L, active))
-    run_lanes_avx2<true>(lane, active, L, n, out);
-  else
-    run_lanes_avx2<false>(lane, active, L, n, out);
+  const bool fast = phases_small(L, active);
+  if (steady(lane, active, L, n)) {
+    if (fast)
+      run_lanes_avx2<true, true>(lane, active, L, n, out);
+    else
+      run_lanes_avx2<false, true>(lane, active, L, n, out);
+  } else {
+    if (fast)
+      run_lanes_avx2<true, false>(lane, active, L, n, out);
+    else
+      run_lanes_avx2<false, false>(lane, active, L, n, out);
+  }
 }
 
 bool g_vector_allowed = true;
