@@ -455,7 +455,9 @@ template <bool Fast, bool Steady>
     if (active_bits & (1 << i)) block_at[(16 - (m0[i] & 15)) & 15] |= 1 << i;
   __m128i m = ld_i(m0);
   const __m128i relm = ld_i(rel), rampm = ld_i(ramp), noisym = ld_i(noisy);
-  const bool any_noisy = _mm_movemask_ps(_mm_castsi128_ps(noisym)) != 0;
+  // Attack noise sounds in a note's first 970 frames only.
+  bool any_noisy = false;
+  for (int i = 0; i < 4; ++i) any_noisy |= noisy[i] != 0 && m0[i] < 970;
   const __m128i c1411 = _mm_set1_epi32(1411), c970 = _mm_set1_epi32(970);
   const __m128i ones_i = _mm_set1_epi32(1);
 
