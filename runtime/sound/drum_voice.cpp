@@ -84,37 +84,54 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
   float z0 = z0_, l = l_;
   const double tom = tom_base(nn);
 
-  for (; t < until; ++t) {
-    const float z = noise.step();
-    const float h = z - z0;
-    z0 = z;
-    l += (z - l) * 0.24f;
-    const float tau = static_cast<float>(t - job.s) * k;
-    const float D = l - z * 0.35f;
-    float S;
-    switch (nn) {
-      case 35:
-      case 36: {
+  // The key is fixed for the note, so each key's sound gets a frame loop of
+  // its own, without the choice in every frame.
+  auto frames = [&](auto sound) {
+    for (; t < until; ++t) {
+      const float z = noise.step();
+      const float h = z - z0;
+      z0 = z;
+      l += (z - l) * 0.24f;
+      const float tau = static_cast<float>(t - job.s) * k;
+      const float D = l - z * 0.35f;
+      const float S = sound(h, tau, D);
+      left[t - base] += S * g * pan.left;
+      right[t - base] += S * g * pan.right;
+      Pe *= fB;
+      E *= fA;
+      Me *= fC;
+    }
+  };
+  switch (nn) {
+    case 35:
+    case 36:
+      frames([&](float, float, float) -> float {
         const double F = Pe * 138.0f + 47.0f;
         p1 += F * k;
         p2 += F * 2.4 * k;
-        S = E * wave(W6, Me * 0.32f * wave(W0, p2) + p1) * 1.75f;
-        break;
-      }
-      case 37:
+        return E * wave(W6, Me * 0.32f * wave(W0, p2) + p1) * 1.75f;
+      });
+      break;
+    case 37:
+      frames([&](float h, float, float) -> float {
         p1 += 0.009863945397228235;
         p2 += 0.02743764121987624;
-        S = (wave(W6, wave(W3, p2) * 0.35f * E + p1) * 0.85f + h * 0.25f) * E * 1.35f;
-        break;
-      case 38:
-      case 40: {
-        const double F = Me * 75.0f + (nn == 38 ? 184.0f : 205.0f);
+        return (wave(W6, wave(W3, p2) * 0.35f * E + p1) * 0.85f + h * 0.25f) * E * 1.35f;
+      });
+      break;
+    case 38:
+    case 40: {
+      const float base_hz = nn == 38 ? 184.0f : 205.0f;
+      frames([&](float h, float, float D) -> float {
+        const double F = Me * 75.0f + base_hz;
         p1 += F * k;
         p2 += F * 1.58 * k;
-        S = ((h * 0.35f + D * 0.65f) * Pe * 0.92f + E * wave(W6, wave(W0, p2) * 0.25f * E + p1) * 0.72f) * 1.35f;
-        break;
-      }
-      case 39: {
+        return ((h * 0.35f + D * 0.65f) * Pe * 0.92f + E * wave(W6, wave(W0, p2) * 0.25f * E + p1) * 0.72f) * 1.35f;
+      });
+      break;
+    }
+    case 39:
+      frames([&](float, float tau, float D) -> float {
         float v;
         if (tau < 0.011f)
           v = 1.0f - tau * 65.0f;
@@ -122,84 +139,90 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
           v = 1.0f - (tau - 0.011f) * 65.0f;
         else
           v = E * 0.88f;
-        S = std::max(v, 0.0f) * D * 1.45f;
-        break;
-      }
-      case 42:
-      case 44:
-      case 46: {
+        return std::max(v, 0.0f) * D * 1.45f;
+      });
+      break;
+    case 42:
+    case 44:
+    case 46:
+      frames([&](float h, float, float) -> float {
         p1 += 0.01151927416503895;
         p2 += 0.018571428230643505;
         p3 += 0.03371882024293882;
         const float x = wave(W6, wave(W3, p2 * 1.351) * 0.38f + p1 + wave(W2, p3) * 0.28f);
-        S = (h * 0.58f * 0.7f + x * 0.42f) * E * 0.92f;
-        break;
-      }
-      case 49:
-      case 52:
-      case 55:
-      case 57: {
+        return (h * 0.58f * 0.7f + x * 0.42f) * E * 0.92f;
+      });
+      break;
+    case 49:
+    case 52:
+    case 55:
+    case 57:
+      frames([&](float h, float, float D) -> float {
         p1 += 0.010476190283952747;
         p2 += 0.022176870341354515;
         p3 += 0.03832199476164533;
         const float x = wave(W6, wave(W2, p2) * 0.52f + wave(W3, p3) * 0.36f + p1);
-        S = ((D * 0.4f + h * 0.6f) * 0.52f + x * 0.48f) * E * 0.95f;
-        break;
-      }
-      case 51:
-      case 59:
+        return ((D * 0.4f + h * 0.6f) * 0.52f + x * 0.48f) * E * 0.95f;
+      });
+      break;
+    case 51:
+    case 59:
+      frames([&](float h, float, float) -> float {
         p1 += 0.01331065735212178;
         p2 += 1602.0 * k;
-        S = wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.58f + h * Pe * 0.32f;
-        break;
-      case 53:
+        return wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.58f + h * Pe * 0.32f;
+      });
+      break;
+    case 53:
+      frames([&](float h, float, float) -> float {
         p1 += 0.019954648159909993;
         p2 += 2402.0 * k;
-        S = wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.82f + h * Pe * 0.32f;
-        break;
-      case 54: {
+        return wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.82f + h * Pe * 0.32f;
+      });
+      break;
+    case 54:
+      frames([&](float h, float tau, float) -> float {
         const float v = tau < 0.015f ? 1.0f - tau * 45.0f : E * 0.85f;
         p1 += 0.0600907018451835;
         p2 += 0.12426303626853041;
-        S = (h * 0.45f * 0.7f + wave(W6, wave(W0, p2) * 0.4f + p1) * 0.55f) * v * 0.92f;
-        break;
-      }
-      case 62: {
+        return (h * 0.45f * 0.7f + wave(W6, wave(W0, p2) * 0.4f + p1) * 0.55f) * v * 0.92f;
+      });
+      break;
+    case 62:
+      frames([&](float, float, float) -> float {
         const double F = Pe * 45.0f + 295.0f;
         p2 += F * 2.15 * k;
         p1 += F * k;
-        S = E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.25f;
-        break;
-      }
-      case 67:
+        return E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.25f;
+      });
+      break;
+    case 67:
+      frames([&](float, float, float) -> float {
         p2 += 0.022380317049639414;
         p1 += 0.01582766410865588;
-        S = E * wave(W6, 0.32f * wave(W0, p2) + p1) * 1.25f;
-        break;
-      case 69:
-      case 70:
-        S = std::min(tau * 140.0f, 1.0f) * E * h * 0.85f;
-        break;
-      case 79: {
+        return E * wave(W6, 0.32f * wave(W0, p2) + p1) * 1.25f;
+      });
+      break;
+    case 69:
+    case 70:
+      frames([&](float h, float tau, float) -> float { return std::min(tau * 140.0f, 1.0f) * E * h * 0.85f; });
+      break;
+    case 79:
+      frames([&](float, float tau, float) -> float {
         const double F = wave(W6, tau * 6.0) * 180.0f + 740.0f;
         p1 += F * k;
         p2 += F * 2.0 * k;
-        S = std::min(tau * 80.0f, 1.0f) * E * wave(W6, wave(W0, p2) * 0.22f + p1) * 1.05f;
-        break;
-      }
-      default: {
+        return std::min(tau * 80.0f, 1.0f) * E * wave(W6, wave(W0, p2) * 0.22f + p1) * 1.05f;
+      });
+      break;
+    default:
+      frames([&](float, float, float) -> float {
         const double F = (Pe * 0.48f + 1.0f) * tom;
         p1 += F * k;
         p2 += F * 1.62 * k;
-        S = E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.45f;
-        break;
-      }
-    }
-    left[t - base] += S * g * pan.left;
-    right[t - base] += S * g * pan.right;
-    Pe *= fB;
-    E *= fA;
-    Me *= fC;
+        return E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.45f;
+      });
+      break;
   }
   noise_state_ = noise.state;
   E_ = E;

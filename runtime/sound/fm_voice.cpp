@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #if defined(__x86_64__)
@@ -146,8 +147,10 @@ struct FmVoice {
   uint64_t t, s, r, e;
   Controllers ctl;
   Noise noise;
+  Pow2Cache* pow2;
 
-  void start(const RenderContext& rc, const NoteJob& job) {
+  void start(const RenderContext& rc, const NoteJob& job, Pow2Cache& pow2_cache) {
+    pow2 = &pow2_cache;
     const MldNote& note = *job.note;
     const VoicePatch P = voice_patch(note.program);
     const WaveTables& W = wave_tables();
@@ -224,7 +227,7 @@ struct FmVoice {
     if (have_pitch && expo == last_expo) return;
     have_pitch = true;
     last_expo = expo;
-    const double inc = std::pow(2.0, static_cast<double>(expo)) * f * kInvRate;
+    const double inc = (*pow2)(expo) * f * kInvRate;
     dmp = static_cast<double>(mr) * inc * 4096.0;
     dcp = static_cast<double>(cr) * inc * 4096.0;
     const double inc2 = d * inc;
@@ -290,10 +293,12 @@ constexpr uint64_t kChunk = 1024;
 
 }  // namespace
 
-// Lane outputs of one chunk of frames, frame-major: [frame][lane].
+// Where each lane's frames of a run go: its note's rows, or for an idle lane
+// the spare rows.
 struct alignas(32) ChunkOut {
-  float l[kChunk][kLanes];
-  float r[kChunk][kLanes];
+  float* l[kLanes];
+  float* r[kLanes];
+  float spare_l[kChunk], spare_r[kChunk];
 };
 
 namespace {
@@ -394,14 +399,27 @@ template <bool Fast>
     low = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bits, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
   }
   const __m128i idx = _mm_add_epi32(_mm_and_si128(low, _mm_set1_epi32(kWaveSize - 1)), offset);
-  const __m128 a = _mm_load_ss(base + _mm_cvtsi128_si32(idx));
-  const __m128 b = _mm_load_ss(base + _mm_extract_epi32(idx, 1));
-  const __m128 c = _mm_load_ss(base + _mm_extract_epi32(idx, 2));
-  const __m128 d = _mm_load_ss(base + _mm_extract_epi32(idx, 3));
+  // The indices are not negative: unsigned, they need no sign extension.
+  const __m128 a = _mm_load_ss(base + static_cast<uint32_t>(_mm_cvtsi128_si32(idx)));
+  const __m128 b = _mm_load_ss(base + static_cast<uint32_t>(_mm_extract_epi32(idx, 1)));
+  const __m128 c = _mm_load_ss(base + static_cast<uint32_t>(_mm_extract_epi32(idx, 2)));
+  const __m128 d = _mm_load_ss(base + static_cast<uint32_t>(_mm_extract_epi32(idx, 3)));
   return _mm_insert_ps(_mm_insert_ps(_mm_insert_ps(a, b, 0x10), c, 0x20), d, 0x30);
 }
 
-template <bool Fast>
+// Frame j of each lane to its own row, straight from the register.
+[[gnu::target("avx2")]] inline void store_lanes(float* const* rows, uint64_t j, __m128 v) {
+  _mm_store_ss(rows[0] + j, v);
+  const int b = _mm_extract_ps(v, 1), c = _mm_extract_ps(v, 2), d = _mm_extract_ps(v, 3);
+  std::memcpy(rows[1] + j, &b, sizeof b);
+  std::memcpy(rows[2] + j, &c, sizeof c);
+  std::memcpy(rows[3] + j, &d, sizeof d);
+}
+
+// Steady: no lane is in its attack, changes between decay and release, or
+// ramps its first index during the run, so each lane's envelope step is
+// known for the whole run.
+template <bool Fast, bool Steady>
 [[gnu::target("avx2")]] void run_lanes_avx2(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n,
                                            ChunkOut& out) {
   const float* base = wave_tables().w[0];
@@ -431,10 +449,16 @@ template <bool Fast>
     noisy[i] = v.noisy ? -1 : 0;
     active_bits |= 1 << i;
   }
+  // The lanes that reach a 16-frame block boundary at each frame j, by j & 15.
+  int block_at[16] = {};
+  for (int i = 0; i < 4; ++i)
+    if (active_bits & (1 << i)) block_at[(16 - (m0[i] & 15)) & 15] |= 1 << i;
   __m128i m = ld_i(m0);
   const __m128i relm = ld_i(rel), rampm = ld_i(ramp), noisym = ld_i(noisy);
-  const bool any_noisy = _mm_movemask_ps(_mm_castsi128_ps(noisym)) != 0;
-  const __m128i c15 = _mm_set1_epi32(15), c1411 = _mm_set1_epi32(1411), c970 = _mm_set1_epi32(970);
+  // Attack noise sounds in a note's first 970 frames only.
+  bool any_noisy = false;
+  for (int i = 0; i < 4; ++i) any_noisy |= noisy[i] != 0 && m0[i] < 970;
+  const __m128i c1411 = _mm_set1_epi32(1411), c970 = _mm_set1_epi32(970);
   const __m128i ones_i = _mm_set1_epi32(1);
 
   __m256d mp = _mm256_load_pd(L.mp), cp = _mm256_load_pd(L.cp), mp2 = _mm256_load_pd(L.mp2), cp2 = _mm256_load_pd(L.cp2);
@@ -444,10 +468,14 @@ template <bool Fast>
   __m128 i1 = _mm_load_ps(L.i1), i2 = _mm_load_ps(L.i2), level = _mm_load_ps(L.level), sus = _mm_load_ps(L.sus);
   __m128 attack = _mm_castsi128_ps(ld_i(L.attack));
   __m128 vol = _mm_load_ps(L.vol), pl = _mm_load_ps(L.pl), pr = _mm_load_ps(L.pr);
+  // In a steady run: the lanes released throughout, and the others.
+  const __m128 steady_released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
+  const __m128 steady_decay = _mm_andnot_ps(steady_released, all);
+  float* const out_l[4] = {out.l[0], out.l[1], out.l[2], out.l[3]};
+  float* const out_r[4] = {out.r[0], out.r[1], out.r[2], out.r[3]};
 
   for (uint64_t j = 0; j < n; ++j) {
-    const int blk = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(m, c15), _mm_setzero_si128()))) &
-                    active_bits;
+    const int blk = block_at[j & 15];
     if (blk) {
       for (int i = 0; i < 4; ++i) {
         if (!(blk & (1 << i))) continue;
@@ -466,22 +494,30 @@ template <bool Fast>
       pr = _mm_load_ps(L.pr);
     }
     // Envelope: release, attack or decay, lane by lane.
-    const __m128 released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
-    const __m128 att = _mm_andnot_ps(released, attack);
-    const __m128 decay = _mm_andnot_ps(_mm_or_ps(released, att), all);
-    const __m128 lvl_rel = _mm_mul_ps(level, cR);
-    const __m128 lvl_up = _mm_add_ps(level, astep);
-    const __m128 reached = _mm_cmpge_ps(lvl_up, one);
-    const __m128 lvl_att = _mm_blendv_ps(lvl_up, one, reached);
-    sus = _mm_blendv_ps(sus, _mm_mul_ps(sus, cS), decay);
-    const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level, sus), cD), sus);
-    level = _mm_blendv_ps(_mm_blendv_ps(lvl_dec, lvl_att, att), lvl_rel, released);
-    attack = _mm_or_ps(_mm_andnot_ps(reached, att), _mm_and_ps(released, attack));
-    // Index 1.
-    const __m128 ramping = _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(c1411, m), rampm));
-    const __m128 i1_ramp = _mm_min_ps(_mm_add_ps(i1, rstep), i1p);
-    const __m128 i1_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1, i1s), c1), i1s);
-    i1 = _mm_blendv_ps(i1_dec, i1_ramp, ramping);
+    if constexpr (Steady) {
+      const __m128 lvl_rel = _mm_mul_ps(level, cR);
+      sus = _mm_blendv_ps(sus, _mm_mul_ps(sus, cS), steady_decay);
+      const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level, sus), cD), sus);
+      level = _mm_blendv_ps(lvl_dec, lvl_rel, steady_released);
+      i1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1, i1s), c1), i1s);
+    } else {
+      const __m128 released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
+      const __m128 att = _mm_andnot_ps(released, attack);
+      const __m128 decay = _mm_andnot_ps(_mm_or_ps(released, att), all);
+      const __m128 lvl_rel = _mm_mul_ps(level, cR);
+      const __m128 lvl_up = _mm_add_ps(level, astep);
+      const __m128 reached = _mm_cmpge_ps(lvl_up, one);
+      const __m128 lvl_att = _mm_blendv_ps(lvl_up, one, reached);
+      sus = _mm_blendv_ps(sus, _mm_mul_ps(sus, cS), decay);
+      const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level, sus), cD), sus);
+      level = _mm_blendv_ps(_mm_blendv_ps(lvl_dec, lvl_att, att), lvl_rel, released);
+      attack = _mm_or_ps(_mm_andnot_ps(reached, att), _mm_and_ps(released, attack));
+      // Index 1.
+      const __m128 ramping = _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(c1411, m), rampm));
+      const __m128 i1_ramp = _mm_min_ps(_mm_add_ps(i1, rstep), i1p);
+      const __m128 i1_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1, i1s), c1), i1s);
+      i1 = _mm_blendv_ps(i1_dec, i1_ramp, ramping);
+    }
     // First pair.
     mp = _mm256_add_pd(mp, dmp);
     cp = _mm256_add_pd(cp, dcp);
@@ -518,8 +554,8 @@ template <bool Fast>
       }
     }
     const __m128 v = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(x, level), gain), vol);
-    _mm_store_ps(out.l[j], _mm_mul_ps(v, pl));
-    _mm_store_ps(out.r[j], _mm_mul_ps(v, pr));
+    store_lanes(out_l, j, _mm_mul_ps(v, pl));
+    store_lanes(out_r, j, _mm_mul_ps(v, pr));
     m = _mm_add_epi32(m, ones_i);
   }
 
@@ -554,12 +590,36 @@ bool phases_small(const LaneState& L, const bool* active) {
   return true;
 }
 
+// Whether every active lane's envelope step stays the same for the n frames
+// from its current one: released throughout, or past its attack and not
+// released before the end; and its first index not ramping.
+bool steady(FmVoice* const* lane, const bool* active, const LaneState& L, uint64_t n) {
+  for (int i = 0; i < 4; ++i) {
+    if (!active[i]) continue;
+    const FmVoice& v = *lane[i];
+    const uint64_t m = v.t - v.s;
+    const bool released = v.t >= v.r;
+    const bool decaying = L.attack[i] == 0 && v.t + n <= v.r;
+    if (!released && !decaying) return false;
+    if (v.ramp && m < 1411) return false;
+  }
+  return true;
+}
+
 void run_lanes(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n, ChunkOut& out) {
   static_assert(kChunk * 262144.0 * 4 < 2147483648.0 - 536870912.0, "a chunk could carry a phase past 2^31");
-  if (phases_small(L, active))
-    run_lanes_avx2<true>(lane, active, L, n, out);
-  else
-    run_lanes_avx2<false>(lane, active, L, n, out);
+  const bool fast = phases_small(L, active);
+  if (steady(lane, active, L, n)) {
+    if (fast)
+      run_lanes_avx2<true, true>(lane, active, L, n, out);
+    else
+      run_lanes_avx2<false, true>(lane, active, L, n, out);
+  } else {
+    if (fast)
+      run_lanes_avx2<true, false>(lane, active, L, n, out);
+    else
+      run_lanes_avx2<false, false>(lane, active, L, n, out);
+  }
 }
 
 bool g_vector_allowed = true;
@@ -599,6 +659,11 @@ struct FmVoices::Note {
 #endif
 };
 
+// Key 0 is the exponent +0, whose power is 1 exactly.
+Pow2Cache::Pow2Cache() : entries_(new Entry[size_t{1} << kBits]) {
+  for (size_t i = 0; i < (size_t{1} << kBits); ++i) entries_[i] = {0, 1.0};
+}
+
 FmVoices::FmVoices(const RenderContext& rc) : rc_(rc) {}
 FmVoices::~FmVoices() = default;
 
@@ -612,7 +677,7 @@ size_t FmVoices::start(const NoteJob& job) {
     notes_.push_back(std::make_unique<Note>());
   }
   Note& n = *notes_[h];
-  n.voice.start(rc_, job);
+  n.voice.start(rc_, job, pow2_);
 #if defined(__x86_64__)
   n.fresh = true;
 #endif
@@ -659,6 +724,11 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
       }
     }
     if (count == 0) break;
+    for (int i = 0; i < kLanes; ++i) {
+      const FmSegment& sg = segs[static_cast<size_t>(seg_of[i])];
+      out.l[i] = active[i] ? sg.left + done[i] : out.spare_l;
+      out.r[i] = active[i] ? sg.right + done[i] : out.spare_r;
+    }
 #if defined(__x86_64__)
     if (vector) {
       run_lanes(lane, active, state, run, out);
@@ -667,17 +737,11 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
     {
       for (uint64_t j = 0; j < run; ++j)
         for (int i = 0; i < kLanes; ++i)
-          if (active[i]) lane[i]->frame(&out.l[j][i], &out.r[j][i]);
+          if (active[i]) lane[i]->frame(out.l[i] + j, out.r[i] + j);
     }
     for (int i = 0; i < kLanes; ++i) {
       if (!active[i]) continue;
       const FmSegment& sg = segs[static_cast<size_t>(seg_of[i])];
-      float* left = sg.left + done[i];
-      float* right = sg.right + done[i];
-      for (uint64_t j = 0; j < run; ++j) {
-        left[j] = out.l[j][i];
-        right[j] = out.r[j][i];
-      }
       done[i] += run;
       if (done[i] == sg.frames) {
         active[i] = false;

@@ -2,6 +2,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "runtime/sound/mld.h"
 #include "runtime/sound/voices.h"
 
@@ -74,9 +78,19 @@ void Controllers::begin(const ChannelFrames& ch, const MldNote& note, uint64_t s
   if (ip_ > 0) pan = {ch.pan[ip_ - 1].a, ch.pan[ip_ - 1].b};
   if (ib_ > 0) bend = ch.bend[ib_ - 1].a;
   if (im_ > 0) modulation = ch.modulation[im_ - 1].a;
+  find_next();
 }
 
-void Controllers::update(uint64_t frame) {
+void Controllers::find_next() {
+  const ChannelFrames& ch = *ch_;
+  next_ = UINT64_MAX;
+  if (iv_ < ch.volume.size()) next_ = std::min(next_, ch.volume[iv_].frame);
+  if (ip_ < ch.pan.size()) next_ = std::min(next_, ch.pan[ip_].frame);
+  if (ib_ < ch.bend.size()) next_ = std::min(next_, ch.bend[ib_].frame);
+  if (im_ < ch.modulation.size()) next_ = std::min(next_, ch.modulation[im_].frame);
+}
+
+void Controllers::advance(uint64_t frame) {
   const ChannelFrames& ch_ = *this->ch_;
   while (iv_ < ch_.volume.size() && ch_.volume[iv_].frame <= frame) volume = ch_.volume[iv_++].a;
   while (ip_ < ch_.pan.size() && ch_.pan[ip_].frame <= frame) {
@@ -85,6 +99,7 @@ void Controllers::update(uint64_t frame) {
   }
   while (ib_ < ch_.bend.size() && ch_.bend[ib_].frame <= frame) bend = ch_.bend[ib_++].a;
   while (im_ < ch_.modulation.size() && ch_.modulation[im_].frame <= frame) modulation = ch_.modulation[im_++].a;
+  find_next();
 }
 
 }  // namespace synth
@@ -476,6 +491,24 @@ inline int16_t to_pcm(float x) {
   return static_cast<int16_t>(y * 30500.0f);
 }
 
+#if defined(__x86_64__)
+// to_pcm of four frames, interleaved left and right: the same operations
+// lane by lane. The clamp keeps a NaN as std::clamp does, and the 16-bit
+// value is the low half of the 32-bit conversion, as in the scalar cast.
+inline void to_pcm4(const float* left, const float* right, int16_t* pcm) {
+  auto shape = [](__m128 x) {
+    const __m128 mag = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    __m128 y = _mm_mul_ps(_mm_div_ps(x, _mm_add_ps(_mm_mul_ps(mag, _mm_set1_ps(0.28f)), _mm_set1_ps(1.0f))),
+                          _mm_set1_ps(1.24f));
+    y = _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_set1_ps(-1.0f), y));
+    return _mm_cvttps_epi32(_mm_mul_ps(y, _mm_set1_ps(30500.0f)));
+  };
+  const __m128i l = shape(_mm_loadu_ps(left)), r = shape(_mm_loadu_ps(right));
+  const __m128i lr = _mm_or_si128(_mm_and_si128(l, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(r, 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pcm), lr);
+}
+#endif
+
 }  // namespace
 
 // The room effect (a short cross-channel echo through two one-pole
@@ -548,7 +581,9 @@ bool MldStream::step(int16_t* pcm) {
       if (wraps && le > delay) return tail[le - delay + t - S.tail_from];
       return ring[0];
     };
-    for (uint64_t t = w0; t < w1; ++t) {
+    // From frame kR on both echoes come from the ring.
+    const uint64_t ring_from = std::clamp(State::kR, w0, w1);
+    for (uint64_t t = w0; t < ring_from; ++t) {
       S.ring_l[t & (State::kRing - 1)] = left[t - w0];
       S.ring_r[t & (State::kRing - 1)] = right[t - w0];
       const float dl = delayed(t, State::kL, S.ring_l, S.tail_l);
@@ -558,6 +593,19 @@ bool MldStream::step(int16_t* pcm) {
       left[t - w0] += S.b * 0.115f;
       right[t - w0] += S.a * 0.115f;
     }
+    float* ring_l = S.ring_l.data();
+    float* ring_r = S.ring_r.data();
+    float a = S.a, b = S.b;
+    for (uint64_t t = ring_from; t < w1; ++t) {
+      ring_l[t & (State::kRing - 1)] = left[t - w0];
+      ring_r[t & (State::kRing - 1)] = right[t - w0];
+      a += (ring_l[(t - State::kL) & (State::kRing - 1)] - a) * 0.42f;
+      b += (ring_r[(t - State::kR) & (State::kRing - 1)] - b) * 0.42f;
+      left[t - w0] += b * 0.115f;
+      right[t - w0] += a * 0.115f;
+    }
+    S.a = a;
+    S.b = b;
   }
   if (S.fade) {
     // The frames before the loop end fade into those before the loop start,
@@ -574,7 +622,11 @@ bool MldStream::step(int16_t* pcm) {
       right[t - w0] = (1.0f - w) * right[t - w0] + w * S.fade_r[k];
     }
   }
-  for (uint64_t t = w0; t < w1; ++t) {
+  uint64_t t = w0;
+#if defined(__x86_64__)
+  for (; t + 4 <= w1; t += 4) to_pcm4(left + (t - w0), right + (t - w0), pcm + 2 * t);
+#endif
+  for (; t < w1; ++t) {
     pcm[2 * t] = to_pcm(left[t - w0]);
     pcm[2 * t + 1] = to_pcm(right[t - w0]);
   }

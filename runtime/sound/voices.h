@@ -4,6 +4,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -63,11 +64,16 @@ struct Controllers {
   Controllers(const ChannelFrames& ch, const MldNote& note, uint64_t start) { begin(ch, note, start); }
   // Values at the note's first frame.
   void begin(const ChannelFrames& ch, const MldNote& note, uint64_t start);
-  void update(uint64_t frame);
+  void update(uint64_t frame) {
+    if (frame >= next_) advance(frame);
+  }
 
  private:
+  void advance(uint64_t frame);
+  void find_next();
   const ChannelFrames* ch_ = nullptr;
   size_t iv_ = 0, ip_ = 0, ib_ = 0, im_ = 0;
+  uint64_t next_ = 0;  // frame of the first point not yet applied
 };
 
 struct RenderContext {
@@ -104,6 +110,32 @@ uint64_t fm_noise_steps(const NoteJob& job);
 
 struct ChunkOut;
 
+// 2^x for the pitch exponents of FM notes. Every note's vibrato walks the
+// same sequence of table values, so the same exponents come back again and
+// again; each is computed once.
+class Pow2Cache {
+ public:
+  Pow2Cache();
+  double operator()(float x) {
+    uint32_t key;
+    std::memcpy(&key, &x, sizeof key);
+    Entry& e = entries_[(key * 2654435761u) >> (32 - kBits)];
+    if (e.key != key) {
+      e.key = key;
+      e.value = std::pow(2.0, static_cast<double>(x));
+    }
+    return e.value;
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  struct Entry {
+    uint32_t key;
+    double value;
+  };
+  std::unique_ptr<Entry[]> entries_;
+};
+
 // The next `frames` frames of a started FM note, written to left/right.
 struct FmSegment {
   size_t note = 0;
@@ -133,6 +165,7 @@ class FmVoices {
   std::vector<std::unique_ptr<Note>> notes_;
   std::vector<size_t> free_;
   std::unique_ptr<ChunkOut> out_;
+  Pow2Cache pow2_;
 };
 // Lets the FM lanes use the processor's vector unit when it has AVX2 (the
 // default); both paths give the same samples. Returns whether it is used.

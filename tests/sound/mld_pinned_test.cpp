@@ -4,6 +4,7 @@
 // ADPCM cues, the room effect and a loop with its cross-fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "runtime/sound/audio_mixer.h"
@@ -60,6 +61,18 @@ std::vector<uint8_t> late_loop() {
   return MldWriter().track(t).track(MldTrack()).track(d).build();
 }
 
+// Sixteen loud chords at once, so that the output shaping clips.
+std::vector<uint8_t> clipping_chords() {
+  MldTrack t[4];
+  t[0].control(0, fixtures::kMldSongVolume, 127);
+  for (int k = 0; k < 4; ++k)
+    for (int part = 0; part < 4; ++part)
+      t[k].channel_control(0, fixtures::kMldVolume, part, 63).note(0, part, 40 + 7 * part + k, 90, 63);
+  MldWriter w;
+  for (const MldTrack& tr : t) w.track(tr);
+  return w.build();
+}
+
 TEST(MldRenderPinned, OutputOfFixtureMelodies) {
   struct Case {
     const char* name;
@@ -71,7 +84,14 @@ TEST(MldRenderPinned, OutputOfFixtureMelodies) {
       {"dense song without loop", fixtures::mld_dense_song(5, false), 0xbbf3ebcd45782c9b},
       {"every voice", every_voice(), 0xc8503bd56d136a29},
       {"late loop", late_loop(), 0x85ae0ab84369f395},
+      {"clipping chords", clipping_chords(), 0xea08e22f0f8532ba},
   };
+  {
+    // The chords do reach the clipped level.
+    const std::vector<int16_t> pcm = test::rendered(cases[4].bytes).pcm;
+    EXPECT_GT(std::count(pcm.begin(), pcm.end(), int16_t{30500}), 0);
+    EXPECT_GT(std::count(pcm.begin(), pcm.end(), int16_t{-30500}), 0);
+  }
   {
     // The late loop does reach the cross-fade and the room effect.
     const std::vector<uint8_t>& bytes = cases[3].bytes;
