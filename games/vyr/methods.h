@@ -186,6 +186,9 @@ void NetBgDraw(Rt& rt, int32_t canvas, int32_t x, int32_t y);
 void NetObjDraw(Rt& rt, int32_t canvas, int32_t pass);
 void PlaceNameDraw(Rt& rt, int32_t canvas, int32_t text, int32_t x, int32_t y);
 void MoveCntSet(Rt& rt, int32_t canvas);
+void MapNameDraw(Rt& rt);
+int32_t AreaChrChk(Rt& rt);
+int32_t FaceRowDraw(Rt& rt, int32_t face0, int32_t face1, int32_t face2, int32_t face3);
 
 // ---- VOD menu, items, folders ----
 void VodDraw(Rt& rt, int32_t canvas, int32_t page);
@@ -325,9 +328,6 @@ void EnChoiceOpen(Rt& rt);
 int32_t EnChoiceKey(Rt& rt);
 void EnChoiceJump(Rt& rt, int32_t canvas);
 void EnCustomPrompt(Rt& rt);
-void EnEventStat(Rt& rt);
-int32_t EnEventChk(Rt& rt);
-void EnEventSet(Rt& rt, int32_t canvas);
 // Animated backgrounds.
 void EnBgLoad(Rt& rt, int32_t canvas);
 void EnAreaSet(Rt& rt);
