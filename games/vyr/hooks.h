@@ -36,6 +36,9 @@ void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas);
 // kind and mode) and of the damage the player takes.
 void assist_scale_buster_power(tovra::DojaRuntime& rt, int32_t a, int32_t kind, int32_t mode);
 int32_t assist_scale_damage_taken(tovra::DojaRuntime& rt, int32_t damage);
+// The assist scaling of an item grant's value (a zenny gain outside battle);
+// the value unchanged otherwise.
+int32_t assist_scale_item_zenny(tovra::DojaRuntime& rt, int32_t kind, int32_t mode, int32_t value);
 // The buster multiplier while the assist options are active and no online
 // battle or its self-test runs; 1 otherwise.
 int32_t assist_buster_mult(tovra::DojaRuntime& rt);

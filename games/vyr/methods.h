@@ -180,6 +180,9 @@ int32_t EventRun(Rt& rt, int32_t canvas);
 void EventEffect(Rt& rt, int32_t canvas, int32_t kind);
 void TileEvent(Rt& rt, int32_t canvas);
 int32_t AreaLoad(Rt& rt, int32_t canvas, int32_t town, int32_t mode);
+// People present in the town's slots 0 and 1 (sets talk_flg for slot 2); also
+// called TalkCount.
+int32_t AreaChrChk(Rt& rt);
 void MapLoad(Rt& rt, int32_t canvas, int32_t map, int32_t point);
 int32_t MoveChack(Rt& rt, int32_t canvas, int32_t dx, int32_t dy);
 void NetBgDraw(Rt& rt, int32_t canvas, int32_t x, int32_t y);
@@ -187,7 +190,6 @@ void NetObjDraw(Rt& rt, int32_t canvas, int32_t pass);
 void PlaceNameDraw(Rt& rt, int32_t canvas, int32_t text, int32_t x, int32_t y);
 void MoveCntSet(Rt& rt, int32_t canvas);
 void MapNameDraw(Rt& rt);
-int32_t AreaChrChk(Rt& rt);
 int32_t FaceRowDraw(Rt& rt, int32_t face0, int32_t face1, int32_t face2, int32_t face3);
 
 // ---- VOD menu, items, folders ----

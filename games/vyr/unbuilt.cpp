@@ -20,7 +20,6 @@ void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
-void OptionMenu(Rt&, int32_t) { unbuilt("HvCanvas.OptionMenu"); }
 void QuestSet(Rt&, int32_t) { unbuilt("HvCanvas.QuestSet"); }
 void ShopLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.ShopLoad"); }
 void ShopListMake(Rt&, int32_t) { unbuilt("HvCanvas.ShopListMake"); }
@@ -28,12 +27,10 @@ void TraderTblLoad(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderTblLoad"); }
 void ShopBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.ShopBgDraw"); }
 void TraderSwap(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
 void TraderBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.TraderBgDraw"); }
-int32_t AreaLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.AreaLoad"); }
 int32_t SkillSet(Rt&, int32_t) { return unbuilt("HvCanvas.SkillSet"); }
 void SkillRemove(Rt&, int32_t) { unbuilt("HvCanvas.SkillRemove"); }
 void SkillListDraw(Rt&) { unbuilt("HvCanvas.SkillListDraw"); }
 void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
-int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
 void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }

@@ -21,6 +21,9 @@ void assist_scale_buster_power(tovra::DojaRuntime&, int32_t, int32_t, int32_t) {
 int32_t assist_scale_damage_taken(tovra::DojaRuntime&, int32_t damage) {
   return static_cast<int32_t>(pass("assist_scale_damage_taken", damage));
 }
+int32_t assist_scale_item_zenny(tovra::DojaRuntime&, int32_t, int32_t, int32_t value) {
+  return static_cast<int32_t>(pass("assist_scale_item_zenny", value));
+}
 int32_t assist_buster_mult(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("assist_buster_mult", 1)); }
 int32_t pvp_draw_side(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("pvp_draw_side", -1)); }
 

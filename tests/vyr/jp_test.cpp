@@ -3,4 +3,7 @@
 #include "tests/vyr/build_tests.inc"
 #include "tests/vyr/draw_tests.inc"
 #include "tests/vyr/vod_tests.inc"
+#include "tests/vyr/town_tests.inc"
+#include "tests/vyr/item_tests.inc"
 #include "tests/vyr/save_install_tests.inc"
+#include "tests/vyr/options_tests.inc"

@@ -1,6 +1,5 @@
 // The field scenes' shared pieces: the map name plate, the place-name box,
-// the portrait row, the HP box, the present-characters count of a town and
-// the rarity-weighted random chip.
+// the portrait row, the HP box and the rarity-weighted random chip.
 #include "games/vyr/data/data_common.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -37,19 +36,6 @@ void PlaceNameDraw(DojaRuntime& rt, int32_t, int32_t name, int32_t x, int32_t y)
   StrDraw(rt, name, x + (128 - w) / 2, y + 15);
   SprDraw(rt, 63, 26, x, y, 0);
   FlipSprDrawBuf(rt, 63, 26, x + 118, y, 0, 1);
-}
-
-int32_t AreaChrChk(DojaRuntime& rt) {
-  const int32_t t = sf_app_HvCanvas_machi_no;
-  auto chosen = [&](int32_t row) {
-    return at(rt, sf_app_HvCanvas_area_tbl, row, at(rt, sf_app_HvCanvas_chap_map, t, row));
-  };
-  sf_app_HvCanvas_talk_flg = 0;
-  int32_t n = 0;
-  if (chosen(0) < 50) n += 1;
-  if (chosen(1) < 50) n += 1;
-  if (chosen(2) % 100 < 50) sf_app_HvCanvas_talk_flg = 1;
-  return n;
 }
 
 int32_t FaceRowDraw(DojaRuntime& rt, int32_t face0, int32_t face1, int32_t face2, int32_t face3) {
