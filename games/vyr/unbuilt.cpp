@@ -16,7 +16,6 @@ void DispTest(Rt&, int32_t) { unbuilt("HvCanvas.DispTest"); }
 void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 void CustomMain(Rt&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
-void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
