@@ -341,6 +341,9 @@ void EnBgDraw(Rt& rt, int32_t inset);
 void EnNetBackDraw(Rt& rt);
 void EnNetBgDraw(Rt& rt, int32_t canvas, int32_t x, int32_t y);
 void EnFieldFade(Rt& rt, int32_t canvas, int32_t a, int32_t b, int32_t c);
+// The online arena's flat colour: the net map's colour unless that is none,
+// a colour key or the Real World, then (155, 255, 210).
+void resolve_battle_bg_colour(Rt& rt, int32_t& r, int32_t& g, int32_t& b);
 #endif
 
 }  // namespace HvCanvas

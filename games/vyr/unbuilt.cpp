@@ -38,7 +38,6 @@ int32_t EneStep(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EneSt
 void DelvHitChk(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.DelvHitChk"); }
 int32_t PanelFreeChk(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
 #if VYR_BUILD_EN
-void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
 void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
 void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
 void EnMarkDraw(Rt&) { unbuilt("HvCanvas.EnMarkDraw"); }
@@ -50,12 +49,6 @@ int32_t EnOptToggle(Rt&) { return unbuilt("HvCanvas.EnOptToggle"); }
 void EnOptValDraw(Rt&) { unbuilt("HvCanvas.EnOptValDraw"); }
 int32_t EnBossRecChk(Rt&, int32_t) { return unbuilt("HvCanvas.EnBossRecChk"); }
 void EnCustomPrompt(Rt&) { unbuilt("HvCanvas.EnCustomPrompt"); }
-void EnAreaSet(Rt&) { unbuilt("HvCanvas.EnAreaSet"); }
-void EnBgAnimStep(Rt&) { unbuilt("HvCanvas.EnBgAnimStep"); }
-void EnPalDraw(Rt&) { unbuilt("HvCanvas.EnPalDraw"); }
-void EnBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnBgDraw"); }
-void EnNetBackDraw(Rt&) { unbuilt("HvCanvas.EnNetBackDraw"); }
-void EnFieldFade(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnFieldFade"); }
 #endif
 }  // namespace HvCanvas
 

@@ -434,6 +434,15 @@ int32_t EnChoiceKey(DojaRuntime&) {
   return 1;
 }
 
+void EnChoiceCursor(DojaRuntime& rt) {
+  const int32_t c = sf_app_HvCanvas_yes_no - 1;
+  const int32_t wobble = (sf_app_HvCanvas_frame_cnt / 2) % 3;
+  if (sf_app_HvCanvas_choice_cnt == 0)
+    SprDraw(rt, 58, 112, 55 + EnTabX(rt, c) + wobble, 207, 0);
+  else
+    SprDraw(rt, 58, 112, 55 + EnTabX(rt, c % 2) + wobble, 177 + 15 * (c / 2), 0);
+}
+
 void EnChoiceJump(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_HvCanvas_choice_cnt != 0) {
     TblLoad(rt, canvas, sf_app_HvCanvas_choice_rec + sf_app_HvCanvas_yes_no - 1, sf_app_HvCanvas_evt_src);

@@ -72,11 +72,16 @@ void EnBgColSet(DojaRuntime& rt) {
   }
 }
 
+void EnAreaSet(DojaRuntime& rt) {
+  sf_app_HvCanvas_bg_area = at(rt, sf_app_HvCanvas_map_d, sf_app_HvCanvas_map_no);
+  EnBgColSet(rt);
+  const int32_t c = at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_bg_area);
+  for (int32_t i = 0; i < 3; ++i) at(rt, sf_app_HvCanvas_bg_col, 9 + i) = (c >> (8 * i)) & 255;
+}
+
 void EnMapPatch(DojaRuntime& rt) {
   sf_app_HvCanvas_col_no = at(rt, sf_app_HvCanvas_map_d, sf_app_HvCanvas_map_no);
-  EnBgColSet(rt);
-  const int32_t c = at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_col_no);
-  for (int32_t i = 0; i < 3; ++i) at(rt, sf_app_HvCanvas_bg_col, 9 + i) = (c >> (8 * i)) & 255;
+  EnAreaSet(rt);
 }
 #endif
 

@@ -1,40 +1,14 @@
 // The net map around the player: the background and the pre-rendered map
-// blocks (HvCanvas.NetBgDraw), and the zone and object sprites behind and in
+// pages (HvCanvas.NetBgDraw), and the zone and object sprites behind and in
 // front of the player (HvCanvas.NetObjDraw).
 #include "games/vyr/data/data_common.h"
+#include "games/vyr/field/net_view.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
 using namespace data;
 
 namespace {
-
-// The map blocks that cover the view centred on (x, y), over whatever the
-// caller has painted behind them.
-void draw_blocks(DojaRuntime& rt, int32_t x, int32_t y) {
-  const int32_t left = x - (sf_app_HvCanvas_shake_x + 120);
-  const int32_t top = y - 120;
-  int32_t c0 = left / 240, c1 = left / 240 + 1, r0 = top / 240, r1 = top / 240 + 1;
-  if (c0 < 0) c0 = 0;
-  if (r0 < 0) r0 = 0;
-  if (left % 240 == 0) c1 -= 1;
-  if (top % 240 == 0) r1 -= 1;
-  const int32_t col[2] = {c0, c1}, row[2] = {r0, r1};
-  const int32_t sx[2] = {c0 * 240 - left, c1 * 240 - left}, sy[2] = {r0 * 240 - top, r1 * 240 - top};
-  for (int32_t q = 0; q < 4; ++q) {
-    const int32_t c = col[q & 1], r = row[q / 2];
-    if (c < 3 && r < 3)
-      draw_image(rt, sf_app_HvCanvas_scr_g, at(rt, sf_app_HvCanvas_map_img, c + 3 * r), sx[q & 1], sy[q / 2] + 4);
-  }
-}
-
-void background_colour(DojaRuntime& rt) {
-  const int32_t c = at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_col_no);
-  sf_app_HvCanvas_net_col_r = c & 255;
-  sf_app_HvCanvas_net_col_g = (c >> 8) & 255;
-  sf_app_HvCanvas_net_col_b = (c >> 16) & 255;
-  set_rgb(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_net_col_r, sf_app_HvCanvas_net_col_g, sf_app_HvCanvas_net_col_b);
-}
 
 void zone_sprite(DojaRuntime& rt, int32_t i) {
   const int32_t z = at(rt, sf_app_HvCanvas_map_warp, i);
@@ -56,19 +30,32 @@ void object_sprite(DojaRuntime& rt, int32_t i, bool front) {
 
 }  // namespace
 
-void NetBgDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
-  background_colour(rt);
-  fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 240);
-  draw_blocks(rt, x, y);
+void draw_map_pages(DojaRuntime& rt, int32_t x, int32_t y) {
+  const int32_t left = x - (sf_app_HvCanvas_shake_x + 120);
+  const int32_t top = y - 120;
+  int32_t c0 = left / 240, c1 = left / 240 + 1, r0 = top / 240, r1 = top / 240 + 1;
+  if (c0 < 0) c0 = 0;
+  if (r0 < 0) r0 = 0;
+  if (left % 240 == 0) c1 -= 1;
+  if (top % 240 == 0) r1 -= 1;
+  const int32_t col[2] = {c0, c1}, row[2] = {r0, r1};
+  const int32_t sx[2] = {c0 * 240 - left, c1 * 240 - left}, sy[2] = {r0 * 240 - top, r1 * 240 - top};
+  for (int32_t q = 0; q < 4; ++q) {
+    const int32_t c = col[q & 1], r = row[q / 2];
+    if (c < 3 && r < 3)
+      draw_image(rt, sf_app_HvCanvas_scr_g, at(rt, sf_app_HvCanvas_map_img, c + 3 * r), sx[q & 1], sy[q / 2] + 4);
+  }
 }
 
-#if VYR_BUILD_EN
-void EnNetBgDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
-  background_colour(rt);
-  EnNetBackDraw(rt);
-  draw_blocks(rt, x, y);
+void NetBgDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
+  const int32_t c = at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_col_no);
+  sf_app_HvCanvas_net_col_r = c & 255;
+  sf_app_HvCanvas_net_col_g = (c >> 8) & 255;
+  sf_app_HvCanvas_net_col_b = (c >> 16) & 255;
+  set_rgb(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_net_col_r, sf_app_HvCanvas_net_col_g, sf_app_HvCanvas_net_col_b);
+  fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 240);
+  draw_map_pages(rt, x, y);
 }
-#endif
 
 void NetObjDraw(DojaRuntime& rt, int32_t, int32_t pass) {
   if (pass == 0) {
