@@ -2,3 +2,4 @@
 #define VYR_BUILD_EN 1
 #include "tests/vyr/field_tests.inc"
 #include "tests/vyr/event_tests.inc"
+#include "tests/vyr/en_tests.inc"
