@@ -72,11 +72,8 @@ void EnNetBackDraw(DojaRuntime& rt) {
 }
 
 void EnNetBgDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
-  const int32_t w = at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_bg_area);
-  sf_app_HvCanvas_net_col_r = w & 255;
-  sf_app_HvCanvas_net_col_g = (w >> 8) & 255;
-  sf_app_HvCanvas_net_col_b = (w >> 16) & 255;
-  set_rgb(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_net_col_r, sf_app_HvCanvas_net_col_g, sf_app_HvCanvas_net_col_b);
+  // The colour is only set: the animated picture takes the fill's place.
+  set_net_colour(rt, at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_bg_area));
   EnNetBackDraw(rt);
   draw_map_pages(rt, x, y);
 }

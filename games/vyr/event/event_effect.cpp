@@ -2,6 +2,7 @@
 // the field. Effects that the script waits for hold its countdown
 // (evt_reg[1]) at 10 while they run and set it to 1 when they end.
 #include "games/vyr/data/data_common.h"
+#include "games/vyr/field/net_view.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -9,10 +10,6 @@ using namespace data;
 
 namespace {
 
-void fill(DojaRuntime& rt, int32_t r, int32_t g, int32_t b, int32_t x, int32_t y, int32_t w, int32_t h) {
-  set_rgb(rt, sf_app_HvCanvas_scr_g, r, g, b);
-  fill_rect(rt, sf_app_HvCanvas_scr_g, x, y, w, h);
-}
 
 int32_t& wait_count(DojaRuntime& rt) { return at(rt, sf_app_HvCanvas_evt_reg, 1); }
 
@@ -49,8 +46,8 @@ void beam(DojaRuntime& rt) {
   const int32_t x = at(rt, sf_app_HvCanvas_evt_a, 4) - sf_app_HvCanvas_map_x;
   const int32_t y = at(rt, sf_app_HvCanvas_evt_b, 4) - sf_app_HvCanvas_map_y;
   if (c == 0) bgmPlay(rt, 1, 26);
-  fill(rt, 0, 216, 218, x + (3 * c + 9) / 2, 0, 9 - 3 * c, y);
-  fill(rt, 255, 255, 255, x + c + 6, 0, 6 - 2 * c, y);
+  fill_screen(rt, 0, 216, 218, x + (3 * c + 9) / 2, 0, 9 - 3 * c, y);
+  fill_screen(rt, 255, 255, 255, x + c + 6, 0, 6 - 2 * c, y);
   sf_app_HvCanvas_eff_cnt = c + 1;
   if (c == 2) {
     sf_app_HvCanvas_eff_no = 0;
@@ -63,16 +60,16 @@ void beam(DojaRuntime& rt) {
 void EventEffect(DojaRuntime& rt, int32_t canvas, int32_t kind) {
   int32_t& cnt = sf_app_HvCanvas_eff_cnt;
   switch (kind) {
-    case 1: fill(rt, 0, 0, 0, 0, 0, 240, 160); break;
-    case 2: fill(rt, 255, 255, 255, 0, 0, 240, 160); break;
+    case 1: fill_screen(rt, 0, 0, 0, 0, 0, 240, 160); break;
+    case 2: fill_screen(rt, 255, 255, 255, 0, 0, 240, 160); break;
     case 3:
-      if (sf_app_HvCanvas_frame_cnt % 3 != 0) fill(rt, 255, 255, 255, 0, 0, 240, 240);
+      if (sf_app_HvCanvas_frame_cnt % 3 != 0) fill_screen(rt, 255, 255, 255, 0, 0, 240, 240);
       break;
-    case 4: fill(rt, 0, 0, 0, 0, 0, 240, 240); break;
-    case 5: fill(rt, 255, 255, 255, 0, 0, 240, 240); break;
+    case 4: fill_screen(rt, 0, 0, 0, 0, 0, 240, 240); break;
+    case 5: fill_screen(rt, 255, 255, 255, 0, 0, 240, 240); break;
     case 6:
       cnt += 1;
-      for (int32_t i = 0; i < 12; ++i) fill(rt, 0, 0, 0, 0, 20 * i + 10 - cnt, 240, 2 * cnt);
+      for (int32_t i = 0; i < 12; ++i) fill_screen(rt, 0, 0, 0, 0, 20 * i + 10 - cnt, 240, 2 * cnt);
       if (cnt > 10) {
         sf_app_HvCanvas_eff_no = 4;
         wait_count(rt) = 1;
@@ -80,7 +77,7 @@ void EventEffect(DojaRuntime& rt, int32_t canvas, int32_t kind) {
       break;
     case 7:
       cnt -= 1;
-      for (int32_t i = 0; i < 10; ++i) fill(rt, 0, 0, 0, 0, 24 * i + 12 - cnt, 240, 2 * cnt);
+      for (int32_t i = 0; i < 10; ++i) fill_screen(rt, 0, 0, 0, 0, 24 * i + 12 - cnt, 240, 2 * cnt);
       wait_count(rt) = 10;
       if (cnt == 0) {
         sf_app_HvCanvas_eff_no = 0;
@@ -105,9 +102,9 @@ void EventEffect(DojaRuntime& rt, int32_t canvas, int32_t kind) {
     case 13: explosions(rt); break;
     case 14:
       wait_count(rt) = 10;
-      fill(rt, 0, 0, 0, 0, 0, 240, 240);
+      fill_screen(rt, 0, 0, 0, 0, 0, 240, 240);
       if (MesBoxDraw(rt, 0, 30, 90, 255) != 0) cnt -= 1;
-      fill(rt, 0, 0, 0, 0, 200, 240, 240);
+      fill_screen(rt, 0, 0, 0, 0, 200, 240, 240);
       if (cnt == 0) {
         sf_app_HvCanvas_eff_no = 4;
         wait_count(rt) = 1;

@@ -1,6 +1,7 @@
 // The field scenes' shared pieces: the map name plate, the place-name box,
 // the portrait row, the HP box and the rarity-weighted random chip.
 #include "games/vyr/data/data_common.h"
+#include "games/vyr/field/net_view.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -8,19 +9,15 @@ using namespace data;
 
 namespace {
 
-void fill(DojaRuntime& rt, int32_t r, int32_t g, int32_t b, int32_t x, int32_t y, int32_t w, int32_t h) {
-  set_rgb(rt, sf_app_HvCanvas_scr_g, r, g, b);
-  fill_rect(rt, sf_app_HvCanvas_scr_g, x, y, w, h);
-}
 
 int32_t next_int(DojaRuntime& rt) { return jcall_int(rt, "java/util/Random", "nextInt", "()I", sf_app_HvCanvas_rnd); }
 
 }  // namespace
 
 void MapNameDraw(DojaRuntime& rt) {
-  fill(rt, 0, 0, 0, 69, 1, 169, 18);
+  fill_screen(rt, 0, 0, 0, 69, 1, 169, 18);
   fill_rect(rt, sf_app_HvCanvas_scr_g, 70, 2, 169, 18);
-  fill(rt, 255, 255, 255, 70, 2, 167, 16);
+  fill_screen(rt, 255, 255, 255, 70, 2, 167, 16);
   set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
   const int32_t name = at(rt, sf_app_HvCanvas_map_str, sf_app_HvCanvas_map_no);
   const int32_t w = string_width(rt, sf_app_HvCanvas_font, name);
@@ -28,9 +25,9 @@ void MapNameDraw(DojaRuntime& rt) {
 }
 
 void PlaceNameDraw(DojaRuntime& rt, int32_t, int32_t name, int32_t x, int32_t y) {
-  fill(rt, 0, 0, 0, x + 5, y, 118, 18);
-  fill(rt, 119, 125, 124, x + 5, y + 1, 118, 16);
-  fill(rt, 255, 255, 255, x + 5, y + 2, 118, 14);
+  fill_screen(rt, 0, 0, 0, x + 5, y, 118, 18);
+  fill_screen(rt, 119, 125, 124, x + 5, y + 1, 118, 16);
+  fill_screen(rt, 255, 255, 255, x + 5, y + 2, 118, 14);
   set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
   const int32_t w = string_width(rt, sf_app_HvCanvas_font, name);
   StrDraw(rt, name, x + (128 - w) / 2, y + 15);
@@ -73,11 +70,11 @@ int32_t TipRandom(DojaRuntime& rt, int32_t table) {
 
 void HpBoxDraw(DojaRuntime& rt, int32_t hp, int32_t x, int32_t y) {
   if (hp < 0) hp = 0;
-  fill(rt, 255, 255, 255, x, y + 42, 40, 20);
+  fill_screen(rt, 255, 255, 255, x, y + 42, 40, 20);
   if (sf_app_HvCanvas_max_hp < 4 * hp)
-    fill(rt, 56, 80, 104, x + 2, y + 44, 36, 16);
+    fill_screen(rt, 56, 80, 104, x + 2, y + 44, 36, 16);
   else
-    fill(rt, 204, 0, 0, x + 2, y + 44, 36, 16);
+    fill_screen(rt, 204, 0, 0, x + 2, y + 44, 36, 16);
   NumDraw(rt, hp, x + 4, y + 47, 32, 1, 1);
 }
 

@@ -1,6 +1,7 @@
 // The net map around the player: the background and the pre-rendered map
 // pages (HvCanvas.NetBgDraw), and the zone and object sprites behind and in
-// front of the player (HvCanvas.NetObjDraw).
+// front of the player (HvCanvas.NetObjDraw); the field drawing's shared
+// helpers.
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/field/net_view.h"
 
@@ -30,6 +31,23 @@ void object_sprite(DojaRuntime& rt, int32_t i, bool front) {
 
 }  // namespace
 
+void hold_frame(DojaRuntime& rt, int64_t ms) {
+  while (jl::now(rt) - sf_app_HvCanvas_mill < ms) {
+    try {
+      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
+    } catch (const JavaException&) {
+      // The wait goes on.
+    }
+  }
+}
+
+void set_net_colour(DojaRuntime& rt, int32_t packed) {
+  sf_app_HvCanvas_net_col_r = packed & 255;
+  sf_app_HvCanvas_net_col_g = (packed >> 8) & 255;
+  sf_app_HvCanvas_net_col_b = (packed >> 16) & 255;
+  set_rgb(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_net_col_r, sf_app_HvCanvas_net_col_g, sf_app_HvCanvas_net_col_b);
+}
+
 void draw_map_pages(DojaRuntime& rt, int32_t x, int32_t y) {
   const int32_t left = x - (sf_app_HvCanvas_shake_x + 120);
   const int32_t top = y - 120;
@@ -48,11 +66,7 @@ void draw_map_pages(DojaRuntime& rt, int32_t x, int32_t y) {
 }
 
 void NetBgDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
-  const int32_t c = at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_col_no);
-  sf_app_HvCanvas_net_col_r = c & 255;
-  sf_app_HvCanvas_net_col_g = (c >> 8) & 255;
-  sf_app_HvCanvas_net_col_b = (c >> 16) & 255;
-  set_rgb(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_net_col_r, sf_app_HvCanvas_net_col_g, sf_app_HvCanvas_net_col_b);
+  set_net_colour(rt, at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_col_no));
   fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 240);
   draw_map_pages(rt, x, y);
 }

@@ -3,6 +3,7 @@
 // random encounters, the map and player, the message window with the event
 // script, and the status plates.
 #include "games/vyr/data/data_common.h"
+#include "games/vyr/field/net_view.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/menus/vod.h"
 
@@ -27,10 +28,6 @@ int32_t tile_under_player(DojaRuntime& rt) {
   return at(rt, sf_app_HvCanvas_map_dat, ((sf_app_HvCanvas_map_y + 5) / 30) * 24 + sf_app_HvCanvas_map_x / 30);
 }
 
-void fill(DojaRuntime& rt, int32_t r, int32_t g, int32_t b, int32_t x, int32_t y, int32_t w, int32_t h) {
-  set_rgb(rt, sf_app_HvCanvas_scr_g, r, g, b);
-  fill_rect(rt, sf_app_HvCanvas_scr_g, x, y, w, h);
-}
 
 void background(DojaRuntime& rt, int32_t canvas) {
 #if VYR_BUILD_EN
@@ -61,13 +58,7 @@ bool screen_wipe(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_scene = 5;
   sf_app_HvCanvas_wipe_mode = 2;
   sf_app_HvCanvas_wipe_cnt = 1;
-  while (jl::now(rt) - sf_app_HvCanvas_mill < 1000) {
-    try {
-      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
-    } catch (const JavaException&) {
-      // The wait goes on.
-    }
-  }
+  hold_frame(rt, 1000);
   sf_app_HvCanvas_key_press = 0;
   return true;
 }
@@ -217,8 +208,8 @@ void warp_step(DojaRuntime& rt, int32_t canvas, int32_t tile) {
   cnt += 2 * (sf_app_HvCanvas_warp_flg & 1) - 1;
   if (cnt != 7) {
     if (cnt > 2) {
-      fill(rt, 0, 216, 218, 111 + 3 * cnt / 2, 0, 18 - 3 * cnt, 135);
-      fill(rt, 255, 255, 255, 114 + cnt, 0, 12 - 2 * cnt, 135);
+      fill_screen(rt, 0, 216, 218, 111 + 3 * cnt / 2, 0, 18 - 3 * cnt, 135);
+      fill_screen(rt, 255, 255, 255, 114 + cnt, 0, 12 - 2 * cnt, 135);
     }
     return;
   }
@@ -387,9 +378,9 @@ void NetMain(DojaRuntime& rt, int32_t canvas) {
   }
   NetObjDraw(rt, canvas, 1);
   if (sf_app_HvCanvas_dlg_st != 0) {
-    fill(rt, 8, 104, 192, 0, 160, 240, 80);
-    fill(rt, 72, 184, 240, 1, 161, 238, 78);
-    fill(rt, 255, 255, 255, 2, 162, 236, 76);
+    fill_screen(rt, 8, 104, 192, 0, 160, 240, 80);
+    fill_screen(rt, 72, 184, 240, 1, 161, 238, 78);
+    fill_screen(rt, 255, 255, 255, 2, 162, 236, 76);
     if (sf_app_HvCanvas_ivent_flg < 0)
       window(rt, canvas);
     else if (event_window(rt, canvas))

@@ -2,6 +2,7 @@
 // the battle entry, the wipes, a running event, and the command row with its
 // move, talk and jack-in lists over the town view.
 #include "games/vyr/data/data_common.h"
+#include "games/vyr/field/net_view.h"
 #include "games/vyr/menus/vod.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -10,21 +11,7 @@ using namespace data;
 
 namespace {
 
-void fill(DojaRuntime& rt, int32_t r, int32_t g, int32_t b, int32_t x, int32_t y, int32_t w, int32_t h) {
-  set_rgb(rt, sf_app_HvCanvas_scr_g, r, g, b);
-  fill_rect(rt, sf_app_HvCanvas_scr_g, x, y, w, h);
-}
 
-// Waits until ms have passed since the frame began.
-void hold_frame(DojaRuntime& rt, int64_t ms) {
-  while (jl::now(rt) - sf_app_HvCanvas_mill < ms) {
-    try {
-      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
-    } catch (const JavaException&) {
-      // The wait goes on.
-    }
-  }
-}
 
 int32_t stage(DojaRuntime& rt, int32_t slot) {
   return at(rt, sf_app_HvCanvas_chap_map, sf_app_HvCanvas_machi_no, slot);
@@ -195,7 +182,7 @@ void event_frame(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_back_menu = sf_app_HvCanvas_scene;
   sf_app_HvCanvas_key_press = 0;
   if (sf_app_HvCanvas_wipe_mode == 3) {
-    fill(rt, 0, 0, 0, 0, 0, 240, 240);
+    fill_screen(rt, 0, 0, 0, 0, 0, 240, 240);
     sf_app_HvCanvas_quest_step = 0;
     if (sf_app_HvCanvas_scenario_no >= 8) {
       if (sys(rt, 58) == 0) {
@@ -203,7 +190,7 @@ void event_frame(DojaRuntime& rt, int32_t canvas) {
         SysSave(rt);
         sf_app_HvCanvas_upd_st = 1;
         sf_app_HvCanvas_now_bgm = 0;
-        fill(rt, 0, 0, 0, 0, 0, 240, 240);
+        fill_screen(rt, 0, 0, 0, 0, 0, 240, 240);
       }
       Save(rt, canvas, 0);
     }
@@ -377,8 +364,8 @@ void MachiMain(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_now_hp = sf_app_HvCanvas_max_hp;
   soft_labels(rt, 0, 0);
   if (sf_app_HvCanvas_load_cnt > 0) {
-    fill(rt, 0, 0, 0, 0, 0, 240, 160);
-    fill(rt, 255, 255, 255, 2, 162, 236, 76);
+    fill_screen(rt, 0, 0, 0, 0, 0, 240, 160);
+    fill_screen(rt, 255, 255, 255, 2, 162, 236, 76);
     if (--sf_app_HvCanvas_load_cnt == 0) {
       AreaLoad(rt, canvas, sf_app_HvCanvas_machi_no, 1);
       hold_frame(rt, 500);

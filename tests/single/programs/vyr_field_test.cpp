@@ -48,9 +48,6 @@ const std::vector<std::string> kKeys = {
     "1995-2080:16", "2085-2170:18", "2175-2260:16", "2265-2350:18", "2355-2440:16", "2445-2530:18", "2535-2620:16",
 };
 
-// Text is drawn with the machine's fonts; allow a few edge pixels to differ.
-constexpr double kTolerance = 0.002;
-
 class VyrField : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,26 +86,6 @@ class VyrField : public ::testing::Test {
     return r;
   }
 
-  void expect_golden(const Build& b, const char* what, const Picture& actual) {
-    const std::string path =
-        std::string(TOVRA_SOURCE_DIR) + "/tests/single/programs/golden/vyr_" + what + "_" + b.name + ".ppm.gz";
-    const std::string header = "P6\n" + std::to_string(actual.width) + " " + std::to_string(actual.height) + "\n255\n";
-    if (tovra::platform::env_var("TOVRA_UPDATE_GOLDENS") == "1") {
-      EXPECT_TRUE(write_gz(path, header + actual.rgb));
-    }
-    std::string bytes;
-    Picture want;
-    ASSERT_TRUE(read_gz(path, bytes) && parse_ppm(bytes, want)) << path;
-    ASSERT_EQ(actual.width, want.width) << what;
-    ASSERT_EQ(actual.height, want.height) << what;
-    const size_t n = differing(actual, want, nullptr, 3);
-    if (static_cast<double>(n) > kTolerance * actual.width * actual.height) {
-      const std::string keep = std::string(TOVRA_BINARY_DIR) + "/vyr_" + what + "_" + b.name + ".ppm";
-      tovra::platform::write_file_atomic(keep, header + actual.rgb);
-      ADD_FAILURE() << b.name << " " << what << ": " << n << " pixels differ; the frame is in " << keep;
-    }
-  }
-
   std::string dir_;
   int runs_ = 0;
 };
@@ -120,7 +97,7 @@ TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
     for (const auto& [frame, what] : shots) {
       Outcome r = run(b, frame);
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(b, what, r.frame);
+      expect_golden(std::string("vyr_") + what + "_" + b.name, r.frame);
     }
     // The walk ends in a random battle; the battle, which the game does not
     // have yet, stops the run.
