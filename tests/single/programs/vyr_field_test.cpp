@@ -62,19 +62,22 @@ class VyrField : public ::testing::Test {
     std::string err;
     Picture frame;
   };
-  Outcome run(const Build& b, int frames) {
+  // The scripted run up to frame `frames`; with `debug`, the developer switch
+  // on and only the title's left soft key pressed instead.
+  Outcome run(const Build& b, int frames, bool debug = false) {
     const std::string work = dir_ + "/run" + std::to_string(runs_++);
     fs::create_directories(work + "/assets");
     fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", work + "/assets",
              fs::copy_options::recursive);
     std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
                                      "--dump-ppm", work + "/end.ppm"};
-    for (const std::string& k : kKeys) {
+    for (const std::string& k : debug ? std::vector<std::string>{"1100:21"} : kKeys) {
       args.push_back("--inject-key");
       args.push_back(k);
     }
-    const std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"},
-                                                    {"SDL_AUDIODRIVER", "dummy"}};
+    std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"},
+                                              {"SDL_AUDIODRIVER", "dummy"}};
+    if (debug) env["TOVRA_VYR_DEBUG"] = "1";
     const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
     Outcome r;
     r.code = tovra::test::wait_exit(pid, 120000);
@@ -105,6 +108,17 @@ TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
     EXPECT_EQ(end.code, 3) << end.err;
     EXPECT_NE(end.err.find("HvCanvas.Battle"), std::string::npos) << end.err;
     EXPECT_NE(end.err.find("is not built"), std::string::npos) << end.err;
+  }
+}
+
+// The developer switch turns the debug mode on: the title's left soft key
+// opens the debug menu with its cheat lines.
+TEST_F(VyrField, DeveloperSwitchOpensTheDebugMenu) {
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    Outcome r = run(b, 1130, true);
+    ASSERT_EQ(r.code, 0) << r.err;
+    expect_golden(std::string("vyr_debug_menu_") + b.name, r.frame);
   }
 }
 
