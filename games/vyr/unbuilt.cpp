@@ -41,10 +41,6 @@ void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
 void EnMarkDraw(Rt&) { unbuilt("HvCanvas.EnMarkDraw"); }
 void EnPaNameDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnPaNameDraw"); }
 void EnResultWinDraw(Rt&) { unbuilt("HvCanvas.EnResultWinDraw"); }
-void EnOptLoad(Rt&) { unbuilt("HvCanvas.EnOptLoad"); }
-void EnOptReset(Rt&) { unbuilt("HvCanvas.EnOptReset"); }
-int32_t EnOptToggle(Rt&) { return unbuilt("HvCanvas.EnOptToggle"); }
-void EnOptValDraw(Rt&) { unbuilt("HvCanvas.EnOptValDraw"); }
 int32_t EnBossRecChk(Rt&, int32_t) { return unbuilt("HvCanvas.EnBossRecChk"); }
 void EnCustomPrompt(Rt&) { unbuilt("HvCanvas.EnCustomPrompt"); }
 #endif
