@@ -45,4 +45,12 @@ int32_t assist_buster_mult(tovra::DojaRuntime& rt);
 // The side the online engine draws (0 or 1), or -1 when it draws none.
 int32_t pvp_draw_side(tovra::DojaRuntime& rt);
 
+// The net map's walking step: the run-speed assist may walk the whole frame
+// itself and return the distance, else -1.
+int32_t assist_move_intercept(tovra::DojaRuntime& rt, int32_t canvas, int32_t dx, int32_t dy);
+// Whether a random encounter starts (threshold < walked without assist).
+bool assist_encounter_gate(tovra::DojaRuntime& rt, int32_t threshold, int32_t walked);
+// Just before a random battle is built: may change teki_pt and the boss.
+void assist_spawn_wild_boss(tovra::DojaRuntime& rt, int32_t& boss, int32_t r);
+
 }  // namespace vyr::VYR_NS

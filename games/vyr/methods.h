@@ -192,6 +192,8 @@ void NetBgDraw(Rt& rt, int32_t canvas, int32_t x, int32_t y);
 void NetObjDraw(Rt& rt, int32_t canvas, int32_t pass);
 void PlaceNameDraw(Rt& rt, int32_t canvas, int32_t text, int32_t x, int32_t y);
 void MoveCntSet(Rt& rt, int32_t canvas);
+void MapNameDraw(Rt& rt);
+int32_t FaceRowDraw(Rt& rt, int32_t face0, int32_t face1, int32_t face2, int32_t face3);
 
 // ---- VOD menu, items, folders ----
 void VodDraw(Rt& rt, int32_t canvas, int32_t page);
@@ -331,9 +333,6 @@ void EnChoiceOpen(Rt& rt);
 int32_t EnChoiceKey(Rt& rt);
 void EnChoiceJump(Rt& rt, int32_t canvas);
 void EnCustomPrompt(Rt& rt);
-void EnEventStat(Rt& rt);
-int32_t EnEventChk(Rt& rt);
-void EnEventSet(Rt& rt, int32_t canvas);
 // Animated backgrounds.
 void EnBgLoad(Rt& rt, int32_t canvas);
 void EnAreaSet(Rt& rt);
@@ -345,6 +344,9 @@ void EnBgDraw(Rt& rt, int32_t inset);
 void EnNetBackDraw(Rt& rt);
 void EnNetBgDraw(Rt& rt, int32_t canvas, int32_t x, int32_t y);
 void EnFieldFade(Rt& rt, int32_t canvas, int32_t a, int32_t b, int32_t c);
+// The online arena's flat colour: the net map's colour unless that is none,
+// a colour key or the Real World, then (155, 255, 210).
+void resolve_battle_bg_colour(Rt& rt, int32_t& r, int32_t& g, int32_t& b);
 #endif
 
 }  // namespace HvCanvas

@@ -79,7 +79,7 @@ static_assert(slot_HvCanvas_bg_area == 68);
 static_assert(slot_HvCanvas_bg_cnt == 70 && slot_HvCanvas_bg_tile_img == 76);
 static_assert(slot_HvCanvas_opt_help_tbl == 236);
 static_assert(slot_HvCanvas_choice_cnt == 352 && slot_HvCanvas_choice_rec == 353);
-static_assert(slot_HvCanvas_sel_cur == 380);
+static_assert(slot_HvCanvas_bg_scx == 380);
 #endif
 
 }  // namespace vyr::VYR_NS

@@ -12,60 +12,28 @@ int32_t unbuilt(const char* name) { return static_cast<int32_t>(tovra::games::un
 }  // namespace
 
 namespace HvCanvas {
-void DispTest(Rt&, int32_t) { unbuilt("HvCanvas.DispTest"); }
-void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
 void CustomMain(Rt&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
-void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
-void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
 void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
 void ShopBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.ShopBgDraw"); }
 void TraderSwap(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
 void TraderBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.TraderBgDraw"); }
-int32_t TblLoad(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.TblLoad"); }
-int32_t EventRun(Rt&, int32_t) { return unbuilt("HvCanvas.EventRun"); }
-void EventEffect(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.EventEffect"); }
-void TileEvent(Rt&, int32_t) { unbuilt("HvCanvas.TileEvent"); }
-int32_t MoveChack(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.MoveChack"); }
-void NetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.NetBgDraw"); }
-void NetObjDraw(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.NetObjDraw"); }
-void PlaceNameDraw(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.PlaceNameDraw"); }
-int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
 void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
 void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
-void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
 void AtaPoseSet(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.AtaPoseSet"); }
 int32_t EneStep(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EneStep"); }
 void DelvHitChk(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.DelvHitChk"); }
 int32_t PanelFreeChk(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
 #if VYR_BUILD_EN
-void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
 void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
 void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
 void EnMarkDraw(Rt&) { unbuilt("HvCanvas.EnMarkDraw"); }
 void EnPaNameDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnPaNameDraw"); }
 void EnResultWinDraw(Rt&) { unbuilt("HvCanvas.EnResultWinDraw"); }
-void EnOptLoad(Rt&) { unbuilt("HvCanvas.EnOptLoad"); }
-void EnOptReset(Rt&) { unbuilt("HvCanvas.EnOptReset"); }
-int32_t EnOptToggle(Rt&) { return unbuilt("HvCanvas.EnOptToggle"); }
-void EnOptValDraw(Rt&) { unbuilt("HvCanvas.EnOptValDraw"); }
 int32_t EnBossRecChk(Rt&, int32_t) { return unbuilt("HvCanvas.EnBossRecChk"); }
-void EnChoiceOpen(Rt&) { unbuilt("HvCanvas.EnChoiceOpen"); }
-int32_t EnChoiceKey(Rt&) { return unbuilt("HvCanvas.EnChoiceKey"); }
-void EnChoiceJump(Rt&, int32_t) { unbuilt("HvCanvas.EnChoiceJump"); }
 void EnCustomPrompt(Rt&) { unbuilt("HvCanvas.EnCustomPrompt"); }
-void EnEventStat(Rt&) { unbuilt("HvCanvas.EnEventStat"); }
-int32_t EnEventChk(Rt&) { return unbuilt("HvCanvas.EnEventChk"); }
-void EnEventSet(Rt&, int32_t) { unbuilt("HvCanvas.EnEventSet"); }
-void EnAreaSet(Rt&) { unbuilt("HvCanvas.EnAreaSet"); }
-void EnBgAnimStep(Rt&) { unbuilt("HvCanvas.EnBgAnimStep"); }
-void EnPalDraw(Rt&) { unbuilt("HvCanvas.EnPalDraw"); }
-void EnBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnBgDraw"); }
-void EnNetBackDraw(Rt&) { unbuilt("HvCanvas.EnNetBackDraw"); }
-void EnNetBgDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnNetBgDraw"); }
-void EnFieldFade(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnFieldFade"); }
 #endif
 }  // namespace HvCanvas
 

@@ -27,4 +27,12 @@ int32_t assist_scale_item_zenny(tovra::DojaRuntime&, int32_t, int32_t, int32_t v
 int32_t assist_buster_mult(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("assist_buster_mult", 1)); }
 int32_t pvp_draw_side(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("pvp_draw_side", -1)); }
 
+int32_t assist_move_intercept(tovra::DojaRuntime&, int32_t, int32_t, int32_t) {
+  return static_cast<int32_t>(pass("assist_move_intercept", -1));
+}
+bool assist_encounter_gate(tovra::DojaRuntime&, int32_t threshold, int32_t walked) {
+  return pass("assist_encounter_gate", threshold < walked ? 1 : 0) != 0;
+}
+void assist_spawn_wild_boss(tovra::DojaRuntime&, int32_t&, int32_t) { pass("assist_spawn_wild_boss", 0); }
+
 }  // namespace vyr::VYR_NS

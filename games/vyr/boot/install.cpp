@@ -31,13 +31,11 @@ void present(DojaRuntime& rt, int32_t percent) {
 // guard then puts the ScratchPad back as it was.
 bool install(DojaRuntime& rt, int32_t canvas, int32_t buffer) {
   const int32_t g = sf_app_HvCanvas_scr_g;
+#if VYR_BUILD_EN
+  EnOptReset(rt);
+#else
   sf_app_HvCanvas_snd_vol = 2;
   sys(rt, 53) = 2;
-#if VYR_BUILD_EN
-  sf_app_HvCanvas_bas_max_flg = 0;
-  sf_app_HvCanvas_bg_off_flg = 0;
-  sys(rt, 99) = 0;
-  sys(rt, 98) = 0;
 #endif
   set_rgb(rt, g, 0, 0, 0);
   fill_rect(rt, g, 0, 75, 240, 90);

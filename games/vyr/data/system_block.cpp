@@ -60,10 +60,10 @@ void SysLoad(DojaRuntime& rt) {
     for (int32_t i = 0; i < 100; ++i) sys(rt, i) = read_int(rt, in);
     close_data_input(rt, in);
     java_gc(rt);
-    sf_app_HvCanvas_snd_vol = sys(rt, 53);
 #if VYR_BUILD_EN
-    sf_app_HvCanvas_bas_max_flg = sys(rt, 99);
-    sf_app_HvCanvas_bg_off_flg = sys(rt, 98);
+    EnOptLoad(rt);
+#else
+    sf_app_HvCanvas_snd_vol = sys(rt, 53);
 #endif
   } catch (const JavaException&) {
     // A short image keeps the entries read so far.

@@ -72,11 +72,16 @@ void EnBgColSet(DojaRuntime& rt) {
   }
 }
 
+void EnAreaSet(DojaRuntime& rt) {
+  sf_app_HvCanvas_bg_area = at(rt, sf_app_HvCanvas_map_d, sf_app_HvCanvas_map_no);
+  EnBgColSet(rt);
+  const int32_t c = at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_bg_area);
+  for (int32_t i = 0; i < 3; ++i) at(rt, sf_app_HvCanvas_bg_col, 9 + i) = (c >> (8 * i)) & 255;
+}
+
 void EnMapPatch(DojaRuntime& rt) {
   sf_app_HvCanvas_col_no = at(rt, sf_app_HvCanvas_map_d, sf_app_HvCanvas_map_no);
-  EnBgColSet(rt);
-  const int32_t c = at(rt, sf_app_HvCanvas_bg_tbl, sf_app_HvCanvas_col_no);
-  for (int32_t i = 0; i < 3; ++i) at(rt, sf_app_HvCanvas_bg_col, 9 + i) = (c >> (8 * i)) & 255;
+  EnAreaSet(rt);
 }
 #endif
 
@@ -150,6 +155,13 @@ void MapLoad(DojaRuntime& rt, int32_t canvas, int32_t map, int32_t entry) {
     QuestDataLoad(rt, canvas, 1, map);
   } catch (const JavaException& e) {
     report(rt, "map_h e: ", e);
+    // The zone and object entries would keep the previous map's screen
+    // positions, which the placing below would take for tiles: start them
+    // from nothing instead.
+    for (int32_t j = 0; j < 4; ++j)
+      for (int32_t k = 0; k < 4; ++k) at(rt, sf_app_HvCanvas_map_warp, j, k) = 0;
+    for (int32_t j = 0; j < 10; ++j)
+      for (int32_t k = 0; k < 8; ++k) at(rt, sf_app_HvCanvas_map_evt, j, k) = 0;
   }
 
 #if VYR_BUILD_EN

@@ -7,6 +7,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/jl.h"
+#include "games/vyr/menus/debug.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
@@ -69,6 +70,7 @@ void setup(DojaRuntime& rt, int32_t canvas) {
 #endif
   HvCanvas::bgmPlay(rt, 1, 0);
   sf_app_HvCanvas_scene = -2;
+  HvCanvas::apply_developer_switch(rt);
   sf_app_HvCanvas_key_press = 0;  // presses made while loading are dropped
 }
 

@@ -2,11 +2,14 @@
 // pictures and their compressed expected copies, and counting the pixels two
 // pictures differ in.
 #pragma once
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cctype>
 #include <cstddef>
 #include <string>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -66,6 +69,30 @@ inline size_t differing(const Picture& a, const Picture& b, const Box* skip, int
     }
   }
   return n;
+}
+
+// Text is drawn with the machine's fonts; allow a few edge pixels to differ.
+constexpr double kGoldenTolerance = 0.002;
+
+// Compares a frame with golden/<name>.ppm.gz (written anew first when
+// TOVRA_UPDATE_GOLDENS is 1); a mismatch keeps the frame in the build folder.
+inline void expect_golden(const std::string& name, const Picture& actual) {
+  const std::string path = std::string(TOVRA_SOURCE_DIR) + "/tests/single/programs/golden/" + name + ".ppm.gz";
+  const std::string header = "P6\n" + std::to_string(actual.width) + " " + std::to_string(actual.height) + "\n255\n";
+  if (tovra::platform::env_var("TOVRA_UPDATE_GOLDENS") == "1") {
+    EXPECT_TRUE(write_gz(path, header + actual.rgb));
+  }
+  std::string bytes;
+  Picture want;
+  ASSERT_TRUE(read_gz(path, bytes) && parse_ppm(bytes, want)) << path;
+  ASSERT_EQ(actual.width, want.width) << name;
+  ASSERT_EQ(actual.height, want.height) << name;
+  const size_t n = differing(actual, want, nullptr, 3);
+  if (static_cast<double>(n) > kGoldenTolerance * actual.width * actual.height) {
+    const std::string keep = std::string(TOVRA_BINARY_DIR) + "/" + name + ".ppm";
+    tovra::platform::write_file_atomic(keep, header + actual.rgb);
+    ADD_FAILURE() << name << ": " << n << " pixels differ; the frame is in " << keep;
+  }
 }
 
 }  // namespace

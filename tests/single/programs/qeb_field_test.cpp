@@ -41,9 +41,6 @@ const std::vector<std::string> kScript = {
     "--inject-key", "620-720:19", "--inject-key", "740-900:18",
 };
 
-// Text is drawn with the machine's fonts; allow a few edge pixels to differ.
-constexpr double kTolerance = 0.002;
-
 class QebField : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,26 +76,6 @@ class QebField : public ::testing::Test {
     return r;
   }
 
-  void expect_golden(const Build& b, const char* what, const Picture& actual) {
-    const std::string path =
-        std::string(TOVRA_SOURCE_DIR) + "/tests/single/programs/golden/qeb_" + what + "_" + b.name + ".ppm.gz";
-    const std::string header = "P6\n" + std::to_string(actual.width) + " " + std::to_string(actual.height) + "\n255\n";
-    if (tovra::platform::env_var("TOVRA_UPDATE_GOLDENS") == "1") {
-      EXPECT_TRUE(write_gz(path, header + actual.rgb));
-    }
-    std::string bytes;
-    Picture want;
-    ASSERT_TRUE(read_gz(path, bytes) && parse_ppm(bytes, want)) << path;
-    ASSERT_EQ(actual.width, want.width) << what;
-    ASSERT_EQ(actual.height, want.height) << what;
-    const size_t n = differing(actual, want, nullptr, 3);
-    if (static_cast<double>(n) > kTolerance * actual.width * actual.height) {
-      const std::string keep = std::string(TOVRA_BINARY_DIR) + "/qeb_" + what + "_" + b.name + ".ppm";
-      tovra::platform::write_file_atomic(keep, header + actual.rgb);
-      ADD_FAILURE() << b.name << " " << what << ": " << n << " pixels differ; the frame is in " << keep;
-    }
-  }
-
   std::string dir_;
   int runs_ = 0;
 };
@@ -110,7 +87,7 @@ TEST_F(QebField, NewGameReachesTheNetMapAndItsFirstEncounter) {
     for (const auto& [frame, what] : shots) {
       Outcome r = run(b, frame);
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(b, what, r.frame);
+      expect_golden(std::string("qeb_") + what + "_" + b.name, r.frame);
     }
     // The walk ends in the first battle: the battle starts, and its scene,
     // which the game does not have yet, stops the run, headless and in a

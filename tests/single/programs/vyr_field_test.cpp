@@ -1,0 +1,127 @@
+// Runs the second game's programs on the generated installed cartridge
+// through a scripted key sequence: the title, a new game in town 0 with its
+// opening event, a talk whose question is answered once each way, the
+// jack-in, a walk over net map 0 past an item zone, a conveyor and a warp,
+// then up and down net map 1 until the first random encounter. Frames of the
+// town, the question, the net map (in the EN build with its animated
+// background) are compared with the expected pictures in golden/.
+//
+// After a deliberate change of these screens, write the pictures anew:
+//   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrField*'
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/common/child_process.h"
+#include "tests/single/programs/pictures.h"
+
+#if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
+
+namespace fs = std::filesystem;
+using tovra::platform::read_file;
+
+namespace {
+
+struct Build {
+  const char* name;
+  const char* program;
+};
+const Build kBuilds[] = {{"jp", TOVRA_VYR_JP}, {"en", TOVRA_VYR_EN}};
+
+// Key codes: 16 LEFT, 18 RIGHT, 20 SELECT. The boot ends near frame 1090.
+// SELECT starts a new game; SELECT closes the opening message. RIGHT and
+// SELECT open the talk row, RIGHT and SELECT talk to the second person,
+// whose question is answered LEFT (the first answer) and SELECT; the same
+// again answered RIGHT. Two RIGHTs and SELECT open the jack-in list, SELECT
+// asks, SELECT jacks in. RIGHT walks up to the item zone, SELECT takes the
+// item and two more close its message; RIGHT walks on over the conveyor onto
+// the warp; on the next map RIGHT and LEFT walk until the encounter.
+const std::vector<std::string> kKeys = {
+    "1100:20",    "1140:20",    "1160:18",    "1180:20",    "1200:18",    "1220:20",    "1240:16",
+    "1260:20",    "1280:18",    "1300:20",    "1320:18",    "1340:20",    "1360:18",    "1380:20",
+    "1400:18",    "1420:18",    "1440:20",    "1460:20",    "1480:20",    "1530-1560:18", "1570:20",
+    "1580:20",    "1590:20",    "1600:20",    "1620-1680:18", "1710-1810:18", "1815-1900:16", "1905-1990:18",
+    "1995-2080:16", "2085-2170:18", "2175-2260:16", "2265-2350:18", "2355-2440:16", "2445-2530:18", "2535-2620:16",
+};
+
+class VyrField : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tovra::platform::make_private_temp_dir("tovra_vyr_field");
+    ASSERT_FALSE(dir_.empty());
+    fs::create_directories(dir_ + "/tmp");
+  }
+  void TearDown() override { tovra::platform::remove_tree(dir_); }
+
+  struct Outcome {
+    int code = -1;
+    std::string err;
+    Picture frame;
+  };
+  // The scripted run up to frame `frames`; with `debug`, the developer switch
+  // on and only the title's left soft key pressed instead.
+  Outcome run(const Build& b, int frames, bool debug = false) {
+    const std::string work = dir_ + "/run" + std::to_string(runs_++);
+    fs::create_directories(work + "/assets");
+    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", work + "/assets",
+             fs::copy_options::recursive);
+    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
+                                     "--dump-ppm", work + "/end.ppm"};
+    for (const std::string& k : debug ? std::vector<std::string>{"1100:21"} : kKeys) {
+      args.push_back("--inject-key");
+      args.push_back(k);
+    }
+    std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"},
+                                              {"SDL_AUDIODRIVER", "dummy"}};
+    if (debug) env["TOVRA_VYR_DEBUG"] = "1";
+    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
+    Outcome r;
+    r.code = tovra::test::wait_exit(pid, 120000);
+    read_file(work + "/err", r.err);
+    std::string ppm;
+    if (read_file(work + "/end.ppm", ppm)) {
+      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
+    }
+    return r;
+  }
+
+  std::string dir_;
+  int runs_ = 0;
+};
+
+TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
+  const std::pair<int, const char*> shots[] = {{1170, "town"}, {1255, "question"}, {1565, "net_map"}};
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    for (const auto& [frame, what] : shots) {
+      Outcome r = run(b, frame);
+      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
+      expect_golden(std::string("vyr_") + what + "_" + b.name, r.frame);
+    }
+    // The walk ends in a random battle; the battle, which the game does not
+    // have yet, stops the run.
+    Outcome end = run(b, 3000);
+    EXPECT_EQ(end.code, 3) << end.err;
+    EXPECT_NE(end.err.find("HvCanvas.Battle"), std::string::npos) << end.err;
+    EXPECT_NE(end.err.find("is not built"), std::string::npos) << end.err;
+  }
+}
+
+// The developer switch turns the debug mode on: the title's left soft key
+// opens the debug menu with its cheat lines.
+TEST_F(VyrField, DeveloperSwitchOpensTheDebugMenu) {
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    Outcome r = run(b, 1130, true);
+    ASSERT_EQ(r.code, 0) << r.err;
+    expect_golden(std::string("vyr_debug_menu_") + b.name, r.frame);
+  }
+}
+
+}  // namespace
+
+#endif
