@@ -112,13 +112,13 @@ TEST_F(QebField, NewGameReachesTheNetMapAndItsFirstEncounter) {
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
       expect_golden(b, what, r.frame);
     }
-    // The walk ends in the first battle: the battle starts, and its scene,
-    // which the game does not have yet, stops the run, headless and in a
-    // window (SDL's dummy video driver here).
+    // The walk ends in the first battle: its opening wipe deals the hand,
+    // and the custom screen, which the game does not have yet, stops the
+    // run, headless and in a window (SDL's dummy video driver here).
     for (bool window : {false, true}) {
       Outcome end = run(b, 1200, window);
       EXPECT_EQ(end.code, 3) << end.err;
-      EXPECT_NE(end.err.find("HvCanvas.BattleMain is not built"), std::string::npos) << end.err;
+      EXPECT_NE(end.err.find("HvCanvas.CustomMain is not built"), std::string::npos) << end.err;
     }
   }
 }
