@@ -178,6 +178,26 @@ TEST_F(QebField, FirstEncounterIsWonItsRewardGrantedAndSaved) {
   }
 }
 
+// Soft key 2 in the custom screen asks to escape; LEFT answers yes and
+// SELECTs step through the messages: the escape succeeds and the run is back
+// on the net map.
+TEST_F(QebField, FirstEncounterCanBeEscaped) {
+  std::vector<std::string> keys = {"--inject-key", "920:22", "--inject-key", "925:16"};
+  for (int f = 930; f <= 990; f += 5) {
+    keys.push_back("--inject-key");
+    keys.push_back(std::to_string(f) + ":20");
+  }
+  const std::pair<int, const char*> shots[] = {{928, "battle_escape"}, {1000, "battle_escaped"}};
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    for (const auto& [frame, what] : shots) {
+      Outcome r = run(b, frame, false, keys);
+      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
+      expect_golden(b, what, r.frame);
+    }
+  }
+}
+
 }  // namespace
 
 #endif
