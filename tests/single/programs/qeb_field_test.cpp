@@ -1,8 +1,9 @@
 // Runs the first game's programs on the generated installed cartridge through
 // a scripted key sequence: the title, a new game in the town, its opening
 // event, the jack-in, a walk over the net map across a conveyor and a warp,
-// up to the first random encounter. Frames of the event, the town and the net
-// map are compared with the expected pictures in golden/.
+// up to the first random encounter and its custom screen. Frames of the event,
+// the town, the net map and the custom screen are compared with the expected
+// pictures in golden/.
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='QebField*'
@@ -112,13 +113,13 @@ TEST_F(QebField, NewGameReachesTheNetMapAndItsFirstEncounter) {
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
       expect_golden(b, what, r.frame);
     }
-    // The walk ends in the first battle: the battle starts, and its scene,
-    // which the game does not have yet, stops the run, headless and in a
-    // window (SDL's dummy video driver here).
+    // The walk ends in the first battle: its opening wipe deals the hand
+    // and the custom screen waits for a choice, headless and in a window
+    // (SDL's dummy video driver here).
     for (bool window : {false, true}) {
       Outcome end = run(b, 1200, window);
-      EXPECT_EQ(end.code, 3) << end.err;
-      EXPECT_NE(end.err.find("HvCanvas.BattleMain is not built"), std::string::npos) << end.err;
+      ASSERT_EQ(end.code, 0) << end.err;
+      if (!window) expect_golden(b, "battle_custom", end.frame);
     }
   }
 }
