@@ -16,16 +16,11 @@ int32_t unbuilt(const char* name) {
 namespace HvCanvas {
 int32_t DelvHitChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvHitChk"); }
 void DelvNumDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvNumDraw"); }
-void RankingMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.RankingMain"); }
 void FolderBackup(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderBackup"); }
 int32_t FolderEdit(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FolderEdit"); }
 void FolderSort(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderSort"); }
 #if QEB_BUILD_EN
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
-void EnMesDraw(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnMesDraw"); }
-void EnObjMark(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjMark"); }
-void EnObjStep(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnObjStep"); }
-void EnTextMake(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.EnTextMake"); }
 #endif
 }  // namespace HvCanvas
 
