@@ -1,7 +1,9 @@
 // A dense battle of the first game (every one of the 30 attack slots in use)
 // run frame by frame in the battle scene's order and drawn, once on the
 // canvas and once against the null target (picture and sound dropped); and
-// the heap objects the battle makes per 10,000 frames.
+// the heap objects the battle makes per 10,000 frames; and the battle
+// scene's own fight frame over the same busy board (goal: at most 1/100 of
+// the 62 ms game frame).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "bench/qeb_booted.h"
+#include "games/qeb/boot/keys.h"
 #include "games/common/jio.h"
 #include "tests/qeb/battle_frame.h"
 
@@ -64,6 +67,26 @@ void run(benchmark::State& state, bool null_target) {
 void BM_DenseBattleCanvas(benchmark::State& state) { run(state, false); }
 void BM_DenseBattleNullTarget(benchmark::State& state) { run(state, true); }
 
+// BattleMain in its fight state: keys, buster, the world update, the
+// drawing and the counters of one scene frame.
+void BM_BattleSceneFightFrame(benchmark::State& state) {
+  DenseBattle b(false);
+  HV(wipe_cnt) = 0;
+  HV(cus_step) = 0;  // a gauge that never fills keeps every frame a fight frame
+  size_t t = 0;
+  for (auto _ : state) {
+    b.fill_slots();
+    HV(key_push) = kKeys[t % (sizeof kKeys - 1)] == 'U' ? qeb::keys::kUp : 0;
+    HvCanvas::BattleMain(b.rt, b.canvas);
+    ++t;
+  }
+  if (HV(win_cnt) != 0 || HV(lose_cnt) != 0 || HV(scene) != 1) state.SkipWithError("the fight ended");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.counters["frame_share_of_62ms"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 0.062, benchmark::Counter::kIsRate |
+                                                                          benchmark::Counter::kInvert);
+}
+
 void BM_HeapObjectsPer10000Ticks(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -79,4 +102,5 @@ void BM_HeapObjectsPer10000Ticks(benchmark::State& state) {
 
 BENCHMARK(BM_DenseBattleCanvas);
 BENCHMARK(BM_DenseBattleNullTarget);
+BENCHMARK(BM_BattleSceneFightFrame);
 BENCHMARK(BM_HeapObjectsPer10000Ticks)->Iterations(1)->Unit(benchmark::kMillisecond);

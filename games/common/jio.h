@@ -138,6 +138,12 @@ inline int32_t string_of(DojaRuntime& rt, int32_t bytes, int32_t off, int32_t le
   jcall(rt, "java/lang/String", "<init>", "([BII)V", s, bytes, off, len);
   return s;
 }
+// new String(new byte[] {b}): a one-character String of one byte.
+inline int32_t string_of_byte(DojaRuntime& rt, int8_t b) {
+  const int32_t bytes = new_byte_array(rt, 1);
+  bastore(rt, bytes, 0, b);
+  return string_of(rt, bytes);
+}
 // The String of the bytes of a before its first zero byte (all of them when
 // there is none), through a fresh array of that many bytes.
 inline int32_t string_before_zero(DojaRuntime& rt, int32_t a) {

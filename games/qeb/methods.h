@@ -144,7 +144,7 @@ int32_t MesAltNo(tovra::DojaRuntime& rt, int32_t no);
 int32_t MesBoxDraw(tovra::DojaRuntime& rt, int32_t canvas, int32_t mode, int32_t x, int32_t y, int32_t grey);
 int32_t MesSkipChk(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t MesWinDraw(tovra::DojaRuntime& rt, int32_t canvas, int32_t mode);
-void MesWinDraw2(tovra::DojaRuntime& rt, int32_t tip);
+int32_t MesWinDraw2(tovra::DojaRuntime& rt, int32_t tip);
 void mld(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t mldAddDL(tovra::DojaRuntime& rt, int32_t canvas);
 int32_t mldget(tovra::DojaRuntime& rt);

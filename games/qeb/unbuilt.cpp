@@ -14,27 +14,11 @@ int32_t unbuilt(const char* name) {
 }  // namespace
 
 namespace HvCanvas {
-void BattleMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
-int32_t BattleRank(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.BattleRank"); }
-void CustomMain(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
 int32_t DelvHitChk(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.DelvHitChk"); }
 void DelvNumDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.DelvNumDraw"); }
-void HideNameDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.HideNameDraw"); }
-void MesWinDraw2(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.MesWinDraw2"); }
 void FolderBackup(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderBackup"); }
 int32_t FolderEdit(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.FolderEdit"); }
 void FolderSort(tovra::DojaRuntime&) { unbuilt("HvCanvas.FolderSort"); }
-void StrDrawCenter(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.StrDrawCenter"); }
-void TipAtkDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDraw"); }
-void TipAtkDrawR(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipAtkDrawR"); }
-void TipCardDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCardDraw"); }
-void TipCodeDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipCodeDraw"); }
-void TipElemDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipElemDraw"); }
-void TipIconDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipIconDraw"); }
-void TipMbDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipMbDraw"); }
-void TipNameDraw(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.TipNameDraw"); }
-void TipNowDraw(tovra::DojaRuntime&, int32_t) { unbuilt("HvCanvas.TipNowDraw"); }
-int32_t TipRandom(tovra::DojaRuntime&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
 #if QEB_BUILD_EN
 void EnArrMap(tovra::DojaRuntime&) { unbuilt("HvCanvas.EnArrMap"); }
 #endif

@@ -25,6 +25,7 @@ class RecordingProbe : public tovra::games::UnbuiltProbe {
   bool hook(const char* build, const char* name, int64_t& value) override {
     builds.push_back(build);
     calls.push_back(name);
+    if (auto act = on_hook.find(name); act != on_hook.end()) act->second();
     auto it = hook_answer.find(name);
     if (it == hook_answer.end()) return false;
     value = it->second;
@@ -35,6 +36,8 @@ class RecordingProbe : public tovra::games::UnbuiltProbe {
   std::vector<std::string> builds;
   std::map<std::string, std::function<int64_t()>> on_method;
   std::map<std::string, int64_t> hook_answer;
+  // Run when the hook is reached, before its answer is looked up.
+  std::map<std::string, std::function<void()>> on_hook;
 };
 
 }  // namespace qeb_test

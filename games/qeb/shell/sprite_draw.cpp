@@ -111,5 +111,10 @@ void StrDrawBuf(DojaRuntime& rt, int32_t text, int32_t x, int32_t y) {
   str_draw_on(rt, sf_app_HvCanvas_buf_g, text, x, y);
 }
 
+// Centred on x; half the width truncates toward zero.
+void StrDrawCenter(DojaRuntime& rt, int32_t text, int32_t x, int32_t y) {
+  StrDraw(rt, text, x - string_width(rt, sf_app_HvCanvas_font, text) / 2, y);
+}
+
 }  // namespace HvCanvas
 }  // namespace qeb::QEB_NS

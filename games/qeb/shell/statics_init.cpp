@@ -70,6 +70,9 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_score_rec = new_int_array_2d(rt, 2, 11);
   sf_app_HvCanvas_ene_sum = new_int_array_of(rt, {2, 100, 1});
   sf_app_HvCanvas_bt_wk = new_int_array(rt, 2);
+  // The trap's two powers are this same array under the name the battle
+  // code uses (the snapshot keeps it in the trap powers' slot).
+  sf_app_HvCanvas_wana_pow = sf_app_HvCanvas_bt_wk;
   sf_app_HvCanvas_cus_tip = new_int_array(rt, 10);
   sf_app_HvCanvas_cus_code = new_int_array(rt, 10);
   sf_app_HvCanvas_cus_sel = new_int_array(rt, 5);

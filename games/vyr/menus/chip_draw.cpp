@@ -59,15 +59,8 @@ void TipCardDraw(DojaRuntime& rt, int32_t tip, int32_t x, int32_t y, int32_t mod
 }
 
 void TipCodeDraw(DojaRuntime& rt, int32_t, int32_t code, int32_t x, int32_t y, int32_t) {
-  int32_t text;
-  if (code == 100) {
-    text = tovra::new_string_literal(rt, "*");
-  } else {
-    const int32_t b = tovra::new_byte_array(rt, 1);
-    tovra::bastore(rt, b, 0, static_cast<int8_t>(code + 64));
-    text = jl::string_of(rt, b);
-  }
-  StrDraw(rt, text, x, y);
+  StrDraw(rt, code == 100 ? tovra::new_string_literal(rt, "*") : jl::string_of_byte(rt, static_cast<int8_t>(code + 64)),
+          x, y);
 }
 
 void TipAtkDraw(DojaRuntime& rt, int32_t tip, int32_t x, int32_t y) { power(rt, tip, x, y, 0); }

@@ -1,8 +1,9 @@
 // Runs the first game's programs on the generated installed cartridge through
 // a scripted key sequence: the title, a new game in the town, its opening
 // event, the jack-in, a walk over the net map across a conveyor and a warp,
-// up to the first random encounter. Frames of the event, the town and the net
-// map are compared with the expected pictures in golden/.
+// up to the first random encounter and its custom screen. Frames of the event,
+// the town, the net map and the custom screen are compared with the expected
+// pictures in golden/.
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='QebField*'
@@ -57,8 +58,9 @@ class QebField : public ::testing::Test {
     int code = -1;
     std::string err;
     Picture frame;
+    std::string work;  // the run's folder, with the cartridge it played on
   };
-  Outcome run(const Build& b, int frames, bool window = false) {
+  Outcome run(const Build& b, int frames, bool window = false, const std::vector<std::string>& more = {}) {
     const std::string work = dir_ + "/run" + std::to_string(runs_++);
     fs::create_directories(work + "/assets");
     fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
@@ -67,9 +69,11 @@ class QebField : public ::testing::Test {
                                      work + "/end.ppm"};
     if (!window) args.insert(args.begin(), "--headless");
     args.insert(args.end(), kScript.begin(), kScript.end());
+    args.insert(args.end(), more.begin(), more.end());
     const std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}};
     const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
     Outcome r;
+    r.work = work;
     r.code = tovra::test::wait_exit(pid, 60000);
     read_file(work + "/err", r.err);
     std::string ppm;
@@ -103,6 +107,38 @@ class QebField : public ::testing::Test {
   int runs_ = 0;
 };
 
+// The first encounter played to its end: in the custom screen SELECT picks
+// the first chip, LEFT moves to OK and SELECT confirms; buster shots (key 7)
+// delete the enemy; three SELECTs page through the result window (time and
+// rank, the chip, the zenny) back to the net map; soft key 2 opens the VOD
+// menu, DOWN held for six frames reaches its save entry and three SELECTs
+// save.
+std::vector<std::string> battle_script() {
+  std::vector<std::string> keys;
+  auto key = [&keys](const std::string& at, int k) {
+    keys.push_back("--inject-key");
+    keys.push_back(at + ":" + std::to_string(k));
+  };
+  key("920", 20);
+  key("925", 16);
+  key("930", 20);
+  for (int f = 950; f <= 980; f += 6) key(std::to_string(f), 7);
+  for (int f : {1010, 1020, 1030}) key(std::to_string(f), 20);
+  key("1050", 22);
+  key("1060-1065", 19);
+  for (int f : {1072, 1080, 1088}) key(std::to_string(f), 20);
+  return keys;
+}
+
+// A big-endian word of the save record the run left in its ScratchPad file.
+int32_t saved_word(const std::string& sav, int32_t word) {
+  const size_t at = 300 + 4 * static_cast<size_t>(word);
+  if (sav.size() < at + 4) return -1;
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(sav[at + i]);
+  return static_cast<int32_t>(v);
+}
+
 TEST_F(QebField, NewGameReachesTheNetMapAndItsFirstEncounter) {
   const std::pair<int, const char*> shots[] = {{510, "event"}, {528, "town"}, {640, "net_map"}};
   for (const Build& b : kBuilds) {
@@ -112,13 +148,52 @@ TEST_F(QebField, NewGameReachesTheNetMapAndItsFirstEncounter) {
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
       expect_golden(b, what, r.frame);
     }
-    // The walk ends in the first battle: the battle starts, and its scene,
-    // which the game does not have yet, stops the run, headless and in a
-    // window (SDL's dummy video driver here).
+    // The walk ends in the first battle: its opening wipe deals the hand
+    // and the custom screen waits for a choice, headless and in a window
+    // (SDL's dummy video driver here).
     for (bool window : {false, true}) {
       Outcome end = run(b, 1200, window);
-      EXPECT_EQ(end.code, 3) << end.err;
-      EXPECT_NE(end.err.find("HvCanvas.BattleMain is not built"), std::string::npos) << end.err;
+      ASSERT_EQ(end.code, 0) << end.err;
+      if (!window) expect_golden(b, "battle_custom", end.frame);
+    }
+  }
+}
+
+TEST_F(QebField, FirstEncounterIsWonItsRewardGrantedAndSaved) {
+  const std::pair<int, const char*> shots[] = {{960, "battle_fight"}, {1015, "battle_results"}};
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    for (const auto& [frame, what] : shots) {
+      Outcome r = run(b, frame, false, battle_script());
+      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
+      expect_golden(b, what, r.frame);
+    }
+    Outcome end = run(b, 1100, false, battle_script());
+    ASSERT_EQ(end.code, 0) << end.err;
+    std::string sav;
+    const std::string folder = std::string(b.name) == "jp" ? "QeB_jp" : "QeB";
+    ASSERT_TRUE(read_file(end.work + "/assets/" + folder + "/sp/QeB.sp.sav", sav)) << "the game was saved";
+    // A new game's zenny (0) and the battle's reward: the enemy's 100.
+    EXPECT_EQ(saved_word(sav, 5), 100);
+  }
+}
+
+// Soft key 2 in the custom screen asks to escape; LEFT answers yes and
+// SELECTs step through the messages: the escape succeeds and the run is back
+// on the net map.
+TEST_F(QebField, FirstEncounterCanBeEscaped) {
+  std::vector<std::string> keys = {"--inject-key", "920:22", "--inject-key", "925:16"};
+  for (int f = 930; f <= 990; f += 5) {
+    keys.push_back("--inject-key");
+    keys.push_back(std::to_string(f) + ":20");
+  }
+  const std::pair<int, const char*> shots[] = {{928, "battle_escape"}, {1000, "battle_escaped"}};
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    for (const auto& [frame, what] : shots) {
+      Outcome r = run(b, frame, false, keys);
+      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
+      expect_golden(b, what, r.frame);
     }
   }
 }
