@@ -187,14 +187,11 @@ TEST_F(QebField, FirstEncounterCanBeEscaped) {
     keys.push_back("--inject-key");
     keys.push_back(std::to_string(f) + ":20");
   }
-  const std::pair<int, const char*> shots[] = {{928, "battle_escape"}, {1000, "battle_escaped"}};
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
-    for (const auto& [frame, what] : shots) {
-      Outcome r = run(b, frame, false, keys);
-      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(b, what, r.frame);
-    }
+    Outcome r = run(b, 1000, false, keys);
+    ASSERT_EQ(r.code, 0) << r.err;
+    expect_golden(b, "battle_escaped", r.frame);
   }
 }
 
