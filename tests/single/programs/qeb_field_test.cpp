@@ -7,29 +7,16 @@
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='QebField*'
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "tests/common/child_process.h"
-#include "tests/single/programs/pictures.h"
+#include "tests/single/programs/qeb_program.h"
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN)
 
-namespace fs = std::filesystem;
 using tovra::platform::read_file;
 
 namespace {
-
-struct Build {
-  const char* name;
-  const char* program;
-};
-const Build kBuilds[] = {{"jp", TOVRA_QEB_JP}, {"en", TOVRA_QEB_EN}};
 
 // Frame numbers of the script: SELECT on the title starts a new game whose
 // opening event shows a message; SELECT closes it; two RIGHTs and SELECT
@@ -42,46 +29,14 @@ const std::vector<std::string> kScript = {
     "--inject-key", "620-720:19", "--inject-key", "740-900:18",
 };
 
-class QebField : public ::testing::Test {
+class QebField : public QebProgram {
  protected:
-  void SetUp() override {
-    dir_ = tovra::platform::make_private_temp_dir("tovra_qeb_field");
-    ASSERT_FALSE(dir_.empty());
-    fs::create_directories(dir_ + "/tmp");
-  }
-  void TearDown() override { tovra::platform::remove_tree(dir_); }
-
-  struct Outcome {
-    int code = -1;
-    std::string err;
-    Picture frame;
-    std::string work;  // the run's folder, with the cartridge it played on
-  };
+  QebField() : QebProgram("tovra_qeb_field") {}
   Outcome run(const Build& b, int frames, bool window = false, const std::vector<std::string>& more = {}) {
-    const std::string work = dir_ + "/run" + std::to_string(runs_++);
-    fs::create_directories(work + "/assets");
-    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
-             fs::copy_options::recursive);
-    std::vector<std::string> args = {"--fast-forward", "--max-frames", std::to_string(frames), "--dump-ppm",
-                                     work + "/end.ppm"};
-    if (!window) args.insert(args.begin(), "--headless");
-    args.insert(args.end(), kScript.begin(), kScript.end());
-    args.insert(args.end(), more.begin(), more.end());
-    const std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}};
-    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
-    Outcome r;
-    r.work = work;
-    r.code = tovra::test::wait_exit(pid, 60000);
-    read_file(work + "/err", r.err);
-    std::string ppm;
-    if (read_file(work + "/end.ppm", ppm)) {
-      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
-    }
-    return r;
+    std::vector<std::string> keys = kScript;
+    keys.insert(keys.end(), more.begin(), more.end());
+    return run_keys(b, frames, window, keys);
   }
-
-  std::string dir_;
-  int runs_ = 0;
 };
 
 // The first encounter played to its end: in the custom screen SELECT picks
@@ -107,15 +62,6 @@ std::vector<std::string> battle_script() {
   return keys;
 }
 
-// A big-endian word of the save record the run left in its ScratchPad file.
-int32_t saved_word(const std::string& sav, int32_t word) {
-  const size_t at = 300 + 4 * static_cast<size_t>(word);
-  if (sav.size() < at + 4) return -1;
-  uint32_t v = 0;
-  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(sav[at + i]);
-  return static_cast<int32_t>(v);
-}
-
 TEST_F(QebField, NewGameReachesTheNetMapAndItsFirstEncounter) {
   const std::pair<int, const char*> shots[] = {{510, "event"}, {528, "town"}, {640, "net_map"}};
   for (const Build& b : kBuilds) {
@@ -123,7 +69,7 @@ TEST_F(QebField, NewGameReachesTheNetMapAndItsFirstEncounter) {
     for (const auto& [frame, what] : shots) {
       Outcome r = run(b, frame);
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(std::string("qeb_") + what + "_" + b.name, r.frame);
+      expect_golden(b, what, r.frame);
     }
     // The walk ends in the first battle: its opening wipe deals the hand
     // and the custom screen waits for a choice, headless and in a window
@@ -131,7 +77,7 @@ TEST_F(QebField, NewGameReachesTheNetMapAndItsFirstEncounter) {
     for (bool window : {false, true}) {
       Outcome end = run(b, 1200, window);
       ASSERT_EQ(end.code, 0) << end.err;
-      if (!window) expect_golden(std::string("qeb_battle_custom_") + b.name, end.frame);
+      if (!window) expect_golden(b, "battle_custom", end.frame);
     }
   }
 }
@@ -143,13 +89,12 @@ TEST_F(QebField, FirstEncounterIsWonItsRewardGrantedAndSaved) {
     for (const auto& [frame, what] : shots) {
       Outcome r = run(b, frame, false, battle_script());
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(std::string("qeb_") + what + "_" + b.name, r.frame);
+      expect_golden(b, what, r.frame);
     }
     Outcome end = run(b, 1100, false, battle_script());
     ASSERT_EQ(end.code, 0) << end.err;
     std::string sav;
-    const std::string folder = std::string(b.name) == "jp" ? "QeB_jp" : "QeB";
-    ASSERT_TRUE(read_file(end.work + "/assets/" + folder + "/sp/QeB.sp.sav", sav)) << "the game was saved";
+    ASSERT_TRUE(read_file(save_file(end.work, b), sav)) << "the game was saved";
     // A new game's zenny (0) and the battle's reward: the enemy's 100.
     EXPECT_EQ(saved_word(sav, 5), 100);
   }
@@ -168,7 +113,7 @@ TEST_F(QebField, FirstEncounterCanBeEscaped) {
     SCOPED_TRACE(b.name);
     Outcome r = run(b, 1000, false, keys);
     ASSERT_EQ(r.code, 0) << r.err;
-    expect_golden(std::string("qeb_battle_escaped_") + b.name, r.frame);
+    expect_golden(b, "battle_escaped", r.frame);
   }
 }
 
