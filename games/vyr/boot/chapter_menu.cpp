@@ -3,6 +3,7 @@
 // abandoning the one in progress.
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/menus/vod.h"
+#include "games/vyr/shell/answer.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -73,15 +74,6 @@ void cursor_keys(DojaRuntime& rt, int32_t held) {
   (void)rt;
 }
 
-int32_t answer_x(DojaRuntime& rt) {
-#if VYR_BUILD_EN
-  return 55 + EnTabX(rt, yes_no() - 1) + (sf_app_HvCanvas_frame_cnt / 2) % 3;
-#else
-  (void)rt;
-  return 55 + 96 * (yes_no() - 1) + (sf_app_HvCanvas_frame_cnt / 2) % 3;
-#endif
-}
-
 // The steps that act without a key; true when the frame ends there.
 bool waiting_steps(DojaRuntime& rt, int32_t canvas) {
   switch (step()) {
@@ -92,7 +84,7 @@ bool waiting_steps(DojaRuntime& rt, int32_t canvas) {
       yes_no() = 1;
       return true;
     case -6:
-      if (yes_no() != 0) SprDraw(rt, 58, 112, answer_x(rt), 207, 0);
+      if (yes_no() != 0) SprDraw(rt, 58, 112, shell::answer_x(rt), 207, 0);
       if (key() == kSelect) {
         if (yes_no() == 1) {
           show(rt, 63, 1);

@@ -5,6 +5,7 @@
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/save/restore_chain.h"
+#include "games/vyr/shell/answer.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -26,19 +27,10 @@ int32_t& sys_at(DojaRuntime& rt, int32_t i) { return sys(rt, i); }
 
 void message_window(DojaRuntime& rt) { jl::message_box(rt, sf_app_HvCanvas_scr_g); }
 
-int32_t answer_x(DojaRuntime& rt) {
-#if VYR_BUILD_EN
-  return 55 + EnTabX(rt, sf_app_HvCanvas_yes_no - 1) + (sf_app_HvCanvas_frame_cnt / 2) % 3;
-#else
-  (void)rt;
-  return 55 + 96 * (sf_app_HvCanvas_yes_no - 1) + (sf_app_HvCanvas_frame_cnt / 2) % 3;
-#endif
-}
-
 // The answer hand when a question is open, else the page arrow if wanted.
 void pointer(DojaRuntime& rt, bool arrow) {
   if (sf_app_HvCanvas_yes_no != 0)
-    SprDraw(rt, 58, 112, answer_x(rt), 207, 0);
+    SprDraw(rt, 58, 112, shell::answer_x(rt), 207, 0);
   else if (arrow)
     SprDraw(rt, 58, 151, 225, 222 + (sf_app_HvCanvas_frame_cnt / 3) % 2, 0);
 }

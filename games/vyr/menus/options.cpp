@@ -6,6 +6,7 @@
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/menus/vod.h"
 #include "games/vyr/save/restore_chain.h"
+#include "games/vyr/shell/answer.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -362,15 +363,6 @@ constexpr DataDialog kSaveDialog{{73, 0}, 1, 74, upload, back_to_list, upload_do
 constexpr DataDialog kLoadDialog{{78, 79}, 2, 80, download, back_to_list, download_done};
 constexpr DataDialog kInitialiseDialog{{84, 85}, 2, 86, reinstall, give_up, end_application};
 
-int32_t answer_x(DojaRuntime& rt) {
-#if VYR_BUILD_EN
-  return 55 + EnTabX(rt, sf_app_HvCanvas_yes_no - 1) + (sf_app_HvCanvas_frame_cnt / 2) % 3;
-#else
-  (void)rt;
-  return 55 + 96 * (sf_app_HvCanvas_yes_no - 1) + (sf_app_HvCanvas_frame_cnt / 2) % 3;
-#endif
-}
-
 void draw(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   draw_image(rt, g, sf_app_HvCanvas_back_img, 0, 0);
@@ -385,7 +377,7 @@ void draw(DojaRuntime& rt, int32_t canvas) {
             0);
   MesWinDraw(rt, 1);
   if (sf_app_HvCanvas_yes_no != 0)
-    SprDraw(rt, 58, 112, answer_x(rt), 207, 0);
+    SprDraw(rt, 58, 112, shell::answer_x(rt), 207, 0);
   else if (sf_app_HvCanvas_opt_win != 0 && MesSkipChk(rt, canvas) == 1)
     SprDraw(rt, 58, 151, 225, 222 + (sf_app_HvCanvas_frame_cnt / 3) % 2, 0);
 }
