@@ -12,10 +12,9 @@ int32_t unbuilt(const char* name) { return static_cast<int32_t>(tovra::games::un
 }  // namespace
 
 namespace HvCanvas {
+int32_t PaSearch(Rt&, int32_t) { return unbuilt("HvCanvas.PaSearch"); }
 void DispTest(Rt&, int32_t) { unbuilt("HvCanvas.DispTest"); }
 void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
-void BattleMain(Rt&, int32_t) { unbuilt("HvCanvas.BattleMain"); }
-void CustomMain(Rt&, int32_t) { unbuilt("HvCanvas.CustomMain"); }
 void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
 void MachiMain(Rt&, int32_t) { unbuilt("HvCanvas.MachiMain"); }
 void QuestMenu(Rt&, int32_t) { unbuilt("HvCanvas.QuestMenu"); }
@@ -44,26 +43,15 @@ void SkillListDraw(Rt&) { unbuilt("HvCanvas.SkillListDraw"); }
 void SortBoxDraw(Rt&, int32_t) { unbuilt("HvCanvas.SortBoxDraw"); }
 int32_t GetItem(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.GetItem"); }
 int32_t TipRandom(Rt&, int32_t) { return unbuilt("HvCanvas.TipRandom"); }
-int32_t TipSelChk(Rt&, int32_t) { return unbuilt("HvCanvas.TipSelChk"); }
-void BattleInit(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.BattleInit"); }
-void FieldDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.FieldDraw"); }
-void HpBoxDraw(Rt&, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.HpBoxDraw"); }
-void AtaPoseSet(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.AtaPoseSet"); }
-int32_t EneStep(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.EneStep"); }
-void DelvHitChk(Rt&, int32_t, int32_t, int32_t, int32_t) { unbuilt("HvCanvas.DelvHitChk"); }
-int32_t PanelFreeChk(Rt&, int32_t, int32_t, int32_t) { return unbuilt("HvCanvas.PanelFreeChk"); }
 #if VYR_BUILD_EN
 void EnChoiceCursor(Rt&) { unbuilt("HvCanvas.EnChoiceCursor"); }
 void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
 void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
-void EnMarkDraw(Rt&) { unbuilt("HvCanvas.EnMarkDraw"); }
 void EnPaNameDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnPaNameDraw"); }
-void EnResultWinDraw(Rt&) { unbuilt("HvCanvas.EnResultWinDraw"); }
 void EnOptLoad(Rt&) { unbuilt("HvCanvas.EnOptLoad"); }
 void EnOptReset(Rt&) { unbuilt("HvCanvas.EnOptReset"); }
 int32_t EnOptToggle(Rt&) { return unbuilt("HvCanvas.EnOptToggle"); }
 void EnOptValDraw(Rt&) { unbuilt("HvCanvas.EnOptValDraw"); }
-int32_t EnBossRecChk(Rt&, int32_t) { return unbuilt("HvCanvas.EnBossRecChk"); }
 void EnChoiceOpen(Rt&) { unbuilt("HvCanvas.EnChoiceOpen"); }
 int32_t EnChoiceKey(Rt&) { return unbuilt("HvCanvas.EnChoiceKey"); }
 void EnChoiceJump(Rt&, int32_t) { unbuilt("HvCanvas.EnChoiceJump"); }
