@@ -229,6 +229,7 @@ void BattleInit(Rt& rt, int32_t canvas, int32_t group);
 void PanelInit(Rt& rt, int32_t panel, int32_t x, int32_t y, int32_t jou);
 void PaTblLoad(Rt& rt);
 int32_t PaSearch(Rt& rt, int32_t canvas);
+int32_t PaStepChk(Rt& rt, int32_t canvas, int32_t id, int32_t code, int32_t c, int32_t step);
 void FieldDraw(Rt& rt, int32_t canvas, int32_t up, int32_t step, int32_t linear);
 void BattleDraw(Rt& rt, int32_t canvas, int32_t step);
 // The navi's HP box (HpDraw draws it with the battle HP).

@@ -12,7 +12,6 @@ int32_t unbuilt(const char* name) { return static_cast<int32_t>(tovra::games::un
 }  // namespace
 
 namespace HvCanvas {
-int32_t PaSearch(Rt&, int32_t) { return unbuilt("HvCanvas.PaSearch"); }
 void DispTest(Rt&, int32_t) { unbuilt("HvCanvas.DispTest"); }
 void DebugMenu(Rt&, int32_t) { unbuilt("HvCanvas.DebugMenu"); }
 void NetMain(Rt&, int32_t) { unbuilt("HvCanvas.NetMain"); }
