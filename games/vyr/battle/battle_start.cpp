@@ -12,17 +12,6 @@ using namespace battle;
 
 namespace {
 
-int32_t be_word(Rt& rt, int32_t buf) {
-  int32_t w = 0;
-  for (int32_t i = 0; i < 4; ++i) w = (w << 8) | (jl::at(rt, buf, i) & 255);
-  return w;
-}
-
-int32_t stream_read(Rt& rt, int32_t s, int32_t buf) {
-  return jl::jcall_int(rt, "java/io/InputStream", "read", "([B)I", s, buf);
-}
-void stream_skip(Rt& rt, int32_t s, int64_t n) { jl::jcall(rt, "java/io/InputStream", "skip", "(J)J", s, n); }
-void stream_close(Rt& rt, int32_t s) { jl::jcall(rt, "java/io/InputStream", "close", "()V", s); }
 void gc(Rt& rt) { jl::jcall(rt, "java/lang/System", "gc", "()V"); }
 
 // The group record (block 31) into grp and its layout (block 32) into lay;
@@ -31,28 +20,25 @@ void read_group(Rt& rt, int32_t group, int32_t grp, int32_t lay) {
   try {
     const int32_t buf = tovra::new_byte_array(rt, 4);
     int32_t s = DataOpen(rt, 31);
-    stream_skip(rt, s, int64_t{16} * group);
-    stream_read(rt, s, buf);
-    const int32_t hdr = be_word(rt, buf);
+    jl::skip(rt, s, int64_t{16} * group);
+    const int32_t hdr = jl::read_be32(rt, s, buf);
     for (int32_t k = 0; k < 3; ++k) {
-      stream_read(rt, s, buf);
-      const int32_t w = be_word(rt, buf);
+      const int32_t w = jl::read_be32(rt, s, buf);
       jl::at(rt, grp, 4 * k) = w & 3;
       jl::at(rt, grp, 4 * k + 1) = (w >> 2) & 63;
       jl::at(rt, grp, 4 * k + 2) = (w >> 8) & 15;
       const int32_t x = (w >> 12) & 15;
       jl::at(rt, grp, 4 * k + 3) = x == 0 ? 10 : x;  // column 0: no enemy in this entry
     }
-    stream_close(rt, s);
+    jl::close_input(rt, s);
     gc(rt);
     s = DataOpen(rt, 32);
-    stream_skip(rt, s, int64_t{12} * hdr);
+    jl::skip(rt, s, int64_t{12} * hdr);
     for (int32_t y = 0; y < 3; ++y) {
-      stream_read(rt, s, buf);
-      const int32_t w = be_word(rt, buf);
+      const int32_t w = jl::read_be32(rt, s, buf);
       for (int32_t x = 0; x < 6; ++x) jl::at(rt, lay, 6 * y + x) = (w >> (20 - 4 * x)) & 15;
     }
-    stream_close(rt, s);
+    jl::close_input(rt, s);
     gc(rt);
     if (sf_app_HvCanvas_ev_btl_no == 0) {
       if (group > 299) sf_app_HvCanvas_boss_flg = 1;
