@@ -1,5 +1,6 @@
 // The second game's JP build.
 #define VYR_BUILD_EN 0
+#include "runtime/java_random.h"
 #include "tests/vyr/build_tests.inc"
 #include "tests/vyr/draw_tests.inc"
 #include "tests/vyr/battle_scene_tests.inc"
