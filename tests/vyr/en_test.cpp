@@ -4,5 +4,6 @@
 #include "tests/vyr/build_tests.inc"
 #include "tests/vyr/draw_tests.inc"
 #include "tests/vyr/battle_scene_tests.inc"
+#include "tests/vyr/enemy_tests.inc"
 #include "tests/vyr/vod_tests.inc"
 #include "tests/vyr/save_install_tests.inc"
