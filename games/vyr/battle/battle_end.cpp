@@ -10,7 +10,6 @@ using namespace battle;
 namespace {
 
 int32_t& bt_get(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_btl_cfg, i); }
-int32_t tip_rec(Rt& rt, int32_t id) { return jl::at(rt, sf_app_HvCanvas_tip, id); }
 int32_t sys_str(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_str_tbl, i); }
 
 void label_bar(Rt& rt, int32_t g, int32_t ox, int32_t oy, int32_t text) {

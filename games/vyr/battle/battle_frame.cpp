@@ -14,7 +14,6 @@ using namespace battle_passes;
 namespace {
 
 int32_t& soft_label(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_soft_no, i); }
-int32_t tip_rec(Rt& rt, int32_t id) { return jl::at(rt, sf_app_HvCanvas_tip, id); }
 int32_t& stack(Rt& rt, int32_t i) { return jl::at(rt, Delv_parts(rt, sf_app_HvCanvas_delv), i); }
 
 constexpr int32_t kChargeBonus[7] = {0, 5, 0, 5, 20, 10, 10};
@@ -267,21 +266,10 @@ void time_freeze(Rt& rt, int32_t canvas) {
     sf_app_Delv_tmp_muteki_cnt = sf_app_Delv_muteki_cnt;
     for (int32_t i = 0; i < 3; ++i) Ene_muteki_bak(rt, ene_at(rt, i)) = Ene_muteki(rt, ene_at(rt, i));
   }
-  if (sf_app_HvCanvas_stop_cnt < 4) {
-#if VYR_BUILD_EN
-    HvCanvas::EnFieldFade(rt, canvas, 0, sf_app_HvCanvas_stop_cnt - 1, 0);
-#else
-    HvCanvas::FieldDraw(rt, canvas, 0, sf_app_HvCanvas_stop_cnt - 1, 0);
-#endif
-  }
+  if (sf_app_HvCanvas_stop_cnt < 4) field_fade(rt, canvas, 0, sf_app_HvCanvas_stop_cnt - 1, 0);
   sf_app_HvCanvas_stop_cnt += 1;
   const int32_t s = sf_app_HvCanvas_stop_cnt;
-#if VYR_BUILD_EN
-  HvCanvas::EnBgDraw(rt, 0);
-#else
-  jl::draw_image(rt, sf_app_HvCanvas_back2_g, sf_app_HvCanvas_back_img, 0, 0);
-  jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 0, 0);
-#endif
+  field_through_copy(rt);
   ata_sweep(rt, HvCanvas::AtaAction, 0);
   ata_sweep(rt, HvCanvas::AtaHit, 0);
   HvCanvas::BattleDraw(rt, canvas, 0);
@@ -325,11 +313,7 @@ void time_freeze(Rt& rt, int32_t canvas) {
   black_bars(rt);
   if (s >= sf_app_HvCanvas_stop_time) {
     const int32_t k = s - sf_app_HvCanvas_stop_time;
-#if VYR_BUILD_EN
-    HvCanvas::EnFieldFade(rt, canvas, 1, 4 - k, 0);
-#else
-    HvCanvas::FieldDraw(rt, canvas, 1, 4 - k, 0);
-#endif
+    field_fade(rt, canvas, 1, 4 - k, 0);
     if (k == 4) {
       for (int32_t i = 0; i < 30; ++i) {
         const int32_t a = ata_at(rt, i);

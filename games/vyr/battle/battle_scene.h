@@ -46,8 +46,37 @@ inline void wait_since_end(Rt& rt, int64_t ms) {
   while (jl::now(rt) - sf_app_HvCanvas_end_time < ms) {
   }
 }
-// The player's chip stack and the folder in use.
+// The whole field picture on the screen through the off-screen copy that
+// holds a standing picture, or the English build's background.
+inline void field_through_copy(Rt& rt) {
+#if VYR_BUILD_EN
+  HvCanvas::EnBgDraw(rt, 0);
+#else
+  jl::draw_image(rt, sf_app_HvCanvas_back2_g, sf_app_HvCanvas_back_img, 0, 0);
+  jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 0, 0);
+#endif
+}
+// One step of the field's fades (the English build dims its own background).
+inline void field_fade(Rt& rt, int32_t canvas, int32_t up, int32_t step, int32_t linear) {
+#if VYR_BUILD_EN
+  HvCanvas::EnFieldFade(rt, canvas, up, step, linear);
+#else
+  HvCanvas::FieldDraw(rt, canvas, up, step, linear);
+#endif
+}
+// The folder in use.
 inline int32_t battle_folder(Rt& rt) { return jl::at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_fol_no); }
+
+// The custom window: chip entry, folder slot and state of each window slot,
+// the picked slots in order, and an entry's chip record and code.
+inline int32_t& cus_tip(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_sel, i); }
+inline int32_t& folder_idx(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_tmp, i); }
+inline int32_t& cus_flg(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_hand, i); }
+inline int32_t& sel_slot(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_pa, i); }
+inline int32_t chip_id(Rt& rt, int32_t e) { return (jl::at(rt, sf_app_HvCanvas_tip_list, e) >> 8) & 255; }
+inline int32_t chip_code(Rt& rt, int32_t e) { return jl::at(rt, sf_app_HvCanvas_tip_list, e) & 255; }
+inline int32_t tip_rec(Rt& rt, int32_t id) { return jl::at(rt, sf_app_HvCanvas_tip, id); }
+inline int32_t chip_of(Rt& rt, int32_t e) { return tip_rec(rt, chip_id(rt, e)); }
 
 // Phases of BattleMain after the fighting (battle_end.cpp).
 void victory_frame(Rt& rt, int32_t canvas);

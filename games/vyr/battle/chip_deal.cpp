@@ -1,21 +1,13 @@
 // The custom window's two ends: the deal from the battle folder, the rule
 // that decides which dealt chips may still be picked, and the commit of the
 // pick into the player's chip stack (with a program advance and a Soul).
-#include "games/vyr/battle/battle_util.h"
+#include "games/vyr/battle/battle_scene.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
 using namespace battle;
 
 namespace {
-int32_t& cus_tip(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_sel, i); }
-int32_t& folder_idx(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_tmp, i); }
-int32_t& cus_flg(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_hand, i); }
-int32_t& sel_slot(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_pa, i); }
-int32_t entry_word(Rt& rt, int32_t e) { return jl::at(rt, sf_app_HvCanvas_tip_list, e); }
-int32_t chip_id(Rt& rt, int32_t e) { return (entry_word(rt, e) >> 8) & 255; }
-int32_t chip_code(Rt& rt, int32_t e) { return entry_word(rt, e) & 255; }
-int32_t tip_rec(Rt& rt, int32_t id) { return jl::at(rt, sf_app_HvCanvas_tip, id); }
 constexpr int32_t kAnyCode = 100;
 }  // namespace
 

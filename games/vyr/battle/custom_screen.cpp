@@ -12,15 +12,8 @@ using namespace battle;
 
 namespace {
 
-int32_t& cus_tip(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_sel, i); }
-int32_t& folder_idx(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_tmp, i); }
-int32_t& cus_flg(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_hand, i); }
-int32_t& sel_slot(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_pa, i); }
 int32_t& soft_label(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_soft_no, i); }
-int32_t chip_of(Rt& rt, int32_t e) {
-  return jl::at(rt, sf_app_HvCanvas_tip, (jl::at(rt, sf_app_HvCanvas_tip_list, e) >> 8) & 255);
-}
-int32_t code_of(Rt& rt, int32_t e) { return jl::at(rt, sf_app_HvCanvas_tip_list, e) & 255; }
+int32_t code_of(Rt& rt, int32_t e) { return chip_code(rt, e); }
 
 int32_t& cur_mode() { return sf_app_HvCanvas_cus_area; }
 int32_t& cur_no() { return sf_app_HvCanvas_cus_cur; }

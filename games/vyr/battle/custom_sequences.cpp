@@ -15,22 +15,12 @@ constexpr int32_t kSoulAnimation[6] = {217, 196, 191, 202, 212, 207};
 
 int32_t banner_y(int32_t h) { return 104 + (16 - h) / 2; }
 
-void fade(Rt& rt, int32_t canvas, int32_t up, int32_t step, int32_t linear) {
-#if VYR_BUILD_EN
-  HvCanvas::EnFieldFade(rt, canvas, up, step, linear);
-#else
-  HvCanvas::FieldDraw(rt, canvas, up, step, linear);
-#endif
-}
-
-// The whole field picture, through the off-screen copy.
-void field_whole(Rt& rt) {
-#if VYR_BUILD_EN
-  HvCanvas::EnBgDraw(rt, 0);
-#else
-  jl::draw_image(rt, sf_app_HvCanvas_back2_g, sf_app_HvCanvas_back_img, 0, 0);
-  jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 0, 0);
-#endif
+// Behind the banners: the field rows, the objects, the gauge frame and the HP box.
+void banner_backdrop(Rt& rt, int32_t canvas) {
+  field_rows(rt);
+  HvCanvas::BattleDraw(rt, canvas, 0);
+  HvCanvas::SprDraw(rt, 57, 0, 48, 40, 0);
+  HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
 }
 
 void hide_name_and_bars(Rt& rt) {
@@ -57,8 +47,8 @@ void white_screen(Rt& rt) {
 void soul_change(Rt& rt, int32_t canvas) {
   int32_t& cnt = sf_app_HvCanvas_soul_cnt_cus;
   const int32_t t = cnt;
-  if (t >= 10 && t <= 15) fade(rt, canvas, 0, t - 10, 1);
-  field_whole(rt);
+  if (t >= 10 && t <= 15) field_fade(rt, canvas, 0, t - 10, 1);
+  field_through_copy(rt);
   HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
   HvCanvas::BattleDraw(rt, canvas, 0);
   if (t >= 21 && t <= 39) {
@@ -82,7 +72,7 @@ void soul_change(Rt& rt, int32_t canvas) {
   }
   hide_name_and_bars(rt);
   cnt += 1;
-  if (cnt >= 51) fade(rt, canvas, 1, 55 - cnt, 1);
+  if (cnt >= 51) field_fade(rt, canvas, 1, 55 - cnt, 1);
   if (cnt == 55) {
     cnt = 0;
     sf_app_HvCanvas_key_press = 0;
@@ -92,7 +82,7 @@ void soul_change(Rt& rt, int32_t canvas) {
 void soul_end(Rt& rt, int32_t canvas) {
   int32_t& cnt = sf_app_HvCanvas_soul_cnt_cus;
   const int32_t t = cnt;
-  field_whole(rt);
+  field_through_copy(rt);
   HvCanvas::BattleDraw(rt, canvas, 0);
   HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
   HvCanvas::SoulDraw(rt, sf_app_HvCanvas_delv);
@@ -119,8 +109,7 @@ void slide_in(Rt& rt, int32_t canvas) {
   const int32_t x0 = 40 * sf_app_HvCanvas_cas_cnt;
   const int32_t e = jl::at(rt, sf_app_HvCanvas_cus_sel, sf_app_HvCanvas_cus_cur);
   if (e > 0) {
-    const int32_t t = jl::at(rt, sf_app_HvCanvas_tip, (jl::at(rt, sf_app_HvCanvas_tip_list, e) >> 8) & 255);
-    HvCanvas::mes(rt, Tip_w3_b3(rt, t), 0, 4);
+    HvCanvas::mes(rt, Tip_w3_b3(rt, chip_of(rt, e)), 0, 4);
   }
   field_rows(rt);
   HvCanvas::BattleDraw(rt, canvas, 0);
@@ -141,10 +130,7 @@ void slide_in(Rt& rt, int32_t canvas) {
 }
 
 void exit_banner(Rt& rt, int32_t canvas) {
-  field_rows(rt);
-  HvCanvas::BattleDraw(rt, canvas, 0);
-  HvCanvas::SprDraw(rt, 57, 0, 48, 40, 0);
-  HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
+  banner_backdrop(rt, canvas);
   HvCanvas::SoulDraw(rt, sf_app_HvCanvas_delv);
   const int32_t h = kBannerHeights[15 - sf_app_HvCanvas_cas_cnt];
   draw_scaled(rt, sf_app_HvCanvas_scr_g, img(rt, 57), 52, banner_y(h), 68, h, 120, 0, 68, 16);
@@ -158,10 +144,7 @@ void exit_banner(Rt& rt, int32_t canvas) {
 }
 
 void start_banner(Rt& rt, int32_t canvas) {
-  field_rows(rt);
-  HvCanvas::BattleDraw(rt, canvas, 0);
-  HvCanvas::SprDraw(rt, 57, 0, 48, 40, 0);
-  HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
+  banner_backdrop(rt, canvas);
   const int32_t h = kBannerHeights[sf_app_HvCanvas_cas_cnt];
   const int32_t y = banner_y(h);
   const int32_t g = sf_app_HvCanvas_scr_g, sheet = img(rt, 57);
@@ -192,10 +175,10 @@ void soul_sequence(Rt& rt, int32_t canvas) {
 
 void pa_list(Rt& rt, int32_t canvas) {
   int32_t& disp = sf_app_HvCanvas_pa_disp;
-  if (disp < 4) fade(rt, canvas, 0, disp - 1, 0);
+  if (disp < 4) field_fade(rt, canvas, 0, disp - 1, 0);
   disp += 1;
   const int32_t p = disp;
-  field_whole(rt);
+  field_through_copy(rt);
   HvCanvas::BattleDraw(rt, canvas, 0);
   HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
   HvCanvas::SoulDraw(rt, sf_app_HvCanvas_delv);
@@ -236,7 +219,7 @@ void pa_list(Rt& rt, int32_t canvas) {
     }
   }
   hide_name_and_bars(rt);
-  if (p >= 60) fade(rt, canvas, 1, 64 - p, 0);
+  if (p >= 60) field_fade(rt, canvas, 1, 64 - p, 0);
   if (p == 64) disp = 0;
   sf_app_HvCanvas_key_press = 0;
 }

@@ -16,17 +16,20 @@ void glide(Rt& rt, int32_t e) {
 // The mark of a wanderer's attack decision: base + a draw of n - lv / 2.
 int32_t mark(Rt& rt, int32_t e, int32_t base, int32_t n) { return base + draw(rt, n) - lv(rt, e) / 2; }
 
-void kind10(Rt& rt, int32_t e) {
+// A wanderer with the short wait: at its mark it attacks (kind 10 first
+// lines up with the player's row, which does not count as a decision).
+void wander(Rt& rt, int32_t e, int32_t wait, int32_t base, int32_t n, bool line_up) {
   glide(rt, e);
-  if (!gate(rt, e, 30)) return;
-  if (Ene_act_cnt(rt, e) >= mark(rt, e, 3, 2)) {
-    // Lining up does not count as a decision.
-    if (!step_to_row(rt, e)) arm(rt, e, 0, 35 - 4 * lv(rt, e));
+  if (!gate(rt, e, wait)) return;
+  if (Ene_act_cnt(rt, e) >= mark(rt, e, base, n)) {
+    if (!line_up || !step_to_row(rt, e)) arm(rt, e, 0, 35 - 4 * lv(rt, e));
     return;
   }
   random_step_short(rt, e);
   Ene_act_cnt(rt, e) += 1;
 }
+
+void kind10(Rt& rt, int32_t e) { wander(rt, e, 30, 3, 2, true); }
 
 // Kind 11 waits for the player's row and strikes from its standing pose.
 void kind11(Rt& rt, int32_t e) {
@@ -136,16 +139,7 @@ void kind17(Rt& rt, int32_t e) {
   }
 }
 
-void kind18(Rt& rt, int32_t e) {
-  glide(rt, e);
-  if (!gate(rt, e, 24)) return;
-  if (Ene_act_cnt(rt, e) >= mark(rt, e, 4, 3)) {
-    arm(rt, e, 0, 35 - 4 * lv(rt, e));
-    return;
-  }
-  random_step_short(rt, e);
-  Ene_act_cnt(rt, e) += 1;
-}
+void kind18(Rt& rt, int32_t e) { wander(rt, e, 24, 4, 3, false); }
 
 // Kind 19 shuttles right to the back of its area, left to the front, then
 // attacks; it draws one number in every frame its branch runs.
