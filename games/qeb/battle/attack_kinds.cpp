@@ -6,6 +6,7 @@ namespace qeb::QEB_NS::HvCanvas {
 AttackKindFn attack_kind_step(int32_t act) {
   static const tovra::games::KindTable<AttackKindFn, kAttackKindCount> table{
       std::span<const AttackKindRow>{},  // one entry per group file below
+      kMoveKinds, kBurstKinds, kBarrageKinds, kSpawnerKinds, kRushKinds, kTimedKinds, kLobKinds,
   };
   return act == 0 ? nullptr : table[act];
 }

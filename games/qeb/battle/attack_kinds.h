@@ -30,6 +30,13 @@ using AttackKindRow = tovra::games::KindRow<AttackKindFn>;
 inline constexpr size_t kAttackKindCount = 119;  // kinds 1..118
 
 // The groups' rows, one declaration per group file; attack_kinds.cpp lists them.
+extern const std::span<const AttackKindRow> kMoveKinds;     // travelling shots and bombs
+extern const std::span<const AttackKindRow> kBurstKinds;    // bursts, repeaters, chains
+extern const std::span<const AttackKindRow> kBarrageKinds;  // enemy-bound, barrages
+extern const std::span<const AttackKindRow> kSpawnerKinds;  // scripted spawners
+extern const std::span<const AttackKindRow> kRushKinds;     // rushing and homing
+extern const std::span<const AttackKindRow> kTimedKinds;    // timed strike sequences
+extern const std::span<const AttackKindRow> kLobKinds;      // lob, scatter, dash
 
 // The step of kind `act`, or null when it has none.
 AttackKindFn attack_kind_step(int32_t act);

@@ -18,25 +18,33 @@ using tovra::games::jcall;
 using tovra::games::jcall_int;
 using namespace tovra::games;
 
+namespace main_loop {
+
+SceneMethod scene_method(int32_t scene) {
+  switch (scene) {
+    case -2: return HvCanvas::TitleMain;
+    case -1: return HvCanvas::DispTest;
+    case 0: return HvCanvas::DebugMenu;
+    case 1: return HvCanvas::BattleMain;
+    case 2: return HvCanvas::CustomMain;
+    case 3: return HvCanvas::NetMain;
+    case 4: return HvCanvas::VodMenu;
+    case 5: return HvCanvas::MachiMain;
+    case 6: return HvCanvas::QuestMenu;
+    case 7: return HvCanvas::ShopMain;
+    case 8: return HvCanvas::TraderMain;
+    case 9: return HvCanvas::RankingMain;
+    case 10: return HvCanvas::NetListMain;
+    default: return nullptr;  // no scene method; the frame is still paced, shown and counted
+  }
+}
+
+}  // namespace main_loop
+
 namespace {
 
 void dispatch_scene(DojaRuntime& rt, int32_t canvas, int32_t scene) {
-  switch (scene) {
-    case -2: HvCanvas::TitleMain(rt, canvas); break;
-    case -1: HvCanvas::DispTest(rt, canvas); break;
-    case 0: HvCanvas::DebugMenu(rt, canvas); break;
-    case 1: HvCanvas::BattleMain(rt, canvas); break;
-    case 2: HvCanvas::CustomMain(rt, canvas); break;
-    case 3: HvCanvas::NetMain(rt, canvas); break;
-    case 4: HvCanvas::VodMenu(rt, canvas); break;
-    case 5: HvCanvas::MachiMain(rt, canvas); break;
-    case 6: HvCanvas::QuestMenu(rt, canvas); break;
-    case 7: HvCanvas::ShopMain(rt, canvas); break;
-    case 8: HvCanvas::TraderMain(rt, canvas); break;
-    case 9: HvCanvas::RankingMain(rt, canvas); break;
-    case 10: HvCanvas::NetListMain(rt, canvas); break;
-    default: break;  // no scene method; the frame is still paced, shown and counted
-  }
+  if (main_loop::SceneMethod m = main_loop::scene_method(scene)) m(rt, canvas);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The action frame of an attack object (its preamble, the kind dispatch and
 // the common tail of warning marks and movement) and its drawing.
+#include "games/vyr/battle/ata_kinds.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -7,9 +8,24 @@ namespace vyr::VYR_NS::HvCanvas {
 using namespace battle;
 
 namespace {
-// The kind bodies. Kinds without a body here are moved only by the common
-// tail. A body returns true when it ended its object and the frame stops.
-bool kind_body(Rt&, int32_t, int32_t, int32_t&) { return false; }
+bool run_kind(Rt& rt, int32_t a, int32_t kind, AtaSpeed& sp) {
+  const AtaKindFn fn = ata_kind_step(kind);
+  return fn != nullptr && fn(rt, a, sp) == KindStep::kEnded;
+}
+
+// Kinds 1 to 120 form one chain (120 only on frame 0); then 121 and 122 are
+// each tested against the kind as it stands; then the chain of 123 to 180.
+// A kind's step may rewrite work[8], so each stage reads it afresh. True when
+// a step ended its object and the call stops.
+bool kind_dispatch(Rt& rt, int32_t a, AtaSpeed& sp) {
+  const int32_t k = prm(rt, a, 8);
+  if (k >= 1 && k <= 120 && (k != 120 || Ata_wk34(rt, a) == 0) && run_kind(rt, a, k, sp)) return true;
+  for (int32_t k2 : {121, 122}) {
+    if (prm(rt, a, 8) == k2 && run_kind(rt, a, k2, sp)) return true;
+  }
+  const int32_t k3 = prm(rt, a, 8);
+  return k3 >= 123 && k3 <= 180 && run_kind(rt, a, k3, sp);
+}
 }  // namespace
 
 void AtaAction(Rt& rt, int32_t a, int32_t mode) {
@@ -19,11 +35,11 @@ void AtaAction(Rt& rt, int32_t a, int32_t mode) {
     AtaEnd(rt, a);
     return;
   }
-  int32_t h = Ata_kprm24(rt, a);
-  const int32_t v = Ata_kprm25(rt, a);
+  AtaSpeed sp{Ata_kprm24(rt, a), Ata_kprm25(rt, a)};
   if (Ata_tf_flg(rt, a) != 0 && Ata_wk34(rt, a) == 0 && Ata_side(rt, a) == 1) sf_app_Delv_tip_wait = 2;
   if (prm(rt, a, 11) == 99 && Ene_hp(rt, ene_at(rt, prm(rt, a, 10))) == 0) AtaEnd(rt, a);
-  if (kind_body(rt, a, mode, h)) return;
+  if (kind_dispatch(rt, a, sp)) return;
+  const int32_t h = sp.h, v = sp.v;
   // Warning mark on the target panel: steady (2) or blinking (3).
   const int32_t tx = Ata_aim_x(rt, a), ty = Ata_aim_y(rt, a);
   if (on_grid(tx, ty)) {

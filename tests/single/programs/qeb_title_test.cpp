@@ -105,7 +105,9 @@ class QebTitle : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     Outcome r = launch(b.program, args, work, base);
     std::string ppm;
-    if (read_file(base + ".ppm", ppm)) EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
+    if (read_file(base + ".ppm", ppm)) {
+      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
+    }
     return r;
   }
 
@@ -226,7 +228,9 @@ TEST_F(QebTitle, FailedStartUpDownloadEndsAsAStartUpFailureAndTheNextStartInstal
   // installs everything and reaches the title.
   std::string fresh_sp, after;
   ASSERT_TRUE(read_file(work + "/assets/QeB_jp/sp/QeB.sp", fresh_sp));
-  if (read_file(sav, after)) EXPECT_TRUE(after == fresh_sp) << "the failed start-ups changed the overlay";
+  if (read_file(sav, after)) {
+    EXPECT_TRUE(after == fresh_sp) << "the failed start-ups changed the overlay";
+  }
   put_jar_back(work);
   r = run(b, work);
   ASSERT_EQ(r.code, 0) << r.err;
