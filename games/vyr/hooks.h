@@ -52,5 +52,21 @@ int32_t assist_move_intercept(tovra::DojaRuntime& rt, int32_t canvas, int32_t dx
 bool assist_encounter_gate(tovra::DojaRuntime& rt, int32_t threshold, int32_t walked);
 // Just before a random battle is built: may change teki_pt and the boss.
 void assist_spawn_wild_boss(tovra::DojaRuntime& rt, int32_t& boss, int32_t r);
+// Assist hooks of the battle, the custom screen and the enemy rewards; each
+// answers the game's own value while the assist options are inactive.
+int32_t assist_scale_custom_gauge(tovra::DojaRuntime& rt, int32_t step);
+void assist_auto_full_hp(tovra::DojaRuntime& rt);
+bool assist_force_s_rank(tovra::DojaRuntime& rt);
+bool assist_force_chip_drop(tovra::DojaRuntime& rt);
+int32_t assist_scale_enemy_zenny(tovra::DojaRuntime& rt, int32_t type, int32_t value);
+bool assist_always_escape(tovra::DojaRuntime& rt);
+// One pending touch tap on the custom screen, turned into cursor moves and
+// key bits.
+void custom_screen_touch_input(tovra::DojaRuntime& rt);
+// The online battle's hooks at the start of the enemy draw and the enemy
+// hit: true when it drew the opponent in the enemy's place; the hit's result
+// (0 or more) when the engine applied it, -1 otherwise.
+bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t step);
+int32_t pvp_hit_fighter_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element);
 
 }  // namespace vyr::VYR_NS

@@ -234,10 +234,35 @@ int32_t TipSelChk(Rt& rt, int32_t entry);
 
 // ---- battle ----
 void BattleInit(Rt& rt, int32_t canvas, int32_t group);
+void PanelInit(Rt& rt, int32_t panel, int32_t x, int32_t y, int32_t jou);
 void PaTblLoad(Rt& rt);
-void FieldDraw(Rt& rt, int32_t a, int32_t b, int32_t c);
-// The player's HP box (also called HpDraw).
-void HpBoxDraw(Rt& rt, int32_t player, int32_t x, int32_t y);
+int32_t PaSearch(Rt& rt, int32_t canvas);
+int32_t PaStepChk(Rt& rt, int32_t canvas, int32_t id, int32_t code, int32_t c, int32_t step);
+void FieldDraw(Rt& rt, int32_t canvas, int32_t up, int32_t step, int32_t linear);
+void BattleDraw(Rt& rt, int32_t canvas, int32_t step);
+// The navi's HP box (HpDraw draws it with the battle HP).
+void HpBoxDraw(Rt& rt, int32_t hp, int32_t x, int32_t y);
+void AniRewind(Rt& rt, int32_t canvas);
+int32_t BattleRank(Rt& rt, int32_t canvas);
+// Chip deal, selection rule and commit.
+void TipDeal(Rt& rt, int32_t folder, int32_t n);
+void CustomCommit(Rt& rt, int32_t canvas);
+void TipSelCalc(Rt& rt, int32_t canvas);
+int32_t EscCh(Rt& rt, int32_t canvas);
+// Enemies.
+void EneSet(Rt& rt, int32_t e, int32_t kind, int32_t x, int32_t y, int32_t lv, int32_t ene_no);
+void EneAtaReady(Rt& rt, int32_t e, int32_t slot);
+int32_t EnePanelFree(Rt& rt, int32_t e, int32_t x, int32_t y);
+int32_t EneEffSet(Rt& rt, int32_t e, int32_t kind);
+void EneDataSet(Rt& rt, int32_t e, int32_t kind, int32_t lv);
+int32_t EneTurnNext(Rt& rt, int32_t e, int32_t keep);
+void EneDelete(Rt& rt, int32_t e);
+void EneEnd(Rt& rt, int32_t e);
+int32_t PanelRandom(Rt& rt, int32_t e, int32_t mode);
+void EnePanelChk(Rt& rt, int32_t e);
+void EneAction(Rt& rt, int32_t e);
+void EneDraw(Rt& rt, int32_t e, int32_t step);
+void DelvNumDraw(Rt& rt, int32_t e);
 
 // ---- battle panels, attack objects, field objects, the player in battle ----
 // Panels.
@@ -302,9 +327,10 @@ void ObjMove(Rt& rt, int32_t oki);
 void ObjProc(Rt& rt, int32_t oki, int32_t damage, int32_t breaking, int32_t element);
 void ObjDraw(Rt& rt, int32_t oki, int32_t advance);
 int32_t PanelPick(Rt& rt, int32_t side);
-// Enemy code the attack objects call.
+// Enemy code the attack objects call. EneStep is the enemy's move check
+// (EneMoveChk): 1 when it may step by (dx, dy), the panel then reserved.
 int32_t EneStep(Rt& rt, int32_t e, int32_t dx, int32_t dy);
-void DelvHitChk(Rt& rt, int32_t e, int32_t type, int32_t damage, int32_t element);
+int32_t DelvHitChk(Rt& rt, int32_t e, int32_t type, int32_t damage, int32_t element);
 int32_t PanelFreeChk(Rt& rt, int32_t e, int32_t x, int32_t y);
 
 // ---- EN build's own methods ----
@@ -350,6 +376,14 @@ void resolve_battle_bg_colour(Rt& rt, int32_t& r, int32_t& g, int32_t& b);
 #endif
 
 }  // namespace HvCanvas
+
+namespace Ene {
+// Ene.<init>: an enemy that takes no part until it is placed.
+void init(Rt& rt, int32_t e);
+// Ene.Get: the chip entry (type 0, for a busting level), the zenny (1) or
+// the bonus (2) that the enemy pays.
+int32_t Get(Rt& rt, int32_t e, int32_t type, int32_t level);
+}  // namespace Ene
 
 namespace Ata {
 // Ata.<init>: one attack-object slot.

@@ -34,5 +34,20 @@ bool assist_encounter_gate(tovra::DojaRuntime&, int32_t threshold, int32_t walke
   return pass("assist_encounter_gate", threshold < walked ? 1 : 0) != 0;
 }
 void assist_spawn_wild_boss(tovra::DojaRuntime&, int32_t&, int32_t) { pass("assist_spawn_wild_boss", 0); }
+int32_t assist_scale_custom_gauge(tovra::DojaRuntime&, int32_t step) {
+  return static_cast<int32_t>(pass("assist_scale_custom_gauge", step));
+}
+void assist_auto_full_hp(tovra::DojaRuntime&) { pass("assist_auto_full_hp", 0); }
+bool assist_force_s_rank(tovra::DojaRuntime&) { return pass("assist_force_s_rank", 0) != 0; }
+bool assist_force_chip_drop(tovra::DojaRuntime&) { return pass("assist_force_chip_drop", 0) != 0; }
+int32_t assist_scale_enemy_zenny(tovra::DojaRuntime&, int32_t, int32_t value) {
+  return static_cast<int32_t>(pass("assist_scale_enemy_zenny", value));
+}
+bool assist_always_escape(tovra::DojaRuntime&) { return pass("assist_always_escape", 0) != 0; }
+void custom_screen_touch_input(tovra::DojaRuntime&) { pass("custom_screen_touch_input", 0); }
+bool draw_pvp_opponent_side(tovra::DojaRuntime&, int32_t, int32_t) { return pass("draw_pvp_opponent_side", 0) != 0; }
+int32_t pvp_hit_fighter_hook(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) {
+  return static_cast<int32_t>(pass("pvp_hit_fighter_hook", -1));
+}
 
 }  // namespace vyr::VYR_NS

@@ -85,7 +85,7 @@ struct Arena {
     sf_app_HvCanvas_ene = tovra::new_ref_array(rt, 3);
     for (int32_t i = 0; i < 3; ++i) {
       const int32_t e = tovra::new_object(rt, kClass_Ene, kFields_Ene, 0);
-      Ene_carrier(rt, e) = Ene_marker1(rt, e) = Ene_marker2(rt, e) = Ene_barrier_ata(rt, e) = -1;
+      Ene_my_ata(rt, e) = Ene_link_ata(rt, e) = Ene_mahi_ata(rt, e) = Ene_bari_ata(rt, e) = -1;
       at(sf_app_HvCanvas_ene, i) = e;
     }
     sf_app_HvCanvas_okimono = tovra::new_ref_array(rt, 6);
@@ -145,12 +145,18 @@ struct Arena {
   // An enemy standing at (x, y).
   void place_enemy(int32_t i, int32_t x, int32_t y, int32_t hp = 100) {
     const int32_t e = ene(i);
-    Ene_held(rt, e) = 1;
+    Ene_on(rt, e) = 1;
     Ene_hp(rt, e) = hp;
-    Ene_x(rt, e) = Ene_to_x(rt, e) = Ene_home_x(rt, e) = x;
-    Ene_y(rt, e) = Ene_to_y(rt, e) = Ene_home_y(rt, e) = y;
+    Ene_x(rt, e) = Ene_old_x(rt, e) = Ene_init_x(rt, e) = x;
+    Ene_y(rt, e) = Ene_old_y(rt, e) = Ene_init_y(rt, e) = y;
     BtPanel_occupant(rt, p(x, y)) = i + 2;
     sf_app_HvCanvas_ene_cnt += 1;
+  }
+  // Hits that reached an enemy (each passes the online battle's hit hook first).
+  int hits() const {
+    int n = 0;
+    for (const std::string& c : probe.hooked) n += c == "pvp_hit_fighter_hook";
+    return n;
   }
   int calls(const std::string& name) const {
     int n = 0;

@@ -1,7 +1,10 @@
 // The second game's EN build.
 #define VYR_BUILD_EN 1
+#include "runtime/java_random.h"
 #include "tests/vyr/build_tests.inc"
 #include "tests/vyr/draw_tests.inc"
+#include "tests/vyr/battle_scene_tests.inc"
+#include "tests/vyr/enemy_tests.inc"
 #include "tests/vyr/vod_tests.inc"
 #include "tests/vyr/town_tests.inc"
 #include "tests/vyr/item_tests.inc"

@@ -52,8 +52,12 @@ class Probe : public tovra::games::UnbuiltProbe {
     called.push_back(name);
     return 0;
   }
-  bool hook(const char*, const char*, int64_t&) override { return false; }
+  bool hook(const char*, const char* name, int64_t&) override {
+    hooked.push_back(name);
+    return false;
+  }
   std::vector<std::string> called;
+  std::vector<std::string> hooked;  // the hooks reached, in order
 };
 
 }  // namespace vyr_test

@@ -214,15 +214,15 @@ void AtaEnd(Rt& rt, int32_t a) {
   int32_t& held = Ata_ene_no(rt, a);
   if (held >= 0) {
     const int32_t e = ene_at(rt, held);
-    if (Ene_held(rt, e) != 0) {
-      Ene_x(rt, e) = Ene_home_x(rt, e);
-      Ene_y(rt, e) = Ene_home_y(rt, e);
+    if (Ene_on(rt, e) != 0) {
+      Ene_x(rt, e) = Ene_init_x(rt, e);
+      Ene_y(rt, e) = Ene_init_y(rt, e);
       Ene_dx(rt, e) = 0;
       Ene_dy(rt, e) = 0;
-      Ene_f21(rt, e) = 0;
+      Ene_wait_cnt(rt, e) = 0;
       Ene_pose(rt, e) = 0;
-      AtaPoseSet(rt, e, Ene_pose_old(rt, e));
-      Ene_carrier(rt, e) = -1;
+      AtaPoseSet(rt, e, Ene_pose_base(rt, e));
+      Ene_my_ata(rt, e) = -1;
       for (int32_t i = 0; i < 18; ++i) {
         int32_t& mark = BtPanel_ene_mark(rt, panel_at(rt, i % 6, i / 6));
         if (mark == held + 2) mark = 0;
@@ -233,12 +233,12 @@ void AtaEnd(Rt& rt, int32_t a) {
   if (sf_app_HvCanvas_use_ata == no) sf_app_HvCanvas_use_ata = -1;
   if (sf_app_HvCanvas_hit_ata == no) sf_app_HvCanvas_hit_ata = -1;
   for (int32_t i = 0; i < 3; ++i) {
-    int32_t& m = Ene_marker2(rt, ene_at(rt, i));
+    int32_t& m = Ene_mahi_ata(rt, ene_at(rt, i));
     if (m == no) m = -1;
   }
   if (prm(rt, a, 8) == 5) BtPanel_ata_lock(rt, panel_at(rt, Ata_x(rt, a), Ata_y(rt, a))) = 0;
   for (int32_t i = 0; i < 3; ++i) {
-    int32_t& m = Ene_marker1(rt, ene_at(rt, i));
+    int32_t& m = Ene_link_ata(rt, ene_at(rt, i));
     if (m == no) m = -1;
   }
   if (sf_app_HvCanvas_mark_ata == no) sf_app_HvCanvas_mark_ata = -1;

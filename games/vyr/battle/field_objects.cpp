@@ -97,7 +97,7 @@ int32_t PanelPick(Rt& rt, int32_t side) {
       if (h == 0) return sf_app_Delv_delv_x + 6 * sf_app_Delv_delv_y;
     } else {
       const int32_t e = ene_at(rt, h);
-      if (Ene_held(rt, e) != 0) return Ene_x(rt, e) + 6 * Ene_y(rt, e);
+      if (Ene_on(rt, e) != 0) return Ene_x(rt, e) + 6 * Ene_y(rt, e);
     }
   }
   return jl::at(rt, list, draw(rt, n));
@@ -131,8 +131,8 @@ void push_enemies(Rt& rt, int32_t o, int32_t id, int32_t col, int32_t side, int3
   const int32_t k = (cnt % 15) / 5;
   if (cnt % 45 >= 15) return;
   const int32_t e = ene_at(rt, k);
-  if (Ene_state34(rt, e) == 31 || Ene_state20(rt, e) != 0 || Ene_to_x(rt, e) != Ene_x(rt, e) ||
-      Ene_to_y(rt, e) != Ene_y(rt, e))
+  if (Ene_kind(rt, e) == 31 || Ene_move_st(rt, e) != 0 || Ene_old_x(rt, e) != Ene_x(rt, e) ||
+      Ene_old_y(rt, e) != Ene_y(rt, e))
     return;
   Ene_x(rt, e) += dir * EneStep(rt, e, dir, 0);
 }
@@ -168,8 +168,8 @@ void ObjMove(Rt& rt, int32_t o) {
         jl::at(rt, sf_app_HvCanvas_btl_side, 2) = pow;
         for (int32_t i = 0; i < 3; ++i) {
           const int32_t e = ene_at(rt, i);
-          if (Ene_held(rt, e) == 0) continue;
-          Ene_f29(rt, e) += 1;
+          if (Ene_on(rt, e) == 0) continue;
+          Ene_stun_cnt(rt, e) += 1;
           const int32_t a = set_attack(rt, 222, Ene_x(rt, e), Ene_y(rt, e), 1, -2);
           Ata_mode(rt, a) = 0;
           freeze(rt, a);

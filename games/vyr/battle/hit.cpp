@@ -163,7 +163,7 @@ int32_t stand_in(Rt& rt, int32_t x, int32_t y) {
   return -1;
 }
 bool enemy_on(Rt& rt, int32_t e, int32_t x, int32_t y) {
-  return (Ene_x(rt, e) == x && Ene_y(rt, e) == y) || (Ene_to_x(rt, e) == x && Ene_to_y(rt, e) == y);
+  return (Ene_x(rt, e) == x && Ene_y(rt, e) == y) || (Ene_old_x(rt, e) == x && Ene_old_y(rt, e) == y);
 }
 
 int32_t object_steps(Rt& rt, int32_t a, int32_t c, int32_t x, int32_t y, int32_t damage, bool enemy_side) {
@@ -245,7 +245,7 @@ int32_t player_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t 
     AtaHitEff(rt, a, x, y, Ata_side(rt, a));
     for (int32_t i = 0; i < 3; ++i) {
       const int32_t e = ene_at(rt, i);
-      if (Ene_held(rt, e) == 0) continue;
+      if (Ene_on(rt, e) == 0) continue;
       const int32_t o = ata_at(rt, AtaGet(rt, Ata_no(rt, a)));
       AtaSet(rt, o, 245, Ene_x(rt, e), Ene_y(rt, e), 1, -2);
       Ata_mode(rt, o) = 0;
@@ -267,7 +267,7 @@ int32_t enemy_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t d
   bool found = false;
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t e = ene_at(rt, i);
-    if (Ene_held(rt, e) != 0 && Ene_carrier(rt, e) >= 0 && enemy_on(rt, e, x, y)) {
+    if (Ene_on(rt, e) != 0 && Ene_my_ata(rt, e) >= 0 && enemy_on(rt, e, x, y)) {
       c = i + 2;
       found = true;
       break;
@@ -279,18 +279,18 @@ int32_t enemy_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t d
   if (c >= 2 && c <= 4) {
     const int32_t e = ene_at(rt, c - 2);
     const int32_t kind = prm(rt, a, 8), code = prm(rt, a, 7);
-    if (Ene_only93(rt, e) != 0 && kind != 93) return 0;
-    if (Ene_busy(rt, e) != 0) return 0;
+    if (Ene_muteki(rt, e) != 0 && kind != 93) return 0;
+    if (Ene_hide_flg(rt, e) != 0) return 0;
     if (Ene_hp(rt, e) <= 0) return 0;
-    if (!found && Ene_carrier(rt, e) >= 0 && !enemy_on(rt, e, x, y)) return 0;
-    if (Ene_guard(rt, e) != 0 && Ata_pow(rt, a) > 0 && Ata_tbl9(rt, a) == 0) {
+    if (!found && Ene_my_ata(rt, e) >= 0 && !enemy_on(rt, e, x, y)) return 0;
+    if (Ene_act_st(rt, e) != 0 && Ata_pow(rt, a) > 0 && Ata_tbl9(rt, a) == 0) {
       guard_effect(rt, a, x, y);
       Ata_wk40(rt, a) |= 1 << c;
       return character_hit(rt, a);
     }
     if (kind == 15) {
-      Ene_f29(rt, e) = 8;
-    } else if (code == 39 && Ene_elem(rt, e) == 1) {
+      Ene_stun_cnt(rt, e) = 8;
+    } else if (code == 39 && Ene_zoku(rt, e) == 1) {
       const int32_t o = ata_at(rt, AtaGet(rt, 0));
       AtaSet(rt, o, 215, Ata_x(rt, a), Ata_y(rt, a), Ata_side(rt, a), -2);
       Ata_pow(rt, o) = Ata_pow(rt, a);
@@ -304,7 +304,7 @@ int32_t enemy_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t d
     }
     if (code == 41) {
       for (int32_t i = 0; i < 3; ++i) {
-        int32_t& mk = Ene_marker1(rt, ene_at(rt, i));
+        int32_t& mk = Ene_link_ata(rt, ene_at(rt, i));
         if (mk >= 0) AtaEnd(rt, ata_at(rt, sf_app_HvCanvas_mark_ata));
         mk = -1;
       }
@@ -313,12 +313,12 @@ int32_t enemy_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t d
       AtaSet(rt, o, 106, Ene_x(rt, e), Ene_y(rt, e), 0, 3);
       Ata_dx(rt, o) = 0;
       Ata_dy(rt, o) = 0;
-      Ene_marker1(rt, e) = sf_app_HvCanvas_mark_ata;
+      Ene_link_ata(rt, e) = sf_app_HvCanvas_mark_ata;
     }
     if (code == 42) {
       for (int32_t i = 0; i < 3; ++i) {
         const int32_t o = ene_at(rt, i);
-        if (Ene_held(rt, o) != 0 && Ene_hp(rt, o) > 0 && Ene_hp(rt, e) > 0) Ene_hp(rt, o) = Ene_hp(rt, e);
+        if (Ene_on(rt, o) != 0 && Ene_hp(rt, o) > 0 && Ene_hp(rt, e) > 0) Ene_hp(rt, o) = Ene_hp(rt, e);
       }
     }
     hit_effect(rt, a, x, y);

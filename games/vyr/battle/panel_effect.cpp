@@ -61,9 +61,9 @@ void AtaPanelEff(Rt& rt, int32_t a, int32_t x, int32_t y) {
     case 17:
       if (side == 0) {
         const int32_t e = ene_at(rt, 0);
-        Ene_barrier(rt, e) = prm(rt, a, 11);
-        end_slot(rt, Ene_barrier_ata(rt, e));
-        Ene_barrier_ata(rt, e) = Ata_no(rt, a);
+        Ene_bari_hp(rt, e) = prm(rt, a, 11);
+        end_slot(rt, Ene_bari_ata(rt, e));
+        Ene_bari_ata(rt, e) = Ata_no(rt, a);
       } else {
         sf_app_Delv_barrier_hp = prm(rt, a, 11);
         end_slot(rt, sf_app_Delv_barrier_ata);
@@ -75,10 +75,10 @@ void AtaPanelEff(Rt& rt, int32_t a, int32_t x, int32_t y) {
       if (side != 0) {
         for (int32_t i = 0; i < 3; ++i) {
           const int32_t e = ene_at(rt, i);
-          if (Ene_barrier_ata(rt, e) < 0 || Ene_hp(rt, e) <= 0) continue;
-          Ene_barrier(rt, e) = 0;
-          AtaEnd(rt, ata_at(rt, Ene_barrier_ata(rt, e)));
-          Ene_barrier_ata(rt, e) = -1;
+          if (Ene_bari_ata(rt, e) < 0 || Ene_hp(rt, e) <= 0) continue;
+          Ene_bari_hp(rt, e) = 0;
+          AtaEnd(rt, ata_at(rt, Ene_bari_ata(rt, e)));
+          Ene_bari_ata(rt, e) = -1;
         }
       } else {
         sf_app_Delv_barrier_hp = 0;
@@ -100,19 +100,19 @@ void AtaPanelEff(Rt& rt, int32_t a, int32_t x, int32_t y) {
     case 27:
       for (int32_t i = 0; i < 3; ++i) {
         const int32_t e = ene_at(rt, i);
-        if (Ene_held(rt, e) == 0) continue;
-        if (Ene_state34(rt, e) == 1 && Ene_y(rt, e) == Ata_y(rt, a)) {
+        if (Ene_on(rt, e) == 0) continue;
+        if (Ene_kind(rt, e) == 1 && Ene_y(rt, e) == Ata_y(rt, a)) {
           sf_app_HvCanvas_lure_x = Ata_x(rt, a);
           sf_app_HvCanvas_lure_y = Ata_y(rt, a);
-          Ene_f44(rt, e) = 1;
-          Ene_f22(rt, e) = 1;
+          Ene_act_cnt(rt, e) = 1;
+          Ene_busy_cnt(rt, e) = 1;
         }
-        if (Ene_state34(rt, e) == 24) {
+        if (Ene_kind(rt, e) == 24) {
           sf_app_HvCanvas_lure_x = Ata_x(rt, a);
           sf_app_HvCanvas_lure_y = Ata_y(rt, a);
-          Ene_f44(rt, e) = 20;
-          Ene_f22(rt, e) = 1;
-          Ene_f2(rt, e) = 3;
+          Ene_act_cnt(rt, e) = 20;
+          Ene_busy_cnt(rt, e) = 1;
+          Ene_ata_sel(rt, e) = 3;
         }
       }
       c = 0;

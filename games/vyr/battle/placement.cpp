@@ -17,7 +17,7 @@ int32_t EneSearch(Rt& rt, int32_t a, int32_t which) {
       if (which >= 0 && which < 10 && idx != which) continue;
       const int32_t e = ene_at(rt, idx);
       if (Ene_hp(rt, e) <= 0) continue;
-      const int32_t k = Ene_carrier(rt, e);
+      const int32_t k = Ene_my_ata(rt, e);
       if (k < 0) return c + 256 * r;
       const int32_t o = ata_at(rt, k);
       const int32_t kx = Ata_x(rt, o), ky = Ata_y(rt, o);

@@ -112,7 +112,7 @@ int32_t DelvStep(Rt& rt, int32_t delv, int32_t dx, int32_t dy, int32_t mode) {
   if (BtPanel_occupant(rt, p) != 0 && PanelFreeChk(rt, delv, nx, ny) != 0) return 0;
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t e = ene_at(rt, i);
-    if (Ene_held(rt, e) != 0 && Ene_x(rt, e) == nx && Ene_y(rt, e) == ny) return 0;
+    if (Ene_on(rt, e) != 0 && Ene_x(rt, e) == nx && Ene_y(rt, e) == ny) return 0;
   }
   if (mode == 0) spawn(rt, 225, sf_app_Delv_delv_x, sf_app_Delv_delv_y, 0, 2);
   if (mode != 1) return 1;

@@ -92,8 +92,7 @@ void EnFieldFade(DojaRuntime& rt, int32_t canvas, int32_t a, int32_t b, int32_t 
     }
     col(rt, i) = e < 0 ? 0 : e > 255 ? 255 : e;
   }
-  FieldDraw(rt, a, b, c);
-  (void)canvas;
+  FieldDraw(rt, canvas, a, b, c);
 }
 
 void resolve_battle_bg_colour(DojaRuntime&, int32_t& r, int32_t& g, int32_t& b) {

@@ -137,6 +137,7 @@ void DebugMenu(DojaRuntime& rt, int32_t canvas) {
         BattleInit(rt, canvas, sf_app_HvCanvas_teki_pt);
         sf_app_HvCanvas_scene = 1;
         sf_app_HvCanvas_fill_cnt = 1;
+        sf_app_HvCanvas_wipe_cnt = 1;
         break;
       case 1:
         BattleInit(rt, canvas, sf_app_HvCanvas_teki_pt);

@@ -133,6 +133,8 @@ void battle_entry(DojaRuntime& rt, int32_t canvas) {
     MoveCntSet(rt, canvas);
     sf_app_HvCanvas_scene = 1;
     sf_app_HvCanvas_fill_cnt -= 1;
+    // The battle opens by counting its own wipe down from where the bars stopped.
+    sf_app_HvCanvas_wipe_cnt = sf_app_HvCanvas_fill_cnt;
     sf_app_HvCanvas_key_press = 0;
   }
 }

@@ -2,9 +2,11 @@
 // through a scripted key sequence: the title, a new game in town 0 with its
 // opening event, a talk whose question is answered once each way, the
 // jack-in, a walk over net map 0 past an item zone, a conveyor and a warp,
-// then up and down net map 1 until the first random encounter. Frames of the
-// town, the question, the net map (in the EN build with its animated
-// background) are compared with the expected pictures in golden/.
+// then up and down net map 1 until the first random encounter, its battle
+// and its loss. Frames of the town, the question, the net map (in the EN
+// build with its animated background), the battle's custom screen, the lost
+// battle and the title after it are compared with the expected pictures in
+// golden/.
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrField*'
@@ -102,12 +104,16 @@ TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
       expect_golden(std::string("vyr_") + what + "_" + b.name, r.frame);
     }
-    // The walk ends in a random battle; the battle, which the game does not
-    // have yet, stops the run.
-    Outcome end = run(b, 3000);
-    EXPECT_EQ(end.code, 3) << end.err;
-    EXPECT_NE(end.err.find("HvCanvas.Battle"), std::string::npos) << end.err;
-    EXPECT_NE(end.err.find("is not built"), std::string::npos) << end.err;
+    // The walk ends in a random battle: its custom screen opens; the walking
+    // keys choose no chip, the navi is beaten, and the game over returns to
+    // the title.
+    const std::pair<int, const char*> battle[] = {{2200, "battle_custom"}, {2800, "battle_lost"}, {3000, "title_after_loss"}};
+    for (const auto& [frame, what] : battle) {
+      Outcome r = run(b, frame);
+      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
+      EXPECT_EQ(r.err.find("is not built"), std::string::npos) << what << "\n" << r.err;
+      expect_golden(std::string("vyr_") + what + "_" + b.name, r.frame);
+    }
   }
 }
 

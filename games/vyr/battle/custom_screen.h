@@ -1,0 +1,18 @@
+// The custom screen's timed sequences (custom_sequences.cpp), played by the
+// custom screen's frame dispatch, and the field rows it redraws.
+#pragma once
+#include <cstdint>
+
+#include "games/vyr/battle/battle_util.h"
+
+namespace vyr::VYR_NS::battle {
+
+void slide_in(Rt& rt, int32_t canvas);
+void exit_banner(Rt& rt, int32_t canvas);
+void start_banner(Rt& rt, int32_t canvas);
+void soul_sequence(Rt& rt, int32_t canvas);
+void pa_list(Rt& rt, int32_t canvas);
+// The field rows (y 40..199) of the field picture on the screen.
+void field_rows(Rt& rt);
+
+}  // namespace vyr::VYR_NS::battle
