@@ -204,13 +204,7 @@ void redo(DojaRuntime& rt, int32_t canvas, int32_t code) {
     case 7:
       ScenarioInstall(rt, canvas, 1);
       if (sf_app_HvCanvas_net_st == 0) {
-        at(rt, sf_app_HvCanvas_tbl_st, 0) = 0;
-        sf_app_HvCanvas_machi_no = 0;
-        for (int32_t i = 0; i <= 30; ++i) at(rt, sf_app_HvCanvas_status, i) = 0;
-        ValInit(rt, canvas, 0);
-        Save(rt, canvas, 0);
-        Load(rt, canvas, 0);
-        ChapterTblLoad(rt, canvas);
+        start_new_record(rt, canvas);
         sf_app_HvCanvas_now_bgm = 0;
         SysSave(rt);
       }

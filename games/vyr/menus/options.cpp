@@ -326,13 +326,7 @@ void download_done(DojaRuntime& rt, int32_t s) {
 }
 
 void reset_game(DojaRuntime& rt, int32_t canvas) {
-  at(rt, sf_app_HvCanvas_tbl_st, 0) = 0;
-  sf_app_HvCanvas_machi_no = 0;
-  for (int32_t i = 0; i <= 30; ++i) at(rt, sf_app_HvCanvas_status, i) = 0;
-  ValInit(rt, canvas, 0);
-  Save(rt, canvas, 0);
-  Load(rt, canvas, 0);
-  ChapterTblLoad(rt, canvas);
+  start_new_record(rt, canvas);
   sf_app_HvCanvas_episode_no = 1;
   sf_app_HvCanvas_upd_st = -1;
   sf_app_HvCanvas_now_bgm = 0;
