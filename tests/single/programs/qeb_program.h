@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -82,6 +83,17 @@ class QebProgram : public ::testing::Test {
   // The picture golden/qeb_<what>_<build>.ppm.gz.
   void expect_golden(const Build& b, const char* what, const Picture& actual) {
     ::expect_golden(std::string("qeb_") + what + "_" + b.name, actual);
+  }
+
+  // One run up to each shot's frame (`run`(frame) gives its outcome), each
+  // ending well with the shot's expected picture.
+  template <typename Run>
+  void expect_shots(const Build& b, const std::vector<std::pair<int, const char*>>& shots, Run run) {
+    for (const auto& [frame, what] : shots) {
+      Outcome r = run(frame);
+      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
+      expect_golden(b, what, r.frame);
+    }
   }
 
  private:

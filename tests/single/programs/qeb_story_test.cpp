@@ -76,17 +76,12 @@ int32_t saved_chip_count(const std::string& sav, int32_t entry) {
 }
 
 TEST_F(QebStory, ChapterOneIsPlayedThroughItsEndIntoChapterTwo) {
-  const std::pair<int, const char*> shots[] = {{556, "story_message"},
-                                               {765, "chapter_end"},
-                                               {860, "next_chapter_title"},
-                                               {890, "next_chapter_opening"}};
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
-    for (const auto& [frame, what] : shots) {
-      Outcome r = run(b, frame);
-      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(b, what, r.frame);
-    }
+    expect_shots(b,
+                 {{556, "story_message"}, {765, "chapter_end"}, {860, "next_chapter_title"},
+                  {890, "next_chapter_opening"}},
+                 [&](int frame) { return run(b, frame); });
 
     // The chapter's end saves the cleared chapter: the battle's 100 zenny
     // and the story's reward, the story's chip, still chapter 1.
