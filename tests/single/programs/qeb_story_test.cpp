@@ -78,9 +78,7 @@ int32_t saved_chip_count(const std::string& sav, int32_t entry) {
 TEST_F(QebStory, ChapterOneIsPlayedThroughItsEndIntoChapterTwo) {
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
-    expect_shots(b,
-                 {{556, "story_message"}, {765, "chapter_end"}, {860, "next_chapter_title"},
-                  {890, "next_chapter_opening"}},
+    expect_shots(b, {{556, "story_message"}, {765, "chapter_end"}, {890, "next_chapter_opening"}},
                  [&](int frame) { return run(b, frame); });
 
     // The chapter's end saves the cleared chapter: the battle's 100 zenny
@@ -98,6 +96,7 @@ TEST_F(QebStory, ChapterOneIsPlayedThroughItsEndIntoChapterTwo) {
     // chapter's events; what was won stays.
     Outcome next = run(b, 860);
     ASSERT_EQ(next.code, 0) << next.err;
+    expect_golden(b, "next_chapter_title", next.frame);
     ASSERT_TRUE(read_file(save_file(next.work, b), sav));
     EXPECT_EQ(saved_word(sav, 355), 2) << "chapter";
     EXPECT_EQ(saved_word(sav, 356), -1) << "a chapter not begun";
