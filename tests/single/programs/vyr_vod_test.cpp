@@ -15,34 +15,16 @@
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrVod*'
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/platform.h"
-#include "tests/common/child_process.h"
-#include "tests/single/programs/pictures.h"
+#include "tests/single/programs/vyr_program.h"
 
 #if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
 
-namespace fs = std::filesystem;
-using tovra::platform::read_file;
-
 namespace {
-
-struct Build {
-  const char* name;
-  const char* program;
-};
-const Build kBuilds[] = {{"jp", TOVRA_VYR_JP}, {"en", TOVRA_VYR_EN}};
-
-using Keys = std::vector<std::string>;
 
 // Key codes: 11 #, 16 LEFT, 17 UP, 18 RIGHT, 19 DOWN, 20 SELECT, 21 SOFT1,
 // 22 SOFT2. A scripted key is in the keypad a frame before its press event,
@@ -145,67 +127,12 @@ bool pack_empty(const std::vector<int32_t>& r) {
   return r[kPackCount] == 0;
 }
 
-struct Options {
-  bool debug = false;       // the developer switch
-  bool block_save = false;  // the save file's temporary file cannot be made
-};
-
-class VyrVod : public ::testing::Test {
+class VyrVod : public VyrProgram {
  protected:
-  void SetUp() override {
-    dir_ = tovra::platform::make_private_temp_dir("tovra_vyr_vod");
-    ASSERT_FALSE(dir_.empty());
-    fs::create_directories(dir_ + "/tmp");
-  }
-  void TearDown() override { tovra::platform::remove_tree(dir_); }
-
-  struct Outcome {
-    int code = -1;
-    std::string err;
-    Picture frame;
-    std::string sav;  // the save file after the run ("" when there is none)
-  };
-
-  static std::string save_file(const std::string& work, const Build& b) {
-    return work + "/assets/" + (std::string(b.name) == "jp" ? "VyR_jp" : "VyR") + "/sp/VyR.sp.sav";
-  }
-
-  // A run on a fresh copy of the installed cartridge, its save file `sav`
-  // when given.
-  Outcome run(const Build& b, int frames, const Keys& keys, const std::string& sav = "", Options o = {}) {
-    const std::string work = dir_ + "/run" + std::to_string(runs_++);
-    fs::create_directories(work + "/assets");
-    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", work + "/assets",
-             fs::copy_options::recursive);
-    const std::string save = save_file(work, b);
-    if (!sav.empty()) {
-      EXPECT_TRUE(tovra::platform::write_file_atomic(save, sav.data(), sav.size()));
-    }
-    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
-                                     "--dump-ppm", work + "/end.ppm"};
-    for (const std::string& k : keys) {
-      args.push_back("--inject-key");
-      args.push_back(k);
-    }
-    std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"},
-                                              {"SDL_AUDIODRIVER", "dummy"}};
-    if (o.debug) env["TOVRA_VYR_DEBUG"] = "1";
-    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
-    // The save goes through a temporary file named after the process; a
-    // folder in its place stops it also for root, which folder permissions
-    // would not. The boot takes far longer than making the folder.
-    if (o.block_save) {
-      EXPECT_TRUE(fs::create_directories(save + ".tmp" + std::to_string(pid) + "/in"));
-    }
-    Outcome r;
-    r.code = tovra::test::wait_exit(pid, 120000);
-    read_file(work + "/err", r.err);
-    read_file(save, r.sav);
-    std::string ppm;
-    if (read_file(work + "/end.ppm", ppm)) {
-      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
-    }
-    return r;
+  VyrVod() : VyrProgram("tovra_vyr_vod") {}
+  Outcome run(const Build& b, int frames, const Keys& keys, const std::string& sav = "",
+              const RunOptions& o = RunOptions()) {
+    return run_keys(b, frames, keys, sav, o);
   }
 
   // The save file of a new game saved from the menu, with four full folders
@@ -221,7 +148,7 @@ class VyrVod : public ::testing::Test {
   }
 
   void expect_shots(const Build& b, const std::vector<std::pair<int, const char*>>& shots, const Keys& keys,
-                    const std::string& sav, Options o = {}) {
+                    const std::string& sav, const RunOptions& o = RunOptions()) {
     for (const auto& [frame, what] : shots) {
       Outcome r = run(b, frame, keys, sav, o);
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
@@ -230,8 +157,6 @@ class VyrVod : public ::testing::Test {
     }
   }
 
-  std::string dir_;
-  int runs_ = 0;
 };
 
 TEST_F(VyrVod, FolderEditorLibraryAndNaviPageThenTheSave) {
@@ -271,7 +196,7 @@ TEST_F(VyrVod, NaviPageCustomizerAndRecordListThenTheSave) {
     SCOPED_TRACE(b.name);
     const std::string sav = continued_game(b);
     ASSERT_FALSE(sav.empty());
-    Options debug;
+    RunOptions debug;
     debug.debug = true;
     expect_shots(b, {{1245, "navi_choices"}, {1265, "customizer"}, {1285, "installed"}, {1295, "navi_program"},
                      {1325, "records"}},
@@ -319,7 +244,7 @@ TEST_F(VyrVod, AnUnwritableSaveFileShowsTheFailureAndKeepsTheRecord) {
     SCOPED_TRACE(b.name);
     const std::string sav = continued_game(b);
     ASSERT_FALSE(sav.empty());
-    Options blocked;
+    RunOptions blocked;
     blocked.block_save = true;
     Outcome r = run(b, kSaveTried, kSaveScript, sav, blocked);
     ASSERT_EQ(r.code, 0) << r.err;
