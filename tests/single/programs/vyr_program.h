@@ -1,0 +1,81 @@
+// What the second game's program runs share: both builds, a run of one
+// program on a fresh copy of the generated installed cartridge with scripted
+// keys (optionally on a given save file, with the developer switch, or with
+// the save file made unwritable), its last frame and the save file it left.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/single/programs/program_run.h"
+
+#if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
+
+namespace {
+
+struct Build {
+  const char* name;
+  const char* program;
+};
+const Build kBuilds[] = {{"jp", TOVRA_VYR_JP}, {"en", TOVRA_VYR_EN}};
+
+using Keys = std::vector<std::string>;
+
+struct RunOptions {
+  bool debug = false;       // the developer switch
+  bool block_save = false;  // the save file's temporary file cannot be made
+};
+
+class VyrProgram : public ProgramRun {
+ protected:
+  explicit VyrProgram(const char* prefix) : ProgramRun(prefix) {}
+
+  struct Outcome : ProgramRun::Outcome {
+    std::string sav;  // the save file after the run ("" when there is none)
+  };
+
+  static std::string save_file(const std::string& work, const Build& b) {
+    return work + "/assets/" + (std::string(b.name) == "jp" ? "VyR_jp" : "VyR") + "/sp/VyR.sp.sav";
+  }
+
+  // The run up to frame `frames`, its save file `sav` when given.
+  Outcome run_keys(const Build& b, int frames, const Keys& keys, const std::string& sav = "",
+                   const RunOptions& o = RunOptions()) {
+    const std::string work = fresh_work("vyr");
+    const std::string save = save_file(work, b);
+    if (!sav.empty()) {
+      EXPECT_TRUE(tovra::platform::write_file_atomic(save, sav.data(), sav.size()));
+    }
+    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
+                                     "--dump-ppm", work + "/end.ppm"};
+    for (const std::string& k : keys) {
+      args.push_back("--inject-key");
+      args.push_back(k);
+    }
+    std::map<std::string, std::string> env;
+    if (o.debug) env["TOVRA_VYR_DEBUG"] = "1";
+    // The save goes through a temporary file named after the process; a
+    // folder in its place stops it also for root, which folder permissions
+    // would not. The boot takes far longer than making the folder.
+    std::function<void(pid_t)> block;
+    if (o.block_save) {
+      block = [&](pid_t pid) {
+        EXPECT_TRUE(std::filesystem::create_directories(save + ".tmp" + std::to_string(pid) + "/in"));
+      };
+    }
+    Outcome r;
+    static_cast<ProgramRun::Outcome&>(r) = start(work, b.program, args, env, 120000, block);
+    tovra::platform::read_file(save, r.sav);
+    return r;
+  }
+};
+
+}  // namespace
+
+#endif
