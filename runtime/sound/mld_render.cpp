@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -57,6 +60,12 @@ const WaveTables& wave_tables() {
   static const std::unique_ptr<WaveTables> tables = build_wave_tables();
   return *tables;
 }
+
+namespace {
+std::atomic<uint64_t> g_share_budget{uint64_t{48} << 20};
+}  // namespace
+
+uint64_t set_fm_share_budget(uint64_t bytes) { return g_share_budget.exchange(bytes); }
 
 PanGains pan_gains(float pan) {
   const float x = std::clamp(pan / 63.0f, 0.0f, 1.0f);
@@ -336,6 +345,7 @@ class DryMix {
       if (fm_jobs_[i].e > from_) fm_by_start_.push_back(static_cast<uint32_t>(i));
     std::stable_sort(fm_by_start_.begin(), fm_by_start_.end(),
                      [&](uint32_t a, uint32_t b) { return fm_jobs_[a].s < fm_jobs_[b].s; });
+    share_fm_samples();
     for (size_t i = 0; i < other_jobs_.size(); ++i)
       if (other_jobs_[i].e > from_) other_by_start_.push_back(static_cast<uint32_t>(i));
     std::stable_sort(other_by_start_.begin(), other_by_start_.end(),
@@ -357,19 +367,32 @@ class DryMix {
     // note's frames here into its own scratch rows, then add them in order.
     while (next_fm_ < fm_by_start_.size() && fm_jobs_[fm_by_start_[next_fm_]].s < w1) {
       const uint32_t j = fm_by_start_[next_fm_++];
-      fm_state_[j].voice = fm_.start(fm_jobs_[j]);
-      fm_state_[j].row = take_row();
+      const NoteJob& job = fm_jobs_[j];
+      FmState& fs = fm_state_[j];
+      fs.ctl.begin(channels_[job.note->channel], *job.note, job.s);
+      fs.block = UINT64_MAX;
+      if (fs.origin == j) {
+        // Synthesised here; into a buffer of the whole note when notes
+        // later in the melody share its samples.
+        fs.voice = fm_.start(job);
+        if (fs.shared >= 0)
+          shared_[static_cast<size_t>(fs.shared)].samples.reset(new float[job.e - job.s]);
+        else
+          fs.row = take_row();
+      }
       active_fm_.push_back(j);
     }
     segs_.clear();
     for (uint32_t j : active_fm_) {
+      const FmState& fs = fm_state_[j];
+      if (fs.origin != j) continue;
       const NoteJob& job = fm_jobs_[j];
       const uint64_t a = std::max(job.s, w0), b = std::min(job.e, w1);
       FmSegment sg;
-      sg.note = fm_state_[j].voice;
+      sg.note = fs.voice;
       sg.frames = b - a;
-      sg.left = row_left(fm_state_[j].row) + (a - w0);
-      sg.right = row_right(fm_state_[j].row) + (a - w0);
+      sg.out = fs.shared >= 0 ? shared_[static_cast<size_t>(fs.shared)].samples.get() + (a - job.s)
+                              : rows_[fs.row].data() + (a - w0);
       segs_.push_back(sg);
     }
     fm_.run(segs_);
@@ -377,21 +400,20 @@ class DryMix {
       const size_t w = static_cast<size_t>(w0 / kWindow);
       for (uint32_t k = step_start_[w]; k < step_start_[w + 1]; ++k) {
         const AddStep& st = steps_[k];
-        const FmState& fs = fm_state_[st.job];
         const uint64_t a = std::max({st.from, w0, from_}), b = std::min(st.from + st.count, w1);
-        const float* sl = row_left(fs.row);
-        const float* sr = row_right(fs.row);
-        for (uint64_t t = a - w0; t < b - w0; ++t) {
-          left[t] += sl[t];
-          right[t] += sr[t];
-        }
+        add_fm(st.job, a, b, w0, left, right);
       }
     }
     for (size_t k = 0; k < active_fm_.size();) {
       const uint32_t j = active_fm_[k];
       if (fm_jobs_[j].e <= w1) {
-        fm_.finish(fm_state_[j].voice);
-        free_rows_.push_back(fm_state_[j].row);
+        const FmState& fs = fm_state_[j];
+        if (fs.origin == j) {
+          fm_.finish(fs.voice);
+          if (fs.shared < 0) free_rows_.push_back(fs.row);
+        }
+        if (fs.shared >= 0 && --shared_[static_cast<size_t>(fs.shared)].users == 0)
+          shared_[static_cast<size_t>(fs.shared)].samples.reset();
         active_fm_[k] = active_fm_.back();
         active_fm_.pop_back();
       } else {
@@ -444,9 +466,98 @@ class DryMix {
 
  private:
   struct FmState {
+    uint32_t origin = 0;  // the note whose samples this one plays (itself, or an earlier one)
+    int32_t shared = -1;  // its entry in shared_, if any
     size_t voice = 0;
     size_t row = 0;
+    float gain = 0;
+    Controllers ctl;  // volume and pan as the mix applies them
+    uint64_t block = 0;
   };
+  // The samples of a note that later notes repeat, kept until the last of
+  // them ends.
+  struct Shared {
+    std::unique_ptr<float[]> samples;
+    uint32_t users = 0;
+  };
+
+  // Notes with the same carrier samples as an earlier one take them from it
+  // instead of being synthesised again, as long as the buffers kept for them
+  // stay within a budget.
+  void share_fm_samples() {
+    const uint64_t budget = g_share_budget.load();  // bytes kept at once, about
+    std::unordered_map<std::string, uint32_t> first;
+    std::vector<uint32_t> group_size(fm_jobs_.size(), 0);
+    for (uint32_t j : fm_by_start_) {
+      const NoteJob& job = fm_jobs_[j];
+      FmState& fs = fm_state_[j];
+      fs.gain = fm_out_gain(job);
+      auto [it, fresh] = first.try_emplace(fm_sound_key(job, channels_[job.note->channel]), j);
+      fs.origin = it->second;
+      ++group_size[it->second];
+    }
+    // Budget: a buffer lives from its note's start to the end of its last
+    // repeat (repeats have the same length, so the last to start ends last).
+    std::vector<uint64_t> last_end(fm_jobs_.size(), 0);
+    for (uint32_t j : fm_by_start_) last_end[fm_state_[j].origin] = fm_jobs_[j].e;
+    std::vector<std::pair<uint64_t, uint64_t>> live;  // (end, bytes), a min-heap by end
+    auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
+    uint64_t bytes = 0;
+    for (uint32_t j : fm_by_start_) {
+      FmState& fs = fm_state_[j];
+      if (fs.origin == j) {
+        const NoteJob& job = fm_jobs_[j];
+        while (!live.empty() && live.front().first <= job.s) {
+          bytes -= live.front().second;
+          std::pop_heap(live.begin(), live.end(), later);
+          live.pop_back();
+        }
+        const uint64_t need = (job.e - job.s) * sizeof(float);
+        if (group_size[j] > 1 && bytes + need <= budget) {
+          fs.shared = static_cast<int32_t>(shared_.size());
+          shared_.emplace_back();
+          bytes += need;
+          live.emplace_back(last_end[j], need);
+          std::push_heap(live.begin(), live.end(), later);
+        }
+      } else if (fm_state_[fs.origin].shared < 0) {
+        fs.origin = j;  // no buffer kept: synthesised on its own
+      }
+      if (fs.shared < 0 && fs.origin != j) fs.shared = fm_state_[fs.origin].shared;
+      if (fs.shared >= 0) ++shared_[static_cast<size_t>(fs.shared)].users;
+    }
+  }
+
+  // Adds note j's frames [a, b) to the mix (element 0 is frame w0): its
+  // carrier times its gain, volume and pan, which the channel's controllers
+  // set every 16 frames from the note's start.
+  void add_fm(uint32_t j, uint64_t a, uint64_t b, uint64_t w0, float* left, float* right) {
+    FmState& fs = fm_state_[j];
+    const NoteJob& job = fm_jobs_[j];
+    const float* u = fs.shared >= 0 ? shared_[static_cast<size_t>(fs.shared)].samples.get() + (a - job.s)
+                                    : rows_[fs.row].data() + (a - w0);
+    const float g = fs.gain;
+    for (uint64_t t = a; t < b;) {
+      const uint64_t blk = (t - job.s) / 16;
+      if (blk != fs.block) {
+        fs.block = blk;
+        fs.ctl.update(job.s + 16 * blk);
+      }
+      const float vol = fs.ctl.volume, pl = fs.ctl.pan.left, pr = fs.ctl.pan.right;
+      const uint64_t end = std::min(b, job.s + 16 * (blk + 1));
+      float* l = left + (t - w0);
+      float* r = right + (t - w0);
+      const uint64_t n = end - t;
+      for (uint64_t i = 0; i < n; ++i) {
+        const float v = u[i] * g * vol;
+        l[i] += v * pl;
+        r[i] += v * pr;
+      }
+      u += n;
+      t = end;
+    }
+  }
+
   struct OtherNote {
     uint32_t job;
     DrumVoice drum;
@@ -458,11 +569,9 @@ class DryMix {
       free_rows_.pop_back();
       return r;
     }
-    rows_.emplace_back(2 * kWindow);
+    rows_.emplace_back(kWindow);
     return rows_.size() - 1;
   }
-  float* row_left(size_t r) { return rows_[r].data(); }
-  float* row_right(size_t r) { return rows_[r].data() + kWindow; }
 
   const MldScore& sc_;
   uint64_t frames_;
@@ -481,6 +590,7 @@ class DryMix {
   std::vector<FmSegment> segs_;
   std::vector<std::vector<float>> rows_;
   std::vector<size_t> free_rows_;
+  std::vector<Shared> shared_;
   std::vector<float> skip_l_, skip_r_;
   std::vector<AdpcmSpan> adpcm_;
 };

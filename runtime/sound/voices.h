@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/sound/mld.h"
@@ -107,6 +108,12 @@ VoicePatch voice_patch(int32_t program);
 
 // Noise steps a note takes from the shared generator.
 uint64_t fm_noise_steps(const NoteJob& job);
+// The gain the mix applies to an FM note's carrier.
+float fm_out_gain(const NoteJob& job);
+// Everything an FM note's carrier samples depend on, as bytes: two notes with
+// the same key have the same samples, wherever they start. (Gain, volume and
+// pan are applied later and are not part of it.)
+std::string fm_sound_key(const NoteJob& job, const ChannelFrames& ch);
 
 struct ChunkOut;
 
@@ -136,12 +143,13 @@ class Pow2Cache {
   std::unique_ptr<Entry[]> entries_;
 };
 
-// The next `frames` frames of a started FM note, written to left/right.
+// The next `frames` frames of a started FM note, written to out: the
+// carrier under its envelope, which the mix scales by the note's gain and
+// its channel's volume and pan.
 struct FmSegment {
   size_t note = 0;
   uint64_t frames = 0;
-  float* left = nullptr;
-  float* right = nullptr;
+  float* out = nullptr;
 };
 
 // FM notes in progress. Each note's frames are rendered in order across
@@ -170,6 +178,9 @@ class FmVoices {
 // Lets the FM lanes use the processor's vector unit when it has AVX2 (the
 // default); both paths give the same samples. Returns whether it is used.
 bool set_fm_vector_path(bool allowed);
+// Bytes of FM samples a render may keep for notes that repeat an earlier
+// note's samples (0: every note synthesised); returns the previous value.
+uint64_t set_fm_share_budget(uint64_t bytes);
 
 // A drum or effect note in progress; run adds its frames [t, until) to the
 // buffers, whose first element is frame `base`.
