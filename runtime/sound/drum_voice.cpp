@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "runtime/sound/voices.h"
 
@@ -56,181 +57,272 @@ double tom_base(int note) {
 
 }  // namespace
 
-void DrumVoice::start(const RenderContext&, const NoteJob& job) {
+// A hit's sound is its key's tone, the same for every hit of the key (the
+// phases and decays start alike each time), and the noise, which goes on
+// from where the shared generator stood. Each tone frame is two values
+// (a, b) that the key's mix combines with the noise.
+struct DrumTones::Tone {
+  std::vector<float> a, b;
+  float E = 1, Pe = 1, Me = 1;
+  double p1 = 0, p2 = 0, p3 = 0;
+};
+
+DrumTones::DrumTones() = default;
+DrumTones::~DrumTones() = default;
+
+DrumTones::View DrumTones::get(int nn, uint64_t n) {
+  std::unique_ptr<Tone>& slot = tones_[nn];
+  if (!slot) slot = std::make_unique<Tone>();
+  Tone& T = *slot;
+  uint64_t m = T.a.size();
+  if (m < n) {
+    T.a.resize(n);
+    T.b.resize(n);
+    const WaveTables& W = wave_tables();
+    const float* W0 = W.w[0];
+    const float* W2 = W.w[2];
+    const float* W3 = W.w[3];
+    const float* W6 = W.w[6];
+    const float k = kInvRate;
+    const DrumRates rates = drum_rates(nn);
+    const float fA = std::exp(rates.a * -k), fB = std::exp(rates.b * -k), fC = std::exp(rates.c * -k);
+    float E = T.E, Pe = T.Pe, Me = T.Me;
+    double p1 = T.p1, p2 = T.p2, p3 = T.p3;
+    float* a = T.a.data();
+    float* b = T.b.data();
+    auto frames = [&](auto tone) {
+      for (; m < n; ++m) {
+        const float tau = static_cast<float>(m) * k;
+        tone(tau, a[m], b[m]);
+        Pe *= fB;
+        E *= fA;
+        Me *= fC;
+      }
+    };
+    switch (nn) {
+      case 35:
+      case 36:
+        frames([&](float, float& A, float&) {
+          const double F = Pe * 138.0f + 47.0f;
+          p1 += F * k;
+          p2 += F * 2.4 * k;
+          A = E * wave(W6, Me * 0.32f * wave(W0, p2) + p1) * 1.75f;
+        });
+        break;
+      case 37:
+        frames([&](float, float& A, float& B) {
+          p1 += 0.009863945397228235;
+          p2 += 0.02743764121987624;
+          A = wave(W6, wave(W3, p2) * 0.35f * E + p1) * 0.85f;
+          B = E;
+        });
+        break;
+      case 38:
+      case 40: {
+        const float base_hz = nn == 38 ? 184.0f : 205.0f;
+        frames([&](float, float& A, float& B) {
+          const double F = Me * 75.0f + base_hz;
+          p1 += F * k;
+          p2 += F * 1.58 * k;
+          A = Pe;
+          B = E * wave(W6, wave(W0, p2) * 0.25f * E + p1) * 0.72f;
+        });
+        break;
+      }
+      case 39:
+        frames([&](float tau, float& A, float&) {
+          float v;
+          if (tau < 0.011f)
+            v = 1.0f - tau * 65.0f;
+          else if (tau < 0.022f)
+            v = 1.0f - (tau - 0.011f) * 65.0f;
+          else
+            v = E * 0.88f;
+          A = std::max(v, 0.0f);
+        });
+        break;
+      case 42:
+      case 44:
+      case 46:
+        frames([&](float, float& A, float& B) {
+          p1 += 0.01151927416503895;
+          p2 += 0.018571428230643505;
+          p3 += 0.03371882024293882;
+          const float x = wave(W6, wave(W3, p2 * 1.351) * 0.38f + p1 + wave(W2, p3) * 0.28f);
+          A = x * 0.42f;
+          B = E;
+        });
+        break;
+      case 49:
+      case 52:
+      case 55:
+      case 57:
+        frames([&](float, float& A, float& B) {
+          p1 += 0.010476190283952747;
+          p2 += 0.022176870341354515;
+          p3 += 0.03832199476164533;
+          const float x = wave(W6, wave(W2, p2) * 0.52f + wave(W3, p3) * 0.36f + p1);
+          A = x * 0.48f;
+          B = E;
+        });
+        break;
+      case 51:
+      case 59:
+        frames([&](float, float& A, float& B) {
+          p1 += 0.01331065735212178;
+          p2 += 1602.0 * k;
+          A = wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.58f;
+          B = Pe;
+        });
+        break;
+      case 53:
+        frames([&](float, float& A, float& B) {
+          p1 += 0.019954648159909993;
+          p2 += 2402.0 * k;
+          A = wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.82f;
+          B = Pe;
+        });
+        break;
+      case 54:
+        frames([&](float tau, float& A, float& B) {
+          B = tau < 0.015f ? 1.0f - tau * 45.0f : E * 0.85f;
+          p1 += 0.0600907018451835;
+          p2 += 0.12426303626853041;
+          A = wave(W6, wave(W0, p2) * 0.4f + p1) * 0.55f;
+        });
+        break;
+      case 62:
+        frames([&](float, float& A, float&) {
+          const double F = Pe * 45.0f + 295.0f;
+          p2 += F * 2.15 * k;
+          p1 += F * k;
+          A = E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.25f;
+        });
+        break;
+      case 67:
+        frames([&](float, float& A, float&) {
+          p2 += 0.022380317049639414;
+          p1 += 0.01582766410865588;
+          A = E * wave(W6, 0.32f * wave(W0, p2) + p1) * 1.25f;
+        });
+        break;
+      case 69:
+      case 70:
+        frames([&](float tau, float& A, float&) { A = std::min(tau * 140.0f, 1.0f) * E; });
+        break;
+      case 79:
+        frames([&](float tau, float& A, float&) {
+          const double F = wave(W6, tau * 6.0) * 180.0f + 740.0f;
+          p1 += F * k;
+          p2 += F * 2.0 * k;
+          A = std::min(tau * 80.0f, 1.0f) * E * wave(W6, wave(W0, p2) * 0.22f + p1) * 1.05f;
+        });
+        break;
+      default: {
+        const double tom = tom_base(nn);
+        frames([&](float, float& A, float&) {
+          const double F = (Pe * 0.48f + 1.0f) * tom;
+          p1 += F * k;
+          p2 += F * 1.62 * k;
+          A = E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.45f;
+        });
+        break;
+      }
+    }
+    T.E = E;
+    T.Pe = Pe;
+    T.Me = Me;
+    T.p1 = p1;
+    T.p2 = p2;
+    T.p3 = p3;
+  }
+  return {T.a.data(), T.b.data()};
+}
+
+void DrumVoice::start(const RenderContext& rc, const NoteJob& job) {
   begin(job);
-  E_ = Pe_ = Me_ = 1;
-  p3_ = 0;
+  tones_ = rc.drums;
 }
 
 void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
+  if (t >= until) return;
   const NoteJob& job = job_;
-  const MldNote& note = *job.note;
+  const int nn = job.note->note;
+  const DrumTones::View tone = tones_->get(nn, until - job.s);
+  const float* A = tone.a;
+  const float* B = tone.b;
+  const float g = static_cast<float>(job.note->volume) / 63.0f * job.gain;
+  const PanGains pan = pan_gains(static_cast<float>(drum_pan(nn)));
   Noise noise;
   noise.state = noise_state_;
-  const WaveTables& W = wave_tables();
-  const float* W0 = W.w[0];
-  const float* W2 = W.w[2];
-  const float* W3 = W.w[3];
-  const float* W6 = W.w[6];
-  const float k = kInvRate;
-  const int nn = note.note;
-
-  const float g = static_cast<float>(note.volume) / 63.0f * job.gain;
-  const PanGains pan = pan_gains(static_cast<float>(drum_pan(nn)));
-  const DrumRates rates = drum_rates(nn);
-  const float fA = std::exp(rates.a * -k), fB = std::exp(rates.b * -k), fC = std::exp(rates.c * -k);
-  float E = E_, Pe = Pe_, Me = Me_;
-  double p1 = p1_, p2 = p2_, p3 = p3_;
   float z0 = z0_, l = l_;
-  const double tom = tom_base(nn);
 
-  // The key is fixed for the note, so each key's sound gets a frame loop of
-  // its own, without the choice in every frame.
-  auto frames = [&](auto sound) {
+  // Keys whose sound is the tone alone need no noise.
+  auto tonal = [&] {
     for (; t < until; ++t) {
+      const float S = A[t - job.s];
+      left[t - base] += S * g * pan.left;
+      right[t - base] += S * g * pan.right;
+    }
+  };
+  // h: the noise's step; D: the noise through a low-pass, less some of it.
+  auto noisy = [&](auto with_d, auto sound) {
+    for (; t < until; ++t) {
+      const uint64_t m = t - job.s;
       const float z = noise.step();
       const float h = z - z0;
       z0 = z;
-      l += (z - l) * 0.24f;
-      const float tau = static_cast<float>(t - job.s) * k;
-      const float D = l - z * 0.35f;
-      const float S = sound(h, tau, D);
+      float D = 0;
+      if constexpr (decltype(with_d)::value) {
+        l += (z - l) * 0.24f;
+        D = l - z * 0.35f;
+      }
+      const float S = sound(A[m], B[m], h, D);
       left[t - base] += S * g * pan.left;
       right[t - base] += S * g * pan.right;
-      Pe *= fB;
-      E *= fA;
-      Me *= fC;
     }
   };
+  using with_d = std::true_type;
+  using without_d = std::false_type;
   switch (nn) {
-    case 35:
-    case 36:
-      frames([&](float, float, float) -> float {
-        const double F = Pe * 138.0f + 47.0f;
-        p1 += F * k;
-        p2 += F * 2.4 * k;
-        return E * wave(W6, Me * 0.32f * wave(W0, p2) + p1) * 1.75f;
-      });
-      break;
     case 37:
-      frames([&](float h, float, float) -> float {
-        p1 += 0.009863945397228235;
-        p2 += 0.02743764121987624;
-        return (wave(W6, wave(W3, p2) * 0.35f * E + p1) * 0.85f + h * 0.25f) * E * 1.35f;
-      });
+      noisy(without_d{}, [](float a, float E, float h, float) { return (a + h * 0.25f) * E * 1.35f; });
       break;
     case 38:
-    case 40: {
-      const float base_hz = nn == 38 ? 184.0f : 205.0f;
-      frames([&](float h, float, float D) -> float {
-        const double F = Me * 75.0f + base_hz;
-        p1 += F * k;
-        p2 += F * 1.58 * k;
-        return ((h * 0.35f + D * 0.65f) * Pe * 0.92f + E * wave(W6, wave(W0, p2) * 0.25f * E + p1) * 0.72f) * 1.35f;
-      });
+    case 40:
+      noisy(with_d{}, [](float Pe, float b, float h, float D) { return ((h * 0.35f + D * 0.65f) * Pe * 0.92f + b) * 1.35f; });
       break;
-    }
     case 39:
-      frames([&](float, float tau, float D) -> float {
-        float v;
-        if (tau < 0.011f)
-          v = 1.0f - tau * 65.0f;
-        else if (tau < 0.022f)
-          v = 1.0f - (tau - 0.011f) * 65.0f;
-        else
-          v = E * 0.88f;
-        return std::max(v, 0.0f) * D * 1.45f;
-      });
+      noisy(with_d{}, [](float v, float, float, float D) { return v * D * 1.45f; });
       break;
     case 42:
     case 44:
     case 46:
-      frames([&](float h, float, float) -> float {
-        p1 += 0.01151927416503895;
-        p2 += 0.018571428230643505;
-        p3 += 0.03371882024293882;
-        const float x = wave(W6, wave(W3, p2 * 1.351) * 0.38f + p1 + wave(W2, p3) * 0.28f);
-        return (h * 0.58f * 0.7f + x * 0.42f) * E * 0.92f;
-      });
+      noisy(without_d{}, [](float x, float E, float h, float) { return (h * 0.58f * 0.7f + x) * E * 0.92f; });
       break;
     case 49:
     case 52:
     case 55:
     case 57:
-      frames([&](float h, float, float D) -> float {
-        p1 += 0.010476190283952747;
-        p2 += 0.022176870341354515;
-        p3 += 0.03832199476164533;
-        const float x = wave(W6, wave(W2, p2) * 0.52f + wave(W3, p3) * 0.36f + p1);
-        return ((D * 0.4f + h * 0.6f) * 0.52f + x * 0.48f) * E * 0.95f;
-      });
+      noisy(with_d{}, [](float x, float E, float h, float D) { return ((D * 0.4f + h * 0.6f) * 0.52f + x) * E * 0.95f; });
       break;
     case 51:
     case 59:
-      frames([&](float h, float, float) -> float {
-        p1 += 0.01331065735212178;
-        p2 += 1602.0 * k;
-        return wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.58f + h * Pe * 0.32f;
-      });
-      break;
     case 53:
-      frames([&](float h, float, float) -> float {
-        p1 += 0.019954648159909993;
-        p2 += 2402.0 * k;
-        return wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.82f + h * Pe * 0.32f;
-      });
+      noisy(without_d{}, [](float a, float Pe, float h, float) { return a + h * Pe * 0.32f; });
       break;
     case 54:
-      frames([&](float h, float tau, float) -> float {
-        const float v = tau < 0.015f ? 1.0f - tau * 45.0f : E * 0.85f;
-        p1 += 0.0600907018451835;
-        p2 += 0.12426303626853041;
-        return (h * 0.45f * 0.7f + wave(W6, wave(W0, p2) * 0.4f + p1) * 0.55f) * v * 0.92f;
-      });
-      break;
-    case 62:
-      frames([&](float, float, float) -> float {
-        const double F = Pe * 45.0f + 295.0f;
-        p2 += F * 2.15 * k;
-        p1 += F * k;
-        return E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.25f;
-      });
-      break;
-    case 67:
-      frames([&](float, float, float) -> float {
-        p2 += 0.022380317049639414;
-        p1 += 0.01582766410865588;
-        return E * wave(W6, 0.32f * wave(W0, p2) + p1) * 1.25f;
-      });
+      noisy(without_d{}, [](float x, float v, float h, float) { return (h * 0.45f * 0.7f + x) * v * 0.92f; });
       break;
     case 69:
     case 70:
-      frames([&](float h, float tau, float) -> float { return std::min(tau * 140.0f, 1.0f) * E * h * 0.85f; });
-      break;
-    case 79:
-      frames([&](float, float tau, float) -> float {
-        const double F = wave(W6, tau * 6.0) * 180.0f + 740.0f;
-        p1 += F * k;
-        p2 += F * 2.0 * k;
-        return std::min(tau * 80.0f, 1.0f) * E * wave(W6, wave(W0, p2) * 0.22f + p1) * 1.05f;
-      });
+      noisy(without_d{}, [](float a, float, float h, float) { return a * h * 0.85f; });
       break;
     default:
-      frames([&](float, float, float) -> float {
-        const double F = (Pe * 0.48f + 1.0f) * tom;
-        p1 += F * k;
-        p2 += F * 1.62 * k;
-        return E * wave(W6, Me * 0.24f * wave(W0, p2) + p1) * 1.45f;
-      });
+      tonal();
       break;
   }
   noise_state_ = noise.state;
-  E_ = E;
-  Pe_ = Pe;
-  Me_ = Me;
-  p1_ = p1;
-  p2_ = p2;
-  p3_ = p3;
   z0_ = z0;
   l_ = l;
 }

@@ -323,6 +323,7 @@ class DryMix {
     }
     rc_.frames = frames_;
     rc_.channels = channels_.data();
+    rc_.drums = &drum_tones_;
     ScoreJobs jobs = score_jobs(sc, frames_);
     fm_jobs_ = std::move(jobs.fm);
     other_jobs_ = std::move(jobs.other);
@@ -577,6 +578,7 @@ class DryMix {
   uint64_t frames_;
   uint64_t from_;
   std::vector<ChannelFrames> channels_;
+  DrumTones drum_tones_;
   RenderContext rc_;
   FmVoices fm_;
   std::vector<NoteJob> fm_jobs_, other_jobs_;

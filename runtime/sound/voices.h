@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/sound/mld.h"
@@ -77,11 +78,34 @@ struct Controllers {
   uint64_t next_ = 0;  // frame of the first point not yet applied
 };
 
+class DrumTones;
+
 struct RenderContext {
   float* left = nullptr;
   float* right = nullptr;
   uint64_t frames = 0;
   const ChannelFrames* channels = nullptr;  // 16
+  DrumTones* drums = nullptr;
+};
+
+// The part of each drum key's sound that every hit plays alike, frame by
+// frame from the hit's start; computed once per render, as far as needed.
+class DrumTones {
+ public:
+  DrumTones();
+  ~DrumTones();
+  DrumTones(const DrumTones&) = delete;
+  DrumTones& operator=(const DrumTones&) = delete;
+  struct View {
+    const float* a;
+    const float* b;
+  };
+  // Frames [0, n) of the key's tone; valid until the next call.
+  View get(int key, uint64_t n);
+
+ private:
+  struct Tone;
+  std::unordered_map<int, std::unique_ptr<Tone>> tones_;
 };
 
 // One note to render: its frames s..e-1 (r is the release frame), its gain,
@@ -208,8 +232,7 @@ class DrumVoice : public NoiseVoice {
   void run(uint64_t until, float* left, float* right, uint64_t base);
 
  private:
-  float E_ = 1, Pe_ = 1, Me_ = 1;
-  double p3_ = 0;
+  DrumTones* tones_ = nullptr;
 };
 
 class EffectVoice : public NoiseVoice {
