@@ -646,7 +646,6 @@ std::string fm_sound_key(const NoteJob& job, const ChannelFrames& ch) {
   put(n.note);
   put(n.velocity);
   put(job.r - job.s);
-  put(job.e - job.s);
   if (fm_noise_steps(job) > 0) put(job.noise);
   // Bend and modulation as FmVoice::block sees them: the values at the
   // start, then the new values at each block a point falls into.

@@ -306,6 +306,32 @@ ScoreJobs score_jobs(const MldScore& sc, uint64_t frames) {
   return out;
 }
 
+// l += u × gain × volume × pan left, r likewise: an FM note's samples into
+// the mix, the products in that order.
+[[gnu::always_inline]] inline void scale_add_loop(const float* u, uint64_t n, float g, float vol, PanGains pan, float* l, float* r) {
+  for (uint64_t i = 0; i < n; ++i) {
+    const float v = u[i] * g * vol;
+    l[i] += v * pan.left;
+    r[i] += v * pan.right;
+  }
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void scale_add_avx2(const float* u, uint64_t n, float g, float vol, PanGains pan, float* l,
+                                            float* r) {
+  scale_add_loop(u, n, g, vol, pan, l, r);
+}
+#endif
+void scale_add(const float* u, uint64_t n, float g, float vol, PanGains pan, float* l, float* r) {
+#if defined(__x86_64__)
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  if (avx2) return scale_add_avx2(u, n, g, vol, pan, l, r);
+#endif
+  scale_add_loop(u, n, g, vol, pan, l, r);
+}
+
 // The dry mix (every note and the ADPCM, before the room effect) window by
 // window in frame order. With `from` set, only notes still sounding at that
 // frame are rendered, and only frames from it on are mixed.
@@ -371,7 +397,7 @@ class DryMix {
       const NoteJob& job = fm_jobs_[j];
       FmState& fs = fm_state_[j];
       fs.ctl.begin(channels_[job.note->channel], *job.note, job.s);
-      fs.block = UINT64_MAX;
+      fs.until = 0;
       if (fs.origin == j) {
         // Synthesised here; into a buffer of the whole note when notes
         // later in the melody share its samples.
@@ -473,7 +499,7 @@ class DryMix {
     size_t row = 0;
     float gain = 0;
     Controllers ctl;  // volume and pan as the mix applies them
-    uint64_t block = 0;
+    uint64_t until = 0;  // frame up to which ctl's values hold
   };
   // The samples of a note that later notes repeat, kept until the last of
   // them ends.
@@ -494,13 +520,18 @@ class DryMix {
       FmState& fs = fm_state_[j];
       fs.gain = fm_out_gain(job);
       auto [it, fresh] = first.try_emplace(fm_sound_key(job, channels_[job.note->channel]), j);
+      // A note cut short by the melody's end plays the start of a longer
+      // one; a longer one gets samples of its own and serves those after it.
+      const NoteJob& o = fm_jobs_[it->second];
+      if (job.e - job.s > o.e - o.s) it->second = j;
       fs.origin = it->second;
       ++group_size[it->second];
     }
     // Budget: a buffer lives from its note's start to the end of its last
-    // repeat (repeats have the same length, so the last to start ends last).
+    // repeat.
     std::vector<uint64_t> last_end(fm_jobs_.size(), 0);
-    for (uint32_t j : fm_by_start_) last_end[fm_state_[j].origin] = fm_jobs_[j].e;
+    for (uint32_t j : fm_by_start_)
+      last_end[fm_state_[j].origin] = std::max(last_end[fm_state_[j].origin], fm_jobs_[j].e);
     std::vector<std::pair<uint64_t, uint64_t>> live;  // (end, bytes), a min-heap by end
     auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
     uint64_t bytes = 0;
@@ -537,24 +568,17 @@ class DryMix {
     const NoteJob& job = fm_jobs_[j];
     const float* u = fs.shared >= 0 ? shared_[static_cast<size_t>(fs.shared)].samples.get() + (a - job.s)
                                     : rows_[fs.row].data() + (a - w0);
-    const float g = fs.gain;
     for (uint64_t t = a; t < b;) {
-      const uint64_t blk = (t - job.s) / 16;
-      if (blk != fs.block) {
-        fs.block = blk;
-        fs.ctl.update(job.s + 16 * blk);
+      if (t >= fs.until) {
+        fs.ctl.update(job.s + (t - job.s) / 16 * 16);
+        // The values hold until the first block start at or after the
+        // controllers' next point.
+        const uint64_t next = fs.ctl.next();
+        fs.until = next == UINT64_MAX ? UINT64_MAX : job.s + (next - job.s + 15) / 16 * 16;
       }
-      const float vol = fs.ctl.volume, pl = fs.ctl.pan.left, pr = fs.ctl.pan.right;
-      const uint64_t end = std::min(b, job.s + 16 * (blk + 1));
-      float* l = left + (t - w0);
-      float* r = right + (t - w0);
-      const uint64_t n = end - t;
-      for (uint64_t i = 0; i < n; ++i) {
-        const float v = u[i] * g * vol;
-        l[i] += v * pl;
-        r[i] += v * pr;
-      }
-      u += n;
+      const uint64_t end = std::min(b, fs.until);
+      scale_add(u, end - t, fs.gain, fs.ctl.volume, fs.ctl.pan, left + (t - w0), right + (t - w0));
+      u += end - t;
       t = end;
     }
   }

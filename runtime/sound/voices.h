@@ -69,6 +69,8 @@ struct Controllers {
   void update(uint64_t frame) {
     if (frame >= next_) advance(frame);
   }
+  // Frame of the first point not yet applied (UINT64_MAX: none).
+  uint64_t next() const { return next_; }
 
  private:
   void advance(uint64_t frame);
@@ -135,8 +137,8 @@ uint64_t fm_noise_steps(const NoteJob& job);
 // The gain the mix applies to an FM note's carrier.
 float fm_out_gain(const NoteJob& job);
 // Everything an FM note's carrier samples depend on, as bytes: two notes with
-// the same key have the same samples, wherever they start. (Gain, volume and
-// pan are applied later and are not part of it.)
+// the same key have the same samples, wherever they start, over the frames
+// both have. (Gain, volume and pan are applied later and are not part of it.)
 std::string fm_sound_key(const NoteJob& job, const ChannelFrames& ch);
 
 struct ChunkOut;
