@@ -253,8 +253,11 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
   const float* B = tone.b;
   const float g = static_cast<float>(job.note->volume) / 63.0f * job.gain;
   const PanGains pan = pan_gains(static_cast<float>(drum_pan(nn)));
-  Noise noise;
-  noise.state = noise_state_;
+  // The noise values are read off the generator's cycle: frame m of the hit
+  // takes the step from position noise_at + m.
+  const NoiseCycle& cycle = noise_cycle();
+  const float* Z = cycle.values.data();
+  const uint64_t period = cycle.values.size();
   float z0 = z0_, l = l_;
 
   // Keys whose sound is the tone alone need no noise.
@@ -266,20 +269,40 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
     }
   };
   // h: the noise's step; D: the noise through a low-pass, less some of it.
+  // Runs up to the cycle's wrap, so that each frame's value is z[i].
   auto noisy = [&](auto with_d, auto sound) {
-    for (; t < until; ++t) {
-      const uint64_t m = t - job.s;
-      const float z = noise.step();
-      const float h = z - z0;
-      z0 = z;
-      float D = 0;
+    while (t < until) {
+      const uint64_t m0 = t - job.s;
+      const uint64_t at = (job.noise_at + m0) % period;
+      const uint64_t n = std::min(until - t, period - at);
+      const float* z = Z + at;
+      const float* a = A + m0;
+      const float* b = B + m0;
+      float* lo = left + (t - base);
+      float* ro = right + (t - base);
       if constexpr (decltype(with_d)::value) {
-        l += (z - l) * 0.24f;
-        D = l - z * 0.35f;
+        for (uint64_t i = 0; i < n; ++i) {
+          const float h = z[i] - z0;
+          z0 = z[i];
+          l += (z[i] - l) * 0.24f;
+          const float D = l - z[i] * 0.35f;
+          const float S = sound(a[i], b[i], h, D);
+          lo[i] += S * g * pan.left;
+          ro[i] += S * g * pan.right;
+        }
+      } else {
+        // No filter: every frame stands on its own, and the loop vectorises.
+        const float S0 = sound(a[0], b[0], z[0] - z0, 0.0f);
+        lo[0] += S0 * g * pan.left;
+        ro[0] += S0 * g * pan.right;
+        for (uint64_t i = 1; i < n; ++i) {
+          const float S = sound(a[i], b[i], z[i] - z[i - 1], 0.0f);
+          lo[i] += S * g * pan.left;
+          ro[i] += S * g * pan.right;
+        }
+        z0 = z[n - 1];
       }
-      const float S = sound(A[m], B[m], h, D);
-      left[t - base] += S * g * pan.left;
-      right[t - base] += S * g * pan.right;
+      t += n;
     }
   };
   using with_d = std::true_type;
@@ -322,7 +345,6 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
       tonal();
       break;
   }
-  noise_state_ = noise.state;
   z0_ = z0;
   l_ = l;
 }

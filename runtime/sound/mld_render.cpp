@@ -200,27 +200,23 @@ void place_adpcm(const std::vector<int16_t>& a, const std::vector<AdpcmSpan>& sp
   }
 }
 
-// Every state of the noise generator in order from its seed: the register
-// has a period of at most 65,535, so any note's starting state is a lookup.
-struct NoiseCycle {
-  std::vector<uint32_t> states;
-};
+}  // namespace
 
-const NoiseCycle& noise_cycle() {
+// The register has a period of at most 65,535, so any note's starting state
+// is a lookup.
+const NoiseCycle& synth::noise_cycle() {
   static const NoiseCycle cycle = [] {
     NoiseCycle c;
     Noise n;
     n.state = 44257;
     do {
       c.states.push_back(n.state);
-      n.step();
+      c.values.push_back(n.step());
     } while (n.state != 44257 && c.states.size() < 70000);
     return c;
   }();
   return cycle;
 }
-
-}  // namespace
 
 namespace {
 
@@ -293,6 +289,7 @@ ScoreJobs score_jobs(const MldScore& sc, uint64_t frames) {
     job.gain = (static_cast<float>(n.velocity) / 63.0f * 0.78f + 0.22f) * master;
     if (job.gain <= 0.0005f) continue;
     job.noise = cycle.states[noise_pos];
+    job.noise_at = static_cast<uint32_t>(noise_pos);
     uint64_t steps;
     if (!n.drum && n.program < 118) {
       steps = fm_noise_steps(job);

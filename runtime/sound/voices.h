@@ -39,6 +39,14 @@ struct Noise {
   }
 };
 
+// Every state of the noise generator in order from its seed, and the value
+// each step from it returns.
+struct NoiseCycle {
+  std::vector<uint32_t> states;
+  std::vector<float> values;  // values[i]: step() from states[i]
+};
+const NoiseCycle& noise_cycle();
+
 struct PanGains {
   float left = 0;
   float right = 0;
@@ -118,6 +126,7 @@ struct NoteJob {
   uint64_t s = 0, r = 0, e = 0;
   float gain = 0;
   uint32_t noise = 0;
+  uint32_t noise_at = 0;  // position of `noise` on the noise cycle
 };
 
 struct VoicePatch {
