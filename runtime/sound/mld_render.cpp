@@ -62,7 +62,7 @@ const WaveTables& wave_tables() {
 }
 
 namespace {
-std::atomic<uint64_t> g_share_budget{uint64_t{48} << 20};
+std::atomic<uint64_t> g_share_budget{uint64_t{64} << 20};
 }  // namespace
 
 uint64_t set_fm_share_budget(uint64_t bytes) { return g_share_budget.exchange(bytes); }
@@ -221,6 +221,8 @@ const NoiseCycle& synth::noise_cycle() {
 namespace {
 
 constexpr uint64_t kWindow = 2048;
+// How far ahead of the mix FM notes kept whole are synthesised.
+constexpr uint64_t kAhead = 16 * kWindow;
 
 // One FM note's additions to the buffers in the order the renderer makes
 // them: the frames [from, from + count) of note `job`. Float sums depend on
@@ -369,7 +371,7 @@ class DryMix {
       if (fm_jobs_[i].e > from_) fm_by_start_.push_back(static_cast<uint32_t>(i));
     std::stable_sort(fm_by_start_.begin(), fm_by_start_.end(),
                      [&](uint32_t a, uint32_t b) { return fm_jobs_[a].s < fm_jobs_[b].s; });
-    share_fm_samples();
+    plan_fm();
     for (size_t i = 0; i < other_jobs_.size(); ++i)
       if (other_jobs_[i].e > from_) other_by_start_.push_back(static_cast<uint32_t>(i));
     std::stable_sort(other_by_start_.begin(), other_by_start_.end(),
@@ -387,39 +389,57 @@ class DryMix {
     std::fill(left, left + n, 0.0f);
     std::fill(right, right + n, 0.0f);
     const bool mixed = w1 > from_;
-    // FM notes: start those beginning in the window, render each sounding
-    // note's frames here into its own scratch rows, then add them in order.
+    // FM notes. Those kept whole are synthesised ahead, a batch at a time,
+    // so that the lanes stay busy across notes of different lengths; the
+    // others a window at a time into rows. Then the window's frames of
+    // every note are added in order.
+    segs_.clear();
+    batch_.clear();
+    if (next_whole_ < whole_.size() && fm_jobs_[whole_[next_whole_]].s < w1) {
+      const uint64_t horizon = w1 + kAhead;
+      while (next_whole_ < whole_.size() && fm_jobs_[whole_[next_whole_]].s < horizon) {
+        const uint32_t j = whole_[next_whole_++];
+        const NoteJob& job = fm_jobs_[j];
+        FmState& fs = fm_state_[j];
+        Shared& sh = shared_[static_cast<size_t>(fs.shared)];
+        sh.samples.reset(new float[job.e - job.s]);
+        fs.voice = fm_.start(job);
+        FmSegment sg;
+        sg.note = fs.voice;
+        sg.frames = job.e - job.s;
+        sg.out = sh.samples.get();
+        segs_.push_back(sg);
+        batch_.push_back(fs.voice);
+      }
+    }
     while (next_fm_ < fm_by_start_.size() && fm_jobs_[fm_by_start_[next_fm_]].s < w1) {
       const uint32_t j = fm_by_start_[next_fm_++];
       const NoteJob& job = fm_jobs_[j];
       FmState& fs = fm_state_[j];
       fs.ctl.begin(channels_[job.note->channel], *job.note, job.s);
       fs.until = 0;
-      if (fs.origin == j) {
-        // Synthesised here; into a buffer of the whole note when notes
-        // later in the melody share its samples.
+      if (fs.shared < 0) {
         fs.voice = fm_.start(job);
-        if (fs.shared >= 0)
-          shared_[static_cast<size_t>(fs.shared)].samples.reset(new float[job.e - job.s]);
-        else
-          fs.row = take_row();
+        fs.row = take_row();
       }
       active_fm_.push_back(j);
     }
-    segs_.clear();
     for (uint32_t j : active_fm_) {
       const FmState& fs = fm_state_[j];
-      if (fs.origin != j) continue;
+      if (fs.shared >= 0) continue;
       const NoteJob& job = fm_jobs_[j];
       const uint64_t a = std::max(job.s, w0), b = std::min(job.e, w1);
       FmSegment sg;
       sg.note = fs.voice;
       sg.frames = b - a;
-      sg.out = fs.shared >= 0 ? shared_[static_cast<size_t>(fs.shared)].samples.get() + (a - job.s)
-                              : rows_[fs.row].data() + (a - w0);
+      sg.out = rows_[fs.row].data() + (a - w0);
       segs_.push_back(sg);
     }
+    // Longest first, so that the lanes end close together.
+    std::stable_sort(segs_.begin(), segs_.end(),
+                     [](const FmSegment& x, const FmSegment& y) { return x.frames > y.frames; });
     fm_.run(segs_);
+    for (size_t v : batch_) fm_.finish(v);
     if (mixed) {
       const size_t w = static_cast<size_t>(w0 / kWindow);
       for (uint32_t k = step_start_[w]; k < step_start_[w + 1]; ++k) {
@@ -432,12 +452,12 @@ class DryMix {
       const uint32_t j = active_fm_[k];
       if (fm_jobs_[j].e <= w1) {
         const FmState& fs = fm_state_[j];
-        if (fs.origin == j) {
+        if (fs.shared < 0) {
           fm_.finish(fs.voice);
-          if (fs.shared < 0) free_rows_.push_back(fs.row);
-        }
-        if (fs.shared >= 0 && --shared_[static_cast<size_t>(fs.shared)].users == 0)
+          free_rows_.push_back(fs.row);
+        } else if (--shared_[static_cast<size_t>(fs.shared)].users == 0) {
           shared_[static_cast<size_t>(fs.shared)].samples.reset();
+        }
         active_fm_[k] = active_fm_.back();
         active_fm_.pop_back();
       } else {
@@ -491,24 +511,25 @@ class DryMix {
  private:
   struct FmState {
     uint32_t origin = 0;  // the note whose samples this one plays (itself, or an earlier one)
-    int32_t shared = -1;  // its entry in shared_, if any
+    int32_t shared = -1;  // its entry in shared_; none: synthesised a window at a time
     size_t voice = 0;
     size_t row = 0;
     float gain = 0;
     Controllers ctl;  // volume and pan as the mix applies them
     uint64_t until = 0;  // frame up to which ctl's values hold
   };
-  // The samples of a note that later notes repeat, kept until the last of
-  // them ends.
+  // A note synthesised whole, and the later notes that repeat its samples
+  // (taking them instead of being synthesised again); kept until the last
+  // of them ends.
   struct Shared {
     std::unique_ptr<float[]> samples;
     uint32_t users = 0;
   };
 
-  // Notes with the same carrier samples as an earlier one take them from it
-  // instead of being synthesised again, as long as the buffers kept for them
-  // stay within a budget.
-  void share_fm_samples() {
+  // Which notes are synthesised whole (and which of them serve later
+  // repeats), as long as the buffers kept at once stay within a budget; the
+  // others are synthesised a window at a time.
+  void plan_fm() {
     const uint64_t budget = g_share_budget.load();  // bytes kept at once, about
     std::unordered_map<std::string, uint32_t> first;
     std::vector<uint32_t> group_size(fm_jobs_.size(), 0);
@@ -524,35 +545,36 @@ class DryMix {
       fs.origin = it->second;
       ++group_size[it->second];
     }
-    // Budget: a buffer lives from its note's start to the end of its last
-    // repeat.
     std::vector<uint64_t> last_end(fm_jobs_.size(), 0);
     for (uint32_t j : fm_by_start_)
       last_end[fm_state_[j].origin] = std::max(last_end[fm_state_[j].origin], fm_jobs_[j].e);
+    // A buffer lives from its batch (up to kAhead + a window before its
+    // note starts) to the window in which its last user ends.
     std::vector<std::pair<uint64_t, uint64_t>> live;  // (end, bytes), a min-heap by end
     auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
     uint64_t bytes = 0;
     for (uint32_t j : fm_by_start_) {
       FmState& fs = fm_state_[j];
+      const NoteJob& job = fm_jobs_[j];
+      if (fs.origin != j && fm_state_[fs.origin].shared < 0) fs.origin = j;  // its twin has no buffer
       if (fs.origin == j) {
-        const NoteJob& job = fm_jobs_[j];
-        while (!live.empty() && live.front().first <= job.s) {
+        while (!live.empty() && live.front().first + kAhead + 2 * kWindow <= job.s) {
           bytes -= live.front().second;
           std::pop_heap(live.begin(), live.end(), later);
           live.pop_back();
         }
         const uint64_t need = (job.e - job.s) * sizeof(float);
-        if (group_size[j] > 1 && bytes + need <= budget) {
+        if (bytes + need <= budget) {
           fs.shared = static_cast<int32_t>(shared_.size());
           shared_.emplace_back();
+          whole_.push_back(j);
           bytes += need;
-          live.emplace_back(last_end[j], need);
+          live.emplace_back(std::max(last_end[j], job.e), need);
           std::push_heap(live.begin(), live.end(), later);
         }
-      } else if (fm_state_[fs.origin].shared < 0) {
-        fs.origin = j;  // no buffer kept: synthesised on its own
+      } else {
+        fs.shared = fm_state_[fs.origin].shared;
       }
-      if (fs.shared < 0 && fs.origin != j) fs.shared = fm_state_[fs.origin].shared;
       if (fs.shared >= 0) ++shared_[static_cast<size_t>(fs.shared)].users;
     }
   }
@@ -614,6 +636,9 @@ class DryMix {
   std::vector<std::vector<float>> rows_;
   std::vector<size_t> free_rows_;
   std::vector<Shared> shared_;
+  std::vector<uint32_t> whole_;  // notes synthesised whole, by start
+  size_t next_whole_ = 0;
+  std::vector<size_t> batch_;
   std::vector<float> skip_l_, skip_r_;
   std::vector<AdpcmSpan> adpcm_;
 };

@@ -213,8 +213,9 @@ class FmVoices {
 // Lets the FM lanes use the processor's vector unit when it has AVX2 (the
 // default); both paths give the same samples. Returns whether it is used.
 bool set_fm_vector_path(bool allowed);
-// Bytes of FM samples a render may keep for notes that repeat an earlier
-// note's samples (0: every note synthesised); returns the previous value.
+// Bytes a render may keep at once of FM notes synthesised whole, ahead of
+// the mix, and served to later notes that repeat them (0: every note
+// synthesised a window at a time); returns the previous value.
 uint64_t set_fm_share_budget(uint64_t bytes);
 
 // A drum or effect note in progress; run adds its frames [t, until) to the
