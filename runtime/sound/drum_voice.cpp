@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "runtime/sound/voices.h"
@@ -349,10 +350,34 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
   l_ = l;
 }
 
+const float* EffectCurves::exp(float c, uint64_t n) {
+  uint32_t bits;
+  std::memcpy(&bits, &c, sizeof bits);
+  std::vector<float>& v = floats_[uint64_t{bits} << 1];
+  for (uint64_t m = v.size(); m < n; ++m) v.push_back(std::exp(c * (static_cast<float>(m) * kInvRate)));
+  return v.data();
+}
+
+const float* EffectCurves::sin(float c, uint64_t n) {
+  uint32_t bits;
+  std::memcpy(&bits, &c, sizeof bits);
+  std::vector<float>& v = floats_[uint64_t{bits} << 1 | 1];
+  for (uint64_t m = v.size(); m < n; ++m) v.push_back(std::sin(c * (static_cast<float>(m) * kInvRate)));
+  return v.data();
+}
+
+const double* EffectCurves::sin110(uint64_t n) {
+  for (uint64_t m = sin110_.size(); m < n; ++m)
+    sin110_.push_back(std::sin(110.0 * static_cast<double>(static_cast<float>(m) * kInvRate)));
+  return sin110_.data();
+}
+
 void EffectVoice::start(const RenderContext& rc, const NoteJob& job) {
   begin(job);
   ctl_.begin(rc.channels[job.note->channel], *job.note, job.s);
   F_ = 0;
+  curves_ = rc.curves;
+  have_F_ = false;
 }
 
 void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
@@ -374,13 +399,45 @@ void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) 
   Controllers& ctl = ctl_;
   const double note_hz = std::pow(2.0, (note.note - 69) / 12.0) * 440.0;
   double F = F_;
+  // The envelopes and sweeps that depend on the frame alone come from the
+  // render's shared curves.
+  EffectCurves& C = *curves_;
+  const uint64_t n = until - job.s;
+  const float* e10 = nullptr;
+  const float* e14 = nullptr;
+  const float* e18 = nullptr;
+  const float* e22 = nullptr;
+  const float* e25 = nullptr;
+  const float* e32 = nullptr;
+  const float* e85 = nullptr;
+  const float* sin9 = nullptr;
+  const double* sin110 = nullptr;
+  if (G == 118) {
+    e14 = C.exp(-14.0f, n);
+    e22 = C.exp(-22.0f, n);
+    e25 = C.exp(-25.0f, n);
+  } else if (G == 122 || G == 126) {
+    sin9 = C.sin(9.0f, n);
+  } else if (G == 127) {
+    e32 = C.exp(-32.0f, n);
+    e18 = C.exp(-18.0f, n);
+    e85 = C.exp(-8.5f, n);
+  } else if (G != 119) {
+    e10 = C.exp(-10.0f, n);
+    sin110 = C.sin110(n);
+  }
+  const float e14_delta = std::exp(-14.0f * delta);
 
   for (; t < until; ++t) {
     const uint64_t m = t - job.s;
     if ((m & 15) == 0) {
       ctl.update(t);
       // Only the bend changes F, and only here.
-      F = std::pow(2.0, ctl.bend / 12.0) * note_hz;
+      if (!have_F_ || ctl.bend != bend_) {  // (a NaN bend never equals)
+        F = std::pow(2.0, ctl.bend / 12.0) * note_hz;
+        bend_ = ctl.bend;
+        have_F_ = true;
+      }
     }
     const float z = noise.step();
     const float h = z - z0;
@@ -388,11 +445,11 @@ void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) 
     const bool released = t >= job.r;
     float S;
     if (G == 118) {
-      const float a = released ? std::exp(-14.0f * delta) * std::exp(-38.0f * (tau - delta)) : std::exp(-14.0f * tau);
-      const double Fs = (std::exp(-22.0f * tau) * 1.65f + 0.42f) * F;
+      const float a = released ? e14_delta * std::exp(-38.0f * (tau - delta)) : e14[m];
+      const double Fs = (e22[m] * 1.65f + 0.42f) * F;
       p2 += Fs * 1.5 * k;
       p1 += Fs * k;
-      S = a * wave(W6, std::exp(-25.0f * tau) * 0.36f * wave(W0, p2) + p1) * 1.35f;
+      S = a * wave(W6, e25[m] * 0.36f * wave(W0, p2) + p1) * 1.35f;
     } else if (G == 119) {
       float a;
       if (released) {
@@ -406,18 +463,17 @@ void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) 
       S = (h * 0.54f * 0.72f + wave(W6, wave(W2, p2) * 0.48f + p1) * 0.46f) * a * 1.15f;
     } else if (G == 122 || G == 126) {
       const float a = released ? std::exp(-16.0f * (tau - delta)) : std::min(tau / std::max(delta * 0.25f, 0.01f), 1.0f);
-      l += ((std::sin(9.0f * tau) * 0.5f + 0.5f) * 0.18f + 0.1f) * (z - l);
+      l += ((sin9[m] * 0.5f + 0.5f) * 0.18f + 0.1f) * (z - l);
       S = (l - h * 0.3f) * a * 1.05f;
     } else if (G == 127) {
       l += (z - l) * 0.14f;
-      const double Fs = std::exp(-32.0f * tau) * 115.0f + 34.0f;
+      const double Fs = e32[m] * 115.0f + 34.0f;
       p1 += Fs * k;
       p2 += Fs * 2.1 * k;
-      S = (std::exp(-18.0f * tau) * wave(W6, wave(W2, p2) * 0.45f + p1) * 0.85f + l * std::exp(-8.5f * tau) * 1.25f) *
-          1.45f;
+      S = (e18[m] * wave(W6, wave(W2, p2) * 0.45f + p1) * 0.85f + l * e85[m] * 1.25f) * 1.45f;
     } else {
-      const float a = released ? std::exp(-35.0f * (tau - delta)) : std::exp(-10.0f * tau);
-      const double Fv = (std::sin(110.0 * static_cast<double>(tau)) * 0.35 + 1.8) * F;
+      const float a = released ? std::exp(-35.0f * (tau - delta)) : e10[m];
+      const double Fv = (sin110[m] * 0.35 + 1.8) * F;
       p1 += Fv * k;
       p2 += Fv * 2.5 * k;
       S = a * wave(W6, wave(W0, p2) * 0.32f + p1) * 1.05f;

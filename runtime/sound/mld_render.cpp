@@ -349,6 +349,7 @@ class DryMix {
     rc_.frames = frames_;
     rc_.channels = channels_.data();
     rc_.drums = &drum_tones_;
+    rc_.curves = &effect_curves_;
     ScoreJobs jobs = score_jobs(sc, frames_);
     fm_jobs_ = std::move(jobs.fm);
     other_jobs_ = std::move(jobs.other);
@@ -622,6 +623,7 @@ class DryMix {
   uint64_t from_;
   std::vector<ChannelFrames> channels_;
   DrumTones drum_tones_;
+  EffectCurves effect_curves_;
   RenderContext rc_;
   FmVoices fm_;
   std::vector<NoteJob> fm_jobs_, other_jobs_;

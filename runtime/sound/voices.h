@@ -89,6 +89,7 @@ struct Controllers {
 };
 
 class DrumTones;
+class EffectCurves;
 
 struct RenderContext {
   float* left = nullptr;
@@ -96,6 +97,22 @@ struct RenderContext {
   uint64_t frames = 0;
   const ChannelFrames* channels = nullptr;  // 16
   DrumTones* drums = nullptr;
+  EffectCurves* curves = nullptr;
+};
+
+// Functions of an effect note's frame number m alone (tau = m / 44,100 as a
+// float), shared by every note that uses them; each computed once per
+// render, as far as needed. The pointers hold until the same curve is asked
+// for again.
+class EffectCurves {
+ public:
+  const float* exp(float c, uint64_t n);  // std::exp(c × tau), frames [0, n)
+  const float* sin(float c, uint64_t n);  // std::sin(c × tau)
+  const double* sin110(uint64_t n);       // std::sin(110 × (double)tau)
+
+ private:
+  std::unordered_map<uint64_t, std::vector<float>> floats_;
+  std::vector<double> sin110_;
 };
 
 // The part of each drum key's sound that every hit plays alike, frame by
@@ -255,6 +272,9 @@ class EffectVoice : public NoiseVoice {
  private:
   Controllers ctl_;
   double F_ = 0;
+  EffectCurves* curves_ = nullptr;
+  float bend_ = 0;  // the bend F was computed for
+  bool have_F_ = false;
 };
 
 }  // namespace tovra::synth
