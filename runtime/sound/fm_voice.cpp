@@ -718,13 +718,23 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
   const bool vector = use_avx2();
   LaneState state{};
 #endif
+  // Notes with a second pair first, then those without, so that lanes of
+  // the latter run side by side and skip it; longest first within each, so
+  // that the lanes end close together.
+  order_.resize(segs.size());
+  for (size_t k = 0; k < segs.size(); ++k) order_[k] = static_cast<uint32_t>(k);
+  std::stable_sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
+    const bool sx = notes_[segs[x].note]->voice.second, sy = notes_[segs[y].note]->voice.second;
+    if (sx != sy) return sx;
+    return segs[x].frames > segs[y].frames;
+  });
   size_t next = 0;
   for (;;) {
     int count = 0;
     uint64_t run = kChunk;
     for (int i = 0; i < kLanes; ++i) {
       if (!active[i] && next < segs.size()) {
-        seg_of[i] = static_cast<int>(next++);
+        seg_of[i] = static_cast<int>(order_[next++]);
         Note& n = *notes_[segs[static_cast<size_t>(seg_of[i])].note];
         lane[i] = &n.voice;
         active[i] = true;

@@ -222,7 +222,7 @@ namespace {
 
 constexpr uint64_t kWindow = 2048;
 // How far ahead of the mix FM notes kept whole are synthesised.
-constexpr uint64_t kAhead = 16 * kWindow;
+constexpr uint64_t kAhead = 64 * kWindow;
 
 // One FM note's additions to the buffers in the order the renderer makes
 // them: the frames [from, from + count) of note `job`. Float sums depend on
@@ -436,9 +436,6 @@ class DryMix {
       sg.out = rows_[fs.row].data() + (a - w0);
       segs_.push_back(sg);
     }
-    // Longest first, so that the lanes end close together.
-    std::stable_sort(segs_.begin(), segs_.end(),
-                     [](const FmSegment& x, const FmSegment& y) { return x.frames > y.frames; });
     fm_.run(segs_);
     for (size_t v : batch_) fm_.finish(v);
     if (mixed) {

@@ -216,7 +216,8 @@ class FmVoices {
   FmVoices& operator=(const FmVoices&) = delete;
   size_t start(const NoteJob& job);  // a handle for the note
   void finish(size_t note);
-  // Each segment names a different note.
+  // Each segment names a different note; they run in an order of the
+  // lanes' choosing.
   void run(const std::vector<FmSegment>& segs);
 
  private:
@@ -226,6 +227,7 @@ class FmVoices {
   std::vector<size_t> free_;
   std::unique_ptr<ChunkOut> out_;
   Pow2Cache pow2_;
+  std::vector<uint32_t> order_;
 };
 // Lets the FM lanes use the processor's vector unit when it has AVX2 (the
 // default); both paths give the same samples. Returns whether it is used.
