@@ -397,7 +397,8 @@ class DryMix {
     segs_.clear();
     batch_.clear();
     if (next_whole_ < whole_.size() && fm_jobs_[whole_[next_whole_]].s < w1) {
-      const uint64_t horizon = w1 + kAhead;
+      // Less ahead near the start, where a first play waits for the mix.
+      const uint64_t horizon = w1 + std::clamp(w0, 4 * kWindow, kAhead);
       while (next_whole_ < whole_.size() && fm_jobs_[whole_[next_whole_]].s < horizon) {
         const uint32_t j = whole_[next_whole_++];
         const NoteJob& job = fm_jobs_[j];
