@@ -591,6 +591,28 @@ bool steady(FmVoice* const* lane, const bool* active, const LaneState& L, uint64
   return true;
 }
 
+// A run of at most n frames that ends where a lane's envelope is about to
+// change its step (its attack ends, its first index stops ramping, it is
+// released), so that the frames after it can take the steady loop.
+uint64_t steady_cut(FmVoice* const* lane, const bool* active, const LaneState& L, uint64_t n) {
+  for (int i = 0; i < 4; ++i) {
+    if (!active[i]) continue;
+    const FmVoice& v = *lane[i];
+    const uint64_t m = v.t - v.s;
+    if (v.t < v.r) {
+      n = std::min(n, v.r - v.t);
+      if (L.attack[i] != 0) {
+        // About when the level reaches 1; a guess off by a frame or two only
+        // costs a short run.
+        const float left = (1.0f - L.level[i]) / L.astep[i];
+        if (left >= 0.0f && left < static_cast<float>(n)) n = std::max<uint64_t>(static_cast<uint64_t>(left) + 2, 1);
+      }
+    }
+    if (v.ramp && m < 1411) n = std::min(n, 1411 - m);
+  }
+  return n;
+}
+
 void run_lanes(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n, ChunkOut& out) {
   static_assert(kChunk * 262144.0 * 4 < 2147483648.0 - 536870912.0, "a chunk could carry a phase past 2^31");
   const bool fast = phases_small(L, active);
@@ -761,6 +783,7 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
     }
 #if defined(__x86_64__)
     if (vector) {
+      run = steady_cut(lane, active, state, run);
       run_lanes(lane, active, state, run, out);
     } else
 #endif
