@@ -168,22 +168,21 @@ DrumTones::View DrumTones::get(int nn, uint64_t n) {
         });
         break;
       case 51:
-      case 59:
-        frames([&](float, float& A, float& B) {
-          p1 += 0.01331065735212178;
-          p2 += 1602.0 * k;
-          A = wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.58f;
-          B = Pe;
-        });
-        break;
       case 53:
+      case 59: {
+        // Ride (51, 59) and bell (53): one shape, their own pitches and levels.
+        const bool bell = nn == 53;
+        const double step1 = bell ? 0.019954648159909993 : 0.01331065735212178;
+        const double hz2 = bell ? 2402.0 : 1602.0;
+        const float level = bell ? 0.82f : 0.58f;
         frames([&](float, float& A, float& B) {
-          p1 += 0.019954648159909993;
-          p2 += 2402.0 * k;
-          A = wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * 0.82f;
+          p1 += step1;
+          p2 += hz2 * k;
+          A = wave(W6, wave(W0, p2) * 0.32f * E + p1) * E * level;
           B = Pe;
         });
         break;
+      }
       case 54:
         frames([&](float tau, float& A, float& B) {
           B = tau < 0.015f ? 1.0f - tau * 45.0f : E * 0.85f;
