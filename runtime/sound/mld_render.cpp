@@ -307,7 +307,8 @@ ScoreJobs score_jobs(const MldScore& sc, uint64_t frames) {
 
 // l += u × gain × volume × pan left, r likewise: an FM note's samples into
 // the mix, the products in that order.
-[[gnu::always_inline]] inline void scale_add_loop(const float* u, uint64_t n, float g, float vol, PanGains pan, float* l, float* r) {
+[[gnu::always_inline]] inline void scale_add_loop(const float* u, uint64_t n, float g, float vol, PanGains pan,
+                                                  float* l, float* r) {
   for (uint64_t i = 0; i < n; ++i) {
     const float v = u[i] * g * vol;
     l[i] += v * pan.left;
@@ -317,7 +318,17 @@ ScoreJobs score_jobs(const MldScore& sc, uint64_t frames) {
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void scale_add_avx2(const float* u, uint64_t n, float g, float vol, PanGains pan, float* l,
                                             float* r) {
-  scale_add_loop(u, n, g, vol, pan, l, r);
+  // The samples were written well before (whole notes are synthesised
+  // ahead) and have left the nearer caches: fetch them a little early.
+  uint64_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    __builtin_prefetch(u + i + 1024);
+    __builtin_prefetch(u + i + 1040);
+    __builtin_prefetch(u + i + 1056);
+    __builtin_prefetch(u + i + 1072);
+    scale_add_loop(u + i, 64, g, vol, pan, l + i, r + i);
+  }
+  scale_add_loop(u + i, n - i, g, vol, pan, l + i, r + i);
 }
 #endif
 void scale_add(const float* u, uint64_t n, float g, float vol, PanGains pan, float* l, float* r) {
