@@ -313,7 +313,9 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
       break;
     case 38:
     case 40:
-      noisy(with_d{}, [](float Pe, float b, float h, float D) { return ((h * 0.35f + D * 0.65f) * Pe * 0.92f + b) * 1.35f; });
+      noisy(with_d{}, [](float Pe, float b, float h, float D) {
+        return ((h * 0.35f + D * 0.65f) * Pe * 0.92f + b) * 1.35f;
+      });
       break;
     case 39:
       noisy(with_d{}, [](float v, float, float, float D) { return v * D * 1.45f; });
@@ -327,7 +329,9 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
     case 52:
     case 55:
     case 57:
-      noisy(with_d{}, [](float x, float E, float h, float D) { return ((D * 0.4f + h * 0.6f) * 0.52f + x) * E * 0.95f; });
+      noisy(with_d{}, [](float x, float E, float h, float D) {
+        return ((D * 0.4f + h * 0.6f) * 0.52f + x) * E * 0.95f;
+      });
       break;
     case 51:
     case 59:
