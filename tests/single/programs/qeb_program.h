@@ -55,13 +55,18 @@ class QebProgram : public ::testing::Test {
     Picture frame;
     std::string work;  // the run's folder, with the cartridge it played on
   };
-  // `keys` are the program's options after the frame count and the dump.
-  Outcome run_keys(const Build& b, int frames, bool window, const std::vector<std::string>& keys) {
+  // `keys` are the program's options after the frame count and the dump;
+  // `save`, when given, is the ScratchPad save file the run starts with.
+  Outcome run_keys(const Build& b, int frames, bool window, const std::vector<std::string>& keys,
+                   const std::string* save = nullptr) {
     namespace fs = std::filesystem;
     const std::string work = dir_ + "/run" + std::to_string(runs_++);
     fs::create_directories(work + "/assets");
     fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
              fs::copy_options::recursive);
+    if (save) {
+      EXPECT_TRUE(tovra::platform::write_file_atomic(save_file(work, b), *save, false)) << b.name;
+    }
     std::vector<std::string> args = {"--fast-forward", "--max-frames", std::to_string(frames), "--dump-ppm",
                                      work + "/end.ppm"};
     if (!window) args.insert(args.begin(), "--headless");
