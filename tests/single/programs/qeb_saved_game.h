@@ -64,8 +64,9 @@ class QebSavedGame : public QebProgram {
     return sav;
   }
 
+  // An empty `sav` starts without a save: a new game.
   Outcome run_saved(const Build& b, int frames, const std::string& sav, const std::vector<std::string>& script) {
-    return run_keys(b, frames, false, key_options(script), &sav);
+    return run_keys(b, frames, false, key_options(script), sav.empty() ? nullptr : &sav);
   }
 
   // The record the run left on disk.
