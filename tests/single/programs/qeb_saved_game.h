@@ -69,6 +69,17 @@ class QebSavedGame : public QebProgram {
     return run_keys(b, frames, false, key_options(script), sav.empty() ? nullptr : &sav);
   }
 
+  // Runs `script` up to each shot's frame and compares the frame with the
+  // expected picture of that name.
+  void expect_shots(const Build& b, const std::string& sav, const std::vector<std::string>& script,
+                    const std::vector<std::pair<int, const char*>>& shots) {
+    for (const auto& [frame, what] : shots) {
+      Outcome r = run_saved(b, frame, sav, script);
+      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
+      expect_golden(b, what, r.frame);
+    }
+  }
+
   // The record the run left on disk.
   static std::string saved(const Outcome& r, const Build& b) {
     std::string sav;

@@ -36,7 +36,7 @@ const std::vector<std::string> kShopScript = {
 };
 
 TEST_F(QebShops, ShopSellsUntilTheMoneyRunsOutAndRefusesTheNextPurchase) {
-  const std::pair<int, const char*> shots[] = {
+  const std::vector<std::pair<int, const char*>> shots = {
       {560, "shop"}, {575, "shop_confirm"}, {585, "shop_receipt"}, {655, "shop_sold_out"}, {675, "shop_short"}};
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
@@ -45,11 +45,7 @@ TEST_F(QebShops, ShopSellsUntilTheMoneyRunsOutAndRefusesTheNextPurchase) {
     set_saved_word(sav, kZennyWord, 500);
     set_saved_word(sav, kTownStateWord, 0x03020400);
     const int32_t copies2 = saved_copies(sav, 2), copies3 = saved_copies(sav, 3);
-    for (const auto& [frame, what] : shots) {
-      Outcome r = run_saved(b, frame, sav, kShopScript);
-      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(b, what, r.frame);
-    }
+    expect_shots(b, sav, kShopScript, shots);
     Outcome end = run_saved(b, 790, sav, kShopScript);
     ASSERT_EQ(end.code, 0) << end.err;
     expect_golden(b, "shop_saved", end.frame);
@@ -77,7 +73,7 @@ const std::vector<std::string> kTraderScript = {
 };
 
 TEST_F(QebShops, TraderDeclinesTradesAndRefusesAnEmptyPack) {
-  const std::pair<int, const char*> shots[] = {{575, "trader"},
+  const std::vector<std::pair<int, const char*>> shots = {{575, "trader"},
                                                {605, "trader_confirm"},
                                                {625, "trader_declined"},
                                                {655, "trader_result"},
@@ -89,11 +85,7 @@ TEST_F(QebShops, TraderDeclinesTradesAndRefusesAnEmptyPack) {
     set_saved_word(sav, kTownWord, 4);
     set_saved_word(sav, kJackInCountWord, (static_cast<uint32_t>(saved_word(sav, kJackInCountWord)) & ~0xFFu) | 2);
     set_saved_word(sav, kChipCountWord, 2u << 16 | 2u << 24);
-    for (const auto& [frame, what] : shots) {
-      Outcome r = run_saved(b, frame, sav, kTraderScript);
-      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(b, what, r.frame);
-    }
+    expect_shots(b, sav, kTraderScript, shots);
     // The trade saved the game when the drawn chip was handed over; nothing
     // after it saves again.
     Outcome end = run_saved(b, 760, sav, kTraderScript);

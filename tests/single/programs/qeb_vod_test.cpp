@@ -32,27 +32,15 @@ const std::vector<std::string> kScript = {
 class QebVod : public QebSavedGame {
  protected:
   QebVod() : QebSavedGame("tovra_qeb_vod") {}
-  Outcome run(const Build& b, int frames) {
-    std::vector<std::string> keys;
-    for (const std::string& k : kScript) {
-      keys.push_back("--inject-key");
-      keys.push_back(k);
-    }
-    return run_keys(b, frames, false, keys);
-  }
 };
 
 TEST_F(QebVod, EveryPageOpensAndTheMenuSaves) {
-  const std::pair<int, const char*> shots[] = {
+  const std::vector<std::pair<int, const char*>> shots = {
       {545, "vod_top"}, {568, "vod_folder"}, {628, "vod_library"}, {688, "vod_status"}, {748, "vod_mail"}};
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
-    for (const auto& [frame, what] : shots) {
-      Outcome r = run(b, frame);
-      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(b, what, r.frame);
-    }
-    Outcome end = run(b, 830);
+    expect_shots(b, std::string(), kScript, shots);
+    Outcome end = run_saved(b, 830, std::string(), kScript);
     ASSERT_EQ(end.code, 0) << end.err;
     expect_golden(b, "vod_saved", end.frame);
     std::string sav;
@@ -86,18 +74,14 @@ const std::vector<std::string> kDropScript = {
 };
 
 TEST_F(QebVod, EditorSwapsAndDroppingTheChangesPutsTheFolderBack) {
-  const std::pair<int, const char*> shots[] = {{605, "vod_edit_swap"},
+  const std::vector<std::pair<int, const char*>> shots = {{605, "vod_edit_swap"},
                                                {615, "vod_edit_incomplete"},
                                                {625, "vod_edit_leave"},
                                                {635, "vod_edit_dropped"}};
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
-    for (const auto& [frame, what] : shots) {
-      Outcome r = run_saved(b, frame, "", kDropScript);
-      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(b, what, r.frame);
-    }
-    Outcome end = run_saved(b, 710, "", kDropScript);
+    expect_shots(b, std::string(), kDropScript, shots);
+    Outcome end = run_saved(b, 710, std::string(), kDropScript);
     ASSERT_EQ(end.code, 0) << end.err;
     const std::vector<int32_t> before = saved_folder(new_game_save(b));
     ASSERT_NE(before[0], before[2]) << "the swap must show";
@@ -124,7 +108,7 @@ const std::vector<std::string> kAddScript = {
 };
 
 TEST_F(QebVod, EditorRefusesAFifthCopyAddsFromThePackAndSortsByCode) {
-  const std::pair<int, const char*> shots[] = {{635, "vod_pack_refused"},
+  const std::vector<std::pair<int, const char*>> shots = {{635, "vod_pack_refused"},
                                                {715, "vod_pack_added"},
                                                {745, "vod_sort_window"},
                                                {765, "vod_sorted"}};
@@ -134,11 +118,7 @@ TEST_F(QebVod, EditorRefusesAFifthCopyAddsFromThePackAndSortsByCode) {
     ASSERT_FALSE(sav.empty());
     set_saved_word(sav, kChipCountWord, 1u << 16);
     set_saved_word(sav, kChipCountWord + 10, 3);
-    for (const auto& [frame, what] : shots) {
-      Outcome r = run_saved(b, frame, sav, kAddScript);
-      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      expect_golden(b, what, r.frame);
-    }
+    expect_shots(b, sav, kAddScript, shots);
     Outcome end = run_saved(b, 850, sav, kAddScript);
     ASSERT_EQ(end.code, 0) << end.err;
     const std::string after = saved(end, b);
