@@ -1,7 +1,8 @@
-// Runs the first game's programs through the town's shop and chip trader,
-// continued from a saved game whose record gives the player money, chips and
-// a town where these open: the shop's purchases until the money runs out and
-// the refused one, the trader's declined, made and refused trades. Frames are
+// Runs the first game's programs through the town's shop and chip trader and
+// the net's skill kind exchange, continued from a saved game whose record
+// gives the player money, chips, a skill and the places where these open:
+// the shop's purchases until the money runs out and the refused one, the
+// trader's declined, made and refused trades, an exchange and a refused one. Frames are
 // compared with the expected pictures in golden/ and the record the run left
 // on disk is read back.
 //
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tests/single/programs/qeb_saved_game.h"
+#include "tools/fixtures/qeb_cartridge.h"
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN)
 
@@ -96,6 +98,46 @@ TEST_F(QebShops, TraderDeclinesTradesAndRefusesAnEmptyPack) {
     int32_t owned = 0;
     for (int32_t e = 0; e < 512; ++e) owned += saved_copies(after, e);
     EXPECT_EQ(owned, 2) << "the chip left and the drawn chip";
+  }
+}
+
+// Skill entry 5 (skill 1, of size 2, in kind 0) held once, 150 fragments and
+// the exchange sign of the net map that town 0's first jack-in point leads
+// to switched on. From the town RIGHT twice and SELECT open the jack-in list,
+// SELECT asks and SELECT answers; RIGHT held walks into the sign and SELECT
+// reads it: the exchange opens. SELECT offers kind 1, RIGHT moves to kind 2,
+// SELECT asks and SELECT pays 100 fragments for the exchange; SELECT closes
+// the message. The second exchange, back to kind 0, finds 50 fragments and is
+// refused. SOFT1 returns to the net map, whose VOD menu saves.
+const std::vector<std::string> kExchangeScript = {
+    "500:20", "520:18", "530:18", "540:20", "550:20", "560:20", "640-650:18", "670:20",  // to the sign
+    "680:20", "690:18", "700:20", "710:20", "725:20",                                      // exchanged
+    "735:20", "745:20", "755:20", "765:20",                                                // refused
+    "775:21", "790:22", "800-805:19", "820:20", "830:20", "840:20",                        // saved
+};
+
+TEST_F(QebShops, SkillKindIsExchangedForFragmentsAndRefusedWhenTheyAreShort) {
+  const std::vector<std::pair<int, const char*>> shots = {{675, "exchange"},
+                                                          {695, "exchange_kind"},
+                                                          {705, "exchange_confirm"},
+                                                          {720, "exchange_done"},
+                                                          {760, "exchange_short"}};
+  namespace cart = tovra::fixtures::qeb_cartridge;
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    std::string sav = new_game_save(b);
+    ASSERT_FALSE(sav.empty());
+    set_saved_word(sav, kFragmentWord, 150);
+    set_saved_word(sav, kSkillCountWord + 1, 1u << 8);
+    set_saved_word(sav, kSignStateWord,
+                   static_cast<uint32_t>(saved_word(sav, kSignStateWord)) | 4u << (4 * cart::kExchangeSignMap));
+    expect_shots(b, sav, kExchangeScript, shots);
+    Outcome end = run_saved(b, 860, sav, kExchangeScript);
+    ASSERT_EQ(end.code, 0) << end.err;
+    const std::string after = saved(end, b);
+    EXPECT_EQ(saved_count(after, kSkillCountWord, 5), 0) << "kind 0 given";
+    EXPECT_EQ(saved_count(after, kSkillCountWord, 7), 1) << "kind 2 taken";
+    EXPECT_EQ(saved_word(after, kFragmentWord), 50) << "one price of 50 x size 2; the refused one took nothing";
   }
 }
 
