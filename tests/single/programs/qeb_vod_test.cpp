@@ -136,6 +136,43 @@ TEST_F(QebVod, EditorRefusesAFifthCopyAddsFromThePackAndSortsByCode) {
   }
 }
 
+// A saved game whose story has opened the skills, with skill entries 5
+// (skill 1, two cells) and 11 (skill 2, three cells) held once and three
+// cells. DOWN held four frames moves the VOD cursor onto the navi status;
+// SELECT opens it and SELECT the skills. SELECT places skill 1; DOWN and
+// SELECT try skill 2, which finds one free cell (message 18), and SELECT
+// closes the message. SOFT1 back to the status page, SOFT1 to the top, DOWN
+// onto the save entry and three SELECTs save.
+const std::vector<std::string> kSkillScript = {
+    "500:20", "520:22", "530-533:19", "545:20", "560:20", "570:20", "590:19", "600:20",
+    "610:20", "620:21", "640:21", "650:19", "660:20", "670:20", "680:20",
+};
+
+TEST_F(QebVod, SkillsOpenFromTheStatusPlaceASkillAndRefuseOneThatDoesNotFit) {
+  const std::vector<std::pair<int, const char*>> shots = {{555, "vod_status_skills"},
+                                                          {565, "vod_skills"},
+                                                          {585, "vod_skills_placed"},
+                                                          {605, "vod_skills_no_room"},
+                                                          {630, "vod_status_equipped"}};
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    std::string sav = new_game_save(b);
+    ASSERT_FALSE(sav.empty());
+    set_saved_word(sav, kSkillsOpenWord, 1);
+    set_saved_word(sav, kSkillCountWord + 1, 1u << 8);
+    set_saved_word(sav, kSkillCountWord + 2, 1u << 24);
+    expect_shots(b, sav, kSkillScript, shots);
+    Outcome end = run_saved(b, 700, sav, kSkillScript);
+    ASSERT_EQ(end.code, 0) << end.err;
+    const std::string after = saved(end, b);
+    EXPECT_EQ(saved_word(after, kSkillSetWord), 5) << "skill entry 5 placed first";
+    for (int32_t c : {0, 1}) EXPECT_EQ(saved_word(after, kSlotMapWord + c) & 255, 5) << "cell " << c;
+    EXPECT_EQ(saved_word(after, kSlotMapWord + 2), 0) << "the free cell";
+    EXPECT_EQ(saved_count(after, kSkillCountWord, 5), 0) << "its copy is in the cells";
+    EXPECT_EQ(saved_count(after, kSkillCountWord, 11), 1) << "the skill that did not fit";
+  }
+}
+
 }  // namespace
 
 #endif
