@@ -34,17 +34,17 @@ inline void set_saved_word(std::string& sav, int32_t word, uint32_t v) {
 // Record words the runs read or change.
 constexpr int32_t kZennyWord = 5;
 constexpr int32_t kFragmentWord = 6;
-constexpr int32_t kFolderWord = 28;      // folder 0: two slots a word, slot 2k low
-constexpr int32_t kChipCountWord = 88;   // pack copies of chip entries, four a word, entry 4i + k in byte k
-constexpr int32_t kSlotMapWord = 253;     // the twelve skill cells
-constexpr int32_t kSkillSetWord = 265;    // the placed skills in their order
-constexpr int32_t kSkillCountWord = 216;  // copies of skill entries, packed as the chips'
-constexpr int32_t kSignStateWord = 326;   // net maps 0..7, a nibble each: sign 0's state + 4 * sign 1's
-constexpr int32_t kTownStateWord = 286;  // town 0's four slot states, one a byte
+constexpr int32_t kFolderWord = 28;        // folder 0: two slots a word, slot 2k low
+constexpr int32_t kChipCountWord = 88;     // pack copies of chip entries, four a word, entry 4i + k in byte k
+constexpr int32_t kSkillCountWord = 216;   // copies of skill entries, packed as the chips'
+constexpr int32_t kSlotMapWord = 253;      // the twelve skill cells
+constexpr int32_t kSkillSetWord = 265;     // the placed skills in their order
+constexpr int32_t kTownStateWord = 286;    // town 0's four slot states, one a byte
 constexpr int32_t kJackInCountWord = 313;  // jack-in list lengths of towns 4..7, one a byte
+constexpr int32_t kSignStateWord = 326;    // net maps 0..7, a nibble each: sign 0's state + 4 * sign 1's
 constexpr int32_t kTownWord = 354;
 constexpr int32_t kSkillsOpenWord = 357;  // nonzero: the navi status page opens the skills
-constexpr int32_t kShopStockWord = 395;  // shop 0's stocks of slots 0..3, one a byte
+constexpr int32_t kShopStockWord = 395;   // shop 0's stocks of slots 0..3, one a byte
 
 // The copies of entry e of the table packed from record word `first` on.
 inline int32_t saved_count(const std::string& sav, int32_t first, int32_t e) {

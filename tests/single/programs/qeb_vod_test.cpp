@@ -1,8 +1,9 @@
 // Runs the first game's programs through the VOD menu opened in the town of a
 // new game: the folder list, the library, the navi status, the mail inbox and
-// a save, and the folder editor's swap, sort, refused and accepted moves and
-// its dropped changes; each page's frame compared with the expected pictures
-// in golden/, and the saved record read back.
+// a save, the folder editor's swap, sort, refused and accepted moves and its
+// dropped changes, and the skills page opened from the navi status; each
+// page's frame compared with the expected pictures in golden/, and the saved
+// record read back.
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='QebVod*'
