@@ -2,6 +2,7 @@
 #include "runtime/gfx/font_manager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "runtime/doja_runtime.h"
@@ -35,12 +36,30 @@ inline bool clip_span(int32_t x, int32_t w, int32_t limit, int32_t& x0, int32_t&
   return true;
 }
 
+// Whether n words are all zero: the first is, and each equals the next. The
+// library's compare is wide whatever the build's optimisation, and stops at
+// the first word that is not zero.
+inline bool all_zero(const uint32_t* p, size_t n) {
+  return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, (n - 1) * sizeof(uint32_t)) == 0);
+}
+
 // Clears the words that are not zero yet. Most of an HD layer is empty, and
 // lines only read stay out of the write traffic.
 inline void clear_words(uint32_t* p, size_t n) {
-  uint32_t any = 0;
-  for (size_t i = 0; i < n; ++i) any |= p[i];
-  if (any) std::fill(p, p + n, 0u);
+  if (!all_zero(p, n)) std::memset(p, 0, n * sizeof(uint32_t));
+}
+
+// n words of one value, eight at a time: a plain loop of single words is what
+// an unvectorised build makes of std::fill.
+inline void fill_words(uint32_t* p, size_t n, uint32_t v) {
+  if (v == 0) {
+    std::memset(p, 0, n * sizeof(uint32_t));
+    return;
+  }
+  const uint32_t block[8] = {v, v, v, v, v, v, v, v};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, block, sizeof block);
+  for (; i < n; ++i) p[i] = v;
 }
 
 // Screen rows whose HD cells all held zero when the frame's lock looked at
@@ -78,8 +97,8 @@ inline void plot(const DrawTarget& t, int32_t px, int32_t py, uint32_t colour) {
 
 void plot_span(const DrawTarget& t, int32_t x0, int32_t x1, int32_t py, uint32_t colour) {
   size_t row = static_cast<size_t>(py) * static_cast<size_t>(t.width);
-  std::fill(t.base + row + x0, t.base + row + x1, colour);
-  if (t.text) std::fill(t.text + row + x0, t.text + row + x1, 0u);
+  fill_words(t.base + row + x0, static_cast<size_t>(x1 - x0), colour);
+  if (t.text) std::memset(t.text + row + x0, 0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
   if (t.hd_text && !hd_row_empty(t.hd_text, py)) {
     const int32_t s = t.hd_scale;
     const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
@@ -331,9 +350,7 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
           clear_words(hd, n * static_cast<size_t>(s));
           continue;
         }
-        uint32_t any = 0;
-        for (size_t k = 0; k < n * static_cast<size_t>(s); ++k) any |= hd[k];
-        if (!any) continue;
+        if (all_zero(hd, n * static_cast<size_t>(s))) continue;
         uint32_t* h = hd;
         for (size_t k = 0; k < n; ++k)
           for (int32_t l = 0; l < s; ++l) *h++ &= keep[k];
@@ -451,7 +468,7 @@ void fill_rect_argb(uint32_t* buf, int32_t width, int32_t height, int32_t x, int
   for (int32_t py = y0; py < y1; ++py) {
     uint32_t* row = buf + static_cast<size_t>(py) * static_cast<size_t>(width);
     if (a == 255) {
-      std::fill(row + x0, row + x1, argb);
+      fill_words(row + x0, static_cast<size_t>(x1 - x0), argb);
       continue;
     }
     for (int32_t px = x0; px < x1; ++px) {
@@ -635,10 +652,7 @@ void note_empty_hd_rows(DojaRuntime& rt) {
   const size_t band = stride * static_cast<size_t>(t.hd_scale);
   t_empty_hd.empty.assign(static_cast<size_t>(t.height), 0);
   for (int32_t py = 0; py < t.height; ++py) {
-    const uint32_t* p = t.hd_text + static_cast<size_t>(py) * band;
-    uint32_t any = 0;
-    for (size_t i = 0; i < band; ++i) any |= p[i];
-    t_empty_hd.empty[static_cast<size_t>(py)] = any == 0 ? 1 : 0;
+    t_empty_hd.empty[static_cast<size_t>(py)] = all_zero(t.hd_text + static_cast<size_t>(py) * band, band) ? 1 : 0;
   }
   t_empty_hd.layer = t.hd_text;
 }
