@@ -62,9 +62,10 @@ inline void fill_words(uint32_t* p, size_t n, uint32_t v) {
   for (; i < n; ++i) p[i] = v;
 }
 
-// Screen rows whose HD cells all held zero when the frame's lock looked at
-// the screen's HD layer: clearing them is skipped until HD text is drawn
-// into the layer, which forgets every row.
+// Screen rows whose HD cells all hold zero, from the frame's lock on:
+// clearing them is skipped. HD text drawn into the layer takes the rows it
+// reaches off the list; an opaque span over the whole width puts its row
+// back.
 struct EmptyHdRows {
   const uint32_t* layer = nullptr;
   std::vector<uint8_t> empty;  // per screen row
@@ -75,8 +76,22 @@ inline bool hd_row_empty(const uint32_t* hd, int32_t py) {
   return hd != nullptr && hd == t_empty_hd.layer && py >= 0 && static_cast<size_t>(py) < t_empty_hd.empty.size() &&
          t_empty_hd.empty[static_cast<size_t>(py)] != 0;
 }
-inline void hd_written(const uint32_t* hd) {
-  if (hd != nullptr && hd == t_empty_hd.layer) t_empty_hd.layer = nullptr;
+inline bool hd_rows_noted(const uint32_t* hd) { return hd != nullptr && hd == t_empty_hd.layer; }
+// Screen rows [y0, y1) may now hold HD text.
+inline void hd_rows_written(const uint32_t* hd, int64_t y0, int64_t y1) {
+  if (!hd_rows_noted(hd)) return;
+  const int64_t n = static_cast<int64_t>(t_empty_hd.empty.size());
+  for (int64_t y = std::max<int64_t>(y0, 0); y < std::min(y1, n); ++y) t_empty_hd.empty[static_cast<size_t>(y)] = 0;
+}
+// The same for rows of the HD layer itself, at scale s.
+inline void hd_text_rows_written(const uint32_t* hd, const WrittenRows& rows, int32_t s) {
+  if (rows.first >= rows.end || s <= 0) return;
+  hd_rows_written(hd, rows.first / s, (rows.end - 1) / s + 1);
+}
+// Every HD cell of screen row py is zero again.
+inline void hd_row_cleared(const uint32_t* hd, int32_t py) {
+  if (hd_rows_noted(hd) && py >= 0 && static_cast<size_t>(py) < t_empty_hd.empty.size())
+    t_empty_hd.empty[static_cast<size_t>(py)] = 1;
 }
 
 inline void clear_hd_cell(const DrawTarget& t, int32_t px, int32_t py) {
@@ -104,6 +119,7 @@ void plot_span(const DrawTarget& t, int32_t x0, int32_t x1, int32_t py, uint32_t
     const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
     uint32_t* r = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride;
     for (int32_t l = 0; l < s; ++l, r += stride) clear_words(r + x0 * s, static_cast<size_t>(x1 - x0) * s);
+    if (x0 == 0 && x1 == t.width) hd_row_cleared(t.hd_text, py);
   }
 }
 
@@ -355,11 +371,12 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
         for (size_t k = 0; k < n; ++k)
           for (int32_t l = 0; l < s; ++l) *h++ &= keep[k];
       }
+      if (kept == 0 && dx + ja == 0 && n == static_cast<size_t>(t.width)) hd_row_cleared(t.hd_text, ty);
     }
     return;
   }
 
-  if (src_hd) hd_written(t.hd_text);
+  if (src_hd) hd_rows_written(t.hd_text, static_cast<int64_t>(dy) + i0, static_cast<int64_t>(dy) + i1);
 
   // Source column of each destination column (-1 outside the source), once per call.
   static thread_local std::vector<int32_t> columns;
@@ -449,11 +466,13 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
 }
 
 void target_draw_text(const DrawTarget& t, const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool base) {
-  hd_written(t.hd_text);
   if (t.text) draw_text_argb(t.text, t.width, t.height, utf8, x, y, argb, true, 1);
-  if (t.hd_text && t.hd_scale > 1)
+  if (t.hd_text && t.hd_scale > 1) {
+    WrittenRows rows;
     draw_text_argb(t.hd_text, t.width * t.hd_scale, t.height * t.hd_scale, utf8, x * t.hd_scale, y * t.hd_scale,
-                   argb, true, t.hd_scale);
+                   argb, true, t.hd_scale, &rows);
+    hd_text_rows_written(t.hd_text, rows, t.hd_scale);
+  }
   if (base && t.base) draw_text_argb(t.base, t.width, t.height, utf8, x, y, argb, false, 1);
 }
 
@@ -534,19 +553,20 @@ void draw_text_shadowed(uint32_t* buf, int32_t width, int32_t height, const std:
 
 void draw_text_layers_shadowed(uint32_t* text, uint32_t* hd, int32_t width, int32_t height, int32_t s,
                                const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool shadow) {
-  hd_written(hd);
   if (text) {
     if (shadow) draw_text_argb(text, width, height, utf8, x + 1, y + 1, shadow_colour(argb), true, 1);
     draw_text_argb(text, width, height, utf8, x, y, argb, true, 1);
   }
   if (hd && s > 0) {
+    WrittenRows rows;
     if (shadow) {
       const int32_t g = std::max(1, (2 * s + 1) / 3);
       const uint32_t a = (argb >> 24) == 0 ? 255u : argb >> 24;
       const uint32_t sc = (a * 190 / 255) << 24 | kShadowRgb;
-      draw_text_argb(hd, width * s, height * s, utf8, s * x + g, s * y + g, sc, true, s);
+      draw_text_argb(hd, width * s, height * s, utf8, s * x + g, s * y + g, sc, true, s, &rows);
     }
-    draw_text_argb(hd, width * s, height * s, utf8, s * x, s * y, argb, true, s);
+    draw_text_argb(hd, width * s, height * s, utf8, s * x, s * y, argb, true, s, &rows);
+    hd_text_rows_written(hd, rows, s);
   }
 }
 

@@ -64,10 +64,11 @@ void set_pixel_advance_source(PixelAdvanceFn fn);
 
 // ---- the screen's empty HD rows ----
 // Graphics.lock of the screen notes which screen rows have no HD text, so
-// that the frame's opaque drawing skips clearing them; drawing HD text into
-// the screen forgets the note, and so does Graphics.unlock. Code that
-// writes the screen's HD layer other than through these drawing functions
-// must do so outside a lock.
+// that the frame's opaque drawing skips clearing them; HD text drawn into
+// the screen takes the rows it reaches off the note, an opaque span over a
+// whole row puts the row back, and Graphics.unlock forgets the note. Code
+// that writes the screen's HD layer other than through these drawing
+// functions must do so outside a lock.
 void note_empty_hd_rows(DojaRuntime& rt);
 void forget_empty_hd_rows();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/gfx/canvas.h"
+#include "runtime/gfx/font_manager.h"
 #include "tests/gfx/gfx_test_util.h"
 
 using namespace gfxtest;
@@ -467,4 +468,65 @@ TEST(Canvas, DrawingInALockClearsHdTextAsOutside) {
   EXPECT_EQ(a.hd(0, 45 * 3), 0u);
   EXPECT_TRUE(std::any_of(a.rt.hd_text_layer.begin() + 720 * 3 * 170, a.rt.hd_text_layer.begin() + 720 * 3 * 190,
                           [](uint32_t v) { return v != 0; }));
+}
+
+// HD text drawn in a lock takes exactly the rows it reaches off the lock's
+// note of empty rows, and an opaque span over a whole row puts that row back:
+// for text at the screen's edges, glyphs the font lacks, shadowed native
+// text and a scaled image with HD text, narrow opaque drawing over the text
+// clears the same HD cells as outside a lock.
+TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
+  font_manager().load_fonts("", "");
+  struct Case {
+    const char* name;
+    int kind;  // 0 drawString, 1 shadowed native text, 2 scaled image with HD text
+    int x, y;
+    const char* text;
+    int bar_y;  // top of eight opaque whole rows drawn over part of the text
+  };
+  const Case cases[] = {
+      {"string", 0, 30, 120, "Ag\xE6\xBC\xA2", 114}, {"top edge", 0, 10, 3, "Agj", 3},
+      {"bottom edge", 0, 10, 239, "gyj", 233},         {"no glyph", 0, 60, 80, "\xEE\x80\x80\xEE\x80\x81", 74},
+      {"shadowed", 1, 40, 150, "Agj", 144},            {"image", 2, 50, 60, "gj", 54},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRuntime a, b;
+    auto frame = [&c](TestRuntime& t, bool locked) {
+      for (size_t i = 720 * 3 * 200; i < 720 * 3 * 210; ++i) t.rt.hd_text_layer[i] = i % 7 == 0 ? 0x80808080u : 0;
+      const int32_t sprite = t.gif_image(small_gif(16, 8, 3));
+      t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {sprite, 0});
+      const int32_t bar = t.call("com/nttdocomo/ui/Image", "createImage", {240, 8});
+      const int32_t label = t.string(c.text);
+      const int32_t off = t.call("com/nttdocomo/ui/Image", "createImage", {40, 20});
+      if (c.kind == 2) {
+        const int32_t og = t.call("com/nttdocomo/ui/Image", "getGraphics", {off});
+        t.gfx("drawString", {og, label, 2, 19});  // reaches the image's last row
+      }
+      auto draw = [&] {
+        if (c.kind == 0) t.gfx("drawString", {t.screen, label, c.x, c.y});
+        if (c.kind == 1) canvas_draw_text(t.rt, c.text, c.x, c.y, 0xFFFFFFFFu, 1);
+        if (c.kind == 2) t.gfx("drawScaledImage", {t.screen, off, c.x, c.y - 30, 80, 40, 0, 0, 40, 20});
+      };
+      if (locked) t.gfx("lock", {t.screen});
+      t.gfx("setColor", {t.screen, 0x336699});
+      t.gfx("fillRect", {t.screen, 0, 0, 240, 240});  // every row empty again
+      draw();
+      t.gfx("fillRect", {t.screen, c.x + 1, 0, 5, 240});
+      for (int y = c.y - 40; y < c.y + 16; y += 8)
+        t.gfx("drawImage", {t.screen, sprite, c.x + 9, y, 0, 0, 4, 8}, kImg6);
+      draw();
+      t.gfx("drawImage", {t.screen, bar, 0, c.bar_y}, kImg2);  // whole rows: back on the note
+      t.gfx("fillRect", {t.screen, c.x + 14, 0, 3, 240});
+      if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
+    };
+    frame(a, true);
+    frame(b, false);
+    EXPECT_EQ(a.rt.hd_text_layer, b.rt.hd_text_layer);
+    EXPECT_EQ(a.rt.text_layer, b.rt.text_layer);
+    EXPECT_EQ(a.rt.canvas, b.rt.canvas);
+    EXPECT_TRUE(std::any_of(a.rt.hd_text_layer.begin(), a.rt.hd_text_layer.end(),
+                            [](uint32_t v) { return v != 0; }))
+        << "no HD text left to compare";
+  }
 }
