@@ -102,6 +102,34 @@ inline void clear_hd_cell(const DrawTarget& t, int32_t px, int32_t py) {
   for (int32_t l = 0; l < s; ++l, row += stride) clear_words(row, static_cast<size_t>(s));
 }
 
+// Row masks of the unscaled blit: ~0 where the target pixel stays. Written
+// without branches and over unaliased rows so that the compiler makes them
+// wide; each returns how many pixels stay. `key` outside 0..255 keys no index,
+// and one above 24 bits no colour.
+size_t mask_keyed_indices(const uint8_t* __restrict ip, uint32_t* __restrict keep, size_t n, int32_t key) {
+  uint32_t kept = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t m = 0u - static_cast<uint32_t>(static_cast<int32_t>(ip[k]) == key);
+    keep[k] = m;
+    kept += m & 1u;
+  }
+  return kept;
+}
+size_t mask_argb(const uint32_t* __restrict pp, uint32_t* __restrict keep, size_t n, uint32_t key) {
+  uint32_t kept = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t c = pp[k];
+    const uint32_t m = 0u - (static_cast<uint32_t>((c >> 24) == 0) | static_cast<uint32_t>((c & 0xFFFFFFu) == key));
+    keep[k] = m;
+    kept += m & 1u;
+  }
+  return kept;
+}
+// The source's pixels, made opaque, where the mask lets them through.
+void select_opaque(uint32_t* __restrict bp, const uint32_t* __restrict pp, const uint32_t* __restrict keep, size_t n) {
+  for (size_t k = 0; k < n; ++k) bp[k] = (bp[k] & keep[k]) | ((pp[k] | 0xFF000000u) & ~keep[k]);
+}
+
 // One opaque Graphics pixel: base colour, text cleared beneath.
 inline void plot(const DrawTarget& t, int32_t px, int32_t py, uint32_t colour) {
   size_t i = static_cast<size_t>(py) * static_cast<size_t>(t.width) + static_cast<size_t>(px);
@@ -311,21 +339,8 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
       uint32_t* bp = t.base + ti;
       const uint8_t* ip = src.paletted ? src.indices.data() + si : nullptr;
       const uint32_t* pp = src.paletted ? nullptr : src.pixels.data() + si;
-      size_t kept = 0;
-      if (ip) {
-        for (size_t k = 0; k < n; ++k) {
-          const uint32_t m = keyed && ip[k] == tr_index ? ~0u : 0u;
-          keep[k] = m;
-          kept += m & 1u;
-        }
-      } else {
-        for (size_t k = 0; k < n; ++k) {
-          const uint32_t c = pp[k];
-          const uint32_t m = (c >> 24) == 0 || (tr_enabled && (c & 0xFFFFFFu) == tr_rgb) ? ~0u : 0u;
-          keep[k] = m;
-          kept += m & 1u;
-        }
-      }
+      const size_t kept = ip ? mask_keyed_indices(ip, keep.data(), n, keyed ? tr_index : -1)
+                             : mask_argb(pp, keep.data(), n, tr_enabled ? tr_rgb : ~0u);
       const uint32_t* st = src_text ? src.text.data() + si : nullptr;
       uint32_t* tp = t.text ? t.text + ti : nullptr;
       if (kept == n) {  // all transparent: only the source's text goes over
@@ -342,7 +357,7 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
       } else if (kept == 0) {
         for (size_t k = 0; k < n; ++k) bp[k] = pp[k] | 0xFF000000u;
       } else {
-        for (size_t k = 0; k < n; ++k) bp[k] = (bp[k] & keep[k]) | ((pp[k] | 0xFF000000u) & ~keep[k]);
+        select_opaque(bp, pp, keep.data(), n);
       }
       if (tp) {
         if (!st) {

@@ -399,7 +399,8 @@ TEST(InBetween, HdOutputOverAnEmptySnapshot) {
 
 // Unscaled blits write whole rows through a transparency mask: keyed and
 // opaque paletted rows, ARGB rows with a key colour and with transparent
-// pixels, over text layers, agree pixel for pixel with the same blits made
+// pixels, ARGB rows whose key colour is set but not enabled, over text
+// layers, agree pixel for pixel with the same blits made
 // one column at a time through the per-pixel path (a mirrored column of one
 // pixel is the column itself).
 TEST(Canvas, RowBlitsMatchColumnBlits) {
@@ -412,6 +413,11 @@ TEST(Canvas, RowBlitsMatchColumnBlits) {
     t.image(argb).pixels[i] = i % 7 == 0 ? 0x00FFFFFFu : (i % 4 == 0 ? 0xFF123456u : 0xFF000000u + i * 77);
   t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {argb, 1});
   t.call("com/nttdocomo/ui/Image", "setTransparentColor", {argb, 0x123456});
+  // The same pixels with the key colour set but not enabled: only the
+  // transparent pixels stay out.
+  const int32_t unkeyed = t.call("com/nttdocomo/ui/Image", "createImage", {12, 10});
+  t.image(unkeyed).pixels = t.image(argb).pixels;
+  t.call("com/nttdocomo/ui/Image", "setTransparentColor", {unkeyed, 0x123456});
   TestRuntime u;
   u.rt.text_layer = t.rt.text_layer;
   u.rt.hd_text_layer = t.rt.hd_text_layer;
@@ -420,22 +426,42 @@ TEST(Canvas, RowBlitsMatchColumnBlits) {
   u.image(argb_u).pixels = t.image(argb).pixels;
   u.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {argb_u, 1});
   u.call("com/nttdocomo/ui/Image", "setTransparentColor", {argb_u, 0x123456});
+  const int32_t unkeyed_u = u.call("com/nttdocomo/ui/Image", "createImage", {12, 10});
+  u.image(unkeyed_u).pixels = t.image(argb).pixels;
+  u.call("com/nttdocomo/ui/Image", "setTransparentColor", {unkeyed_u, 0x123456});
   u.gfx("setFlipMode", {u.screen, 1});
+  enum Source { kKeyed, kArgb, kUnkeyed };
   struct Blit {
-    bool paletted;
+    Source source;
     int x, y, sx, sy, w, h;
   };
-  const Blit blits[] = {{true, 10, 10, 0, 0, 16, 12}, {true, -5, 30, 2, 1, 12, 9},  {false, 100, 40, 0, 0, 12, 10},
-                        {false, 232, 50, 1, 0, 11, 10}, {true, 50, 235, 0, 0, 16, 12}, {false, 70, 70, -3, 2, 14, 6}};
+  const Blit blits[] = {{kKeyed, 10, 10, 0, 0, 16, 12},  {kKeyed, -5, 30, 2, 1, 12, 9},    {kArgb, 100, 40, 0, 0, 12, 10},
+                        {kArgb, 232, 50, 1, 0, 11, 10},  {kKeyed, 50, 235, 0, 0, 16, 12},  {kArgb, 70, 70, -3, 2, 14, 6},
+                        {kUnkeyed, 130, 90, 0, 0, 12, 10}};
+  const int32_t t_src[] = {keyed, argb, unkeyed}, u_src[] = {keyed_u, argb_u, unkeyed_u};
   for (const Blit& b : blits) {
-    t.gfx("drawImage", {t.screen, b.paletted ? keyed : argb, b.x, b.y, b.sx, b.sy, b.w, b.h}, kImg6);
+    t.gfx("drawImage", {t.screen, t_src[b.source], b.x, b.y, b.sx, b.sy, b.w, b.h}, kImg6);
     for (int c = 0; c < b.w; ++c)
-      u.gfx("drawImage", {u.screen, b.paletted ? keyed_u : argb_u, b.x + c, b.y, b.sx + c, b.sy, 1, b.h}, kImg6);
+      u.gfx("drawImage", {u.screen, u_src[b.source], b.x + c, b.y, b.sx + c, b.sy, 1, b.h}, kImg6);
   }
   EXPECT_EQ(t.rt.canvas, u.rt.canvas);
   EXPECT_EQ(t.rt.text_layer, u.rt.text_layer);
   EXPECT_EQ(t.rt.hd_text_layer, u.rt.hd_text_layer);
 }
+
+namespace {
+
+// The frame drawn in a lock into a and outside one into b gives the same layers.
+template <typename Frame>
+void expect_lock_changes_nothing(TestRuntime& a, TestRuntime& b, Frame frame) {
+  frame(a, true);
+  frame(b, false);
+  EXPECT_EQ(a.rt.hd_text_layer, b.rt.hd_text_layer);
+  EXPECT_EQ(a.rt.text_layer, b.rt.text_layer);
+  EXPECT_EQ(a.rt.canvas, b.rt.canvas);
+}
+
+}  // namespace
 
 // Drawing between Graphics.lock and unlock, where rows without HD text are
 // noted and their clears skipped, gives the layers that the same drawing
@@ -460,11 +486,7 @@ TEST(Canvas, DrawingInALockClearsHdTextAsOutside) {
     t.gfx("drawRect", {t.screen, 100, 160, 40, 30});
     if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
   };
-  frame(a, true);
-  frame(b, false);
-  EXPECT_EQ(a.rt.hd_text_layer, b.rt.hd_text_layer);
-  EXPECT_EQ(a.rt.text_layer, b.rt.text_layer);
-  EXPECT_EQ(a.rt.canvas, b.rt.canvas);
+  expect_lock_changes_nothing(a, b, frame);
   EXPECT_EQ(a.hd(0, 45 * 3), 0u);
   EXPECT_TRUE(std::any_of(a.rt.hd_text_layer.begin() + 720 * 3 * 170, a.rt.hd_text_layer.begin() + 720 * 3 * 190,
                           [](uint32_t v) { return v != 0; }));
@@ -520,11 +542,7 @@ TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
       t.gfx("fillRect", {t.screen, c.x + 14, 0, 3, 240});
       if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
     };
-    frame(a, true);
-    frame(b, false);
-    EXPECT_EQ(a.rt.hd_text_layer, b.rt.hd_text_layer);
-    EXPECT_EQ(a.rt.text_layer, b.rt.text_layer);
-    EXPECT_EQ(a.rt.canvas, b.rt.canvas);
+    expect_lock_changes_nothing(a, b, frame);
     EXPECT_TRUE(std::any_of(a.rt.hd_text_layer.begin(), a.rt.hd_text_layer.end(),
                             [](uint32_t v) { return v != 0; }))
         << "no HD text left to compare";
