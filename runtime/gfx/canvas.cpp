@@ -62,37 +62,38 @@ inline void fill_words(uint32_t* p, size_t n, uint32_t v) {
   for (; i < n; ++i) p[i] = v;
 }
 
-// Screen rows whose HD cells all hold zero, from the frame's lock on:
-// clearing them is skipped. HD text drawn into the layer takes the rows it
-// reaches off the list; an opaque span over the whole width puts its row
-// back.
-struct EmptyHdRows {
+// Screen rows of one of the screen's text layers known to hold only zero
+// words, from the frame's lock on: clearing them is skipped. Text drawn into
+// the layer takes the rows it reaches off the note; an opaque span over the
+// whole width puts its row back. Calls for another layer do nothing.
+struct EmptyRows {
   const uint32_t* layer = nullptr;
   std::vector<uint8_t> empty;  // per screen row
-};
-thread_local EmptyHdRows t_empty_hd;
 
-inline bool hd_row_empty(const uint32_t* hd, int32_t py) {
-  return hd != nullptr && hd == t_empty_hd.layer && py >= 0 && static_cast<size_t>(py) < t_empty_hd.empty.size() &&
-         t_empty_hd.empty[static_cast<size_t>(py)] != 0;
-}
-inline bool hd_rows_noted(const uint32_t* hd) { return hd != nullptr && hd == t_empty_hd.layer; }
-// Screen rows [y0, y1) may now hold HD text.
-inline void hd_rows_written(const uint32_t* hd, int64_t y0, int64_t y1) {
-  if (!hd_rows_noted(hd)) return;
-  const int64_t n = static_cast<int64_t>(t_empty_hd.empty.size());
-  for (int64_t y = std::max<int64_t>(y0, 0); y < std::min(y1, n); ++y) t_empty_hd.empty[static_cast<size_t>(y)] = 0;
-}
-// The same for rows of the HD layer itself, at scale s.
-inline void hd_text_rows_written(const uint32_t* hd, const WrittenRows& rows, int32_t s) {
-  if (rows.first >= rows.end || s <= 0) return;
-  hd_rows_written(hd, rows.first / s, (rows.end - 1) / s + 1);
-}
-// Every HD cell of screen row py is zero again.
-inline void hd_row_cleared(const uint32_t* hd, int32_t py) {
-  if (hd_rows_noted(hd) && py >= 0 && static_cast<size_t>(py) < t_empty_hd.empty.size())
-    t_empty_hd.empty[static_cast<size_t>(py)] = 1;
-}
+  bool noted(const uint32_t* l) const { return l != nullptr && l == layer; }
+  bool row_empty(const uint32_t* l, int32_t py) const {
+    return noted(l) && py >= 0 && static_cast<size_t>(py) < empty.size() && empty[static_cast<size_t>(py)] != 0;
+  }
+  // Screen rows [y0, y1) may now hold text.
+  void written(const uint32_t* l, int64_t y0, int64_t y1) {
+    if (!noted(l)) return;
+    const int64_t n = static_cast<int64_t>(empty.size());
+    for (int64_t y = std::max<int64_t>(y0, 0); y < std::min(y1, n); ++y) empty[static_cast<size_t>(y)] = 0;
+  }
+  // The same for rows of the layer itself, at scale s.
+  void written(const uint32_t* l, const WrittenRows& rows, int32_t s) {
+    if (rows.first < rows.end && s > 0) written(l, rows.first / s, (rows.end - 1) / s + 1);
+  }
+  // Every word of screen row py is zero again.
+  void cleared(const uint32_t* l, int32_t py) {
+    if (noted(l) && py >= 0 && static_cast<size_t>(py) < empty.size()) empty[static_cast<size_t>(py)] = 1;
+  }
+};
+// The HD layer's note is taken from the layer at the lock; the 1x text
+// layer's starts with no row known and learns them from whole-row spans.
+thread_local EmptyRows t_empty_hd, t_empty_text;
+
+inline bool hd_row_empty(const uint32_t* hd, int32_t py) { return t_empty_hd.row_empty(hd, py); }
 
 inline void clear_hd_cell(const DrawTarget& t, int32_t px, int32_t py) {
   if (hd_row_empty(t.hd_text, py)) return;
@@ -141,13 +142,17 @@ inline void plot(const DrawTarget& t, int32_t px, int32_t py, uint32_t colour) {
 void plot_span(const DrawTarget& t, int32_t x0, int32_t x1, int32_t py, uint32_t colour) {
   size_t row = static_cast<size_t>(py) * static_cast<size_t>(t.width);
   fill_words(t.base + row + x0, static_cast<size_t>(x1 - x0), colour);
-  if (t.text) std::memset(t.text + row + x0, 0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+  const bool whole_row = x0 == 0 && x1 == t.width;
+  if (t.text && !t_empty_text.row_empty(t.text, py)) {
+    std::memset(t.text + row + x0, 0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+    if (whole_row) t_empty_text.cleared(t.text, py);
+  }
   if (t.hd_text && !hd_row_empty(t.hd_text, py)) {
     const int32_t s = t.hd_scale;
     const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
     uint32_t* r = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride;
     for (int32_t l = 0; l < s; ++l, r += stride) clear_words(r + x0 * s, static_cast<size_t>(x1 - x0) * s);
-    if (x0 == 0 && x1 == t.width) hd_row_cleared(t.hd_text, py);
+    if (whole_row) t_empty_hd.cleared(t.hd_text, py);
   }
 }
 
@@ -343,6 +348,8 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
                              : mask_argb(pp, keep.data(), n, tr_enabled ? tr_rgb : ~0u);
       const uint32_t* st = src_text ? src.text.data() + si : nullptr;
       uint32_t* tp = t.text ? t.text + ti : nullptr;
+      const bool whole_row = dx + ja == 0 && n == static_cast<size_t>(t.width);
+      if (tp && st) t_empty_text.written(t.text, ty, ty + 1);
       if (kept == n) {  // all transparent: only the source's text goes over
         if (tp && st)
           for (size_t k = 0; k < n; ++k)
@@ -361,7 +368,9 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
       }
       if (tp) {
         if (!st) {
-          for (size_t k = 0; k < n; ++k) tp[k] &= keep[k];
+          if (!t_empty_text.row_empty(t.text, ty))
+            for (size_t k = 0; k < n; ++k) tp[k] &= keep[k];
+          if (kept == 0 && whole_row) t_empty_text.cleared(t.text, ty);
         } else if (kept == 0) {
           std::copy(st, st + n, tp);
         } else {
@@ -386,12 +395,13 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
         for (size_t k = 0; k < n; ++k)
           for (int32_t l = 0; l < s; ++l) *h++ &= keep[k];
       }
-      if (kept == 0 && dx + ja == 0 && n == static_cast<size_t>(t.width)) hd_row_cleared(t.hd_text, ty);
+      if (kept == 0 && whole_row) t_empty_hd.cleared(t.hd_text, ty);
     }
     return;
   }
 
-  if (src_hd) hd_rows_written(t.hd_text, static_cast<int64_t>(dy) + i0, static_cast<int64_t>(dy) + i1);
+  if (src_hd) t_empty_hd.written(t.hd_text, static_cast<int64_t>(dy) + i0, static_cast<int64_t>(dy) + i1);
+  if (src_text) t_empty_text.written(t.text, static_cast<int64_t>(dy) + i0, static_cast<int64_t>(dy) + i1);
 
   // Source column of each destination column (-1 outside the source), once per call.
   static thread_local std::vector<int32_t> columns;
@@ -481,12 +491,16 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
 }
 
 void target_draw_text(const DrawTarget& t, const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool base) {
-  if (t.text) draw_text_argb(t.text, t.width, t.height, utf8, x, y, argb, true, 1);
+  if (t.text) {
+    WrittenRows rows;
+    draw_text_argb(t.text, t.width, t.height, utf8, x, y, argb, true, 1, &rows);
+    t_empty_text.written(t.text, rows, 1);
+  }
   if (t.hd_text && t.hd_scale > 1) {
     WrittenRows rows;
     draw_text_argb(t.hd_text, t.width * t.hd_scale, t.height * t.hd_scale, utf8, x * t.hd_scale, y * t.hd_scale,
                    argb, true, t.hd_scale, &rows);
-    hd_text_rows_written(t.hd_text, rows, t.hd_scale);
+    t_empty_hd.written(t.hd_text, rows, t.hd_scale);
   }
   if (base && t.base) draw_text_argb(t.base, t.width, t.height, utf8, x, y, argb, false, 1);
 }
@@ -569,8 +583,10 @@ void draw_text_shadowed(uint32_t* buf, int32_t width, int32_t height, const std:
 void draw_text_layers_shadowed(uint32_t* text, uint32_t* hd, int32_t width, int32_t height, int32_t s,
                                const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool shadow) {
   if (text) {
-    if (shadow) draw_text_argb(text, width, height, utf8, x + 1, y + 1, shadow_colour(argb), true, 1);
-    draw_text_argb(text, width, height, utf8, x, y, argb, true, 1);
+    WrittenRows rows;
+    if (shadow) draw_text_argb(text, width, height, utf8, x + 1, y + 1, shadow_colour(argb), true, 1, &rows);
+    draw_text_argb(text, width, height, utf8, x, y, argb, true, 1, &rows);
+    t_empty_text.written(text, rows, 1);
   }
   if (hd && s > 0) {
     WrittenRows rows;
@@ -581,7 +597,7 @@ void draw_text_layers_shadowed(uint32_t* text, uint32_t* hd, int32_t width, int3
       draw_text_argb(hd, width * s, height * s, utf8, s * x + g, s * y + g, sc, true, s, &rows);
     }
     draw_text_argb(hd, width * s, height * s, utf8, s * x, s * y, argb, true, s, &rows);
-    hd_text_rows_written(hd, rows, s);
+    t_empty_hd.written(hd, rows, s);
   }
 }
 
@@ -681,6 +697,8 @@ int32_t canvas_text_width(DojaRuntime& rt, const std::string& utf8) {
 
 void note_empty_hd_rows(DojaRuntime& rt) {
   const DrawTarget t = screen_target(rt);
+  t_empty_text.layer = t.text;
+  t_empty_text.empty.assign(static_cast<size_t>(t.height), 0);
   t_empty_hd.layer = nullptr;
   if (t.hd_text == nullptr) return;
   const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(t.hd_scale);
@@ -692,6 +710,9 @@ void note_empty_hd_rows(DojaRuntime& rt) {
   t_empty_hd.layer = t.hd_text;
 }
 
-void forget_empty_hd_rows() { t_empty_hd.layer = nullptr; }
+void forget_empty_hd_rows() {
+  t_empty_hd.layer = nullptr;
+  t_empty_text.layer = nullptr;
+}
 
 }  // namespace tovra

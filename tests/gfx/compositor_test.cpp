@@ -492,16 +492,19 @@ TEST(Canvas, DrawingInALockClearsHdTextAsOutside) {
                           [](uint32_t v) { return v != 0; }));
 }
 
-// HD text drawn in a lock takes exactly the rows it reaches off the lock's
-// note of empty rows, and an opaque span over a whole row puts that row back:
-// for text at the screen's edges, glyphs the font lacks, shadowed native
-// text and a scaled image with HD text, narrow opaque drawing over the text
-// clears the same HD cells as outside a lock.
+// Text drawn in a lock takes exactly the rows it reaches off the lock's note
+// of empty rows, in both text layers, and an opaque span over a whole row
+// puts that row back: for text at the screen's edges, glyphs the font lacks,
+// shadowed native text and an image with text (scaled, and unscaled through
+// the row path), narrow opaque drawing over the text clears the same cells as
+// outside a lock.
 TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
   font_manager().load_fonts("", "");
   struct Case {
     const char* name;
-    int kind;  // 0 drawString, 1 shadowed native text, 2 scaled image with HD text
+    // 0 drawString, 1 shadowed native text, 2 scaled image with text, 3 the
+    // image unscaled with its 1x text only (the row path's source text)
+    int kind;
     int x, y;
     const char* text;
     int bar_y;  // top of eight opaque whole rows drawn over part of the text
@@ -510,6 +513,7 @@ TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
       {"string", 0, 30, 120, "Ag\xE6\xBC\xA2", 114}, {"top edge", 0, 10, 3, "Agj", 3},
       {"bottom edge", 0, 10, 239, "gyj", 233},         {"no glyph", 0, 60, 80, "\xEE\x80\x80\xEE\x80\x81", 74},
       {"shadowed", 1, 40, 150, "Agj", 144},            {"image", 2, 50, 60, "gj", 54},
+      {"unscaled image", 3, 70, 200, "gj", 196},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -521,14 +525,16 @@ TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
       const int32_t bar = t.call("com/nttdocomo/ui/Image", "createImage", {240, 8});
       const int32_t label = t.string(c.text);
       const int32_t off = t.call("com/nttdocomo/ui/Image", "createImage", {40, 20});
-      if (c.kind == 2) {
+      if (c.kind >= 2) {
         const int32_t og = t.call("com/nttdocomo/ui/Image", "getGraphics", {off});
         t.gfx("drawString", {og, label, 2, 19});  // reaches the image's last row
+        if (c.kind == 3) t.image(off).hd_text.clear();
       }
       auto draw = [&] {
         if (c.kind == 0) t.gfx("drawString", {t.screen, label, c.x, c.y});
         if (c.kind == 1) canvas_draw_text(t.rt, c.text, c.x, c.y, 0xFFFFFFFFu, 1);
         if (c.kind == 2) t.gfx("drawScaledImage", {t.screen, off, c.x, c.y - 30, 80, 40, 0, 0, 40, 20});
+        if (c.kind == 3) t.gfx("drawImage", {t.screen, off, c.x, c.y - 15}, kImg2);
       };
       if (locked) t.gfx("lock", {t.screen});
       t.gfx("setColor", {t.screen, 0x336699});
@@ -543,8 +549,10 @@ TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
       if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
     };
     expect_lock_changes_nothing(a, b, frame);
-    EXPECT_TRUE(std::any_of(a.rt.hd_text_layer.begin(), a.rt.hd_text_layer.end(),
-                            [](uint32_t v) { return v != 0; }))
-        << "no HD text left to compare";
+    auto inked = [](const std::vector<uint32_t>& layer) {
+      return std::any_of(layer.begin(), layer.end(), [](uint32_t v) { return v != 0; });
+    };
+    EXPECT_TRUE(inked(a.rt.text_layer)) << "no text left to compare";
+    if (c.kind != 3) EXPECT_TRUE(inked(a.rt.hd_text_layer)) << "no HD text left to compare";
   }
 }
