@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,13 +56,16 @@ class QebProgram : public ::testing::Test {
     Picture frame;
     std::string work;  // the run's folder, with the cartridge it played on
   };
-  // `keys` are the program's options after the frame count and the dump.
-  Outcome run_keys(const Build& b, int frames, bool window, const std::vector<std::string>& keys) {
+  // `keys` are the program's options after the frame count and the dump;
+  // `prepare`, when given, sees the run's folder before the program starts.
+  Outcome run_keys(const Build& b, int frames, bool window, const std::vector<std::string>& keys,
+                   const std::function<void(const std::string&)>& prepare = {}) {
     namespace fs = std::filesystem;
     const std::string work = dir_ + "/run" + std::to_string(runs_++);
     fs::create_directories(work + "/assets");
     fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
              fs::copy_options::recursive);
+    if (prepare) prepare(work);
     std::vector<std::string> args = {"--fast-forward", "--max-frames", std::to_string(frames), "--dump-ppm",
                                      work + "/end.ppm"};
     if (!window) args.insert(args.begin(), "--headless");
