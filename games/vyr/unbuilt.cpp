@@ -7,22 +7,17 @@
 
 namespace vyr::VYR_NS {
 
+#if VYR_BUILD_EN
 namespace {
 int32_t unbuilt(const char* name) { return static_cast<int32_t>(tovra::games::unbuilt_method(kBuildName, name)); }
 }  // namespace
 
 namespace HvCanvas {
-void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
-void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
-void ShopBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.ShopBgDraw"); }
-void TraderSwap(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
-void TraderBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.TraderBgDraw"); }
-#if VYR_BUILD_EN
 void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
 void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
 void EnPaNameDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnPaNameDraw"); }
 void EnCustomPrompt(Rt&) { unbuilt("HvCanvas.EnCustomPrompt"); }
-#endif
 }  // namespace HvCanvas
+#endif
 
 }  // namespace vyr::VYR_NS

@@ -37,6 +37,22 @@ inline void list_page(int32_t& top, int32_t& cur, int32_t n, int32_t d) {
   }
 }
 
+// After a list of n rows lost a row: the window keeps 7 rows in view while
+// there are 7, and the cursor stays on a row.
+inline void keep_window(int32_t n, int32_t& top, int32_t& cur) {
+  if (n >= 7 && n - top < 7) {
+    top -= 1;
+    cur -= 1;
+  }
+  if (cur >= n) cur -= 1;
+}
+
+// What the player sees when the save did not reach the phone's storage.
+inline constexpr const char* kSaveFailed = kEnBuild ? "The game could not be saved." : "セーブできませんでした。";
+
+// Puts a text of one line into the message window's page.
+void message_text(Rt& rt, const char* text);
+
 // Whether p is a position of the pack that holds an owned entry.
 bool pack_position_valid(int32_t p);
 
