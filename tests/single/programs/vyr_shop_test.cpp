@@ -1,0 +1,142 @@
+// Runs the second game's programs on the generated installed cartridge from
+// a new game through a purchase and a trade: the money zone of net map 0,
+// the jack-out, town 0's first person and its shop (three chips bought),
+// then towns 2 and 4 and the chip trader of town 4's jack-in list (the
+// three chips traded for one). The shop's list and the trader's new chip are
+// compared with the expected pictures in golden/, and the record that the
+// trade saved is read back.
+//
+// After a deliberate change of these screens, write the pictures anew:
+//   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrShop*'
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/common/child_process.h"
+#include "tests/single/programs/pictures.h"
+
+#if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
+
+namespace fs = std::filesystem;
+using tovra::platform::read_file;
+
+namespace {
+
+struct Build {
+  const char* name;
+  const char* program;
+  const char* folder;
+};
+const Build kBuilds[] = {{"jp", TOVRA_VYR_JP, "VyR_jp"}, {"en", TOVRA_VYR_EN, "VyR"}};
+
+// Key codes: 16 LEFT, 18 RIGHT, 19 DOWN, 20 SELECT, 21 left soft key. Up to
+// frame 1600 the run of the field test: a new game, the talk, the jack-in,
+// the walk to the money zone and its message. Then the soft key, LEFT and
+// SELECT jack out, SELECT closes the message; back in town 0, RIGHT and
+// SELECT open the talk row and SELECT talks to the first person, who opens
+// the shop. Three times SELECT, SELECT, SELECT buy the first chip; the soft
+// key leaves. SELECT, DOWN, SELECT move to town 2 and again to town 4 (a
+// DOWN the game reads twice: the key state shows it a frame before the
+// press). Two RIGHTs and SELECT open the jack-in list, DOWN and SELECT its
+// second row, the chip trader. Three SELECTs put the three chips in, SELECT
+// trades, SELECT takes the new chip (the game saves).
+const std::vector<std::string> kKeys = {
+    "1100:20", "1140:20", "1160:18", "1180:20", "1200:18", "1220:20", "1240:16", "1260:20", "1280:18",
+    "1300:20", "1320:18", "1340:20", "1360:18", "1380:20", "1400:18", "1420:18", "1440:20", "1460:20",
+    "1480:20", "1530-1560:18", "1570:20", "1580:20", "1590:20", "1600:20", "1620:21", "1630:16", "1640:20",
+    "1700:20", "1800:21", "1820:18", "1840:20", "1860:20", "1960:20", "1980:20", "2000:20", "2020:20",
+    "2040:20", "2060:20", "2080:20", "2100:20", "2120:20", "2140:21", "2180:21", "2200:20", "2220:19",
+    "2240:20", "2320:20", "2340:19", "2360:20", "2460:18", "2480:18", "2500:20", "2520:19", "2540:20",
+    "2600:20", "2620:20", "2640:20", "2660:20", "2680:20",
+};
+
+// A big-endian word of the save record (at position 400 of the ScratchPad).
+int32_t saved_word(const std::string& sav, int32_t word) {
+  const size_t at = 400 + 4 * static_cast<size_t>(word);
+  if (sav.size() < at + 4) return -1;
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(sav[at + i]);
+  return static_cast<int32_t>(v);
+}
+// The owned count of chip entry e: words 90 on, four entries a word, the
+// first in the lowest byte.
+int32_t saved_count(const std::string& sav, int32_t e) { return (saved_word(sav, 90 + e / 4) >> (8 * (e % 4))) & 255; }
+
+class VyrShop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tovra::platform::make_private_temp_dir("tovra_vyr_shop");
+    ASSERT_FALSE(dir_.empty());
+    fs::create_directories(dir_ + "/tmp");
+  }
+  void TearDown() override { tovra::platform::remove_tree(dir_); }
+
+  struct Outcome {
+    int code = -1;
+    std::string err;
+    Picture frame;
+    std::string sav;
+  };
+  Outcome run(const Build& b, int frames) {
+    const std::string work = dir_ + "/run" + std::to_string(runs_++);
+    fs::create_directories(work + "/assets");
+    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", work + "/assets",
+             fs::copy_options::recursive);
+    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
+                                     "--dump-ppm", work + "/end.ppm"};
+    for (const std::string& k : kKeys) {
+      args.push_back("--inject-key");
+      args.push_back(k);
+    }
+    const std::map<std::string, std::string> env = {
+        {"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
+    Outcome r;
+    r.code = tovra::test::wait_exit(pid, 120000);
+    read_file(work + "/err", r.err);
+    std::string ppm;
+    if (read_file(work + "/end.ppm", ppm)) {
+      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
+    }
+    read_file(work + "/assets/" + b.folder + "/sp/VyR.sp.sav", r.sav);
+    return r;
+  }
+
+  std::string dir_;
+  int runs_ = 0;
+};
+
+TEST_F(VyrShop, NewGameBuysChipsAndTradesThem) {
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    Outcome shop = run(b, 1950);
+    ASSERT_EQ(shop.code, 0) << shop.err;
+    expect_golden(std::string("vyr_shop_") + b.name, shop.frame);
+
+    Outcome trade = run(b, 2690);
+    ASSERT_EQ(trade.code, 0) << trade.err;
+    EXPECT_EQ(trade.err.find("is not built"), std::string::npos) << trade.err;
+    expect_golden(std::string("vyr_trader_") + b.name, trade.frame);
+    // The record the trade saved: the money zone's 250 zenny less three
+    // chips at 5; the three chips of entry 2 traded away; one chip of trader
+    // table 0 (entries 0..282 drawn) owned instead.
+    ASSERT_GE(trade.sav.size(), 400u + 4 * 237) << "no save written";
+    EXPECT_EQ(saved_word(trade.sav, 5), 235);
+    EXPECT_EQ(saved_word(trade.sav, 11), 1);
+    EXPECT_EQ(saved_count(trade.sav, 2), 0);
+    std::vector<int32_t> owned;
+    for (int32_t e = 0; e < 588; ++e)
+      if (saved_count(trade.sav, e) != 0) owned.push_back(e);
+    ASSERT_EQ(owned.size(), 1u);
+    EXPECT_LT(owned[0], 283);
+    EXPECT_EQ(saved_count(trade.sav, owned[0]), 1);
+  }
+}
+
+}  // namespace
+
+#endif
