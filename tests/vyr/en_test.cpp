@@ -4,6 +4,7 @@
 #include "tests/vyr/build_tests.inc"
 #include "tests/vyr/draw_tests.inc"
 #include "tests/vyr/battle_scene_tests.inc"
+#include "tests/vyr/en_custom_tests.inc"
 #include "tests/vyr/enemy_tests.inc"
 #include "tests/vyr/vod_tests.inc"
 #include "tests/vyr/town_tests.inc"
