@@ -50,6 +50,11 @@ const std::vector<std::string> kKeys = {
     "1995-2080:16", "2085-2170:18", "2175-2260:16", "2265-2350:18", "2355-2440:16", "2445-2530:18", "2535-2620:16",
 };
 
+// With the developer switch: the title's left soft key opens the debug menu;
+// DOWN and SELECT start its display test (after the battle set-up it asks
+// for), RIGHT shows the sheet's next cell.
+const std::vector<std::string> kDebugKeys = {"1100:21", "1140:19", "1160:20", "1180:18"};
+
 class VyrField : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,7 +70,7 @@ class VyrField : public ::testing::Test {
     Picture frame;
   };
   // The scripted run up to frame `frames`; with `debug`, the developer switch
-  // on and only the title's left soft key pressed instead.
+  // on and the debug keys pressed instead.
   Outcome run(const Build& b, int frames, bool debug = false) {
     const std::string work = dir_ + "/run" + std::to_string(runs_++);
     fs::create_directories(work + "/assets");
@@ -73,7 +78,7 @@ class VyrField : public ::testing::Test {
              fs::copy_options::recursive);
     std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
                                      "--dump-ppm", work + "/end.ppm"};
-    for (const std::string& k : debug ? std::vector<std::string>{"1100:21"} : kKeys) {
+    for (const std::string& k : debug ? kDebugKeys : kKeys) {
       args.push_back("--inject-key");
       args.push_back(k);
     }
@@ -118,13 +123,17 @@ TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
 }
 
 // The developer switch turns the debug mode on: the title's left soft key
-// opens the debug menu with its cheat lines.
+// opens the debug menu with its cheat lines, whose second row opens the
+// display test.
 TEST_F(VyrField, DeveloperSwitchOpensTheDebugMenu) {
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
     Outcome r = run(b, 1130, true);
     ASSERT_EQ(r.code, 0) << r.err;
     expect_golden(std::string("vyr_debug_menu_") + b.name, r.frame);
+    Outcome d = run(b, 1200, true);
+    ASSERT_EQ(d.code, 0) << d.err;
+    expect_golden(std::string("vyr_display_test_") + b.name, d.frame);
   }
 }
 
