@@ -675,17 +675,7 @@ void VodMenu(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_vod_st = 0;
   }
   jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
-  int32_t held = jl::jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
-  int32_t c = 0;
-  if ((held & (kUp | kDown | kKey1 | kKey4)) != 0) {
-    c = sf_app_HvCanvas_rep_cnt;
-  } else {
-    sf_app_HvCanvas_rep_cnt = 0;
-  }
-  if (c > 0) {
-    if (c < 4) held = 0;
-    sf_app_HvCanvas_rep_cnt = c + 1;
-  }
+  const int32_t held = list_held_keys(rt, canvas);
   switch (sf_app_HvCanvas_vod_page) {
     case 0:
       top_page(rt, canvas, held);

@@ -32,14 +32,7 @@ int32_t number_text(DojaRuntime& rt, int32_t n) { return jl::JavaStringBuffer(rt
 int32_t key_input(DojaRuntime& rt, int32_t canvas) {
   at(rt, sf_app_HvCanvas_soft_no, 0) = 2;
   at(rt, sf_app_HvCanvas_soft_no, 1) = 0;
-  int32_t held = jl::jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
-  int32_t& rep = sf_app_HvCanvas_rep_cnt;
-  if ((held & (kUp | kDown | kKey1 | kKey4)) == 0) rep = 0;
-  if (rep > 0) {
-    if (rep < 4) held = 0;
-    rep += 1;
-  }
-  return held;
+  return list_held_keys(rt, canvas);
 }
 
 // The list keys over n rows; true when one of them acted.

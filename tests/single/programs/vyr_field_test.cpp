@@ -6,33 +6,20 @@
 // and its loss. Frames of the town, the question, the net map (in the EN
 // build with its animated background), the battle's custom screen, the lost
 // battle and the title after it are compared with the expected pictures in
-// golden/.
+// golden/; so are, with the developer switch, the debug menu and its display
+// test.
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrField*'
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/platform.h"
-#include "tests/common/child_process.h"
-#include "tests/single/programs/pictures.h"
+#include "tests/single/programs/vyr_program.h"
 
 #if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
 
-namespace fs = std::filesystem;
-using tovra::platform::read_file;
-
 namespace {
-
-struct Build {
-  const char* name;
-  const char* program;
-};
-const Build kBuilds[] = {{"jp", TOVRA_VYR_JP}, {"en", TOVRA_VYR_EN}};
 
 // Key codes: 16 LEFT, 18 RIGHT, 20 SELECT. The boot ends near frame 1090.
 // SELECT starts a new game; SELECT closes the opening message. RIGHT and
@@ -55,54 +42,20 @@ const std::vector<std::string> kKeys = {
 // for), RIGHT shows the sheet's next cell.
 const std::vector<std::string> kDebugKeys = {"1100:21", "1140:19", "1160:20", "1180:18"};
 
-class VyrField : public ::testing::Test {
+class VyrField : public VyrProgram {
  protected:
-  void SetUp() override {
-    dir_ = tovra::platform::make_private_temp_dir("tovra_vyr_field");
-    ASSERT_FALSE(dir_.empty());
-    fs::create_directories(dir_ + "/tmp");
-  }
-  void TearDown() override { tovra::platform::remove_tree(dir_); }
-
-  struct Outcome {
-    int code = -1;
-    std::string err;
-    Picture frame;
-  };
+  VyrField() : VyrProgram("tovra_vyr_field") {}
   // The scripted run up to frame `frames`; with `debug`, the developer switch
   // on and the debug keys pressed instead.
-  Outcome run(const Build& b, int frames, bool debug = false) {
-    const std::string work = dir_ + "/run" + std::to_string(runs_++);
-    fs::create_directories(work + "/assets");
-    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", work + "/assets",
-             fs::copy_options::recursive);
-    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
-                                     "--dump-ppm", work + "/end.ppm"};
-    for (const std::string& k : debug ? kDebugKeys : kKeys) {
-      args.push_back("--inject-key");
-      args.push_back(k);
-    }
-    std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"},
-                                              {"SDL_AUDIODRIVER", "dummy"}};
-    if (debug) env["TOVRA_VYR_DEBUG"] = "1";
-    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
-    Outcome r;
-    r.code = tovra::test::wait_exit(pid, 120000);
-    read_file(work + "/err", r.err);
-    std::string ppm;
-    if (read_file(work + "/end.ppm", ppm)) {
-      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
-    }
-    return r;
+  Outcome run(const VyrBuild& b, int frames, bool debug = false) {
+    if (!debug) return run_keys(b, frames, kKeys);
+    return run_keys(b, frames, kDebugKeys, {{"TOVRA_VYR_DEBUG", "1"}});
   }
-
-  std::string dir_;
-  int runs_ = 0;
 };
 
 TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
   const std::pair<int, const char*> shots[] = {{1170, "town"}, {1255, "question"}, {1565, "net_map"}};
-  for (const Build& b : kBuilds) {
+  for (const VyrBuild& b : kVyrBuilds) {
     SCOPED_TRACE(b.name);
     for (const auto& [frame, what] : shots) {
       Outcome r = run(b, frame);
@@ -126,7 +79,7 @@ TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
 // opens the debug menu with its cheat lines, whose second row opens the
 // display test.
 TEST_F(VyrField, DeveloperSwitchOpensTheDebugMenu) {
-  for (const Build& b : kBuilds) {
+  for (const VyrBuild& b : kVyrBuilds) {
     SCOPED_TRACE(b.name);
     Outcome r = run(b, 1130, true);
     ASSERT_EQ(r.code, 0) << r.err;

@@ -8,30 +8,14 @@
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrShop*'
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "tests/common/child_process.h"
-#include "tests/single/programs/pictures.h"
+#include "tests/single/programs/vyr_program.h"
 
 #if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
 
-namespace fs = std::filesystem;
-using tovra::platform::read_file;
-
 namespace {
-
-struct Build {
-  const char* name;
-  const char* program;
-  const char* folder;
-};
-const Build kBuilds[] = {{"jp", TOVRA_VYR_JP, "VyR_jp"}, {"en", TOVRA_VYR_EN, "VyR"}};
 
 // Key codes: 16 LEFT, 18 RIGHT, 19 DOWN, 20 SELECT, 21 left soft key. Up to
 // frame 1600 the run of the field test: a new game, the talk, the jack-in,
@@ -54,70 +38,23 @@ const std::vector<std::string> kKeys = {
     "2600:20", "2620:20", "2640:20", "2660:20", "2680:20",
 };
 
-// A big-endian word of the save record (at position 400 of the ScratchPad).
-int32_t saved_word(const std::string& sav, int32_t word) {
-  const size_t at = 400 + 4 * static_cast<size_t>(word);
-  if (sav.size() < at + 4) return -1;
-  uint32_t v = 0;
-  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(sav[at + i]);
-  return static_cast<int32_t>(v);
-}
 // The owned count of chip entry e: words 90 on, four entries a word, the
 // first in the lowest byte.
-int32_t saved_count(const std::string& sav, int32_t e) { return (saved_word(sav, 90 + e / 4) >> (8 * (e % 4))) & 255; }
+int32_t saved_count(const std::string& sav, int32_t e) { return (vyr_saved_word(sav, 90 + e / 4) >> (8 * (e % 4))) & 255; }
 
-class VyrShop : public ::testing::Test {
+class VyrShop : public VyrProgram {
  protected:
-  void SetUp() override {
-    dir_ = tovra::platform::make_private_temp_dir("tovra_vyr_shop");
-    ASSERT_FALSE(dir_.empty());
-    fs::create_directories(dir_ + "/tmp");
-  }
-  void TearDown() override { tovra::platform::remove_tree(dir_); }
-
-  struct Outcome {
-    int code = -1;
-    std::string err;
-    Picture frame;
-    std::string sav;
-  };
-  Outcome run(const Build& b, int frames) {
-    const std::string work = dir_ + "/run" + std::to_string(runs_++);
-    fs::create_directories(work + "/assets");
-    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", work + "/assets",
-             fs::copy_options::recursive);
-    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
-                                     "--dump-ppm", work + "/end.ppm"};
-    for (const std::string& k : kKeys) {
-      args.push_back("--inject-key");
-      args.push_back(k);
-    }
-    const std::map<std::string, std::string> env = {
-        {"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
-    Outcome r;
-    r.code = tovra::test::wait_exit(pid, 120000);
-    read_file(work + "/err", r.err);
-    std::string ppm;
-    if (read_file(work + "/end.ppm", ppm)) {
-      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
-    }
-    read_file(work + "/assets/" + b.folder + "/sp/VyR.sp.sav", r.sav);
-    return r;
-  }
-
-  std::string dir_;
-  int runs_ = 0;
+  VyrShop() : VyrProgram("tovra_vyr_shop") {}
 };
 
 TEST_F(VyrShop, NewGameBuysChipsAndTradesThem) {
-  for (const Build& b : kBuilds) {
+  for (const VyrBuild& b : kVyrBuilds) {
     SCOPED_TRACE(b.name);
-    Outcome shop = run(b, 1950);
+    Outcome shop = run_keys(b, 1950, kKeys);
     ASSERT_EQ(shop.code, 0) << shop.err;
     expect_golden(std::string("vyr_shop_") + b.name, shop.frame);
 
-    Outcome trade = run(b, 2690);
+    Outcome trade = run_keys(b, 2690, kKeys);
     ASSERT_EQ(trade.code, 0) << trade.err;
     EXPECT_EQ(trade.err.find("is not built"), std::string::npos) << trade.err;
     expect_golden(std::string("vyr_trader_") + b.name, trade.frame);
@@ -125,8 +62,8 @@ TEST_F(VyrShop, NewGameBuysChipsAndTradesThem) {
     // chips at 5; the three chips of entry 2 traded away; one chip of trader
     // table 0 (entries 0..282 drawn) owned instead.
     ASSERT_GE(trade.sav.size(), 400u + 4 * 237) << "no save written";
-    EXPECT_EQ(saved_word(trade.sav, 5), 235);
-    EXPECT_EQ(saved_word(trade.sav, 11), 1);
+    EXPECT_EQ(vyr_saved_word(trade.sav, 5), 235);
+    EXPECT_EQ(vyr_saved_word(trade.sav, 11), 1);
     EXPECT_EQ(saved_count(trade.sav, 2), 0);
     std::vector<int32_t> owned;
     for (int32_t e = 0; e < 588; ++e)
