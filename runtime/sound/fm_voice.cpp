@@ -136,7 +136,7 @@ struct FmVoice {
   float i2, i2_target;
   float c1, c2, cD, cS, cR, attack_step;
   float level, sus;
-  float level2, z, attack_noise, out_gain;
+  float level2, z, attack_noise;
   bool in_attack, ramp, second, noisy;
   bool have_pitch;
   float last_expo;
@@ -198,7 +198,6 @@ struct FmVoice {
     fb2_scale = 2048.0f * P.feedback2;
     attack_noise = P.attack_noise;
     noisy = P.attack_noise > 0;
-    out_gain = P.gain * job.gain;
 
     level = 0;
     in_attack = true;
@@ -239,8 +238,8 @@ struct FmVoice {
     return table[static_cast<int64_t>(scaled_phase) & (kWaveSize - 1)];
   }
 
-  // One frame; the output goes to (*out_l, *out_r) rather than the buffers.
-  [[gnu::always_inline]] inline void frame(float* out_l, float* out_r) {
+  // One frame: the carrier under its envelope, before gain, volume and pan.
+  [[gnu::always_inline]] inline void frame(float* out) {
     const uint64_t m = t - s;
     if ((m & 15) == 0) block(m);
     if (t >= r) {
@@ -280,9 +279,7 @@ struct FmVoice {
       const float nz = noise.step();
       x += (1.0f - static_cast<float>(m) / 970.2f) * nz * attack_noise;
     }
-    const float v = x * level * out_gain * ctl.volume;
-    *out_l = v * ctl.pan.left;
-    *out_r = v * ctl.pan.right;
+    *out = x * level;
     ++t;
   }
 };
@@ -293,12 +290,11 @@ constexpr uint64_t kChunk = 1024;
 
 }  // namespace
 
-// Where each lane's frames of a run go: its note's rows, or for an idle lane
-// the spare rows.
+// Where each lane's frames of a run go: its note's row, or for an idle lane
+// the spare row.
 struct alignas(32) ChunkOut {
-  float* l[kLanes];
-  float* r[kLanes];
-  float spare_l[kChunk], spare_r[kChunk];
+  float* u[kLanes];
+  float spare[kChunk];
 };
 
 namespace {
@@ -312,8 +308,8 @@ namespace {
 struct alignas(32) LaneState {
   double mp[4], cp[4], mp2[4], cp2[4], dmp[4], dcp[4], dmp2[4], dcp2[4];
   float y1a[4], y1b[4], y2a[4], y2b[4], i1[4], i1_peak[4], i1_sus[4], ramp_step[4], i2[4], i2_target[4];
-  float c1[4], c2[4], cD[4], cS[4], cR[4], astep[4], level[4], sus[4], level2[4], z[4], out_gain[4];
-  float fbs[4], fb2s[4], vol[4], pl[4], pr[4];
+  float c1[4], c2[4], cD[4], cS[4], cR[4], astep[4], level[4], sus[4], level2[4], z[4];
+  float fbs[4], fb2s[4];
   int32_t mod_off[4], car_off[4], mod2_off[4], car2_off[4];
   int32_t attack[4], second[4];
 
@@ -324,7 +320,7 @@ struct alignas(32) LaneState {
   X(double, dcp2) X(float, y1a) X(float, y1b) X(float, y2a) X(float, y2b) X(float, i1) X(float, i1_peak)          \
   X(float, i1_sus) X(float, ramp_step) X(float, i2) X(float, i2_target) X(float, c1) X(float, c2) X(float, cD)    \
   X(float, cS) X(float, cR) X(float, astep) X(float, level) X(float, sus) X(float, level2) X(float, z)            \
-  X(float, out_gain) X(float, fbs) X(float, fb2s) X(float, vol) X(float, pl) X(float, pr) X(int32_t, mod_off)     \
+  X(float, fbs) X(float, fb2s) X(int32_t, mod_off)                                                                \
   X(int32_t, car_off) X(int32_t, mod2_off) X(int32_t, car2_off) X(int32_t, attack) X(int32_t, second)
   struct Column {
 #define TOVRA_FIELD(T, n) T n;
@@ -362,7 +358,6 @@ struct alignas(32) LaneState {
     sus[i] = v.sus;
     level2[i] = v.level2;
     z[i] = v.z;
-    out_gain[i] = v.out_gain;
     fbs[i] = v.fb_scale;
     fb2s[i] = v.fb2_scale;
     mod_off[i] = v.mod_index * kWaveSize;
@@ -378,9 +373,6 @@ struct alignas(32) LaneState {
     dcp[i] = v.dcp;
     dmp2[i] = v.dmp2;
     dcp2[i] = v.dcp2;
-    vol[i] = v.ctl.volume;
-    pl[i] = v.ctl.pan.left;
-    pr[i] = v.ctl.pan.right;
   }
 };
 
@@ -432,7 +424,7 @@ template <bool Fast, bool Steady>
   const __m128 i1s = _mm_load_ps(L.i1_sus), i1p = _mm_load_ps(L.i1_peak), rstep = _mm_load_ps(L.ramp_step);
   const __m128 c1 = _mm_load_ps(L.c1), c2 = _mm_load_ps(L.c2), i2t = _mm_load_ps(L.i2_target);
   const __m128 fbs = _mm_load_ps(L.fbs), fb2s = _mm_load_ps(L.fb2s), lv2 = _mm_load_ps(L.level2);
-  const __m128 z = _mm_load_ps(L.z), gain = _mm_load_ps(L.out_gain);
+  const __m128 z = _mm_load_ps(L.z);
   const __m128 second = _mm_castsi128_ps(ld_i(L.second));
   const bool any_second = _mm_movemask_ps(second) != 0;
 
@@ -467,12 +459,10 @@ template <bool Fast, bool Steady>
   __m128 y1a = _mm_load_ps(L.y1a), y1b = _mm_load_ps(L.y1b), y2a = _mm_load_ps(L.y2a), y2b = _mm_load_ps(L.y2b);
   __m128 i1 = _mm_load_ps(L.i1), i2 = _mm_load_ps(L.i2), level = _mm_load_ps(L.level), sus = _mm_load_ps(L.sus);
   __m128 attack = _mm_castsi128_ps(ld_i(L.attack));
-  __m128 vol = _mm_load_ps(L.vol), pl = _mm_load_ps(L.pl), pr = _mm_load_ps(L.pr);
   // In a steady run: the lanes released throughout, and the others.
   const __m128 steady_released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
   const __m128 steady_decay = _mm_andnot_ps(steady_released, all);
-  float* const out_l[4] = {out.l[0], out.l[1], out.l[2], out.l[3]};
-  float* const out_r[4] = {out.r[0], out.r[1], out.r[2], out.r[3]};
+  float* const out_u[4] = {out.u[0], out.u[1], out.u[2], out.u[3]};
 
   for (uint64_t j = 0; j < n; ++j) {
     const int blk = block_at[j & 15];
@@ -489,9 +479,6 @@ template <bool Fast, bool Steady>
       dcp = _mm256_load_pd(L.dcp);
       dmp2 = _mm256_load_pd(L.dmp2);
       dcp2 = _mm256_load_pd(L.dcp2);
-      vol = _mm_load_ps(L.vol);
-      pl = _mm_load_ps(L.pl);
-      pr = _mm_load_ps(L.pr);
     }
     // Envelope: release, attack or decay, lane by lane.
     if constexpr (Steady) {
@@ -553,9 +540,7 @@ template <bool Fast, bool Steady>
         x = _mm_load_ps(xs);
       }
     }
-    const __m128 v = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(x, level), gain), vol);
-    store_lanes(out_l, j, _mm_mul_ps(v, pl));
-    store_lanes(out_r, j, _mm_mul_ps(v, pr));
+    store_lanes(out_u, j, _mm_mul_ps(x, level));
     m = _mm_add_epi32(m, ones_i);
   }
 
@@ -606,6 +591,28 @@ bool steady(FmVoice* const* lane, const bool* active, const LaneState& L, uint64
   return true;
 }
 
+// A run of at most n frames that ends where a lane's envelope is about to
+// change its step (its attack ends, its first index stops ramping, it is
+// released), so that the frames after it can take the steady loop.
+uint64_t steady_cut(FmVoice* const* lane, const bool* active, const LaneState& L, uint64_t n) {
+  for (int i = 0; i < 4; ++i) {
+    if (!active[i]) continue;
+    const FmVoice& v = *lane[i];
+    const uint64_t m = v.t - v.s;
+    if (v.t < v.r) {
+      n = std::min(n, v.r - v.t);
+      if (L.attack[i] != 0) {
+        // About when the level reaches 1; a guess off by a frame or two only
+        // costs a short run.
+        const float left = (1.0f - L.level[i]) / L.astep[i];
+        if (left >= 0.0f && left < static_cast<float>(n)) n = std::max<uint64_t>(static_cast<uint64_t>(left) + 2, 1);
+      }
+    }
+    if (v.ramp && m < 1411) n = std::min(n, 1411 - m);
+  }
+  return n;
+}
+
 void run_lanes(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n, ChunkOut& out) {
   static_assert(kChunk * 262144.0 * 4 < 2147483648.0 - 536870912.0, "a chunk could carry a phase past 2^31");
   const bool fast = phases_small(L, active);
@@ -649,6 +656,42 @@ bool set_fm_vector_path(bool allowed) {
 uint64_t fm_noise_steps(const NoteJob& job) {
   if (voice_patch(job.note->program).attack_noise <= 0) return 0;
   return std::min<uint64_t>(job.e - job.s, 970);
+}
+
+float fm_out_gain(const NoteJob& job) { return voice_patch(job.note->program).gain * job.gain; }
+
+std::string fm_sound_key(const NoteJob& job, const ChannelFrames& ch) {
+  const MldNote& n = *job.note;
+  std::string key;
+  auto put = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(n.program);
+  put(n.note);
+  put(n.velocity);
+  put(job.r - job.s);
+  if (fm_noise_steps(job) > 0) put(job.noise);
+  // Bend and modulation as FmVoice::block sees them: the values at the
+  // start, then the new values at each block a point falls into.
+  Controllers c(ch, n, job.s);
+  put(c.bend);
+  put(c.modulation);
+  std::vector<uint64_t> blocks;
+  for (const std::vector<FramePoint>* tl : {&ch.bend, &ch.modulation}) {
+    auto it = std::upper_bound(tl->begin(), tl->end(), job.s,
+                               [](uint64_t f, const FramePoint& p) { return f < p.frame; });
+    for (; it != tl->end() && it->frame < job.e; ++it) {
+      const uint64_t k = (it->frame - job.s + 15) / 16;
+      if (job.s + 16 * k < job.e) blocks.push_back(k);
+    }
+  }
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  for (uint64_t k : blocks) {
+    c.update(job.s + 16 * k);
+    put(k);
+    put(c.bend);
+    put(c.modulation);
+  }
+  return key;
 }
 
 struct FmVoices::Note {
@@ -697,13 +740,23 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
   const bool vector = use_avx2();
   LaneState state{};
 #endif
+  // Notes with a second pair first, then those without, so that lanes of
+  // the latter run side by side and skip it; longest first within each, so
+  // that the lanes end close together.
+  order_.resize(segs.size());
+  for (size_t k = 0; k < segs.size(); ++k) order_[k] = static_cast<uint32_t>(k);
+  std::stable_sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
+    const bool sx = notes_[segs[x].note]->voice.second, sy = notes_[segs[y].note]->voice.second;
+    if (sx != sy) return sx;
+    return segs[x].frames > segs[y].frames;
+  });
   size_t next = 0;
   for (;;) {
     int count = 0;
     uint64_t run = kChunk;
     for (int i = 0; i < kLanes; ++i) {
       if (!active[i] && next < segs.size()) {
-        seg_of[i] = static_cast<int>(next++);
+        seg_of[i] = static_cast<int>(order_[next++]);
         Note& n = *notes_[segs[static_cast<size_t>(seg_of[i])].note];
         lane[i] = &n.voice;
         active[i] = true;
@@ -726,18 +779,18 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
     if (count == 0) break;
     for (int i = 0; i < kLanes; ++i) {
       const FmSegment& sg = segs[static_cast<size_t>(seg_of[i])];
-      out.l[i] = active[i] ? sg.left + done[i] : out.spare_l;
-      out.r[i] = active[i] ? sg.right + done[i] : out.spare_r;
+      out.u[i] = active[i] ? sg.out + done[i] : out.spare;
     }
 #if defined(__x86_64__)
     if (vector) {
+      run = steady_cut(lane, active, state, run);
       run_lanes(lane, active, state, run, out);
     } else
 #endif
     {
       for (uint64_t j = 0; j < run; ++j)
         for (int i = 0; i < kLanes; ++i)
-          if (active[i]) lane[i]->frame(out.l[i] + j, out.r[i] + j);
+          if (active[i]) lane[i]->frame(out.u[i] + j);
     }
     for (int i = 0; i < kLanes; ++i) {
       if (!active[i]) continue;

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -57,6 +60,12 @@ const WaveTables& wave_tables() {
   static const std::unique_ptr<WaveTables> tables = build_wave_tables();
   return *tables;
 }
+
+namespace {
+std::atomic<uint64_t> g_share_budget{uint64_t{64} << 20};
+}  // namespace
+
+uint64_t set_fm_share_budget(uint64_t bytes) { return g_share_budget.exchange(bytes); }
 
 PanGains pan_gains(float pan) {
   const float x = std::clamp(pan / 63.0f, 0.0f, 1.0f);
@@ -191,31 +200,29 @@ void place_adpcm(const std::vector<int16_t>& a, const std::vector<AdpcmSpan>& sp
   }
 }
 
-// Every state of the noise generator in order from its seed: the register
-// has a period of at most 65,535, so any note's starting state is a lookup.
-struct NoiseCycle {
-  std::vector<uint32_t> states;
-};
+}  // namespace
 
-const NoiseCycle& noise_cycle() {
+// The register has a period of at most 65,535, so any note's starting state
+// is a lookup.
+const NoiseCycle& synth::noise_cycle() {
   static const NoiseCycle cycle = [] {
     NoiseCycle c;
     Noise n;
     n.state = 44257;
     do {
       c.states.push_back(n.state);
-      n.step();
+      c.values.push_back(n.step());
     } while (n.state != 44257 && c.states.size() < 70000);
     return c;
   }();
   return cycle;
 }
 
-}  // namespace
-
 namespace {
 
 constexpr uint64_t kWindow = 2048;
+// How far ahead of the mix FM notes kept whole are synthesised.
+constexpr uint64_t kAhead = 64 * kWindow;
 
 // One FM note's additions to the buffers in the order the renderer makes
 // them: the frames [from, from + count) of note `job`. Float sums depend on
@@ -284,6 +291,7 @@ ScoreJobs score_jobs(const MldScore& sc, uint64_t frames) {
     job.gain = (static_cast<float>(n.velocity) / 63.0f * 0.78f + 0.22f) * master;
     if (job.gain <= 0.0005f) continue;
     job.noise = cycle.states[noise_pos];
+    job.noise_at = static_cast<uint32_t>(noise_pos);
     uint64_t steps;
     if (!n.drum && n.program < 118) {
       steps = fm_noise_steps(job);
@@ -295,6 +303,43 @@ ScoreJobs score_jobs(const MldScore& sc, uint64_t frames) {
     noise_pos = (noise_pos + steps) % cycle.states.size();
   }
   return out;
+}
+
+// l += u × gain × volume × pan left, r likewise: an FM note's samples into
+// the mix, the products in that order.
+[[gnu::always_inline]] inline void scale_add_loop(const float* u, uint64_t n, float g, float vol, PanGains pan,
+                                                  float* l, float* r) {
+  for (uint64_t i = 0; i < n; ++i) {
+    const float v = u[i] * g * vol;
+    l[i] += v * pan.left;
+    r[i] += v * pan.right;
+  }
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void scale_add_avx2(const float* u, uint64_t n, float g, float vol, PanGains pan, float* l,
+                                            float* r) {
+  // The samples were written well before (whole notes are synthesised
+  // ahead) and have left the nearer caches: fetch them a little early.
+  uint64_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    __builtin_prefetch(u + i + 1024);
+    __builtin_prefetch(u + i + 1040);
+    __builtin_prefetch(u + i + 1056);
+    __builtin_prefetch(u + i + 1072);
+    scale_add_loop(u + i, 64, g, vol, pan, l + i, r + i);
+  }
+  scale_add_loop(u + i, n - i, g, vol, pan, l + i, r + i);
+}
+#endif
+void scale_add(const float* u, uint64_t n, float g, float vol, PanGains pan, float* l, float* r) {
+#if defined(__x86_64__)
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  if (avx2) return scale_add_avx2(u, n, g, vol, pan, l, r);
+#endif
+  scale_add_loop(u, n, g, vol, pan, l, r);
 }
 
 // The dry mix (every note and the ADPCM, before the room effect) window by
@@ -314,6 +359,8 @@ class DryMix {
     }
     rc_.frames = frames_;
     rc_.channels = channels_.data();
+    rc_.drums = &drum_tones_;
+    rc_.curves = &effect_curves_;
     ScoreJobs jobs = score_jobs(sc, frames_);
     fm_jobs_ = std::move(jobs.fm);
     other_jobs_ = std::move(jobs.other);
@@ -336,6 +383,7 @@ class DryMix {
       if (fm_jobs_[i].e > from_) fm_by_start_.push_back(static_cast<uint32_t>(i));
     std::stable_sort(fm_by_start_.begin(), fm_by_start_.end(),
                      [&](uint32_t a, uint32_t b) { return fm_jobs_[a].s < fm_jobs_[b].s; });
+    plan_fm();
     for (size_t i = 0; i < other_jobs_.size(); ++i)
       if (other_jobs_[i].e > from_) other_by_start_.push_back(static_cast<uint32_t>(i));
     std::stable_sort(other_by_start_.begin(), other_by_start_.end(),
@@ -353,45 +401,73 @@ class DryMix {
     std::fill(left, left + n, 0.0f);
     std::fill(right, right + n, 0.0f);
     const bool mixed = w1 > from_;
-    // FM notes: start those beginning in the window, render each sounding
-    // note's frames here into its own scratch rows, then add them in order.
+    // FM notes. Those kept whole are synthesised ahead, a batch at a time,
+    // so that the lanes stay busy across notes of different lengths; the
+    // others a window at a time into rows. Then the window's frames of
+    // every note are added in order.
+    segs_.clear();
+    batch_.clear();
+    if (next_whole_ < whole_.size() && fm_jobs_[whole_[next_whole_]].s < w1) {
+      // Less ahead near the start, where a first play waits for the mix.
+      const uint64_t horizon = w1 + std::clamp(w0, 4 * kWindow, kAhead);
+      while (next_whole_ < whole_.size() && fm_jobs_[whole_[next_whole_]].s < horizon) {
+        const uint32_t j = whole_[next_whole_++];
+        const NoteJob& job = fm_jobs_[j];
+        FmState& fs = fm_state_[j];
+        Shared& sh = shared_[static_cast<size_t>(fs.shared)];
+        sh.samples.reset(new float[job.e - job.s]);
+        fs.voice = fm_.start(job);
+        FmSegment sg;
+        sg.note = fs.voice;
+        sg.frames = job.e - job.s;
+        sg.out = sh.samples.get();
+        segs_.push_back(sg);
+        batch_.push_back(fs.voice);
+      }
+    }
     while (next_fm_ < fm_by_start_.size() && fm_jobs_[fm_by_start_[next_fm_]].s < w1) {
       const uint32_t j = fm_by_start_[next_fm_++];
-      fm_state_[j].voice = fm_.start(fm_jobs_[j]);
-      fm_state_[j].row = take_row();
+      const NoteJob& job = fm_jobs_[j];
+      FmState& fs = fm_state_[j];
+      fs.ctl.begin(channels_[job.note->channel], *job.note, job.s);
+      fs.until = 0;
+      if (fs.shared < 0) {
+        fs.voice = fm_.start(job);
+        fs.row = take_row();
+      }
       active_fm_.push_back(j);
     }
-    segs_.clear();
     for (uint32_t j : active_fm_) {
+      const FmState& fs = fm_state_[j];
+      if (fs.shared >= 0) continue;
       const NoteJob& job = fm_jobs_[j];
       const uint64_t a = std::max(job.s, w0), b = std::min(job.e, w1);
       FmSegment sg;
-      sg.note = fm_state_[j].voice;
+      sg.note = fs.voice;
       sg.frames = b - a;
-      sg.left = row_left(fm_state_[j].row) + (a - w0);
-      sg.right = row_right(fm_state_[j].row) + (a - w0);
+      sg.out = rows_[fs.row].data() + (a - w0);
       segs_.push_back(sg);
     }
     fm_.run(segs_);
+    for (size_t v : batch_) fm_.finish(v);
     if (mixed) {
       const size_t w = static_cast<size_t>(w0 / kWindow);
       for (uint32_t k = step_start_[w]; k < step_start_[w + 1]; ++k) {
         const AddStep& st = steps_[k];
-        const FmState& fs = fm_state_[st.job];
         const uint64_t a = std::max({st.from, w0, from_}), b = std::min(st.from + st.count, w1);
-        const float* sl = row_left(fs.row);
-        const float* sr = row_right(fs.row);
-        for (uint64_t t = a - w0; t < b - w0; ++t) {
-          left[t] += sl[t];
-          right[t] += sr[t];
-        }
+        add_fm(st.job, a, b, w0, left, right);
       }
     }
     for (size_t k = 0; k < active_fm_.size();) {
       const uint32_t j = active_fm_[k];
       if (fm_jobs_[j].e <= w1) {
-        fm_.finish(fm_state_[j].voice);
-        free_rows_.push_back(fm_state_[j].row);
+        const FmState& fs = fm_state_[j];
+        if (fs.shared < 0) {
+          fm_.finish(fs.voice);
+          free_rows_.push_back(fs.row);
+        } else if (--shared_[static_cast<size_t>(fs.shared)].users == 0) {
+          shared_[static_cast<size_t>(fs.shared)].samples.reset();
+        }
         active_fm_[k] = active_fm_.back();
         active_fm_.pop_back();
       } else {
@@ -444,9 +520,98 @@ class DryMix {
 
  private:
   struct FmState {
+    uint32_t origin = 0;  // the note whose samples this one plays (itself, or an earlier one)
+    int32_t shared = -1;  // its entry in shared_; none: synthesised a window at a time
     size_t voice = 0;
     size_t row = 0;
+    float gain = 0;
+    Controllers ctl;  // volume and pan as the mix applies them
+    uint64_t until = 0;  // frame up to which ctl's values hold
   };
+  // A note synthesised whole, and the later notes that repeat its samples
+  // (taking them instead of being synthesised again); kept until the last
+  // of them ends.
+  struct Shared {
+    std::unique_ptr<float[]> samples;
+    uint32_t users = 0;
+  };
+
+  // Which notes are synthesised whole (and which of them serve later
+  // repeats), as long as the buffers kept at once stay within a budget; the
+  // others are synthesised a window at a time.
+  void plan_fm() {
+    const uint64_t budget = g_share_budget.load();  // bytes kept at once, about
+    std::unordered_map<std::string, uint32_t> first;
+    std::vector<uint32_t> group_size(fm_jobs_.size(), 0);
+    for (uint32_t j : fm_by_start_) {
+      const NoteJob& job = fm_jobs_[j];
+      FmState& fs = fm_state_[j];
+      fs.gain = fm_out_gain(job);
+      auto [it, fresh] = first.try_emplace(fm_sound_key(job, channels_[job.note->channel]), j);
+      // A note cut short by the melody's end plays the start of a longer
+      // one; a longer one gets samples of its own and serves those after it.
+      const NoteJob& o = fm_jobs_[it->second];
+      if (job.e - job.s > o.e - o.s) it->second = j;
+      fs.origin = it->second;
+      ++group_size[it->second];
+    }
+    std::vector<uint64_t> last_end(fm_jobs_.size(), 0);
+    for (uint32_t j : fm_by_start_)
+      last_end[fm_state_[j].origin] = std::max(last_end[fm_state_[j].origin], fm_jobs_[j].e);
+    // A buffer lives from its batch (up to kAhead + a window before its
+    // note starts) to the window in which its last user ends.
+    std::vector<std::pair<uint64_t, uint64_t>> live;  // (end, bytes), a min-heap by end
+    auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
+    uint64_t bytes = 0;
+    for (uint32_t j : fm_by_start_) {
+      FmState& fs = fm_state_[j];
+      const NoteJob& job = fm_jobs_[j];
+      if (fs.origin != j && fm_state_[fs.origin].shared < 0) fs.origin = j;  // its twin has no buffer
+      if (fs.origin == j) {
+        while (!live.empty() && live.front().first + kAhead + 2 * kWindow <= job.s) {
+          bytes -= live.front().second;
+          std::pop_heap(live.begin(), live.end(), later);
+          live.pop_back();
+        }
+        const uint64_t need = (job.e - job.s) * sizeof(float);
+        if (bytes + need <= budget) {
+          fs.shared = static_cast<int32_t>(shared_.size());
+          shared_.emplace_back();
+          whole_.push_back(j);
+          bytes += need;
+          live.emplace_back(std::max(last_end[j], job.e), need);
+          std::push_heap(live.begin(), live.end(), later);
+        }
+      } else {
+        fs.shared = fm_state_[fs.origin].shared;
+      }
+      if (fs.shared >= 0) ++shared_[static_cast<size_t>(fs.shared)].users;
+    }
+  }
+
+  // Adds note j's frames [a, b) to the mix (element 0 is frame w0): its
+  // carrier times its gain, volume and pan, which the channel's controllers
+  // set every 16 frames from the note's start.
+  void add_fm(uint32_t j, uint64_t a, uint64_t b, uint64_t w0, float* left, float* right) {
+    FmState& fs = fm_state_[j];
+    const NoteJob& job = fm_jobs_[j];
+    const float* u = fs.shared >= 0 ? shared_[static_cast<size_t>(fs.shared)].samples.get() + (a - job.s)
+                                    : rows_[fs.row].data() + (a - w0);
+    for (uint64_t t = a; t < b;) {
+      if (t >= fs.until) {
+        fs.ctl.update(job.s + (t - job.s) / 16 * 16);
+        // The values hold until the first block start at or after the
+        // controllers' next point.
+        const uint64_t next = fs.ctl.next();
+        fs.until = next == UINT64_MAX ? UINT64_MAX : job.s + (next - job.s + 15) / 16 * 16;
+      }
+      const uint64_t end = std::min(b, fs.until);
+      scale_add(u, end - t, fs.gain, fs.ctl.volume, fs.ctl.pan, left + (t - w0), right + (t - w0));
+      u += end - t;
+      t = end;
+    }
+  }
+
   struct OtherNote {
     uint32_t job;
     DrumVoice drum;
@@ -458,16 +623,16 @@ class DryMix {
       free_rows_.pop_back();
       return r;
     }
-    rows_.emplace_back(2 * kWindow);
+    rows_.emplace_back(kWindow);
     return rows_.size() - 1;
   }
-  float* row_left(size_t r) { return rows_[r].data(); }
-  float* row_right(size_t r) { return rows_[r].data() + kWindow; }
 
   const MldScore& sc_;
   uint64_t frames_;
   uint64_t from_;
   std::vector<ChannelFrames> channels_;
+  DrumTones drum_tones_;
+  EffectCurves effect_curves_;
   RenderContext rc_;
   FmVoices fm_;
   std::vector<NoteJob> fm_jobs_, other_jobs_;
@@ -481,6 +646,10 @@ class DryMix {
   std::vector<FmSegment> segs_;
   std::vector<std::vector<float>> rows_;
   std::vector<size_t> free_rows_;
+  std::vector<Shared> shared_;
+  std::vector<uint32_t> whole_;  // notes synthesised whole, by start
+  size_t next_whole_ = 0;
+  std::vector<size_t> batch_;
   std::vector<float> skip_l_, skip_r_;
   std::vector<AdpcmSpan> adpcm_;
 };

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/sound/mld.h"
@@ -37,6 +39,14 @@ struct Noise {
   }
 };
 
+// Every state of the noise generator in order from its seed, and the value
+// each step from it returns.
+struct NoiseCycle {
+  std::vector<uint32_t> states;
+  std::vector<float> values;  // values[i]: step() from states[i]
+};
+const NoiseCycle& noise_cycle();
+
 struct PanGains {
   float left = 0;
   float right = 0;
@@ -67,6 +77,8 @@ struct Controllers {
   void update(uint64_t frame) {
     if (frame >= next_) advance(frame);
   }
+  // Frame of the first point not yet applied (UINT64_MAX: none).
+  uint64_t next() const { return next_; }
 
  private:
   void advance(uint64_t frame);
@@ -76,11 +88,51 @@ struct Controllers {
   uint64_t next_ = 0;  // frame of the first point not yet applied
 };
 
+class DrumTones;
+class EffectCurves;
+
 struct RenderContext {
   float* left = nullptr;
   float* right = nullptr;
   uint64_t frames = 0;
   const ChannelFrames* channels = nullptr;  // 16
+  DrumTones* drums = nullptr;
+  EffectCurves* curves = nullptr;
+};
+
+// Functions of an effect note's frame number m alone (tau = m / 44,100 as a
+// float), shared by every note that uses them; each computed once per
+// render, as far as needed. The pointers hold until the same curve is asked
+// for again.
+class EffectCurves {
+ public:
+  const float* exp(float c, uint64_t n);  // std::exp(c × tau), frames [0, n)
+  const float* sin(float c, uint64_t n);  // std::sin(c × tau)
+  const double* sin110(uint64_t n);       // std::sin(110 × (double)tau)
+
+ private:
+  std::unordered_map<uint64_t, std::vector<float>> floats_;
+  std::vector<double> sin110_;
+};
+
+// The part of each drum key's sound that every hit plays alike, frame by
+// frame from the hit's start; computed once per render, as far as needed.
+class DrumTones {
+ public:
+  DrumTones();
+  ~DrumTones();
+  DrumTones(const DrumTones&) = delete;
+  DrumTones& operator=(const DrumTones&) = delete;
+  struct View {
+    const float* a;
+    const float* b;
+  };
+  // Frames [0, n) of the key's tone; valid until the next call.
+  View get(int key, uint64_t n);
+
+ private:
+  struct Tone;
+  std::unordered_map<int, std::unique_ptr<Tone>> tones_;
 };
 
 // One note to render: its frames s..e-1 (r is the release frame), its gain,
@@ -91,6 +143,7 @@ struct NoteJob {
   uint64_t s = 0, r = 0, e = 0;
   float gain = 0;
   uint32_t noise = 0;
+  uint32_t noise_at = 0;  // position of `noise` on the noise cycle
 };
 
 struct VoicePatch {
@@ -107,6 +160,12 @@ VoicePatch voice_patch(int32_t program);
 
 // Noise steps a note takes from the shared generator.
 uint64_t fm_noise_steps(const NoteJob& job);
+// The gain the mix applies to an FM note's carrier.
+float fm_out_gain(const NoteJob& job);
+// Everything an FM note's carrier samples depend on, as bytes: two notes with
+// the same key have the same samples, wherever they start, over the frames
+// both have. (Gain, volume and pan are applied later and are not part of it.)
+std::string fm_sound_key(const NoteJob& job, const ChannelFrames& ch);
 
 struct ChunkOut;
 
@@ -136,12 +195,13 @@ class Pow2Cache {
   std::unique_ptr<Entry[]> entries_;
 };
 
-// The next `frames` frames of a started FM note, written to left/right.
+// The next `frames` frames of a started FM note, written to out: the
+// carrier under its envelope, which the mix scales by the note's gain and
+// its channel's volume and pan.
 struct FmSegment {
   size_t note = 0;
   uint64_t frames = 0;
-  float* left = nullptr;
-  float* right = nullptr;
+  float* out = nullptr;
 };
 
 // FM notes in progress. Each note's frames are rendered in order across
@@ -156,7 +216,8 @@ class FmVoices {
   FmVoices& operator=(const FmVoices&) = delete;
   size_t start(const NoteJob& job);  // a handle for the note
   void finish(size_t note);
-  // Each segment names a different note.
+  // Each segment names a different note; they run in an order of the
+  // lanes' choosing.
   void run(const std::vector<FmSegment>& segs);
 
  private:
@@ -166,10 +227,15 @@ class FmVoices {
   std::vector<size_t> free_;
   std::unique_ptr<ChunkOut> out_;
   Pow2Cache pow2_;
+  std::vector<uint32_t> order_;
 };
 // Lets the FM lanes use the processor's vector unit when it has AVX2 (the
 // default); both paths give the same samples. Returns whether it is used.
 bool set_fm_vector_path(bool allowed);
+// Bytes a render may keep at once of FM notes synthesised whole, ahead of
+// the mix, and served to later notes that repeat them (0: every note
+// synthesised a window at a time); returns the previous value.
+uint64_t set_fm_share_budget(uint64_t bytes);
 
 // A drum or effect note in progress; run adds its frames [t, until) to the
 // buffers, whose first element is frame `base`.
@@ -197,8 +263,7 @@ class DrumVoice : public NoiseVoice {
   void run(uint64_t until, float* left, float* right, uint64_t base);
 
  private:
-  float E_ = 1, Pe_ = 1, Me_ = 1;
-  double p3_ = 0;
+  DrumTones* tones_ = nullptr;
 };
 
 class EffectVoice : public NoiseVoice {
@@ -209,6 +274,9 @@ class EffectVoice : public NoiseVoice {
  private:
   Controllers ctl_;
   double F_ = 0;
+  EffectCurves* curves_ = nullptr;
+  float bend_ = 0;  // the bend F was computed for
+  bool have_F_ = false;
 };
 
 }  // namespace tovra::synth

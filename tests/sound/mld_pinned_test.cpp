@@ -73,6 +73,27 @@ std::vector<uint8_t> clipping_chords() {
   return w.build();
 }
 
+// The same note again and again: plain repeats, repeats with a bend, a
+// modulation or a volume and pan change inside them, on a program with
+// attack noise, and two at the same time.
+std::vector<uint8_t> repeated_notes() {
+  MldTrack t, u;
+  for (int part = 0; part < 4; ++part) t.note(0, part, 62, 20, 50);
+  t.note(40, 0, 62, 20, 50)
+      .note(0, 1, 62, 20, 50)
+      .note(0, 2, 62, 20, 50)
+      .note(0, 3, 62, 20, 50)
+      .channel_control(5, fixtures::kMldBendCoarse, 1, 40)
+      .channel_control(1, fixtures::kMldModulation, 2, 50)
+      .channel_control(1, fixtures::kMldVolume, 3, 20)
+      .channel_control(1, fixtures::kMldPan, 3, 60);
+  t.note(60, 0, 62, 20, 50).note(0, 3, 62, 20, 50);
+  for (int part = 0; part < 2; ++part)
+    u.channel_control(0, fixtures::kMldBank, part, 1).channel_control(0, fixtures::kMldProgram, part, 7);
+  u.note(0, 0, 70, 12, 40).note(0, 1, 70, 12, 40).note(30, 0, 70, 12, 40).note(30, 1, 70, 12, 40);
+  return MldWriter().track(t).track(u).build();
+}
+
 TEST(MldRenderPinned, OutputOfFixtureMelodies) {
   struct Case {
     const char* name;
@@ -85,6 +106,7 @@ TEST(MldRenderPinned, OutputOfFixtureMelodies) {
       {"every voice", every_voice(), 0xc8503bd56d136a29},
       {"late loop", late_loop(), 0x85ae0ab84369f395},
       {"clipping chords", clipping_chords(), 0xea08e22f0f8532ba},
+      {"repeated notes", repeated_notes(), 0xcc46b8d85ad981fd},
   };
   {
     // The chords do reach the clipped level.
@@ -102,14 +124,27 @@ TEST(MldRenderPinned, OutputOfFixtureMelodies) {
     EXPECT_GE(tm.loop_start, 64u);
     EXPECT_GT(tm.loop_end, tm.loop_start + 869);
   }
-  for (bool vector : {true, false}) {
-    synth::set_fm_vector_path(vector);
+  // Both FM paths; notes sharing an earlier note's samples, none sharing,
+  // and a budget that lets only some share.
+  const uint64_t budget = synth::set_fm_share_budget(0);
+  struct Path {
+    bool vector;
+    uint64_t share_budget;
+    const char* label;
+  };
+  const Path paths[] = {
+      {true, budget, ""}, {false, budget, " (scalar FM path)"}, {true, 0, " (no shared notes)"},
+      {true, 64 << 10, " (64 KiB shared)"}};
+  for (const Path& p : paths) {
+    synth::set_fm_vector_path(p.vector);
+    synth::set_fm_share_budget(p.share_budget);
     for (const Case& c : cases) {
       const uint64_t got = rendered_hash(c.bytes);
-      EXPECT_EQ(got, c.hash) << c.name << (vector ? "" : " (scalar FM path)") << ": 0x" << std::hex << got;
+      EXPECT_EQ(got, c.hash) << c.name << p.label << ": 0x" << std::hex << got;
     }
   }
   synth::set_fm_vector_path(true);
+  synth::set_fm_share_budget(budget);
 }
 
 }  // namespace

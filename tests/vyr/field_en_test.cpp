@@ -3,3 +3,4 @@
 #include "tests/vyr/field_tests.inc"
 #include "tests/vyr/event_tests.inc"
 #include "tests/vyr/en_tests.inc"
+#include "tests/vyr/vod_script_tests.inc"

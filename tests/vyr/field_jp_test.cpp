@@ -2,3 +2,4 @@
 #define VYR_BUILD_EN 0
 #include "tests/vyr/field_tests.inc"
 #include "tests/vyr/event_tests.inc"
+#include "tests/vyr/vod_script_tests.inc"

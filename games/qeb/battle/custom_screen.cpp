@@ -282,6 +282,7 @@ void selection_frame(DojaRuntime& rt, int32_t canvas) {
 }
 
 void leave_battle(DojaRuntime& rt, int32_t canvas) {
+  HV(bt_win) = 0;  // an escape is no win
   HV(res_page) = 0;
   HV(scene) = HV(back_menu);
   int32_t v;

@@ -237,6 +237,7 @@ void return_after_chain(DojaRuntime& rt, int32_t canvas) {
 }
 
 void battle_won(DojaRuntime& rt, int32_t canvas) {
+  HV(bt_win) = 1;  // what an event's condition asks after a story battle
   HV(chain_win) = 0;
   if (HV(ren_idx) <= 0) {
     battle::single_win(rt, canvas);
@@ -289,6 +290,7 @@ void win_banner(DojaRuntime& rt, int32_t canvas) {
 
 void deletion(DojaRuntime& rt, int32_t canvas) {
   if (HV(lose_cnt) == 1) {
+    HV(bt_win) = 0;
     HV(ren_idx) = 0;
     if (HV(chain_win) != 0) {
       // A ranking chain with a won battle ends here, without a game over.

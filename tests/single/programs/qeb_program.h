@@ -6,14 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/platform.h"
-#include "tests/common/child_process.h"
-#include "tests/single/programs/pictures.h"
+#include "tests/single/programs/program_run.h"
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN)
 
@@ -39,44 +36,18 @@ inline int32_t saved_word(const std::string& sav, int32_t word) {
   return static_cast<int32_t>(v);
 }
 
-class QebProgram : public ::testing::Test {
+class QebProgram : public ProgramRun {
  protected:
-  explicit QebProgram(const char* prefix) : prefix_(prefix) {}
-  void SetUp() override {
-    dir_ = tovra::platform::make_private_temp_dir(prefix_);
-    ASSERT_FALSE(dir_.empty());
-    std::filesystem::create_directories(dir_ + "/tmp");
-  }
-  void TearDown() override { tovra::platform::remove_tree(dir_); }
+  explicit QebProgram(const char* prefix) : ProgramRun(prefix) {}
 
-  struct Outcome {
-    int code = -1;
-    std::string err;
-    Picture frame;
-    std::string work;  // the run's folder, with the cartridge it played on
-  };
   // `keys` are the program's options after the frame count and the dump.
   Outcome run_keys(const Build& b, int frames, bool window, const std::vector<std::string>& keys) {
-    namespace fs = std::filesystem;
-    const std::string work = dir_ + "/run" + std::to_string(runs_++);
-    fs::create_directories(work + "/assets");
-    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
-             fs::copy_options::recursive);
+    const std::string work = fresh_work("qeb");
     std::vector<std::string> args = {"--fast-forward", "--max-frames", std::to_string(frames), "--dump-ppm",
                                      work + "/end.ppm"};
     if (!window) args.insert(args.begin(), "--headless");
     args.insert(args.end(), keys.begin(), keys.end());
-    const std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}};
-    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
-    Outcome r;
-    r.work = work;
-    r.code = tovra::test::wait_exit(pid, 60000);
-    tovra::platform::read_file(work + "/err", r.err);
-    std::string ppm;
-    if (tovra::platform::read_file(work + "/end.ppm", ppm)) {
-      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
-    }
-    return r;
+    return start(work, b.program, args, {}, 60000);
   }
 
   // The picture golden/qeb_<what>_<build>.ppm.gz.
@@ -84,10 +55,16 @@ class QebProgram : public ::testing::Test {
     ::expect_golden(std::string("qeb_") + what + "_" + b.name, actual);
   }
 
- private:
-  const char* prefix_;
-  std::string dir_;
-  int runs_ = 0;
+  // One run up to each shot's frame (`run`(frame) gives its outcome), each
+  // ending well with the shot's expected picture.
+  template <typename Run>
+  void expect_shots(const Build& b, const std::vector<std::pair<int, const char*>>& shots, Run run) {
+    for (const auto& [frame, what] : shots) {
+      Outcome r = run(frame);
+      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
+      expect_golden(b, what, r.frame);
+    }
+  }
 };
 
 }  // namespace

@@ -12,7 +12,6 @@
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrField*'
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/single/programs/vyr_program.h"
@@ -40,22 +39,23 @@ const std::vector<std::string> kKeys = {
 // With the developer switch: the title's left soft key opens the debug menu;
 // DOWN and SELECT start its display test (after the battle set-up it asks
 // for), RIGHT shows the sheet's next cell.
-const std::vector<std::string> kDebugKeys = {"1100:21", "1140:19", "1160:20", "1180:18"};
+const Keys kDebugKeys = {"1100:21", "1140:19", "1160:20", "1180:18"};
 
 class VyrField : public VyrProgram {
  protected:
   VyrField() : VyrProgram("tovra_vyr_field") {}
   // The scripted run up to frame `frames`; with `debug`, the developer switch
   // on and the debug keys pressed instead.
-  Outcome run(const VyrBuild& b, int frames, bool debug = false) {
-    if (!debug) return run_keys(b, frames, kKeys);
-    return run_keys(b, frames, kDebugKeys, {{"TOVRA_VYR_DEBUG", "1"}});
+  Outcome run(const Build& b, int frames, bool debug = false) {
+    RunOptions o;
+    o.debug = debug;
+    return run_keys(b, frames, debug ? kDebugKeys : Keys(kKeys), "", o);
   }
 };
 
 TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
   const std::pair<int, const char*> shots[] = {{1170, "town"}, {1255, "question"}, {1565, "net_map"}};
-  for (const VyrBuild& b : kVyrBuilds) {
+  for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
     for (const auto& [frame, what] : shots) {
       Outcome r = run(b, frame);
@@ -79,7 +79,7 @@ TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
 // opens the debug menu with its cheat lines, whose second row opens the
 // display test.
 TEST_F(VyrField, DeveloperSwitchOpensTheDebugMenu) {
-  for (const VyrBuild& b : kVyrBuilds) {
+  for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
     Outcome r = run(b, 1130, true);
     ASSERT_EQ(r.code, 0) << r.err;

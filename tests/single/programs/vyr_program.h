@@ -1,89 +1,93 @@
 // What the second game's program runs share: both builds, a run of one
 // program on a fresh copy of the generated installed cartridge with scripted
-// keys (its last frame dumped), and the save record the run left.
+// keys (optionally on a given save file, with the developer switch, or with
+// the save file made unwritable), its last frame and the save file it left.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "tests/common/child_process.h"
-#include "tests/single/programs/pictures.h"
+#include "tests/single/programs/program_run.h"
 
 #if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
 
 namespace {
 
-struct VyrBuild {
+struct Build {
   const char* name;
   const char* program;
-  const char* folder;  // of the cartridge's files
 };
-const VyrBuild kVyrBuilds[] = {{"jp", TOVRA_VYR_JP, "VyR_jp"}, {"en", TOVRA_VYR_EN, "VyR"}};
+const Build kBuilds[] = {{"jp", TOVRA_VYR_JP}, {"en", TOVRA_VYR_EN}};
 
-// A big-endian word of the save record (at position 400 of the ScratchPad).
-inline int32_t vyr_saved_word(const std::string& sav, int32_t word) {
-  const size_t at = 400 + 4 * static_cast<size_t>(word);
-  if (sav.size() < at + 4) return -1;
-  uint32_t v = 0;
-  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(sav[at + i]);
-  return static_cast<int32_t>(v);
+using Keys = std::vector<std::string>;
+
+// The save record: 548 big-endian ints at byte 400 of the save file.
+constexpr size_t kRecordAt = 400;
+constexpr int kRecordInts = 548;
+
+inline std::vector<int32_t> record_of(const std::string& sav) {
+  std::vector<int32_t> r;
+  for (int i = 0; i < kRecordInts && sav.size() >= kRecordAt + 4 * (i + 1); ++i) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<uint8_t>(sav[kRecordAt + 4 * i + k]);
+    r.push_back(static_cast<int32_t>(v));
+  }
+  return r;
 }
 
-class VyrProgram : public ::testing::Test {
- protected:
-  explicit VyrProgram(const char* prefix) : prefix_(prefix) {}
-  void SetUp() override {
-    dir_ = tovra::platform::make_private_temp_dir(prefix_);
-    ASSERT_FALSE(dir_.empty());
-    std::filesystem::create_directories(dir_ + "/tmp");
-  }
-  void TearDown() override { tovra::platform::remove_tree(dir_); }
+struct RunOptions {
+  bool debug = false;       // the developer switch
+  bool block_save = false;  // the save file's temporary file cannot be made
+};
 
-  struct Outcome {
-    int code = -1;
-    std::string err;
-    Picture frame;
-    std::string sav;  // the ScratchPad file the run left
+class VyrProgram : public ProgramRun {
+ protected:
+  explicit VyrProgram(const char* prefix) : ProgramRun(prefix) {}
+
+  struct Outcome : ProgramRun::Outcome {
+    std::string sav;  // the save file after the run ("" when there is none)
   };
-  // The run up to frame `frames` with each of `keys` injected; `env` adds to
-  // the environment.
-  Outcome run_keys(const VyrBuild& b, int frames, const std::vector<std::string>& keys,
-                   const std::map<std::string, std::string>& env = {}) {
-    namespace fs = std::filesystem;
-    const std::string work = dir_ + "/run" + std::to_string(runs_++);
-    fs::create_directories(work + "/assets");
-    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", work + "/assets",
-             fs::copy_options::recursive);
+
+  static std::string save_file(const std::string& work, const Build& b) {
+    return work + "/assets/" + (std::string(b.name) == "jp" ? "VyR_jp" : "VyR") + "/sp/VyR.sp.sav";
+  }
+
+  // The run up to frame `frames`, its save file `sav` when given.
+  Outcome run_keys(const Build& b, int frames, const Keys& keys, const std::string& sav = "",
+                   const RunOptions& o = RunOptions()) {
+    const std::string work = fresh_work("vyr");
+    const std::string save = save_file(work, b);
+    if (!sav.empty()) {
+      EXPECT_TRUE(tovra::platform::write_file_atomic(save, sav.data(), sav.size()));
+    }
     std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
                                      "--dump-ppm", work + "/end.ppm"};
     for (const std::string& k : keys) {
       args.push_back("--inject-key");
       args.push_back(k);
     }
-    std::map<std::string, std::string> all = {
-        {"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-    all.insert(env.begin(), env.end());
-    const pid_t pid = tovra::test::spawn_program(b.program, args, all, work, work + "/out", work + "/err");
-    Outcome r;
-    r.code = tovra::test::wait_exit(pid, 120000);
-    tovra::platform::read_file(work + "/err", r.err);
-    std::string ppm;
-    if (tovra::platform::read_file(work + "/end.ppm", ppm)) {
-      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
+    std::map<std::string, std::string> env;
+    if (o.debug) env["TOVRA_VYR_DEBUG"] = "1";
+    // The save goes through a temporary file named after the process; a
+    // folder in its place stops it also for root, which folder permissions
+    // would not. The boot takes far longer than making the folder.
+    std::function<void(pid_t)> block;
+    if (o.block_save) {
+      block = [&](pid_t pid) {
+        EXPECT_TRUE(std::filesystem::create_directories(save + ".tmp" + std::to_string(pid) + "/in"));
+      };
     }
-    tovra::platform::read_file(work + "/assets/" + b.folder + "/sp/VyR.sp.sav", r.sav);
+    Outcome r;
+    static_cast<ProgramRun::Outcome&>(r) = start(work, b.program, args, env, 120000, block);
+    tovra::platform::read_file(save, r.sav);
     return r;
   }
-
- private:
-  const char* prefix_;
-  std::string dir_;
-  int runs_ = 0;
 };
 
 }  // namespace

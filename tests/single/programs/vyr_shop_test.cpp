@@ -40,7 +40,7 @@ const std::vector<std::string> kKeys = {
 
 // The owned count of chip entry e: words 90 on, four entries a word, the
 // first in the lowest byte.
-int32_t saved_count(const std::string& sav, int32_t e) { return (vyr_saved_word(sav, 90 + e / 4) >> (8 * (e % 4))) & 255; }
+int32_t owned(const std::vector<int32_t>& record, int32_t e) { return (record.at(90 + e / 4) >> (8 * (e % 4))) & 255; }
 
 class VyrShop : public VyrProgram {
  protected:
@@ -48,7 +48,7 @@ class VyrShop : public VyrProgram {
 };
 
 TEST_F(VyrShop, NewGameBuysChipsAndTradesThem) {
-  for (const VyrBuild& b : kVyrBuilds) {
+  for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
     Outcome shop = run_keys(b, 1950, kKeys);
     ASSERT_EQ(shop.code, 0) << shop.err;
@@ -61,16 +61,17 @@ TEST_F(VyrShop, NewGameBuysChipsAndTradesThem) {
     // The record the trade saved: the money zone's 250 zenny less three
     // chips at 5; the three chips of entry 2 traded away; one chip of trader
     // table 0 (entries 0..282 drawn) owned instead.
-    ASSERT_GE(trade.sav.size(), 400u + 4 * 237) << "no save written";
-    EXPECT_EQ(vyr_saved_word(trade.sav, 5), 235);
-    EXPECT_EQ(vyr_saved_word(trade.sav, 11), 1);
-    EXPECT_EQ(saved_count(trade.sav, 2), 0);
-    std::vector<int32_t> owned;
+    const std::vector<int32_t> record = record_of(trade.sav);
+    ASSERT_EQ(record.size(), static_cast<size_t>(kRecordInts)) << "no save written";
+    EXPECT_EQ(record[5], 235);
+    EXPECT_EQ(record[11], 1);
+    EXPECT_EQ(owned(record, 2), 0);
+    std::vector<int32_t> chips;
     for (int32_t e = 0; e < 588; ++e)
-      if (saved_count(trade.sav, e) != 0) owned.push_back(e);
-    ASSERT_EQ(owned.size(), 1u);
-    EXPECT_LT(owned[0], 283);
-    EXPECT_EQ(saved_count(trade.sav, owned[0]), 1);
+      if (owned(record, e) != 0) chips.push_back(e);
+    ASSERT_EQ(chips.size(), 1u);
+    EXPECT_LT(chips[0], 283);
+    EXPECT_EQ(owned(record, chips[0]), 1);
   }
 }
 
