@@ -1,5 +1,5 @@
 // Runs the first game's programs against a running server through a whole
-// ranking run: a new game, the town's first person's talk into the ranking
+// ranking run: a new game, a town person's talk into the ranking
 // screen, the service dialog, the ten battles of the month's battle file
 // (stored in the ScratchPad earlier this month), the tally, the upload and
 // the list the server sends back, which is compared with an expected picture.
@@ -28,13 +28,13 @@ constexpr int kLeft = 16, kRight = 18, kSelect = 20, kBuster = 7;
 constexpr int kListFrame = 1760;
 
 // SELECT on the title starts a new game, SELECT closes its opening message;
-// RIGHT and SELECT open the talk list, SELECT talks to its first person,
-// whose talk ends in the ranking screen. From there on the same four keys
+// RIGHT and SELECT open the talk list, RIGHT moves past the story's person
+// to the one on the right, whose talk ends in the ranking screen on SELECT. From there on the same four keys
 // repeat every ten frames: LEFT (the yes answer; in the custom screen the
 // move from the first chip onto OK), SELECT, and two buster shots. No chip
 // is ever picked, so SELECT in a fight does nothing.
 std::vector<std::string> ranking_script() {
-  std::vector<std::pair<int, int>> presses = {{500, kSelect}, {520, kSelect}, {530, kRight}, {540, kSelect}, {550, kSelect}};
+  std::vector<std::pair<int, int>> presses = {{500, kSelect}, {520, kSelect}, {530, kRight}, {540, kSelect}, {545, kRight}, {550, kSelect}};
   for (int f = 560; f < kListFrame; f += 10)
     for (auto [d, k] : {std::pair{0, kLeft}, {1, kSelect}, {2, kBuster}, {7, kBuster}}) presses.push_back({f + d, k});
   std::vector<std::string> keys;
