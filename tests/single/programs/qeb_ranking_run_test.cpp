@@ -1,5 +1,5 @@
 // Runs the first game's programs against a running server through a whole
-// ranking run: a new game, the town's first person's talk into the ranking
+// ranking run: a new game, a town person's talk into the ranking
 // screen, the service dialog, the ten battles of the month's battle file
 // (stored in the ScratchPad earlier this month), the tally, the upload and
 // the list the server sends back, which is compared with an expected picture.
@@ -28,13 +28,13 @@ constexpr int kLeft = 16, kRight = 18, kSelect = 20, kBuster = 7;
 constexpr int kListFrame = 1760;
 
 // SELECT on the title starts a new game, SELECT closes its opening message;
-// RIGHT and SELECT open the talk list, SELECT talks to its first person,
-// whose talk ends in the ranking screen. From there on the same four keys
+// RIGHT and SELECT open the talk list, RIGHT moves past the story's person
+// to the one on the right, whose talk ends in the ranking screen on SELECT. From there on the same four keys
 // repeat every ten frames: LEFT (the yes answer; in the custom screen the
 // move from the first chip onto OK), SELECT, and two buster shots. No chip
 // is ever picked, so SELECT in a fight does nothing.
 std::vector<std::string> ranking_script() {
-  std::vector<std::pair<int, int>> presses = {{500, kSelect}, {520, kSelect}, {530, kRight}, {540, kSelect}, {550, kSelect}};
+  std::vector<std::pair<int, int>> presses = {{500, kSelect}, {520, kSelect}, {530, kRight}, {540, kSelect}, {545, kRight}, {550, kSelect}};
   for (int f = 560; f < kListFrame; f += 10)
     for (auto [d, k] : {std::pair{0, kLeft}, {1, kSelect}, {2, kBuster}, {7, kBuster}}) presses.push_back({f + d, k});
   std::vector<std::string> keys;
@@ -55,8 +55,10 @@ int32_t word(const std::string& image, size_t at) {
 }
 
 // The ScratchPad as this month's battle file left it: the file in its place
-// and its month in the system block, so that the dialog keeps it.
-void stored_battle_file(const std::string& work, const Build& b) {
+// and its month in the system block, so that the dialog keeps it; and as a
+// quest's install left event source 1, which the town's slot-2 person
+// talks from.
+void stored_ranking_data(const std::string& work, const Build& b) {
   const std::string sp = work + "/assets/" + (std::string(b.name) == "jp" ? "QeB_jp" : "QeB") + "/sp/QeB.sp";
   std::string image;
   ASSERT_TRUE(read_file(sp, image));
@@ -66,6 +68,9 @@ void stored_battle_file(const std::string& work, const Build& b) {
   put_word(image, 4 * 56, now.tm_mon + 1);
   const std::vector<uint8_t> file = cart::ranking_battle_file();
   image.replace(static_cast<size_t>(cart::kRankingFilePos), file.size(), std::string(file.begin(), file.end()));
+  const std::vector<uint8_t> talk = cart::ranking_talk_table();
+  image.replace(static_cast<size_t>(cart::kRankingTalkPos), talk.size(), std::string(talk.begin(), talk.end()));
+  put_word(image, 4 * 40, static_cast<int32_t>(talk.size()));
   ASSERT_TRUE(tovra::platform::write_file_atomic(save_file(work, b), image));
 }
 
@@ -110,7 +115,7 @@ TEST_F(QebRanking, RunOfTenBattlesIsUploadedAndRanked) {
     std::vector<std::string> args = {"--server", "127.0.0.1:" + std::to_string(port), "--uid", "QEBRANK" + std::string(b.name),
                                      "--name", "RUNNER"};
     for (const std::string& k : ranking_script()) args.push_back(k);
-    Outcome r = run_keys(b, kListFrame, false, args, [&b](const std::string& work) { stored_battle_file(work, b); });
+    Outcome r = run_keys(b, kListFrame, false, args, [&b](const std::string& work) { stored_ranking_data(work, b); });
     ASSERT_EQ(r.code, 0) << r.err;
     expect_golden(b, "ranking_list", without_month(r.frame));
 
