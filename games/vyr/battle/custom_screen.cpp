@@ -110,8 +110,15 @@ void two_rects(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h, in
   draw_rect(rt, g, x2, y2, w2, h2);
 }
 
-void draw_window(Rt& rt, int32_t canvas) {
+// help_line false: the window is drawn behind another message (the English
+// build's escape question), which the help line would replace.
+void draw_window(Rt& rt, int32_t canvas, bool help_line = true) {
   const int32_t g = sf_app_HvCanvas_scr_g;
+  auto help = [&](int32_t n, int32_t insert, int32_t kind) {
+    if (!help_line) return;
+    HvCanvas::mes(rt, n, insert, kind);
+    HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
+  };
   HvCanvas::SprDraw(rt, 57, 2, 0, 40, 0);
   jl::set_rgb(rt, g, 232, 240, 248);
   if (sf_app_HvCanvas_redeal_cnt == 0) jl::fill_rect(rt, g, 59, 170, 27, 20);
@@ -166,19 +173,17 @@ void draw_window(Rt& rt, int32_t canvas) {
   switch (cur_mode()) {
     case 1:
       two_rects(rt, g, 90, 151, 26, 21, 89, 150, 28, 23);
-      HvCanvas::mes(rt, 225, 0, 3);
-      HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
+      help(225, 0, 3);
       break;
     case 2:
       two_rects(rt, g, 92, 175, 25, 16, 91, 174, 27, 18);
-      HvCanvas::mes(rt, 226, 0, 3);
-      HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
+      help(226, 0, 3);
       break;
     case 3: {
       two_rects(rt, g, 58, 169, 28, 21, 57, 168, 30, 23);
       const std::string count = std::to_string(sf_app_HvCanvas_redeal_cnt);
-      HvCanvas::mes(rt, 227, tovra::new_byte_array_from(rt, reinterpret_cast<const uint8_t*>(count.data()), count.size()), 3);
-      HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
+      if (help_line)
+        help(227, tovra::new_byte_array_from(rt, reinterpret_cast<const uint8_t*>(count.data()), count.size()), 3);
       break;
     }
     default: {
@@ -194,8 +199,7 @@ void draw_window(Rt& rt, int32_t canvas) {
         HvCanvas::TipCodeDraw(rt, t, code_of(rt, e), 61, 88, 1);
         HvCanvas::TipElemDraw(rt, t, 57, 95);
         HvCanvas::TipMarkDraw(rt, t, 33, 123);
-        HvCanvas::mes(rt, Tip_w3_b3(rt, t), 0, 4);
-        HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
+        help(Tip_w3_b3(rt, t), 0, 4);
       }
       break;
     }
@@ -366,7 +370,7 @@ void escape_dialogue(Rt& rt, int32_t canvas) {
     HvCanvas::BattleDraw(rt, canvas, 0);
   }
   // The English build keeps the whole window behind its question.
-  if (kEnBuild && mode == 1) draw_window(rt, canvas);
+  if (kEnBuild && mode == 1) draw_window(rt, canvas, false);
   jl::set_rgb(rt, g, 8, 104, 192);
   jl::fill_rect(rt, g, 0, 160, 240, 80);
   jl::set_rgb(rt, g, 72, 184, 240);
