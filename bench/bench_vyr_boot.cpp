@@ -1,7 +1,8 @@
 // The second game's start-up to the title in fast-forward on the installed
-// generated cartridge (JP build), with the heap objects it makes, and one
-// title frame. The goal for a title frame is at most 1/100 of the 62-ms
-// frame period: 620 us.
+// generated cartridge, with the heap objects it makes, and one title frame.
+// The file is built once per build: bench_vyr_boot (JP) and bench_vyr_boot_en.
+// The goal for a title frame is at most 1/100 of the 62-ms frame period:
+// 620 us.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,7 +21,7 @@
 
 namespace {
 
-using namespace vyr::jp;
+using namespace vyr::VYR_NS;
 
 namespace cart = tovra::fixtures::vyr_cartridge;
 
@@ -43,7 +44,7 @@ struct Booted {
   Booted() {
     restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
     rt.fast_forward = 1;
-    const std::string base = cartridge_dir() + "/assets/VyR_jp";
+    const std::string base = cartridge_dir() + (kEnBuild ? "/assets/VyR" : "/assets/VyR_jp");
     rt.jar_path = base + "/bin/VyR.jar";
     rt.sp_path = base + "/sp/VyR.sp";
     rt.sav_path = cartridge_dir() + "/unused.sav";

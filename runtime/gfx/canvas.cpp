@@ -2,6 +2,7 @@
 #include "runtime/gfx/font_manager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "runtime/doja_runtime.h"
@@ -35,30 +36,64 @@ inline bool clip_span(int32_t x, int32_t w, int32_t limit, int32_t& x0, int32_t&
   return true;
 }
 
+// Whether n words are all zero: the first is, and each equals the next. The
+// library's compare is wide whatever the build's optimisation, and stops at
+// the first word that is not zero.
+inline bool all_zero(const uint32_t* p, size_t n) {
+  return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, (n - 1) * sizeof(uint32_t)) == 0);
+}
+
 // Clears the words that are not zero yet. Most of an HD layer is empty, and
 // lines only read stay out of the write traffic.
 inline void clear_words(uint32_t* p, size_t n) {
-  uint32_t any = 0;
-  for (size_t i = 0; i < n; ++i) any |= p[i];
-  if (any) std::fill(p, p + n, 0u);
+  if (!all_zero(p, n)) std::memset(p, 0, n * sizeof(uint32_t));
 }
 
-// Screen rows whose HD cells all held zero when the frame's lock looked at
-// the screen's HD layer: clearing them is skipped until HD text is drawn
-// into the layer, which forgets every row.
-struct EmptyHdRows {
+// n words of one value, eight at a time: a plain loop of single words is what
+// an unvectorised build makes of std::fill.
+inline void fill_words(uint32_t* p, size_t n, uint32_t v) {
+  if (v == 0) {
+    std::memset(p, 0, n * sizeof(uint32_t));
+    return;
+  }
+  const uint32_t block[8] = {v, v, v, v, v, v, v, v};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, block, sizeof block);
+  for (; i < n; ++i) p[i] = v;
+}
+
+// Screen rows of one of the screen's text layers known to hold only zero
+// words, from the frame's lock on: clearing them is skipped. Text drawn into
+// the layer takes the rows it reaches off the note; an opaque span over the
+// whole width puts its row back. Calls for another layer do nothing.
+struct EmptyRows {
   const uint32_t* layer = nullptr;
   std::vector<uint8_t> empty;  // per screen row
-};
-thread_local EmptyHdRows t_empty_hd;
 
-inline bool hd_row_empty(const uint32_t* hd, int32_t py) {
-  return hd != nullptr && hd == t_empty_hd.layer && py >= 0 && static_cast<size_t>(py) < t_empty_hd.empty.size() &&
-         t_empty_hd.empty[static_cast<size_t>(py)] != 0;
-}
-inline void hd_written(const uint32_t* hd) {
-  if (hd != nullptr && hd == t_empty_hd.layer) t_empty_hd.layer = nullptr;
-}
+  bool noted(const uint32_t* l) const { return l != nullptr && l == layer; }
+  bool row_empty(const uint32_t* l, int32_t py) const {
+    return noted(l) && py >= 0 && static_cast<size_t>(py) < empty.size() && empty[static_cast<size_t>(py)] != 0;
+  }
+  // Screen rows [y0, y1) may now hold text.
+  void written(const uint32_t* l, int64_t y0, int64_t y1) {
+    if (!noted(l)) return;
+    const int64_t n = static_cast<int64_t>(empty.size());
+    for (int64_t y = std::max<int64_t>(y0, 0); y < std::min(y1, n); ++y) empty[static_cast<size_t>(y)] = 0;
+  }
+  // The same for rows of the layer itself, at scale s.
+  void written(const uint32_t* l, const WrittenRows& rows, int32_t s) {
+    if (rows.first < rows.end && s > 0) written(l, rows.first / s, (rows.end - 1) / s + 1);
+  }
+  // Every word of screen row py is zero again.
+  void cleared(const uint32_t* l, int32_t py) {
+    if (noted(l) && py >= 0 && static_cast<size_t>(py) < empty.size()) empty[static_cast<size_t>(py)] = 1;
+  }
+};
+// The HD layer's note is taken from the layer at the lock; the 1x text
+// layer's starts with no row known and learns them from whole-row spans.
+thread_local EmptyRows t_empty_hd, t_empty_text;
+
+inline bool hd_row_empty(const uint32_t* hd, int32_t py) { return t_empty_hd.row_empty(hd, py); }
 
 inline void clear_hd_cell(const DrawTarget& t, int32_t px, int32_t py) {
   if (hd_row_empty(t.hd_text, py)) return;
@@ -66,6 +101,34 @@ inline void clear_hd_cell(const DrawTarget& t, int32_t px, int32_t py) {
   const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
   uint32_t* row = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride + static_cast<size_t>(px) * s;
   for (int32_t l = 0; l < s; ++l, row += stride) clear_words(row, static_cast<size_t>(s));
+}
+
+// Row masks of the unscaled blit: ~0 where the target pixel stays. Written
+// without branches and over unaliased rows so that the compiler makes them
+// wide; each returns how many pixels stay. `key` outside 0..255 keys no index,
+// and one above 24 bits no colour.
+size_t mask_keyed_indices(const uint8_t* __restrict ip, uint32_t* __restrict keep, size_t n, int32_t key) {
+  uint32_t kept = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t m = 0u - static_cast<uint32_t>(static_cast<int32_t>(ip[k]) == key);
+    keep[k] = m;
+    kept += m & 1u;
+  }
+  return kept;
+}
+size_t mask_argb(const uint32_t* __restrict pp, uint32_t* __restrict keep, size_t n, uint32_t key) {
+  uint32_t kept = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t c = pp[k];
+    const uint32_t m = 0u - (static_cast<uint32_t>((c >> 24) == 0) | static_cast<uint32_t>((c & 0xFFFFFFu) == key));
+    keep[k] = m;
+    kept += m & 1u;
+  }
+  return kept;
+}
+// The source's pixels, made opaque, where the mask lets them through.
+void select_opaque(uint32_t* __restrict bp, const uint32_t* __restrict pp, const uint32_t* __restrict keep, size_t n) {
+  for (size_t k = 0; k < n; ++k) bp[k] = (bp[k] & keep[k]) | ((pp[k] | 0xFF000000u) & ~keep[k]);
 }
 
 // One opaque Graphics pixel: base colour, text cleared beneath.
@@ -78,13 +141,18 @@ inline void plot(const DrawTarget& t, int32_t px, int32_t py, uint32_t colour) {
 
 void plot_span(const DrawTarget& t, int32_t x0, int32_t x1, int32_t py, uint32_t colour) {
   size_t row = static_cast<size_t>(py) * static_cast<size_t>(t.width);
-  std::fill(t.base + row + x0, t.base + row + x1, colour);
-  if (t.text) std::fill(t.text + row + x0, t.text + row + x1, 0u);
+  fill_words(t.base + row + x0, static_cast<size_t>(x1 - x0), colour);
+  const bool whole_row = x0 == 0 && x1 == t.width;
+  if (t.text && !t_empty_text.row_empty(t.text, py)) {
+    std::memset(t.text + row + x0, 0, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+    if (whole_row) t_empty_text.cleared(t.text, py);
+  }
   if (t.hd_text && !hd_row_empty(t.hd_text, py)) {
     const int32_t s = t.hd_scale;
     const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(s);
     uint32_t* r = t.hd_text + static_cast<size_t>(py) * static_cast<size_t>(s) * stride;
     for (int32_t l = 0; l < s; ++l, r += stride) clear_words(r + x0 * s, static_cast<size_t>(x1 - x0) * s);
+    if (whole_row) t_empty_hd.cleared(t.hd_text, py);
   }
 }
 
@@ -276,23 +344,12 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
       uint32_t* bp = t.base + ti;
       const uint8_t* ip = src.paletted ? src.indices.data() + si : nullptr;
       const uint32_t* pp = src.paletted ? nullptr : src.pixels.data() + si;
-      size_t kept = 0;
-      if (ip) {
-        for (size_t k = 0; k < n; ++k) {
-          const uint32_t m = keyed && ip[k] == tr_index ? ~0u : 0u;
-          keep[k] = m;
-          kept += m & 1u;
-        }
-      } else {
-        for (size_t k = 0; k < n; ++k) {
-          const uint32_t c = pp[k];
-          const uint32_t m = (c >> 24) == 0 || (tr_enabled && (c & 0xFFFFFFu) == tr_rgb) ? ~0u : 0u;
-          keep[k] = m;
-          kept += m & 1u;
-        }
-      }
+      const size_t kept = ip ? mask_keyed_indices(ip, keep.data(), n, keyed ? tr_index : -1)
+                             : mask_argb(pp, keep.data(), n, tr_enabled ? tr_rgb : ~0u);
       const uint32_t* st = src_text ? src.text.data() + si : nullptr;
       uint32_t* tp = t.text ? t.text + ti : nullptr;
+      const bool whole_row = dx + ja == 0 && n == static_cast<size_t>(t.width);
+      if (tp && st) t_empty_text.written(t.text, ty, ty + 1);
       if (kept == n) {  // all transparent: only the source's text goes over
         if (tp && st)
           for (size_t k = 0; k < n; ++k)
@@ -307,11 +364,13 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
       } else if (kept == 0) {
         for (size_t k = 0; k < n; ++k) bp[k] = pp[k] | 0xFF000000u;
       } else {
-        for (size_t k = 0; k < n; ++k) bp[k] = (bp[k] & keep[k]) | ((pp[k] | 0xFF000000u) & ~keep[k]);
+        select_opaque(bp, pp, keep.data(), n);
       }
       if (tp) {
         if (!st) {
-          for (size_t k = 0; k < n; ++k) tp[k] &= keep[k];
+          if (!t_empty_text.row_empty(t.text, ty))
+            for (size_t k = 0; k < n; ++k) tp[k] &= keep[k];
+          if (kept == 0 && whole_row) t_empty_text.cleared(t.text, ty);
         } else if (kept == 0) {
           std::copy(st, st + n, tp);
         } else {
@@ -331,18 +390,18 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
           clear_words(hd, n * static_cast<size_t>(s));
           continue;
         }
-        uint32_t any = 0;
-        for (size_t k = 0; k < n * static_cast<size_t>(s); ++k) any |= hd[k];
-        if (!any) continue;
+        if (all_zero(hd, n * static_cast<size_t>(s))) continue;
         uint32_t* h = hd;
         for (size_t k = 0; k < n; ++k)
           for (int32_t l = 0; l < s; ++l) *h++ &= keep[k];
       }
+      if (kept == 0 && whole_row) t_empty_hd.cleared(t.hd_text, ty);
     }
     return;
   }
 
-  if (src_hd) hd_written(t.hd_text);
+  if (src_hd) t_empty_hd.written(t.hd_text, static_cast<int64_t>(dy) + i0, static_cast<int64_t>(dy) + i1);
+  if (src_text) t_empty_text.written(t.text, static_cast<int64_t>(dy) + i0, static_cast<int64_t>(dy) + i1);
 
   // Source column of each destination column (-1 outside the source), once per call.
   static thread_local std::vector<int32_t> columns;
@@ -432,11 +491,17 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
 }
 
 void target_draw_text(const DrawTarget& t, const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool base) {
-  hd_written(t.hd_text);
-  if (t.text) draw_text_argb(t.text, t.width, t.height, utf8, x, y, argb, true, 1);
-  if (t.hd_text && t.hd_scale > 1)
+  if (t.text) {
+    WrittenRows rows;
+    draw_text_argb(t.text, t.width, t.height, utf8, x, y, argb, true, 1, &rows);
+    t_empty_text.written(t.text, rows, 1);
+  }
+  if (t.hd_text && t.hd_scale > 1) {
+    WrittenRows rows;
     draw_text_argb(t.hd_text, t.width * t.hd_scale, t.height * t.hd_scale, utf8, x * t.hd_scale, y * t.hd_scale,
-                   argb, true, t.hd_scale);
+                   argb, true, t.hd_scale, &rows);
+    t_empty_hd.written(t.hd_text, rows, t.hd_scale);
+  }
   if (base && t.base) draw_text_argb(t.base, t.width, t.height, utf8, x, y, argb, false, 1);
 }
 
@@ -451,7 +516,7 @@ void fill_rect_argb(uint32_t* buf, int32_t width, int32_t height, int32_t x, int
   for (int32_t py = y0; py < y1; ++py) {
     uint32_t* row = buf + static_cast<size_t>(py) * static_cast<size_t>(width);
     if (a == 255) {
-      std::fill(row + x0, row + x1, argb);
+      fill_words(row + x0, static_cast<size_t>(x1 - x0), argb);
       continue;
     }
     for (int32_t px = x0; px < x1; ++px) {
@@ -517,19 +582,22 @@ void draw_text_shadowed(uint32_t* buf, int32_t width, int32_t height, const std:
 
 void draw_text_layers_shadowed(uint32_t* text, uint32_t* hd, int32_t width, int32_t height, int32_t s,
                                const std::string& utf8, int32_t x, int32_t y, uint32_t argb, bool shadow) {
-  hd_written(hd);
   if (text) {
-    if (shadow) draw_text_argb(text, width, height, utf8, x + 1, y + 1, shadow_colour(argb), true, 1);
-    draw_text_argb(text, width, height, utf8, x, y, argb, true, 1);
+    WrittenRows rows;
+    if (shadow) draw_text_argb(text, width, height, utf8, x + 1, y + 1, shadow_colour(argb), true, 1, &rows);
+    draw_text_argb(text, width, height, utf8, x, y, argb, true, 1, &rows);
+    t_empty_text.written(text, rows, 1);
   }
   if (hd && s > 0) {
+    WrittenRows rows;
     if (shadow) {
       const int32_t g = std::max(1, (2 * s + 1) / 3);
       const uint32_t a = (argb >> 24) == 0 ? 255u : argb >> 24;
       const uint32_t sc = (a * 190 / 255) << 24 | kShadowRgb;
-      draw_text_argb(hd, width * s, height * s, utf8, s * x + g, s * y + g, sc, true, s);
+      draw_text_argb(hd, width * s, height * s, utf8, s * x + g, s * y + g, sc, true, s, &rows);
     }
-    draw_text_argb(hd, width * s, height * s, utf8, s * x, s * y, argb, true, s);
+    draw_text_argb(hd, width * s, height * s, utf8, s * x, s * y, argb, true, s, &rows);
+    t_empty_hd.written(hd, rows, s);
   }
 }
 
@@ -629,20 +697,22 @@ int32_t canvas_text_width(DojaRuntime& rt, const std::string& utf8) {
 
 void note_empty_hd_rows(DojaRuntime& rt) {
   const DrawTarget t = screen_target(rt);
+  t_empty_text.layer = t.text;
+  t_empty_text.empty.assign(static_cast<size_t>(t.height), 0);
   t_empty_hd.layer = nullptr;
   if (t.hd_text == nullptr) return;
   const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(t.hd_scale);
   const size_t band = stride * static_cast<size_t>(t.hd_scale);
   t_empty_hd.empty.assign(static_cast<size_t>(t.height), 0);
   for (int32_t py = 0; py < t.height; ++py) {
-    const uint32_t* p = t.hd_text + static_cast<size_t>(py) * band;
-    uint32_t any = 0;
-    for (size_t i = 0; i < band; ++i) any |= p[i];
-    t_empty_hd.empty[static_cast<size_t>(py)] = any == 0 ? 1 : 0;
+    t_empty_hd.empty[static_cast<size_t>(py)] = all_zero(t.hd_text + static_cast<size_t>(py) * band, band) ? 1 : 0;
   }
   t_empty_hd.layer = t.hd_text;
 }
 
-void forget_empty_hd_rows() { t_empty_hd.layer = nullptr; }
+void forget_empty_hd_rows() {
+  t_empty_hd.layer = nullptr;
+  t_empty_text.layer = nullptr;
+}
 
 }  // namespace tovra

@@ -62,12 +62,14 @@ int32_t canvas_text_width(DojaRuntime& rt, const std::string& utf8);
 using PixelAdvanceFn = int32_t (*)(uint32_t code_point);
 void set_pixel_advance_source(PixelAdvanceFn fn);
 
-// ---- the screen's empty HD rows ----
+// ---- the screen's empty text rows ----
 // Graphics.lock of the screen notes which screen rows have no HD text, so
-// that the frame's opaque drawing skips clearing them; drawing HD text into
-// the screen forgets the note, and so does Graphics.unlock. Code that
-// writes the screen's HD layer other than through these drawing functions
-// must do so outside a lock.
+// that the frame's opaque drawing skips clearing them; the 1x text layer's
+// rows join the note as opaque spans cover them whole. Text drawn into the
+// screen takes the rows it reaches off the note, an opaque span over a whole
+// row puts the row back, and Graphics.unlock forgets the note. Code that
+// writes the screen's text layers other than through these drawing
+// functions must do so outside a lock.
 void note_empty_hd_rows(DojaRuntime& rt);
 void forget_empty_hd_rows();
 

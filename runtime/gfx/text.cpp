@@ -41,7 +41,7 @@ inline void blend_straight(uint32_t& px, uint32_t r, uint32_t g, uint32_t b, uin
 int32_t cell_advance(uint32_t cp) { return (cp >= 128 && cp <= 0xFF60) || cp > 0xFF9F ? 12 : 6; }
 
 void draw_text_argb(FontManager& fonts, uint32_t* pixels, int32_t width, int32_t height, const std::string& utf8,
-                    int32_t x, int32_t y, uint32_t argb, bool premultiplied, int32_t scale) {
+                    int32_t x, int32_t y, uint32_t argb, bool premultiplied, int32_t scale, WrittenRows* written) {
   if (!pixels || width <= 0 || height <= 0) return;
   const int32_t s = std::max(1, scale);
   const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
@@ -56,6 +56,7 @@ void draw_text_argb(FontManager& fonts, uint32_t* pixels, int32_t width, int32_t
       // Clip the bitmap to the buffer once, then run over what is left.
       const int64_t i0 = std::max<int64_t>(0, -ox), i1 = std::min<int64_t>(gl->width, int64_t(width) - ox);
       const int64_t j0 = std::max<int64_t>(0, -oy), j1 = std::min<int64_t>(gl->height, int64_t(height) - oy);
+      if (written && i0 < i1) written->add(oy + j0, oy + j1);
       for (int64_t j = j0; j < j1; ++j) {
         const uint8_t* row = gl->coverage.data() + j * gl->width;
         uint32_t* dst = pixels + (oy + j) * width + ox;
@@ -88,6 +89,8 @@ void draw_text_argb(FontManager& fonts, uint32_t* pixels, int32_t width, int32_t
       for (int32_t k = 0; k < cols; ++k) {
         if (!((c >> ((k + i) % 7)) & 1)) continue;
         const int64_t bx = pen + int64_t(k) * s, by = int64_t(y) + int64_t(s) * (i - 9);
+        if (written && std::max<int64_t>(bx, 0) < std::min<int64_t>(bx + s, width))
+          written->add(std::max<int64_t>(by, 0), std::min<int64_t>(by + s, height));
         for (int64_t yy = std::max<int64_t>(by, 0); yy < std::min<int64_t>(by + s, height); ++yy) {
           for (int64_t xx = std::max<int64_t>(bx, 0); xx < std::min<int64_t>(bx + s, width); ++xx) {
             uint32_t& px = pixels[yy * width + xx];
@@ -102,8 +105,8 @@ void draw_text_argb(FontManager& fonts, uint32_t* pixels, int32_t width, int32_t
 }
 
 void draw_text_argb(uint32_t* pixels, int32_t width, int32_t height, const std::string& utf8, int32_t x, int32_t y,
-                    uint32_t argb, bool premultiplied, int32_t scale) {
-  draw_text_argb(font_manager(), pixels, width, height, utf8, x, y, argb, premultiplied, scale);
+                    uint32_t argb, bool premultiplied, int32_t scale, WrittenRows* written) {
+  draw_text_argb(font_manager(), pixels, width, height, utf8, x, y, argb, premultiplied, scale, written);
 }
 
 }  // namespace tovra

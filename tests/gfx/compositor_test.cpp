@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/gfx/canvas.h"
+#include "runtime/gfx/font_manager.h"
 #include "tests/gfx/gfx_test_util.h"
 
 using namespace gfxtest;
@@ -398,7 +399,8 @@ TEST(InBetween, HdOutputOverAnEmptySnapshot) {
 
 // Unscaled blits write whole rows through a transparency mask: keyed and
 // opaque paletted rows, ARGB rows with a key colour and with transparent
-// pixels, over text layers, agree pixel for pixel with the same blits made
+// pixels, ARGB rows whose key colour is set but not enabled, over text
+// layers, agree pixel for pixel with the same blits made
 // one column at a time through the per-pixel path (a mirrored column of one
 // pixel is the column itself).
 TEST(Canvas, RowBlitsMatchColumnBlits) {
@@ -411,6 +413,11 @@ TEST(Canvas, RowBlitsMatchColumnBlits) {
     t.image(argb).pixels[i] = i % 7 == 0 ? 0x00FFFFFFu : (i % 4 == 0 ? 0xFF123456u : 0xFF000000u + i * 77);
   t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {argb, 1});
   t.call("com/nttdocomo/ui/Image", "setTransparentColor", {argb, 0x123456});
+  // The same pixels with the key colour set but not enabled: only the
+  // transparent pixels stay out.
+  const int32_t unkeyed = t.call("com/nttdocomo/ui/Image", "createImage", {12, 10});
+  t.image(unkeyed).pixels = t.image(argb).pixels;
+  t.call("com/nttdocomo/ui/Image", "setTransparentColor", {unkeyed, 0x123456});
   TestRuntime u;
   u.rt.text_layer = t.rt.text_layer;
   u.rt.hd_text_layer = t.rt.hd_text_layer;
@@ -419,22 +426,42 @@ TEST(Canvas, RowBlitsMatchColumnBlits) {
   u.image(argb_u).pixels = t.image(argb).pixels;
   u.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {argb_u, 1});
   u.call("com/nttdocomo/ui/Image", "setTransparentColor", {argb_u, 0x123456});
+  const int32_t unkeyed_u = u.call("com/nttdocomo/ui/Image", "createImage", {12, 10});
+  u.image(unkeyed_u).pixels = t.image(argb).pixels;
+  u.call("com/nttdocomo/ui/Image", "setTransparentColor", {unkeyed_u, 0x123456});
   u.gfx("setFlipMode", {u.screen, 1});
+  enum Source { kKeyed, kArgb, kUnkeyed };
   struct Blit {
-    bool paletted;
+    Source source;
     int x, y, sx, sy, w, h;
   };
-  const Blit blits[] = {{true, 10, 10, 0, 0, 16, 12}, {true, -5, 30, 2, 1, 12, 9},  {false, 100, 40, 0, 0, 12, 10},
-                        {false, 232, 50, 1, 0, 11, 10}, {true, 50, 235, 0, 0, 16, 12}, {false, 70, 70, -3, 2, 14, 6}};
+  const Blit blits[] = {{kKeyed, 10, 10, 0, 0, 16, 12},  {kKeyed, -5, 30, 2, 1, 12, 9},    {kArgb, 100, 40, 0, 0, 12, 10},
+                        {kArgb, 232, 50, 1, 0, 11, 10},  {kKeyed, 50, 235, 0, 0, 16, 12},  {kArgb, 70, 70, -3, 2, 14, 6},
+                        {kUnkeyed, 130, 90, 0, 0, 12, 10}};
+  const int32_t t_src[] = {keyed, argb, unkeyed}, u_src[] = {keyed_u, argb_u, unkeyed_u};
   for (const Blit& b : blits) {
-    t.gfx("drawImage", {t.screen, b.paletted ? keyed : argb, b.x, b.y, b.sx, b.sy, b.w, b.h}, kImg6);
+    t.gfx("drawImage", {t.screen, t_src[b.source], b.x, b.y, b.sx, b.sy, b.w, b.h}, kImg6);
     for (int c = 0; c < b.w; ++c)
-      u.gfx("drawImage", {u.screen, b.paletted ? keyed_u : argb_u, b.x + c, b.y, b.sx + c, b.sy, 1, b.h}, kImg6);
+      u.gfx("drawImage", {u.screen, u_src[b.source], b.x + c, b.y, b.sx + c, b.sy, 1, b.h}, kImg6);
   }
   EXPECT_EQ(t.rt.canvas, u.rt.canvas);
   EXPECT_EQ(t.rt.text_layer, u.rt.text_layer);
   EXPECT_EQ(t.rt.hd_text_layer, u.rt.hd_text_layer);
 }
+
+namespace {
+
+// The frame drawn in a lock into a and outside one into b gives the same layers.
+template <typename Frame>
+void expect_lock_changes_nothing(TestRuntime& a, TestRuntime& b, Frame frame) {
+  frame(a, true);
+  frame(b, false);
+  EXPECT_EQ(a.rt.hd_text_layer, b.rt.hd_text_layer);
+  EXPECT_EQ(a.rt.text_layer, b.rt.text_layer);
+  EXPECT_EQ(a.rt.canvas, b.rt.canvas);
+}
+
+}  // namespace
 
 // Drawing between Graphics.lock and unlock, where rows without HD text are
 // noted and their clears skipped, gives the layers that the same drawing
@@ -459,12 +486,73 @@ TEST(Canvas, DrawingInALockClearsHdTextAsOutside) {
     t.gfx("drawRect", {t.screen, 100, 160, 40, 30});
     if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
   };
-  frame(a, true);
-  frame(b, false);
-  EXPECT_EQ(a.rt.hd_text_layer, b.rt.hd_text_layer);
-  EXPECT_EQ(a.rt.text_layer, b.rt.text_layer);
-  EXPECT_EQ(a.rt.canvas, b.rt.canvas);
+  expect_lock_changes_nothing(a, b, frame);
   EXPECT_EQ(a.hd(0, 45 * 3), 0u);
   EXPECT_TRUE(std::any_of(a.rt.hd_text_layer.begin() + 720 * 3 * 170, a.rt.hd_text_layer.begin() + 720 * 3 * 190,
                           [](uint32_t v) { return v != 0; }));
+}
+
+// Text drawn in a lock takes exactly the rows it reaches off the lock's note
+// of empty rows, in both text layers, and an opaque span over a whole row
+// puts that row back: for text at the screen's edges, glyphs the font lacks,
+// shadowed native text and an image with text (scaled, and unscaled through
+// the row path), narrow opaque drawing over the text clears the same cells as
+// outside a lock.
+TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
+  font_manager().load_fonts("", "");
+  struct Case {
+    const char* name;
+    // 0 drawString, 1 shadowed native text, 2 scaled image with text, 3 the
+    // image unscaled with its 1x text only (the row path's source text)
+    int kind;
+    int x, y;
+    const char* text;
+    int bar_y;  // top of eight opaque whole rows drawn over part of the text
+  };
+  const Case cases[] = {
+      {"string", 0, 30, 120, "Ag\xE6\xBC\xA2", 114}, {"top edge", 0, 10, 3, "Agj", 3},
+      {"bottom edge", 0, 10, 239, "gyj", 233},         {"no glyph", 0, 60, 80, "\xEE\x80\x80\xEE\x80\x81", 74},
+      {"shadowed", 1, 40, 150, "Agj", 144},            {"image", 2, 50, 60, "gj", 54},
+      {"unscaled image", 3, 70, 200, "gj", 196},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRuntime a, b;
+    auto frame = [&c](TestRuntime& t, bool locked) {
+      for (size_t i = 720 * 3 * 200; i < 720 * 3 * 210; ++i) t.rt.hd_text_layer[i] = i % 7 == 0 ? 0x80808080u : 0;
+      const int32_t sprite = t.gif_image(small_gif(16, 8, 3));
+      t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {sprite, 0});
+      const int32_t bar = t.call("com/nttdocomo/ui/Image", "createImage", {240, 8});
+      const int32_t label = t.string(c.text);
+      const int32_t off = t.call("com/nttdocomo/ui/Image", "createImage", {40, 20});
+      if (c.kind >= 2) {
+        const int32_t og = t.call("com/nttdocomo/ui/Image", "getGraphics", {off});
+        t.gfx("drawString", {og, label, 2, 19});  // reaches the image's last row
+        if (c.kind == 3) t.image(off).hd_text.clear();
+      }
+      auto draw = [&] {
+        if (c.kind == 0) t.gfx("drawString", {t.screen, label, c.x, c.y});
+        if (c.kind == 1) canvas_draw_text(t.rt, c.text, c.x, c.y, 0xFFFFFFFFu, 1);
+        if (c.kind == 2) t.gfx("drawScaledImage", {t.screen, off, c.x, c.y - 30, 80, 40, 0, 0, 40, 20});
+        if (c.kind == 3) t.gfx("drawImage", {t.screen, off, c.x, c.y - 15}, kImg2);
+      };
+      if (locked) t.gfx("lock", {t.screen});
+      t.gfx("setColor", {t.screen, 0x336699});
+      t.gfx("fillRect", {t.screen, 0, 0, 240, 240});  // every row empty again
+      draw();
+      t.gfx("fillRect", {t.screen, c.x + 1, 0, 5, 240});
+      for (int y = c.y - 40; y < c.y + 16; y += 8)
+        t.gfx("drawImage", {t.screen, sprite, c.x + 9, y, 0, 0, 4, 8}, kImg6);
+      draw();
+      t.gfx("drawImage", {t.screen, bar, 0, c.bar_y}, kImg2);  // whole rows: back on the note
+      t.gfx("fillRect", {t.screen, c.x + 14, 0, 3, 240});
+      if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
+    };
+    expect_lock_changes_nothing(a, b, frame);
+    auto inked = [](const std::vector<uint32_t>& layer) {
+      return std::any_of(layer.begin(), layer.end(), [](uint32_t v) { return v != 0; });
+    };
+    EXPECT_TRUE(inked(a.rt.text_layer)) << "no text left to compare";
+    if (c.kind != 3) EXPECT_TRUE(inked(a.rt.hd_text_layer)) << "no HD text left to compare";
+  }
 }

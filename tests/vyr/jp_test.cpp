@@ -5,6 +5,7 @@
 #include "tests/vyr/draw_tests.inc"
 #include "tests/vyr/battle_scene_tests.inc"
 #include "tests/vyr/enemy_tests.inc"
+#include "tests/vyr/battle_end_tests.inc"
 #include "tests/vyr/vod_tests.inc"
 #include "tests/vyr/town_tests.inc"
 #include "tests/vyr/item_tests.inc"

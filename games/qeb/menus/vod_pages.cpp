@@ -203,12 +203,14 @@ void status_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     skill_icon(rt, owned, 101, 41 + 15 * r);
     StrDraw(rt, skill_name(rt, owned), 118, 54 + 15 * r);
   }
-  mes(rt, HV(skill_flg) != 0 ? 17 : 16, 0, 3);
+  // The skills open once the story's event command 15 (or the full-inventory
+  // cheat) has set vod_c; nothing else in the game would ever open them.
+  mes(rt, HV(ev_val_b) != 0 ? 17 : 16, 0, 3);
   WinDraw(rt, canvas, 6);
   MesWinDraw(rt, canvas, 1);
-  if (HV(skill_flg) != 0) cell(rt, 33, 68 + wobble(), 192);
+  if (HV(ev_val_b) != 0) cell(rt, 33, 68 + wobble(), 192);
   if (pressed(kSelect)) {
-    if (HV(skill_flg) != 0) {
+    if (HV(ev_val_b) != 0) {
       HV(vod_d) = 7;
       HV(fol_no) = 0;
       HV(machi_w4) = -1;

@@ -253,6 +253,9 @@ void opening_wipe(Rt& rt, int32_t canvas) {
   HvCanvas::FillDraw(rt, sf_app_HvCanvas_wipe_cnt);
   black_bars(rt);
   if (sf_app_HvCanvas_wipe_cnt == 0) {
+    // The field's bar counter handed its count to this wipe and ends with it;
+    // left standing, the field would start another battle on its return.
+    sf_app_HvCanvas_fill_cnt = 0;
     HvCanvas::TipDeal(rt, battle_folder(rt), sf_app_HvCanvas_cus_draw);
     sf_app_HvCanvas_scene += 1;
     if (sf_app_HvCanvas_ev_btl_no > 0) sf_app_HvCanvas_cas_cnt = 0;

@@ -40,9 +40,14 @@ class QebProgram : public ProgramRun {
  protected:
   explicit QebProgram(const char* prefix) : ProgramRun(prefix) {}
 
-  // `keys` are the program's options after the frame count and the dump.
-  Outcome run_keys(const Build& b, int frames, bool window, const std::vector<std::string>& keys) {
+  // `keys` are the program's options after the frame count and the dump;
+  // `save`, when given, is the ScratchPad save file the run starts with.
+  Outcome run_keys(const Build& b, int frames, bool window, const std::vector<std::string>& keys,
+                   const std::string* save = nullptr) {
     const std::string work = fresh_work("qeb");
+    if (save) {
+      EXPECT_TRUE(tovra::platform::write_file_atomic(save_file(work, b), *save, false)) << b.name;
+    }
     std::vector<std::string> args = {"--fast-forward", "--max-frames", std::to_string(frames), "--dump-ppm",
                                      work + "/end.ppm"};
     if (!window) args.insert(args.begin(), "--headless");
