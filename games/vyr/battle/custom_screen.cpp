@@ -110,15 +110,8 @@ void two_rects(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h, in
   draw_rect(rt, g, x2, y2, w2, h2);
 }
 
-// help_line false: the window is drawn behind another message (the English
-// build's escape question), which the help line would replace.
-void draw_window(Rt& rt, int32_t canvas, bool help_line = true) {
+void draw_window(Rt& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  auto help = [&](int32_t n, int32_t insert, int32_t kind) {
-    if (!help_line) return;
-    HvCanvas::mes(rt, n, insert, kind);
-    HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
-  };
   HvCanvas::SprDraw(rt, 57, 2, 0, 40, 0);
   jl::set_rgb(rt, g, 232, 240, 248);
   if (sf_app_HvCanvas_redeal_cnt == 0) jl::fill_rect(rt, g, 59, 170, 27, 20);
@@ -173,17 +166,19 @@ void draw_window(Rt& rt, int32_t canvas, bool help_line = true) {
   switch (cur_mode()) {
     case 1:
       two_rects(rt, g, 90, 151, 26, 21, 89, 150, 28, 23);
-      help(225, 0, 3);
+      HvCanvas::mes(rt, 225, 0, 3);
+      HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
       break;
     case 2:
       two_rects(rt, g, 92, 175, 25, 16, 91, 174, 27, 18);
-      help(226, 0, 3);
+      HvCanvas::mes(rt, 226, 0, 3);
+      HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
       break;
     case 3: {
       two_rects(rt, g, 58, 169, 28, 21, 57, 168, 30, 23);
       const std::string count = std::to_string(sf_app_HvCanvas_redeal_cnt);
-      if (help_line)
-        help(227, tovra::new_byte_array_from(rt, reinterpret_cast<const uint8_t*>(count.data()), count.size()), 3);
+      HvCanvas::mes(rt, 227, tovra::new_byte_array_from(rt, reinterpret_cast<const uint8_t*>(count.data()), count.size()), 3);
+      HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
       break;
     }
     default: {
@@ -199,7 +194,8 @@ void draw_window(Rt& rt, int32_t canvas, bool help_line = true) {
         HvCanvas::TipCodeDraw(rt, t, code_of(rt, e), 61, 88, 1);
         HvCanvas::TipElemDraw(rt, t, 57, 95);
         HvCanvas::TipMarkDraw(rt, t, 33, 123);
-        help(Tip_w3_b3(rt, t), 0, 4);
+        HvCanvas::mes(rt, Tip_w3_b3(rt, t), 0, 4);
+        HvCanvas::MesBoxDraw(rt, 2, 40, 217, 0);
       }
       break;
     }
@@ -309,7 +305,11 @@ void command_keys(Rt& rt, int32_t canvas) {
     }
     key = 0;
   } else if (key == kKeySoft2) {
+#if VYR_BUILD_EN
+    HvCanvas::EnCustomPrompt(rt);
+#else
     sf_app_HvCanvas_esc_mode = 1;
+#endif
     if (sf_app_HvCanvas_nige_flg != 0) {
       HvCanvas::mes(rt, 152, 0, 3);
     } else {
@@ -369,8 +369,10 @@ void escape_dialogue(Rt& rt, int32_t canvas) {
     field_rows(rt);
     HvCanvas::BattleDraw(rt, canvas, 0);
   }
+#if VYR_BUILD_EN
   // The English build keeps the whole window behind its question.
-  if (kEnBuild && mode == 1) draw_window(rt, canvas, false);
+  if (mode == 1) HvCanvas::EnCustomWinDraw(rt, canvas);
+#endif
   jl::set_rgb(rt, g, 8, 104, 192);
   jl::fill_rect(rt, g, 0, 160, 240, 80);
   jl::set_rgb(rt, g, 72, 184, 240);
