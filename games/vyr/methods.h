@@ -342,7 +342,6 @@ void EnStrDrawRight(Rt& rt, int32_t text, int32_t x, int32_t y);
 void EnTextDraw(Rt& rt, int32_t text, int32_t x, int32_t y);
 void EnChoiceCursor(Rt& rt);
 void LvTextDraw(Rt& rt);
-void EnLayoutSet(Rt& rt);
 void EnVodMarkDraw(Rt& rt);
 void EnCustomWinDraw(Rt& rt, int32_t canvas);
 void EnMarkDraw(Rt& rt);

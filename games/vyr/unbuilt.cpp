@@ -5,24 +5,4 @@
 #include "games/common/unbuilt.h"
 #include "games/vyr/methods.h"
 
-namespace vyr::VYR_NS {
-
-namespace {
-int32_t unbuilt(const char* name) { return static_cast<int32_t>(tovra::games::unbuilt_method(kBuildName, name)); }
-}  // namespace
-
-namespace HvCanvas {
-void ShopMain(Rt&, int32_t) { unbuilt("HvCanvas.ShopMain"); }
-void TraderMain(Rt&, int32_t) { unbuilt("HvCanvas.TraderMain"); }
-void ShopBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.ShopBgDraw"); }
-void TraderSwap(Rt&, int32_t, int32_t) { unbuilt("HvCanvas.TraderSwap"); }
-void TraderBgDraw(Rt&, int32_t) { unbuilt("HvCanvas.TraderBgDraw"); }
-#if VYR_BUILD_EN
-void EnVodMarkDraw(Rt&) { unbuilt("HvCanvas.EnVodMarkDraw"); }
-void EnCustomWinDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnCustomWinDraw"); }
-void EnPaNameDraw(Rt&, int32_t) { unbuilt("HvCanvas.EnPaNameDraw"); }
-void EnCustomPrompt(Rt&) { unbuilt("HvCanvas.EnCustomPrompt"); }
-#endif
-}  // namespace HvCanvas
-
-}  // namespace vyr::VYR_NS
+namespace vyr::VYR_NS {}  // every method of the game is built

@@ -9,6 +9,7 @@
 #include "tests/vyr/vod_tests.inc"
 #include "tests/vyr/town_tests.inc"
 #include "tests/vyr/item_tests.inc"
+#include "tests/vyr/shop_tests.inc"
 #include "tests/vyr/save_install_tests.inc"
 #include "tests/vyr/options_tests.inc"
 #include "tests/vyr/chapter_tests.inc"

@@ -305,7 +305,11 @@ void command_keys(Rt& rt, int32_t canvas) {
     }
     key = 0;
   } else if (key == kKeySoft2) {
+#if VYR_BUILD_EN
+    HvCanvas::EnCustomPrompt(rt);
+#else
     sf_app_HvCanvas_esc_mode = 1;
+#endif
     if (sf_app_HvCanvas_nige_flg != 0) {
       HvCanvas::mes(rt, 152, 0, 3);
     } else {
@@ -365,8 +369,10 @@ void escape_dialogue(Rt& rt, int32_t canvas) {
     field_rows(rt);
     HvCanvas::BattleDraw(rt, canvas, 0);
   }
+#if VYR_BUILD_EN
   // The English build keeps the whole window behind its question.
-  if (kEnBuild && mode == 1) draw_window(rt, canvas);
+  if (mode == 1) HvCanvas::EnCustomWinDraw(rt, canvas);
+#endif
   jl::set_rgb(rt, g, 8, 104, 192);
   jl::fill_rect(rt, g, 0, 160, 240, 80);
   jl::set_rgb(rt, g, 72, 184, 240);

@@ -209,8 +209,12 @@ void pa_list(Rt& rt, int32_t canvas) {
       white();
       if (has_pa && k >= start && k < start + len) {
         blink();
+#if VYR_BUILD_EN
+        HvCanvas::EnPaNameDraw(rt, len - start + first);
+#else
         HvCanvas::StrDraw(rt, Tip_name(rt, jl::at(rt, sf_app_HvCanvas_tip, sf_app_HvCanvas_pa_no)), 20,
                           95 + 18 * (start - first));
+#endif
       } else if (has_pa && k >= start + len) {
         HvCanvas::StrDraw(rt, text(k), 20, 95 + 18 * (k - first - len + 1));
       } else {

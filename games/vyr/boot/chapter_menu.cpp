@@ -276,14 +276,7 @@ void QuestMenu(DojaRuntime& rt, int32_t canvas) {
   at(rt, sf_app_HvCanvas_soft_no, 0) = 2;
   at(rt, sf_app_HvCanvas_soft_no, 1) = 0;
 
-  int32_t held = jl::jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
-  int32_t& rep = sf_app_HvCanvas_rep_cnt;
-  if ((held & (kUp | kDown | kKey1 | kKey4)) == 0) rep = 0;
-  if (rep > 0) {
-    // A held key repeats from the fourth frame after the press.
-    if (rep < 4) held = 0;
-    rep += 1;
-  }
+  const int32_t held = list_held_keys(rt, canvas);
 
   const int32_t g = sf_app_HvCanvas_scr_g;
   draw_image(rt, g, sf_app_HvCanvas_back_img, 0, 0);

@@ -4,6 +4,7 @@
 #include "games/common/object_init.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/data/data_common.h"
+#include "games/vyr/menus/vod.h"
 
 namespace vyr::VYR_NS {
 
@@ -25,14 +26,6 @@ namespace {
 
 int32_t chip_id(DojaRuntime& rt, int32_t entry) { return (at(rt, sf_app_HvCanvas_tip_list, entry) >> 8) & 255; }
 
-// The list window rule of a list of n rows shown 7 at a time.
-void keep_window(int32_t n, int32_t& top, int32_t& cur) {
-  if (n >= 7 && n - top < 7) {
-    top -= 1;
-    cur -= 1;
-  }
-  if (cur >= n) cur -= 1;
-}
 
 // The value that key k compares for a pack entry, and whether its first
 // direction is descending.

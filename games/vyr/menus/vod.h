@@ -2,14 +2,30 @@
 #pragma once
 #include <cstdint>
 
+#include "games/common/jcall.h"
 #include "games/common/jdraw.h"
 #include "games/vyr/methods.h"
+#include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
 // Key bits the pages test.
 inline constexpr int32_t kKey1 = 1 << 1, kKey4 = 1 << 4, kPound = 1 << 11, kLeft = 1 << 16, kUp = 1 << 17,
                          kRight = 1 << 18, kDown = 1 << 19, kSelect = 1 << 20, kSoft1 = 1 << 21, kSoft2 = 1 << 22;
+
+// The keys held this frame as a list screen counts them: UP, DOWN, key 1
+// and key 4 held repeat from the fourth frame after their press, counted in
+// rep_cnt.
+inline int32_t list_held_keys(Rt& rt, int32_t canvas) {
+  int32_t held = tovra::games::jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
+  int32_t& rep = sf_app_HvCanvas_rep_cnt;
+  if ((held & (kUp | kDown | kKey1 | kKey4)) == 0) rep = 0;
+  if (rep > 0) {
+    if (rep < 4) held = 0;
+    rep += 1;
+  }
+  return held;
+}
 
 // UP (d < 0) or DOWN over a list of n rows shown 7 at a time: the view
 // follows the cursor.
@@ -36,6 +52,22 @@ inline void list_page(int32_t& top, int32_t& cur, int32_t n, int32_t d) {
     cur += moved;
   }
 }
+
+// After a list of n rows lost a row: the window keeps 7 rows in view while
+// there are 7, and the cursor stays on a row.
+inline void keep_window(int32_t n, int32_t& top, int32_t& cur) {
+  if (n >= 7 && n - top < 7) {
+    top -= 1;
+    cur -= 1;
+  }
+  if (cur >= n) cur -= 1;
+}
+
+// What the player sees when the save did not reach the phone's storage.
+inline constexpr const char* kSaveFailed = kEnBuild ? "The game could not be saved." : "セーブできませんでした。";
+
+// Puts a text of one line into the message window's page.
+void message_text(Rt& rt, const char* text);
 
 // Whether p is a position of the pack that holds an owned entry.
 bool pack_position_valid(int32_t p);

@@ -105,7 +105,7 @@ void folder_view(DojaRuntime& rt) {
   fill(rt, kTab, 157, 18, 55, 14);
   cell(rt, 38, 24, 18);
 #if VYR_BUILD_EN
-  EnLayoutSet(rt);
+  EnVodMarkDraw(rt);
 #else
   if (sf_app_HvCanvas_folder_cnt > 1) {
     cell(rt, 38, 90, 18);
@@ -230,7 +230,8 @@ void VodDraw(DojaRuntime& rt, int32_t, int32_t page) {
 }
 
 #if VYR_BUILD_EN
-void EnLayoutSet(DojaRuntime& rt) {
+// The folder tabs beyond the first; vod_lv is the folder count.
+void EnVodMarkDraw(DojaRuntime& rt) {
   if (sf_app_HvCanvas_folder_cnt > 1) {
     cell(rt, 38, 90, 18);
     cell(rt, 39, 132, 21);

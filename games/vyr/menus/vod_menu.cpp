@@ -16,9 +16,6 @@ namespace HvCanvas {
 
 namespace {
 
-// What the player sees when the save did not reach the phone's storage.
-constexpr const char* kSaveFailed = kEnBuild ? "The game could not be saved." : "セーブできませんでした。";
-
 int32_t& key_press() { return sf_app_HvCanvas_key_press; }
 bool new_press(int32_t bit) { return key_press() == bit; }
 // A repeatable key acts on a new press or while held past the pause.
@@ -45,16 +42,6 @@ void message_with_heal(DojaRuntime& rt, int32_t n) {
   jl::JavaStringBuffer sb(rt);
   if constexpr (!kEnBuild) sb.lit(" ");
   message_with(rt, n, sb.num(sf_app_HvCanvas_recov_cnt).to_string());
-}
-
-// Puts a text of one line into the message window's page.
-void message_text(DojaRuntime& rt, const char* text) {
-  const int32_t lines[3] = {string_bytes(rt, tovra::new_string_literal(rt, text)), tovra::new_byte_array(rt, 0),
-                            tovra::new_byte_array(rt, 0)};
-  for (int32_t i = 0; i < 3; ++i) at(rt, sf_app_HvCanvas_mes_buf, i) = lines[i];
-  sf_app_HvCanvas_mes_cnt = 0;
-  // The page no longer holds the message loaded last: the next load reads it.
-  sf_app_HvCanvas_mes_cur = -1;
 }
 
 int32_t edited_folder(DojaRuntime& rt) { return at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_vod_sel); }
@@ -665,6 +652,15 @@ void pack_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
 
 }  // namespace
 
+void message_text(DojaRuntime& rt, const char* text) {
+  const int32_t lines[3] = {string_bytes(rt, tovra::new_string_literal(rt, text)), tovra::new_byte_array(rt, 0),
+                            tovra::new_byte_array(rt, 0)};
+  for (int32_t i = 0; i < 3; ++i) at(rt, sf_app_HvCanvas_mes_buf, i) = lines[i];
+  sf_app_HvCanvas_mes_cnt = 0;
+  // The page no longer holds the message loaded last: the next load reads it.
+  sf_app_HvCanvas_mes_cur = -1;
+}
+
 int32_t string_bytes(DojaRuntime& rt, int32_t s) { return jl::jcall_int(rt, "java/lang/String", "getBytes", "()[B", s); }
 
 void VodMenu(DojaRuntime& rt, int32_t canvas) {
@@ -679,17 +675,7 @@ void VodMenu(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_vod_st = 0;
   }
   jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
-  int32_t held = jl::jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
-  int32_t c = 0;
-  if ((held & (kUp | kDown | kKey1 | kKey4)) != 0) {
-    c = sf_app_HvCanvas_rep_cnt;
-  } else {
-    sf_app_HvCanvas_rep_cnt = 0;
-  }
-  if (c > 0) {
-    if (c < 4) held = 0;
-    sf_app_HvCanvas_rep_cnt = c + 1;
-  }
+  const int32_t held = list_held_keys(rt, canvas);
   switch (sf_app_HvCanvas_vod_page) {
     case 0:
       top_page(rt, canvas, held);

@@ -74,10 +74,11 @@ inline size_t differing(const Picture& a, const Picture& b, const Box* skip, int
 // Text is drawn with the machine's fonts; allow a few edge pixels to differ.
 constexpr double kGoldenTolerance = 0.002;
 
-// Compares a frame with golden/<name>.ppm.gz (written anew first when
+// Compares a frame with <folder>/<name>.ppm.gz (written anew first when
 // TOVRA_UPDATE_GOLDENS is 1); a mismatch keeps the frame in the build folder.
-inline void expect_golden(const std::string& name, const Picture& actual) {
-  const std::string path = std::string(TOVRA_SOURCE_DIR) + "/tests/single/programs/golden/" + name + ".ppm.gz";
+inline void expect_golden(const std::string& name, const Picture& actual,
+                          const std::string& folder = "tests/single/programs/golden") {
+  const std::string path = std::string(TOVRA_SOURCE_DIR) + "/" + folder + "/" + name + ".ppm.gz";
   const std::string header = "P6\n" + std::to_string(actual.width) + " " + std::to_string(actual.height) + "\n255\n";
   if (tovra::platform::env_var("TOVRA_UPDATE_GOLDENS") == "1") {
     EXPECT_TRUE(write_gz(path, header + actual.rgb));

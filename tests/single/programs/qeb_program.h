@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,13 +42,11 @@ class QebProgram : public ProgramRun {
   explicit QebProgram(const char* prefix) : ProgramRun(prefix) {}
 
   // `keys` are the program's options after the frame count and the dump;
-  // `save`, when given, is the ScratchPad save file the run starts with.
+  // `prepare`, when given, sees the run's folder before the program starts.
   Outcome run_keys(const Build& b, int frames, bool window, const std::vector<std::string>& keys,
-                   const std::string* save = nullptr) {
+                   const std::function<void(const std::string&)>& prepare = {}) {
     const std::string work = fresh_work("qeb");
-    if (save) {
-      EXPECT_TRUE(tovra::platform::write_file_atomic(save_file(work, b), *save, false)) << b.name;
-    }
+    if (prepare) prepare(work);
     std::vector<std::string> args = {"--fast-forward", "--max-frames", std::to_string(frames), "--dump-ppm",
                                      work + "/end.ppm"};
     if (!window) args.insert(args.begin(), "--headless");

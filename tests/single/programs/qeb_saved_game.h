@@ -74,7 +74,10 @@ class QebSavedGame : public QebProgram {
 
   // An empty `sav` starts without a save: a new game.
   Outcome run_saved(const Build& b, int frames, const std::string& sav, const std::vector<std::string>& script) {
-    return run_keys(b, frames, false, key_options(script), sav.empty() ? nullptr : &sav);
+    if (sav.empty()) return run_keys(b, frames, false, key_options(script));
+    return run_keys(b, frames, false, key_options(script), [&](const std::string& work) {
+      EXPECT_TRUE(tovra::platform::write_file_atomic(save_file(work, b), sav, false)) << b.name;
+    });
   }
 
   // Runs `script` up to each shot's frame and compares the frame with the

@@ -5,7 +5,8 @@
 // then up and down net map 1 until the first random encounter opens its
 // custom screen. Frames of the town, the question, the net map (in the EN
 // build with its animated background) and the custom screen are compared with
-// the expected pictures in golden/.
+// the expected pictures in golden/; so are, with the developer switch, the
+// debug menu and its display test.
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrField*'
@@ -34,15 +35,20 @@ const std::vector<std::string> kKeys = {
     "1995-2080:16", "2085-2170:18", "2175-2260:16",
 };
 
+// With the developer switch: the title's left soft key opens the debug menu;
+// DOWN and SELECT start its display test (after the battle set-up it asks
+// for), RIGHT shows the sheet's next cell.
+const Keys kDebugKeys = {"1100:21", "1140:19", "1160:20", "1180:18"};
+
 class VyrField : public VyrProgram {
  protected:
   VyrField() : VyrProgram("tovra_vyr_field") {}
   // The scripted run up to frame `frames`; with `debug`, the developer switch
-  // on and only the title's left soft key pressed instead.
+  // on and the debug keys pressed instead.
   Outcome run(const Build& b, int frames, bool debug = false) {
     RunOptions o;
     o.debug = debug;
-    return run_keys(b, frames, debug ? Keys{"1100:21"} : Keys(kKeys), "", o);
+    return run_keys(b, frames, debug ? kDebugKeys : Keys(kKeys), "", o);
   }
 };
 
@@ -66,13 +72,17 @@ TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
 }
 
 // The developer switch turns the debug mode on: the title's left soft key
-// opens the debug menu with its cheat lines.
+// opens the debug menu with its cheat lines, whose second row opens the
+// display test.
 TEST_F(VyrField, DeveloperSwitchOpensTheDebugMenu) {
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
     Outcome r = run(b, 1130, true);
     ASSERT_EQ(r.code, 0) << r.err;
     expect_golden(std::string("vyr_debug_menu_") + b.name, r.frame);
+    Outcome d = run(b, 1200, true);
+    ASSERT_EQ(d.code, 0) << d.err;
+    expect_golden(std::string("vyr_display_test_") + b.name, d.frame);
   }
 }
 

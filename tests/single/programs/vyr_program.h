@@ -27,6 +27,20 @@ const Build kBuilds[] = {{"jp", TOVRA_VYR_JP}, {"en", TOVRA_VYR_EN}};
 
 using Keys = std::vector<std::string>;
 
+// The save record: 548 big-endian ints at byte 400 of the save file.
+constexpr size_t kRecordAt = 400;
+constexpr int kRecordInts = 548;
+
+inline std::vector<int32_t> record_of(const std::string& sav) {
+  std::vector<int32_t> r;
+  for (int i = 0; i < kRecordInts && sav.size() >= kRecordAt + 4 * (i + 1); ++i) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<uint8_t>(sav[kRecordAt + 4 * i + k]);
+    r.push_back(static_cast<int32_t>(v));
+  }
+  return r;
+}
+
 struct RunOptions {
   bool debug = false;       // the developer switch
   bool block_save = false;  // the save file's temporary file cannot be made

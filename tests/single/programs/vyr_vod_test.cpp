@@ -79,9 +79,6 @@ constexpr int kEmptyPackSaved = 1330;
 const Keys kSaveScript = {"1100:20", "1130:22", "1150:19", "1160:19", "1170:20", "1180:20", "1190:20"};
 constexpr int kSaveTried = 1205;
 
-// The save record: 548 big-endian ints at byte 400 of the save file.
-constexpr size_t kRecordAt = 400;
-constexpr int kRecordInts = 548;
 // Words of the record: the pack length, folder 0's slots (two to a word), the
 // owned counts (a byte per entry), the first item count, program cells and
 // list, their counts, the first program's use, the record times.
@@ -89,16 +86,6 @@ constexpr int kPackCount = 11, kFolders = 30, kOwned = 90, kOwnedEnd = 236, kIte
               kPrograms = 280, kProgramCount = 298, kSlotsUsed = 299, kProgramUsed = 517, kTimes = 538;
 // Record times in hundredths, 0 where there is none, and the list's switch.
 const int32_t kTimesSet[10] = {6123, 0, 4210, 9876, 0, 3333, 15000, 0, 2500, 1};
-
-std::vector<int32_t> record_of(const std::string& sav) {
-  std::vector<int32_t> r;
-  for (int i = 0; i < kRecordInts && sav.size() >= kRecordAt + 4 * (i + 1); ++i) {
-    uint32_t v = 0;
-    for (size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<uint8_t>(sav[kRecordAt + 4 * i + k]);
-    r.push_back(static_cast<int32_t>(v));
-  }
-  return r;
-}
 
 void put_word(std::string& sav, int word, int32_t v) {
   for (size_t k = 0; k < 4; ++k)
