@@ -2,41 +2,27 @@
 // the first random battle of the scripted walk (the walk of vyr_field_test)
 // and plays it out: won with a chip and the charged buster, its results paged
 // through and the game saved back on the net map; escaped and saved; and,
-// from the debug menu's battle row, a navi battle that refuses the escape.
+// from the debug menu's battle row, a navi battle that refuses the escape and
+// a virus battle lost to the game over and the title.
 // The saved records show the reward: the escaped run's record is the same
-// game without it. Frames of the fight, the results and the refusal are
+// game without it; the lost battle saves nothing. Frames of the fight, the
+// results, the refusal, the defeat, the game over and the title after it are
 // compared with the expected pictures in golden/.
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrBattle*'
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "tests/common/child_process.h"
-#include "tests/single/programs/pictures.h"
+#include "tests/single/programs/vyr_program.h"
 #include "tools/fixtures/vyr_cartridge.h"
 
 #if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
 
-namespace fs = std::filesystem;
-using tovra::platform::read_file;
 namespace cart = tovra::fixtures::vyr_cartridge;
 
 namespace {
-
-struct Build {
-  const char* name;
-  const char* program;
-};
-const Build kBuilds[] = {{"jp", TOVRA_VYR_JP}, {"en", TOVRA_VYR_EN}};
-
-using Keys = std::vector<std::string>;
 
 Keys operator+(Keys a, const Keys& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -87,6 +73,12 @@ Keys navi_battle() {
   k.push_back("1250:20");
   return k;
 }
+// Two RIGHTs take the debug menu's battle row to group 2 (three viruses that
+// attack); the hand is committed as in kPick and the player then stands.
+// With no game loaded the player enters with the empty record's 0 HP, so the
+// first hit near frame 1500 deletes them; the defeat's lines run in near 1650
+// and the game-over banner stands from near 1660.
+const Keys kLostBattle = {"1100:21", "1120:18", "1124:18", "1250:20", "1300:20", "1310:16", "1320:20"};
 
 // The save record's words as the program left them in its ScratchPad file.
 std::vector<int32_t> record(const std::string& sav) {
@@ -106,55 +98,25 @@ int pack_total(const std::vector<int32_t>& r) {
   return n;
 }
 
-class VyrBattle : public ::testing::Test {
+class VyrBattle : public VyrProgram {
  protected:
-  void SetUp() override {
-    dir_ = tovra::platform::make_private_temp_dir("tovra_vyr_battle");
-    ASSERT_FALSE(dir_.empty());
-    fs::create_directories(dir_ + "/tmp");
-  }
-  void TearDown() override { tovra::platform::remove_tree(dir_); }
+  VyrBattle() : VyrProgram("tovra_vyr_battle") {}
 
-  struct Outcome {
-    int code = -1;
-    std::string err;
-    Picture frame;
+  struct Result : Outcome {
     std::vector<int32_t> saved;  // the save record after the run
   };
-  Outcome run(const Build& b, int frames, const Keys& keys, bool debug = false) {
-    const std::string work = dir_ + "/run" + std::to_string(runs_++);
-    fs::create_directories(work + "/assets");
-    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", work + "/assets",
-             fs::copy_options::recursive);
-    std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
-                                     "--dump-ppm", work + "/end.ppm"};
-    for (const std::string& k : keys) {
-      args.push_back("--inject-key");
-      args.push_back(k);
-    }
-    std::map<std::string, std::string> env = {{"TMPDIR", dir_ + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"},
-                                              {"SDL_AUDIODRIVER", "dummy"}};
-    if (debug) env["TOVRA_VYR_DEBUG"] = "1";
-    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
-    Outcome r;
-    r.code = tovra::test::wait_exit(pid, 120000);
-    read_file(work + "/err", r.err);
-    std::string ppm;
-    if (read_file(work + "/end.ppm", ppm)) {
-      EXPECT_TRUE(parse_ppm(ppm, r.frame)) << b.name;
-    }
-    std::string sav;
-    read_file(work + "/assets/" + (std::string(b.name) == "jp" ? "VyR_jp" : "VyR") + "/sp/VyR.sp.sav", sav);
-    r.saved = record(sav);
+  Result run(const Build& b, int frames, const Keys& keys, bool debug = false) {
+    RunOptions o;
+    o.debug = debug;
+    Result r;
+    static_cast<Outcome&>(r) = run_keys(b, frames, keys, "", o);
+    r.saved = record(r.sav);
     return r;
   }
-  void expect_golden_of(const Build& b, const char* what, const Outcome& r) {
+  void expect_golden_of(const Build& b, const char* what, const Result& r) {
     EXPECT_EQ(r.err.find("is not built"), std::string::npos) << what << "\n" << r.err;
     expect_golden(std::string("vyr_") + what + "_" + b.name, r.frame);
   }
-
-  std::string dir_;
-  int runs_ = 0;
 };
 
 TEST_F(VyrBattle, FirstEncounterIsWonItsRewardPaidAndSaved) {
@@ -165,13 +127,13 @@ TEST_F(VyrBattle, FirstEncounterIsWonItsRewardPaidAndSaved) {
     SCOPED_TRACE(b.name);
     const std::pair<int, const char*> shots[] = {{2060, "battle_fight"}, {2210, "battle_results"}};
     for (const auto& [frame, what] : shots) {
-      Outcome r = run(b, frame, won);
+      Result r = run(b, frame, won);
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
       expect_golden_of(b, what, r);
     }
-    Outcome win = run(b, 2340, won);
+    Result win = run(b, 2340, won);
     ASSERT_EQ(win.code, 0) << win.err;
-    Outcome fled = run(b, 2180, kWalk + escape() + save_at(2100));
+    Result fled = run(b, 2180, kWalk + escape() + save_at(2100));
     ASSERT_EQ(fled.code, 0) << fled.err;
     ASSERT_GE(win.saved.size(), 237u) << "saved after the battle";
     ASSERT_GE(fled.saved.size(), 237u) << "saved after the escape";
@@ -186,7 +148,7 @@ TEST_F(VyrBattle, FirstEncounterIsWonItsRewardPaidAndSaved) {
 
     // The same road without the attacks: the virus stands on plain panels
     // and is still there, so the menu keys open nothing and no save is made.
-    Outcome idle = run(b, 2340, kWalk + kPick + kPages + save_at(2260));
+    Result idle = run(b, 2340, kWalk + kPick + kPages + save_at(2260));
     ASSERT_EQ(idle.code, 0) << idle.err;
     ASSERT_GE(idle.saved.size(), 1u);
     EXPECT_NE(idle.saved[0], 1) << "no save on the net map without winning";
@@ -200,10 +162,36 @@ TEST_F(VyrBattle, ANaviBattleRefusesTheEscape) {
     SCOPED_TRACE(b.name);
     const std::pair<int, const char*> shots[] = {{1305, "battle_escape_refused"}, {1330, "battle_after_refusal"}};
     for (const auto& [frame, what] : shots) {
-      Outcome r = run(b, frame, navi_battle() + Keys{"1290:22", "1310:20"}, true);
+      Result r = run(b, frame, navi_battle() + Keys{"1290:22", "1310:20"}, true);
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
       expect_golden_of(b, what, r);
     }
+  }
+}
+
+// A battle lost to the viruses' attacks: the defeat sequence, the game-over
+// banner, which waits for SELECT (or its own 100 frames), and the title.
+// Nothing is saved on the way: the save file stays as the battle found it.
+TEST_F(VyrBattle, ALostBattleEndsInTheGameOverAndTheTitle) {
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    // The save file as it stands in the custom screen, before any hit.
+    const Result before = run(b, 1300, kLostBattle, true);
+    ASSERT_EQ(before.code, 0) << before.err;
+    ASSERT_FALSE(before.sav.empty());
+    const Keys select = kLostBattle + Keys{"1720:20"};
+    const std::pair<int, const char*> shots[] = {
+        {1650, "battle_defeat"}, {1700, "battle_lost"}, {1740, "title_after_loss"}};
+    for (const auto& [frame, what] : shots) {
+      Result r = run(b, frame, select, true);
+      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
+      expect_golden_of(b, what, r);
+      EXPECT_TRUE(r.sav == before.sav) << what << ": the loss saved nothing";
+    }
+    // Without SELECT the banner still stands when the title would show.
+    Result waiting = run(b, 1740, kLostBattle, true);
+    ASSERT_EQ(waiting.code, 0) << waiting.err;
+    expect_golden_of(b, "battle_lost", waiting);
   }
 }
 

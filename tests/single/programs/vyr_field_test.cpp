@@ -2,12 +2,11 @@
 // through a scripted key sequence: the title, a new game in town 0 with its
 // opening event, a talk whose question is answered once each way, the
 // jack-in, a walk over net map 0 past an item zone, a conveyor and a warp,
-// then up and down net map 1 until the first random encounter, its battle
-// and its loss. Frames of the town, the question, the net map (in the EN
-// build with its animated background), the battle's custom screen, the lost
-// battle and the title after it are compared with the expected pictures in
-// golden/; so are, with the developer switch, the debug menu and its display
-// test.
+// then up and down net map 1 until the first random encounter opens its
+// custom screen. Frames of the town, the question, the net map (in the EN
+// build with its animated background) and the custom screen are compared with
+// the expected pictures in golden/; so are, with the developer switch, the
+// debug menu and its display test.
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='VyrField*'
@@ -33,7 +32,7 @@ const std::vector<std::string> kKeys = {
     "1260:20",    "1280:18",    "1300:20",    "1320:18",    "1340:20",    "1360:18",    "1380:20",
     "1400:18",    "1420:18",    "1440:20",    "1460:20",    "1480:20",    "1530-1560:18", "1570:20",
     "1580:20",    "1590:20",    "1600:20",    "1620-1680:18", "1710-1810:18", "1815-1900:16", "1905-1990:18",
-    "1995-2080:16", "2085-2170:18", "2175-2260:16", "2265-2350:18", "2355-2440:16", "2445-2530:18", "2535-2620:16",
+    "1995-2080:16", "2085-2170:18", "2175-2260:16",
 };
 
 // With the developer switch: the title's left soft key opens the debug menu;
@@ -62,16 +61,13 @@ TEST_F(VyrField, NewGameReachesTheNetMapAndItsFirstEncounter) {
       ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
       expect_golden(std::string("vyr_") + what + "_" + b.name, r.frame);
     }
-    // The walk ends in a random battle: its custom screen opens; the walking
-    // keys choose no chip, the navi is beaten, and the game over returns to
-    // the title.
-    const std::pair<int, const char*> battle[] = {{2200, "battle_custom"}, {2800, "battle_lost"}, {3000, "title_after_loss"}};
-    for (const auto& [frame, what] : battle) {
-      Outcome r = run(b, frame);
-      ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
-      EXPECT_EQ(r.err.find("is not built"), std::string::npos) << what << "\n" << r.err;
-      expect_golden(std::string("vyr_") + what + "_" + b.name, r.frame);
-    }
+    // The walk ends in a random battle whose custom screen opens; the
+    // walking keys commit no hand, so it stays open (the battle itself is
+    // played in vyr_battle_test).
+    Outcome r = run(b, 2200);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("is not built"), std::string::npos) << r.err;
+    expect_golden(std::string("vyr_battle_custom_") + b.name, r.frame);
   }
 }
 
