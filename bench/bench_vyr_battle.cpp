@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/temp_cartridge.h"
 #include "games/common/jlib.h"
 #include "games/common/unbuilt.h"
 #include "games/vyr/classes.h"
@@ -24,12 +25,6 @@ using namespace vyr;
 namespace cart = tovra::fixtures::vyr_cartridge;
 using tovra::games::jcall_int;
 
-struct TempCartridge {
-  std::string dir = tovra::platform::make_private_temp_dir("vyrbench");
-  TempCartridge() { cart::write(cart::Form::Installed, dir); }
-  ~TempCartridge() { tovra::platform::remove_tree(dir); }
-};
-
 // Methods outside the battle that it still reaches answer nothing.
 struct Quiet : tovra::games::UnbuiltProbe {
   Quiet() { tovra::games::set_unbuilt_probe(this); }
@@ -39,7 +34,7 @@ struct Quiet : tovra::games::UnbuiltProbe {
 };
 
 struct BusyBattle {
-  TempCartridge files;
+  bench::TempCartridge files{"vyrbench", &cart::write, cart::Form::Installed};
   Quiet quiet;
   tovra::DojaRuntime rt;
   int32_t cv = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/memcpy_reference.h"
+#include "bench/temp_cartridge.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/shell/main_loop.h"
@@ -25,15 +26,9 @@ using namespace vyr::VYR_NS;
 
 namespace cart = tovra::fixtures::vyr_cartridge;
 
-// The generated installed cartridge, written once for the whole program into
-// a private folder removed at its end.
-struct TempCartridge {
-  std::string dir = tovra::platform::make_private_temp_dir("vyrbench");
-  TempCartridge() { cart::write(cart::Form::Installed, dir); }
-  ~TempCartridge() { tovra::platform::remove_tree(dir); }
-};
+// The generated installed cartridge, written once for the whole program.
 const std::string& cartridge_dir() {
-  static const TempCartridge cartridge;
+  static const bench::TempCartridge cartridge("vyrbench", &cart::write, cart::Form::Installed);
   return cartridge.dir;
 }
 

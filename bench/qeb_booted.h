@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/temp_cartridge.h"
 #include "games/common/unbuilt.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
@@ -22,15 +23,9 @@ using namespace qeb::jp;
 
 namespace cart = tovra::fixtures::qeb_cartridge;
 
-// The generated installed cartridge, written once for the whole program
-// into a private folder removed at its end.
-struct TempCartridge {
-  std::string dir = tovra::platform::make_private_temp_dir("qebbench");
-  TempCartridge() { cart::write(cart::Form::Installed, dir); }
-  ~TempCartridge() { tovra::platform::remove_tree(dir); }
-};
+// The generated installed cartridge, written once for the whole program.
 const std::string& cartridge_dir() {
-  static const TempCartridge cartridge;
+  static const bench::TempCartridge cartridge("qebbench", &cart::write, cart::Form::Installed);
   return cartridge.dir;
 }
 
