@@ -186,8 +186,17 @@ void QuestInstall(DojaRuntime& rt, int32_t, int32_t, int32_t q) {
         return;
       }
     }
+    // Towns the quest does not place keep their stored patch bytes: memory
+    // holds them only after a chapter install has read them, so a quest
+    // taken in chapter 1 would otherwise write zeros (a portrait number no
+    // sheet has) over every town's slot 2.
     const int32_t patch = tovra::new_byte_array(rt, 8 * kTowns);
-    for (int32_t i = 0; i < 8 * kTowns; ++i) bastore(rt, patch, i, baload(rt, sf_app_HvCanvas_quest_buf, i));
+    for (int32_t t = 0; t < kTowns; ++t) {
+      for (int32_t b = 0; b < 4; ++b) {
+        bastore(rt, patch, 8 * t + b, baload(rt, image, 12 + 36 * t + b));
+        bastore(rt, patch, 8 * t + 4 + b, baload(rt, image, 28 + 36 * t + b));
+      }
+    }
     for (const MapSet& c : maps)
       for (int32_t b = 0; b < 4; ++b) bastore(rt, image, kBlock3 + 48 * c.k + 44 + b, baload(rt, m, c.entry + 4 + b));
     for (const TownSet& t : towns)
