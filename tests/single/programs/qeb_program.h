@@ -28,14 +28,19 @@ inline std::string save_file(const std::string& work, const Build& b) {
   return work + "/assets/" + (std::string(b.name) == "jp" ? "QeB_jp" : "QeB") + "/sp/QeB.sp.sav";
 }
 
-// A big-endian word of the save record the run left in its ScratchPad file.
-inline int32_t saved_word(const std::string& sav, int32_t word) {
-  const size_t at = 300 + 4 * static_cast<size_t>(word);
-  if (sav.size() < at + 4) return -1;
+// The big-endian word at byte `at` of a ScratchPad file; -1 past its end.
+inline int32_t sp_word(const std::string& sp, size_t at) {
+  if (sp.size() < at + 4) return -1;
   uint32_t v = 0;
-  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(sav[at + i]);
+  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(sp[at + i]);
   return static_cast<int32_t>(v);
 }
+
+// A word of the save record the run left in its ScratchPad file.
+inline int32_t saved_word(const std::string& sav, int32_t word) { return sp_word(sav, 300 + 4 * static_cast<size_t>(word)); }
+
+// An entry of the ScratchPad's system block.
+inline int32_t system_word(const std::string& sp, int32_t entry) { return sp_word(sp, 4 * static_cast<size_t>(entry)); }
 
 class QebProgram : public ProgramRun {
  protected:

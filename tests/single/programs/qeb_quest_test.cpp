@@ -33,15 +33,6 @@ class QebQuest : public QebSavedGame {
   }
 };
 
-// A big-endian word of the ScratchPad's system block.
-int32_t system_word(const std::string& sp, int32_t entry) {
-  const size_t at = 4 * static_cast<size_t>(entry);
-  if (sp.size() < at + 4) return -1;
-  uint32_t v = 0;
-  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(sp[at + i]);
-  return static_cast<int32_t>(v);
-}
-
 bool holds(const std::string& sp, int32_t at, const std::vector<uint8_t>& bytes) {
   if (at < 0 || sp.size() < static_cast<size_t>(at) + bytes.size()) return false;
   return std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(sp.data()) + at);

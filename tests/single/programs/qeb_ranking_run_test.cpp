@@ -48,11 +48,6 @@ std::vector<std::string> ranking_script() {
 void put_word(std::string& image, size_t at, int32_t v) {
   for (int i = 0; i < 4; ++i) image[at + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(v) >> (24 - 8 * i));
 }
-int32_t word(const std::string& image, size_t at) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(image.at(at + i));
-  return static_cast<int32_t>(v);
-}
 
 // The ScratchPad as this month's battle file left it: the file in its place
 // and its month in the system block, so that the dialog keeps it; and as a
@@ -131,15 +126,15 @@ TEST_F(QebRanking, RunOfTenBattlesIsUploadedAndRanked) {
     // The tally's total is the best kept in the system block, first place.
     std::string sav;
     ASSERT_TRUE(read_file(save_file(r.work, b), sav));
-    EXPECT_EQ(word(sav, 4 * 54), score);
-    EXPECT_EQ(word(sav, 4 * 57), 1);
+    EXPECT_EQ(sp_word(sav, 4 * 54), score);
+    EXPECT_EQ(sp_word(sav, 4 * 57), 1);
 
     // The server keeps the run: another player's lower score is placed
     // below it, and the reply's first row is this run.
     const std::string reply = other_upload(port);
     ASSERT_GE(reply.size(), 269u) << reply.size();
-    EXPECT_GT(word(reply, 1), 1);
-    EXPECT_EQ(word(reply, 9), score);
+    EXPECT_GT(sp_word(reply, 1), 1);
+    EXPECT_EQ(sp_word(reply, 9), score);
     EXPECT_EQ(reply.substr(49, 7), std::string("RUNNER\0", 7));
   }
 }

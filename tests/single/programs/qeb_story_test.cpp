@@ -62,14 +62,6 @@ class QebStory : public QebProgram {
   Outcome run(const Build& b, int frames) { return run_keys(b, frames, false, story_script()); }
 };
 
-// A big-endian int of the system block the run left in its ScratchPad file.
-int32_t system_word(const std::string& sav, int32_t entry) {
-  const size_t at = 4 * static_cast<size_t>(entry);
-  uint32_t v = 0;
-  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(sav[at + i]);
-  return static_cast<int32_t>(v);
-}
-
 // The owned count of a chip entry in the save record (four to a word).
 int32_t saved_chip_count(const std::string& sav, int32_t entry) {
   return (saved_word(sav, 88 + entry / 4) >> (8 * (entry % 4))) & 255;
