@@ -7,7 +7,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/jl.h"
-#include "games/vyr/menus/debug.h"
+#include "games/vyr/options/debug.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
