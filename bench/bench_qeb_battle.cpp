@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/qeb_booted.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/common/jio.h"
 #include "tests/qeb/battle_frame.h"
 
@@ -76,7 +76,7 @@ void BM_BattleSceneFightFrame(benchmark::State& state) {
   size_t t = 0;
   for (auto _ : state) {
     b.fill_slots();
-    HV(key_push) = kKeys[t % (sizeof kKeys - 1)] == 'U' ? qeb::keys::kUp : 0;
+    HV(key_push) = kKeys[t % (sizeof kKeys - 1)] == 'U' ? tovra::games::keys::kUp : 0;
     HvCanvas::BattleMain(b.rt, b.canvas);
     ++t;
   }

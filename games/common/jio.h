@@ -212,4 +212,14 @@ inline void open_data_entry(DojaRuntime& rt, int32_t& stream) {
   java_gc(rt);
 }
 
+// array[off .. off + len) written to ScratchPad 0 at `pos` through one
+// stream, closed, then System.gc as the games do after every write.
+inline void write_scratchpad(DojaRuntime& rt, int64_t pos, int32_t array, int32_t off, int32_t len) {
+  const int32_t out = open_output(rt, scratchpad_url(pos));
+  write_range(rt, out, array, off, len);
+  flush_output(rt, out);
+  close_output(rt, out);
+  java_gc(rt);
+}
+
 }  // namespace tovra::games

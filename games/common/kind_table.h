@@ -12,6 +12,20 @@
 
 namespace tovra::games {
 
+// The speeds the frame's common part moves an attack object by this frame.
+// An attack kind's step may set them for this frame only: the object's own
+// fields keep their values.
+struct AttackFrame {
+  int32_t spd_x = 0;
+  int32_t spd_y = 0;
+};
+
+// What a kind's own step tells the frame it runs in.
+enum class KindStep {
+  kContinue,  // the frame's common part runs next
+  kEnded,     // the step ended its object: the frame stops here
+};
+
 template <typename Fn>
 struct KindRow {
   int32_t kind;

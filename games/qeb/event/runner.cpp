@@ -2,7 +2,7 @@
 // the per-frame wait step with its message page and question, and the screen
 // effects the wait step draws.
 #include "games/common/jlib.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -11,7 +11,7 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 
 namespace {
 

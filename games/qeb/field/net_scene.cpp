@@ -2,7 +2,7 @@
 // walking, warps, the player's actions and dialogs, and the frame's drawing;
 // HvCanvas.TileEvent, what SELECT does in front of a thing.
 #include "games/common/jlib.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/field/encounter.h"
 #include "games/qeb/field/frame_hold.h"
 #include "games/qeb/methods.h"
@@ -13,7 +13,7 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::JavaException;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 
 namespace {
 

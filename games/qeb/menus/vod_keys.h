@@ -3,19 +3,15 @@
 #pragma once
 #include <cstdint>
 
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/statics.h"
-
-namespace qeb::keys {
-inline constexpr int32_t kKey4 = 1 << 4;
-inline constexpr int32_t kPound = 1 << 11;
-}  // namespace qeb::keys
 
 namespace qeb::QEB_NS {
 
 class ListKeys {
  public:
-  static constexpr int32_t kListKeys = keys::kUp | keys::kDown | keys::kKey1 | keys::kKey4;
+  static constexpr int32_t kListKeys =
+      tovra::games::keys::kUp | tovra::games::keys::kDown | tovra::games::keys::kKey1 | tovra::games::keys::kKey4;
 
   explicit ListKeys(int32_t held) : held_(held) {
     if ((held_ & kListKeys) != 0) {

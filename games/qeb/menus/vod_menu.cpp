@@ -3,7 +3,7 @@
 // the top menu and of the folder pages.
 #include "games/qeb/classes.h"
 #include "games/common/jlib.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/menus/folder_rules.h"
 #include "games/qeb/menus/vod_common.h"
 #include "games/qeb/methods.h"
@@ -12,7 +12,7 @@
 namespace qeb::QEB_NS::HvCanvas {
 
 using namespace tovra::games;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 using tovra::DojaRuntime;
 
 namespace {

@@ -5,7 +5,7 @@
 namespace qeb::QEB_NS::HvCanvas::vod {
 
 using namespace tovra::games;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 using tovra::DojaRuntime;
 
 namespace {

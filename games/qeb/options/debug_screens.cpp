@@ -2,7 +2,7 @@
 // with its jumps and cheats, and HvCanvas.DispTest (scene -1), the sprite
 // viewer.
 #include "games/common/jlib.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -12,14 +12,10 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 
 namespace {
 
-constexpr int32_t kKey2 = 1 << 2;
-constexpr int32_t kKey3 = 1 << 3;
-constexpr int32_t kKey4 = 1 << 4;
-constexpr int32_t kPound = 1 << 11;
 
 bool take(int32_t bit) {
   if (HV(key_push) != bit) return false;

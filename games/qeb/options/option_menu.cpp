@@ -3,7 +3,7 @@
 // server save and load, reset to a new game).
 #include "games/common/jlib.h"
 #include "games/qeb/boot/chapter_update.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -12,7 +12,7 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // on offer, their descriptions, taking one (its install), and reviewing or
 // abandoning the quest in progress.
 #include "games/common/jlib.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -11,11 +11,10 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 
 namespace {
 
-constexpr int32_t kKey4 = 1 << 4;
 constexpr int32_t kRows = 7;
 
 int32_t blink() { return (HV(frame_cnt) / 2) % 3; }

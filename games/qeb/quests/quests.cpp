@@ -47,11 +47,7 @@ constexpr int32_t kBlock6Size = 3072;
 constexpr int32_t kTowns = 20;
 
 void write_at(DojaRuntime& rt, int32_t pos, int32_t array, int32_t off, int32_t len) {
-  const int32_t out = open_output(rt, scratchpad_url(pos));
-  write_range(rt, out, array, off, len);
-  flush_output(rt, out);
-  close_output(rt, out);
-  java_gc(rt);
+  write_scratchpad(rt, pos, array, off, len);
 }
 
 int32_t quest_file(DojaRuntime& rt, int32_t q, const char* name) {

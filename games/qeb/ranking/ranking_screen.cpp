@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "games/common/jlib.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/ranking/ranking.h"
@@ -22,7 +22,7 @@ namespace qeb::QEB_NS::HvCanvas {
 
 using namespace tovra::games;
 using tovra::DojaRuntime;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // HvCanvas.ScoreDraw, the ranking screen's panels in the back buffer, and the
 // score tally of a finished ranking run.
 #include "games/common/jlib.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"

@@ -3,6 +3,7 @@
 #include "games/qeb/classes.h"
 #include "games/qeb/shell/main_loop.h"
 
+#include "games/common/frame_loop.h"
 #include "games/common/jlib.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
@@ -43,9 +44,14 @@ SceneMethod scene_method(int32_t scene) {
 
 namespace {
 
-void dispatch_scene(DojaRuntime& rt, int32_t canvas, int32_t scene) {
-  if (main_loop::SceneMethod m = main_loop::scene_method(scene)) m(rt, canvas);
+void run_scene(DojaRuntime& rt, int32_t canvas) {
+  if (main_loop::SceneMethod m = main_loop::scene_method(sf_app_HvCanvas_scene)) m(rt, canvas);
 }
+
+void replay_music(DojaRuntime& rt) { HvCanvas::bgmPlay(rt, 1, sf_app_HvCanvas_now_bgm); }
+
+constexpr FrameOpening kOpening{run_assist_self_test, run_autosave_self_test, pvp_frame_guarded, assist_frame_update,
+                                run_scene};
 
 }  // namespace
 
@@ -85,36 +91,12 @@ void setup(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_key_push = 0;
 }
 
-void wait_for_frame(DojaRuntime& rt) {
-  for (;;) {
-    java_gc(rt);
-    jcall(rt, "java/lang/Thread", "yield", "()V");
-    if (java_current_time_millis(rt) - sf_app_HvCanvas_mill >= kFramePeriodMs) break;
-  }
-  sf_app_HvCanvas_mill = java_current_time_millis(rt);  // a second, fresh reading
-}
+void wait_for_frame(DojaRuntime& rt) { tovra::games::wait_for_frame(rt, sf_app_HvCanvas_mill, kFramePeriodMs); }
 
 void run_frame(DojaRuntime& rt, int32_t canvas) {
   using namespace tovra;
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
-  lock(rt, sf_app_HvCanvas_scr_g);
-  if (rt.assist_self_test) {
-    run_assist_self_test(rt, canvas);
-  } else if (rt.autosave_self_test) {
-    run_autosave_self_test(rt, canvas);
-  }
-  if (!pvp_frame_guarded(rt, canvas)) {
-    assist_frame_update(rt, canvas);
-    dispatch_scene(rt, canvas, sf_app_HvCanvas_scene);
-  }
-  if (sf_app_HvCanvas_bgm_reset != 0) {
-    for (int32_t i = 0; i < 16; ++i) {
-      int32_t presenter = *iaload(rt, sf_app_HvCanvas_audio, i);
-      jcall(rt, "com/nttdocomo/ui/AudioPresenter", "stop", "()V", presenter);
-    }
-    HvCanvas::bgmPlay(rt, 1, sf_app_HvCanvas_now_bgm);
-    sf_app_HvCanvas_bgm_reset = 0;
-  }
+  open_frame(rt, canvas, sf_app_HvCanvas_scr_g, kOpening);
+  restart_music(rt, sf_app_HvCanvas_bgm_reset, sf_app_HvCanvas_audio, 16, replay_music);
   HvCanvas::ScreenClear(rt, canvas);
   unlock(rt, sf_app_HvCanvas_scr_g);
   HvCanvas::SoundProc(rt, canvas);
@@ -127,46 +109,24 @@ void run_frame(DojaRuntime& rt, int32_t canvas) {
 
 namespace HvCanvas {
 
-// A JavaException that escapes a frame leaves run (and App.start) as it is:
-// ending here quietly would let the host report a crash as a normal exit.
-// The program entry reports it ("Uncaught JavaException") and exits with 2.
 void run(DojaRuntime& rt, int32_t canvas) {
-  main_loop::setup(rt, canvas);
-  for (;;) {
-    main_loop::wait_for_frame(rt);
-    main_loop::run_frame(rt, canvas);
-  }
+  run_frame_loop(rt, canvas, main_loop::setup, main_loop::wait_for_frame, main_loop::run_frame);
 }
 
 void ScreenClear(DojaRuntime& rt, int32_t canvas) {
-  using namespace tovra;
-  int32_t g = sf_app_HvCanvas_scr_g;
-  int32_t ox = HvCanvas_ofs_x(rt, canvas);
-  int32_t oy = HvCanvas_ofs_y(rt, canvas);
-  set_rgb(rt, g, 0, 0, 0);
-  int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
-  fill_rect(rt, g, -ox, -oy, w, oy);
-  fill_rect(rt, g, -ox, 240, w, oy + 1);
-  fill_rect(rt, g, -ox, 0, ox, 240);
-  fill_rect(rt, g, 240, 0, ox, 240);
+  // The width is read once, after the colour is set.
+  int32_t w = -1;
+  clear_margins(rt, sf_app_HvCanvas_scr_g, HvCanvas_ofs_x(rt, canvas), HvCanvas_ofs_y(rt, canvas), [&] {
+    if (w < 0) w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
+    return w;
+  });
 }
 
 void SoftLabelSet(DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label) {
-  using namespace tovra;
-  if (*iaload(rt, sf_app_HvCanvas_soft_no, key + 2) == label) return;
-  int32_t text = *iaload(rt, sf_app_HvCanvas_soft_label, label);
-  jcall(rt, "app/HvCanvas", "setSoftLabel", "(ILjava/lang/String;)V", canvas, key, text);
-  *iaload(rt, sf_app_HvCanvas_soft_no, key + 2) = label;
+  set_soft_label(rt, canvas, sf_app_HvCanvas_soft_no, sf_app_HvCanvas_soft_label, key, label);
 }
 
-void FlushWait(DojaRuntime& rt, int32_t, int32_t ms) {
-  unlock(rt, sf_app_HvCanvas_scr_g);
-  sf_app_HvCanvas_mill = java_current_time_millis(rt);
-  // A busy wait on purpose: every clock reading lets the host pump events.
-  while (java_current_time_millis(rt) - sf_app_HvCanvas_mill < ms) {
-  }
-  lock(rt, sf_app_HvCanvas_scr_g);
-}
+void FlushWait(DojaRuntime& rt, int32_t, int32_t ms) { flush_wait(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_mill, ms); }
 
 }  // namespace HvCanvas
 

@@ -6,7 +6,7 @@
 namespace qeb::QEB_NS::HvCanvas {
 
 using namespace tovra::games;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 using tovra::DojaRuntime;
 using tovra::JavaException;
 

@@ -5,7 +5,7 @@
 
 #include "games/common/jlib.h"
 #include "games/qeb/field/frame_hold.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -15,7 +15,7 @@ using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::iaload;
-using namespace qeb::keys;
+using namespace tovra::games::keys;
 
 namespace {
 

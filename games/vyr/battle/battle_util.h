@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "games/common/battle_grid.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/jl.h"
@@ -11,9 +12,11 @@
 
 namespace vyr::VYR_NS::battle {
 
+using tovra::games::grid::on_grid;
 // panel[row][column].
-inline int32_t panel_at(Rt& rt, int32_t x, int32_t y) { return jl::at(rt, sf_app_HvCanvas_panel, y, x); }
-inline bool on_grid(int32_t x, int32_t y) { return x >= 0 && x <= 5 && y >= 0 && y <= 2; }
+inline int32_t panel_at(Rt& rt, int32_t x, int32_t y) {
+  return tovra::games::grid::panel_at(rt, sf_app_HvCanvas_panel, x, y);
+}
 inline int32_t ata_at(Rt& rt, int32_t slot) { return jl::at(rt, sf_app_HvCanvas_ata, slot); }
 inline int32_t ene_at(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_ene, i); }
 inline int32_t oki_at(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_okimono, i); }

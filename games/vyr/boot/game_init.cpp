@@ -2,6 +2,7 @@
 // logo the title opens on; HvCanvas.urlSet, the service address and launch
 // argument; and the EN build's background load that runs before the boot.
 #include "games/common/java_text.h"
+#include "games/common/keys.h"
 #include "games/common/object_init.h"
 #include "games/common/service_methods.h"
 #include "games/vyr/classes.h"
@@ -15,7 +16,6 @@ using tovra::games::JavaStringBuffer;
 namespace {
 
 constexpr const char* kApp = "com/nttdocomo/ui/IApplication";
-constexpr int32_t kSelectBit = 1 << 20;
 
 int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return at(rt, HvCanvas_msg(rt, canvas), i); }
 
@@ -38,7 +38,7 @@ void install_failed(DojaRuntime& rt, int32_t canvas) {
   draw_centred(rt, boot_text(rt, canvas, 6), 150);
   sf_app_HvCanvas_key_press = 0;
   FlushWait(rt, canvas, 100);
-  while (sf_app_HvCanvas_key_press != kSelectBit && !rt.headless) {
+  while (sf_app_HvCanvas_key_press != tovra::games::keys::kSelect && !rt.headless) {
     try {
       jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
     } catch (const JavaException&) {

@@ -29,11 +29,7 @@ int32_t read_resource(DojaRuntime& rt, const char* dir, int32_t n, const char* f
 }
 
 void store(DojaRuntime& rt, int32_t pos, int32_t buffer, int32_t off, int32_t len) {
-  const int32_t out = open_output(rt, scratchpad_url(pos));
-  write_range(rt, out, buffer, off, len);
-  flush_output(rt, out);
-  close_output(rt, out);
-  java_gc(rt);
+  write_scratchpad(rt, pos, buffer, off, len);
   // A write that did not reach the overlay fails the install.
   if (rt.dirty && !rt.sav_path.empty()) throw Failed{};
 }

@@ -2,6 +2,7 @@
 // next-episode dialog and the resume dialog for an interrupted operation;
 // and HvCanvas.MesSkipChk, which tells whether a message shows the page arrow.
 #include "games/common/java_text.h"
+#include "games/common/keys.h"
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/save/restore_chain.h"
@@ -14,8 +15,7 @@ using tovra::games::JavaStringBuffer;
 
 namespace {
 
-constexpr int32_t kLeft = 1 << 16, kUp = 1 << 17, kRight = 1 << 18, kDown = 1 << 19, kSelect = 1 << 20,
-                  kSoft1 = 1 << 21, kDigit1 = 1 << 1;
+using namespace tovra::games::keys;
 
 int32_t& key() { return sf_app_HvCanvas_key_press; }
 bool take(int32_t bit) {
@@ -336,7 +336,7 @@ void menu(DojaRuntime& rt, int32_t canvas) {
   const bool update = (sf_app_HvCanvas_upd_st == 1 || sf_app_HvCanvas_upd_st == 2) && sf_app_HvCanvas_episode_no < 9;
   const int32_t last = update ? 2 : 1;
   if (sf_app_HvCanvas_debug_flg != 0) {
-    if (take(kDigit1)) {
+    if (take(kKey1)) {
       sf_app_HvCanvas_upd_st = (sf_app_HvCanvas_upd_st + 1) % 2;
     } else if (take(kLeft)) {
       if (sf_app_HvCanvas_title_sel == 2) sf_app_HvCanvas_episode_no -= 1;

@@ -4,14 +4,25 @@
 
 #include "games/common/jcall.h"
 #include "games/common/jdraw.h"
+#include "games/common/keys.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
-// Key bits the pages test.
-inline constexpr int32_t kKey1 = 1 << 1, kKey4 = 1 << 4, kPound = 1 << 11, kLeft = 1 << 16, kUp = 1 << 17,
-                         kRight = 1 << 18, kDown = 1 << 19, kSelect = 1 << 20, kSoft1 = 1 << 21, kSoft2 = 1 << 22;
+// The key bits the pages test.
+using namespace tovra::games::keys;
+
+// The key latch of the pages: a press is acted on once, then cleared.
+inline int32_t& key_press() { return sf_app_HvCanvas_key_press; }
+inline bool new_press(int32_t bit) { return key_press() == bit; }
+// A repeatable key acts on a new press or while held past the pause.
+inline bool press_or_held(int32_t bit, int32_t held) { return key_press() == bit || (held & bit) != 0; }
+
+// The pointing hand, swaying over three frames, and the pages' white text.
+inline int32_t hand_step() { return (sf_app_HvCanvas_frame_cnt / 2) % 3; }
+inline void hand(Rt& rt, int32_t x, int32_t y) { SprDraw(rt, 58, 112, x + hand_step(), y, 0); }
+inline void white(Rt& rt) { tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255); }
 
 // The keys held this frame as a list screen counts them: UP, DOWN, key 1
 // and key 4 held repeat from the fourth frame after their press, counted in

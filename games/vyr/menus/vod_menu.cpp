@@ -16,19 +16,11 @@ namespace HvCanvas {
 
 namespace {
 
-int32_t& key_press() { return sf_app_HvCanvas_key_press; }
-bool new_press(int32_t bit) { return key_press() == bit; }
-// A repeatable key acts on a new press or while held past the pause.
-bool press_or_held(int32_t bit, int32_t held) { return key_press() == bit || (held & bit) != 0; }
-
-int32_t hand_step() { return (sf_app_HvCanvas_frame_cnt / 2) % 3; }
-void hand(DojaRuntime& rt, int32_t x, int32_t y) { SprDraw(rt, 58, 112, x + hand_step(), y, 0); }
 void continue_arrow(DojaRuntime& rt) { SprDraw(rt, 58, 151, 225, 222 + (sf_app_HvCanvas_frame_cnt / 3) % 2, 0); }
 void soft_labels(DojaRuntime& rt, int32_t a, int32_t b) {
   at(rt, sf_app_HvCanvas_soft_no, 0) = a;
   at(rt, sf_app_HvCanvas_soft_no, 1) = b;
 }
-void white(DojaRuntime& rt) { jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255); }
 
 void clear_lists() {
   sf_app_HvCanvas_list_cur2 = sf_app_HvCanvas_list_cur = sf_app_HvCanvas_list_top2 = sf_app_HvCanvas_list_top = 0;

@@ -17,12 +17,6 @@ namespace HvCanvas {
 
 namespace {
 
-int32_t& key_press() { return sf_app_HvCanvas_key_press; }
-bool new_press(int32_t bit) { return key_press() == bit; }
-bool press_or_held(int32_t bit, int32_t held) { return key_press() == bit || (held & bit) != 0; }
-int32_t hand_step() { return (sf_app_HvCanvas_frame_cnt / 2) % 3; }
-void hand(DojaRuntime& rt, int32_t x, int32_t y) { SprDraw(rt, 58, 112, x + hand_step(), y, 0); }
-void white(DojaRuntime& rt) { jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255); }
 int32_t number_text(DojaRuntime& rt, int32_t n) { return jl::JavaStringBuffer(rt).lit("").num(n).to_string(); }
 
 void to_top_page(DojaRuntime& rt, int32_t entry, int32_t message) {

@@ -4,6 +4,7 @@
 // and animations. Both are reachable only with debug_flg set.
 #include <string>
 
+#include "games/common/keys.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/field/net_view.h"
@@ -17,7 +18,7 @@ using namespace data;
 
 namespace {
 
-constexpr int32_t kPound = 1 << 11;
+using tovra::games::keys::kPound;
 
 bool take(int32_t key) {
   if (sf_app_HvCanvas_key_press != key) return false;

@@ -3,6 +3,7 @@
 #include "games/vyr/shell/main_loop.h"
 
 #include "games/common/canvas_app.h"
+#include "games/common/frame_loop.h"
 #include "games/common/jmedia.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/hooks.h"
@@ -27,8 +28,8 @@ int32_t canvas_height(DojaRuntime& rt, int32_t canvas) {
   return jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
 }
 
-void dispatch_scene(DojaRuntime& rt, int32_t canvas, int32_t scene) {
-  switch (scene) {
+void run_scene(DojaRuntime& rt, int32_t canvas) {
+  switch (sf_app_HvCanvas_scene) {
     case -2: HvCanvas::TitleMain(rt, canvas); break;
     case -1: HvCanvas::DispTest(rt, canvas); break;
     case 0: HvCanvas::DebugMenu(rt, canvas); break;
@@ -43,6 +44,11 @@ void dispatch_scene(DojaRuntime& rt, int32_t canvas, int32_t scene) {
     default: break;  // no scene method; the frame is still shown and counted
   }
 }
+
+void replay_music(DojaRuntime& rt) { HvCanvas::bgmPlay(rt, 1, sf_app_HvCanvas_now_bgm); }
+
+constexpr tovra::games::FrameOpening kOpening{run_assist_self_test, run_autosave_self_test, pvp_frame_guarded,
+                                              assist_frame_update, run_scene};
 
 }  // namespace
 
@@ -77,24 +83,8 @@ void setup(DojaRuntime& rt, int32_t canvas) {
 void wait_for_frame(DojaRuntime& rt) { tovra::games::wait_for_frame(rt, sf_app_HvCanvas_mill, kFramePeriodMs); }
 
 void run_frame(DojaRuntime& rt, int32_t canvas, FrameClock& clock) {
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
-  jl::lock(rt, sf_app_HvCanvas_scr_g);
-  if (rt.assist_self_test) {
-    run_assist_self_test(rt, canvas);
-  } else if (rt.autosave_self_test) {
-    run_autosave_self_test(rt, canvas);
-  }
-  if (!pvp_frame_guarded(rt, canvas)) {
-    assist_frame_update(rt, canvas);
-    dispatch_scene(rt, canvas, sf_app_HvCanvas_scene);
-  }
-  if (sf_app_HvCanvas_bgm_reset != 0) {
-    for (int32_t i = 0; i < 28; ++i) {
-      tovra::games::presenter_stop(rt, at(rt, sf_app_HvCanvas_audio, i));
-    }
-    HvCanvas::bgmPlay(rt, 1, sf_app_HvCanvas_now_bgm);
-    sf_app_HvCanvas_bgm_reset = 0;
-  }
+  tovra::games::open_frame(rt, canvas, sf_app_HvCanvas_scr_g, kOpening);
+  tovra::games::restart_music(rt, sf_app_HvCanvas_bgm_reset, sf_app_HvCanvas_audio, 28, replay_music);
   // The frame-rate reference decides nothing, but every clock reading is a
   // runtime call with effects of its own (event pumping, the virtual clock).
   if (jl::now(rt) - clock.rate_ref > 1000) clock.rate_ref = jl::now(rt);
@@ -115,43 +105,24 @@ void run_frame(DojaRuntime& rt, int32_t canvas, FrameClock& clock) {
 
 namespace HvCanvas {
 
-// A JavaException that escapes a frame leaves run (and App.start) as it is:
-// ending quietly would report a crash as a normal exit. The program entry
-// reports it ("Uncaught JavaException") and exits with 2.
 void run(DojaRuntime& rt, int32_t canvas) {
-  main_loop::setup(rt, canvas);
   main_loop::FrameClock clock;
-  for (;;) {
-    main_loop::wait_for_frame(rt);
-    main_loop::run_frame(rt, canvas, clock);
-  }
+  tovra::games::run_frame_loop(rt, canvas, main_loop::setup, main_loop::wait_for_frame,
+                               [&clock](DojaRuntime& r, int32_t c) { main_loop::run_frame(r, c, clock); });
 }
 
 void FlushWait(DojaRuntime& rt, int32_t, int32_t ms) {
-  jl::unlock(rt, sf_app_HvCanvas_scr_g);
-  sf_app_HvCanvas_mill = jl::now(rt);
-  // A busy wait on purpose: every clock reading lets the host pump events.
-  while (jl::now(rt) - sf_app_HvCanvas_mill < static_cast<int64_t>(ms)) {
-  }
-  jl::lock(rt, sf_app_HvCanvas_scr_g);
+  tovra::games::flush_wait(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_mill, ms);
 }
 
 void SoftLabelSet(DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label) {
-  if (at(rt, sf_app_HvCanvas_soft_no, key + 2) == label) return;
-  jcall(rt, "app/HvCanvas", "setSoftLabel", "(ILjava/lang/String;)V", canvas, key,
-        at(rt, sf_app_HvCanvas_soft_str, label));
-  at(rt, sf_app_HvCanvas_soft_no, key + 2) = label;
+  tovra::games::set_soft_label(rt, canvas, sf_app_HvCanvas_soft_no, sf_app_HvCanvas_soft_str, key, label);
 }
 
 void ScreenClear(DojaRuntime& rt, int32_t canvas) {
-  const int32_t g = sf_app_HvCanvas_scr_g;
-  const int32_t ox = HvCanvas_ofs_x(rt, canvas);
-  const int32_t oy = HvCanvas_ofs_y(rt, canvas);
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, -ox, -oy, canvas_width(rt, canvas), oy);
-  jl::fill_rect(rt, g, -ox, 240, canvas_width(rt, canvas), oy + 1);
-  jl::fill_rect(rt, g, -ox, 0, ox, 240);
-  jl::fill_rect(rt, g, 240, 0, ox, 240);
+  // The width is read for each stripe that spans it.
+  tovra::games::clear_margins(rt, sf_app_HvCanvas_scr_g, HvCanvas_ofs_x(rt, canvas), HvCanvas_ofs_y(rt, canvas),
+                              [&] { return canvas_width(rt, canvas); });
 }
 
 }  // namespace HvCanvas

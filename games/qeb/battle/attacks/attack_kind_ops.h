@@ -10,6 +10,7 @@
 
 #include "games/common/jlib.h"
 #include "games/qeb/battle/attacks/attack_kinds.h"
+#include "games/qeb/battle/battle_util.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -19,11 +20,11 @@ namespace qeb::QEB_NS::HvCanvas::kind_ops {
 using tovra::DojaRuntime;
 using tovra::games::at;
 
-inline int32_t ata_at(DojaRuntime& rt, int32_t slot) { return at(rt, HV(ata), slot); }
+using battle::ata_at;
+using battle::on_grid;
+using battle::panel_at;
 inline int32_t& work(DojaRuntime& rt, int32_t ata, int32_t i) { return at(rt, Ata_w(rt, ata), i); }
-inline int32_t panel_at(DojaRuntime& rt, int32_t x, int32_t y) { return at(rt, HV(panel), y, x); }
 inline int32_t forward(DojaRuntime& rt, int32_t ata) { return 2 * Ata_muki(rt, ata) - 1; }
-inline bool on_grid(int32_t x, int32_t y) { return x >= 0 && x <= 5 && y >= 0 && y <= 2; }
 
 // spawn(x, y, m, c): the child's slot or -1.
 inline int32_t spawn(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t m, int32_t c) {

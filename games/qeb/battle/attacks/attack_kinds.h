@@ -12,17 +12,8 @@
 
 namespace qeb::QEB_NS::HvCanvas {
 
-// What a step hands back to the common part of the frame: the speeds it set
-// for this frame (they are not stored in the object).
-struct AttackFrame {
-  int32_t spd_x = 0;
-  int32_t spd_y = 0;
-};
-
-enum class KindStep {
-  kContinue,  // the common part runs next
-  kEnded,     // the step ended the object: the frame stops here
-};
+using tovra::games::AttackFrame;
+using tovra::games::KindStep;
 
 using AttackKindFn = KindStep (*)(tovra::DojaRuntime& rt, int32_t ata, AttackFrame& f);
 using AttackKindRow = tovra::games::KindRow<AttackKindFn>;

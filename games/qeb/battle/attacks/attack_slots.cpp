@@ -2,6 +2,7 @@
 // object up from its technique, work pattern and graphic, freeing it, and the
 // child and hit-effect objects that attacks make.
 #include "games/common/jlib.h"
+#include "games/qeb/battle/battle_util.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
@@ -28,7 +29,7 @@ void init(DojaRuntime& rt, int32_t self, int32_t slot) {
 namespace HvCanvas {
 
 namespace {
-int32_t ata_at(DojaRuntime& rt, int32_t slot) { return at(rt, HV(ata), slot); }
+using battle::ata_at;
 int32_t work(DojaRuntime& rt, int32_t ata, int32_t i) { return at(rt, Ata_w(rt, ata), i); }
 }  // namespace
 

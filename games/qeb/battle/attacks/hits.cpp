@@ -16,8 +16,8 @@ using tovra::DojaRuntime;
 
 namespace {
 int32_t w_of(DojaRuntime& rt, int32_t ata, int32_t i) { return at(rt, Ata_w(rt, ata), i); }
-int32_t panel_at(DojaRuntime& rt, int32_t x, int32_t y) { return at(rt, HV(panel), y, x); }
-bool on_grid(int32_t x, int32_t y) { return x >= 0 && x <= 5 && y >= 0 && y <= 2; }
+using battle::on_grid;
+using battle::panel_at;
 bool weak_to(int32_t own, int32_t elem) { return own != 0 && own % 4 + 1 == elem; }
 
 // The blocked-hit effect: effect 45, shown facing back, for one call.

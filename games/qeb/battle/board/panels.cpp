@@ -2,6 +2,7 @@
 // countdowns, and the board queries the navi, the enemies and the attacks
 // share.
 #include "games/common/jlib.h"
+#include "games/qeb/battle/battle_util.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -13,7 +14,7 @@ using tovra::DojaRuntime;
 namespace java = tovra::java;
 
 namespace {
-int32_t panel_at(DojaRuntime& rt, int32_t x, int32_t y) { return at(rt, HV(panel), y, x); }
+using battle::panel_at;
 void repaint(DojaRuntime& rt, int32_t panel) { PanelDraw(rt, panel, -1, 1); }
 }  // namespace
 

@@ -16,7 +16,7 @@
 
 #include "games/common/jlib.h"
 #include "games/qeb/battle/custom/custom_screen.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"

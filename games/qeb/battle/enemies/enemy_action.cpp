@@ -2,6 +2,7 @@
 // launch of a wound-up technique, the step movement and the objects that
 // follow it; and the operations every enemy kind uses.
 #include "games/common/jlib.h"
+#include "games/qeb/battle/battle_util.h"
 #include "games/qeb/battle/enemies/enemy_kinds.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
@@ -16,7 +17,7 @@ using tovra::DojaRuntime;
 
 namespace {
 
-int32_t panel_at(DojaRuntime& rt, int32_t x, int32_t y) { return at(rt, HV(panel), y, x); }
+using battle::panel_at;
 
 void launch(DojaRuntime& rt, int32_t ene) {
   if (Ene_ata_waza(rt, ene) < 0) return;

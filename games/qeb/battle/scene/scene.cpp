@@ -5,7 +5,7 @@
 
 #include "games/common/jlib.h"
 #include "games/qeb/battle/scene/scene_steps.h"
-#include "games/qeb/boot/keys.h"
+#include "games/common/keys.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
@@ -66,7 +66,7 @@ void opening_wipe(DojaRuntime& rt, int32_t canvas) {
 
 // Key events of a fight frame; true when a soft key opened the custom screen.
 bool fight_keys(DojaRuntime& rt, int32_t canvas) {
-  using namespace qeb::keys;
+  using namespace tovra::games::keys;
   const int32_t k = HV(key_push);
   int32_t dir = 0;
   if (k == kLeft) dir = 1;
@@ -96,7 +96,7 @@ void buster(DojaRuntime& rt, int32_t canvas) {
   const int32_t full = 42 - 5 * HV(charge_lv);
   int32_t j = HV(step_cnt);
   const int32_t keys = jcall_int(rt, "com/nttdocomo/ui/Canvas", "getKeypadState", "()I", canvas);
-  const bool held = (keys & kBusterKeys) != 0 || ((keys & qeb::keys::kSelect) != 0 && DV(tip_no) < 0);
+  const bool held = (keys & kBusterKeys) != 0 || ((keys & tovra::games::keys::kSelect) != 0 && DV(tip_no) < 0);
   if (j >= 0 && !held) {
     if (j > 0) {
       const int32_t record = j <= full ? at(rt, HV(tip), 0) : at(rt, HV(tip), table_at(kChargedShot, DV(charge_kind)));
@@ -346,7 +346,7 @@ void game_over(DojaRuntime& rt, int32_t canvas) {
   const int32_t y = 116 + (18 - g) / 2;
   draw_scaled(rt, banner_sheet(rt), 59, y, 56, g, 120, 80, 56, 18);
   draw_scaled(rt, banner_sheet(rt), 125, y, 53, g, 120, 98, 53, 18);
-  if (g == 18 && (HV(key_push) == qeb::keys::kSelect || HV(lose_cnt) == 100)) {
+  if (g == 18 && (HV(key_push) == tovra::games::keys::kSelect || HV(lose_cnt) == 100)) {
     HV(over_flg) = 0;
     HV(lose_cnt) = 0;
     HvCanvas::ImgLoad(rt, canvas, 20);

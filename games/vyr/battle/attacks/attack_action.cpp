@@ -8,8 +8,8 @@ namespace vyr::VYR_NS::HvCanvas {
 using namespace battle;
 
 namespace {
-bool run_kind(Rt& rt, int32_t a, int32_t kind, AtaSpeed& sp) {
-  const AtaKindFn fn = ata_kind_step(kind);
+bool run_kind(Rt& rt, int32_t a, int32_t kind, AttackFrame& sp) {
+  const AttackKindFn fn = attack_kind_step(kind);
   return fn != nullptr && fn(rt, a, sp) == KindStep::kEnded;
 }
 
@@ -17,7 +17,7 @@ bool run_kind(Rt& rt, int32_t a, int32_t kind, AtaSpeed& sp) {
 // each tested against the kind as it stands; then the chain of 123 to 180.
 // A kind's step may rewrite work[8], so each stage reads it afresh. True when
 // a step ended its object and the call stops.
-bool kind_dispatch(Rt& rt, int32_t a, AtaSpeed& sp) {
+bool kind_dispatch(Rt& rt, int32_t a, AttackFrame& sp) {
   const int32_t k = prm(rt, a, 8);
   if (k >= 1 && k <= 120 && (k != 120 || Ata_wk34(rt, a) == 0) && run_kind(rt, a, k, sp)) return true;
   for (int32_t k2 : {121, 122}) {
@@ -35,11 +35,11 @@ void AtaAction(Rt& rt, int32_t a, int32_t mode) {
     AtaEnd(rt, a);
     return;
   }
-  AtaSpeed sp{Ata_kprm24(rt, a), Ata_kprm25(rt, a)};
+  AttackFrame sp{Ata_kprm24(rt, a), Ata_kprm25(rt, a)};
   if (Ata_tf_flg(rt, a) != 0 && Ata_wk34(rt, a) == 0 && Ata_side(rt, a) == 1) sf_app_Delv_tip_wait = 2;
   if (prm(rt, a, 11) == 99 && Ene_hp(rt, ene_at(rt, prm(rt, a, 10))) == 0) AtaEnd(rt, a);
   if (kind_dispatch(rt, a, sp)) return;
-  const int32_t h = sp.h, v = sp.v;
+  const int32_t h = sp.spd_x, v = sp.spd_y;
   // Warning mark on the target panel: steady (2) or blinking (3).
   const int32_t tx = Ata_aim_x(rt, a), ty = Ata_aim_y(rt, a);
   if (on_grid(tx, ty)) {

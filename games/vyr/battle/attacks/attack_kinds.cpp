@@ -4,8 +4,8 @@
 
 namespace vyr::VYR_NS::HvCanvas {
 
-AtaKindFn ata_kind_step(int32_t kind) {
-  static const tovra::games::KindTable<AtaKindFn, kAtaKindCount> table{
+AttackKindFn attack_kind_step(int32_t kind) {
+  static const tovra::games::KindTable<AttackKindFn, kAttackKindCount> table{
       kKindsFirst, kKindsSpawn,  kKindsMove,    kKindsCarry,  kKindsHeld,   kKindsStream,
       kKindsLob,   kKindsRide,   kKindsTimed,   kKindsPattern, kKindsContact, kKindsBonus,
       kKindsFixed, kKindsAimed,  kKindsMover,   kKindsCircuit, kKindsPeriodic, kKindsRandom,
@@ -28,13 +28,13 @@ void spawn_column_trio(Rt& rt, int32_t a, int32_t col, bool bottom_up) {
   for (int32_t i = 0; i < 3; ++i) spawn(rt, a, col, bottom_up ? 2 - i : i, Ata_kprm26(rt, a) + i);
 }
 
-void arc_flight(Rt& rt, int32_t a, AtaSpeed& sp, int32_t h) {
+void arc_flight(Rt& rt, int32_t a, AttackFrame& sp, int32_t h) {
   int32_t& f = frame(rt, a);
   if (f < 2) return;
   if (f > 14) f = 14;  // held there: the tail raises it to 15, the next call brings it back
   Ata_dy(rt, a) = kArc[f - 2];
   Ata_wk9(rt, a) = 1;
-  sp.h = h;
+  sp.spd_x = h;
 }
 
 bool turn_toward_quarry(Rt& rt, int32_t a) {
@@ -140,23 +140,23 @@ void reserve_for_enemy(Rt& rt, int32_t a) {
   BtPanel_ene_mark(rt, panel_at(rt, Ata_x(rt, a), Ata_y(rt, a))) = Ata_ene_no(rt, a) + 2;
 }
 
-KindStep kind_child_at_p28(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep kind_child_at_p28(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == Ata_kprm28(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // Children field 34 - 1 columns ahead at frames P28 and P29, stripped of
 // their kind so that they only take part in the common frame.
-KindStep kind_bare_forward_pair(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep kind_bare_forward_pair(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
-  if (f != Ata_kprm28(rt, a) && f != Ata_kprm29(rt, a)) return KindStep::kGo;
+  if (f != Ata_kprm28(rt, a) && f != Ata_kprm29(rt, a)) return KindStep::kContinue;
   const int32_t k = spawn(rt, a, Ata_x(rt, a) + fwd(rt, a) * (f - 1), Ata_y(rt, a), Ata_kprm26(rt, a));
   if (k >= 0) work(rt, ata_at(rt, k), 8) = 0;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // Two children at frame 0; at P28 a ring of eight with power 100, then the end.
-KindStep kind_ring_burst(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep kind_ring_burst(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f == 0) {
     spawn(rt, a, x, y, Ata_kprm26(rt, a));
@@ -169,35 +169,35 @@ KindStep kind_ring_burst(Rt& rt, int32_t a, AtaSpeed&) {
     spawn_above_below(rt, a, x, y, rec);
     AtaEnd(rt, a);
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep kind_speed_change_shot(Rt& rt, int32_t a, AtaSpeed& sp) {
-  if (frame(rt, a) > Ata_kprm28(rt, a)) sp.h = Ata_kprm29(rt, a);
+KindStep kind_speed_change_shot(Rt& rt, int32_t a, AttackFrame& sp) {
+  if (frame(rt, a) > Ata_kprm28(rt, a)) sp.spd_x = Ata_kprm29(rt, a);
   Ata_aim_x(rt, a) = Ata_x(rt, a);
   Ata_wk9(rt, a) = 1;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // Carries its enemy on its own panel until a panel holds an enemy or a field
 // object; a child at P28.
-KindStep kind_carrier(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep kind_carrier(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (occupant(rt, x, y) > 1) return end_now(rt, a);
   const int32_t e = linked_enemy(rt, a);
   if (e != 0) move_enemy(rt, e, x, y);
   if (frame(rt, a) == Ata_kprm28(rt, a)) spawn(rt, a, x, y, Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep kind_timer(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep kind_timer(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == Ata_kprm28(rt, a)) AtaEnd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep kind_above_below(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep kind_above_below(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_above_below(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 }  // namespace kinds

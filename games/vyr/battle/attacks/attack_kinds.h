@@ -10,57 +10,49 @@
 #include <span>
 #include <utility>
 
+#include "games/common/keys.h"
 #include "games/common/kind_table.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
-// The speeds the common tail moves the object by in this call; a kind may
-// replace them for the call only (the fields keep their values).
-struct AtaSpeed {
-  int32_t h = 0;
-  int32_t v = 0;
-};
+using tovra::games::AttackFrame;
+using tovra::games::KindStep;
 
-enum class KindStep {
-  kGo,     // the common tail runs next
-  kEnded,  // the kind ended its object: the call stops here
-};
+using AttackKindFn = KindStep (*)(Rt& rt, int32_t a, AttackFrame& sp);
+using AttackKindRow = tovra::games::KindRow<AttackKindFn>;
 
-using AtaKindFn = KindStep (*)(Rt& rt, int32_t a, AtaSpeed& sp);
-using AtaKindRow = tovra::games::KindRow<AtaKindFn>;
+inline constexpr size_t kAttackKindCount = 181;  // kinds 1..180
 
-inline constexpr size_t kAtaKindCount = 181;  // kinds 1..180
-
-// The groups' rows, one per group file; ata_kinds.cpp gathers them.
-extern const std::span<const AtaKindRow> kKindsFirst;
-extern const std::span<const AtaKindRow> kKindsSpawn;
-extern const std::span<const AtaKindRow> kKindsMove;
-extern const std::span<const AtaKindRow> kKindsCarry;
-extern const std::span<const AtaKindRow> kKindsHeld;
-extern const std::span<const AtaKindRow> kKindsStream;
-extern const std::span<const AtaKindRow> kKindsLob;
-extern const std::span<const AtaKindRow> kKindsRide;
-extern const std::span<const AtaKindRow> kKindsTimed;
-extern const std::span<const AtaKindRow> kKindsPattern;
-extern const std::span<const AtaKindRow> kKindsContact;
-extern const std::span<const AtaKindRow> kKindsBonus;
-extern const std::span<const AtaKindRow> kKindsFixed;
-extern const std::span<const AtaKindRow> kKindsAimed;
-extern const std::span<const AtaKindRow> kKindsMover;
-extern const std::span<const AtaKindRow> kKindsCircuit;
-extern const std::span<const AtaKindRow> kKindsPeriodic;
-extern const std::span<const AtaKindRow> kKindsRandom;
+// The groups' rows, one per group file; attack_kinds.cpp gathers them.
+extern const std::span<const AttackKindRow> kKindsFirst;
+extern const std::span<const AttackKindRow> kKindsSpawn;
+extern const std::span<const AttackKindRow> kKindsMove;
+extern const std::span<const AttackKindRow> kKindsCarry;
+extern const std::span<const AttackKindRow> kKindsHeld;
+extern const std::span<const AttackKindRow> kKindsStream;
+extern const std::span<const AttackKindRow> kKindsLob;
+extern const std::span<const AttackKindRow> kKindsRide;
+extern const std::span<const AttackKindRow> kKindsTimed;
+extern const std::span<const AttackKindRow> kKindsPattern;
+extern const std::span<const AttackKindRow> kKindsContact;
+extern const std::span<const AttackKindRow> kKindsBonus;
+extern const std::span<const AttackKindRow> kKindsFixed;
+extern const std::span<const AttackKindRow> kKindsAimed;
+extern const std::span<const AttackKindRow> kKindsMover;
+extern const std::span<const AttackKindRow> kKindsCircuit;
+extern const std::span<const AttackKindRow> kKindsPeriodic;
+extern const std::span<const AttackKindRow> kKindsRandom;
 
 // The step of `kind`, or null when it has none.
-AtaKindFn ata_kind_step(int32_t kind);
+AttackKindFn attack_kind_step(int32_t kind);
 
 namespace kinds {
 
 using namespace battle;
 
 // SELECT alone in the key latch releases the held and steered kinds.
-inline constexpr int32_t kSelectLatch = 1 << 20;
+using tovra::games::keys::kSelect;
 
 // The arc of the thrown kinds, frames 2 to 14 of their flight.
 inline constexpr int32_t kArc[13] = {0, -5, -10, -13, -15, -13, -10, -5, 3, 12, 20, 30, 40};
@@ -160,7 +152,7 @@ void spawn_column(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t rec);  // (x,
 void spawn_above_below(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t rec);
 // Three children down column col (or up it), records P26, P26 + 1, P26 + 2.
 void spawn_column_trio(Rt& rt, int32_t a, int32_t col, bool bottom_up);
-void arc_flight(Rt& rt, int32_t a, AtaSpeed& sp, int32_t h);
+void arc_flight(Rt& rt, int32_t a, AttackFrame& sp, int32_t h);
 // A turn toward the other two rows of the column when the quarry stands
 // there: the player for an attack record, an enemy for a player's chip.
 bool turn_toward_quarry(Rt& rt, int32_t a);
@@ -175,19 +167,19 @@ void circling_step(Rt& rt, int32_t& cx, int32_t& cy, int32_t& hx, int32_t& hy, i
 bool ride_blocked(Rt& rt, int32_t a);
 void reserve_for_enemy(Rt& rt, int32_t a);
 
-KindStep kind_child_at_p28(Rt& rt, int32_t a, AtaSpeed& sp);
-KindStep kind_bare_forward_pair(Rt& rt, int32_t a, AtaSpeed& sp);
-KindStep kind_ring_burst(Rt& rt, int32_t a, AtaSpeed& sp);
-KindStep kind_speed_change_shot(Rt& rt, int32_t a, AtaSpeed& sp);
-KindStep kind_carrier(Rt& rt, int32_t a, AtaSpeed& sp);
-KindStep kind_above_below(Rt& rt, int32_t a, AtaSpeed& sp);
-KindStep kind_timer(Rt& rt, int32_t a, AtaSpeed& sp);  // ends at P28, the tail still runs
+KindStep kind_child_at_p28(Rt& rt, int32_t a, AttackFrame& sp);
+KindStep kind_bare_forward_pair(Rt& rt, int32_t a, AttackFrame& sp);
+KindStep kind_ring_burst(Rt& rt, int32_t a, AttackFrame& sp);
+KindStep kind_speed_change_shot(Rt& rt, int32_t a, AttackFrame& sp);
+KindStep kind_carrier(Rt& rt, int32_t a, AttackFrame& sp);
+KindStep kind_above_below(Rt& rt, int32_t a, AttackFrame& sp);
+KindStep kind_timer(Rt& rt, int32_t a, AttackFrame& sp);  // ends at P28, the tail still runs
 // Moves in direction Dir every call, its target column on itself.
 template <int32_t Dir>
-KindStep kind_steer(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep kind_steer(Rt& rt, int32_t a, AttackFrame&) {
   Ata_wk9(rt, a) = Dir;
   Ata_aim_x(rt, a) = Ata_x(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 }  // namespace kinds

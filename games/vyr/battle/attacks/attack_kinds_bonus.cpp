@@ -9,11 +9,11 @@ using namespace kinds;
 namespace {
 
 template <int32_t Slow, int32_t Step>
-KindStep gauge_speed(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep gauge_speed(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   sf_app_HvCanvas_cus_slow = Slow;
   sf_app_HvCanvas_cus_step = Step;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // The row's panel: scanning columns 5 to 1, the first of owner 0 without a
@@ -27,8 +27,8 @@ int32_t row_panel_column(Rt& rt, int32_t r) {
   return -1;
 }
 
-KindStep power_from_free_panels(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep power_from_free_panels(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   sf_app_HvCanvas_plus_add = 0;
   const int32_t pow = Ata_pow(rt, a);
   Ata_pow(rt, a) = 0;
@@ -44,10 +44,10 @@ KindStep power_from_free_panels(Rt& rt, int32_t a, AtaSpeed&) {
     if (j >= 0) Ata_side(rt, ata_at(rt, j)) = 0;
   }
   jl::at(rt, sf_app_HvCanvas_tip_st, 0) += sf_app_HvCanvas_plus_add;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {108, gauge_speed<1, 1>},
     {109, gauge_speed<0, 2>},
     {127, power_from_free_panels},
@@ -55,6 +55,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsBonus{kRows};
+const std::span<const AttackKindRow> kKindsBonus{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -8,31 +8,31 @@ using namespace kinds;
 
 namespace {
 
-KindStep enemy_charge_path(Rt& rt, int32_t a, AtaSpeed& sp) {
+KindStep enemy_charge_path(Rt& rt, int32_t a, AttackFrame& sp) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (round_path(rt, a, true)) return KindStep::kEnded;
   const int32_t e = linked_enemy(rt, a);
   if (e != 0) {
     int32_t ex = Ata_dx(rt, a);
-    if (Ata_wk9(rt, a) == 1) ex -= sp.h;
-    if (Ata_wk9(rt, a) == 3) ex += sp.h;
-    draw_enemy_at(rt, e, x, y, ex, Ata_dy(rt, a) - sp.v);
+    if (Ata_wk9(rt, a) == 1) ex -= sp.spd_x;
+    if (Ata_wk9(rt, a) == 3) ex += sp.spd_x;
+    draw_enemy_at(rt, e, x, y, ex, Ata_dy(rt, a) - sp.spd_y);
   }
   aim_at_self(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep ride_until_blocked(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep ride_until_blocked(Rt& rt, int32_t a, AttackFrame&) {
   if (ride_blocked(rt, a)) return KindStep::kEnded;
   reserve_for_enemy(rt, a);
   const int32_t e = linked_enemy(rt, a);
-  if (e == 0) return KindStep::kGo;
+  if (e == 0) return KindStep::kContinue;
   draw_enemy_at(rt, e, Ata_x(rt, a), Ata_y(rt, a), Ata_dx(rt, a), Ata_dy(rt, a));
   if (frame(rt, a) == 5) ene_busy(rt, e) = 0;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep enemy_bounce(Rt& rt, int32_t a, AtaSpeed& sp) {
+KindStep enemy_bounce(Rt& rt, int32_t a, AttackFrame& sp) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   int32_t& dir = Ata_wk9(rt, a);
   if (f < 9) {
@@ -45,17 +45,17 @@ KindStep enemy_bounce(Rt& rt, int32_t a, AtaSpeed& sp) {
     }
   }
   const int32_t e = linked_enemy(rt, a);
-  if (e != 0) draw_enemy_at(rt, e, x, y, Ata_dx(rt, a) - (dir == 1 ? sp.h : 0), Ata_dy(rt, a));
+  if (e != 0) draw_enemy_at(rt, e, x, y, Ata_dx(rt, a) - (dir == 1 ? sp.spd_x : 0), Ata_dy(rt, a));
   if (f % 3 == 0) {
     aim_at_self(rt, a);
     if (breakable_object(rt, occupant(rt, x, y))) PanelFreeChk(rt, ene_at(rt, 0), x, y);
     rearm_hits(rt, a);
   }
   if (f >= 3 * Ata_kprm28(rt, a)) AtaEnd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {13, enemy_charge_path},
     {31, ride_until_blocked},
     {38, enemy_bounce},
@@ -63,6 +63,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsCarry{kRows};
+const std::span<const AttackKindRow> kKindsCarry{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

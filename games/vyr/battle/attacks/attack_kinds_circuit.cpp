@@ -10,13 +10,13 @@ namespace {
 
 // Once around one half from frame 8: down, forward, up the far edge, back
 // along row 0, ending on column 3.
-KindStep circuit(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep circuit(Rt& rt, int32_t a, AttackFrame&) {
   if (round_path(rt, a, false)) return KindStep::kEnded;
   aim_at_self(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {161, circuit},
     {163, kind_carrier},
     {176, kind_steer<3>},
@@ -24,6 +24,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsCircuit{kRows};
+const std::span<const AttackKindRow> kKindsCircuit{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

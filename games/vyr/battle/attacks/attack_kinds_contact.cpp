@@ -9,14 +9,14 @@ using namespace kinds;
 
 namespace {
 
-KindStep lobbed_landing(Rt& rt, int32_t a, AtaSpeed& sp) {
+KindStep lobbed_landing(Rt& rt, int32_t a, AttackFrame& sp) {
   arc_flight(rt, a, sp, Ata_kprm29(rt, a));
-  if (frame(rt, a) != Ata_kprm28(rt, a)) return KindStep::kGo;
+  if (frame(rt, a) != Ata_kprm28(rt, a)) return KindStep::kContinue;
   const int32_t tx = Ata_aim_x(rt, a), ty = Ata_aim_y(rt, a);
   const int32_t p = cell(rt, tx, ty);
   if (p != 0 && BtPanel_jou(rt, p) > 0) spawn(rt, a, tx, ty, Ata_kprm26(rt, a));
   AtaEnd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // Something stands on the object's panel, the panel is gone, or the object
@@ -26,7 +26,7 @@ bool contact(Rt& rt, int32_t a) {
   return BtPanel_occupant(rt, p) > 1 || BtPanel_jou(rt, p) < 1 || x == 5;
 }
 
-KindStep contact_bomb(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep contact_bomb(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (contact(rt, a)) {
     spawn(rt, a, x, y, Ata_kprm26(rt, a));
@@ -34,10 +34,10 @@ KindStep contact_bomb(Rt& rt, int32_t a, AtaSpeed&) {
   }
   if (f == Ata_kprm28(rt, a)) spawn(rt, a, x, y, Ata_kprm27(rt, a));
   if (f == Ata_kprm29(rt, a)) spawn(rt, a, x, y, Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep freeze_ender(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep freeze_ender(Rt& rt, int32_t a, AttackFrame&) {
   if (contact(rt, a)) {
     sf_app_HvCanvas_stop_cnt = sf_app_HvCanvas_stop_time;
     return end_now(rt, a);
@@ -45,10 +45,10 @@ KindStep freeze_ender(Rt& rt, int32_t a, AtaSpeed&) {
   const int32_t f = frame(rt, a);
   if (f == Ata_kprm28(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm27(rt, a));
   if (f == Ata_kprm29(rt, a)) sf_app_HvCanvas_stop_cnt = sf_app_HvCanvas_stop_time;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep player_bound_traveller(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep player_bound_traveller(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (occupant(rt, x, y) > 1 || x == 5 || joutai_free_or_hit()) {
     DelvAniSet(rt, sf_app_HvCanvas_delv, 0);
@@ -57,10 +57,10 @@ KindStep player_bound_traveller(Rt& rt, int32_t a, AtaSpeed&) {
   const int32_t f = frame(rt, a);
   if (f == Ata_kprm28(rt, a)) spawn(rt, a, x, y, Ata_kprm26(rt, a));
   if (f == Ata_kprm29(rt, a)) DelvAniSet(rt, sf_app_HvCanvas_delv, 0);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep vertical_bouncer(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep vertical_bouncer(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), y = Ata_y(rt, a);
   int32_t& dir = Ata_wk9(rt, a);
   if (f == 0) dir = 4;
@@ -74,10 +74,10 @@ KindStep vertical_bouncer(Rt& rt, int32_t a, AtaSpeed&) {
   if (y != Ata_aim_y(rt, a)) rearm_hits(rt, a);  // a new row: it may hit again
   aim_at_self(rt, a);
   if (f >= 3 * Ata_kprm28(rt, a)) AtaEnd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep steered_cursor(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep steered_cursor(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   int32_t& x = Ata_x(rt, a);
   int32_t& y = Ata_y(rt, a);
@@ -88,8 +88,8 @@ KindStep steered_cursor(Rt& rt, int32_t a, AtaSpeed&) {
     h = 0;
     v = 1;
   }
-  if (f <= 0) return KindStep::kGo;
-  if (sf_app_HvCanvas_key_press == kSelectLatch || f == 65) {
+  if (f <= 0) return KindStep::kContinue;
+  if (sf_app_HvCanvas_key_press == kSelect || f == 65) {
     if (Ata_kprm28(rt, a) >= 0) {
       sf_app_HvCanvas_stop_cnt = sf_app_HvCanvas_stop_time - 25;
       spawn(rt, a, x, y, Ata_kprm26(rt, a));
@@ -98,7 +98,7 @@ KindStep steered_cursor(Rt& rt, int32_t a, AtaSpeed&) {
     }
     sf_app_HvCanvas_key_press = 0;
   }
-  if (Ata_kprm28(rt, a) < 0) return KindStep::kGo;
+  if (Ata_kprm28(rt, a) < 0) return KindStep::kContinue;
   if (f % 2 == 0) {
     if (v != 0) {
       y += v;
@@ -122,16 +122,16 @@ KindStep steered_cursor(Rt& rt, int32_t a, AtaSpeed&) {
     }
   }
   aim_at_self(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {74, lobbed_landing},    {94, contact_bomb},     {95, contact_bomb},           {96, freeze_ender},
     {99, steered_cursor},    {119, vertical_bouncer}, {122, player_bound_traveller},
 };
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsContact{kRows};
+const std::span<const AttackKindRow> kKindsContact{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

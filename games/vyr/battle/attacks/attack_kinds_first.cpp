@@ -8,21 +8,21 @@ using namespace kinds;
 
 namespace {
 
-KindStep arc_throw(Rt& rt, int32_t a, AtaSpeed& sp) {
+KindStep arc_throw(Rt& rt, int32_t a, AttackFrame& sp) {
   arc_flight(rt, a, sp, Ata_kprm28(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep timed_spawner(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep timed_spawner(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t x = Ata_x(rt, a);
   if (Ata_frame(rt, a) == 4 && x >= 1 && x <= 4) spawn(rt, a, x, Ata_y(rt, a), Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep random_rain(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep random_rain(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), s = Ata_side(rt, a);
   if (f / 10 == work(rt, a, 11)) return end_now(rt, a);
-  if (f % 10 != 0) return KindStep::kGo;
+  if (f % 10 != 0) return KindStep::kContinue;
   const int32_t p = PanelPick(rt, s);
   const int32_t drop = ata_at(rt, AtaGet(rt, 0));
   AtaSet(rt, drop, Ata_kprm26(rt, a), p % 6, p / 6, s, -2);
@@ -30,10 +30,10 @@ KindStep random_rain(Rt& rt, int32_t a, AtaSpeed&) {
   Ata_pow(rt, drop) = Ata_pow(rt, a);
   Ata_mode(rt, drop) = 1 - s;
   Ata_elem(rt, drop) = 1;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep object_placer(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep object_placer(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t kind = work(rt, a, 11);
   if (kind == 0) {
     const int32_t p = PanelChoose(rt, a, Ata_side(rt, a), 1, 0);
@@ -46,10 +46,10 @@ KindStep object_placer(Rt& rt, int32_t a, AtaSpeed&) {
     Ata_y(rt, a) = p / 6;
   }
   if (Ata_frame(rt, a) == Ata_tf_flg(rt, a)) AtaObjPut(rt, a, kind);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep diagonal_bouncer(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep diagonal_bouncer(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t s = Ata_side(rt, a);
   int32_t& x = Ata_x(rt, a);
   int32_t& y = Ata_y(rt, a);
@@ -61,7 +61,7 @@ KindStep diagonal_bouncer(Rt& rt, int32_t a, AtaSpeed&) {
     hy = s;
     if (x == 5 * s) hx ^= 1;
     if (y == 2 * s) hy ^= 1;
-    return KindStep::kGo;
+    return KindStep::kContinue;
   }
   if (frame(rt, a) == work(rt, a, 11)) return end_now(rt, a);
   if (BtPanel_jin(rt, panel_at(rt, x, y)) != s) {
@@ -101,7 +101,7 @@ KindStep diagonal_bouncer(Rt& rt, int32_t a, AtaSpeed&) {
   if (y == 0 || y == 2) hy ^= 1;
   aim_at_self(rt, a);
   BtPanel_ata_lock(rt, panel_at(rt, x, y)) = 1;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // Releases the player's chip pose (15) at frame P28.
@@ -109,13 +109,13 @@ void release_pose_at_p28(Rt& rt, int32_t a) {
   if (frame(rt, a) == Ata_kprm28(rt, a) && sf_app_Delv_joutai == 15) DelvAniSet(rt, sf_app_HvCanvas_delv, 0);
 }
 
-KindStep action_bound_effect(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep action_bound_effect(Rt& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   release_pose_at_p28(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep circling_boomerang(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep circling_boomerang(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t s = Ata_side(rt, a);
   int32_t& phase = Ata_wk35(rt, a);
   int32_t& up = Ata_wk36(rt, a);
@@ -137,27 +137,27 @@ KindStep circling_boomerang(Rt& rt, int32_t a, AtaSpeed&) {
     aim_at_self(rt, a);
     rearm_hits(rt, a);
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep straight_shot(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep straight_shot(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) >= 1) Ata_wk9(rt, a) = 1;
   Ata_aim_x(rt, a) = Ata_x(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep release_timer(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep release_timer(Rt& rt, int32_t a, AttackFrame&) {
   release_pose_at_p28(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep action_bound_hitter(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep action_bound_hitter(Rt& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   Ata_wk21(rt, a) = 0;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep row_seeking_boomerang(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep row_seeking_boomerang(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   int32_t& h = Ata_wk35(rt, a);
   int32_t& v = Ata_wk36(rt, a);
@@ -194,10 +194,10 @@ KindStep row_seeking_boomerang(Rt& rt, int32_t a, AtaSpeed&) {
     if (y == Ata_kprm29(rt, a)) AtaEnd(rt, a);
   }
   aim_at_self(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep lobbed_bomb(Rt& rt, int32_t a, AtaSpeed& sp) {
+KindStep lobbed_bomb(Rt& rt, int32_t a, AttackFrame& sp) {
   int32_t& pow = Ata_pow(rt, a);
   if (frame(rt, a) == 0) {
     if (pow > 190) work(rt, a, 10) = pow;
@@ -207,17 +207,17 @@ KindStep lobbed_bomb(Rt& rt, int32_t a, AtaSpeed& sp) {
     arc_flight(rt, a, sp, 10);
     pow = 10;
   }
-  if (frame(rt, a) != 14) return KindStep::kGo;
+  if (frame(rt, a) != 14) return KindStep::kContinue;
   const int32_t tx = Ata_aim_x(rt, a), ty = Ata_aim_y(rt, a);
   const int32_t p = cell(rt, tx, ty);
-  if (p == 0 || BtPanel_jou(rt, p) > 0) return KindStep::kGo;
+  if (p == 0 || BtPanel_jou(rt, p) > 0) return KindStep::kContinue;
   pow = work(rt, a, 10);
   const int32_t c = AtaChildSet(rt, a, tx, ty, 2, Ata_kprm26(rt, a));
   if (c >= 0) AtaPanelEff(rt, ata_at(rt, c), tx, ty);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {1, arc_throw},          {2, timed_spawner},    {3, random_rain},         {4, object_placer},
     {5, diagonal_bouncer},   {6, action_bound_effect}, {7, circling_boomerang}, {8, straight_shot},
     {9, release_timer},      {10, action_bound_hitter}, {11, row_seeking_boomerang}, {12, lobbed_bomb},
@@ -225,6 +225,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsFirst{kRows};
+const std::span<const AttackKindRow> kKindsFirst{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -8,28 +8,28 @@ using namespace kinds;
 
 namespace {
 
-KindStep drop_at_17(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep drop_at_17(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 17) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep widening_cone(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep widening_cone(Rt& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a), rec = Ata_kprm26(rt, a);
   if (f == 0) spawn(rt, a, x + 1, y, rec);
   if (f == 1 || f == 2) spawn_column(rt, a, x + 1 + f, y, rec);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep double_two_right(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 1) return KindStep::kGo;
+KindStep double_two_right(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 1) return KindStep::kContinue;
   spawn(rt, a, Ata_x(rt, a) + 2, Ata_y(rt, a), Ata_kprm26(rt, a));
   spawn(rt, a, Ata_x(rt, a) + 2, Ata_y(rt, a), Ata_kprm26(rt, a) + 1);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep left_pair_and_end(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep left_pair_and_end(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   spawn(rt, a, x - 1, y, Ata_kprm26(rt, a));
   spawn(rt, a, x - 1, y - 1 < 0 ? 1 : y - 1, Ata_kprm27(rt, a));
@@ -39,9 +39,9 @@ KindStep left_pair_and_end(Rt& rt, int32_t a, AtaSpeed&) {
 // Three columns leftward on frames P28 to P28 + 2, then the end; the wide
 // form strikes whole columns after the first panel.
 template <bool Wide>
-KindStep leftward_wave(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep leftward_wave(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t d = frame(rt, a) - Ata_kprm28(rt, a);
-  if (d < 0 || d > 2) return KindStep::kGo;
+  if (d < 0 || d > 2) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a) - 1 - d, y = Ata_y(rt, a), rec = Ata_kprm26(rt, a);
   if (Wide && d > 0) {
     spawn_column(rt, a, x, y, rec);
@@ -49,36 +49,36 @@ KindStep leftward_wave(Rt& rt, int32_t a, AtaSpeed&) {
     spawn(rt, a, x, y, rec);
   }
   if (d == 2) return end_now(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep top_and_bottom(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep top_and_bottom(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_above_below(rt, a, Ata_x(rt, a), 1, Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep three_forward(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep three_forward(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a), s = fwd(rt, a);
   spawn(rt, a, x + s, y, Ata_kprm26(rt, a));
   spawn(rt, a, x + 2 * s, y, Ata_kprm26(rt, a));
   spawn(rt, a, x + 3 * s, y, Ata_kprm27(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep two_columns_left(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep two_columns_left(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   for (int32_t c = 1; c <= 2; ++c) spawn_column(rt, a, Ata_x(rt, a) - c, Ata_y(rt, a), Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 template <bool BottomUp>
-KindStep column_trio_at_start(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep column_trio_at_start(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_column_trio(rt, a, Ata_x(rt, a), BottomUp);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {128, drop_at_17},          {129, widening_cone},     {131, double_two_right},
     {135, left_pair_and_end},   {139, leftward_wave<false>}, {141, top_and_bottom},
     {144, three_forward},       {148, kind_child_at_p28}, {149, two_columns_left},
@@ -88,6 +88,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsFixed{kRows};
+const std::span<const AttackKindRow> kKindsFixed{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -9,7 +9,7 @@ using namespace kinds;
 
 namespace {
 
-bool select_or(int32_t f, int32_t last) { return sf_app_HvCanvas_key_press == kSelectLatch || f == last; }
+bool select_or(int32_t f, int32_t last) { return sf_app_HvCanvas_key_press == kSelect || f == last; }
 
 // A companion that was not made (its row off the grid) is simply left out.
 template <class F>
@@ -19,14 +19,14 @@ void each_companion(Rt& rt, int32_t a, F f) {
   }
 }
 
-KindStep marching_column(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep marching_column(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f == 0) {
     Ata_kprm28(rt, a) = spawn(rt, a, x, y + 1, Ata_kprm26(rt, a));
     Ata_kprm29(rt, a) = spawn(rt, a, x, y + 2, Ata_kprm26(rt, a));
     sf_app_HvCanvas_key_press = 0;
   }
-  if (f <= 14) return KindStep::kGo;
+  if (f <= 14) return KindStep::kContinue;
   if (select_or(f, 45)) {
     if (Ata_kprm28(rt, a) >= 0) {
       work(rt, a, 5) = f + 1;
@@ -49,17 +49,17 @@ KindStep marching_column(Rt& rt, int32_t a, AtaSpeed&) {
       Ata_aim_x(rt, c) = nx;
     });
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep circling_cursor(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep circling_cursor(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 0) {
     sf_app_HvCanvas_key_press = 0;
     Ata_wk35(rt, a) = 0;
     Ata_wk36(rt, a) = 1;
   }
-  if (f <= 14) return KindStep::kGo;
+  if (f <= 14) return KindStep::kContinue;
   if (select_or(f, 65)) {
     if (Ata_kprm28(rt, a) >= 0) {
       const int32_t j = spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
@@ -79,10 +79,10 @@ KindStep circling_cursor(Rt& rt, int32_t a, AtaSpeed&) {
     circling_step(rt, Ata_x(rt, a), Ata_y(rt, a), Ata_wk35(rt, a), Ata_wk36(rt, a), Ata_mode(rt, a));
     aim_at_self(rt, a);
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep guard_stance(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep guard_stance(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) {
     sf_app_Delv_bind_cnt = work(rt, a, 11);
     sf_app_Delv_muteki_cnt = work(rt, a, 11);
@@ -94,25 +94,25 @@ KindStep guard_stance(Rt& rt, int32_t a, AtaSpeed&) {
     sf_app_Delv_guard_ata = -1;
     return end_now(rt, a);
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // Once the animation has left its first frame: the element shown and the
 // power the dodge rule's counter-attack gets.
 template <bool FromWork>
-KindStep publish(Rt& rt, int32_t a, AtaSpeed&) {
-  if (Ata_frame(rt, a) == 0) return KindStep::kGo;
+KindStep publish(Rt& rt, int32_t a, AttackFrame&) {
+  if (Ata_frame(rt, a) == 0) return KindStep::kContinue;
   sf_app_Delv_name_mask = FromWork ? work(rt, a, 11) : Ata_elem(rt, a);
   jl::at(rt, sf_app_HvCanvas_btl_side, Ata_mode(rt, a)) = Ata_pow(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {19, marching_column}, {23, guard_stance}, {32, publish<false>}, {33, publish<true>}, {42, circling_cursor},
 };
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsHeld{kRows};
+const std::span<const AttackKindRow> kKindsHeld{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -14,7 +14,7 @@ constexpr int32_t kLongLob[18] = {-12, -23, -33, -42, -47, -52, -53, -52, -47, -
 
 // The counter is held at Last; from frame HitFrom the hit window counts from 2.
 template <int32_t Last, int32_t HitFrom, const int32_t* Arc>
-KindStep lob(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep lob(Rt& rt, int32_t a, AttackFrame&) {
   int32_t& f = frame(rt, a);
   if (f == 0) {
     work(rt, a, 10) = Ata_x(rt, a) - Ata_aim_x(rt, a);
@@ -24,10 +24,10 @@ KindStep lob(Rt& rt, int32_t a, AtaSpeed&) {
   Ata_dx(rt, a) = ((-work(rt, a, 10) * 40) / 14) * f;
   Ata_dy(rt, a) = Arc[f] - (work(rt, a, 11) * f * 24) / 14;
   if (f == HitFrom) work(rt, a, 5) = 2;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep serpentine_cursor(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep serpentine_cursor(Rt& rt, int32_t a, AttackFrame&) {
   int32_t& cx = Ata_kprm28(rt, a);
   int32_t& cy = Ata_kprm29(rt, a);
   if (frame(rt, a) == 0) {
@@ -37,18 +37,18 @@ KindStep serpentine_cursor(Rt& rt, int32_t a, AtaSpeed&) {
   circling_step(rt, cx, cy, Ata_wk35(rt, a), Ata_wk36(rt, a), Ata_mode(rt, a));
   spawn(rt, a, cx, cy, Ata_kprm26(rt, a));
   if (frame(rt, a) == 2) AtaEnd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep forward_step(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep forward_step(Rt& rt, int32_t a, AttackFrame&) {
   Ata_wk9(rt, a) = 1;
   Ata_aim_x(rt, a) = Ata_x(rt, a) + fwd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep homing_crawler(Rt& rt, int32_t a, AtaSpeed& sp) {
-  sp.h = 2;
-  sp.v = 1;
+KindStep homing_crawler(Rt& rt, int32_t a, AttackFrame& sp) {
+  sp.spd_x = 2;
+  sp.spd_y = 1;
   int32_t& f = frame(rt, a);
   int32_t& dir = Ata_wk9(rt, a);
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
@@ -82,16 +82,16 @@ KindStep homing_crawler(Rt& rt, int32_t a, AtaSpeed& sp) {
   }
   aim_at_self(rt, a);
   if (f >= (work(rt, a, 11) - 1) * 24) AtaEnd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {46, lob<14, 13, kShortLob>}, {47, lob<17, 14, kLongLob>}, {57, serpentine_cursor},
     {68, forward_step},           {73, homing_crawler},
 };
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsLob{kRows};
+const std::span<const AttackKindRow> kKindsLob{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

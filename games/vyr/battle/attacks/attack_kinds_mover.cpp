@@ -7,7 +7,7 @@ using namespace kinds;
 
 namespace {
 
-KindStep enemy_charge(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep enemy_charge(Rt& rt, int32_t a, AttackFrame&) {
   if (ride_blocked(rt, a)) return KindStep::kEnded;
   reserve_for_enemy(rt, a);
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a), e = linked_enemy(rt, a), who = Ata_ene_no(rt, a);
@@ -26,17 +26,17 @@ KindStep enemy_charge(Rt& rt, int32_t a, AtaSpeed&) {
   }
   aim_at_self(rt, a);
   if (e != 0) draw_enemy_at(rt, e, x, y, Ata_dx(rt, a), Ata_dy(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep mover_aiming_ahead(Rt& rt, int32_t a, AtaSpeed& sp) {
-  if (frame(rt, a) > 0) sp.h = Ata_kprm29(rt, a);
+KindStep mover_aiming_ahead(Rt& rt, int32_t a, AttackFrame& sp) {
+  if (frame(rt, a) > 0) sp.spd_x = Ata_kprm29(rt, a);
   Ata_wk9(rt, a) = 1;
   Ata_aim_x(rt, a) = Ata_x(rt, a) + fwd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep row_seeking_mover(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep row_seeking_mover(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 0) Ata_wk9(rt, a) = 1;
   if (f % 4 == 0 && Ata_wk9(rt, a) == 1) {
@@ -45,15 +45,15 @@ KindStep row_seeking_mover(Rt& rt, int32_t a, AtaSpeed&) {
     Ata_wk21(rt, a) = 0;
   }
   aim_at_self(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep alternate_hits(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep alternate_hits(Rt& rt, int32_t a, AttackFrame&) {
   work(rt, a, 5) = frame(rt, a) % 2 == 1 ? Ata_kprm28(rt, a) : 99;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {136, kind_speed_change_shot}, {137, kind_speed_change_shot}, {138, enemy_charge},   {140, mover_aiming_ahead},
     {142, kind_timer},                  {145, row_seeking_mover},      {146, alternate_hits}, {150, kind_carrier},
     {155, kind_steer<1>},
@@ -61,6 +61,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsMover{kRows};
+const std::span<const AttackKindRow> kKindsMover{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -8,40 +8,40 @@ using namespace kinds;
 
 namespace {
 
-KindStep double_drop(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep double_drop(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   spawn(rt, a, x, y, Ata_kprm26(rt, a));
   spawn(rt, a, x, y - 1 < 0 ? 1 : y - 1, Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep diagonal_pair(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep diagonal_pair(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_above_below(rt, a, Ata_x(rt, a) - 1, Ata_y(rt, a), Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep block(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep block(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   for (int32_t c = 0; c <= 1; ++c) {
     for (int32_t r = 0; r <= 1; ++r) spawn(rt, a, Ata_x(rt, a) + c, Ata_y(rt, a) + r, Ata_kprm26(rt, a));
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep two_stage_strike(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep two_stage_strike(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == Ata_kprm28(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   if (f == Ata_kprm29(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a) + 1);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 template <int32_t Period>
-KindStep periodic_strike(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep periodic_strike(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f % Period == 0) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   if (f == Ata_kprm28(rt, a)) AtaEnd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // The first enemy, whichever enemy launched the attack, is in its flinch pose.
@@ -50,7 +50,7 @@ bool first_enemy_flinches(Rt& rt) {
   return Ene_pose(rt, e) == jl::at(rt, ene_pose_table(rt, e), 1);
 }
 
-KindStep hiding_burst(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep hiding_burst(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t e = ene_at(rt, 0), f = frame(rt, a), p28 = Ata_kprm28(rt, a);
   if (first_enemy_flinches(rt)) {
     ene_busy(rt, e) = 0;
@@ -62,10 +62,10 @@ KindStep hiding_burst(Rt& rt, int32_t a, AtaSpeed&) {
     ene_busy(rt, e) = 0;
     AtaEnd(rt, a);
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep bound_burst(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep bound_burst(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), p28 = Ata_kprm28(rt, a);
   if (first_enemy_flinches(rt)) AtaEnd(rt, a);
   if (f > p28 && (f - p28) % 2 == 0 && f < 40) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
@@ -73,19 +73,19 @@ KindStep bound_burst(Rt& rt, int32_t a, AtaSpeed&) {
     ene_busy(rt, ene_at(rt, 0)) = 0;
     AtaEnd(rt, a);
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep row_seeking_follow_up(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep row_seeking_follow_up(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 0) Ata_kprm29(rt, a) = row_toward_player(Ata_y(rt, a));
   if (f == Ata_kprm28(rt, a) && Ata_wk22(rt, a) == 0) {
     spawn(rt, a, Ata_x(rt, a) - 1, Ata_kprm29(rt, a), Ata_kprm26(rt, a));
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {162, double_drop},          {164, hiding_burst},        {165, bound_burst},         {166, diagonal_pair},
     {167, row_seeking_follow_up}, {170, block},              {171, kind_timer},      {173, two_stage_strike},
     {174, two_stage_strike},     {175, two_stage_strike},    {177, periodic_strike<4>},  {178, periodic_strike<15>},
@@ -94,6 +94,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsPeriodic{kRows};
+const std::span<const AttackKindRow> kKindsPeriodic{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

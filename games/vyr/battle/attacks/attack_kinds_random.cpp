@@ -15,35 +15,35 @@ void pick_near_player(Rt& rt, int32_t& c, int32_t& r) {
   if (c < 0) c = 0;
 }
 
-KindStep random_block(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep random_block(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   int32_t c = 0, r = 0;
   pick_near_player(rt, c, r);
   for (int32_t dr = 0; dr <= 1; ++dr) {
     spawn(rt, a, c, r + dr, Ata_kprm26(rt, a));
     spawn(rt, a, c + 1, r + dr, Ata_kprm26(rt, a));
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep random_double_strike(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep random_double_strike(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   int32_t c = 0, r = 0;
   pick_near_player(rt, c, r);
   spawn(rt, a, c, r, Ata_kprm26(rt, a));
   spawn(rt, a, c, r, Ata_kprm27(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep shuffled_column_zero(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep shuffled_column_zero(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   std::array<int32_t, 3> rows = {0, 1, 2};
   draw_swaps(rt, rows, 20, 3);
   for (int32_t k = 0; k < 3; ++k) spawn(rt, a, 0, rows[static_cast<size_t>(k)], Ata_kprm26(rt, a) + k);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {168, random_block},
     {169, random_double_strike},
     {172, shuffled_column_zero},
@@ -51,6 +51,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsRandom{kRows};
+const std::span<const AttackKindRow> kKindsRandom{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

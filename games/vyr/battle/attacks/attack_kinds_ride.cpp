@@ -11,37 +11,37 @@ using namespace kinds;
 namespace {
 
 // The enemy drawn where the object will be after this call's forward step.
-void sync_ahead(Rt& rt, int32_t a, int32_t e, const AtaSpeed& sp) {
-  draw_enemy_at(rt, e, Ata_x(rt, a), Ata_y(rt, a), Ata_dx(rt, a) - sp.h, Ata_dy(rt, a));
+void sync_ahead(Rt& rt, int32_t a, int32_t e, const AttackFrame& sp) {
+  draw_enemy_at(rt, e, Ata_x(rt, a), Ata_y(rt, a), Ata_dx(rt, a) - sp.spd_x, Ata_dy(rt, a));
 }
 
-KindStep ride_with_child(Rt& rt, int32_t a, AtaSpeed& sp) {
+KindStep ride_with_child(Rt& rt, int32_t a, AttackFrame& sp) {
   if (ride_blocked(rt, a)) return KindStep::kEnded;
   reserve_for_enemy(rt, a);
   const int32_t e = linked_enemy(rt, a);
   if (e != 0) sync_ahead(rt, a, e, sp);
   if (frame(rt, a) == Ata_kprm28(rt, a)) spawn(rt, a, Ata_x(rt, a) - 1, Ata_y(rt, a), Ata_kprm26(rt, a));
   if (e != 0 && frame(rt, a) == 5) ene_busy(rt, e) = 0;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep ride(Rt& rt, int32_t a, AtaSpeed& sp) {
+KindStep ride(Rt& rt, int32_t a, AttackFrame& sp) {
   const int32_t e = linked_enemy(rt, a);
-  if (e == 0) return KindStep::kGo;
+  if (e == 0) return KindStep::kContinue;
   sync_ahead(rt, a, e, sp);
   ene_action(rt, e) = 0;
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // Never ends itself: the flags stay restored for as long as the slot lives.
-KindStep flag_restore(Rt& rt, int32_t, AtaSpeed&) {
+KindStep flag_restore(Rt& rt, int32_t, AttackFrame&) {
   for (int32_t i = 0; i < 6; ++i) {
     jl::at(rt, sf_app_HvCanvas_soul_tbl, i) = jl::at(rt, sf_app_HvCanvas_soul_get, i);
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {49, ride_with_child},
     {50, ride},
     {52, flag_restore},
@@ -50,6 +50,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsRide{kRows};
+const std::span<const AttackKindRow> kKindsRide{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -9,71 +9,71 @@ using namespace kinds;
 
 namespace {
 
-KindStep row_homing_chain(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep row_homing_chain(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a);
   if (f == 1) Ata_kprm29(rt, a) = row_toward_player(Ata_y(rt, a));
   if (f == Ata_kprm28(rt, a) && Ata_wk22(rt, a) == 0 && x > 0 && x < 5) {
     AtaChildSet(rt, a, x, Ata_kprm29(rt, a), 0, 0);
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // Frame 0: children one and two rows below, in the given set-up mode.
 KindStep two_below(Rt& rt, int32_t a, int32_t mode) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   AtaChildSet(rt, a, x, y + 1, mode, Ata_kprm26(rt, a));
   AtaChildSet(rt, a, x, y + 2, mode, Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
-KindStep two_below_by_record(Rt& rt, int32_t a, AtaSpeed&) { return two_below(rt, a, 2); }
-KindStep two_below_by_work(Rt& rt, int32_t a, AtaSpeed&) { return two_below(rt, a, 3); }
+KindStep two_below_by_record(Rt& rt, int32_t a, AttackFrame&) { return two_below(rt, a, 2); }
+KindStep two_below_by_work(Rt& rt, int32_t a, AttackFrame&) { return two_below(rt, a, 3); }
 
-KindStep panel_breaker(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep panel_breaker(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   const int32_t p = panel_at(rt, x, y);
-  if (BtPanel_jou(rt, p) == 0) return KindStep::kGo;
+  if (BtPanel_jou(rt, p) == 0) return KindStep::kContinue;
   // Only a panel that became a hole gets the child; cracked or refused, none.
   if (PanelSet(rt, p, 0, Ata_side(rt, a)) == 0) spawn(rt, a, x, y, Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep single_child(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep single_child(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep pair_behind(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep pair_behind(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_above_below(rt, a, Ata_x(rt, a) - fwd(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
 // Frame 0: a child from work entry work[11] on every panel that `wanted`
 // accepts, column by column.
 template <bool (*Wanted)(Rt&, int32_t, int32_t)>
-KindStep fill(Rt& rt, int32_t a, AtaSpeed&) {
-  if (frame(rt, a) != 0) return KindStep::kGo;
+KindStep fill(Rt& rt, int32_t a, AttackFrame&) {
+  if (frame(rt, a) != 0) return KindStep::kContinue;
   for (int32_t c = 0; c < 6; ++c) {
     for (int32_t r = 0; r < 3; ++r) {
       if (Wanted(rt, a, panel_at(rt, c, r))) AtaChildSet(rt, a, c, r, 3, work(rt, a, 11));
     }
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 bool own_half(Rt& rt, int32_t a, int32_t p) { return BtPanel_jin(rt, p) == (Ata_side(rt, a) ^ 1); }
 bool any_panel(Rt&, int32_t, int32_t) { return true; }
 
-KindStep triple_while_posing(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep triple_while_posing(Rt& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f == 0) spawn(rt, a, x, y, Ata_kprm26(rt, a));
   if (f == 7) spawn(rt, a, x, y, Ata_kprm27(rt, a));
   if (f == 14) spawn(rt, a, x, y, Ata_kprm28(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep opposing_sweep(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep opposing_sweep(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), s = Ata_side(rt, a);
   if (f >= 15 && f <= 104 && f % 3 == 0) {
     int32_t owned = 0;
@@ -90,10 +90,10 @@ KindStep opposing_sweep(Rt& rt, int32_t a, AtaSpeed&) {
     }
   }
   if (f == Ata_kprm28(rt, a)) AtaEnd(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {14, row_homing_chain},   {16, kind_above_below},       {18, two_below_by_record}, {24, panel_breaker},
     {26, single_child},       {27, pair_behind},            {28, two_below_by_work},   {29, fill<own_half>},
     {30, fill<any_panel>},    {34, kind_bare_forward_pair}, {36, triple_while_posing}, {37, opposing_sweep},
@@ -101,6 +101,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsSpawn{kRows};
+const std::span<const AttackKindRow> kKindsSpawn{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -10,14 +10,14 @@ namespace {
 
 int32_t delv() { return sf_app_HvCanvas_delv; }
 
-KindStep pose_then_child(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep pose_then_child(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 11) DelvAniSet(rt, delv(), 6);
   if (f == 23) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), work(rt, a, 11));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep three_hits_heavy_finish(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep three_hits_heavy_finish(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f == 4 || f == 8 || f == 12) spawn(rt, a, x, y, Ata_kprm26(rt, a));
   if (f == 13) {
@@ -28,33 +28,33 @@ KindStep three_hits_heavy_finish(Rt& rt, int32_t a, AtaSpeed&) {
     Ata_pow(rt, a) *= 3;
     spawn(rt, a, x, y, Ata_kprm27(rt, a));
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep pose_release_child(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep pose_release_child(Rt& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == Ata_kprm28(rt, a)) DelvAniSet(rt, delv(), 0);
   if (f == Ata_kprm29(rt, a)) {
     spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
     sf_app_HvCanvas_effect_cnt -= 1;
   }
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep pair_bound_to_pose(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep pair_bound_to_pose(Rt& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   const int32_t f = frame(rt, a);
   if (f == Ata_kprm28(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   if (f == Ata_kprm29(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm27(rt, a));
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-KindStep timed_end(Rt& rt, int32_t a, AtaSpeed&) {
+KindStep timed_end(Rt& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == Ata_kprm28(rt, a)) return end_now(rt, a);
-  return KindStep::kGo;
+  return KindStep::kContinue;
 }
 
-constexpr AtaKindRow kRows[] = {
+constexpr AttackKindRow kRows[] = {
     {75, kind_child_at_p28},  {90, pose_then_child},     {91, three_hits_heavy_finish}, {92, pose_release_child},
     {98, kind_child_at_p28},  {101, kind_child_at_p28},  {104, kind_child_at_p28},      {121, pair_bound_to_pose},
     {123, timed_end},
@@ -62,6 +62,6 @@ constexpr AtaKindRow kRows[] = {
 
 }  // namespace
 
-const std::span<const AtaKindRow> kKindsTimed{kRows};
+const std::span<const AttackKindRow> kKindsTimed{kRows};
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -21,13 +21,13 @@ bool soul_free() { return sf_app_HvCanvas_soul_lock != 0 && sf_app_HvCanvas_soul
 
 void cursor_keys() {
   int32_t& key = sf_app_HvCanvas_key_press;
-  if (key != kKeyLeft && key != kKeyRight && key != kKeyUp && key != kKeyDown) return;
+  if (key != keys::kLeft && key != keys::kRight && key != keys::kUp && key != keys::kDown) return;
   const int32_t n = sf_app_HvCanvas_cus_draw;
   int32_t& m = cur_mode();
   int32_t& c = cur_no();
   const bool redeal = sf_app_HvCanvas_redeal_cnt > 0;
   const bool row_end = c == n - 1 || c == 4;
-  if (key == kKeyLeft) {
+  if (key == keys::kLeft) {
     if (m == 0) {
       if (c == 0) {
         m = 1;
@@ -54,7 +54,7 @@ void cursor_keys() {
       m = 0;
       c = n >= 6 ? n - 1 : n >= 3 ? 2 : n - 1;
     }
-  } else if (key == kKeyRight) {
+  } else if (key == keys::kRight) {
     if (m == 0) {
       if (!row_end) {
         c += 1;
@@ -247,7 +247,7 @@ void hand_back(Rt& rt) {
 
 void command_keys(Rt& rt, int32_t canvas) {
   int32_t& key = sf_app_HvCanvas_key_press;
-  if (key == kKeySoft1) {
+  if (key == keys::kSoft1) {
     int32_t& n = sf_app_HvCanvas_cus_cnt;
     if (n > 0 && cur_mode() != 2) {
       n -= 1;
@@ -263,7 +263,7 @@ void command_keys(Rt& rt, int32_t canvas) {
       sf_app_HvCanvas_soul_tip = 0;
     }
     key = 0;
-  } else if (key == kKeySelect && cur_mode() != 0) {
+  } else if (key == keys::kSelect && cur_mode() != 0) {
     HvCanvas::bgmPlay(rt, 1, 22);
     switch (cur_mode()) {
       case 1:
@@ -283,7 +283,7 @@ void command_keys(Rt& rt, int32_t canvas) {
       default: break;
     }
     key = 0;
-  } else if (key == kKeySelect) {
+  } else if (key == keys::kSelect) {
     const int32_t c = cur_no();
     int32_t& n = sf_app_HvCanvas_cus_cnt;
     if (sf_app_HvCanvas_soul_sel != 0 && n == 0 && cus_flg(rt, c) == 1) {
@@ -304,7 +304,7 @@ void command_keys(Rt& rt, int32_t canvas) {
       HvCanvas::bgmPlay(rt, 1, 23);
     }
     key = 0;
-  } else if (key == kKeySoft2) {
+  } else if (key == keys::kSoft2) {
 #if VYR_BUILD_EN
     HvCanvas::EnCustomPrompt(rt);
 #else
@@ -383,15 +383,15 @@ void escape_dialogue(Rt& rt, int32_t canvas) {
   const bool done = HvCanvas::MesWinDraw(rt, 0) != 0;
   int32_t& key = sf_app_HvCanvas_key_press;
   if (sf_app_HvCanvas_yes_no != 0) {
-    if (key == kKeyLeft) {
+    if (key == keys::kLeft) {
       sf_app_HvCanvas_yes_no = 1;
       key = 0;
-    } else if (key == kKeyRight) {
+    } else if (key == keys::kRight) {
       sf_app_HvCanvas_yes_no = 2;
       key = 0;
     }
   }
-  if (key != kKeySelect) return;
+  if (key != keys::kSelect) return;
   switch (mode) {
     case 1:
       if (done) {

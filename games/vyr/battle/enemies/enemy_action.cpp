@@ -10,8 +10,8 @@ using namespace enemy;
 
 namespace {
 
-const tovra::games::KindTable<Branch, 32>& branches() {
-  static const tovra::games::KindTable<Branch, 32> table{kinds_0_9(), kinds_10_19(), kinds_20_25(), kinds_26_31()};
+const tovra::games::KindTable<EnemyKindFn, 32>& branches() {
+  static const tovra::games::KindTable<EnemyKindFn, 32> table{kinds_0_9(), kinds_10_19(), kinds_20_25(), kinds_26_31()};
   return table;
 }
 
@@ -150,7 +150,7 @@ void EneAction(Rt& rt, int32_t e) {
   if (Ene_stun_cnt(rt, e) == 0) {
     Ene_old_x(rt, e) = Ene_x(rt, e);
     Ene_old_y(rt, e) = Ene_y(rt, e);
-    if (const Branch b = branches()[Ene_kind(rt, e)]) b(rt, e);
+    if (const EnemyKindFn b = branches()[Ene_kind(rt, e)]) b(rt, e);
     launch(rt, e);
     move(rt, e);
   }

@@ -9,14 +9,14 @@
 
 namespace vyr::VYR_NS::enemy {
 
-using Branch = void (*)(Rt& rt, int32_t e);
-using Row = tovra::games::KindRow<Branch>;
+using EnemyKindFn = void (*)(Rt& rt, int32_t e);
+using EnemyKindRow = tovra::games::KindRow<EnemyKindFn>;
 
 // The branches of each group file, by kind.
-std::span<const Row> kinds_0_9();
-std::span<const Row> kinds_10_19();
-std::span<const Row> kinds_20_25();
-std::span<const Row> kinds_26_31();
+std::span<const EnemyKindRow> kinds_0_9();
+std::span<const EnemyKindRow> kinds_10_19();
+std::span<const EnemyKindRow> kinds_20_25();
+std::span<const EnemyKindRow> kinds_26_31();
 
 inline int32_t& pose_no(Rt& rt, int32_t e, int32_t i) { return jl::at(rt, Ene_pose_no(rt, e), i); }
 

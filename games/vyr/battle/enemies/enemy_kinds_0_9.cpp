@@ -226,11 +226,11 @@ void kind9(Rt& rt, int32_t e) {
   }
 }
 
-constexpr Row kRows[] = {{0, kind0}, {1, kind1}, {2, kind2}, {3, kind3}, {4, kind4},
+constexpr EnemyKindRow kRows[] = {{0, kind0}, {1, kind1}, {2, kind2}, {3, kind3}, {4, kind4},
                          {5, kind5}, {6, kind6}, {7, kind7}, {8, kind8}, {9, kind9}};
 
 }  // namespace
 
-std::span<const Row> kinds_0_9() { return kRows; }
+std::span<const EnemyKindRow> kinds_0_9() { return kRows; }
 
 }  // namespace vyr::VYR_NS::enemy

@@ -168,11 +168,11 @@ void kind19(Rt& rt, int32_t e) {
   }
 }
 
-constexpr Row kRows[] = {{10, kind10}, {11, kind11}, {12, kind12}, {13, kind12}, {14, kind14},
+constexpr EnemyKindRow kRows[] = {{10, kind10}, {11, kind11}, {12, kind12}, {13, kind12}, {14, kind14},
                          {15, kind15}, {16, kind16}, {17, kind17}, {18, kind18}, {19, kind19}};
 
 }  // namespace
 
-std::span<const Row> kinds_10_19() { return kRows; }
+std::span<const EnemyKindRow> kinds_10_19() { return kRows; }
 
 }  // namespace vyr::VYR_NS::enemy

@@ -156,10 +156,10 @@ void kind25(Rt& rt, int32_t e) {
   warp_cycle(rt, e, k);
 }
 
-constexpr Row kRows[] = {{20, kind20}, {21, kind21}, {22, kind22}, {23, kind23}, {24, kind24}, {25, kind25}};
+constexpr EnemyKindRow kRows[] = {{20, kind20}, {21, kind21}, {22, kind22}, {23, kind23}, {24, kind24}, {25, kind25}};
 
 }  // namespace
 
-std::span<const Row> kinds_20_25() { return kRows; }
+std::span<const EnemyKindRow> kinds_20_25() { return kRows; }
 
 }  // namespace vyr::VYR_NS::enemy

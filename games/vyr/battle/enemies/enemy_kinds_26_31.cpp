@@ -139,10 +139,10 @@ void kind31(Rt& rt, int32_t e) {
   warp_cycle(rt, e, k);
 }
 
-constexpr Row kRows[] = {{26, kind26}, {27, kind27}, {28, kind28}, {29, kind29}, {30, kind30}, {31, kind31}};
+constexpr EnemyKindRow kRows[] = {{26, kind26}, {27, kind27}, {28, kind28}, {29, kind29}, {30, kind30}, {31, kind31}};
 
 }  // namespace
 
-std::span<const Row> kinds_26_31() { return kRows; }
+std::span<const EnemyKindRow> kinds_26_31() { return kRows; }
 
 }  // namespace vyr::VYR_NS::enemy

@@ -286,7 +286,7 @@ void game_over_frame(Rt& rt, int32_t canvas) {
   jl::fill_rect(rt, g, 0, 125 - (h + 4) / 2, 240, h + 4);
   draw_scaled(rt, g, img(rt, 57), 59, 116 + (18 - h) / 2, 56, h, 120, 80, 46, 17);
   draw_scaled(rt, g, img(rt, 57), 125, 116 + (18 - h) / 2, 53, h, 120, 97, 44, 17);
-  if (h == 18 && (sf_app_HvCanvas_key_press == kKeySelect || cnt == 100)) {
+  if (h == 18 && (sf_app_HvCanvas_key_press == keys::kSelect || cnt == 100)) {
     sf_app_HvCanvas_over_flg = 0;
     cnt = 0;
     HvCanvas::SoulSet(rt, sf_app_HvCanvas_delv, -1);

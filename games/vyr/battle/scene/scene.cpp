@@ -41,18 +41,18 @@ bool input(Rt& rt, int32_t canvas) {
     if (sf_app_Delv_joutai == 0 && sf_app_Delv_move_cmd == 0) sf_app_Delv_move_cmd = dir;
     key = 0;
   };
-  if (key == kKeyLeft) {
+  if (key == keys::kLeft) {
     move(1);
-  } else if (key == kKeyRight) {
+  } else if (key == keys::kRight) {
     move(3);
-  } else if (key == kKeyUp) {
+  } else if (key == keys::kUp) {
     move(2);
-  } else if (key == kKeyDown) {
+  } else if (key == keys::kDown) {
     move(4);
-  } else if (key == kKeySelect) {
+  } else if (key == keys::kSelect) {
     if (sf_app_Delv_use_tid < 0) HvCanvas::TipUse(rt, sf_app_HvCanvas_delv, 0);
     key = 0;
-  } else if (key == kKeySoft1 || key == kKeySoft2) {
+  } else if (key == keys::kSoft1 || key == keys::kSoft2) {
     key = 0;
     if (sf_app_HvCanvas_cus_gage == 128) {
       open_custom(rt, canvas);
@@ -92,7 +92,7 @@ bool input(Rt& rt, int32_t canvas) {
       chg += 1;  // cool-down after a shot
     } else {
       const bool buster = (held & ((1 << 11) | (1 << 9) | (1 << 10) | (1 << 7))) != 0 ||
-                          ((held & kKeySelect) != 0 && sf_app_Delv_tip_no < 0);
+                          ((held & keys::kSelect) != 0 && sf_app_Delv_tip_no < 0);
       if (!buster) {
         if (chg > 0 && sf_app_Delv_tip_wait == 0) {
           use_chip_at(rt, 5, chg > full ? kChargeChip[sf_app_HvCanvas_soul_form] : 0);

@@ -4,12 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "games/common/keys.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::battle {
 
-inline constexpr int32_t kKeyLeft = 1 << 16, kKeyUp = 1 << 17, kKeyRight = 1 << 18, kKeyDown = 1 << 19;
-inline constexpr int32_t kKeySelect = 1 << 20, kKeySoft1 = 1 << 21, kKeySoft2 = 1 << 22;
+namespace keys = tovra::games::keys;
 
 // The banner heights of the victory and defeat banners, frame by frame.
 inline constexpr int32_t kBannerHeights[15] = {4, 9, 16, 18, 16, 16, 16, 16, 16, 16, 16, 16, 16, 9, 4};
