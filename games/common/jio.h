@@ -122,10 +122,16 @@ inline int32_t read_be32(DojaRuntime& rt, int32_t in, int32_t buf) {
   return be32(rt, buf);
 }
 
-// Element i of an int or reference array, and element j of the int array
-// held in element i of an array of arrays, read or written.
+// Element i of an int or reference array, element j of the int array held
+// in element i of an array of arrays, and [i][j][k] of an array of arrays of
+// arrays, read or written.
 inline int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
 inline int32_t& at(DojaRuntime& rt, int32_t array, int32_t i, int32_t j) { return *iaload(rt, *iaload(rt, array, i), j); }
+inline int32_t& at(DojaRuntime& rt, int32_t array, int32_t i, int32_t j, int32_t k) {
+  return *iaload(rt, *iaload(rt, *iaload(rt, array, i), j), k);
+}
+// An array's length (a null array fails as arraylength on null does).
+inline int32_t length(DojaRuntime& rt, int32_t array) { return static_cast<int32_t>(array_length(rt, array)); }
 
 // new String(bytes) and new String(bytes, off, len).
 inline int32_t string_of(DojaRuntime& rt, int32_t bytes) {

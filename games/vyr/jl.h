@@ -12,13 +12,9 @@ using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::JavaException;
 
-// [i][j][k] of an array of arrays of arrays.
-inline int32_t& at(DojaRuntime& rt, int32_t array, int32_t i, int32_t j, int32_t k) {
-  return *tovra::iaload(rt, *tovra::iaload(rt, *tovra::iaload(rt, array, i), j), k);
-}
 using tovra::games::at;
 
-inline int32_t length(DojaRuntime& rt, int32_t array) { return static_cast<int32_t>(tovra::array_length(rt, array)); }
+using tovra::games::length;
 
 inline int64_t now(DojaRuntime& rt) { return java_current_time_millis(rt); }
 
