@@ -209,7 +209,7 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
   ImgGet(rt);
   ImgDraw(rt, 0, 12, 99);
   unlock(rt, g);
-  sf_app_HvCanvas_mill = jl::now(rt);
+  sf_app_HvCanvas_mill = tovra::games::java_current_time_millis(rt);
   lock(rt, g);
 
   for (int32_t i = 0; i <= 30; ++i) at(rt, sf_app_HvCanvas_skill_cnt, i) = 3;
@@ -232,7 +232,7 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
   ImgLoad(rt, 0);
   sf_app_HvCanvas_key_press = 0;
   // The logo stays 1.3 s unless a key is pressed; each clock reading pumps events.
-  while (jl::now(rt) - sf_app_HvCanvas_mill < 1300 && sf_app_HvCanvas_key_press == 0) {
+  while (tovra::games::java_current_time_millis(rt) - sf_app_HvCanvas_mill < 1300 && sf_app_HvCanvas_key_press == 0) {
   }
   java_gc(rt);
 }

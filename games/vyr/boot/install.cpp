@@ -139,7 +139,7 @@ void DL(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   sf_app_HvCanvas_net_st = 0;
   const int32_t buffer = tovra::new_byte_array(rt, kPiece);
-  sf_app_HvCanvas_mill = jl::now(rt);
+  sf_app_HvCanvas_mill = tovra::games::java_current_time_millis(rt);
   sf_app_HvCanvas_mill = sf_app_HvCanvas_mill / 10000;
   if (sys(rt, 49) == 0) {
     tovra::games::InstallGuard guard(rt);

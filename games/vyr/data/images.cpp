@@ -142,7 +142,7 @@ void PalLoad(DojaRuntime& rt, int32_t slot, int32_t palette) {
     int32_t rgb = tovra::new_byte_array(rt, 3);
     for (int32_t e = 0; e < at(rt, sf_app_HvCanvas_pal_no, palette) / 3; ++e) {
       read_array(rt, in, rgb);
-      const int32_t colour = jl::rgb(rt, ubyte(rt, rgb, 0), ubyte(rt, rgb, 1), ubyte(rt, rgb, 2));
+      const int32_t colour = tovra::games::rgb(rt, ubyte(rt, rgb, 0), ubyte(rt, rgb, 1), ubyte(rt, rgb, 2));
       const int32_t pal = at(rt, sf_app_HvCanvas_pal, palette);
       tovra::games::require(rt, pal);
       jcall(rt, "com/nttdocomo/ui/Palette", "setEntry", "(II)V", pal, e, colour);
@@ -157,7 +157,7 @@ void PalLoad(DojaRuntime& rt, int32_t slot, int32_t palette) {
 
 void ImgGet(DojaRuntime& rt) {
   try {
-    for (int32_t i = 0; i < jl::length(rt, sf_app_HvCanvas_gif_img); ++i) {
+    for (int32_t i = 0; i < tovra::games::length(rt, sf_app_HvCanvas_gif_img); ++i) {
       tovra::games::JavaStringBuffer url(rt);
       const int32_t name = url.lit("resource:///data/new/img/").num(i).lit(".gif").to_string();
       const int32_t media = jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getImage",

@@ -242,7 +242,7 @@ void mld(DojaRuntime& rt, int32_t canvas) {
   } catch (const JavaException& e) {
     // The effect queue's other arrays come only from here; without them the
     // first sound effect would fail every later frame.
-    const int32_t n = sf_app_HvCanvas_se_que != 0 ? jl::length(rt, sf_app_HvCanvas_se_que) : 0;
+    const int32_t n = sf_app_HvCanvas_se_que != 0 ? tovra::games::length(rt, sf_app_HvCanvas_se_que) : 0;
     if (sf_app_HvCanvas_se_pri == 0) sf_app_HvCanvas_se_pri = tovra::new_int_array(rt, n);
     if (sf_app_HvCanvas_now_se_pri == 0) sf_app_HvCanvas_now_se_pri = tovra::new_int_array(rt, n);
     if (sf_app_HvCanvas_now_se_cnt == 0) sf_app_HvCanvas_now_se_cnt = tovra::new_int_array(rt, n);

@@ -32,7 +32,7 @@ void object_sprite(DojaRuntime& rt, int32_t i, bool front) {
 }  // namespace
 
 void hold_frame(DojaRuntime& rt, int64_t ms) {
-  while (jl::now(rt) - sf_app_HvCanvas_mill < ms) {
+  while (tovra::games::java_current_time_millis(rt) - sf_app_HvCanvas_mill < ms) {
     try {
       jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
     } catch (const JavaException&) {

@@ -7,6 +7,7 @@
 #include "games/vyr/menus/vod.h"
 #include "games/vyr/save/restore_chain.h"
 #include "games/vyr/shell/answer.h"
+#include "games/vyr/shell/message_box.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -46,7 +47,7 @@ void close_dialog() {
 
 void paint_picture(DojaRuntime& rt) {
   const int32_t g = sf_app_HvCanvas_back_g;
-  jl::message_box(rt, g);
+  message_box(rt, g);
   set_rgb(rt, g, 0, 120, 48);
   fill_rect(rt, g, 0, 0, 240, 16);
   set_rgb(rt, g, 8, 184, 112);

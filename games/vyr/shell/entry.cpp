@@ -2,10 +2,10 @@
 // key-event entry and the canvas constructor.
 #include "games/common/canvas_app.h"
 #include "games/common/jcall.h"
+#include "games/common/jlib.h"
 #include "games/common/object_init.h"
 #include "games/common/shared_methods.h"
 #include "games/vyr/classes.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/shell/texts.h"
 #include "games/vyr/statics.h"
@@ -14,7 +14,7 @@
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 using tovra::games::jcall;
 using tovra::games::jcall_int;

@@ -1,19 +1,19 @@
 // HvCanvas.run, the game's only loop, with the three small helpers of its
 // screens: FlushWait, SoftLabelSet and ScreenClear.
+#include "games/common/jlib.h"
 #include "games/vyr/shell/main_loop.h"
 
 #include "games/common/canvas_app.h"
 #include "games/common/jmedia.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/hooks.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/menus/debug.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 using tovra::games::jcall;
 using tovra::games::create_image;
@@ -59,10 +59,10 @@ void setup(DojaRuntime& rt, int32_t canvas) {
     at(rt, sf_app_HvCanvas_map_img, i) = create_image(rt, 240, 240 - (i / 6) * 172);
     at(rt, sf_app_HvCanvas_map_g, i) = image_graphics(rt, at(rt, sf_app_HvCanvas_map_img, i));
   }
-  jl::set_origin(rt, sf_app_HvCanvas_scr_g, canvas_width(rt, canvas) / 2 - 120, canvas_height(rt, canvas) / 2 - 120);
-  sf_app_HvCanvas_font = jl::get_font(rt, 0);
-  jl::set_font(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
-  jl::set_font(rt, sf_app_HvCanvas_back_g, sf_app_HvCanvas_font);
+  tovra::games::set_origin(rt, sf_app_HvCanvas_scr_g, canvas_width(rt, canvas) / 2 - 120, canvas_height(rt, canvas) / 2 - 120);
+  sf_app_HvCanvas_font = tovra::games::get_font(rt, 0);
+  tovra::games::set_font(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
+  tovra::games::set_font(rt, sf_app_HvCanvas_back_g, sf_app_HvCanvas_font);
 #if VYR_BUILD_EN
   HvCanvas::EnBgLoad(rt, canvas);  // the EN backgrounds, then the boot sequence
 #else
@@ -78,7 +78,7 @@ void wait_for_frame(DojaRuntime& rt) { tovra::games::wait_for_frame(rt, sf_app_H
 
 void run_frame(DojaRuntime& rt, int32_t canvas, FrameClock& clock) {
   jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
-  jl::lock(rt, sf_app_HvCanvas_scr_g);
+  tovra::games::lock(rt, sf_app_HvCanvas_scr_g);
   if (rt.assist_self_test) {
     run_assist_self_test(rt, canvas);
   } else if (rt.autosave_self_test) {
@@ -97,14 +97,14 @@ void run_frame(DojaRuntime& rt, int32_t canvas, FrameClock& clock) {
   }
   // The frame-rate reference decides nothing, but every clock reading is a
   // runtime call with effects of its own (event pumping, the virtual clock).
-  if (jl::now(rt) - clock.rate_ref > 1000) clock.rate_ref = jl::now(rt);
+  if (tovra::games::java_current_time_millis(rt) - clock.rate_ref > 1000) clock.rate_ref = tovra::games::java_current_time_millis(rt);
   HvCanvas::ScreenClear(rt, canvas);
-  jl::unlock(rt, sf_app_HvCanvas_scr_g);
+  tovra::games::unlock(rt, sf_app_HvCanvas_scr_g);
   HvCanvas::SoftLabelSet(rt, canvas, 0, at(rt, sf_app_HvCanvas_soft_no, 0));
   HvCanvas::SoftLabelSet(rt, canvas, 1, at(rt, sf_app_HvCanvas_soft_no, 1));
   sf_app_HvCanvas_frame_cnt += 1;
   if (sf_app_HvCanvas_snd_vol != 0) HvCanvas::SoundProc(rt, canvas);
-  sf_app_HvCanvas_now_time = jl::now(rt);
+  sf_app_HvCanvas_now_time = tovra::games::java_current_time_millis(rt);
   if (sf_app_HvCanvas_now_time - sf_app_HvCanvas_play_base > 1000) {
     sf_app_HvCanvas_play_base = sf_app_HvCanvas_now_time;
     sf_app_HvCanvas_play_sec += 1;
@@ -128,12 +128,12 @@ void run(DojaRuntime& rt, int32_t canvas) {
 }
 
 void FlushWait(DojaRuntime& rt, int32_t, int32_t ms) {
-  jl::unlock(rt, sf_app_HvCanvas_scr_g);
-  sf_app_HvCanvas_mill = jl::now(rt);
+  tovra::games::unlock(rt, sf_app_HvCanvas_scr_g);
+  sf_app_HvCanvas_mill = tovra::games::java_current_time_millis(rt);
   // A busy wait on purpose: every clock reading lets the host pump events.
-  while (jl::now(rt) - sf_app_HvCanvas_mill < static_cast<int64_t>(ms)) {
+  while (tovra::games::java_current_time_millis(rt) - sf_app_HvCanvas_mill < static_cast<int64_t>(ms)) {
   }
-  jl::lock(rt, sf_app_HvCanvas_scr_g);
+  tovra::games::lock(rt, sf_app_HvCanvas_scr_g);
 }
 
 void SoftLabelSet(DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label) {
@@ -147,11 +147,11 @@ void ScreenClear(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   const int32_t ox = HvCanvas_ofs_x(rt, canvas);
   const int32_t oy = HvCanvas_ofs_y(rt, canvas);
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, -ox, -oy, canvas_width(rt, canvas), oy);
-  jl::fill_rect(rt, g, -ox, 240, canvas_width(rt, canvas), oy + 1);
-  jl::fill_rect(rt, g, -ox, 0, ox, 240);
-  jl::fill_rect(rt, g, 240, 0, ox, 240);
+  tovra::games::set_rgb(rt, g, 0, 0, 0);
+  tovra::games::fill_rect(rt, g, -ox, -oy, canvas_width(rt, canvas), oy);
+  tovra::games::fill_rect(rt, g, -ox, 240, canvas_width(rt, canvas), oy + 1);
+  tovra::games::fill_rect(rt, g, -ox, 0, ox, 240);
+  tovra::games::fill_rect(rt, g, 240, 0, ox, 240);
 }
 
 }  // namespace HvCanvas

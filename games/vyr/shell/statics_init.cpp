@@ -2,16 +2,16 @@
 // and every object, array and text table the game keeps in statics, in the
 // order that hands out their heap references.
 #include "games/common/jcall.h"
+#include "games/common/jlib.h"
 #include "games/common/object_init.h"
 #include "games/vyr/classes.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/shell/texts.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::games::new_int_array_of;
 using tovra::DojaRuntime;
 using tovra::new_int_array;
