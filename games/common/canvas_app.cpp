@@ -1,7 +1,7 @@
 #include "games/common/canvas_app.h"
 
-#include "games/common/jcall.h"
 #include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::games {

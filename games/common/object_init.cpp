@@ -1,6 +1,6 @@
 #include "games/common/object_init.h"
 
-#include "games/common/jcall.h"
+#include "games/common/jlib.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::games {

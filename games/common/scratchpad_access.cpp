@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "games/common/jio.h"
+#include "games/common/jlib.h"
 
 namespace tovra::games {
 

@@ -68,7 +68,7 @@ inline int32_t connect_and_read(DojaRuntime& rt, int32_t conn, int32_t buf, int3
 inline bool close_ref(DojaRuntime& rt, const char* cls, int32_t ref) {
   if (ref == 0) return false;
   try {
-    jcall(rt, cls, "close", "()V", ref);
+    tovra::games::close_of(rt, cls, ref);
   } catch (const JavaException&) {
     return false;
   }
