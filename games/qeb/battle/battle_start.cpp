@@ -161,7 +161,7 @@ void BattleInit(DojaRuntime& rt, int32_t canvas, int32_t group) {
     std::cerr << "Enemy group " << group << " has no enemies: the battle cannot start" << std::endl;
     java::throw_arithmetic();
   }
-  const int32_t r = java::iushr(jcall_int(rt, "java/util/Random", "nextInt", "()I", sf_app_HvCanvas_rnd), 1);
+  const int32_t r = java::iushr(random_next_int(rt, sf_app_HvCanvas_rnd), 1);
   sf_app_HvCanvas_get_ene = java::rem_i32(r, sf_app_HvCanvas_ene_cnt);
   for (int32_t i = 0; i < sf_app_HvCanvas_ene_cnt; ++i) {
     const int32_t e = at(rt, sf_app_HvCanvas_ene, i);

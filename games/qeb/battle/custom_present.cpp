@@ -24,8 +24,7 @@ int32_t banner_h(DojaRuntime& rt, int32_t i) {
 
 void scaled(DojaRuntime& rt, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw,
             int32_t sh) {
-  jcall(rt, kGraphics, "drawScaledImage", "(Lcom/nttdocomo/ui/Image;IIIIIIII)V", sf_app_HvCanvas_scr_g, at(rt, sf_app_HvCanvas_spr_img, 43), x,
-        y, w, h, sx, sy, sw, sh);
+  draw_scaled_image(rt, sf_app_HvCanvas_scr_g, at(rt, sf_app_HvCanvas_spr_img, 43), x, y, w, h, sx, sy, sw, sh);
 }
 
 // The fight's picture behind a banner: the field, the fight's top bar and

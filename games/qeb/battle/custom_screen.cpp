@@ -37,7 +37,7 @@ int32_t code_of(DojaRuntime& rt, int32_t e) { return at(rt, sf_app_HvCanvas_tip_
 int32_t window_folder(DojaRuntime& rt) { return at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_now_fol); }
 
 void draw_rect(DojaRuntime& rt, int32_t x, int32_t y, int32_t w, int32_t h) {
-  jcall(rt, kGraphics, "drawRect", "(IIII)V", sf_app_HvCanvas_scr_g, x, y, w, h);
+  tovra::games::draw_rect(rt, sf_app_HvCanvas_scr_g, x, y, w, h);
 }
 
 // The battle field from the back buffer, under the message window.

@@ -617,7 +617,7 @@ void ObjMove(DojaRuntime& rt, int32_t obj) {
           Okimono_cnt(rt, obj) = 40;
           Okimono_fast(rt, obj) = 0;
         } else {
-          const int32_t r = tovra::java::iushr(jcall_int(rt, "java/util/Random", "nextInt", "()I", sf_app_HvCanvas_rnd), 1);
+          const int32_t r = tovra::java::iushr(random_next_int(rt, sf_app_HvCanvas_rnd), 1);
           Okimono_cnt(rt, obj) = tovra::java::rem_i32(tovra::java::ineg(r), 30);
         }
       }

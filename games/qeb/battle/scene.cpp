@@ -36,8 +36,7 @@ int32_t table_at(const int32_t (&t)[N], int32_t i) {
 
 void draw_scaled(DojaRuntime& rt, int32_t image, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
                  int32_t sw, int32_t sh) {
-  jcall(rt, kGraphics, "drawScaledImage", "(Lcom/nttdocomo/ui/Image;IIIIIIII)V", sf_app_HvCanvas_scr_g, image, dx, dy, dw, dh, sx,
-        sy, sw, sh);
+  draw_scaled_image(rt, sf_app_HvCanvas_scr_g, image, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
 int32_t banner_sheet(DojaRuntime& rt) { return at(rt, sf_app_HvCanvas_spr_img, 43); }
@@ -93,7 +92,7 @@ void buster(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_Delv_tip_req >= 0 || sf_app_Delv_bind != 0) return;
   const int32_t full = 42 - 5 * sf_app_HvCanvas_charge_lv;
   int32_t j = sf_app_HvCanvas_step_cnt;
-  const int32_t keys = jcall_int(rt, "com/nttdocomo/ui/Canvas", "getKeypadState", "()I", canvas);
+  const int32_t keys = keypad_state(rt, canvas);
   const bool held = (keys & kBusterKeys) != 0 || ((keys & qeb::keys::kSelect) != 0 && sf_app_Delv_tip_no < 0);
   if (j >= 0 && !held) {
     if (j > 0) {

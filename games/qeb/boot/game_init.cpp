@@ -13,8 +13,6 @@ using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::iaload;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace {
 
@@ -77,7 +75,7 @@ void download_failed(DojaRuntime& rt, int32_t canvas) {
   // Nobody can press a key in a headless run: end at once after the screen.
   while (sf_app_HvCanvas_key_push == 0 && !rt.headless) {
     try {
-      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
+      thread_sleep(rt, int64_t{100});
     } catch (const JavaException&) {
     }
     // Each turn is a waiting frame, so that a frame limit also ends this wait.
@@ -192,14 +190,13 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
 }  // namespace
 
 void GameInit(DojaRuntime& rt, int32_t canvas) {
-  sf_app_HvCanvas_src_url = jcall_int(rt, "com/nttdocomo/ui/IApplication", "getSourceURL", "()Ljava/lang/String;",
-                          current_app(rt));
+  sf_app_HvCanvas_src_url = tovra::games::source_url(rt, current_app(rt));
   SysLoad(rt);
   urlSet(rt, canvas);
 
   const int32_t g = sf_app_HvCanvas_scr_g;
   lock(rt, g);
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
+  phone_set_attribute(rt, int32_t{0}, int32_t{1});
   set_rgb(rt, g, 255, 255, 255);
   fill_rect(rt, g, 0, 0, 240, 240);
   ScreenClear(rt, canvas);

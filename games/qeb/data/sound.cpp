@@ -14,7 +14,6 @@ using namespace tovra::games;
 
 namespace {
 
-constexpr const char* kPresenter = "com/nttdocomo/ui/AudioPresenter";
 // A melody that keeps failing to start is given up after this many tries,
 // rather than holding the game in the retry for ever.
 constexpr int32_t kPlayTries = 3;
@@ -46,11 +45,11 @@ void bgmPlay(DojaRuntime& rt, int32_t mode, int32_t id) {
     try {
       const int32_t p = at(rt, sf_app_HvCanvas_m_audio, id);
       presenter_set_volume(rt, p, volume());
-      jcall(rt, kPresenter, "play", "()V", p);
+      presenter_play(rt, p);
       return;
     } catch (const JavaException&) {
     }
-    jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{10});
+    thread_sleep(rt, int64_t{10});
   }
 }
 

@@ -74,7 +74,7 @@ void end_event(DojaRuntime& rt, int32_t canvas, int32_t p0, int32_t p1) {
       // Saved after the chip is added: the saved game holds the gift.
       Save(rt, canvas, 0);
       sf_app_HvCanvas_ins_str = TipName(rt, canvas, 0, sf_app_HvCanvas_tip_rnd);
-      const int32_t bytes = jcall_int(rt, "java/lang/String", "getBytes", "()[B", sf_app_HvCanvas_ins_str);
+      const int32_t bytes = get_bytes(rt, sf_app_HvCanvas_ins_str);
       mes(rt, 0, bytes, 3);
       bgmPlay(rt, 1, 11);
       sf_app_HvCanvas_ev_next = 7;

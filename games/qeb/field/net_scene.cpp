@@ -116,7 +116,7 @@ int32_t walking(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_HvCanvas_warp_cnt == 0 && moved == 0) {
     at(rt, sf_app_HvCanvas_soft_no, 0) = 5;
     at(rt, sf_app_HvCanvas_soft_no, 1) = 4;
-    sf_app_HvCanvas_key_now = jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
+    sf_app_HvCanvas_key_now = keypad_state(rt, canvas, kAppCanvas);
     const int32_t held = sf_app_HvCanvas_key_now;
     if ((held & kUp) != 0) {
       sf_app_HvCanvas_map_y -= step(rt, canvas, 0, -1, moved, 1);
@@ -329,7 +329,7 @@ void TileEvent(DojaRuntime& rt, int32_t canvas) {
     GetItem(rt, canvas, kind, 0, value);
     at(rt, sf_app_HvCanvas_ev_tbl_a, m, at(rt, sf_app_HvCanvas_map_tile, sf_app_HvCanvas_hit_pos) & 15) = 0;
     at(rt, sf_app_HvCanvas_map_tile, sf_app_HvCanvas_hit_pos) = 1;
-    mes(rt, 0, jcall_int(rt, "java/lang/String", "getBytes", "()[B", name), 3);
+    mes(rt, 0, get_bytes(rt, name), 3);
   } else if (k == 2) {
     TblLoad(rt, canvas, at(rt, sf_app_HvCanvas_map_ev5, n, at(rt, sf_app_HvCanvas_ev_tbl_b, m, n)), 3);
   } else if (k == 4) {

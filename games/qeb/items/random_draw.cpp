@@ -22,7 +22,7 @@ int32_t entry_of(int32_t word) { return word & 0xFFFF; }
 }  // namespace
 
 int32_t TipRandom(DojaRuntime& rt, int32_t row) {
-  const int32_t r = (jcall_int(rt, "java/util/Random", "nextInt", "()I", sf_app_HvCanvas_rnd) >> 1) & 63;
+  const int32_t r = (random_next_int(rt, sf_app_HvCanvas_rnd) >> 1) & 63;
   // A row past the odds table fails as the game's array read does.
   if (row < 0 || row > 2) throw tovra::JavaException(1, "iaload", row, 3);
   int32_t tier = 1;

@@ -42,7 +42,7 @@ void rule_message(DojaRuntime& rt, int32_t code) {
   if (code >= 4) {
     JavaStringBuffer sb(rt);
     sf_app_HvCanvas_ins_str = sb.lit("").num(code == 4 ? sf_app_HvCanvas_mega_max : sf_app_HvCanvas_giga_max).to_string();
-    ins = jcall_int(rt, "java/lang/String", "getBytes", "()[B", sf_app_HvCanvas_ins_str);
+    ins = get_bytes(rt, sf_app_HvCanvas_ins_str);
   }
   mes(rt, kMessage[code], ins, 3);
 }

@@ -1,6 +1,7 @@
 // The shop, scene 7: eight stocked shops priced in zenny or fragments, and
 // the chip order list of every chip in the library.
 #include "games/qeb/classes.h"
+#include "games/common/jlib.h"
 #include "games/qeb/menus/vod_common.h"
 
 namespace qeb::QEB_NS::HvCanvas {
@@ -23,7 +24,7 @@ int32_t chip_record(DojaRuntime& rt, int32_t entry) {
   return at(rt, sf_app_HvCanvas_tip, (at(rt, sf_app_HvCanvas_tip_tbl, entry) >> 8) & 0xFF);
 }
 int32_t skill_record(DojaRuntime& rt, int32_t id) { return at(rt, sf_app_HvCanvas_part_name, id / 5); }
-int32_t bytes_of(DojaRuntime& rt, int32_t s) { return jcall_int(rt, "java/lang/String", "getBytes", "()[B", s); }
+int32_t bytes_of(DojaRuntime& rt, int32_t s) { return get_bytes(rt, s); }
 
 void receipt(DojaRuntime& rt) {
   sf_app_HvCanvas_mes_flg = 2;
@@ -184,7 +185,7 @@ bool shop_list_keys(ListKeys& keys, int32_t& cur, int32_t& top, int32_t cnt) {
 ListKeys shop_frame_start(DojaRuntime& rt, int32_t canvas) {
   at(rt, sf_app_HvCanvas_soft_no, 0) = 2;
   at(rt, sf_app_HvCanvas_soft_no, 1) = 0;
-  ListKeys keys(jcall_int(rt, "com/nttdocomo/ui/Canvas", "getKeypadState", "()I", canvas));
+  ListKeys keys(keypad_state(rt, canvas));
   draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_buf_img, 0, 0);
   return keys;
 }
@@ -194,7 +195,7 @@ void ShopLoad(DojaRuntime& rt, int32_t canvas, int32_t n) {
   sf_app_HvCanvas_shop_no = n;
   const int32_t buf = tovra::new_byte_array(rt, 4);
   auto word = [&](int32_t in) {
-    jcall_int(rt, kInputStream, "read", "([B)I", in, buf);
+    read_array(rt, in, buf);
     return be32(rt, buf);
   };
   try {
@@ -207,7 +208,7 @@ void ShopLoad(DojaRuntime& rt, int32_t canvas, int32_t n) {
       } else {
         for (int32_t s = 0; s < 8; ++s) {
           for (int32_t g = 0; g < 3; ++g) {
-            jcall_int(rt, kInputStream, "read", "([B)I", in, buf);
+            read_array(rt, in, buf);
             // Each group of four is stored in reverse.
             for (int32_t k = 0; k < 4; ++k) stock(rt, s, 4 * g + k) = tovra::baload(rt, buf, 3 - k);
           }

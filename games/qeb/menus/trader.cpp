@@ -1,6 +1,7 @@
 // The chip trader, scene 8: a number of pack chips go into the machine and
 // one chip drawn by rarity from the trader table comes out.
 #include "games/qeb/classes.h"
+#include "games/common/jlib.h"
 #include "games/qeb/menus/vod_common.h"
 
 namespace qeb::QEB_NS::HvCanvas {
@@ -111,7 +112,7 @@ void TraderTblLoad(DojaRuntime& rt, int32_t canvas, int32_t n) {
     const int32_t buf = tovra::new_byte_array(rt, 4);
     skip(rt, in, static_cast<int64_t>(n) * 1132);
     for (int32_t i = 0; i < 283; ++i) {
-      jcall_int(rt, kInputStream, "read", "([B)I", in, buf);
+      read_array(rt, in, buf);
       const int32_t w = be32(rt, buf);
       at(rt, sf_app_HvCanvas_trader_tbl, i) = w + Tip_icon(rt, chip_record(rt, w)) * 65536;
     }

@@ -28,7 +28,7 @@ void soft(DojaRuntime& rt, int32_t a, int32_t b) {
   at(rt, sf_app_HvCanvas_soft_no, 0) = a;
   at(rt, sf_app_HvCanvas_soft_no, 1) = b;
 }
-int32_t bytes_of(DojaRuntime& rt, int32_t s) { return jcall_int(rt, "java/lang/String", "getBytes", "()[B", s); }
+int32_t bytes_of(DojaRuntime& rt, int32_t s) { return get_bytes(rt, s); }
 
 int32_t tip_id(DojaRuntime& rt, int32_t entry) { return (at(rt, sf_app_HvCanvas_tip_tbl, entry) >> 8) & 0xFF; }
 int32_t tip_code(DojaRuntime& rt, int32_t entry) { return at(rt, sf_app_HvCanvas_tip_tbl, entry) & 0xFF; }
@@ -66,7 +66,7 @@ int32_t vod::choice_x(DojaRuntime& rt, int32_t choice) {
   return 96 * choice - 41;
 }
 
-int32_t vod::insert_of(DojaRuntime& rt, int32_t s) { return jcall_int(rt, "java/lang/String", "getBytes", "()[B", s); }
+int32_t vod::insert_of(DojaRuntime& rt, int32_t s) { return get_bytes(rt, s); }
 
 namespace {
 
@@ -281,7 +281,7 @@ void folder_list_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     chip_row(rt, at(rt, Folder_ent(rt, fol), s), 40, 41 + 15 * r, 173, 14);
     if (Folder_regu(rt, fol) != 0 && Folder_regu_pos(rt, fol) == s) {
       colour(rt, 255, 0, 0);
-      jcall(rt, kGraphics, "drawRect", "(IIII)V", sf_app_HvCanvas_scr_g, 39, 40 + 15 * r, 159, 15);
+      tovra::games::draw_rect(rt, sf_app_HvCanvas_scr_g, 39, 40 + 15 * r, 159, 15);
     }
   }
   WinDraw(rt, canvas, 6);
@@ -445,7 +445,7 @@ void editor_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys, bool pack) {
       chip_row(rt, e, 68, 41 + 15 * r, 200, 13);
       if (Folder_regu(rt, fol) != 0 && Folder_regu_pos(rt, fol) == s) {
         colour(rt, 255, 0, 0);
-        jcall(rt, kGraphics, "drawRect", "(IIII)V", sf_app_HvCanvas_scr_g, 67, 40 + 15 * r, 159, 15);
+        tovra::games::draw_rect(rt, sf_app_HvCanvas_scr_g, 67, 40 + 15 * r, 159, 15);
       }
     }
   } else {
@@ -565,7 +565,7 @@ void VodMenu(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_machi_w4 = 0;
   }
   draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_buf_img, 0, 0);
-  ListKeys keys(jcall_int(rt, "com/nttdocomo/ui/Canvas", "getKeypadState", "()I", canvas));
+  ListKeys keys(keypad_state(rt, canvas));
   switch (sf_app_HvCanvas_vod_d) {
     case 0: top_page(rt, canvas, keys); break;
     case 1: folder_list_page(rt, canvas, keys); break;

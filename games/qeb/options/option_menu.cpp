@@ -25,7 +25,7 @@ bool key(int32_t bit) { return sf_app_HvCanvas_key_push == bit; }
 int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
 
 int32_t digits(DojaRuntime& rt, int32_t v) { return JavaStringBuffer(rt).num(v).to_string(); }
-int32_t bytes_of(DojaRuntime& rt, int32_t s) { return jcall_int(rt, "java/lang/String", "getBytes", "()[B", s); }
+int32_t bytes_of(DojaRuntime& rt, int32_t s) { return get_bytes(rt, s); }
 
 // Message n of kind 3 (the game data) or of another kind, without insertion.
 void say(DojaRuntime& rt, int32_t n, int32_t kind = 3) { mes(rt, n, 0, kind); }
@@ -49,9 +49,9 @@ void write_status_39(DojaRuntime& rt, int32_t v) {
 void apply_sound_level(DojaRuntime& rt) {
   const int32_t v = 100 * (3 - sf_app_HvCanvas_snd_lv) / 3;
   for (sf_app_HvCanvas_loop_i = 0; sf_app_HvCanvas_loop_i < 16; ++sf_app_HvCanvas_loop_i)
-    jcall(rt, "com/nttdocomo/ui/AudioPresenter", "setAttribute", "(II)V", at(rt, sf_app_HvCanvas_audio, sf_app_HvCanvas_loop_i), int32_t{4}, v);
+    presenter_set_volume(rt, at(rt, sf_app_HvCanvas_audio, sf_app_HvCanvas_loop_i), v);
   for (sf_app_HvCanvas_loop_i = 0; sf_app_HvCanvas_loop_i < 30; ++sf_app_HvCanvas_loop_i)
-    jcall(rt, "com/nttdocomo/ui/AudioPresenter", "setAttribute", "(II)V", at(rt, sf_app_HvCanvas_m_audio, sf_app_HvCanvas_loop_i), int32_t{4}, v);
+    presenter_set_volume(rt, at(rt, sf_app_HvCanvas_m_audio, sf_app_HvCanvas_loop_i), v);
   at(rt, sf_app_HvCanvas_sys_blk, 53) = sf_app_HvCanvas_snd_lv;
   SysSave(rt);
   sf_app_HvCanvas_key_push = 0;

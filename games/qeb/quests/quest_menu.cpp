@@ -246,7 +246,7 @@ void choice_hand(DojaRuntime& rt) {
 void QuestMenu(DojaRuntime& rt, int32_t canvas) {
   at(rt, sf_app_HvCanvas_soft_no, 0) = 2;
   at(rt, sf_app_HvCanvas_soft_no, 1) = 0;
-  int32_t held = jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
+  int32_t held = keypad_state(rt, canvas, kAppCanvas);
   int32_t r = 0;
   if ((held & (kUp | kDown | kKey1 | kKey4)) != 0) {
     r = sf_app_HvCanvas_step_cnt;

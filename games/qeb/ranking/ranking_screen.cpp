@@ -218,7 +218,7 @@ void service_dialog(DojaRuntime& rt, int32_t canvas) {
   const int32_t kind = dialog_kind(rt, canvas);
   if (sf_app_HvCanvas_rank_st == 8) {
     sf_app_HvCanvas_ins_str = JavaStringBuffer(rt).num(sf_app_HvCanvas_io_st).to_string();
-    const int32_t ins = jcall_int(rt, "java/lang/String", "getBytes", "()[B", sf_app_HvCanvas_ins_str);
+    const int32_t ins = get_bytes(rt, sf_app_HvCanvas_ins_str);
     load_message(rt, 9, ins, kSysKind);
   } else {
     load_message(rt, sf_app_HvCanvas_rank_mno, 0, kind);
@@ -515,7 +515,7 @@ void RankingMain(DojaRuntime& rt, int32_t canvas) {
     return;
   }
   copy_back_buffer(rt);
-  int32_t held = jcall_int(rt, "com/nttdocomo/ui/Canvas", "getKeypadState", "()I", canvas);
+  int32_t held = keypad_state(rt, canvas);
   // A held key moves on its press and then on every frame from the fourth.
   if ((held & (kUp | kDown | kKey1 | (1 << 4))) == 0) sf_app_HvCanvas_step_cnt = 0;
   if (sf_app_HvCanvas_step_cnt > 0) {

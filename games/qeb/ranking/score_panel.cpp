@@ -127,7 +127,7 @@ void folder_frame(DojaRuntime& rt) {
   cell(rt, 68, 201, 26);
   cell(rt, 69, 201, 144);
   sf_app_HvCanvas_ins_str = month_text(rt);
-  HvCanvas::mes(rt, 156, jcall_int(rt, "java/lang/String", "getBytes", "()[B", sf_app_HvCanvas_ins_str), 3);
+  HvCanvas::mes(rt, 156, get_bytes(rt, sf_app_HvCanvas_ins_str), 3);
   if (sf_app_HvCanvas_rank_sel < 0) HvCanvas::mes(rt, 151, 0, 3);
 }
 

@@ -14,8 +14,6 @@ namespace qeb::QEB_NS {
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::games::java_current_time_millis;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 using namespace tovra::games;
 
 namespace main_loop {
@@ -53,7 +51,7 @@ namespace main_loop {
 
 void setup(DojaRuntime& rt, int32_t canvas) {
   using namespace tovra;
-  sf_app_HvCanvas_scr_g = jcall_int(rt, "app/HvCanvas", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", canvas);
+  sf_app_HvCanvas_scr_g = canvas_graphics(rt, canvas);
   sf_app_HvCanvas_buf_img = create_image(rt, 240, 240);
   sf_app_HvCanvas_buf_g = image_graphics(rt, sf_app_HvCanvas_buf_img);
   sf_app_HvCanvas_sub_img = create_image(rt, 240, 240);
@@ -64,19 +62,17 @@ void setup(DojaRuntime& rt, int32_t canvas) {
     int32_t g = image_graphics(rt, *iaload(rt, sf_app_HvCanvas_net_bg, i));
     *iaload(rt, sf_app_HvCanvas_map_img, i) = g;
   }
-  int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
-  int32_t h = jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
+  int32_t w = tovra::games::canvas_width(rt, canvas);
+  int32_t h = tovra::games::canvas_height(rt, canvas);
   set_origin(rt, sf_app_HvCanvas_scr_g, w / 2 - 120, h / 2 - 120);
   sf_app_HvCanvas_font = get_font(rt, 0);
   set_font(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
   set_font(rt, sf_app_HvCanvas_buf_g, sf_app_HvCanvas_font);
   try {
     // The boot image is optional: without it the boot screen lacks its pictures.
-    int32_t media = jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getImage",
-                              "(Ljava/lang/String;)Lcom/nttdocomo/ui/MediaImage;",
-                              new_string_literal(rt, "resource:///0.gif"));
-    jcall(rt, "com/nttdocomo/ui/MediaImage", "use", "()V", media);
-    sf_app_HvCanvas_boot_img = jcall_int(rt, "com/nttdocomo/ui/MediaImage", "getImage", "()Lcom/nttdocomo/ui/Image;", media);
+    int32_t media = media_image(rt, new_string_literal(rt, "resource:///0.gif"));
+    use_image(rt, media);
+    sf_app_HvCanvas_boot_img = media_image_image(rt, media);
   } catch (const JavaException&) {
   }
   HvCanvas::GameInit(rt, canvas);
@@ -88,7 +84,7 @@ void setup(DojaRuntime& rt, int32_t canvas) {
 void wait_for_frame(DojaRuntime& rt) {
   for (;;) {
     java_gc(rt);
-    jcall(rt, "java/lang/Thread", "yield", "()V");
+    thread_yield(rt);
     if (java_current_time_millis(rt) - sf_app_HvCanvas_mill >= kFramePeriodMs) break;
   }
   sf_app_HvCanvas_mill = java_current_time_millis(rt);  // a second, fresh reading
@@ -96,7 +92,7 @@ void wait_for_frame(DojaRuntime& rt) {
 
 void run_frame(DojaRuntime& rt, int32_t canvas) {
   using namespace tovra;
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
+  phone_set_attribute(rt, int32_t{0}, int32_t{1});
   lock(rt, sf_app_HvCanvas_scr_g);
   if (rt.assist_self_test) {
     run_assist_self_test(rt, canvas);
@@ -110,7 +106,7 @@ void run_frame(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_HvCanvas_bgm_reset != 0) {
     for (int32_t i = 0; i < 16; ++i) {
       int32_t presenter = *iaload(rt, sf_app_HvCanvas_audio, i);
-      jcall(rt, "com/nttdocomo/ui/AudioPresenter", "stop", "()V", presenter);
+      presenter_stop(rt, presenter);
     }
     HvCanvas::bgmPlay(rt, 1, sf_app_HvCanvas_now_bgm);
     sf_app_HvCanvas_bgm_reset = 0;
@@ -144,7 +140,7 @@ void ScreenClear(DojaRuntime& rt, int32_t canvas) {
   int32_t ox = HvCanvas_ofs_x(rt, canvas);
   int32_t oy = HvCanvas_ofs_y(rt, canvas);
   set_rgb(rt, g, 0, 0, 0);
-  int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
+  int32_t w = tovra::games::canvas_width(rt, canvas);
   fill_rect(rt, g, -ox, -oy, w, oy);
   fill_rect(rt, g, -ox, 240, w, oy + 1);
   fill_rect(rt, g, -ox, 0, ox, 240);
@@ -155,7 +151,7 @@ void SoftLabelSet(DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label) {
   using namespace tovra;
   if (*iaload(rt, sf_app_HvCanvas_soft_no, key + 2) == label) return;
   int32_t text = *iaload(rt, sf_app_HvCanvas_soft_label, label);
-  jcall(rt, "app/HvCanvas", "setSoftLabel", "(ILjava/lang/String;)V", canvas, key, text);
+  set_soft_label(rt, canvas, key, text);
   *iaload(rt, sf_app_HvCanvas_soft_no, key + 2) = label;
 }
 

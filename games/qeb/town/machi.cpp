@@ -50,7 +50,7 @@ void help(DojaRuntime& rt, int32_t canvas, int32_t no) {
 }
 
 void draw_rect(DojaRuntime& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h) {
-  jcall(rt, kGraphics, "drawRect", "(IIII)V", g, x, y, w, h);
+  tovra::games::draw_rect(rt, g, x, y, w, h);
 }
 
 void black(DojaRuntime& rt, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -1,13 +1,14 @@
 // The 30 attack-object slots: construction, set-up from a chip or an attack
 // row, the parameter set-up and the end of an object.
 #include "games/vyr/battle/battle_util.h"
+#include "games/common/jlib.h"
 
 namespace vyr::VYR_NS {
 
 using namespace battle;
 
 void Ata::init(Rt& rt, int32_t a, int32_t slot) {
-  tovra::games::jcall(rt, "java/lang/Object", "<init>", "()V", a);
+  tovra::games::init_object(rt, a);
   Ata_prm(rt, a) = tovra::new_int_array(rt, 12);
   Ata_no(rt, a) = slot;
   Ata_frame(rt, a) = 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "games/common/jlib.h"
 #include "games/vyr/battle/battle_scene.h"
 
 namespace vyr::VYR_NS {
@@ -84,7 +85,7 @@ bool input(Rt& rt, int32_t canvas) {
       key = 0;
     }
   }
-  const int32_t held = tovra::games::jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
+  const int32_t held = tovra::games::keypad_state(rt, canvas, tovra::games::kAppCanvas);
   if (sf_app_Delv_use_tid < 0 && sf_app_Delv_bind_cnt == 0) {
     const int32_t full = 42 - 5 * sf_app_HvCanvas_stat_lv + kChargeBonus[sf_app_HvCanvas_soul_form];
     int32_t& chg = sf_app_HvCanvas_chg_cnt;

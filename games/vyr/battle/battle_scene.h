@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "games/common/jlib.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::battle {
@@ -16,11 +17,10 @@ inline constexpr int32_t kBannerHeights[15] = {4, 9, 16, 18, 16, 16, 16, 16, 16,
 
 inline void draw_scaled(Rt& rt, int32_t g, int32_t image, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
                         int32_t sy, int32_t sw, int32_t sh) {
-  tovra::games::jcall(rt, tovra::games::kGraphics, "drawScaledImage", "(Lcom/nttdocomo/ui/Image;IIIIIIII)V", g, image, dx, dy, dw, dh, sx, sy,
-            sw, sh);
+  tovra::games::draw_scaled_image(rt, g, image, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 inline void draw_rect(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h) {
-  tovra::games::jcall(rt, tovra::games::kGraphics, "drawRect", "(IIII)V", g, x, y, w, h);
+  tovra::games::draw_rect(rt, g, x, y, w, h);
 }
 inline int32_t img(Rt& rt, int32_t n) { return tovra::games::at(rt, sf_app_HvCanvas_spr_img, n); }
 // The black bars above and below the battle area.

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "games/common/object_init.h"
+#include "games/common/jlib.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -12,7 +13,7 @@ using namespace battle;
 
 namespace {
 
-void gc(Rt& rt) { tovra::games::jcall(rt, "java/lang/System", "gc", "()V"); }
+void gc(Rt& rt) { tovra::games::java_gc(rt); }
 
 // The group record (block 31) into grp and its layout (block 32) into lay;
 // a short or missing block leaves what was read and zeros elsewhere.
@@ -64,7 +65,7 @@ void new_objects(Rt& rt) {
   for (int32_t i = 0; i < 6; ++i) {
     const int32_t o = tovra::new_object(rt, kClass_Okimono, kFields_Okimono, 0);
     tovra::games::at(rt, sf_app_HvCanvas_okimono, i) = o;
-    tovra::games::jcall(rt, "java/lang/Object", "<init>", "()V", o);
+    tovra::games::init_object(rt, o);
     Okimono_no(rt, o) = i;
   }
 }

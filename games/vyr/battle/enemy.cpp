@@ -2,6 +2,7 @@
 // shared operations (arming, poses, moves, panel tests, effects), its hits,
 // deletion and removal, drawing and rewards.
 #include "games/vyr/battle/battle_util.h"
+#include "games/common/jlib.h"
 
 namespace vyr::VYR_NS {
 
@@ -30,7 +31,7 @@ void end_ata(Rt& rt, int32_t s) { HvCanvas::AtaEnd(rt, ata_at(rt, s)); }
 }  // namespace
 
 void Ene::init(Rt& rt, int32_t e) {
-  tovra::games::jcall(rt, "java/lang/Object", "<init>", "()V", e);
+  tovra::games::init_object(rt, e);
   Ene_ata_kind(rt, e) = tovra::new_int_array(rt, 5);
   Ene_ata_opt(rt, e) = tovra::new_int_array(rt, 5);
   Ene_ata_pow(rt, e) = tovra::new_int_array(rt, 5);
@@ -256,7 +257,7 @@ void EneEnd(Rt& rt, int32_t e) {
     Ene_link_ata(rt, e) = -1;
   }
   Ene_work_d(rt, e) = 0;
-  tovra::games::jcall(rt, "java/lang/System", "gc", "()V");
+  tovra::games::java_gc(rt);
 }
 
 int32_t PanelRandom(Rt& rt, int32_t, int32_t mode) {

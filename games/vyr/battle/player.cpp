@@ -1,6 +1,7 @@
 // The player's fighter in battle: its per-frame step, chip use, the buster,
 // steps, the panel under it, damage, set-up, Soul forms and the HUD.
 #include "games/vyr/battle/battle_util.h"
+#include "games/common/jlib.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -327,7 +328,7 @@ void SoulSet(Rt& rt, int32_t, int32_t n) {
 }
 
 void DelvInit(Rt& rt, int32_t delv) {
-  tovra::games::jcall(rt, "java/lang/System", "gc", "()V");
+  tovra::games::java_gc(rt);
   for (int32_t i = 0; i < 9; ++i) tovra::games::at(rt, Delv_parts(rt, delv), i) = tovra::games::at(rt, sf_app_HvCanvas_tip, 0);
   Delv_ani_frame(rt, delv) = 0;
   sf_app_Delv_tip_no = -1;

@@ -661,7 +661,7 @@ void message_text(DojaRuntime& rt, const char* text) {
   sf_app_HvCanvas_mes_cur = -1;
 }
 
-int32_t string_bytes(DojaRuntime& rt, int32_t s) { return tovra::games::jcall_int(rt, "java/lang/String", "getBytes", "()[B", s); }
+int32_t string_bytes(DojaRuntime& rt, int32_t s) { return tovra::games::get_bytes(rt, s); }
 
 void VodMenu(DojaRuntime& rt, int32_t canvas) {
   soft_labels(rt, 2, 0);

@@ -15,16 +15,14 @@ namespace vyr::VYR_NS {
 
 using tovra::games::at;
 using tovra::DojaRuntime;
-using tovra::games::jcall;
 using tovra::games::create_image;
 using tovra::games::image_graphics;
-using tovra::games::jcall_int;
 
 namespace {
 
-int32_t canvas_width(DojaRuntime& rt, int32_t canvas) { return jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas); }
+int32_t canvas_width(DojaRuntime& rt, int32_t canvas) { return tovra::games::canvas_width(rt, canvas); }
 int32_t canvas_height(DojaRuntime& rt, int32_t canvas) {
-  return jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
+  return tovra::games::canvas_height(rt, canvas);
 }
 
 void dispatch_scene(DojaRuntime& rt, int32_t canvas, int32_t scene) {
@@ -49,7 +47,7 @@ void dispatch_scene(DojaRuntime& rt, int32_t canvas, int32_t scene) {
 namespace main_loop {
 
 void setup(DojaRuntime& rt, int32_t canvas) {
-  sf_app_HvCanvas_scr_g = jcall_int(rt, "app/HvCanvas", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", canvas);
+  sf_app_HvCanvas_scr_g = tovra::games::canvas_graphics(rt, canvas);
   sf_app_HvCanvas_back_img = create_image(rt, 240, 240);
   sf_app_HvCanvas_back_g = image_graphics(rt, sf_app_HvCanvas_back_img);
   sf_app_HvCanvas_back2_img = create_image(rt, 240, 240);
@@ -77,7 +75,7 @@ void setup(DojaRuntime& rt, int32_t canvas) {
 void wait_for_frame(DojaRuntime& rt) { tovra::games::wait_for_frame(rt, sf_app_HvCanvas_mill, kFramePeriodMs); }
 
 void run_frame(DojaRuntime& rt, int32_t canvas, FrameClock& clock) {
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
+  tovra::games::phone_set_attribute(rt, int32_t{0}, int32_t{1});
   tovra::games::lock(rt, sf_app_HvCanvas_scr_g);
   if (rt.assist_self_test) {
     run_assist_self_test(rt, canvas);
@@ -138,8 +136,7 @@ void FlushWait(DojaRuntime& rt, int32_t, int32_t ms) {
 
 void SoftLabelSet(DojaRuntime& rt, int32_t canvas, int32_t key, int32_t label) {
   if (at(rt, sf_app_HvCanvas_soft_no, key + 2) == label) return;
-  jcall(rt, "app/HvCanvas", "setSoftLabel", "(ILjava/lang/String;)V", canvas, key,
-        at(rt, sf_app_HvCanvas_soft_str, label));
+  tovra::games::set_soft_label(rt, canvas, key, at(rt, sf_app_HvCanvas_soft_str, label));
   at(rt, sf_app_HvCanvas_soft_no, key + 2) = label;
 }
 

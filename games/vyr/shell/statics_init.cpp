@@ -43,7 +43,6 @@ int32_t jagged(DojaRuntime& rt, std::initializer_list<std::initializer_list<int3
 namespace HvCanvas {
 
 void initStrings(DojaRuntime& rt) {
-  using tovra::games::jcall;
   set_static_start_values();  // the constants of the list; the objects follow in order
   sf_app_HvCanvas_svc_path = tovra::new_string_literal(rt, kEnBuild ? "/wp-json/qunvyr/" : "/i/");
   sf_app_HvCanvas_rnd = tovra::games::new_random(rt);
@@ -58,7 +57,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_waza = new_ref_array(rt, 367);
   sf_app_HvCanvas_skill_rec = new_ref_array(rt, 31);
   sf_app_HvCanvas_plain_obj = tovra::new_object(rt, kClass_Object, kFields_Object, 0);
-  jcall(rt, "java/lang/Object", "<init>", "()V", sf_app_HvCanvas_plain_obj);
+  tovra::games::init_object(rt, sf_app_HvCanvas_plain_obj);
   sf_app_HvCanvas_tip_dat_a = new_int_array(rt, 975);
   sf_app_HvCanvas_tip_dat_b = new_int_array(rt, 370);
   sf_app_HvCanvas_map_img = new_ref_array(rt, 9);
