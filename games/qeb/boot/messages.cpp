@@ -85,7 +85,7 @@ int32_t read_line(DojaRuntime& rt, int32_t stream, int32_t ins) {
     for (int32_t k = 0; k < len; ++k) tovra::bastore(rt, line, k, tovra::baload(rt, buf, k));
     return line;
   }
-  const int32_t n_ins = static_cast<int32_t>(tovra::array_length(rt, ins));  // null insert: fails here
+  const int32_t n_ins = length(rt, ins);  // null insert: fails here
   int32_t line = tovra::new_byte_array(rt, len - 2 + n_ins);
   int32_t o = 0;
   for (int32_t k = 0; k < mark; ++k) tovra::bastore(rt, line, o++, tovra::baload(rt, buf, k));
@@ -102,7 +102,7 @@ int32_t reveal(DojaRuntime& rt, int32_t mode, int32_t color, int32_t x, int32_t 
   int32_t complete = 0;
   for (int32_t line = 0; line < 3 && line <= complete; ++line) {
     int32_t bytes = *iaload(rt, sf_app_HvCanvas_mes_buf, line);
-    int32_t n = static_cast<int32_t>(tovra::array_length(rt, bytes));
+    int32_t n = length(rt, bytes);
     int32_t text;
     if (n < c) {
       c -= n;

@@ -230,7 +230,7 @@ int32_t dataGetRes(DojaRuntime& rt, int32_t n) {
 
 void ImgGet(DojaRuntime& rt, int32_t) {
   try {
-    const int32_t n = static_cast<int32_t>(tovra::array_length(rt, sf_app_HvCanvas_img));
+    const int32_t n = tovra::games::length(rt, sf_app_HvCanvas_img);
     for (int32_t i = 0; i < n; ++i) {
       int32_t media = media_image(rt, tovra::new_string(rt, "resource:///data/new/img/" + std::to_string(i) + ".gif"));
       use_image(rt, media);

@@ -24,11 +24,10 @@ int32_t chip_record(DojaRuntime& rt, int32_t entry) {
   return at(rt, sf_app_HvCanvas_tip, (at(rt, sf_app_HvCanvas_tip_tbl, entry) >> 8) & 0xFF);
 }
 int32_t skill_record(DojaRuntime& rt, int32_t id) { return at(rt, sf_app_HvCanvas_part_name, id / 5); }
-int32_t bytes_of(DojaRuntime& rt, int32_t s) { return get_bytes(rt, s); }
 
 void receipt(DojaRuntime& rt) {
   sf_app_HvCanvas_mes_flg = 2;
-  mes(rt, 0, bytes_of(rt, sf_app_HvCanvas_ins_str), 3);
+  mes(rt, 0, get_bytes(rt, sf_app_HvCanvas_ins_str), 3);
   bgmPlay(rt, 1, 11);
 }
 
@@ -271,7 +270,7 @@ void ShopMain(DojaRuntime& rt, int32_t canvas) {
       sf_app_HvCanvas_mes_flg = 1;
       sf_app_HvCanvas_yes_no = 1;
       sf_app_HvCanvas_ins_str = TipName(rt, canvas, kind, kind == 3 ? goods_id(rt, e) / 5 : goods_id(rt, e));
-      mes(rt, 100, bytes_of(rt, sf_app_HvCanvas_ins_str), 3);
+      mes(rt, 100, get_bytes(rt, sf_app_HvCanvas_ins_str), 3);
       sf_app_HvCanvas_key_push = 0;
     }
   }

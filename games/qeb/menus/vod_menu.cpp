@@ -28,7 +28,6 @@ void soft(DojaRuntime& rt, int32_t a, int32_t b) {
   at(rt, sf_app_HvCanvas_soft_no, 0) = a;
   at(rt, sf_app_HvCanvas_soft_no, 1) = b;
 }
-int32_t bytes_of(DojaRuntime& rt, int32_t s) { return get_bytes(rt, s); }
 
 int32_t tip_id(DojaRuntime& rt, int32_t entry) { return (at(rt, sf_app_HvCanvas_tip_tbl, entry) >> 8) & 0xFF; }
 int32_t tip_code(DojaRuntime& rt, int32_t entry) { return at(rt, sf_app_HvCanvas_tip_tbl, entry) & 0xFF; }
@@ -38,7 +37,7 @@ int32_t tip_record(DojaRuntime& rt, int32_t entry) { return at(rt, sf_app_HvCanv
 int32_t help_insert(DojaRuntime& rt) {
   JavaStringBuffer sb(rt);
   if constexpr (!kEnBuild) sb.lit(" ");
-  return bytes_of(rt, sb.num(sf_app_HvCanvas_get4_cnt).to_string());
+  return get_bytes(rt, sb.num(sf_app_HvCanvas_get4_cnt).to_string());
 }
 void help_line(DojaRuntime& rt) { mes(rt, 5 + sf_app_HvCanvas_fol_no, help_insert(rt), 3); }
 
@@ -54,7 +53,7 @@ void to_page(int32_t page, int32_t cur) {
 // shows the network failure text instead.
 void vod::show_save_failure(DojaRuntime& rt, int32_t canvas) {
   const int32_t text = at(rt, HvCanvas_boot_mes(rt, canvas), 15);
-  at(rt, sf_app_HvCanvas_mes_buf, 0) = bytes_of(rt, text);
+  at(rt, sf_app_HvCanvas_mes_buf, 0) = get_bytes(rt, text);
   at(rt, sf_app_HvCanvas_mes_buf, 1) = tovra::new_byte_array(rt, 0);
   at(rt, sf_app_HvCanvas_mes_buf, 2) = tovra::new_byte_array(rt, 0);
   sf_app_HvCanvas_mes_cnt = 0;
@@ -318,7 +317,7 @@ void folder_list_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
         sf_app_HvCanvas_mes_flg = 3;
         JavaStringBuffer sb(rt);
         sf_app_HvCanvas_ins_str = sb.num(sf_app_HvCanvas_now_fol + 1).to_string();
-        mes(rt, 4, bytes_of(rt, sf_app_HvCanvas_ins_str), 3);
+        mes(rt, 4, get_bytes(rt, sf_app_HvCanvas_ins_str), 3);
         bgmPlay(rt, 1, 11);
         break;
       }

@@ -26,7 +26,6 @@ bool take(int32_t bit) {
   sf_app_HvCanvas_key_push = 0;
   return true;
 }
-int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
 
 int32_t label(DojaRuntime& rt, const char* text, int32_t n, int32_t name = -1) {
   JavaStringBuffer sb(rt);
@@ -162,8 +161,8 @@ void DispTest(DojaRuntime& rt, int32_t canvas) {
   if (take(kSoft1)) sf_app_HvCanvas_scene = 0;
   if (take(kUp)) sf_app_HvCanvas_menu_cur = sf_app_HvCanvas_menu_cur == 0 ? 4 : sf_app_HvCanvas_menu_cur - 1;
   if (take(kDown)) sf_app_HvCanvas_menu_cur = sf_app_HvCanvas_menu_cur == 4 ? 0 : sf_app_HvCanvas_menu_cur + 1;
-  const int32_t cells = static_cast<int32_t>(tovra::array_length(rt, at(rt, sf_app_HvCanvas_spr_sx, sf_app_HvCanvas_disp_ch)));
-  auto animations = [&] { return static_cast<int32_t>(tovra::array_length(rt, at(rt, sf_app_HvCanvas_anm_cell, sf_app_HvCanvas_disp_ch))); };
+  const int32_t cells = length(rt, at(rt, sf_app_HvCanvas_spr_sx, sf_app_HvCanvas_disp_ch));
+  auto animations = [&] { return length(rt, at(rt, sf_app_HvCanvas_anm_cell, sf_app_HvCanvas_disp_ch)); };
   auto step = [&](int32_t d) {
     auto wrap = [](int32_t v, int32_t n) { return v < 0 ? n - 1 : v >= n ? 0 : v; };
     switch (sf_app_HvCanvas_menu_cur) {

@@ -22,10 +22,8 @@ constexpr int32_t kRows = 5 + kRowShift;
 
 int32_t blink() { return (sf_app_HvCanvas_frame_cnt / 2) % 3; }
 bool key(int32_t bit) { return sf_app_HvCanvas_key_push == bit; }
-int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
 
 int32_t digits(DojaRuntime& rt, int32_t v) { return JavaStringBuffer(rt).num(v).to_string(); }
-int32_t bytes_of(DojaRuntime& rt, int32_t s) { return get_bytes(rt, s); }
 
 // Message n of kind 3 (the game data) or of another kind, without insertion.
 void say(DojaRuntime& rt, int32_t n, int32_t kind = 3) { mes(rt, n, 0, kind); }
@@ -33,7 +31,7 @@ void say(DojaRuntime& rt, int32_t n, int32_t kind = 3) { mes(rt, n, 0, kind); }
 // Message n with the decimal digits of v inserted (ins_str keeps them).
 void say_number(DojaRuntime& rt, int32_t n, int32_t kind, int32_t v) {
   sf_app_HvCanvas_ins_str = digits(rt, v);
-  mes(rt, n, bytes_of(rt, sf_app_HvCanvas_ins_str), kind);
+  mes(rt, n, get_bytes(rt, sf_app_HvCanvas_ins_str), kind);
 }
 
 void back_to_list() {
@@ -145,7 +143,7 @@ bool row_list(DojaRuntime& rt) {
       JavaStringBuffer sb(rt);
       if constexpr (!kEnBuild) sb.lit(" ");
       sf_app_HvCanvas_ins_str = sb.num(sf_app_HvCanvas_get4_cnt).to_string();
-      mes(rt, sf_app_HvCanvas_fol_no + 5, bytes_of(rt, sf_app_HvCanvas_ins_str), 3);
+      mes(rt, sf_app_HvCanvas_fol_no + 5, get_bytes(rt, sf_app_HvCanvas_ins_str), 3);
       sf_app_HvCanvas_machi_w4 = -1;
       close_menu();
       return false;

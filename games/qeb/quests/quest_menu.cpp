@@ -19,7 +19,6 @@ constexpr int32_t kKey4 = 1 << 4;
 constexpr int32_t kRows = 7;
 
 int32_t blink() { return (sf_app_HvCanvas_frame_cnt / 2) % 3; }
-int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
 
 // A quest text (kind 6); the state after it is the state the load left + 1.
 void text_next(DojaRuntime& rt, int32_t n) {

@@ -16,7 +16,6 @@ using tovra::iaload;
 
 namespace {
 
-int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
 int32_t mes_text(DojaRuntime& rt, int32_t i) { return at(rt, sf_app_HvCanvas_rank_str, i); }
 
 void white(DojaRuntime& rt) { set_rgb(rt, sf_app_HvCanvas_buf_g, 255, 255, 255); }

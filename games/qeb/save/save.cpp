@@ -50,7 +50,7 @@ void ServerSave(DojaRuntime& rt, int32_t, int32_t record, int32_t n) {
   sf_app_HvCanvas_io_st = 255;
   int32_t conn = 0, out = 0, in = 0;
   try {
-    const int32_t words = static_cast<int32_t>(tovra::array_length(rt, record));
+    const int32_t words = tovra::games::length(rt, record);
     const int32_t bytes = tovra::new_byte_array(rt, words * 4);
     for (int32_t i = 0; i < words * 4; i += 4) {
       const int32_t w = *iaload(rt, record, i / 4);

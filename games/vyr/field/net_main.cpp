@@ -258,7 +258,7 @@ void item_pick_up(DojaRuntime& rt) {
   at(rt, sf_app_HvCanvas_map_tbl, sf_app_HvCanvas_map_no, word & 15) = 0;
   word = 1;
   sf_app_HvCanvas_gi8_cnt -= 1;
-  mes(rt, kind, string_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
+  mes(rt, kind, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
   sf_app_HvCanvas_dlg_st = 1;
 }
 

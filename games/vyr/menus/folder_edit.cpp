@@ -38,7 +38,7 @@ void refusal_message(DojaRuntime& rt, int32_t code) {
     case 5: {
       const int32_t limit = code == 4 ? sf_app_HvCanvas_stat_c : sf_app_HvCanvas_stat_b;
       sf_app_HvCanvas_mes_ins = tovra::games::JavaStringBuffer(rt).lit("").num(limit).to_string();
-      mes(rt, code == 4 ? 113 : 114, string_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
+      mes(rt, code == 4 ? 113 : 114, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
       break;
     }
     default:

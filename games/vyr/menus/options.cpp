@@ -37,7 +37,7 @@ void show(DojaRuntime& rt, int32_t n, int32_t kind = 3) { mes(rt, n, 0, kind); }
 // A message with a number as its insert.
 void show_number(DojaRuntime& rt, int32_t n, int32_t value, int32_t kind = 3) {
   sf_app_HvCanvas_mes_ins = JavaStringBuffer(rt).lit("").num(value).to_string();
-  mes(rt, n, string_bytes(rt, sf_app_HvCanvas_mes_ins), kind);
+  mes(rt, n, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), kind);
 }
 
 void close_dialog() {
@@ -146,7 +146,7 @@ bool item_list(DojaRuntime& rt) {
       JavaStringBuffer text(rt);
       if constexpr (!kEnBuild) text.lit(" ");
       sf_app_HvCanvas_mes_ins = text.num(sf_app_HvCanvas_recov_cnt).to_string();
-      mes(rt, 200 + sf_app_HvCanvas_vod_sel, string_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
+      mes(rt, 200 + sf_app_HvCanvas_vod_sel, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
       sf_app_HvCanvas_vod_st = -1;
       sf_app_HvCanvas_opt_flg = 0;
       sel = 0;

@@ -78,7 +78,4 @@ inline void draw_rect(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_
   tovra::games::draw_rect(rt, g, x, y, w, h);
 }
 
-// String.getBytes of a String.
-int32_t string_bytes(Rt& rt, int32_t s);
-
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -35,7 +35,7 @@ void clear_lists() {
   sf_app_HvCanvas_vod_sub = 0;
 }
 
-void message_with(DojaRuntime& rt, int32_t n, int32_t text) { mes(rt, n, string_bytes(rt, text), 3); }
+void message_with(DojaRuntime& rt, int32_t n, int32_t text) { mes(rt, n, tovra::games::get_bytes(rt, text), 3); }
 
 // The top page's help lines and recovery messages carry the item count.
 void message_with_heal(DojaRuntime& rt, int32_t n) {
@@ -653,15 +653,13 @@ void pack_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
 }  // namespace
 
 void message_text(DojaRuntime& rt, const char* text) {
-  const int32_t lines[3] = {string_bytes(rt, tovra::new_string_literal(rt, text)), tovra::new_byte_array(rt, 0),
+  const int32_t lines[3] = {tovra::games::get_bytes(rt, tovra::new_string_literal(rt, text)), tovra::new_byte_array(rt, 0),
                             tovra::new_byte_array(rt, 0)};
   for (int32_t i = 0; i < 3; ++i) at(rt, sf_app_HvCanvas_mes_buf, i) = lines[i];
   sf_app_HvCanvas_mes_cnt = 0;
   // The page no longer holds the message loaded last: the next load reads it.
   sf_app_HvCanvas_mes_cur = -1;
 }
-
-int32_t string_bytes(DojaRuntime& rt, int32_t s) { return tovra::games::get_bytes(rt, s); }
 
 void VodMenu(DojaRuntime& rt, int32_t canvas) {
   soft_labels(rt, 2, 0);

@@ -24,7 +24,7 @@ int32_t blink() { return (sf_app_HvCanvas_frame_cnt / 2) % 3; }
 
 void colour(DojaRuntime& rt, int32_t r, int32_t g, int32_t b) { tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, r, g, b); }
 void message(DojaRuntime& rt, int32_t n, int32_t kind) { mes(rt, n, 0, kind); }
-void message_with_insert(DojaRuntime& rt, int32_t n) { mes(rt, n, string_bytes(rt, sf_app_HvCanvas_mes_ins), 3); }
+void message_with_insert(DojaRuntime& rt, int32_t n) { mes(rt, n, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), 3); }
 int32_t number_text(DojaRuntime& rt, int32_t n) { return tovra::games::JavaStringBuffer(rt).lit("").num(n).to_string(); }
 
 // The labels, and the held keys that count this frame: a held key repeats
