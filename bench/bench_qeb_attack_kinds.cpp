@@ -37,20 +37,20 @@ struct KindBattle : Booted {
   explicit KindBattle(std::span<const int32_t> fired) : kinds(fired) {
     stand_in = std::make_unique<DataStandIn>(rt, canvas);
     boot();
-    HV(scene) = 3;
-    HV(ivent_flg) = -1;
-    HV(now_hp) = 1000;
-    HV(max_hp) = 1000;
+    sf_app_HvCanvas_scene = 3;
+    sf_app_HvCanvas_ivent_flg = -1;
+    sf_app_HvCanvas_now_hp = 1000;
+    sf_app_HvCanvas_max_hp = 1000;
     HvCanvas::BattleInit(rt, canvas, 2);
-    for (int32_t i = 0; i < 3; ++i) Ene_nohit(rt, at(rt, HV(ene), i)) = 1;
+    for (int32_t i = 0; i < 3; ++i) Ene_nohit(rt, at(rt, sf_app_HvCanvas_ene, i)) = 1;
     rt.suppress_side_effects = 1;
   }
   void fire() {
     int32_t live = 0;
-    for (int32_t i = 0; i < 30; ++i) live += Ata_layer(rt, at(rt, HV(ata), i)) != 0 ? 1 : 0;
+    for (int32_t i = 0; i < 30; ++i) live += Ata_layer(rt, at(rt, sf_app_HvCanvas_ata, i)) != 0 ? 1 : 0;
     if (live >= 6) return;
     const size_t n = next++;
-    const int32_t a = at(rt, HV(ata), HvCanvas::AtaGet(rt, 0));
+    const int32_t a = at(rt, sf_app_HvCanvas_ata, HvCanvas::AtaGet(rt, 0));
     const int32_t x = static_cast<int32_t>(n % 6);
     const int32_t y = static_cast<int32_t>(n % 3);
     const int32_t kind = kinds[n % kinds.size()];
@@ -68,7 +68,7 @@ struct KindBattle : Booted {
     // Many of the first kinds leave standing objects that only the hit pass
     // ends: every 40 frames the board is cleared for the next ones.
     if (kinds.data() == kFirstKinds && ++ticks % 40 == 0)
-      for (int32_t i = 0; i < 30; ++i) HvCanvas::AtaEnd(rt, at(rt, HV(ata), i));
+      for (int32_t i = 0; i < 30; ++i) HvCanvas::AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, i));
     fire();
     qeb_test::jp::battle_frame(rt, key);
     HvCanvas::BattleDraw(rt, canvas, 1);

@@ -25,22 +25,22 @@ struct DenseBattle : Booted {
   explicit DenseBattle(bool null_target) {
     stand_in = std::make_unique<DataStandIn>(rt, canvas);
     boot();
-    HV(scene) = 3;
-    HV(ivent_flg) = -1;
-    HV(now_hp) = 1000;
-    HV(max_hp) = 1000;
+    sf_app_HvCanvas_scene = 3;
+    sf_app_HvCanvas_ivent_flg = -1;
+    sf_app_HvCanvas_now_hp = 1000;
+    sf_app_HvCanvas_max_hp = 1000;
     HvCanvas::BattleInit(rt, canvas, 2);
     // Enemy hits would end the fight early: the enemies take no damage here.
-    for (int32_t i = 0; i < 3; ++i) Ene_nohit(rt, at(rt, HV(ene), i)) = 1;
+    for (int32_t i = 0; i < 3; ++i) Ene_nohit(rt, at(rt, sf_app_HvCanvas_ene, i)) = 1;
     rt.suppress_side_effects = null_target ? 1 : 0;
   }
   // Technique 87 set up on the navi's side: a two-column hit shape without a
   // step of its own whose graphic holds its last frame for ever.
   void fill_slots() {
     for (int32_t i = 0; i < 30; ++i) {
-      const int32_t a = at(rt, HV(ata), i);
+      const int32_t a = at(rt, sf_app_HvCanvas_ata, i);
       if (Ata_layer(rt, a) != 0) continue;
-      HV(ata_cnt) += 1;
+      sf_app_HvCanvas_ata_cnt += 1;
       HvCanvas::AtaSet(rt, a, 87, i % 6, (i / 6) % 3, 0, -2);
     }
   }
@@ -71,16 +71,16 @@ void BM_DenseBattleNullTarget(benchmark::State& state) { run(state, true); }
 // drawing and the counters of one scene frame.
 void BM_BattleSceneFightFrame(benchmark::State& state) {
   DenseBattle b(false);
-  HV(wipe_cnt) = 0;
-  HV(cus_step) = 0;  // a gauge that never fills keeps every frame a fight frame
+  sf_app_HvCanvas_wipe_cnt = 0;
+  sf_app_HvCanvas_cus_step = 0;  // a gauge that never fills keeps every frame a fight frame
   size_t t = 0;
   for (auto _ : state) {
     b.fill_slots();
-    HV(key_push) = kKeys[t % (sizeof kKeys - 1)] == 'U' ? tovra::games::keys::kUp : 0;
+    sf_app_HvCanvas_key_push = kKeys[t % (sizeof kKeys - 1)] == 'U' ? tovra::games::keys::kUp : 0;
     HvCanvas::BattleMain(b.rt, b.canvas);
     ++t;
   }
-  if (HV(win_cnt) != 0 || HV(lose_cnt) != 0 || HV(scene) != 1) state.SkipWithError("the fight ended");
+  if (sf_app_HvCanvas_win_cnt != 0 || sf_app_HvCanvas_lose_cnt != 0 || sf_app_HvCanvas_scene != 1) state.SkipWithError("the fight ended");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
   state.counters["frame_share_of_62ms"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 0.062, benchmark::Counter::kIsRate |

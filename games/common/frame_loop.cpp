@@ -3,13 +3,14 @@
 #include "games/common/jcall.h"
 #include "games/common/jdraw.h"
 #include "games/common/jio.h"
+#include "games/common/jlib.h"
 #include "games/common/jmedia.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::games {
 
 void open_frame(DojaRuntime& rt, int32_t canvas, int32_t screen_g, const FrameOpening& steps) {
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
+  phone_set_attribute(rt, int32_t{0}, int32_t{1});
   lock(rt, screen_g);
   if (rt.assist_self_test) {
     steps.assist_self_test(rt, canvas);

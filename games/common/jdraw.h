@@ -30,6 +30,14 @@ inline void draw_region(DojaRuntime& rt, int32_t g, int32_t image, int32_t dx, i
                         int32_t w, int32_t h) {
   jcall(rt, kGraphics, "drawImage", "(Lcom/nttdocomo/ui/Image;IIIIII)V", g, image, dx, dy, sx, sy, w, h);
 }
+// (dx, dy, dw, dh) of the screen from (sx, sy, sw, sh) of the image.
+inline void draw_scaled_image(DojaRuntime& rt, int32_t g, int32_t image, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                              int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+  jcall(rt, kGraphics, "drawScaledImage", "(Lcom/nttdocomo/ui/Image;IIIIIIII)V", g, image, dx, dy, dw, dh, sx, sy, sw, sh);
+}
+inline void draw_rect(DojaRuntime& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h) {
+  jcall(rt, kGraphics, "drawRect", "(IIII)V", g, x, y, w, h);
+}
 inline void set_flip_mode(DojaRuntime& rt, int32_t g, int32_t mode) { jcall(rt, kGraphics, "setFlipMode", "(I)V", g, mode); }
 inline void lock(DojaRuntime& rt, int32_t g) { jcall(rt, kGraphics, "lock", "()V", g); }
 inline void unlock(DojaRuntime& rt, int32_t g) { jcall(rt, kGraphics, "unlock", "(Z)V", g, int32_t{1}); }
@@ -51,17 +59,31 @@ inline int32_t string_width(DojaRuntime& rt, int32_t font, int32_t text) {
 }
 inline int32_t font_descent(DojaRuntime& rt, int32_t font) { return jcall_int(rt, kFont, "getDescent", "()I", font); }
 
-// Off-screen images: Image.createImage(w, h) and its Graphics, and a
-// PalettedImage made from GIF bytes with its Palette.
+// Off-screen images: Image.createImage(w, h) and its Graphics, an image's
+// transparent colour, and a PalettedImage made from GIF bytes with its
+// Palette.
+inline constexpr const char* kImage = "com/nttdocomo/ui/Image";
 inline int32_t create_image(DojaRuntime& rt, int32_t w, int32_t h) {
-  return jcall_int(rt, "com/nttdocomo/ui/Image", "createImage", "(II)Lcom/nttdocomo/ui/Image;", w, h);
+  return jcall_int(rt, kImage, "createImage", "(II)Lcom/nttdocomo/ui/Image;", w, h);
 }
 inline int32_t image_graphics(DojaRuntime& rt, int32_t image) {
-  return jcall_int(rt, "com/nttdocomo/ui/Image", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", image);
+  return jcall_int(rt, kImage, "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", image);
+}
+inline void set_transparent_enabled(DojaRuntime& rt, int32_t image, int32_t on) {
+  jcall(rt, kImage, "setTransparentEnabled", "(Z)V", image, on);
+}
+inline void set_transparent_color(DojaRuntime& rt, int32_t image, int32_t color) {
+  jcall(rt, kImage, "setTransparentColor", "(I)V", image, color);
 }
 inline constexpr const char* kPalettedImage = "com/nttdocomo/ui/PalettedImage";
 inline int32_t create_paletted_image(DojaRuntime& rt, int32_t bytes) {
   return jcall_int(rt, kPalettedImage, "createPalettedImage", "([B)Lcom/nttdocomo/ui/PalettedImage;", bytes);
+}
+inline void set_palette(DojaRuntime& rt, int32_t image, int32_t palette) {
+  jcall(rt, kPalettedImage, "setPalette", "(Lcom/nttdocomo/ui/Palette;)V", image, palette);
+}
+inline void palette_set_entry(DojaRuntime& rt, int32_t palette, int32_t i, int32_t color) {
+  jcall(rt, "com/nttdocomo/ui/Palette", "setEntry", "(II)V", palette, i, color);
 }
 // A null image fails as a Java call on null would.
 inline int32_t get_palette(DojaRuntime& rt, int32_t image) {

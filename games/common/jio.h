@@ -18,6 +18,8 @@ inline constexpr const char* kDataInputStream = "java/io/DataInputStream";
 inline constexpr const char* kDataOutputStream = "java/io/DataOutputStream";
 inline constexpr const char* kConnector = "javax/microedition/io/Connector";
 inline constexpr const char* kJarInflater = "com/nttdocomo/util/JarInflater";
+inline constexpr const char* kHttpConnection = "com/nttdocomo/io/HttpConnection";
+inline constexpr const char* kString = "java/lang/String";
 
 // "scratchpad:///0;pos=" + pos (+ ",length=" + len when len is given).
 inline std::string scratchpad_url(int64_t pos, int64_t len) {
@@ -49,6 +51,48 @@ inline int32_t open_output(DojaRuntime& rt, const std::string& url) {
 inline int32_t open_data_output(DojaRuntime& rt, const std::string& url) {
   return connector_open(rt, "openDataOutputStream", "(Ljava/lang/String;)Ljava/io/DataOutputStream;", url);
 }
+
+// The same of a URL already a String.
+inline int32_t open_input(DojaRuntime& rt, int32_t url) {
+  return jcall_int(rt, kConnector, "openInputStream", "(Ljava/lang/String;)Ljava/io/InputStream;", url);
+}
+inline int32_t open_data_input(DojaRuntime& rt, int32_t url) {
+  return jcall_int(rt, kConnector, "openDataInputStream", "(Ljava/lang/String;)Ljava/io/DataInputStream;", url);
+}
+inline int32_t open_output(DojaRuntime& rt, int32_t url) {
+  return jcall_int(rt, kConnector, "openOutputStream", "(Ljava/lang/String;)Ljava/io/OutputStream;", url);
+}
+inline int32_t open_data_output(DojaRuntime& rt, int32_t url) {
+  return jcall_int(rt, kConnector, "openDataOutputStream", "(Ljava/lang/String;)Ljava/io/DataOutputStream;", url);
+}
+// Connector.open(url, mode) and Connector.open(url, mode, timeouts).
+inline int32_t open_connection(DojaRuntime& rt, int32_t url, int32_t mode) {
+  return jcall_int(rt, kConnector, "open", "(Ljava/lang/String;I)Ljavax/microedition/io/Connection;", url, mode);
+}
+inline int32_t open_connection(DojaRuntime& rt, int32_t url, int32_t mode, int32_t timeouts) {
+  return jcall_int(rt, kConnector, "open", "(Ljava/lang/String;IZ)Ljavax/microedition/io/Connection;", url, mode,
+                   timeouts);
+}
+
+// An HttpConnection's calls. A null connection does nothing, as the
+// library's connection row does.
+inline void http_set_request_method(DojaRuntime& rt, int32_t conn, int32_t method) {
+  jcall(rt, kHttpConnection, "setRequestMethod", "(Ljava/lang/String;)V", conn, method);
+}
+inline void http_set_request_property(DojaRuntime& rt, int32_t conn, int32_t key, int32_t value) {
+  jcall(rt, kHttpConnection, "setRequestProperty", "(Ljava/lang/String;Ljava/lang/String;)V", conn, key, value);
+}
+inline void http_connect(DojaRuntime& rt, int32_t conn) { jcall(rt, kHttpConnection, "connect", "()V", conn); }
+inline int32_t http_header_field(DojaRuntime& rt, int32_t conn, int32_t name) {
+  return jcall_int(rt, kHttpConnection, "getHeaderField", "(Ljava/lang/String;)Ljava/lang/String;", conn, name);
+}
+inline int32_t http_open_input(DojaRuntime& rt, int32_t conn) {
+  return jcall_int(rt, kHttpConnection, "openInputStream", "()Ljava/io/InputStream;", conn);
+}
+inline int32_t http_open_output(DojaRuntime& rt, int32_t conn) {
+  return jcall_int(rt, kHttpConnection, "openOutputStream", "()Ljava/io/OutputStream;", conn);
+}
+inline void http_close(DojaRuntime& rt, int32_t conn) { jcall(rt, kHttpConnection, "close", "()V", conn); }
 
 // A null stream fails as a Java call on null would.
 inline void require(DojaRuntime& rt, int32_t ref) { rt.get(ref); }
@@ -83,6 +127,11 @@ inline void close_data_input(DojaRuntime& rt, int32_t in) {
   require(rt, in);
   jcall(rt, kDataInputStream, "close", "()V", in);
 }
+inline void write_array(DojaRuntime& rt, int32_t out, int32_t array) {
+  require(rt, out);
+  require(rt, array);
+  jcall(rt, kOutputStream, "write", "([B)V", out, array);
+}
 inline void write_range(DojaRuntime& rt, int32_t out, int32_t array, int32_t off, int32_t len) {
   require(rt, out);
   require(rt, array);
@@ -109,6 +158,9 @@ inline void close_data_output(DojaRuntime& rt, int32_t out) {
   jcall(rt, kDataOutputStream, "close", "()V", out);
 }
 
+// close() of a stream or connection, on the class the caller names it by.
+inline void close_of(DojaRuntime& rt, const char* cls, int32_t ref) { jcall(rt, cls, "close", "()V", ref); }
+
 // The big-endian int of a[off .. off + 3], each byte taken unsigned.
 inline int32_t be32(DojaRuntime& rt, int32_t a, int32_t off = 0) {
   uint32_t v = 0;
@@ -122,20 +174,47 @@ inline int32_t read_be32(DojaRuntime& rt, int32_t in, int32_t buf) {
   return be32(rt, buf);
 }
 
-// Element i of an int or reference array, and element j of the int array
-// held in element i of an array of arrays, read or written.
+// Element i of an int or reference array, element j of the int array held
+// in element i of an array of arrays, and [i][j][k] of an array of arrays of
+// arrays, read or written.
 inline int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
 inline int32_t& at(DojaRuntime& rt, int32_t array, int32_t i, int32_t j) { return *iaload(rt, *iaload(rt, array, i), j); }
+inline int32_t& at(DojaRuntime& rt, int32_t array, int32_t i, int32_t j, int32_t k) {
+  return *iaload(rt, *iaload(rt, *iaload(rt, array, i), j), k);
+}
+// An array's length (a null array fails as arraylength on null does).
+inline int32_t length(DojaRuntime& rt, int32_t array) { return static_cast<int32_t>(array_length(rt, array)); }
+
+// String's methods: getBytes(), equals, compareTo, length(), indexOf(ch,
+// from), charAt, substring(begin, end), and URLEncoder.encode.
+inline int32_t get_bytes(DojaRuntime& rt, int32_t s) { return jcall_int(rt, kString, "getBytes", "()[B", s); }
+inline int32_t string_equals(DojaRuntime& rt, int32_t s, int32_t other) {
+  return jcall_int(rt, kString, "equals", "(Ljava/lang/Object;)Z", s, other);
+}
+inline int32_t string_compare_to(DojaRuntime& rt, int32_t s, int32_t other) {
+  return jcall_int(rt, kString, "compareTo", "(Ljava/lang/String;)I", s, other);
+}
+inline int32_t string_length(DojaRuntime& rt, int32_t s) { return jcall_int(rt, kString, "length", "()I", s); }
+inline int32_t string_index_of(DojaRuntime& rt, int32_t s, int32_t ch, int32_t from) {
+  return jcall_int(rt, kString, "indexOf", "(II)I", s, ch, from);
+}
+inline int32_t string_char_at(DojaRuntime& rt, int32_t s, int32_t i) { return jcall_int(rt, kString, "charAt", "(I)C", s, i); }
+inline int32_t substring(DojaRuntime& rt, int32_t s, int32_t begin, int32_t end) {
+  return jcall_int(rt, kString, "substring", "(II)Ljava/lang/String;", s, begin, end);
+}
+inline int32_t url_encode(DojaRuntime& rt, int32_t s) {
+  return jcall_int(rt, "com/nttdocomo/net/URLEncoder", "encode", "(Ljava/lang/String;)Ljava/lang/String;", s);
+}
 
 // new String(bytes) and new String(bytes, off, len).
 inline int32_t string_of(DojaRuntime& rt, int32_t bytes) {
   int32_t s = new_object(rt, 0, 0, 0);
-  jcall(rt, "java/lang/String", "<init>", "([B)V", s, bytes);
+  jcall(rt, kString, "<init>", "([B)V", s, bytes);
   return s;
 }
 inline int32_t string_of(DojaRuntime& rt, int32_t bytes, int32_t off, int32_t len) {
   int32_t s = new_object(rt, 0, 0, 0);
-  jcall(rt, "java/lang/String", "<init>", "([BII)V", s, bytes, off, len);
+  jcall(rt, kString, "<init>", "([BII)V", s, bytes, off, len);
   return s;
 }
 // new String(new byte[] {b}): a one-character String of one byte.

@@ -44,6 +44,16 @@ inline void use_sound(DojaRuntime& rt, int32_t sound) {
   }
 }
 
+// MediaManager.getImage(name), MediaImage.use and the MediaImage's Image.
+inline int32_t media_image(DojaRuntime& rt, int32_t name) {
+  return jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getImage", "(Ljava/lang/String;)Lcom/nttdocomo/ui/MediaImage;",
+                   name);
+}
+inline void use_image(DojaRuntime& rt, int32_t media) { jcall(rt, "com/nttdocomo/ui/MediaImage", "use", "()V", media); }
+inline int32_t media_image_image(DojaRuntime& rt, int32_t media) {
+  return jcall_int(rt, "com/nttdocomo/ui/MediaImage", "getImage", "()Lcom/nttdocomo/ui/Image;", media);
+}
+
 // The melody loaders' failure report: "mld e:" and the exception on the log,
 // then the "eee" dialog with the loader's progress code.
 inline void report_melody_failure(DojaRuntime& rt, int32_t progress, const JavaException& e) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "games/common/jio.h"
+#include "games/common/jlib.h"
 
 namespace tovra::games {
 
@@ -75,15 +75,15 @@ int32_t HvCanvas_SpStrLoad(DojaRuntime& rt, int32_t, int32_t slot) {
 void HvCanvas_SpStrSave(DojaRuntime& rt, int32_t, int32_t s, int32_t slot) {
   const int32_t pos = kStringSlotBase + 10 * slot;
   require(rt, s);
-  int32_t bytes = jcall_int(rt, "java/lang/String", "getBytes", "()[B", s);
+  int32_t bytes = get_bytes(rt, s);
   HvCanvas_SpSave(rt, bytes, pos, 5);
 }
 
 void HvCanvas_DialogShow(DojaRuntime& rt, int32_t title, int32_t text) {
   int32_t dialog = new_object(rt, 0, 0, 0);
-  jcall(rt, "com/nttdocomo/ui/Dialog", "<init>", "(ILjava/lang/String;)V", dialog, int32_t{2}, title);
-  jcall(rt, "com/nttdocomo/ui/Dialog", "setText", "(Ljava/lang/String;)V", dialog, text);
-  jcall(rt, "com/nttdocomo/ui/Dialog", "show", "()I", dialog);
+  dialog_init(rt, dialog, int32_t{2}, title);
+  dialog_set_text(rt, dialog, text);
+  dialog_show(rt, dialog);
 }
 
 }  // namespace tovra::games

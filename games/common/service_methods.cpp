@@ -1,33 +1,24 @@
 #include "games/common/service_methods.h"
 
-#include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/java_exception.h"
 
 namespace tovra::games {
 
-namespace {
-constexpr const char* kString = "java/lang/String";
-
-int32_t string_length(DojaRuntime& rt, int32_t s) { return jcall_int(rt, kString, "length", "()I", s); }
-int32_t index_of(DojaRuntime& rt, int32_t s, int32_t ch, int32_t from) {
-  return jcall_int(rt, kString, "indexOf", "(II)I", s, ch, from);
-}
-}  // namespace
-
 int32_t HvCanvas_UrlCut(DojaRuntime& rt, int32_t text, int32_t separator) {
   const int32_t len = string_length(rt, text);
-  if (len == 0 || jcall_int(rt, kString, "charAt", "(I)C", text, len - 1) != separator) {
+  if (len == 0 || string_char_at(rt, text, len - 1) != separator) {
     JavaStringBuffer sb(rt);
     text = sb.str(text).chr(separator).to_string();
   }
   int32_t count = 0;
-  for (int32_t at = index_of(rt, text, separator, 0); at >= 0; at = index_of(rt, text, separator, at + 1)) ++count;
+  for (int32_t at = string_index_of(rt, text, separator, 0); at >= 0; at = string_index_of(rt, text, separator, at + 1)) ++count;
   const int32_t pieces = new_ref_array(rt, count);
   int32_t start = 0;
   int32_t i = 0;
-  for (int32_t at = index_of(rt, text, separator, 0); at >= 0; at = index_of(rt, text, separator, at + 1)) {
-    const int32_t piece = jcall_int(rt, kString, "substring", "(II)Ljava/lang/String;", text, start, at);
+  for (int32_t at = string_index_of(rt, text, separator, 0); at >= 0; at = string_index_of(rt, text, separator, at + 1)) {
+    const int32_t piece = substring(rt, text, start, at);
     *iaload(rt, pieces, i++) = piece;
     start = at + 1;
     java_gc(rt);
@@ -38,9 +29,8 @@ int32_t HvCanvas_UrlCut(DojaRuntime& rt, int32_t text, int32_t separator) {
 int32_t HvCanvas_ResRead(DojaRuntime& rt, int32_t url, int32_t array) {
   int32_t count = 0;
   try {
-    const int32_t in = jcall_int(rt, "javax/microedition/io/Connector", "openInputStream",
-                                 "(Ljava/lang/String;)Ljava/io/InputStream;", url);
-    count = jcall_int(rt, "java/io/InputStream", "read", "([B)I", in, array);
+    const int32_t in = open_input(rt, url);
+    count = read_array(rt, in, array);
   } catch (const JavaException& e) {
     JavaStringBuffer sb(rt);
     java_println(rt, sb.str(url).lit("   e:").obj(e.ref).to_string());
@@ -58,27 +48,25 @@ int32_t HvCanvas_DataGet(DojaRuntime& rt, const char* script, int32_t path, int3
   const int32_t check_part = q3.lit("checkmodel=").lit(checkmodel != 0 ? "true" : "false").to_string();
   int32_t count = 0;
   int32_t conn = 0, in = 0;
-  path = jcall_int(rt, "com/nttdocomo/net/URLEncoder", "encode", "(Ljava/lang/String;)Ljava/lang/String;", path);
+  path = url_encode(rt, path);
   try {
     JavaStringBuffer url(rt);
     url.lit(script).str(path).lit("&").str(offset_part).lit("&").str(length_part).lit("&").str(check_part);
-    conn = jcall_int(rt, "javax/microedition/io/Connector", "open",
-                     "(Ljava/lang/String;I)Ljavax/microedition/io/Connection;", url.to_string(), int32_t{1});
-    jcall(rt, "com/nttdocomo/io/HttpConnection", "setRequestMethod", "(Ljava/lang/String;)V", conn,
-          new_string_literal(rt, "GET"));
-    jcall(rt, "com/nttdocomo/io/HttpConnection", "connect", "()V", conn);
-    in = jcall_int(rt, "com/nttdocomo/io/HttpConnection", "openInputStream", "()Ljava/io/InputStream;", conn);
-    count = jcall_int(rt, "java/io/InputStream", "read", "([B)I", in, dst);
-    jcall(rt, "java/io/InputStream", "close", "()V", in);
-    jcall(rt, "com/nttdocomo/io/HttpConnection", "close", "()V", conn);
+    conn = open_connection(rt, url.to_string(), int32_t{1});
+    http_set_request_method(rt, conn, new_string_literal(rt, "GET"));
+    http_connect(rt, conn);
+    in = http_open_input(rt, conn);
+    count = read_array(rt, in, dst);
+    close_input(rt, in);
+    http_close(rt, conn);
   } catch (const JavaException& e) {
     if (failure_label != nullptr) {
       JavaStringBuffer line(rt);
       java_println(rt, line.lit(failure_label).obj(e.ref).to_string());
     }
     try {
-      if (in != 0) jcall(rt, "java/io/InputStream", "close", "()V", in);
-      if (conn != 0) jcall(rt, "com/nttdocomo/io/HttpConnection", "close", "()V", conn);
+      if (in != 0) close_input(rt, in);
+      if (conn != 0) http_close(rt, conn);
     } catch (const JavaException&) {
     }
   }

@@ -14,11 +14,8 @@ namespace qeb::QEB_NS {
 #define TOVRA_REGISTRY_EN QEB_BUILD_EN
 #include "games/common/registry_statics.inc"
 
-// A static of the canvas class by its short name.
-#define HV(n) TOVRA_SF(HvCanvas, n)
-
 // Entry i of the system block (sys_blk).
-inline int32_t& sys(::tovra::DojaRuntime& rt, int32_t i) { return *::tovra::iaload(rt, TOVRA_SF(HvCanvas, sys_blk), i); }
+inline int32_t& sys(::tovra::DojaRuntime& rt, int32_t i) { return *::tovra::iaload(rt, sf_app_HvCanvas_sys_blk, i); }
 
 inline constexpr int kHvCanvasStaticCount = slot_HvCanvas_zenny + 1;  // zenny is the last HvCanvas static
 inline constexpr int kDelvStaticCount = kStaticSlotCount - kHvCanvasStaticCount;

@@ -58,20 +58,20 @@ struct KindBattle {
   void start(int32_t group) {
     restore_game_statics(booted);
     seed(42);
-    HV(scene) = 3;
-    HV(ivent_flg) = -1;
-    HV(now_hp) = 100;
-    HV(max_hp) = 300;
+    sf_app_HvCanvas_scene = 3;
+    sf_app_HvCanvas_ivent_flg = -1;
+    sf_app_HvCanvas_now_hp = 100;
+    sf_app_HvCanvas_max_hp = 300;
     HvCanvas::BattleInit(rt, canvas, group);
   }
 
-  int32_t ene(int32_t i) { return tovra::games::at(rt, HV(ene), i); }
-  int32_t ata(int32_t i) { return tovra::games::at(rt, HV(ata), i); }
-  int32_t panel(int32_t x, int32_t y) { return tovra::games::at(rt, HV(panel), y, x); }
+  int32_t ene(int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_ene, i); }
+  int32_t ata(int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_ata, i); }
+  int32_t panel(int32_t x, int32_t y) { return tovra::games::at(rt, sf_app_HvCanvas_panel, y, x); }
   int32_t& occupant(int32_t x, int32_t y) { return BtPanel_occ_no(rt, panel(x, y)); }
-  int32_t oki(int32_t i) { return tovra::games::at(rt, HV(okimono), i); }
+  int32_t oki(int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_okimono, i); }
 
-  void seed(int64_t s) { rt.get(HV(rnd)).seed = static_cast<int64_t>(tovra::java::Random(s).raw_seed()); }
+  void seed(int64_t s) { rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(tovra::java::Random(s).raw_seed()); }
 
   // Seeds the generator so that the next draws (n, value) give those values
   // ((nextInt >>> 1) % n); a value of -1 takes whatever comes.
@@ -88,7 +88,7 @@ struct KindBattle {
         }
       }
       if (ok) {
-        rt.get(HV(rnd)).seed = static_cast<int64_t>(s);
+        rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(s);
         return;
       }
     }
@@ -96,11 +96,11 @@ struct KindBattle {
 
   // The navi stands on (x, y).
   void navi(int32_t x, int32_t y) {
-    occupant(TOVRA_SF(Delv, pos_x), TOVRA_SF(Delv, pos_y)) = 0;
-    TOVRA_SF(Delv, pos_x) = x;
-    TOVRA_SF(Delv, pos_y) = y;
-    TOVRA_SF(Delv, old_x) = x;
-    TOVRA_SF(Delv, old_y) = y;
+    occupant(sf_app_Delv_pos_x, sf_app_Delv_pos_y) = 0;
+    sf_app_Delv_pos_x = x;
+    sf_app_Delv_pos_y = y;
+    sf_app_Delv_old_x = x;
+    sf_app_Delv_old_y = y;
     occupant(x, y) = 1;
   }
   // Another enemy (the second) stands on (x, y) and blocks it.

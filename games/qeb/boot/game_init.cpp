@@ -13,30 +13,28 @@ using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::iaload;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace {
 
 int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return *iaload(rt, HvCanvas_boot_mes(rt, canvas), i); }
 
 void draw_centred(DojaRuntime& rt, int32_t text, int32_t y) {
-  StrDraw(rt, text, (240 - string_width(rt, HV(font), text)) / 2, y);
+  StrDraw(rt, text, (240 - string_width(rt, sf_app_HvCanvas_font, text)) / 2, y);
 }
 
 // The black band that grows from row 120 at one row per 3 ms, from `from`
 // rows up to `to`; the first band stops at its full height, the second one
 // runs past the screen.
 int32_t band(DojaRuntime& rt, int32_t from, int32_t to, bool cap) {
-  const int32_t g = HV(scr_g);
-  HV(mill) = java_current_time_millis(rt);
+  const int32_t g = sf_app_HvCanvas_scr_g;
+  sf_app_HvCanvas_mill = java_current_time_millis(rt);
   int32_t w = from;
   while (w < to) {
-    w = from + static_cast<int32_t>(java_current_time_millis(rt) - HV(mill)) / 3;
+    w = from + static_cast<int32_t>(java_current_time_millis(rt) - sf_app_HvCanvas_mill) / 3;
     if (cap && w > to) w = to;
-    HV(boot_y) = 120 - w / 2;
+    sf_app_HvCanvas_boot_y = 120 - w / 2;
     lock(rt, g);
-    fill_rect(rt, g, 0, HV(boot_y), 240, w);
+    fill_rect(rt, g, 0, sf_app_HvCanvas_boot_y, 240, w);
     unlock(rt, g);
   }
   return w;
@@ -61,7 +59,7 @@ void done_with(DojaRuntime& rt, int32_t stream) {
 // headless run), then the end of the program as a failed start (exit code 1,
 // not the normal end).
 void download_failed(DojaRuntime& rt, int32_t canvas) {
-  const int32_t g = HV(scr_g);
+  const int32_t g = sf_app_HvCanvas_scr_g;
   set_rgb(rt, g, 0, 0, 0);
   fill_rect(rt, g, 150, 90, 240, 16);
   set_rgb(rt, g, 255, 0, 0);
@@ -70,14 +68,14 @@ void download_failed(DojaRuntime& rt, int32_t canvas) {
   draw_centred(rt, boot_text(rt, canvas, 15), 140);
   draw_centred(rt, boot_text(rt, canvas, 20), 155);
   draw_centred(rt, boot_text(rt, canvas, 14), 170);
-  HV(key_push) = 0;
+  sf_app_HvCanvas_key_push = 0;
   // A frame limit that ends the wait below ends a failed start-up all the same.
   rt.frame_limit_exit_code = 1;
   FlushWait(rt, canvas, 100);
   // Nobody can press a key in a headless run: end at once after the screen.
-  while (HV(key_push) == 0 && !rt.headless) {
+  while (sf_app_HvCanvas_key_push == 0 && !rt.headless) {
     try {
-      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
+      thread_sleep(rt, int64_t{100});
     } catch (const JavaException&) {
     }
     // Each turn is a waiting frame, so that a frame limit also ends this wait.
@@ -87,18 +85,18 @@ void download_failed(DojaRuntime& rt, int32_t canvas) {
 }
 
 void table_phase(DojaRuntime& rt, int32_t canvas) {
-  const int32_t g = HV(scr_g);
+  const int32_t g = sf_app_HvCanvas_scr_g;
   int32_t s = DataOpen(rt, 24);
   for (int32_t i = 0; i <= 264; ++i) {
     int32_t rec = tovra::new_object(rt, qeb::kClass_TblRec, qeb::kFields_TblRec, 0);
     TblReadD(rt, rec, i, s);
-    *iaload(rt, HV(tbl_d), i) = rec;
+    *iaload(rt, sf_app_HvCanvas_tbl_d, i) = rec;
     if (i % 10 == 0) ProgressDraw(rt, canvas, 2, 50 + ((i + 1) / 10 * 50) / 26);
   }
   done_with(rt, s);
 
   s = DataOpen(rt, 25);
-  TblReadC(rt, *iaload(rt, HV(tbl_d), 0), s);
+  TblReadC(rt, *iaload(rt, sf_app_HvCanvas_tbl_d, 0), s);
   done_with(rt, s);
 
   int32_t first = DataOpen(rt, 23);
@@ -106,8 +104,8 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
   for (int32_t i = 0; i <= 212; ++i) {
     int32_t t = tovra::new_object(rt, qeb::kClass_Tip, qeb::kFields_Tip, 0);
     DataObj::init(rt, t);
-    *iaload(rt, HV(tip), i) = t;
-    TipRead(rt, *iaload(rt, HV(tip), i), i, first, second);
+    *iaload(rt, sf_app_HvCanvas_tip, i) = t;
+    TipRead(rt, *iaload(rt, sf_app_HvCanvas_tip, i), i, first, second);
     if (i % 10 == 0) ProgressDraw(rt, canvas, 3, (i / 10) * 30 / 21);
     java_gc(rt);
   }
@@ -117,14 +115,14 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
   s = DataOpen(rt, 26);
   read_records(rt, s, 22, 8, [&](int32_t i, int32_t b) {
     const int32_t order[6] = {3, 2, 1, 0, 7, 6};
-    for (int32_t k = 0; k < 6; ++k) *iaload(rt, HV(navi_tbl), 6 * i + k) = ubyte(rt, b, order[k]);
+    for (int32_t k = 0; k < 6; ++k) *iaload(rt, sf_app_HvCanvas_navi_tbl, 6 * i + k) = ubyte(rt, b, order[k]);
   });
   done_with(rt, s);
   ProgressDraw(rt, canvas, 3, 35);
 
   s = DataOpen(rt, 27);
   read_records(rt, s, 148, 4, [&](int32_t i, int32_t b) {
-    for (int32_t k = 0; k < 3; ++k) *iaload(rt, HV(ata_anm), 3 * i + k) = ubyte(rt, b, 3 - k);
+    for (int32_t k = 0; k < 3; ++k) *iaload(rt, sf_app_HvCanvas_ata_anm, 3 * i + k) = ubyte(rt, b, 3 - k);
     if (i % 10 == 0) ProgressDraw(rt, canvas, 3, 35 + (i / 10 + 1) * 30 / 14);
   });
   done_with(rt, s);
@@ -134,7 +132,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
     const int32_t b = tovra::new_byte_array(rt, 4);
     for (int32_t i = 0; i < 148; ++i) {
       read_array(rt, s, b);
-      *iaload(rt, HV(ata_anm2), i) =
+      *iaload(rt, sf_app_HvCanvas_ata_anm2, i) =
           ubyte(rt, b, 0) << 24 | ubyte(rt, b, 1) << 16 | ubyte(rt, b, 2) << 8 | ubyte(rt, b, 3);
       read_array(rt, s, b);  // the second word of the record is not used
     }
@@ -143,7 +141,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
 
   s = DataOpen(rt, 28);
   read_records(rt, s, 22, 4, [&](int32_t i, int32_t b) {
-    for (int32_t k = 0; k < 4; ++k) *iaload(rt, HV(ene_tbl), 4 * i + k) = ubyte(rt, b, 3 - k);
+    for (int32_t k = 0; k < 4; ++k) *iaload(rt, sf_app_HvCanvas_ene_tbl, 4 * i + k) = ubyte(rt, b, 3 - k);
   });
   done_with(rt, s);
   ProgressDraw(rt, canvas, 3, 75);
@@ -153,7 +151,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
   for (int32_t i = 0; i <= 17; ++i) {
     int32_t rec = tovra::new_object(rt, qeb::kClass_MailRec, qeb::kFields_MailRec, 0);
     TblReadA(rt, rec, i, first, second);
-    *iaload(rt, HV(mail), i) = rec;
+    *iaload(rt, sf_app_HvCanvas_mail, i) = rec;
     java_gc(rt);
   }
   ProgressDraw(rt, canvas, 3, 90);
@@ -162,7 +160,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
 
   s = DataOpen(rt, 36);
   read_records(rt, s, 45, 8, [&](int32_t i, int32_t b) {
-    for (int32_t k = 0; k < 5; ++k) *iaload(rt, HV(pose_tbl), 5 * i + k) = ubyte(rt, b, k);
+    for (int32_t k = 0; k < 5; ++k) *iaload(rt, sf_app_HvCanvas_pose_tbl, 5 * i + k) = ubyte(rt, b, k);
   });
   done_with(rt, s);
 
@@ -172,7 +170,7 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
   for (int32_t i = 0; i <= 28; ++i) {
     int32_t rec = tovra::new_object(rt, qeb::kClass_NameRec, qeb::kFields_NameRec, 0);
     TblReadB(rt, rec, i, first, second);
-    *iaload(rt, HV(part_name), i) = rec;
+    *iaload(rt, sf_app_HvCanvas_part_name, i) = rec;
   }
   ItemListMake(rt, 0);
   FlushWait(rt, canvas, 350);
@@ -192,18 +190,17 @@ void table_phase(DojaRuntime& rt, int32_t canvas) {
 }  // namespace
 
 void GameInit(DojaRuntime& rt, int32_t canvas) {
-  HV(src_url) = jcall_int(rt, "com/nttdocomo/ui/IApplication", "getSourceURL", "()Ljava/lang/String;",
-                          current_app(rt));
+  sf_app_HvCanvas_src_url = tovra::games::source_url(rt, current_app(rt));
   SysLoad(rt);
   urlSet(rt, canvas);
 
-  const int32_t g = HV(scr_g);
+  const int32_t g = sf_app_HvCanvas_scr_g;
   lock(rt, g);
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
+  phone_set_attribute(rt, int32_t{0}, int32_t{1});
   set_rgb(rt, g, 255, 255, 255);
   fill_rect(rt, g, 0, 0, 240, 240);
   ScreenClear(rt, canvas);
-  HV(key_push) = 0;
+  sf_app_HvCanvas_key_push = 0;
   set_rgb(rt, g, 0, 0, 0);
 
   int32_t w = band(rt, 0, 160, true);
@@ -212,15 +209,15 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
   set_rgb(rt, g, 170, 170, 170);
   draw_centred(rt, boot_text(rt, canvas, 0), 55);
   StrDraw(rt, boot_text(rt, canvas, 19), 5, 195);
-  draw_image(rt, g, HV(boot_img), kEnBuild ? 31 : 40, 42);
-  draw_image(rt, g, HV(boot_img), kEnBuild ? 196 : 185, 42);
+  draw_image(rt, g, sf_app_HvCanvas_boot_img, kEnBuild ? 31 : 40, 42);
+  draw_image(rt, g, sf_app_HvCanvas_boot_img, kEnBuild ? 196 : 185, 42);
   FlushWait(rt, canvas, 300);
   StrDraw(rt, boot_text(rt, canvas, 1), 5, 75);
   FlushWait(rt, canvas, 300);
 
-  *iaload(rt, HV(sys_blk), 52) = 1;
+  *iaload(rt, sf_app_HvCanvas_sys_blk, 52) = 1;
   DL(rt, canvas);
-  if (HV(io_st) < 0) {
+  if (sf_app_HvCanvas_io_st < 0) {
     download_failed(rt, canvas);
     return;  // not reached: the program has ended
   }
@@ -244,36 +241,36 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
   ImgGet(rt, canvas);
   ImgDraw(rt, 0, 12, 99);
   unlock(rt, g);
-  HV(mill) = java_current_time_millis(rt);
+  sf_app_HvCanvas_mill = java_current_time_millis(rt);
   lock(rt, g);
 
-  for (int32_t i = 0; i <= 144; ++i) *iaload(rt, HV(item_tbl), i) = (i % 5) * 256 + i / 5;
+  for (int32_t i = 0; i <= 144; ++i) *iaload(rt, sf_app_HvCanvas_item_tbl, i) = (i % 5) * 256 + i / 5;
 
   for (int32_t f = 0; f < 4; ++f) {
     int32_t fo = tovra::new_object(rt, qeb::kClass_Folder, qeb::kFields_Folder, 0);
     Folder::init(rt, fo);
-    *iaload(rt, HV(folder), f) = fo;
-    for (int32_t j = 0; j < 30; ++j) TipAdd(rt, *iaload(rt, HV(folder), f), j, *iaload(rt, HV(def_folder), j));
-    FolderReset(rt, *iaload(rt, HV(folder), f));
+    *iaload(rt, sf_app_HvCanvas_folder, f) = fo;
+    for (int32_t j = 0; j < 30; ++j) TipAdd(rt, *iaload(rt, sf_app_HvCanvas_folder, f), j, *iaload(rt, sf_app_HvCanvas_def_folder, j));
+    FolderReset(rt, *iaload(rt, sf_app_HvCanvas_folder, f));
     java_gc(rt);
   }
 
   ValInit(rt, canvas, 1);
   Load(rt, canvas, 0);
   boot::resume_marked_install(rt, canvas);
-  MapLoad(rt, canvas, HV(map_no), 0);
-  HV(sort_key) = -1;
+  MapLoad(rt, canvas, sf_app_HvCanvas_map_no, 0);
+  sf_app_HvCanvas_sort_key = -1;
   TipSort(rt, canvas, 0);
   ItemListMake(rt, 0);
   ImgLoad(rt, canvas, 20);
 
   // The splash stays at least a second; every clock reading pumps events.
-  while (java_current_time_millis(rt) - HV(mill) < 1000) {
+  while (java_current_time_millis(rt) - sf_app_HvCanvas_mill < 1000) {
   }
 
-  HV(key_push) = 0;
+  sf_app_HvCanvas_key_push = 0;
   java_gc(rt);
-  fill_rect(rt, g, 0, HV(boot_y), 240, 240);
+  fill_rect(rt, g, 0, sf_app_HvCanvas_boot_y, 240, 240);
   FlushWait(rt, canvas, 0);
 }
 

@@ -70,7 +70,7 @@ int32_t open_message(DojaRuntime& rt, int32_t no, int32_t kind, int64_t& skip) {
 int32_t read_line(DojaRuntime& rt, int32_t stream, int32_t ins) {
   int32_t buf = tovra::new_byte_array(rt, 30);
   read_array(rt, stream, buf);  // a short read leaves zeros
-  if (ubyte(rt, buf, 0) == 0x81 && ubyte(rt, buf, 1) == 0x90) HV(quest_st) = 100;
+  if (ubyte(rt, buf, 0) == 0x81 && ubyte(rt, buf, 1) == 0x90) sf_app_HvCanvas_quest_st = 100;
   int32_t mark = -1;
   int32_t len = 30;
   for (int32_t j = 0; j < 30; ++j) {
@@ -85,7 +85,7 @@ int32_t read_line(DojaRuntime& rt, int32_t stream, int32_t ins) {
     for (int32_t k = 0; k < len; ++k) tovra::bastore(rt, line, k, tovra::baload(rt, buf, k));
     return line;
   }
-  const int32_t n_ins = static_cast<int32_t>(tovra::array_length(rt, ins));  // null insert: fails here
+  const int32_t n_ins = length(rt, ins);  // null insert: fails here
   int32_t line = tovra::new_byte_array(rt, len - 2 + n_ins);
   int32_t o = 0;
   for (int32_t k = 0; k < mark; ++k) tovra::bastore(rt, line, o++, tovra::baload(rt, buf, k));
@@ -97,12 +97,12 @@ int32_t read_line(DojaRuntime& rt, int32_t stream, int32_t ins) {
 // The reveal shared by the window and the box: the lines in the colour set,
 // line L at (x, y + 15 L), then the marker at the window's fixed places.
 int32_t reveal(DojaRuntime& rt, int32_t mode, int32_t color, int32_t x, int32_t y) {
-  int32_t c = mode * 100 + HV(mes_cnt);
-  set_color(rt, HV(scr_g), color);
+  int32_t c = mode * 100 + sf_app_HvCanvas_mes_cnt;
+  set_color(rt, sf_app_HvCanvas_scr_g, color);
   int32_t complete = 0;
   for (int32_t line = 0; line < 3 && line <= complete; ++line) {
-    int32_t bytes = *iaload(rt, HV(mes_buf), line);
-    int32_t n = static_cast<int32_t>(tovra::array_length(rt, bytes));
+    int32_t bytes = *iaload(rt, sf_app_HvCanvas_mes_buf, line);
+    int32_t n = length(rt, bytes);
     int32_t text;
     if (n < c) {
       c -= n;
@@ -116,19 +116,19 @@ int32_t reveal(DojaRuntime& rt, int32_t mode, int32_t color, int32_t x, int32_t 
     if (mode == 3 && line == 0) break;
   }
   if (complete != 3) {
-    HV(mes_cnt) += 3;
+    sf_app_HvCanvas_mes_cnt += 3;
     return 0;
   }
   if (mode != 0) return 1;
-  if (HV(yes_no) != 0) {
+  if (sf_app_HvCanvas_yes_no != 0) {
 #if QEB_BUILD_EN
-    const int32_t hx = 55 + StrWidth(rt, HV(yes_no) - 1) + (HV(frame_cnt) / 2) % 3;
+    const int32_t hx = 55 + StrWidth(rt, sf_app_HvCanvas_yes_no - 1) + (sf_app_HvCanvas_frame_cnt / 2) % 3;
 #else
-    const int32_t hx = HV(yes_no) * 96 - 41 + (HV(frame_cnt) / 2) % 3;
+    const int32_t hx = sf_app_HvCanvas_yes_no * 96 - 41 + (sf_app_HvCanvas_frame_cnt / 2) % 3;
 #endif
     SprDraw(rt, 44, 33, hx, 207, 0);
   } else {
-    SprDraw(rt, 44, 108, 225, 222 + (HV(frame_cnt) / 3) % 2, 0);
+    SprDraw(rt, 44, 108, 225, 222 + (sf_app_HvCanvas_frame_cnt / 3) % 2, 0);
   }
   return 1;
 }
@@ -136,23 +136,23 @@ int32_t reveal(DojaRuntime& rt, int32_t mode, int32_t color, int32_t x, int32_t 
 }  // namespace
 
 void mes(DojaRuntime& rt, int32_t no, int32_t ins, int32_t kind) {
-  HV(mes_cnt) = 0;
-  if (no == HV(mes_last) && kind == HV(mes_kind) && ins == 0) return;
+  sf_app_HvCanvas_mes_cnt = 0;
+  if (no == sf_app_HvCanvas_mes_last && kind == sf_app_HvCanvas_mes_kind && ins == 0) return;
   try {
-    HV(mes_id) = no;
+    sf_app_HvCanvas_mes_id = no;
     int64_t skip = 0;
     int32_t stream = open_message(rt, no, kind, skip);
     if (kind != 6) tovra::games::skip(rt, stream, skip);
     for (int32_t i = 0; i < 3; ++i) {
       int32_t line = read_line(rt, stream, ins);
-      *iaload(rt, HV(mes_buf), i) = line;
+      *iaload(rt, sf_app_HvCanvas_mes_buf, i) = line;
     }
     close_input(rt, stream);
   } catch (const JavaException& e) {
     java_println(rt, tovra::new_string(rt, "mes e: " + exception_text(rt, e)));
   }
-  HV(mes_last) = no;
-  HV(mes_kind) = kind;
+  sf_app_HvCanvas_mes_last = no;
+  sf_app_HvCanvas_mes_kind = kind;
 }
 
 int32_t MesAltNo(DojaRuntime&, int32_t no) {
@@ -164,7 +164,7 @@ int32_t MesAltNo(DojaRuntime&, int32_t no) {
 
 int32_t MesSkipChk(DojaRuntime&, int32_t) {
   for (int32_t n : {24, 63, 69, 74, 80, 86, 96}) {
-    if (HV(mes_id) == n) return 0;
+    if (sf_app_HvCanvas_mes_id == n) return 0;
   }
   return 1;
 }

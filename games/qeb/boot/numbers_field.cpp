@@ -25,10 +25,10 @@ void NumDraw(DojaRuntime& rt, int32_t n, int32_t x, int32_t y, int32_t width, in
     for (int32_t t = n; t > 0; t /= 10) ++count;
   }
   int32_t digit = tovra::new_int_array(rt, 7);
-  for (HV(loop_i) = 6; HV(loop_i) >= 0; --HV(loop_i)) {
+  for (sf_app_HvCanvas_loop_i = 6; sf_app_HvCanvas_loop_i >= 0; --sf_app_HvCanvas_loop_i) {
     int32_t p = 1;
-    for (int32_t k = 0; k <= HV(loop_i); ++k) p *= 10;
-    *iaload(rt, digit, HV(loop_i)) = tovra::java::div_i32(tovra::java::rem_i32(n, p) * 10, p);
+    for (int32_t k = 0; k <= sf_app_HvCanvas_loop_i; ++k) p *= 10;
+    *iaload(rt, digit, sf_app_HvCanvas_loop_i) = tovra::java::div_i32(tovra::java::rem_i32(n, p) * 10, p);
   }
   switch (align) {
     case 1: x += width - 8 * count; break;
@@ -50,15 +50,15 @@ void NumDraw(DojaRuntime& rt, int32_t n, int32_t x, int32_t y, int32_t width, in
     set = 44;
     base = 7;
   }
-  for (HV(loop_j) = count - 1; HV(loop_j) >= 0; --HV(loop_j)) {
-    int32_t d = *iaload(rt, digit, HV(loop_j));
-    if (set >= 0) FlipDraw(rt, set, base + d, x + 8 * (count - 1 - HV(loop_j)), y, 0, 0, 0);
+  for (sf_app_HvCanvas_loop_j = count - 1; sf_app_HvCanvas_loop_j >= 0; --sf_app_HvCanvas_loop_j) {
+    int32_t d = *iaload(rt, digit, sf_app_HvCanvas_loop_j);
+    if (set >= 0) FlipDraw(rt, set, base + d, x + 8 * (count - 1 - sf_app_HvCanvas_loop_j), y, 0, 0, 0);
   }
 }
 
 void PanelFill(DojaRuntime& rt, int32_t, int32_t x, int32_t y, int32_t to_back) {
-  int32_t g = to_back != 0 ? HV(buf_g) : HV(scr_g);
-  set_color(rt, g, rgb(rt, HV(col_r), HV(col_g), HV(col_b)));
+  int32_t g = to_back != 0 ? sf_app_HvCanvas_buf_g : sf_app_HvCanvas_scr_g;
+  set_color(rt, g, rgb(rt, sf_app_HvCanvas_col_r, sf_app_HvCanvas_col_g, sf_app_HvCanvas_col_b));
   fill_rect(rt, g, x, y, 40, 24);
 }
 
@@ -89,40 +89,40 @@ void MarkDraw(DojaRuntime& rt, int32_t panel) {
 
 void FieldDraw(DojaRuntime& rt, int32_t brighten, int32_t keep) {
   if (brighten != 0) {
-    for (int32_t* c : {&HV(col_r), &HV(col_g), &HV(col_b)}) {
+    for (int32_t* c : {&sf_app_HvCanvas_col_r, &sf_app_HvCanvas_col_g, &sf_app_HvCanvas_col_b}) {
       *c = *c * 45 / 40;
       if (*c > 255) *c = 255;
     }
     if (keep == 0) {
-      HV(col_r) = HV(col_r_bak);
-      HV(col_g) = HV(col_g_bak);
-      HV(col_b) = HV(col_b_bak);
+      sf_app_HvCanvas_col_r = sf_app_HvCanvas_col_r_bak;
+      sf_app_HvCanvas_col_g = sf_app_HvCanvas_col_g_bak;
+      sf_app_HvCanvas_col_b = sf_app_HvCanvas_col_b_bak;
     }
   } else {
     if (keep == 0) {
-      HV(col_r_bak) = HV(col_r);
-      HV(col_g_bak) = HV(col_g);
-      HV(col_b_bak) = HV(col_b);
+      sf_app_HvCanvas_col_r_bak = sf_app_HvCanvas_col_r;
+      sf_app_HvCanvas_col_g_bak = sf_app_HvCanvas_col_g;
+      sf_app_HvCanvas_col_b_bak = sf_app_HvCanvas_col_b;
     }
-    for (int32_t* c : {&HV(col_r), &HV(col_g), &HV(col_b)}) *c = *c * 4 / 5;
+    for (int32_t* c : {&sf_app_HvCanvas_col_r, &sf_app_HvCanvas_col_g, &sf_app_HvCanvas_col_b}) *c = *c * 4 / 5;
   }
-  set_color(rt, HV(buf_g), rgb(rt, HV(col_r), HV(col_g), HV(col_b)));
-  fill_rect(rt, HV(buf_g), 0, 0, 240, 240);
+  set_color(rt, sf_app_HvCanvas_buf_g, rgb(rt, sf_app_HvCanvas_col_r, sf_app_HvCanvas_col_g, sf_app_HvCanvas_col_b));
+  fill_rect(rt, sf_app_HvCanvas_buf_g, 0, 0, 240, 240);
   for (int32_t row = 0; row < 3; ++row) {
-    for (int32_t column = 0; column < 6; ++column) PanelDraw(rt, at(rt, HV(panel), row, column), -1, 1);
+    for (int32_t column = 0; column < 6; ++column) PanelDraw(rt, at(rt, sf_app_HvCanvas_panel, row, column), -1, 1);
   }
 }
 
 void AreaNameDraw(DojaRuntime& rt) {
-  const int32_t g = HV(scr_g);
+  const int32_t g = sf_app_HvCanvas_scr_g;
   set_color(rt, g, rgb(rt, 0, 0, 0));
   fill_rect(rt, g, 69, 1, 169, 18);
   fill_rect(rt, g, 70, 2, 169, 18);
   set_color(rt, g, rgb(rt, 255, 255, 255));
   fill_rect(rt, g, 70, 2, 167, 16);
   set_color(rt, g, rgb(rt, 0, 0, 0));
-  int32_t name = *iaload(rt, HV(area_name), HV(map_no));
-  int32_t w = string_width(rt, HV(font), name);
+  int32_t name = *iaload(rt, sf_app_HvCanvas_area_name, sf_app_HvCanvas_map_no);
+  int32_t w = string_width(rt, sf_app_HvCanvas_font, name);
   StrDraw(rt, name, 71 + (167 - w) / 2, 17);
 }
 

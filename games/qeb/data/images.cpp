@@ -64,13 +64,13 @@ void PalLoad(DojaRuntime& rt, int32_t img, int32_t p) {
       const int32_t colour = rgb(rt, ubyte(rt, triple, 0), ubyte(rt, triple, 1), ubyte(rt, triple, 2));
       const int32_t pal = at(rt, sf_app_HvCanvas_pal, p);
       require(rt, pal);
-      jcall(rt, "com/nttdocomo/ui/Palette", "setEntry", "(II)V", pal, k, colour);
+      palette_set_entry(rt, pal, k, colour);
     }
     close_input(rt, in);
     java_gc(rt);
     const int32_t image = at(rt, sf_app_HvCanvas_spr_img, img);
     require(rt, image);
-    jcall(rt, kPalettedImage, "setPalette", "(Lcom/nttdocomo/ui/Palette;)V", image, at(rt, sf_app_HvCanvas_pal, p));
+    set_palette(rt, image, at(rt, sf_app_HvCanvas_pal, p));
   } catch (const JavaException&) {
   }
 }

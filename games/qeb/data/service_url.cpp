@@ -2,6 +2,7 @@
 // (HvCanvas.DataGet), the melody archive download (HvCanvas.mldAddDL) and the
 // EN build's first-install reset (HvCanvas.EnStatClear).
 #include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "games/common/service_methods.h"
 #include "games/qeb/data/downloads.h"
 #include "games/qeb/methods.h"
@@ -15,12 +16,9 @@ using tovra::iaload;
 using tovra::JavaException;
 using tovra::games::java_println;
 using tovra::games::JavaStringBuffer;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace {
 
-constexpr const char* kApp = "com/nttdocomo/ui/IApplication";
 constexpr int32_t kUnit = 128000;
 constexpr int32_t kMelodyPos = 420624;
 
@@ -30,8 +28,8 @@ constexpr const char* kDataSliceUrl = kEnBuild ? "https://127.0.0.1/wp-json/qunq
                                                : "http://127.0.0.1/i/sreg/dataget.php?path=";
 
 int32_t source_url(DojaRuntime& rt) {
-  const int32_t app = jcall_int(rt, kApp, "getCurrentApp", "()Lcom/nttdocomo/ui/IApplication;");
-  return jcall_int(rt, kApp, "getSourceURL", "()Ljava/lang/String;", app);
+  const int32_t app = tovra::games::current_app(rt);
+  return tovra::games::source_url(rt, app);
 }
 
 }  // namespace
@@ -42,11 +40,11 @@ void urlSet(DojaRuntime& rt, int32_t canvas) {
     JavaStringBuffer url(rt);
     url.lit(kEnBuild ? "https://" : "http://").str(*iaload(rt, pieces, 2));
     sf_app_HvCanvas_srv_url = url.to_string();
-    const int32_t app = jcall_int(rt, kApp, "getCurrentApp", "()Lcom/nttdocomo/ui/IApplication;");
-    const int32_t args = jcall_int(rt, kApp, "getArgs", "()[Ljava/lang/String;", app);
+    const int32_t app = tovra::games::current_app(rt);
+    const int32_t args = tovra::games::app_args(rt, app);
     sf_app_HvCanvas_app_param = *iaload(rt, args, 0);
     const int32_t stored = SpStrLoad(rt, canvas, 0);
-    if (jcall_int(rt, "java/lang/String", "equals", "(Ljava/lang/Object;)Z", sf_app_HvCanvas_app_param, stored) == 0) {
+    if (tovra::games::string_equals(rt, sf_app_HvCanvas_app_param, stored) == 0) {
       *iaload(rt, sf_app_HvCanvas_mld_flg, 2) = 0;
       *iaload(rt, sf_app_HvCanvas_mld_flg, 3) = 0;
       SpStrSave(rt, canvas, sf_app_HvCanvas_app_param, 1);

@@ -14,28 +14,10 @@ using namespace tovra::games;
 
 namespace {
 
-constexpr const char* kPresenter = "com/nttdocomo/ui/AudioPresenter";
 // A melody that keeps failing to start is given up after this many tries,
 // rather than holding the game in the retry for ever.
 constexpr int32_t kPlayTries = 3;
 
-int32_t presenter(DojaRuntime& rt, int32_t channel) {
-  return jcall_int(rt, kPresenter, "getAudioPresenter", "(I)Lcom/nttdocomo/ui/AudioPresenter;", channel);
-}
-void stop(DojaRuntime& rt, int32_t p) { jcall(rt, kPresenter, "stop", "()V", p); }
-void set_sound(DojaRuntime& rt, int32_t p, int32_t sound) {
-  jcall(rt, kPresenter, "setSound", "(Lcom/nttdocomo/ui/MediaSound;)V", p, sound);
-}
-void set_volume(DojaRuntime& rt, int32_t p, int32_t v) { jcall(rt, kPresenter, "setAttribute", "(II)V", p, int32_t{4}, v); }
-int32_t get_sound(DojaRuntime& rt, int32_t bytes) {
-  return jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getSound", "([B)Lcom/nttdocomo/ui/MediaSound;", bytes);
-}
-void use_sound(DojaRuntime& rt, int32_t sound) {
-  try {
-    jcall(rt, "com/nttdocomo/ui/MediaSound", "use", "()V", sound);
-  } catch (const JavaException&) {
-  }
-}
 int32_t volume() { return (3 - sf_app_HvCanvas_snd_lv) * 100 / 3; }
 
 }  // namespace
@@ -46,28 +28,28 @@ void bgmPlay(DojaRuntime& rt, int32_t mode, int32_t id) {
   if (id < 0) return;
   java_gc(rt);
   if (mode == 0) {
-    for (int32_t i = 0; i < 16; ++i) stop(rt, at(rt, sf_app_HvCanvas_audio, i));
-    for (int32_t i = 0; i < 30; ++i) stop(rt, at(rt, sf_app_HvCanvas_m_audio, i));
+    for (int32_t i = 0; i < 16; ++i) presenter_stop(rt, at(rt, sf_app_HvCanvas_audio, i));
+    for (int32_t i = 0; i < 30; ++i) presenter_stop(rt, at(rt, sf_app_HvCanvas_m_audio, i));
     sf_app_HvCanvas_now_bgm = -1;
     return;
   }
   if (mode != 1) return;
   if (id < 11) {
     sf_app_HvCanvas_now_bgm = id;
-    for (int32_t i = 0; i <= 10; ++i) stop(rt, at(rt, sf_app_HvCanvas_m_audio, i));
+    for (int32_t i = 0; i <= 10; ++i) presenter_stop(rt, at(rt, sf_app_HvCanvas_m_audio, i));
   } else {
-    for (int32_t i = 11; i <= 15; ++i) stop(rt, at(rt, sf_app_HvCanvas_audio, i));
+    for (int32_t i = 11; i <= 15; ++i) presenter_stop(rt, at(rt, sf_app_HvCanvas_audio, i));
     id += 12;
   }
   for (int32_t attempt = 0; attempt < kPlayTries; ++attempt) {
     try {
       const int32_t p = at(rt, sf_app_HvCanvas_m_audio, id);
-      set_volume(rt, p, volume());
-      jcall(rt, kPresenter, "play", "()V", p);
+      presenter_set_volume(rt, p, volume());
+      presenter_play(rt, p);
       return;
     } catch (const JavaException&) {
     }
-    jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{10});
+    thread_sleep(rt, int64_t{10});
   }
 }
 
@@ -83,13 +65,13 @@ void SoundLoad(DojaRuntime& rt, int32_t canvas) {
       int32_t buf = tovra::new_byte_array(rt, sizes[n]);
       read_range(rt, in, buf, 0, sizes[n]);
       java_gc(rt);
-      const int32_t p = presenter(rt, n < 11 ? 0 : 1);
+      const int32_t p = audio_presenter(rt, n < 11 ? 0 : 1);
       at(rt, sf_app_HvCanvas_audio, n) = p;
-      const int32_t sound = get_sound(rt, buf);
+      const int32_t sound = media_sound(rt, buf);
       at(rt, snd, n) = sound;
       use_sound(rt, sound);
-      set_sound(rt, at(rt, sf_app_HvCanvas_audio, n), at(rt, snd, n));
-      set_volume(rt, at(rt, sf_app_HvCanvas_audio, n), volume());
+      presenter_set_sound(rt, at(rt, sf_app_HvCanvas_audio, n), at(rt, snd, n));
+      presenter_set_volume(rt, at(rt, sf_app_HvCanvas_audio, n), volume());
       java_gc(rt);
       ProgressDraw(rt, canvas, 2, (n + 1) * 35 / 16);
     }
@@ -125,7 +107,7 @@ void mld(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_ch_num = 0;
     for (int32_t p = 0; p < 10; ++p) {
       try {
-        presenter(rt, p);
+        audio_presenter(rt, p);
         ++sf_app_HvCanvas_ch_num;
       } catch (const JavaException&) {
       }
@@ -144,22 +126,22 @@ void mld(DojaRuntime& rt, int32_t canvas) {
       read_array(rt, in, bytes);
       java_gc(rt);
       ++progress;
-      const int32_t p = presenter(rt, i < 11 ? 0 : 1);
+      const int32_t p = audio_presenter(rt, i < 11 ? 0 : 1);
       at(rt, sf_app_HvCanvas_m_audio, i) = p;
       ++progress;
-      const int32_t sound = get_sound(rt, bytes);
+      const int32_t sound = media_sound(rt, bytes);
       at(rt, table, i) = sound;
       ++progress;
       use_sound(rt, sound);
       ++progress;
-      set_sound(rt, at(rt, sf_app_HvCanvas_m_audio, i), at(rt, table, i));
+      presenter_set_sound(rt, at(rt, sf_app_HvCanvas_m_audio, i), at(rt, table, i));
       ++progress;
       java_gc(rt);
     }
     for (int32_t j = 0; j < 4; ++j) {
-      const int32_t p = presenter(rt, 1);
+      const int32_t p = audio_presenter(rt, 1);
       at(rt, sf_app_HvCanvas_se_audio, j) = p;
-      set_sound(rt, p, at(rt, table, 11));
+      presenter_set_sound(rt, p, at(rt, table, 11));
       java_gc(rt);
     }
     close_input(rt, in);

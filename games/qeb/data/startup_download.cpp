@@ -9,6 +9,7 @@
 
 #include "games/common/java_text.h"
 #include "games/common/jio.h"
+#include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/data/downloads.h"
 #include "games/qeb/methods.h"
@@ -25,15 +26,9 @@ using tovra::JavaException;
 using tovra::games::java_gc;
 using tovra::games::java_println;
 using tovra::games::JavaStringBuffer;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace {
 
-constexpr const char* kGraphics = "com/nttdocomo/ui/Graphics";
-constexpr const char* kConnector = "javax/microedition/io/Connector";
-constexpr const char* kIn = "java/io/InputStream";
-constexpr const char* kOut = "java/io/OutputStream";
 constexpr int32_t kUnit = 128000;
 constexpr int32_t kUnits = 3;
 constexpr int32_t kDataPos = 3396;
@@ -56,17 +51,17 @@ struct Screen {
   DojaRuntime& rt;
   int32_t g = sf_app_HvCanvas_scr_g;
   void color(int32_t r, int32_t gr, int32_t b) {
-    const int32_t c = jcall_int(rt, kGraphics, "getColorOfRGB", "(III)I", r, gr, b);
-    jcall(rt, kGraphics, "setColor", "(I)V", g, c);
+    const int32_t c = tovra::games::rgb(rt, r, gr, b);
+    tovra::games::set_color(rt, g, c);
   }
   void grey() { color(170, 170, 170); }
   void dark_grey() { color(80, 80, 80); }
   void black() { color(0, 0, 0); }
   void white() { color(255, 255, 255); }
   void green() { color(0, 255, 0); }
-  void fill(int32_t x, int32_t y, int32_t w, int32_t h) { jcall(rt, kGraphics, "fillRect", "(IIII)V", g, x, y, w, h); }
-  void lock() { jcall(rt, kGraphics, "lock", "()V", g); }
-  void unlock() { jcall(rt, kGraphics, "unlock", "(Z)V", g, int32_t{1}); }
+  void fill(int32_t x, int32_t y, int32_t w, int32_t h) { tovra::games::fill_rect(rt, g, x, y, w, h); }
+  void lock() { tovra::games::lock(rt, g); }
+  void unlock() { tovra::games::unlock(rt, g); }
 };
 
 int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return *iaload(rt, HvCanvas_boot_mes(rt, canvas), i); }
@@ -79,13 +74,13 @@ int32_t scratchpad_url(DojaRuntime& rt, int32_t pos, int32_t length, bool with_l
 }
 
 int32_t open_output(DojaRuntime& rt, int32_t url) {
-  return jcall_int(rt, kConnector, "openOutputStream", "(Ljava/lang/String;)Ljava/io/OutputStream;", url);
+  return tovra::games::open_output(rt, url);
 }
 
 void write_flush_close(DojaRuntime& rt, int32_t out, int32_t array, int32_t off, int32_t len) {
-  jcall(rt, kOut, "write", "([BII)V", out, array, off, len);
-  jcall(rt, kOut, "flush", "()V", out);
-  jcall(rt, kOut, "close", "()V", out);
+  tovra::games::write_range(rt, out, array, off, len);
+  tovra::games::flush_output(rt, out);
+  tovra::games::close_output(rt, out);
 }
 
 int32_t scenario_file(DojaRuntime& rt, int32_t chapter, const char* name) {
@@ -173,10 +168,9 @@ bool stage_chapter(DojaRuntime& rt, int32_t canvas, int32_t chapter, int32_t bas
   st.image = tovra::new_byte_array(rt, st.length);
   {
     JavaStringBuffer url(rt);
-    const int32_t in = jcall_int(rt, kConnector, "openInputStream", "(Ljava/lang/String;)Ljava/io/InputStream;",
-                                 url.lit("scratchpad:///0;pos=").num(base).lit(",length=").num(st.length).to_string());
-    const int32_t got = jcall_int(rt, kIn, "read", "([BII)I", in, st.image, int32_t{0}, st.length);
-    jcall(rt, kIn, "close", "()V", in);
+    const int32_t in = tovra::games::open_input(rt, url.lit("scratchpad:///0;pos=").num(base).lit(",length=").num(st.length).to_string());
+    const int32_t got = tovra::games::read_range(rt, in, st.image, int32_t{0}, st.length);
+    tovra::games::close_input(rt, in);
     if (got != st.length) return false;  // the image ends inside the area
   }
   if (chapter == 1) {
@@ -358,7 +352,7 @@ int32_t ScenarioInstall(DojaRuntime& rt, int32_t canvas, int32_t chapter) {
   } catch (const JavaException&) {
     if (out != 0) {
       try {
-        jcall(rt, kOut, "close", "()V", out);
+        tovra::games::close_output(rt, out);
       } catch (const JavaException&) {
       }
     }

@@ -45,7 +45,7 @@ void SysSave(DojaRuntime& rt) {
 }
 
 int32_t FlagLoad(DojaRuntime& rt) {
-  const int32_t n = static_cast<int32_t>(tovra::array_length(rt, sf_app_HvCanvas_mld_flg));
+  const int32_t n = tovra::games::length(rt, sf_app_HvCanvas_mld_flg);
   int32_t bytes = tovra::new_byte_array(rt, 4 * n);
   const int32_t r = SpLoad(rt, bytes, kFlagPos, 4 * n);
   for (int32_t i = 0; i < n; ++i) at(rt, sf_app_HvCanvas_mld_flg, i) = IntGet(rt, bytes, 4 * i);
@@ -54,7 +54,7 @@ int32_t FlagLoad(DojaRuntime& rt) {
 
 int32_t FlagSave(DojaRuntime& rt) {
   return SpIntSave(rt, sf_app_HvCanvas_mld_flg, kFlagPos,
-                   static_cast<int32_t>(tovra::array_length(rt, sf_app_HvCanvas_mld_flg)));
+                   tovra::games::length(rt, sf_app_HvCanvas_mld_flg));
 }
 
 }  // namespace HvCanvas

@@ -51,7 +51,7 @@ void TipTblLoad(DojaRuntime& rt, int32_t canvas) {
 
 void TblReadD(DojaRuntime& rt, int32_t rec, int32_t n, int32_t in) {
   try {
-    jcall(rt, "java/lang/Object", "<init>", "()V", rec);
+    init_object(rt, rec);
     TblRec_no(rt, rec) = n;
     int32_t buf = tovra::new_byte_array(rt, 4);
     read_array(rt, in, buf);
@@ -104,7 +104,7 @@ void TipRead(DojaRuntime& rt, int32_t tip, int32_t n, int32_t numbers, int32_t n
 
 void TblReadA(DojaRuntime& rt, int32_t mail, int32_t n, int32_t numbers, int32_t titles) {
   try {
-    jcall(rt, "java/lang/Object", "<init>", "()V", mail);
+    init_object(rt, mail);
     MailRec_no(rt, mail) = n;
     // The four header bytes in turn, each stored as soon as it is read.
     for (int32_t& (*field)(DojaRuntime&, int32_t) : {MailRec_face, MailRec_from, MailRec_to, MailRec_head3}) {
@@ -122,7 +122,7 @@ void TblReadA(DojaRuntime& rt, int32_t mail, int32_t n, int32_t numbers, int32_t
 
 void TblReadB(DojaRuntime& rt, int32_t part, int32_t, int32_t numbers, int32_t names) {
   try {
-    jcall(rt, "java/lang/Object", "<init>", "()V", part);
+    init_object(rt, part);
     int32_t buf = tovra::new_byte_array(rt, 4);
     read_array(rt, numbers, buf);
     NameRec_size(rt, part) = ubyte(rt, buf, 3);
@@ -230,13 +230,11 @@ int32_t dataGetRes(DojaRuntime& rt, int32_t n) {
 
 void ImgGet(DojaRuntime& rt, int32_t) {
   try {
-    const int32_t n = static_cast<int32_t>(tovra::array_length(rt, sf_app_HvCanvas_img));
+    const int32_t n = tovra::games::length(rt, sf_app_HvCanvas_img);
     for (int32_t i = 0; i < n; ++i) {
-      int32_t media = jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getImage",
-                                "(Ljava/lang/String;)Lcom/nttdocomo/ui/MediaImage;",
-                                tovra::new_string(rt, "resource:///data/new/img/" + std::to_string(i) + ".gif"));
-      jcall(rt, "com/nttdocomo/ui/MediaImage", "use", "()V", media);
-      const int32_t image = jcall_int(rt, "com/nttdocomo/ui/MediaImage", "getImage", "()Lcom/nttdocomo/ui/Image;", media);
+      int32_t media = media_image(rt, tovra::new_string(rt, "resource:///data/new/img/" + std::to_string(i) + ".gif"));
+      use_image(rt, media);
+      const int32_t image = media_image_image(rt, media);
       at(rt, sf_app_HvCanvas_img, i) = image;
     }
   } catch (const JavaException&) {
@@ -246,7 +244,7 @@ void ImgGet(DojaRuntime& rt, int32_t) {
 }  // namespace HvCanvas
 
 namespace DataObj {
-void init(DojaRuntime& rt, int32_t self) { jcall(rt, "java/lang/Object", "<init>", "()V", self); }
+void init(DojaRuntime& rt, int32_t self) { init_object(rt, self); }
 }  // namespace DataObj
 
 }  // namespace qeb::QEB_NS

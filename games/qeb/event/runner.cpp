@@ -15,19 +15,19 @@ using namespace tovra::games::keys;
 
 namespace {
 
-int32_t& prm(DojaRuntime& rt, int32_t i) { return at(rt, HV(ev_reg), i); }
+int32_t& prm(DojaRuntime& rt, int32_t i) { return at(rt, sf_app_HvCanvas_ev_reg, i); }
 
 void fill(DojaRuntime& rt, int32_t r, int32_t gr, int32_t b, int32_t x, int32_t y, int32_t w, int32_t h) {
-  set_rgb(rt, HV(scr_g), r, gr, b);
-  fill_rect(rt, HV(scr_g), x, y, w, h);
+  set_rgb(rt, sf_app_HvCanvas_scr_g, r, gr, b);
+  fill_rect(rt, sf_app_HvCanvas_scr_g, x, y, w, h);
 }
 
-int32_t jitter(DojaRuntime& rt) { return draw_random(rt, HV(rnd), 10) - 5; }
+int32_t jitter(DojaRuntime& rt) { return draw_random(rt, sf_app_HvCanvas_rnd, 10) - 5; }
 
 // Ends a self-ending effect: the wait counter is set so that this frame's
 // decrement reaches 0.
 void finish(DojaRuntime& rt, int32_t next_kind) {
-  HV(ivent_mode) = next_kind;
+  sf_app_HvCanvas_ivent_mode = next_kind;
   prm(rt, 1) = 1;
 }
 
@@ -35,26 +35,26 @@ int32_t message_wait(DojaRuntime& rt, int32_t canvas) {
   WinDraw(rt, canvas, prm(rt, 0));
   const bool done = MesWinDraw(rt, canvas, 0) != 0;
   int32_t result = 1;
-  if (HV(key_push) == kLeft) {
-    if (HV(yes_no) != 0) HV(yes_no) = 1;
-    HV(key_push) = 0;
-  } else if (HV(key_push) == kRight) {
-    if (HV(yes_no) != 0) HV(yes_no) = 2;
-    HV(key_push) = 0;
-  } else if (HV(key_push) == kSelect) {
+  if (sf_app_HvCanvas_key_push == kLeft) {
+    if (sf_app_HvCanvas_yes_no != 0) sf_app_HvCanvas_yes_no = 1;
+    sf_app_HvCanvas_key_push = 0;
+  } else if (sf_app_HvCanvas_key_push == kRight) {
+    if (sf_app_HvCanvas_yes_no != 0) sf_app_HvCanvas_yes_no = 2;
+    sf_app_HvCanvas_key_push = 0;
+  } else if (sf_app_HvCanvas_key_push == kSelect) {
     if (done) {
       result = 0;
     } else {
-      HV(mes_cnt) = 90;
+      sf_app_HvCanvas_mes_cnt = 90;
     }
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   }
-  if (result == 0 && HV(yes_no) != 0) {
-    if (HV(yes_no) == 1) {
-      TblLoad(rt, canvas, HV(ev_yes), HV(ivent_src));
-      HV(ev_yes) = 0;
+  if (result == 0 && sf_app_HvCanvas_yes_no != 0) {
+    if (sf_app_HvCanvas_yes_no == 1) {
+      TblLoad(rt, canvas, sf_app_HvCanvas_ev_yes, sf_app_HvCanvas_ivent_src);
+      sf_app_HvCanvas_ev_yes = 0;
     }
-    HV(yes_no) = 0;
+    sf_app_HvCanvas_yes_no = 0;
   }
   return result;
 }
@@ -62,22 +62,22 @@ int32_t message_wait(DojaRuntime& rt, int32_t canvas) {
 }  // namespace
 
 int32_t EventRun(DojaRuntime& rt, int32_t canvas) {
-  while (HV(ivent_flg) == 0) {
-    const int32_t word = at(rt, HV(ev_code), HV(ivent_pc));
+  while (sf_app_HvCanvas_ivent_flg == 0) {
+    const int32_t word = at(rt, sf_app_HvCanvas_ev_code, sf_app_HvCanvas_ivent_pc);
     prm(rt, 0) = (word >> 2) & 63;
     prm(rt, 1) = (word >> 8) & 255;
     prm(rt, 2) = (word >> 16) & 1023;
     prm(rt, 3) = (word >> 26) & 31;
-    HV(ev_type) = word & 3;
-    EventCmd(rt, canvas, HV(ev_type));
+    sf_app_HvCanvas_ev_type = word & 3;
+    EventCmd(rt, canvas, sf_app_HvCanvas_ev_type);
   }
-  HV(ivent_flg) = EventEnd(rt, canvas, HV(ev_type));
-  return HV(ivent_flg);
+  sf_app_HvCanvas_ivent_flg = EventEnd(rt, canvas, sf_app_HvCanvas_ev_type);
+  return sf_app_HvCanvas_ivent_flg;
 }
 
 int32_t EventEnd(DojaRuntime& rt, int32_t canvas, int32_t type) {
-  if (HV(ivent_flg) < 0) return -1;
-  EventEffect(rt, canvas, HV(ivent_mode));
+  if (sf_app_HvCanvas_ivent_flg < 0) return -1;
+  EventEffect(rt, canvas, sf_app_HvCanvas_ivent_mode);
   switch (type) {
     case 0: return message_wait(rt, canvas);
     case 1: return --prm(rt, 1) == 0 ? 0 : 1;
@@ -86,12 +86,12 @@ int32_t EventEnd(DojaRuntime& rt, int32_t canvas, int32_t type) {
 }
 
 void EventEffect(DojaRuntime& rt, int32_t canvas, int32_t kind) {
-  int32_t& cnt = HV(eff_cnt);
+  int32_t& cnt = sf_app_HvCanvas_eff_cnt;
   switch (kind) {
     case 1: fill(rt, 0, 0, 0, 0, 0, 240, 160); break;
     case 2: fill(rt, 255, 255, 255, 0, 0, 240, 160); break;
     case 3:
-      if (HV(frame_cnt) % 3 != 0) fill(rt, 255, 255, 255, 0, 0, 240, 240);
+      if (sf_app_HvCanvas_frame_cnt % 3 != 0) fill(rt, 255, 255, 255, 0, 0, 240, 240);
       break;
     case 4: fill(rt, 0, 0, 0, 0, 0, 240, 240); break;
     case 5: fill(rt, 255, 255, 255, 0, 0, 240, 240); break;
@@ -117,23 +117,23 @@ void EventEffect(DojaRuntime& rt, int32_t canvas, int32_t kind) {
       }
       break;
     case 9: {
-      const int32_t m = HV(frame_cnt) % 4;
-      HV(quake_x) = (m - 1) * (1 - m / 3);
+      const int32_t m = sf_app_HvCanvas_frame_cnt % 4;
+      sf_app_HvCanvas_quake_x = (m - 1) * (1 - m / 3);
       break;
     }
-    case 12: SprDraw(rt, 44, 109, 5 + (HV(frame_cnt) / 2) % 3, 5, 0); break;
+    case 12: SprDraw(rt, 44, 109, 5 + (sf_app_HvCanvas_frame_cnt / 2) % 3, 5, 0); break;
     case 13: {
-      FlipSprDraw2(rt, 37, 4, cnt % 7, prm(rt, 2) - HV(map_x), prm(rt, 3) - HV(map_y));
+      FlipSprDraw2(rt, 37, 4, cnt % 7, prm(rt, 2) - sf_app_HvCanvas_map_x, prm(rt, 3) - sf_app_HvCanvas_map_y);
       if (cnt > 3) {
-        FlipSprDraw2(rt, 37, 4, (cnt - 4) % 7, at(rt, HV(ev_a5), 4) - HV(map_x), at(rt, HV(ev_b5), 4) - HV(map_y));
+        FlipSprDraw2(rt, 37, 4, (cnt - 4) % 7, at(rt, sf_app_HvCanvas_ev_a5, 4) - sf_app_HvCanvas_map_x, at(rt, sf_app_HvCanvas_ev_b5, 4) - sf_app_HvCanvas_map_y);
       }
       if (cnt % 7 == 6) {
         prm(rt, 2) += jitter(rt);
         prm(rt, 3) += jitter(rt);
       }
       if ((cnt - 4) % 7 == 6) {
-        at(rt, HV(ev_a5), 4) += jitter(rt);
-        at(rt, HV(ev_b5), 4) += jitter(rt);
+        at(rt, sf_app_HvCanvas_ev_a5, 4) += jitter(rt);
+        at(rt, sf_app_HvCanvas_ev_b5, 4) += jitter(rt);
       }
       prm(rt, 1) = 10;
       if (cnt == 14) finish(rt, 0);

@@ -11,9 +11,9 @@ namespace qeb::QEB_NS::HvCanvas {
 // Sleeps in steps of 100 ms until n ms have passed since the frame began; a
 // sleep that throws does not end the hold.
 inline void hold_frame(tovra::DojaRuntime& rt, int64_t n) {
-  while (tovra::games::java_current_time_millis(rt) - HV(mill) < n) {
+  while (tovra::games::java_current_time_millis(rt) - sf_app_HvCanvas_mill < n) {
     try {
-      tovra::games::jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
+      tovra::games::thread_sleep(rt, int64_t{100});
     } catch (const tovra::JavaException&) {
     }
   }

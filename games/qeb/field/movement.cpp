@@ -14,7 +14,7 @@ namespace {
 
 int32_t tile_index(int32_t x, int32_t y) { return (y / 30) * 24 + x / 30; }
 
-int32_t tile(DojaRuntime& rt, int32_t x, int32_t y) { return at(rt, HV(map_tile), tile_index(x, y)); }
+int32_t tile(DojaRuntime& rt, int32_t x, int32_t y) { return at(rt, sf_app_HvCanvas_map_tile, tile_index(x, y)); }
 
 // Hit boxes of object kinds 2..12 (any other kind uses the last row).
 constexpr int32_t kBox[11][4] = {
@@ -37,8 +37,8 @@ bool on_wall(DojaRuntime& rt, int32_t x, int32_t y) {
 bool outside(int32_t x, int32_t y) { return x - 8 < 0 || x + 8 > 719 || y < 0 || y + 10 > 719; }
 
 int32_t edge_steps(int32_t dx, int32_t dy) {
-  int32_t x = HV(map_x);
-  int32_t y = HV(map_y);
+  int32_t x = sf_app_HvCanvas_map_x;
+  int32_t y = sf_app_HvCanvas_map_y;
   for (int32_t k = 0;; ++k) {
     x += dx;
     if (x - 8 < 0 || x + 8 > 719) return k;
@@ -47,30 +47,30 @@ int32_t edge_steps(int32_t dx, int32_t dy) {
   }
 }
 
-int32_t kind_of(DojaRuntime& rt, int32_t n) { return at(rt, HV(map_ev6), n, 3); }
+int32_t kind_of(DojaRuntime& rt, int32_t n) { return at(rt, sf_app_HvCanvas_map_ev6, n, 3); }
 
 }  // namespace
 
 int32_t MoveChack(DojaRuntime& rt, int32_t canvas, int32_t dx, int32_t dy) {
   const int32_t intercepted = assist_move_intercept(rt, dx, dy);
   if (intercepted >= 0) return intercepted;
-  const int32_t sp = HV(map_sp);
-  const int32_t nx = HV(map_x) + sp * dx;
-  const int32_t ny = HV(map_y) + sp * dy;
-  HV(mes_no) = -1;
+  const int32_t sp = sf_app_HvCanvas_map_sp;
+  const int32_t nx = sf_app_HvCanvas_map_x + sp * dx;
+  const int32_t ny = sf_app_HvCanvas_map_y + sp * dy;
+  sf_app_HvCanvas_mes_no = -1;
   if (outside(nx, ny)) return edge_steps(dx, dy);
-  if (HV(dbg_wall) != 0 && HV(debug_flg) != 0) return sp;
+  if (sf_app_HvCanvas_dbg_wall != 0 && sf_app_HvCanvas_debug_flg != 0) return sp;
   if (on_wall(rt, nx, ny)) {
     int32_t k = 0;
-    while (k < sp && !on_wall(rt, HV(map_x) + (k + 1) * dx, HV(map_y) + (k + 1) * dy)) ++k;
+    while (k < sp && !on_wall(rt, sf_app_HvCanvas_map_x + (k + 1) * dx, sf_app_HvCanvas_map_y + (k + 1) * dy)) ++k;
     return k;
   }
   const int32_t c = tile(rt, nx, ny + 5);
   if ((c & 0x20) != 0 && in_box(12, nx, ny)) {
-    HV(hit_pos) = tile_index(nx, ny + 5);
+    sf_app_HvCanvas_hit_pos = tile_index(nx, ny + 5);
     for (int32_t k = 0; k < sp; ++k) {
-      if (in_box(12, HV(map_x) + (k + 1) * dx, HV(map_y) + (k + 1) * dy)) {
-        HV(mes_no) = 0x20 | (c & 15);
+      if (in_box(12, sf_app_HvCanvas_map_x + (k + 1) * dx, sf_app_HvCanvas_map_y + (k + 1) * dy)) {
+        sf_app_HvCanvas_mes_no = 0x20 | (c & 15);
         return k;
       }
     }
@@ -84,10 +84,10 @@ int32_t MoveChack(DojaRuntime& rt, int32_t canvas, int32_t dx, int32_t dy) {
     const int32_t n = c & 15;
     const int32_t kind = kind_of(rt, n);
     if (in_box(kind, nx, ny)) {
-      HV(hit_pos) = tile_index(nx, ny + 5);
+      sf_app_HvCanvas_hit_pos = tile_index(nx, ny + 5);
       for (int32_t k = 0; k < sp; ++k) {
-        if (in_box(kind, HV(map_x) + (k + 1) * dx, HV(map_y) + (k + 1) * dy)) {
-          HV(mes_no) = 0x80 + n;
+        if (in_box(kind, sf_app_HvCanvas_map_x + (k + 1) * dx, sf_app_HvCanvas_map_y + (k + 1) * dy)) {
+          sf_app_HvCanvas_mes_no = 0x80 + n;
           return k;
         }
       }
@@ -107,14 +107,14 @@ int32_t AtrChk(DojaRuntime& rt, int32_t, int32_t x, int32_t y, int32_t dx, int32
   }
   if (first < 0) return -1;
   if (bit == 7 && kind_of(rt, tile(rt, x + cx[first], y + cy[first]) & 15) != 1) return -1;
-  for (int32_t k = 0; k < HV(map_sp); ++k) {
-    const int32_t px = HV(map_x) + (k + 1) * dx;
-    const int32_t py = HV(map_y) + (k + 1) * dy;
+  for (int32_t k = 0; k < sf_app_HvCanvas_map_sp; ++k) {
+    const int32_t px = sf_app_HvCanvas_map_x + (k + 1) * dx;
+    const int32_t py = sf_app_HvCanvas_map_y + (k + 1) * dy;
     for (int32_t j = 0; j < 4; ++j) {
       const int32_t v = tile(rt, px + cx[j], py + cy[j]);
       if ((v & mask) != 0) {
-        HV(mes_no) = mask + (v & 15);
-        HV(hit_pos) = tile_index(x + cx[j], y + cy[j]);
+        sf_app_HvCanvas_mes_no = mask + (v & 15);
+        sf_app_HvCanvas_hit_pos = tile_index(x + cx[j], y + cy[j]);
         return k;
       }
     }
@@ -124,8 +124,8 @@ int32_t AtrChk(DojaRuntime& rt, int32_t, int32_t x, int32_t y, int32_t dx, int32
 
 int32_t ZoneChk(DojaRuntime& rt, int32_t, int32_t axis) {
   auto lane = [](int32_t v) { return v >= 3 && v <= 6; };
-  const int32_t x = HV(map_x);
-  const int32_t y = HV(map_y);
+  const int32_t x = sf_app_HvCanvas_map_x;
+  const int32_t y = sf_app_HvCanvas_map_y;
   if (axis == 1) return lane(tile(rt, x, y + 3)) && lane(tile(rt, x, y + 7)) ? 1 : 0;
   if (axis == 0) return lane(tile(rt, x + 2, y + 5)) && lane(tile(rt, x - 2, y + 5)) ? 1 : 0;
   return 0;

@@ -12,30 +12,30 @@ using tovra::DojaRuntime;
 
 namespace {
 
-int32_t cell(DojaRuntime& rt, int32_t index) { return at(rt, HV(map_tile), index); }
+int32_t cell(DojaRuntime& rt, int32_t index) { return at(rt, sf_app_HvCanvas_map_tile, index); }
 
 int32_t tile(DojaRuntime& rt, int32_t x, int32_t y) { return cell(rt, (y / 30) * 24 + x / 30); }
 
 void draw_mystery(DojaRuntime& rt, int32_t n) {
-  const int32_t rec = at(rt, HV(map_ev4), n);
-  SprDraw(rt, 46, 7, at(rt, rec, 2) - HV(map_x) + HV(quake_x), at(rt, rec, 3) - HV(map_y), 0);
+  const int32_t rec = at(rt, sf_app_HvCanvas_map_ev4, n);
+  SprDraw(rt, 46, 7, at(rt, rec, 2) - sf_app_HvCanvas_map_x + sf_app_HvCanvas_quake_x, at(rt, rec, 3) - sf_app_HvCanvas_map_y, 0);
 }
 
 void draw_point(DojaRuntime& rt, int32_t n) {
-  const int32_t rec = at(rt, HV(map_ev5), n);
-  SprDraw(rt, 46, 1, at(rt, rec, 3) - HV(map_x) + HV(quake_x), at(rt, rec, 4) - HV(map_y), 0);
+  const int32_t rec = at(rt, sf_app_HvCanvas_map_ev5, n);
+  SprDraw(rt, 46, 1, at(rt, rec, 3) - sf_app_HvCanvas_map_x + sf_app_HvCanvas_quake_x, at(rt, rec, 4) - sf_app_HvCanvas_map_y, 0);
 }
 
 void draw_object(DojaRuntime& rt, int32_t n) {
-  const int32_t rec = at(rt, HV(map_ev6), n);
-  SprDraw(rt, 46, at(rt, rec, 3), at(rt, rec, 4) - HV(map_x) + HV(quake_x), at(rt, rec, 5) - HV(map_y), 0);
+  const int32_t rec = at(rt, sf_app_HvCanvas_map_ev6, n);
+  SprDraw(rt, 46, at(rt, rec, 3), at(rt, rec, 4) - sf_app_HvCanvas_map_x + sf_app_HvCanvas_quake_x, at(rt, rec, 5) - sf_app_HvCanvas_map_y, 0);
 }
 
-int32_t kind_of(DojaRuntime& rt, int32_t n) { return at(rt, HV(map_ev6), n, 3); }
+int32_t kind_of(DojaRuntime& rt, int32_t n) { return at(rt, sf_app_HvCanvas_map_ev6, n, 3); }
 
 void front_layer(DojaRuntime& rt) {
-  const int32_t x = HV(map_x);
-  const int32_t y = HV(map_y);
+  const int32_t x = sf_app_HvCanvas_map_x;
+  const int32_t y = sf_app_HvCanvas_map_y;
   const int32_t t = tile(rt, x, y + 15);
   const bool upper = (y + 15) % 30 < 20;
   if ((t & 0x20) != 0 && upper) {
@@ -54,7 +54,7 @@ void front_layer(DojaRuntime& rt) {
   if ((t & 0x80) != 0 && upper) {
     const int32_t n = t & 15;
     const int32_t kind = kind_of(rt, n);
-    if (at(rt, HV(ev_tbl_c), HV(map_no), n) == 0 || kind >= 31 || kind <= 0) return;
+    if (at(rt, sf_app_HvCanvas_ev_tbl_c, sf_app_HvCanvas_map_no, n) == 0 || kind >= 31 || kind <= 0) return;
     draw_object(rt, n);
     return;
   }
@@ -69,14 +69,14 @@ void front_layer(DojaRuntime& rt) {
 }  // namespace
 
 void NetBgDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
-  const int32_t g = HV(scr_g);
-  const int32_t c = at(rt, HV(net_bg_no), HV(vod_slot_col));
-  HV(bg_r) = c & 255;
-  HV(bg_g) = (c >> 8) & 255;
-  HV(bg_b) = (c >> 16) & 255;
-  set_rgb(rt, g, HV(bg_r), HV(bg_g), HV(bg_b));
+  const int32_t g = sf_app_HvCanvas_scr_g;
+  const int32_t c = at(rt, sf_app_HvCanvas_net_bg_no, sf_app_HvCanvas_vod_slot_col);
+  sf_app_HvCanvas_bg_r = c & 255;
+  sf_app_HvCanvas_bg_g = (c >> 8) & 255;
+  sf_app_HvCanvas_bg_b = (c >> 16) & 255;
+  set_rgb(rt, g, sf_app_HvCanvas_bg_r, sf_app_HvCanvas_bg_g, sf_app_HvCanvas_bg_b);
   fill_rect(rt, g, 0, 0, 240, 240);
-  const int32_t ox = x - (HV(quake_x) + 120);
+  const int32_t ox = x - (sf_app_HvCanvas_quake_x + 120);
   const int32_t oy = y - 120;
   int32_t col[2] = {ox / 240, ox / 240 + 1};
   int32_t row[2] = {oy / 240, oy / 240 + 1};
@@ -87,7 +87,7 @@ void NetBgDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
   for (int32_t i = 0; i < 4; ++i) {
     const int32_t ci = col[i % 2];
     const int32_t ri = row[i / 2];
-    if (ci < 3 && ri < 3) draw_image(rt, g, at(rt, HV(net_bg), ri * 3 + ci), ci * 240 - ox, ri * 240 - oy + 4);
+    if (ci < 3 && ri < 3) draw_image(rt, g, at(rt, sf_app_HvCanvas_net_bg, ri * 3 + ci), ci * 240 - ox, ri * 240 - oy + 4);
   }
 }
 
@@ -96,25 +96,25 @@ void NetObjDraw(DojaRuntime& rt, int32_t, int32_t layer) {
     front_layer(rt);
     return;
   }
-  const int32_t m = HV(map_no);
+  const int32_t m = sf_app_HvCanvas_map_no;
   for (int32_t n = 0; n < 4; ++n) {
-    if (at(rt, HV(ev_tbl_a), m, n) != 0) draw_mystery(rt, n);
+    if (at(rt, sf_app_HvCanvas_ev_tbl_a, m, n) != 0) draw_mystery(rt, n);
   }
   for (int32_t n = 0; n < 2; ++n) {
-    if (at(rt, HV(ev_tbl_b), m, n) != 0) draw_point(rt, n);
+    if (at(rt, sf_app_HvCanvas_ev_tbl_b, m, n) != 0) draw_point(rt, n);
   }
   for (int32_t n = 0; n < 4; ++n) {
     const int32_t kind = kind_of(rt, n);
-    if (at(rt, HV(ev_tbl_c), m, n) != 0 && kind > 0 && kind < 31) draw_object(rt, n);
+    if (at(rt, sf_app_HvCanvas_ev_tbl_c, m, n) != 0 && kind > 0 && kind < 31) draw_object(rt, n);
   }
 }
 
 void HpBoxDraw(DojaRuntime& rt, int32_t hp, int32_t x, int32_t y) {
-  const int32_t g = HV(scr_g);
+  const int32_t g = sf_app_HvCanvas_scr_g;
   if (hp < 0) hp = 0;
   set_rgb(rt, g, 255, 255, 255);
   fill_rect(rt, g, x, y + 42, 40, 20);
-  if (hp * 4 > HV(max_hp)) {
+  if (hp * 4 > sf_app_HvCanvas_max_hp) {
     set_rgb(rt, g, 56, 80, 104);
   } else {
     set_rgb(rt, g, 204, 0, 0);

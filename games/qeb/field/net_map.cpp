@@ -29,10 +29,10 @@ int32_t read_word(DojaRuntime& rt, int32_t stream, int32_t buf) {
 void read_tables(DojaRuntime& rt, int32_t buf) {
   try {
     int32_t s = DataOpen(rt, 7);
-    for (int32_t i = 0; i < 14; ++i) *iaload(rt, HV(net_bg_no), i) = read_word(rt, s, buf);
-    for (int32_t i = 0; i < 69; ++i) *iaload(rt, HV(map_enc), i) = read_word(rt, s, buf);
+    for (int32_t i = 0; i < 14; ++i) *iaload(rt, sf_app_HvCanvas_net_bg_no, i) = read_word(rt, s, buf);
+    for (int32_t i = 0; i < 69; ++i) *iaload(rt, sf_app_HvCanvas_map_enc, i) = read_word(rt, s, buf);
     for (int32_t m = 0; m < 69; ++m) {
-      for (int32_t k = 0; k < 3; ++k) at(rt, HV(map_tbl3), m, k) = read_word(rt, s, buf);
+      for (int32_t k = 0; k < 3; ++k) at(rt, sf_app_HvCanvas_map_tbl3, m, k) = read_word(rt, s, buf);
     }
     close_input(rt, s);
     java_gc(rt);
@@ -50,7 +50,7 @@ void read_cells(DojaRuntime& rt, int32_t m, int32_t buf) {
       read_array(rt, s, buf);
       for (int32_t j = 0; j < 8; ++j) {
         int32_t b = ubyte(rt, buf, j / 2);
-        *iaload(rt, HV(map_tile), o + j) = (b >> ((j % 2 == 0) ? 4 : 0)) & 15;
+        *iaload(rt, sf_app_HvCanvas_map_tile, o + j) = (b >> ((j % 2 == 0) ? 4 : 0)) & 15;
       }
     }
     close_input(rt, s);
@@ -65,23 +65,23 @@ void read_records(DojaRuntime& rt, int32_t m, int32_t buf) {
     skip(rt, s, static_cast<int64_t>(m) * 48);
     for (int32_t pair = 0; pair < 2; ++pair) {
       int32_t w = read_word(rt, s, buf);
-      *iaload(rt, HV(map_info), 2 * pair) = w & 0xFFFF;  // the lower-numbered warp is stored second
-      *iaload(rt, HV(map_info), 2 * pair + 1) = (w >> 16) & 0xFFFF;
+      *iaload(rt, sf_app_HvCanvas_map_info, 2 * pair) = w & 0xFFFF;  // the lower-numbered warp is stored second
+      *iaload(rt, sf_app_HvCanvas_map_info, 2 * pair + 1) = (w >> 16) & 0xFFFF;
     }
     for (int32_t k = 0; k < 4; ++k) {
       int32_t w = read_word(rt, s, buf);
-      int32_t rec = *iaload(rt, HV(map_ev4), k);
+      int32_t rec = *iaload(rt, sf_app_HvCanvas_map_ev4, k);
       *iaload(rt, rec, 0) = w & 31;
       *iaload(rt, rec, 1) = (w >> 5) & 511;
       *iaload(rt, rec, 2) = (w >> 14) & 31;
       *iaload(rt, rec, 3) = (w >> 19) & 31;
       // The flag row is the current map's, which every caller has set to m.
-      if (*iaload(rt, rec, 0) == 0 && *iaload(rt, rec, 1) == 0) at(rt, HV(ev_tbl_a), HV(map_no), k) = 0;
+      if (*iaload(rt, rec, 0) == 0 && *iaload(rt, rec, 1) == 0) at(rt, sf_app_HvCanvas_ev_tbl_a, sf_app_HvCanvas_map_no, k) = 0;
       if (*iaload(rt, rec, 0) == 1) *iaload(rt, rec, 1) *= 10;  // money is stored in tens
     }
     for (int32_t k = 0; k < 2; ++k) {
       int32_t w = read_word(rt, s, buf);
-      int32_t rec = *iaload(rt, HV(map_ev5), k);
+      int32_t rec = *iaload(rt, sf_app_HvCanvas_map_ev5, k);
       *iaload(rt, rec, 0) = 0;
       *iaload(rt, rec, 1) = w & 255;
       *iaload(rt, rec, 2) = (w >> 8) & 255;
@@ -90,7 +90,7 @@ void read_records(DojaRuntime& rt, int32_t m, int32_t buf) {
     }
     for (int32_t k = 0; k < 4; ++k) {
       int32_t w = read_word(rt, s, buf);
-      int32_t rec = *iaload(rt, HV(map_ev6), k);
+      int32_t rec = *iaload(rt, sf_app_HvCanvas_map_ev6, k);
       *iaload(rt, rec, 0) = 0;
       *iaload(rt, rec, 1) = (w >> 5) & 255;
       *iaload(rt, rec, 2) = (w >> 13) & 255;
@@ -107,38 +107,38 @@ void read_records(DojaRuntime& rt, int32_t m, int32_t buf) {
 // A floor cell of set 45, 30 wide and 38 high, with its lower edge repeated
 // at the top of the band below when it sits in a band's last row.
 void floor_cell(DojaRuntime& rt, int32_t cell, int32_t x, int32_t y) {
-  const int32_t img = *iaload(rt, HV(spr_img), 45);
-  const int32_t sx = at(rt, HV(spr_sx), 45, cell);
-  const int32_t sy = at(rt, HV(spr_sy), 45, cell);
+  const int32_t img = *iaload(rt, sf_app_HvCanvas_spr_img, 45);
+  const int32_t sx = at(rt, sf_app_HvCanvas_spr_sx, 45, cell);
+  const int32_t sy = at(rt, sf_app_HvCanvas_spr_sy, 45, cell);
   const int32_t dx = (x % 8) * 30;
   const int32_t dy = (y % 8) * 30;
-  draw_region(rt, *iaload(rt, HV(map_img), (y / 8) * 3 + x / 8), img, dx, dy, sx, sy, 30, 38);
+  draw_region(rt, *iaload(rt, sf_app_HvCanvas_map_img, (y / 8) * 3 + x / 8), img, dx, dy, sx, sy, 30, 38);
   if (y % 8 == 7 && y < 16) {
-    draw_region(rt, *iaload(rt, HV(map_img), ((y + 1) / 8) * 3 + x / 8), img, dx, -30, sx, sy, 30, 38);
+    draw_region(rt, *iaload(rt, sf_app_HvCanvas_map_img, ((y + 1) / 8) * 3 + x / 8), img, dx, -30, sx, sy, 30, 38);
   }
 }
 
 void obstacle_cell(DojaRuntime& rt, int32_t x, int32_t y) {
   const int32_t dx = (x % 8) * 30;
   const int32_t dy = (y % 8) * 30;
-  draw_region(rt, *iaload(rt, HV(map_img), (y / 8) * 3 + x / 8), *iaload(rt, HV(spr_img), 46),
-                 dx + at(rt, HV(spr_ox), 46, 0), dy + at(rt, HV(spr_oy), 46, 0),
-                 at(rt, HV(spr_sx), 46, 0), at(rt, HV(spr_sy), 46, 0), at(rt, HV(spr_w), 46, 0),
-                 at(rt, HV(spr_h), 46, 0));
+  draw_region(rt, *iaload(rt, sf_app_HvCanvas_map_img, (y / 8) * 3 + x / 8), *iaload(rt, sf_app_HvCanvas_spr_img, 46),
+                 dx + at(rt, sf_app_HvCanvas_spr_ox, 46, 0), dy + at(rt, sf_app_HvCanvas_spr_oy, 46, 0),
+                 at(rt, sf_app_HvCanvas_spr_sx, 46, 0), at(rt, sf_app_HvCanvas_spr_sy, 46, 0), at(rt, sf_app_HvCanvas_spr_w, 46, 0),
+                 at(rt, sf_app_HvCanvas_spr_h, 46, 0));
 }
 
 // Marks an object's cell. A position outside the grid array (the fields
 // allow columns and rows up to 31) gets no mark rather than ending the game.
 void mark(DojaRuntime& rt, int32_t column, int32_t row, int32_t value_of_cell_plus) {
   const int32_t index = row * kCols + column;
-  if (index < 0 || index >= tovra::array_length(rt, HV(map_tile))) return;
-  *iaload(rt, HV(map_tile), index) = value_of_cell_plus;
+  if (index < 0 || index >= tovra::array_length(rt, sf_app_HvCanvas_map_tile)) return;
+  *iaload(rt, sf_app_HvCanvas_map_tile, index) = value_of_cell_plus;
 }
 
 int32_t cell_at(DojaRuntime& rt, int32_t column, int32_t row) {
   const int32_t index = row * kCols + column;
-  if (index < 0 || index >= tovra::array_length(rt, HV(map_tile))) return 0;
-  return *iaload(rt, HV(map_tile), index);
+  if (index < 0 || index >= tovra::array_length(rt, sf_app_HvCanvas_map_tile)) return 0;
+  return *iaload(rt, sf_app_HvCanvas_map_tile, index);
 }
 
 }  // namespace
@@ -146,27 +146,27 @@ int32_t cell_at(DojaRuntime& rt, int32_t column, int32_t row) {
 void MapLoad(DojaRuntime& rt, int32_t canvas, int32_t map, int32_t arrival) {
   const int32_t arrival_code = arrival + 7;
   const int32_t buf = tovra::new_byte_array(rt, 4);
-  HV(net_bgm) = 4;
-  if (HV(chap_no) == 8 && map > 63) HV(net_bgm) = 8;
-  if (*iaload(rt, HV(map_enc), 0) == 0) read_tables(rt, buf);
+  sf_app_HvCanvas_net_bgm = 4;
+  if (sf_app_HvCanvas_chap_no == 8 && map > 63) sf_app_HvCanvas_net_bgm = 8;
+  if (*iaload(rt, sf_app_HvCanvas_map_enc, 0) == 0) read_tables(rt, buf);
   read_cells(rt, map, buf);
   read_records(rt, map, buf);
 
-  HV(vod_slot_col) = *iaload(rt, HV(map_enc), HV(map_no)) & 15;
-  const int32_t scheme = *iaload(rt, HV(net_bg_no), HV(vod_slot_col));
-  HV(bg_r) = scheme & 255;
-  HV(bg_g) = (scheme >> 8) & 255;
-  HV(bg_b) = (scheme >> 16) & 255;
+  sf_app_HvCanvas_vod_slot_col = *iaload(rt, sf_app_HvCanvas_map_enc, sf_app_HvCanvas_map_no) & 15;
+  const int32_t scheme = *iaload(rt, sf_app_HvCanvas_net_bg_no, sf_app_HvCanvas_vod_slot_col);
+  sf_app_HvCanvas_bg_r = scheme & 255;
+  sf_app_HvCanvas_bg_g = (scheme >> 8) & 255;
+  sf_app_HvCanvas_bg_b = (scheme >> 16) & 255;
   for (int32_t i = 0; i < 9; ++i) {
-    int32_t g = *iaload(rt, HV(map_img), i);
-    set_color(rt, g, rgb(rt, HV(bg_r), HV(bg_g), HV(bg_b)));
+    int32_t g = *iaload(rt, sf_app_HvCanvas_map_img, i);
+    set_color(rt, g, rgb(rt, sf_app_HvCanvas_bg_r, sf_app_HvCanvas_bg_g, sf_app_HvCanvas_bg_b));
     fill_rect(rt, g, 0, 0, 240, 248);
   }
 
-  const int32_t col_no = HV(vod_slot_col);
+  const int32_t col_no = sf_app_HvCanvas_vod_slot_col;
   for (int32_t y = 0; y < kRows; ++y) {
     for (int32_t x = 0; x < kCols; ++x) {
-      int32_t* cell = iaload(rt, HV(map_tile), y * kCols + x);
+      int32_t* cell = iaload(rt, sf_app_HvCanvas_map_tile, y * kCols + x);
       const int32_t t = *cell;
       int32_t value = t;
       switch (t) {
@@ -174,8 +174,8 @@ void MapLoad(DojaRuntime& rt, int32_t canvas, int32_t map, int32_t arrival) {
         case 2: floor_cell(rt, 2 * col_no + 1, x, y); break;
         case 3: case 4: case 5: case 6: floor_cell(rt, 27 + t, x, y); break;
         case 7: {
-          const int32_t warp0 = *iaload(rt, HV(map_info), 0);
-          if (warp0 == HV(machi_no)) {
+          const int32_t warp0 = *iaload(rt, sf_app_HvCanvas_map_info, 0);
+          if (warp0 == sf_app_HvCanvas_machi_no) {
             floor_cell(rt, 29, x, y);  // the jack-out point of the current town
           } else if (warp0 > 99) {
             floor_cell(rt, 28, x, y);
@@ -196,43 +196,43 @@ void MapLoad(DojaRuntime& rt, int32_t canvas, int32_t map, int32_t arrival) {
           break;
         default: break;  // 0 and anything a failed read left: nothing drawn
       }
-      cell = iaload(rt, HV(map_tile), y * kCols + x);  // drawing may have grown the heap
+      cell = iaload(rt, sf_app_HvCanvas_map_tile, y * kCols + x);  // drawing may have grown the heap
       *cell = value;
       if (value == arrival_code) {
-        HV(map_x) = x * 30 + 15;
-        HV(map_y) = y * 30 + 8;
+        sf_app_HvCanvas_map_x = x * 30 + 15;
+        sf_app_HvCanvas_map_y = y * 30 + 8;
       }
     }
   }
 
   for (int32_t k = 0; k < 4; ++k) {
-    int32_t rec = *iaload(rt, HV(map_ev4), k);
+    int32_t rec = *iaload(rt, sf_app_HvCanvas_map_ev4, k);
     const int32_t c = *iaload(rt, rec, 2);
     const int32_t r = *iaload(rt, rec, 3);
     *iaload(rt, rec, 2) = c * 30 + 120;
     *iaload(rt, rec, 3) = r * 30 + 124;
-    if (at(rt, HV(ev_tbl_a), HV(map_no), k) != 0) mark(rt, c, r, 32 + k);
+    if (at(rt, sf_app_HvCanvas_ev_tbl_a, sf_app_HvCanvas_map_no, k) != 0) mark(rt, c, r, 32 + k);
   }
   for (int32_t k = 0; k < 2; ++k) {
-    int32_t rec = *iaload(rt, HV(map_ev5), k);
+    int32_t rec = *iaload(rt, sf_app_HvCanvas_map_ev5, k);
     const int32_t c = *iaload(rt, rec, 3);
     const int32_t r = *iaload(rt, rec, 4);
     *iaload(rt, rec, 3) = c * 30 + 120;
     *iaload(rt, rec, 4) = r * 30 + 124;
-    if (at(rt, HV(ev_tbl_b), HV(map_no), k) != 0) mark(rt, c, r, 64 + k);
+    if (at(rt, sf_app_HvCanvas_ev_tbl_b, sf_app_HvCanvas_map_no, k) != 0) mark(rt, c, r, 64 + k);
   }
   for (int32_t k = 0; k < 4; ++k) {
-    int32_t rec = *iaload(rt, HV(map_ev6), k);
+    int32_t rec = *iaload(rt, sf_app_HvCanvas_map_ev6, k);
     const int32_t c = *iaload(rt, rec, 4);
     const int32_t r = *iaload(rt, rec, 5);
     *iaload(rt, rec, 4) = c * 30 + 120;
     *iaload(rt, rec, 5) = r * 30 + 124;
-    if (at(rt, HV(ev_tbl_c), HV(map_no), k) != 0 && *iaload(rt, rec, 3) > 0) {
+    if (at(rt, sf_app_HvCanvas_ev_tbl_c, sf_app_HvCanvas_map_no, k) != 0 && *iaload(rt, rec, 3) > 0) {
       mark(rt, c, r, (cell_at(rt, c, r) << 16) + 128 + k);
     }
   }
   MoveCntSet(rt, canvas);
-  HV(warp_st) = 1;
+  sf_app_HvCanvas_warp_st = 1;
 }
 
 }  // namespace qeb::QEB_NS::HvCanvas

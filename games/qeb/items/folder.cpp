@@ -32,7 +32,7 @@ namespace HvCanvas {
 void FolderReset(DojaRuntime& rt, int32_t folder) {
   const int32_t dealt = Folder_dealt(rt, folder);
   for (int32_t i = 0; i < 30; ++i) *iaload(rt, dealt, i) = 0;
-  for (int32_t i = 0; i < 10; ++i) *iaload(rt, HV(cus_tip), i) = -1;
+  for (int32_t i = 0; i < 10; ++i) *iaload(rt, sf_app_HvCanvas_cus_tip, i) = -1;
   Folder_left(rt, folder) = 30;
 }
 
@@ -43,17 +43,17 @@ int32_t TipCount(DojaRuntime& rt, int32_t folder) {
   for (int32_t i = 0; i < 200; ++i) *iaload(rt, num, i) = 0;
   const int32_t ent = Folder_ent(rt, folder);
   for (int32_t i = 0; i < 30; ++i) {
-    const int32_t id = (*iaload(rt, HV(tip_tbl), *iaload(rt, ent, i)) >> 8) & 0xFF;
+    const int32_t id = (*iaload(rt, sf_app_HvCanvas_tip_tbl, *iaload(rt, ent, i)) >> 8) & 0xFF;
     int32_t* copies = iaload(rt, num, id);
     *copies += 1;
     if (id > 176) {
       Folder_giga_n(rt, folder) += 1;
       if (*copies > 1) return 3;
-      if (Folder_giga_n(rt, folder) > HV(giga_max)) return 5;
+      if (Folder_giga_n(rt, folder) > sf_app_HvCanvas_giga_max) return 5;
     } else if (id >= 125) {
       Folder_mega_n(rt, folder) += 1;
       if (*copies > 1) return 2;
-      if (Folder_mega_n(rt, folder) > HV(mega_max)) return 4;
+      if (Folder_mega_n(rt, folder) > sf_app_HvCanvas_mega_max) return 4;
     } else if (id >= 1) {
       if (*copies > 4) return 1;
     }
@@ -65,7 +65,7 @@ int32_t TipAdd(DojaRuntime& rt, int32_t folder, int32_t pos, int32_t entry) {
   const int32_t ent = Folder_ent(rt, folder);
   const int32_t old = *iaload(rt, ent, pos);
   *iaload(rt, ent, pos) = entry;
-  TipCollect(rt, (*iaload(rt, HV(tip_tbl), entry) >> 8) & 0xFF);
+  TipCollect(rt, (*iaload(rt, sf_app_HvCanvas_tip_tbl, entry) >> 8) & 0xFF);
   const int32_t code = TipCount(rt, folder);
   if (code == 0) return 0;
   *iaload(rt, ent, pos) = old;
@@ -79,13 +79,13 @@ void FlagClear(DojaRuntime& rt, int32_t object, int32_t i) { *iaload(rt, Folder_
 // flag hito_ex (the names the picture screens use for them are pic_tbl,
 // pic_sel and pic_flg).
 int32_t PicChk(DojaRuntime& rt) {
-  HV(hito_ex) = 0;
+  sf_app_HvCanvas_hito_ex = 0;
   int32_t n = 0;
-  const int32_t sel = *iaload(rt, HV(machi_ev), HV(machi_no));
+  const int32_t sel = *iaload(rt, sf_app_HvCanvas_machi_ev, sf_app_HvCanvas_machi_no);
   for (int32_t k = 0; k < 2; ++k) {
-    if (at(rt, HV(pic_chk), k, *iaload(rt, sel, k)) < 31) n += 1;
+    if (at(rt, sf_app_HvCanvas_pic_chk, k, *iaload(rt, sel, k)) < 31) n += 1;
   }
-  if (at(rt, HV(pic_chk), 2, *iaload(rt, sel, 2)) % 100 < 31) HV(hito_ex) = 1;
+  if (at(rt, sf_app_HvCanvas_pic_chk, 2, *iaload(rt, sel, 2)) % 100 < 31) sf_app_HvCanvas_hito_ex = 1;
   return n;
 }
 

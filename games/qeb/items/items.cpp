@@ -24,7 +24,7 @@ int32_t copies(int32_t word) { return (word >> 16) & 255; }
 
 // A Tip record's int field by tip number.
 int32_t tip_field(DojaRuntime& rt, int32_t tip_no, int32_t& (*field)(DojaRuntime&, int32_t)) {
-  return field(rt, *iaload(rt, HV(tip), tip_no));
+  return field(rt, *iaload(rt, sf_app_HvCanvas_tip, tip_no));
 }
 
 std::string utf8_of(uint32_t cp) {
@@ -43,37 +43,37 @@ std::string utf8_of(uint32_t cp) {
 }
 
 int32_t give_chip(DojaRuntime& rt, int32_t v) {
-  int32_t w = *iaload(rt, HV(tip_tbl), v);
+  int32_t w = *iaload(rt, sf_app_HvCanvas_tip_tbl, v);
   TipCollect(rt, (w >> 8) & 255);
   if (copies(w) >= 99) return -1;
   w += 1 << 16;
-  *iaload(rt, HV(tip_tbl), v) = w;
+  *iaload(rt, sf_app_HvCanvas_tip_tbl, v) = w;
   if (copies(w) == 1) {
-    const int32_t old = HV(tip_num);
-    HV(tip_num) += 1;
-    if (HV(scene) != 4) {
-      for (int32_t i = old; i > 0; --i) *iaload(rt, HV(tip_list), i) = *iaload(rt, HV(tip_list), i - 1);
-      *iaload(rt, HV(tip_list), 0) = v;
+    const int32_t old = sf_app_HvCanvas_tip_num;
+    sf_app_HvCanvas_tip_num += 1;
+    if (sf_app_HvCanvas_scene != 4) {
+      for (int32_t i = old; i > 0; --i) *iaload(rt, sf_app_HvCanvas_tip_list, i) = *iaload(rt, sf_app_HvCanvas_tip_list, i - 1);
+      *iaload(rt, sf_app_HvCanvas_tip_list, 0) = v;
     } else {
-      *iaload(rt, HV(tip_list), old) = v;  // the VOD menu keeps its rows and adds at the end
+      *iaload(rt, sf_app_HvCanvas_tip_list, old) = v;  // the VOD menu keeps its rows and adds at the end
     }
   }
   return 0;
 }
 
 int32_t take_chip(DojaRuntime& rt, int32_t v) {
-  int32_t w = *iaload(rt, HV(tip_tbl), v);
+  int32_t w = *iaload(rt, sf_app_HvCanvas_tip_tbl, v);
   if (copies(w) == 0) return -1;
   w -= 1 << 16;
-  *iaload(rt, HV(tip_tbl), v) = w;
+  *iaload(rt, sf_app_HvCanvas_tip_tbl, v) = w;
   if (copies(w) != 0) return 0;
-  HV(tip_num) -= 1;
+  sf_app_HvCanvas_tip_num -= 1;
   int32_t n = 0;
   for (int32_t i = 0; i < 510; ++i) {
-    int32_t e = *iaload(rt, HV(tip_list), i);
-    if (copies(*iaload(rt, HV(tip_tbl), e)) != 0) *iaload(rt, HV(tip_list), n++) = e;
+    int32_t e = *iaload(rt, sf_app_HvCanvas_tip_list, i);
+    if (copies(*iaload(rt, sf_app_HvCanvas_tip_tbl, e)) != 0) *iaload(rt, sf_app_HvCanvas_tip_list, n++) = e;
   }
-  return HV(tip_num) != 0 ? 1 : 0;
+  return sf_app_HvCanvas_tip_num != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -88,13 +88,13 @@ int32_t GetItem(DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t dir, int3
       return s > 0 ? give_chip(rt, v) : take_chip(rt, v);
     case 1:
     case 2: {
-      int32_t& balance = kind == 1 ? HV(zenny) : HV(money2);
+      int32_t& balance = kind == 1 ? sf_app_HvCanvas_zenny : sf_app_HvCanvas_money2;
       balance = balance + s * v;
       if (balance > kMaxBalance) balance = kMaxBalance;
       return balance < 0 ? -1 : 0;
     }
     case 3: {
-      int32_t* w = iaload(rt, HV(item_tbl), v);
+      int32_t* w = iaload(rt, sf_app_HvCanvas_item_tbl, v);
       int32_t result = 0;
       if (s > 0) {
         if (copies(*w) < 99) *w += 1 << 16;
@@ -107,35 +107,35 @@ int32_t GetItem(DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t dir, int3
       return result;
     }
     case 4:
-      HV(get4_cnt) += s;
-      if (HV(get4_cnt) > 9) {
-        HV(get4_cnt) = 9;
+      sf_app_HvCanvas_get4_cnt += s;
+      if (sf_app_HvCanvas_get4_cnt > 9) {
+        sf_app_HvCanvas_get4_cnt = 9;
         return 1;
       }
       return 0;
     case 5:
-      HV(get5_val) += v;
+      sf_app_HvCanvas_get5_val += v;
       return 0;
     case 6: {
-      int32_t b = HV(max_hp);
+      int32_t b = sf_app_HvCanvas_max_hp;
       for (int32_t h = 23; h <= 28; ++h) {
-        b -= *iaload(rt, HV(part_cnt), h) * NameRec_hp_bonus(rt, *iaload(rt, HV(part_name), h));
+        b -= *iaload(rt, sf_app_HvCanvas_part_cnt, h) * NameRec_hp_bonus(rt, *iaload(rt, sf_app_HvCanvas_part_name, h));
       }
-      const bool halved = *iaload(rt, HV(part_cnt), 22) != 0;
+      const bool halved = *iaload(rt, sf_app_HvCanvas_part_cnt, 22) != 0;
       if (halved) b = 2 * b;
       const int32_t step = b + 20 > 1000 ? 0 : 20;
-      HV(max_hp) += step;
-      HV(now_hp) += step;
+      sf_app_HvCanvas_max_hp += step;
+      sf_app_HvCanvas_now_hp += step;
       if (halved) {
-        HV(max_hp) -= step / 2;
-        HV(now_hp) -= step / 2;
+        sf_app_HvCanvas_max_hp -= step / 2;
+        sf_app_HvCanvas_now_hp -= step / 2;
       }
-      if (HV(max_hp) > 2000) HV(max_hp) = 2000;
+      if (sf_app_HvCanvas_max_hp > 2000) sf_app_HvCanvas_max_hp = 2000;
       return 0;
     }
     case 7:
-      HV(vod_slot_max) += 3;
-      if (HV(vod_slot_max) > 12) HV(vod_slot_max) = 12;
+      sf_app_HvCanvas_vod_slot_max += 3;
+      if (sf_app_HvCanvas_vod_slot_max > 12) sf_app_HvCanvas_vod_slot_max = 12;
       return 0;
     default:
       return 0;
@@ -143,20 +143,20 @@ int32_t GetItem(DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t dir, int3
 }
 
 void TipCollect(DojaRuntime& rt, int32_t tip) {
-  if (tip < 2 || *iaload(rt, HV(lib_flg), tip) != 0) return;
-  *iaload(rt, HV(lib_flg), tip) = 1;
+  if (tip < 2 || *iaload(rt, sf_app_HvCanvas_lib_flg, tip) != 0) return;
+  *iaload(rt, sf_app_HvCanvas_lib_flg, tip) = 1;
   const int32_t t = tip < 125 ? 0 : tip <= 176 ? 1 : tip <= 180 ? 2 : 3;
-  int32_t* have = iaload(rt, HV(lib_cnt), t);
+  int32_t* have = iaload(rt, sf_app_HvCanvas_lib_cnt, t);
   *have += 1;
   if (t == 0) {
     int32_t n = 0;
-    for (int32_t i = 2; i <= 124; ++i) n += *iaload(rt, HV(lib_flg), i) != 0 ? 1 : 0;
-    *iaload(rt, HV(lib_cnt), 0) = n;
+    for (int32_t i = 2; i <= 124; ++i) n += *iaload(rt, sf_app_HvCanvas_lib_flg, i) != 0 ? 1 : 0;
+    *iaload(rt, sf_app_HvCanvas_lib_cnt, 0) = n;
   }
-  const int32_t size = *iaload(rt, HV(lib_max), t);
-  if (*iaload(rt, HV(lib_cnt), t) >= size) {
-    *iaload(rt, HV(lib_cnt), t) = size;
-    *iaload(rt, HV(sys_blk), 59 + t) = 1;
+  const int32_t size = *iaload(rt, sf_app_HvCanvas_lib_max, t);
+  if (*iaload(rt, sf_app_HvCanvas_lib_cnt, t) >= size) {
+    *iaload(rt, sf_app_HvCanvas_lib_cnt, t) = size;
+    *iaload(rt, sf_app_HvCanvas_sys_blk, 59 + t) = 1;
     SysSave(rt);
   }
 }
@@ -165,12 +165,12 @@ void TipSort(DojaRuntime& rt, int32_t canvas, int32_t key) {
   (void)canvas;
   std::vector<int32_t> rows;
   for (int32_t e = 2; e <= 508; ++e) {
-    if (copies(*iaload(rt, HV(tip_tbl), e)) != 0) rows.push_back(e);
+    if (copies(*iaload(rt, sf_app_HvCanvas_tip_tbl, e)) != 0) rows.push_back(e);
   }
-  const bool again = key == HV(sort_key);
+  const bool again = key == sf_app_HvCanvas_sort_key;
   // Sort value of an entry and whether larger values come first.
   auto value = [&](int32_t e) -> int32_t {
-    const int32_t w = *iaload(rt, HV(tip_tbl), e);
+    const int32_t w = *iaload(rt, sf_app_HvCanvas_tip_tbl, e);
     const int32_t tip_no = (w >> 8) & 255;
     switch (key) {
       case 0: return tip_no * 256 + (255 - (w & 255));
@@ -200,20 +200,20 @@ void TipSort(DojaRuntime& rt, int32_t canvas, int32_t key) {
     });
     for (size_t i = 0; i < keyed.size(); ++i) rows[i] = keyed[i].second;
   }
-  for (size_t i = 0; i < rows.size(); ++i) *iaload(rt, HV(tip_list), static_cast<int32_t>(i)) = rows[i];
-  HV(sort_key) = again ? -1 : key;
-  HV(sort_cur) = key;
-  HV(tip_num) = static_cast<int32_t>(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) *iaload(rt, sf_app_HvCanvas_tip_list, static_cast<int32_t>(i)) = rows[i];
+  sf_app_HvCanvas_sort_key = again ? -1 : key;
+  sf_app_HvCanvas_sort_cur = key;
+  sf_app_HvCanvas_tip_num = static_cast<int32_t>(rows.size());
 }
 
 int32_t TipName(DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t val) {
   (void)canvas;
-  auto word = [&](int32_t i) { return text(rt, *iaload(rt, HV(vod_str), i)); };
+  auto word = [&](int32_t i) { return text(rt, *iaload(rt, sf_app_HvCanvas_vod_str, i)); };
   const std::string number = std::to_string(val);
   std::string label;
   switch (kind) {
     case 0: {
-      const int32_t w = *iaload(rt, HV(tip_tbl), val);
+      const int32_t w = *iaload(rt, sf_app_HvCanvas_tip_tbl, val);
       const int32_t code = w & 255;
       label = text(rt, tip_field(rt, (w >> 8) & 255, Tip_name)) + " " +
               (code == 100 ? std::string("*") : utf8_of(static_cast<uint32_t>(64 + code)));
@@ -221,7 +221,7 @@ int32_t TipName(DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t val) {
     }
     case 1: label = number + word(20); break;
     case 2: label = kEnBuild ? number + word(31) : word(30) + number + word(31); break;
-    case 3: label = text(rt, NameRec_name(rt, *iaload(rt, HV(part_name), val))); break;
+    case 3: label = text(rt, NameRec_name(rt, *iaload(rt, sf_app_HvCanvas_part_name, val))); break;
     case 4: label = word(2); break;
     case 5: label = word(26) + number; break;
     case 6: label = word(25); break;
@@ -234,15 +234,15 @@ int32_t TipName(DojaRuntime& rt, int32_t canvas, int32_t kind, int32_t val) {
 void ItemListMake(DojaRuntime& rt, int32_t adjust) {
   int32_t n = 0;
   for (int32_t s = 0; s <= 144; ++s) {
-    if (copies(*iaload(rt, HV(item_tbl), s)) != 0) *iaload(rt, HV(item_list), n++) = s;
+    if (copies(*iaload(rt, sf_app_HvCanvas_item_tbl, s)) != 0) *iaload(rt, sf_app_HvCanvas_item_list, n++) = s;
   }
-  HV(item_val) = n;
+  sf_app_HvCanvas_item_val = n;
   if (adjust == 0 || n == 0) return;
-  if (n >= 7 && n - HV(item_top) < 7) {
-    HV(item_top) -= 1;
-    HV(lv_sel) -= 1;
+  if (n >= 7 && n - sf_app_HvCanvas_item_top < 7) {
+    sf_app_HvCanvas_item_top -= 1;
+    sf_app_HvCanvas_lv_sel -= 1;
   }
-  if (HV(lv_sel) >= n) HV(lv_sel) -= 1;
+  if (sf_app_HvCanvas_lv_sel >= n) sf_app_HvCanvas_lv_sel -= 1;
 }
 
 }  // namespace qeb::QEB_NS::HvCanvas

@@ -22,7 +22,7 @@ int32_t entry_of(int32_t word) { return word & 0xFFFF; }
 }  // namespace
 
 int32_t TipRandom(DojaRuntime& rt, int32_t row) {
-  const int32_t r = (jcall_int(rt, "java/util/Random", "nextInt", "()I", HV(rnd)) >> 1) & 63;
+  const int32_t r = (random_next_int(rt, sf_app_HvCanvas_rnd) >> 1) & 63;
   // A row past the odds table fails as the game's array read does.
   if (row < 0 || row > 2) throw tovra::JavaException(1, "iaload", row, 3);
   int32_t tier = 1;
@@ -30,7 +30,7 @@ int32_t TipRandom(DojaRuntime& rt, int32_t row) {
     if (r < t) break;
     ++tier;
   }
-  const int32_t table = HV(trader_tbl);
+  const int32_t table = sf_app_HvCanvas_trader_tbl;
   int32_t found = 0;
   for (; tier > 0; --tier) {
     found = 0;
@@ -42,7 +42,7 @@ int32_t TipRandom(DojaRuntime& rt, int32_t row) {
   }
   // No used row at or below the tier gives no chip (which the grant ignores);
   // the second value is drawn all the same.
-  const int32_t k = draw_random(rt, HV(rnd), found == 0 ? 1 : found);
+  const int32_t k = draw_random(rt, sf_app_HvCanvas_rnd, found == 0 ? 1 : found);
   if (found == 0) return 0;
   for (int32_t j = 0, n = 0; j < kTableRows; ++j) {
     const int32_t w = at(rt, table, j);

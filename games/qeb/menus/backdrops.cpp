@@ -38,7 +38,7 @@ void list_frame(DojaRuntime& rt, bool shop) {
       {3, 3, 213, 124, {136, 136, 136}, {200, 224, 248}},
       {7, 7, 205, 116, {248, 240, 200}, {120, 152, 216}},
   };
-  const int32_t g = HV(buf_g);
+  const int32_t g = sf_app_HvCanvas_buf_g;
   for (const Step& s : kSteps) {
     const auto& c = shop ? s.shop : s.list;
     fill(rt, g, {c[0], c[1], c[2], s.x, s.y, s.w, s.h});
@@ -56,14 +56,14 @@ void list_frame(DojaRuntime& rt, bool shop) {
 
 void ShopDraw(DojaRuntime& rt) {
   list_frame(rt, true);
-  const bool frags = HV(shop_kind) == 1;
+  const bool frags = sf_app_HvCanvas_shop_kind == 1;
   cell(rt, 112, 5, 133);
   cell(rt, 113, 76, 133);
   cell(rt, 111, 70, 152);
   cell(rt, 48, 147, 129);
   cell(rt, frags ? 51 : 50, 151, 132);
   if (!(kEnBuild && frags)) cell(rt, frags ? 43 : 42, 222, 146);
-  const int32_t g = HV(sub_g);
+  const int32_t g = sf_app_HvCanvas_sub_g;
   fill(rt, g, {136, 136, 144, 0, 0, 140, 20});
   fill(rt, g, {96, 96, 104, 0, 20, 140, 7});
   SprDrawClip(rt, 44, 117, 1, 2);
@@ -79,12 +79,12 @@ void NetListDraw(DojaRuntime& rt) {
   if constexpr (!kEnBuild) cell(rt, 43, 222, 146);
   cell(rt, 113, 5, 132);
   for (int32_t i = 0; i < 5; ++i) cell(rt, 25 + i, 15 + 26 * i, 141);
-  HV(tip_cur) = 0;
-  HV(tip_top) = 0;
+  sf_app_HvCanvas_tip_cur = 0;
+  sf_app_HvCanvas_tip_top = 0;
 }
 
 void TraderDraw(DojaRuntime& rt) {
-  const int32_t g = HV(buf_g);
+  const int32_t g = sf_app_HvCanvas_buf_g;
   cell(rt, 0, 0, 0);
   cell(rt, 91, 8, 8);
   fill(rt, g, {120, 152, 216, 4, 20, 232, 136});
@@ -108,7 +108,7 @@ void TraderDraw(DojaRuntime& rt) {
   StrDrawBuf(rt, vod::word(rt, 7), 109, 35);
   fill(rt, g, {255, 255, 255, 2, 162, 236, 76});
   cell(rt, 107, 181, 90);
-  const int32_t g2 = HV(sub_g);
+  const int32_t g2 = sf_app_HvCanvas_sub_g;
   fill(rt, g2, {40, 40, 40, 2, 2, 150, 58});
   fill(rt, g2, {240, 248, 248, 0, 0, 150, 58});
   fill(rt, g2, {96, 96, 104, 2, 2, 146, 18});
@@ -120,13 +120,13 @@ void TraderDraw(DojaRuntime& rt) {
 }
 
 void MachiBanner(DojaRuntime& rt, int32_t canvas) {
-  const int32_t g = HV(buf_g);
+  const int32_t g = sf_app_HvCanvas_buf_g;
   cell(rt, 0, 0, 0);
   fill(rt, g, {120, 152, 216, 4, 20, 232, 119});
   set_rgb(rt, g, 96, 112, 192);
   for (int32_t i = 0; i < 3; ++i) fill_rect(rt, g, 4, 37 + 34 * i, 232, 17);
   set_rgb(rt, g, 255, 240, 0);
-  StrDrawBuf(rt, at(rt, HV(obj_name), 30), 8, 17);
+  StrDrawBuf(rt, at(rt, sf_app_HvCanvas_obj_name, 30), 8, 17);
   fill(rt, g, {240, 248, 248, 228, 20, 1, 122});
   fill(rt, g, {200, 224, 248, 4, 139, 232, 17});
   fill(rt, g, {200, 224, 248, 229, 20, 7, 122});
@@ -134,34 +134,34 @@ void MachiBanner(DojaRuntime& rt, int32_t canvas) {
   cell(rt, 3, 228, 27);
   cell(rt, 68, 229, 15);
   cell(rt, 69, 229, 143);
-  HV(yes_no) = 0;
-  HV(quest_mode) = 1;
-  if (HV(quest_act) == 0 || HV(quest_clr) == 1) {
-    HV(quest_cur) = 0;
-    HV(quest_top) = 0;
-    HV(quest_cnt) = 0;
-    HV(mes_flg) = 1;
+  sf_app_HvCanvas_yes_no = 0;
+  sf_app_HvCanvas_quest_mode = 1;
+  if (sf_app_HvCanvas_quest_act == 0 || sf_app_HvCanvas_quest_clr == 1) {
+    sf_app_HvCanvas_quest_cur = 0;
+    sf_app_HvCanvas_quest_top = 0;
+    sf_app_HvCanvas_quest_cnt = 0;
+    sf_app_HvCanvas_mes_flg = 1;
     // A completed request is saved by the refresh; a save that fails must
     // not pass unseen.
-    HV(io_st) = 0;
+    sf_app_HvCanvas_io_st = 0;
     QuestSet(rt, canvas);
-    if (HV(io_st) != 0) {
+    if (sf_app_HvCanvas_io_st != 0) {
       vod::show_save_failure(rt, canvas);
-      HV(quest_st) = 1;
+      sf_app_HvCanvas_quest_st = 1;
       return;
     }
-    if (HV(quest_cnt) == 0) {
+    if (sf_app_HvCanvas_quest_cnt == 0) {
       mes(rt, 66, 0, 3);
-      HV(quest_st) = 1;
+      sf_app_HvCanvas_quest_st = 1;
       return;
     }
   }
   QuestNameLoad(rt, canvas);
   mes(rt, 54, 0, 3);
-  HV(quest_cur) = 0;
-  HV(quest_top) = 0;
-  HV(mes_flg) = 0;
-  HV(quest_st) = 3;
+  sf_app_HvCanvas_quest_cur = 0;
+  sf_app_HvCanvas_quest_top = 0;
+  sf_app_HvCanvas_mes_flg = 0;
+  sf_app_HvCanvas_quest_st = 3;
 }
 
 // The names the event script and the town use for the same painters.

@@ -16,14 +16,14 @@ using tovra::iaload;
 
 namespace {
 
-int32_t chip_id(DojaRuntime& rt, int32_t entry) { return (at(rt, HV(tip_tbl), entry) >> 8) & 0xFF; }
-int32_t record(DojaRuntime& rt, int32_t entry) { return at(rt, HV(tip), chip_id(rt, entry)); }
+int32_t chip_id(DojaRuntime& rt, int32_t entry) { return (at(rt, sf_app_HvCanvas_tip_tbl, entry) >> 8) & 0xFF; }
+int32_t record(DojaRuntime& rt, int32_t entry) { return at(rt, sf_app_HvCanvas_tip, chip_id(rt, entry)); }
 
 // The sort value of an entry under keys 1 to 6.
 int32_t sort_value(DojaRuntime& rt, int32_t folder, int32_t key, int32_t entry) {
   switch (key) {
     case 1: return Tip_rank(rt, record(rt, entry));
-    case 2: return at(rt, HV(tip_tbl), entry) & 0xFF;
+    case 2: return at(rt, sf_app_HvCanvas_tip_tbl, entry) & 0xFF;
     case 3: return Tip_power(rt, record(rt, entry));
     case 4: return (Tip_elem(rt, record(rt, entry)) + 4) % 5;  // element 0 sorts last
     case 5: return at(rt, Folder_num(rt, folder), entry);
@@ -41,8 +41,8 @@ void rule_message(DojaRuntime& rt, int32_t code) {
   int32_t ins = 0;
   if (code >= 4) {
     JavaStringBuffer sb(rt);
-    HV(ins_str) = sb.lit("").num(code == 4 ? HV(mega_max) : HV(giga_max)).to_string();
-    ins = jcall_int(rt, "java/lang/String", "getBytes", "()[B", HV(ins_str));
+    sf_app_HvCanvas_ins_str = sb.lit("").num(code == 4 ? sf_app_HvCanvas_mega_max : sf_app_HvCanvas_giga_max).to_string();
+    ins = get_bytes(rt, sf_app_HvCanvas_ins_str);
   }
   mes(rt, kMessage[code], ins, 3);
 }
@@ -51,12 +51,12 @@ namespace {
 
 // Keeps the pack cursor on screen after an entry left the pack list.
 void fix_list_window() {
-  const int32_t n = HV(tip_num);
-  if (n >= 7 && n - HV(tip_top) <= 6) {
-    HV(tip_top) -= 1;
-    HV(tip_cur) -= 1;
+  const int32_t n = sf_app_HvCanvas_tip_num;
+  if (n >= 7 && n - sf_app_HvCanvas_tip_top <= 6) {
+    sf_app_HvCanvas_tip_top -= 1;
+    sf_app_HvCanvas_tip_cur -= 1;
   }
-  if (HV(tip_cur) >= n) HV(tip_cur) -= 1;
+  if (sf_app_HvCanvas_tip_cur >= n) sf_app_HvCanvas_tip_cur -= 1;
 }
 
 void take_from_pack(DojaRuntime& rt, int32_t entry) {
@@ -66,27 +66,27 @@ void take_from_pack(DojaRuntime& rt, int32_t entry) {
 }  // namespace
 
 void FolderInit(DojaRuntime& rt, int32_t restore) {
-  const int32_t f = at(rt, HV(folder), HV(fol_no));
+  const int32_t f = at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_fol_no);
   const int32_t ent = Folder_ent(rt, f);
   if (restore == 0) {
-    HV(tip_num_bak) = HV(tip_num);
-    for (int32_t i = 0; i < 30; ++i) at(rt, HV(fol_wk), i) = at(rt, ent, i);
+    sf_app_HvCanvas_tip_num_bak = sf_app_HvCanvas_tip_num;
+    for (int32_t i = 0; i < 30; ++i) at(rt, sf_app_HvCanvas_fol_wk, i) = at(rt, ent, i);
     for (int32_t e = 0; e < 509; ++e)
-      at(rt, HV(fol_cnt), e) = (at(rt, HV(tip_tbl), e) & static_cast<int32_t>(0xFFFF0000u)) + at(rt, HV(tip_list), e);
-    at(rt, HV(fol_cnt), 509) = Folder_regu_pos(rt, f);
-    at(rt, HV(fol_cnt), 510) = Folder_regu(rt, f);
+      at(rt, sf_app_HvCanvas_fol_cnt, e) = (at(rt, sf_app_HvCanvas_tip_tbl, e) & static_cast<int32_t>(0xFFFF0000u)) + at(rt, sf_app_HvCanvas_tip_list, e);
+    at(rt, sf_app_HvCanvas_fol_cnt, 509) = Folder_regu_pos(rt, f);
+    at(rt, sf_app_HvCanvas_fol_cnt, 510) = Folder_regu(rt, f);
     return;
   }
-  HV(tip_num) = HV(tip_num_bak);
-  for (int32_t i = 0; i < 30; ++i) at(rt, ent, i) = at(rt, HV(fol_wk), i);
+  sf_app_HvCanvas_tip_num = sf_app_HvCanvas_tip_num_bak;
+  for (int32_t i = 0; i < 30; ++i) at(rt, ent, i) = at(rt, sf_app_HvCanvas_fol_wk, i);
   for (int32_t e = 0; e < 509; ++e) {
-    const int32_t saved = at(rt, HV(fol_cnt), e);
-    at(rt, HV(tip_list), e) = saved & 0xFFFF;
-    int32_t& word = at(rt, HV(tip_tbl), e);
+    const int32_t saved = at(rt, sf_app_HvCanvas_fol_cnt, e);
+    at(rt, sf_app_HvCanvas_tip_list, e) = saved & 0xFFFF;
+    int32_t& word = at(rt, sf_app_HvCanvas_tip_tbl, e);
     word = (saved & static_cast<int32_t>(0xFFFF0000u)) | (word & 0xFFFF);
   }
-  Folder_regu_pos(rt, f) = at(rt, HV(fol_cnt), 509);
-  Folder_regu(rt, f) = at(rt, HV(fol_cnt), 510);
+  Folder_regu_pos(rt, f) = at(rt, sf_app_HvCanvas_fol_cnt, 509);
+  Folder_regu(rt, f) = at(rt, sf_app_HvCanvas_fol_cnt, 510);
 }
 
 int32_t TipListMake(DojaRuntime& rt, int32_t folder, int32_t key, int32_t last) {
@@ -112,7 +112,7 @@ int32_t TipListMake(DojaRuntime& rt, int32_t folder, int32_t key, int32_t last) 
   const bool again = key == last;
   if (key == 0 && again) {
     // Chips by descending id; the codes of one chip stay ascending.
-    auto value = [&](int32_t e) { return (at(rt, HV(tip_tbl), e) & 0xFF00) | (255 - (at(rt, HV(tip_tbl), e) & 0xFF)); };
+    auto value = [&](int32_t e) { return (at(rt, sf_app_HvCanvas_tip_tbl, e) & 0xFF00) | (255 - (at(rt, sf_app_HvCanvas_tip_tbl, e) & 0xFF)); };
     for (int32_t i = 0; i < n; ++i) {
       int32_t best = i;
       for (int32_t j = i + 1; j < n; ++j)
@@ -138,7 +138,7 @@ int32_t TipListMake(DojaRuntime& rt, int32_t folder, int32_t key, int32_t last) 
 }
 
 int32_t TipMove(DojaRuntime& rt, int32_t a, int32_t b, int32_t mode) {
-  const int32_t f = at(rt, HV(folder), HV(fol_no));
+  const int32_t f = at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_fol_no);
   const int32_t ent = Folder_ent(rt, f);
   switch (mode) {
     case 0: {
@@ -156,22 +156,22 @@ int32_t TipMove(DojaRuntime& rt, int32_t a, int32_t b, int32_t mode) {
       const int32_t e = at(rt, ent, a);
       if (e == 0) return 0;
       FlagClear(rt, f, a);
-      HV(fol_fill) -= 1;
+      sf_app_HvCanvas_fol_fill -= 1;
       GetItem(rt, 0, 0, 0, e);
       if (Folder_regu_pos(rt, f) == a) Folder_regu(rt, f) = 0;
       bgmPlay(rt, 1, 11);
       return 0;
     }
     case 2:
-      std::swap(at(rt, HV(tip_list), a), at(rt, HV(tip_list), b - 100));
+      std::swap(at(rt, sf_app_HvCanvas_tip_list, a), at(rt, sf_app_HvCanvas_tip_list, b - 100));
       bgmPlay(rt, 1, 11);
       return 0;
     case 3: {
-      if (HV(fol_fill) > 29) {
+      if (sf_app_HvCanvas_fol_fill > 29) {
         bgmPlay(rt, 1, 12);
         return -1;
       }
-      const int32_t e = at(rt, HV(tip_list), a);
+      const int32_t e = at(rt, sf_app_HvCanvas_tip_list, a);
       for (int32_t i = 0; i < 30; ++i) {
         if (at(rt, ent, i) != 0) continue;
         const int32_t r = TipAdd(rt, f, i, e);
@@ -181,7 +181,7 @@ int32_t TipMove(DojaRuntime& rt, int32_t a, int32_t b, int32_t mode) {
           return r;
         }
         take_from_pack(rt, e);
-        HV(fol_fill) += 1;
+        sf_app_HvCanvas_fol_fill += 1;
         break;
       }
       bgmPlay(rt, 1, 11);
@@ -193,16 +193,16 @@ int32_t TipMove(DojaRuntime& rt, int32_t a, int32_t b, int32_t mode) {
         FlagClear(rt, f, a);
         GetItem(rt, 0, 0, 0, old);
       } else {
-        HV(fol_fill) += 1;
+        sf_app_HvCanvas_fol_fill += 1;
       }
       // A returned chip new to the pack is appended, so row b is unchanged.
-      const int32_t e = at(rt, HV(tip_list), b);
+      const int32_t e = at(rt, sf_app_HvCanvas_tip_list, b);
       const int32_t r = TipAdd(rt, f, a, e);
       if (r != 0) {
         TipAdd(rt, f, a, old);
         if (old != 0) GetItem(rt, 0, 0, 1, old);
         rule_message(rt, r);
-        if (old == 0) HV(fol_fill) -= 1;
+        if (old == 0) sf_app_HvCanvas_fol_fill -= 1;
         return r;
       }
       if (Folder_regu_pos(rt, f) == a) Folder_regu(rt, f) = 0;

@@ -15,90 +15,90 @@ using vod::cell;
 using vod::pressed;
 using vod::wobble;
 
-int32_t skill_record(DojaRuntime& rt, int32_t no) { return at(rt, HV(part_name), no); }
+int32_t skill_record(DojaRuntime& rt, int32_t no) { return at(rt, sf_app_HvCanvas_part_name, no); }
 
 void kind_picker(DojaRuntime& rt, int32_t k) {
   cell(rt, 128, 26 * k + 6, 141);
-  cell(rt, 33, 26 * HV(lv_sel) + 6 + wobble(), 141);
+  cell(rt, 33, 26 * sf_app_HvCanvas_lv_sel + 6 + wobble(), 141);
 }
 
 // The kind choice opens with the skill's name in its message.
 void choose_kind(DojaRuntime& rt, int32_t s) {
-  HV(mes_flg) = 1;
-  HV(ins_str) = NameRec_name(rt, skill_record(rt, s));
-  mes(rt, 182, vod::insert_of(rt, HV(ins_str)), 3);
+  sf_app_HvCanvas_mes_flg = 1;
+  sf_app_HvCanvas_ins_str = NameRec_name(rt, skill_record(rt, s));
+  mes(rt, 182, vod::insert_of(rt, sf_app_HvCanvas_ins_str), 3);
 }
 
 // LEFT and RIGHT of the kind choice skip the held kind.
 void step_kind(int32_t k, int32_t d) {
-  int32_t& sel = HV(lv_sel);
+  int32_t& sel = sf_app_HvCanvas_lv_sel;
   sel = (sel + d + 5) % 5;
   if (sel == k) sel = (sel + d + 5) % 5;
 }
 
 void state_step(DojaRuntime& rt, int32_t canvas, int32_t s, int32_t k) {
   const int32_t price = 50 * NameRec_size(rt, skill_record(rt, s));
-  switch (HV(mes_flg)) {
+  switch (sf_app_HvCanvas_mes_flg) {
     case 1:
       if (pressed(kLeft) || pressed(kRight)) {
         step_kind(k, pressed(kLeft) ? -1 : 1);
-        HV(key_push) = 0;
+        sf_app_HvCanvas_key_push = 0;
       } else if (pressed(kSelect)) {
-        HV(mes_flg) = 2;
-        HV(ins_str) = vod::decimal(rt, price);
-        mes(rt, 183, vod::insert_of(rt, HV(ins_str)), 3);
-        HV(yes_no) = 1;
-        HV(key_push) = 0;
+        sf_app_HvCanvas_mes_flg = 2;
+        sf_app_HvCanvas_ins_str = vod::decimal(rt, price);
+        mes(rt, 183, vod::insert_of(rt, sf_app_HvCanvas_ins_str), 3);
+        sf_app_HvCanvas_yes_no = 1;
+        sf_app_HvCanvas_key_push = 0;
       } else if (pressed(kSoft1)) {
-        HV(mes_flg) = 0;
-        HV(key_push) = 0;
+        sf_app_HvCanvas_mes_flg = 0;
+        sf_app_HvCanvas_key_push = 0;
       }
-      if (HV(mes_flg) == 1) kind_picker(rt, k);
+      if (sf_app_HvCanvas_mes_flg == 1) kind_picker(rt, k);
       break;
     case 2:
       if (pressed(kSelect)) {
-        if (HV(yes_no) == 1) {
-          const int32_t frags = HV(money2);
+        if (sf_app_HvCanvas_yes_no == 1) {
+          const int32_t frags = sf_app_HvCanvas_money2;
           if (GetItem(rt, canvas, 2, 1, price) != 0) {
-            HV(money2) = frags;
-            HV(mes_flg) = 5;
-          } else if (GetItem(rt, canvas, 3, 0, 5 * s + HV(lv_sel)) != 0) {
-            HV(money2) = frags;
-            HV(mes_flg) = 6;
+            sf_app_HvCanvas_money2 = frags;
+            sf_app_HvCanvas_mes_flg = 5;
+          } else if (GetItem(rt, canvas, 3, 0, 5 * s + sf_app_HvCanvas_lv_sel) != 0) {
+            sf_app_HvCanvas_money2 = frags;
+            sf_app_HvCanvas_mes_flg = 6;
           } else {
             GetItem(rt, canvas, 3, 1, 5 * s + k);
-            HV(mes_flg) = 3;
+            sf_app_HvCanvas_mes_flg = 3;
             mes(rt, 184, 0, 3);
           }
         } else {
           choose_kind(rt, s);
         }
-        HV(yes_no) = 0;
-        HV(key_push) = 0;
+        sf_app_HvCanvas_yes_no = 0;
+        sf_app_HvCanvas_key_push = 0;
       } else if (pressed(kSoft1)) {
         choose_kind(rt, s);
-        HV(yes_no) = 0;
-        HV(key_push) = 0;
+        sf_app_HvCanvas_yes_no = 0;
+        sf_app_HvCanvas_key_push = 0;
       }
-      if (HV(mes_flg) == 2) kind_picker(rt, k);
+      if (sf_app_HvCanvas_mes_flg == 2) kind_picker(rt, k);
       break;
     case 3:
       // A pause of half a second before the exchange is reported done.
-      while (java_current_time_millis(rt) - HV(mill) < 500) {
+      while (java_current_time_millis(rt) - sf_app_HvCanvas_mill < 500) {
       }
-      HV(mes_flg) = 4;
+      sf_app_HvCanvas_mes_flg = 4;
       bgmPlay(rt, 1, 11);
       break;
     case 4:
       mes(rt, 185, 0, 3);
-      cell(rt, 108, 225, 222 + (HV(frame_cnt) / 3) % 2);
+      cell(rt, 108, 225, 222 + (sf_app_HvCanvas_frame_cnt / 3) % 2);
       [[fallthrough]];
     default:
-      if (HV(mes_flg) == 5) mes(rt, 187, 0, 3);
-      if (HV(mes_flg) == 6) mes(rt, 186, 0, 3);
+      if (sf_app_HvCanvas_mes_flg == 5) mes(rt, 187, 0, 3);
+      if (sf_app_HvCanvas_mes_flg == 6) mes(rt, 186, 0, 3);
       if (pressed(kSelect)) {
-        HV(mes_flg) = 0;
-        HV(key_push) = 0;
+        sf_app_HvCanvas_mes_flg = 0;
+        sf_app_HvCanvas_key_push = 0;
       }
       break;
   }
@@ -108,23 +108,23 @@ void state_step(DojaRuntime& rt, int32_t canvas, int32_t s, int32_t k) {
 
 void NetListMain(DojaRuntime& rt, int32_t canvas) {
   ListKeys keys = vod::shop_frame_start(rt, canvas);
-  const int32_t n = HV(item_val);
-  const int32_t cur_word = n > 0 ? at(rt, HV(item_tbl), at(rt, HV(item_list), HV(tip_cur))) : 0;
+  const int32_t n = sf_app_HvCanvas_item_val;
+  const int32_t cur_word = n > 0 ? at(rt, sf_app_HvCanvas_item_tbl, at(rt, sf_app_HvCanvas_item_list, sf_app_HvCanvas_tip_cur)) : 0;
   const int32_t s = cur_word & 0xFF;
   const int32_t k = (cur_word >> 8) & 0xFF;
-  if (HV(mes_flg) == 0 && !vod::shop_list_keys(keys, HV(tip_cur), HV(tip_top), n) && pressed(kSelect)) {
+  if (sf_app_HvCanvas_mes_flg == 0 && !vod::shop_list_keys(keys, sf_app_HvCanvas_tip_cur, sf_app_HvCanvas_tip_top, n) && pressed(kSelect)) {
     if (n > 0) {
-      HV(lv_sel) = k == 0 ? 1 : 0;
+      sf_app_HvCanvas_lv_sel = k == 0 ? 1 : 0;
       choose_kind(rt, s);
     } else {
-      HV(scene) = 3;
+      sf_app_HvCanvas_scene = 3;
     }
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   }
   const int32_t name_x = kEnBuild ? 46 : 40;
   for (int32_t r = 6; r >= 0; --r) {
-    if (HV(tip_top) + r >= n) continue;
-    const int32_t t = at(rt, HV(item_tbl), at(rt, HV(item_list), HV(tip_top) + r));
+    if (sf_app_HvCanvas_tip_top + r >= n) continue;
+    const int32_t t = at(rt, sf_app_HvCanvas_item_tbl, at(rt, sf_app_HvCanvas_item_list, sf_app_HvCanvas_tip_top + r));
     const int32_t rec = skill_record(rt, t & 0xFF);
     const int32_t top = 16 * r + 10;
     const int32_t base = 16 * r + 23;
@@ -137,13 +137,13 @@ void NetListMain(DojaRuntime& rt, int32_t canvas) {
     vod::colour(rt, 255, 255, 255);
     JavaStringBuffer price(rt);
     const int32_t p = price.num(50 * NameRec_size(rt, rec)).lit("ｺ").to_string();
-    StrDraw(rt, p, 206 - string_width(rt, HV(font), p), base);
+    StrDraw(rt, p, 206 - string_width(rt, sf_app_HvCanvas_font, p), base);
     StrDraw(rt, vod::decimal(rt, (t >> 16) & 0xFF), 138, base);
   }
-  if (HV(tip_top) > 0) cell(rt, 115, 105, 5);
-  if (HV(tip_top) + 7 < n) cell(rt, 114, 105, 120);
-  const int32_t hand_y = 16 * (HV(tip_cur) - HV(tip_top)) + 10;
-  if (HV(mes_flg) == 0) {
+  if (sf_app_HvCanvas_tip_top > 0) cell(rt, 115, 105, 5);
+  if (sf_app_HvCanvas_tip_top + 7 < n) cell(rt, 114, 105, 120);
+  const int32_t hand_y = 16 * (sf_app_HvCanvas_tip_cur - sf_app_HvCanvas_tip_top) + 10;
+  if (sf_app_HvCanvas_mes_flg == 0) {
     if (n > 0) {
       mes(rt, 181, 0, 3);
       cell(rt, 33, 1 + wobble(), hand_y);
@@ -153,18 +153,18 @@ void NetListMain(DojaRuntime& rt, int32_t canvas) {
     MesWinDraw(rt, canvas, 1);
   } else {
     cell(rt, 128, 1, hand_y);
-    if (HV(yes_no) != 0 && (pressed(kLeft) || pressed(kRight))) {
-      HV(yes_no) = pressed(kLeft) ? 1 : 2;
-      HV(key_push) = 0;
+    if (sf_app_HvCanvas_yes_no != 0 && (pressed(kLeft) || pressed(kRight))) {
+      sf_app_HvCanvas_yes_no = pressed(kLeft) ? 1 : 2;
+      sf_app_HvCanvas_key_push = 0;
     }
     state_step(rt, canvas, s, k);
     MesWinDraw(rt, canvas, 1);
-    if (HV(yes_no) != 0) cell(rt, 33, vod::choice_x(rt, HV(yes_no)) + wobble(), 207);
+    if (sf_app_HvCanvas_yes_no != 0) cell(rt, 33, vod::choice_x(rt, sf_app_HvCanvas_yes_no) + wobble(), 207);
   }
-  NumDraw(rt, HV(money2), kEnBuild ? 167 : 158, 143, 63, 1, 1);
+  NumDraw(rt, sf_app_HvCanvas_money2, kEnBuild ? 167 : 158, 143, 63, 1, 1);
   if (pressed(kSoft1)) {
-    if (HV(mes_flg) == 0) HV(scene) = 3;
-    HV(key_push) = 0;
+    if (sf_app_HvCanvas_mes_flg == 0) sf_app_HvCanvas_scene = 3;
+    sf_app_HvCanvas_key_push = 0;
   }
 }
 

@@ -13,14 +13,14 @@ using tovra::DojaRuntime;
 
 namespace {
 
-int32_t skill_size(DojaRuntime& rt, int32_t owned) { return NameRec_size(rt, at(rt, HV(part_name), owned & 0xFF)); }
+int32_t skill_size(DojaRuntime& rt, int32_t owned) { return NameRec_size(rt, at(rt, sf_app_HvCanvas_part_name, owned & 0xFF)); }
 int32_t colour_of(int32_t owned) { return (owned >> 8) & 0xFF; }
 
 }  // namespace
 
 int32_t SkillColCalc(DojaRuntime& rt) {
   int32_t t[5];
-  for (int32_t c = 1; c <= 4; ++c) t[c] = at(rt, HV(vod_slot_d), c);
+  for (int32_t c = 1; c <= 4; ++c) t[c] = at(rt, sf_app_HvCanvas_vod_slot_d, c);
   int32_t best = 1;
   for (int32_t c = 2; c <= 4; ++c)
     if (t[c] > t[best]) best = c;
@@ -47,54 +47,54 @@ int32_t SkillColCalc(DojaRuntime& rt) {
 }
 
 int32_t SkillSet(DojaRuntime& rt, int32_t index) {
-  int32_t& e = at(rt, HV(item_tbl), index);
+  int32_t& e = at(rt, sf_app_HvCanvas_item_tbl, index);
   const int32_t size = skill_size(rt, e);
-  if (HV(vod_slot_max) < size + HV(vod_slot_use)) return -1;
-  at(rt, HV(vod_slot_d), colour_of(e)) += size;
+  if (sf_app_HvCanvas_vod_slot_max < size + sf_app_HvCanvas_vod_slot_use) return -1;
+  at(rt, sf_app_HvCanvas_vod_slot_d, colour_of(e)) += size;
   int32_t slot = 0;
   for (int32_t k = 0; k < 12; ++k) {
-    if (at(rt, HV(vod_slot_c), k) == 0) {
-      at(rt, HV(vod_slot_c), k) = 1;
+    if (at(rt, sf_app_HvCanvas_vod_slot_c, k) == 0) {
+      at(rt, sf_app_HvCanvas_vod_slot_c, k) = 1;
       slot = k;
       break;
     }
   }
-  for (int32_t r = 0; r < size; ++r) at(rt, HV(vod_slot_a), HV(vod_slot_use) + r) = index + 256 * (slot + 1);
-  at(rt, HV(vod_slot_b), HV(vod_slot_cnt)) = index;
-  HV(vod_slot_cnt) += 1;
-  HV(vod_slot_use) += size;
+  for (int32_t r = 0; r < size; ++r) at(rt, sf_app_HvCanvas_vod_slot_a, sf_app_HvCanvas_vod_slot_use + r) = index + 256 * (slot + 1);
+  at(rt, sf_app_HvCanvas_vod_slot_b, sf_app_HvCanvas_vod_slot_cnt) = index;
+  sf_app_HvCanvas_vod_slot_cnt += 1;
+  sf_app_HvCanvas_vod_slot_use += size;
   e -= 65536;
   if (((e >> 16) & 0xFF) == 0) ItemListMake(rt, 1);
-  HV(vod_slot_col) = SkillColCalc(rt);
-  return HV(vod_slot_col);
+  sf_app_HvCanvas_vod_slot_col = SkillColCalc(rt);
+  return sf_app_HvCanvas_vod_slot_col;
 }
 
 void SkillRemove(DojaRuntime& rt, int32_t cell) {
-  const int32_t v = at(rt, HV(vod_slot_a), cell);
+  const int32_t v = at(rt, sf_app_HvCanvas_vod_slot_a, cell);
   if (v < 1) return;
-  at(rt, HV(vod_slot_c), (v >> 8) - 1) = 0;
+  at(rt, sf_app_HvCanvas_vod_slot_c, (v >> 8) - 1) = 0;
   int32_t k = 0;
   int32_t prev = -1;
   for (int32_t i = 0; i < 12; ++i) {
-    const int32_t a = at(rt, HV(vod_slot_a), i);
+    const int32_t a = at(rt, sf_app_HvCanvas_vod_slot_a, i);
     if (a == v) break;
     if (a != prev) {
       prev = a;
       k += 1;
     }
   }
-  at(rt, HV(vod_slot_b), k) = -1;
+  at(rt, sf_app_HvCanvas_vod_slot_b, k) = -1;
   int32_t n = 0;
   for (int32_t i = 0; i < 12; ++i) {
-    if (at(rt, HV(vod_slot_a), i) == v) {
-      at(rt, HV(vod_slot_a), i) = 0;
+    if (at(rt, sf_app_HvCanvas_vod_slot_a, i) == v) {
+      at(rt, sf_app_HvCanvas_vod_slot_a, i) = 0;
       n += 1;
     }
   }
-  HV(vod_slot_cnt) -= 1;
-  HV(vod_slot_use) -= n;
-  int32_t& e = at(rt, HV(item_tbl), v & 0xFF);
-  at(rt, HV(vod_slot_d), colour_of(e)) -= n;
+  sf_app_HvCanvas_vod_slot_cnt -= 1;
+  sf_app_HvCanvas_vod_slot_use -= n;
+  int32_t& e = at(rt, sf_app_HvCanvas_item_tbl, v & 0xFF);
+  at(rt, sf_app_HvCanvas_vod_slot_d, colour_of(e)) -= n;
   auto compact = [&](int32_t array, auto keep) {
     int32_t w = 0;
     for (int32_t i = 0; i < 12; ++i) {
@@ -103,25 +103,25 @@ void SkillRemove(DojaRuntime& rt, int32_t cell) {
     }
     for (; w < 12; ++w) at(rt, array, w) = -1;
   };
-  compact(HV(vod_slot_a), [](int32_t x) { return x != 0; });
-  compact(HV(vod_slot_b), [](int32_t x) { return x >= 0; });
+  compact(sf_app_HvCanvas_vod_slot_a, [](int32_t x) { return x != 0; });
+  compact(sf_app_HvCanvas_vod_slot_b, [](int32_t x) { return x >= 0; });
   e += 65536;
   if (((e >> 16) & 0xFF) == 1) ItemListMake(rt, 1);
-  HV(vod_slot_col) = SkillColCalc(rt);
+  sf_app_HvCanvas_vod_slot_col = SkillColCalc(rt);
 }
 
 void SkillListDraw(DojaRuntime& rt) {
-  for (int32_t k = 0; k < HV(vod_slot_use); ++k) {
-    const int32_t e = at(rt, HV(item_tbl), at(rt, HV(vod_slot_a), k) & 0xFF);
+  for (int32_t k = 0; k < sf_app_HvCanvas_vod_slot_use; ++k) {
+    const int32_t e = at(rt, sf_app_HvCanvas_item_tbl, at(rt, sf_app_HvCanvas_vod_slot_a, k) & 0xFF);
     SprDraw(rt, 51 + colour_of(e), e & 0xFF, 16 + 19 * (k % 3), 52 + 20 * (k / 3), 0);
   }
 }
 
 void SkillSlotDraw(DojaRuntime& rt, int32_t cell) {
-  const int32_t v = at(rt, HV(vod_slot_a), cell);
+  const int32_t v = at(rt, sf_app_HvCanvas_vod_slot_a, cell);
   if (v < 1) return;
   for (int32_t k = 0; k < 12; ++k)
-    if (at(rt, HV(vod_slot_a), k) == v) fill_rect(rt, HV(scr_g), 14 + 19 * (k % 3), 50 + 20 * (k / 3), 18, 18);
+    if (at(rt, sf_app_HvCanvas_vod_slot_a, k) == v) fill_rect(rt, sf_app_HvCanvas_scr_g, 14 + 19 * (k % 3), 50 + 20 * (k / 3), 18, 18);
 }
 
 }  // namespace qeb::QEB_NS::HvCanvas

@@ -12,11 +12,11 @@ namespace qeb::QEB_NS::HvCanvas::vod {
 // Cell n of the interface set on the screen.
 inline void cell(tovra::DojaRuntime& rt, int32_t n, int32_t x, int32_t y) { SprDraw(rt, 44, n, x, y, 0); }
 inline void colour(tovra::DojaRuntime& rt, int32_t r, int32_t g, int32_t b) {
-  tovra::games::set_rgb(rt, TOVRA_SF(HvCanvas, scr_g), r, g, b);
+  tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, r, g, b);
 }
-inline int32_t word(tovra::DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, TOVRA_SF(HvCanvas, vod_str), i); }
-inline int32_t wobble() { return (TOVRA_SF(HvCanvas, frame_cnt) / 2) % 3; }
-inline bool pressed(int32_t bit) { return TOVRA_SF(HvCanvas, key_push) == bit; }
+inline int32_t word(tovra::DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_vod_str, i); }
+inline int32_t wobble() { return (sf_app_HvCanvas_frame_cnt / 2) % 3; }
+inline bool pressed(int32_t bit) { return sf_app_HvCanvas_key_push == bit; }
 inline int32_t decimal(tovra::DojaRuntime& rt, int32_t n) {
   tovra::games::JavaStringBuffer sb(rt);
   return sb.num(n).to_string();

@@ -14,11 +14,11 @@ namespace {
 void cell(DojaRuntime& rt, int32_t n, int32_t x, int32_t y) { SprDraw(rt, 44, n, x, y, 1); }
 
 void fill(DojaRuntime& rt, int32_t r, int32_t g, int32_t b, int32_t x, int32_t y, int32_t w, int32_t h) {
-  set_rgb(rt, HV(buf_g), r, g, b);
-  fill_rect(rt, HV(buf_g), x, y, w, h);
+  set_rgb(rt, sf_app_HvCanvas_buf_g, r, g, b);
+  fill_rect(rt, sf_app_HvCanvas_buf_g, x, y, w, h);
 }
 
-int32_t word(DojaRuntime& rt, int32_t i) { return *tovra::iaload(rt, HV(vod_str), i); }
+int32_t word(DojaRuntime& rt, int32_t i) { return *tovra::iaload(rt, sf_app_HvCanvas_vod_str, i); }
 
 // A word with a plain decimal number appended, as StringBuffer.append writes it.
 int32_t word_num(DojaRuntime& rt, int32_t w, int32_t n) {
@@ -30,9 +30,9 @@ void text(DojaRuntime& rt, int32_t s, int32_t x, int32_t y) { StrDrawBuf(rt, s, 
 
 // A title: the shadow one pixel to the right, then the text.
 void title(DojaRuntime& rt, int32_t s, int32_t x, int32_t y) {
-  set_rgb(rt, HV(buf_g), 32, 40, 81);
+  set_rgb(rt, sf_app_HvCanvas_buf_g, 32, 40, 81);
   text(rt, s, x + 1, y);
-  set_rgb(rt, HV(buf_g), 68, 80, 138);
+  set_rgb(rt, sf_app_HvCanvas_buf_g, 68, 80, 138);
   text(rt, s, x, y);
 }
 
@@ -68,12 +68,12 @@ void tile_grid(DojaRuntime& rt) {
 }
 
 void level_lines(DojaRuntime& rt) {
-  set_rgb(rt, HV(buf_g), 255, 255, 255);
+  set_rgb(rt, sf_app_HvCanvas_buf_g, 255, 255, 255);
 #if QEB_BUILD_EN
   LvTextDraw(rt);
 #else
-  text(rt, word_num(rt, word(rt, 23), HV(ata_lv)), 11, 132);
-  text(rt, word_num(rt, word(rt, 24), HV(charge_lv)), 11, 147);
+  text(rt, word_num(rt, word(rt, 23), sf_app_HvCanvas_ata_lv), 11, 132);
+  text(rt, word_num(rt, word(rt, 24), sf_app_HvCanvas_charge_lv), 11, 147);
 #endif
 }
 
@@ -88,9 +88,9 @@ void VodDraw(DojaRuntime& rt, int32_t page) {
       const int32_t tx = kEnBuild ? 43 : 37;
       for (int32_t i = 0; i < 6; ++i) {
         cell(rt, 52, 34, 28 + 21 * i);
-        set_rgb(rt, HV(buf_g), 72, 96, 120);
+        set_rgb(rt, sf_app_HvCanvas_buf_g, 72, 96, 120);
         text(rt, word(rt, i), tx, 43 + 21 * i);
-        set_rgb(rt, HV(buf_g), 208, 208, 208);
+        set_rgb(rt, sf_app_HvCanvas_buf_g, 208, 208, 208);
         text(rt, word(rt, i), tx - 1, 42 + 21 * i);
       }
       for (int32_t k = 0; k < 3; ++k) {
@@ -113,8 +113,8 @@ void VodDraw(DojaRuntime& rt, int32_t page) {
       cell(rt, 5, 35, 21);
       cell(rt, 5, 46, 21);
       cell(rt, 6, 114, 21);
-      if (HV(fol_num) > 1) {
-        for (int32_t f = 0; f < HV(fol_num); ++f) {
+      if (sf_app_HvCanvas_fol_num > 1) {
+        for (int32_t f = 0; f < sf_app_HvCanvas_fol_num; ++f) {
           cell(rt, 20, 135 + 22 * f, 21);
           cell(rt, 22 + f, 141 + 22 * f, 27);
         }
@@ -131,7 +131,7 @@ void VodDraw(DojaRuntime& rt, int32_t page) {
       cell(rt, 45, 8, 8);
       editor_frame(rt);
       editor_column(rt);
-      title(rt, word_num(rt, word(rt, 6), HV(fol_no) + 1), 65, 35);
+      title(rt, word_num(rt, word(rt, 6), sf_app_HvCanvas_fol_no + 1), 65, 35);
       cell(rt, 18, 127, 30);
       fill(rt, 255, 255, 255, 174, 21, 49, 15);
       fill(rt, 120, 152, 216, 175, 22, 47, 13);
@@ -160,7 +160,7 @@ void VodDraw(DojaRuntime& rt, int32_t page) {
       cell(rt, 70, 8, 8);
       editor_frame(rt);
       editor_column(rt);
-      title(rt, word(rt, 8 + HV(fol_no)), 15, 35);
+      title(rt, word(rt, 8 + sf_app_HvCanvas_fol_no), 15, 35);
       fill(rt, 255, 255, 255, 163, 21, 65, 15);
       fill(rt, 120, 152, 216, 164, 22, 63, 13);
       cell(rt, 64, 191, 23);
@@ -175,14 +175,14 @@ void VodDraw(DojaRuntime& rt, int32_t page) {
       fill(rt, 96, 112, 192, 67, 37, 164, 9);
       cell(rt, 77, 68, 39);
       fill(rt, 120, 152, 218, 67, 48, 164, 62);
-      set_rgb(rt, HV(buf_g), 240, 248, 248);
-      fill_rect(rt, HV(buf_g), 231, 37, 1, 9);
-      fill_rect(rt, HV(buf_g), 231, 48, 1, 84);
-      fill_rect(rt, HV(buf_g), 67, 110, 164, 22);
+      set_rgb(rt, sf_app_HvCanvas_buf_g, 240, 248, 248);
+      fill_rect(rt, sf_app_HvCanvas_buf_g, 231, 37, 1, 9);
+      fill_rect(rt, sf_app_HvCanvas_buf_g, 231, 48, 1, 84);
+      fill_rect(rt, sf_app_HvCanvas_buf_g, 67, 110, 164, 22);
       cell(rt, 78, 122, 56);
       cell(rt, 79, 122, 79);
       cell(rt, 83, 67, 104);
-      title(rt, word(rt, 19 + HV(fol_no)), 15, 35);
+      title(rt, word(rt, 19 + sf_app_HvCanvas_fol_no), 15, 35);
       break;
     case 6:
       cell(rt, 0, 0, 0);
@@ -204,9 +204,9 @@ void VodDraw(DojaRuntime& rt, int32_t page) {
       cell(rt, 64, 45, 28);
       level_lines(rt);
       title(rt, word(rt, 21), 101, 35);
-      set_flip_mode(rt, HV(buf_g), 1);
+      set_flip_mode(rt, sf_app_HvCanvas_buf_g, 1);
       SprDraw(rt, 0, 0, 27, 79, 1);
-      set_flip_mode(rt, HV(buf_g), 0);
+      set_flip_mode(rt, sf_app_HvCanvas_buf_g, 0);
       break;
     case 7:
       cell(rt, 0, 0, 0);
@@ -231,37 +231,37 @@ void VodDraw(DojaRuntime& rt, int32_t page) {
       cell(rt, 89, 15, 42);
       fill(rt, 200, 224, 248, 9, 48, 66, 85);
       fill(rt, 61, 81, 101, 12, 48, 60, 84);
-      for (int32_t s = 0; s < HV(vod_slot_max); ++s) cell(rt, 93, 15 + 19 * (s % 3), 51 + 20 * (s / 3));
+      for (int32_t s = 0; s < sf_app_HvCanvas_vod_slot_max; ++s) cell(rt, 93, 15 + 19 * (s % 3), 51 + 20 * (s / 3));
       break;
     default: break;
   }
   fill(rt, 255, 255, 255, 2, 162, 236, 76);
-  HV(key_push) = 0;
+  sf_app_HvCanvas_key_push = 0;
 }
 
 #if QEB_BUILD_EN
 // The level words at the left, "LV" and the level right-aligned to x 83.
 void LvTextDraw(DojaRuntime& rt) {
-  const int32_t levels[2] = {HV(ata_lv), HV(charge_lv)};
+  const int32_t levels[2] = {sf_app_HvCanvas_ata_lv, sf_app_HvCanvas_charge_lv};
   for (int32_t k = 0; k < 2; ++k) {
     const int32_t y = 132 + 15 * k;
     text(rt, word(rt, 23 + k), 11, y);
     JavaStringBuffer sb(rt);
     const int32_t lv = sb.lit("LV").num(levels[k]).to_string();
-    text(rt, lv, 83 - string_width(rt, HV(font), lv), y);
+    text(rt, lv, 83 - string_width(rt, sf_app_HvCanvas_font, lv), y);
   }
 }
 #endif
 
 void SortWinDraw(DojaRuntime& rt) {
-  const int32_t g = HV(sub_g);
+  const int32_t g = sf_app_HvCanvas_sub_g;
   set_rgb(rt, g, 0, 0, 0);
   fill_rect(rt, g, 0, 0, 128, 240);
   SprDrawClip(rt, 44, 94, 0, 0);
   for (int32_t i = 0; i < 4; ++i) SprDrawClip(rt, 44, 95, 0, 11 + 28 * i);
   SprDrawClip(rt, 44, 96, 0, 123);
   set_rgb(rt, g, 255, 255, 255);
-  for (int32_t i = 0; i < 7; ++i) draw_string(rt, g, word(rt, 12 + i), 13, 26 + 15 * i - font_descent(rt, HV(font)));
+  for (int32_t i = 0; i < 7; ++i) draw_string(rt, g, word(rt, 12 + i), 13, 26 + 15 * i - font_descent(rt, sf_app_HvCanvas_font));
 }
 
 }  // namespace qeb::QEB_NS::HvCanvas

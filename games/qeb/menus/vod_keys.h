@@ -15,20 +15,20 @@ class ListKeys {
 
   explicit ListKeys(int32_t held) : held_(held) {
     if ((held_ & kListKeys) != 0) {
-      r_ = TOVRA_SF(HvCanvas, step_cnt);
+      r_ = sf_app_HvCanvas_step_cnt;
     } else {
-      TOVRA_SF(HvCanvas, step_cnt) = 0;
+      sf_app_HvCanvas_step_cnt = 0;
     }
     if (r_ > 0) {
       if (r_ < 4) held_ = 0;
-      TOVRA_SF(HvCanvas, step_cnt) = r_ + 1;
+      sf_app_HvCanvas_step_cnt = r_ + 1;
     }
   }
-  bool counts(int32_t bit) const { return TOVRA_SF(HvCanvas, key_push) == bit || (held_ & bit) != 0; }
+  bool counts(int32_t bit) const { return sf_app_HvCanvas_key_push == bit || (held_ & bit) != 0; }
   // Every move a list key causes ends the same way.
   void moved() const {
-    TOVRA_SF(HvCanvas, step_cnt) = r_ + 1;
-    TOVRA_SF(HvCanvas, key_push) = 0;
+    sf_app_HvCanvas_step_cnt = r_ + 1;
+    sf_app_HvCanvas_key_push = 0;
   }
 
  private:

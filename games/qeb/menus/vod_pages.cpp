@@ -10,15 +10,15 @@ using tovra::DojaRuntime;
 
 namespace {
 
-int32_t blink3() { return (HV(frame_cnt) / 3) % 2 == 1 ? 300 : 0; }
+int32_t blink3() { return (sf_app_HvCanvas_frame_cnt / 3) % 2 == 1 ? 300 : 0; }
 bool bit_set(int32_t word, int32_t bit) { return ((word >> bit) & 1) != 0; }
 
 // A skill's icon: cell (skill number) of the set of its kind.
 void skill_icon(DojaRuntime& rt, int32_t owned, int32_t x, int32_t y) {
   SprDraw(rt, 51 + ((owned >> 8) & 0xFF), owned & 0xFF, x, y, 0);
 }
-int32_t skill_name(DojaRuntime& rt, int32_t owned) { return NameRec_name(rt, at(rt, HV(part_name), owned & 0xFF)); }
-int32_t skill_size(DojaRuntime& rt, int32_t owned) { return NameRec_size(rt, at(rt, HV(part_name), owned & 0xFF)); }
+int32_t skill_name(DojaRuntime& rt, int32_t owned) { return NameRec_name(rt, at(rt, sf_app_HvCanvas_part_name, owned & 0xFF)); }
+int32_t skill_size(DojaRuntime& rt, int32_t owned) { return NameRec_size(rt, at(rt, sf_app_HvCanvas_part_name, owned & 0xFF)); }
 void skill_description(DojaRuntime& rt, int32_t owned) {
   mes(rt, owned & 0xFF, 0, 5);
   MesWinDraw(rt, 0, 2);
@@ -52,24 +52,24 @@ bool list_keys(ListKeys& keys, int32_t& cur, int32_t& top, int32_t n) {
 
 void library_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
   (void)canvas;
-  const int32_t tab = HV(fol_no);
-  const int32_t n = at(rt, HV(lib_max), tab);
+  const int32_t tab = sf_app_HvCanvas_fol_no;
+  const int32_t n = at(rt, sf_app_HvCanvas_lib_max, tab);
   int32_t start = 2;
-  for (int32_t k = 0; k < tab; ++k) start += at(rt, HV(lib_max), k);
-  list_keys(keys, HV(lv_sel), HV(item_top), n);
-  NumDraw(rt, at(rt, HV(lib_cnt), tab), 167, 23, 24, 1, 1);
+  for (int32_t k = 0; k < tab; ++k) start += at(rt, sf_app_HvCanvas_lib_max, k);
+  list_keys(keys, sf_app_HvCanvas_lv_sel, sf_app_HvCanvas_item_top, n);
+  NumDraw(rt, at(rt, sf_app_HvCanvas_lib_cnt, tab), 167, 23, 24, 1, 1);
   NumDraw(rt, n, 199, 23, 24, 1, 1);
-  cell(rt, 34, 228, slider_y(43, HV(item_top), n));
+  cell(rt, 34, 228, slider_y(43, sf_app_HvCanvas_item_top, n));
   if (tab > 0) cell(rt, 31, 7 + blink3(), 25);
   if (tab < 3) cell(rt, 30, (kEnBuild ? 101 : 128) + blink3(), 25);
   colour(rt, 255, 255, 255);
   for (int32_t r = 6; r >= 0; --r) {
-    const int32_t p = start + HV(item_top) + r;
+    const int32_t p = start + sf_app_HvCanvas_item_top + r;
     if (tab == 2 && p >= 181) continue;  // the giga tab has four entries
     NumDraw(rt, p - start + 1, 68, 43 + 15 * r, 24, 1, 1);
     colour(rt, 255, 255, 255);
-    if (at(rt, HV(lib_flg), p) != 0) {
-      const int32_t t = at(rt, HV(tip), p);
+    if (at(rt, sf_app_HvCanvas_lib_flg, p) != 0) {
+      const int32_t t = at(rt, sf_app_HvCanvas_tip, p);
       TipNameDraw(rt, t, 110, 54 + 15 * r);
       if (tab < 3) {
         TipIconDraw(rt, t, 210, 44 + 15 * r);
@@ -79,66 +79,66 @@ void library_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
       StrDraw(rt, word(rt, 32), 110, 54 + 15 * r);
     }
   }
-  const int32_t p = start + HV(lv_sel);
-  if (at(rt, HV(lib_flg), p) != 0) {
-    const int32_t t = at(rt, HV(tip), p);
+  const int32_t p = start + sf_app_HvCanvas_lv_sel;
+  if (at(rt, sf_app_HvCanvas_lib_flg, p) != 0) {
+    const int32_t t = at(rt, sf_app_HvCanvas_tip, p);
     TipAtkDrawR(rt, t, 30, 56);
     TipElemDraw(rt, t, 40, 94);
     if (tab < 3) cell(rt, 65 + p / 125 + p / 177, 15, 122);
-    if (HV(step_cnt) < 5) {
+    if (sf_app_HvCanvas_step_cnt < 5) {
       mes(rt, Tip_mes_no(rt, t), 0, 4);
       MesWinDraw2(rt, t);
     }
   }
-  cell(rt, 33, 58 + wobble(), 41 + 15 * (HV(lv_sel) - HV(item_top)));
+  cell(rt, 33, 58 + wobble(), 41 + 15 * (sf_app_HvCanvas_lv_sel - sf_app_HvCanvas_item_top));
   auto new_tab = [&](int32_t t) {
-    HV(fol_no) = t;
-    HV(machi_w4) = -1;
-    HV(lv_sel) = 0;
-    HV(item_top) = 0;
+    sf_app_HvCanvas_fol_no = t;
+    sf_app_HvCanvas_machi_w4 = -1;
+    sf_app_HvCanvas_lv_sel = 0;
+    sf_app_HvCanvas_item_top = 0;
   };
   if (pressed(kLeft)) {
     if (tab > 0) new_tab(tab - 1);
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   } else if (pressed(kRight)) {
     if (tab < 3) new_tab(tab + 1);
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   } else if (pressed(kSoft1)) {
     back_to_top(rt, 1);
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   }
 }
 
 void mail_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
-  int32_t& cur = HV(machi_w4);
-  const int32_t count = HV(mail_num);
-  if (HV(mes_flg) == 0) {
+  int32_t& cur = sf_app_HvCanvas_machi_w4;
+  const int32_t count = sf_app_HvCanvas_mail_num;
+  if (sf_app_HvCanvas_mes_flg == 0) {
     if (keys.counts(kUp)) {
       if (cur > 0) {
         cur -= 1;
-        if (cur < HV(item_top)) HV(item_top) -= 1;
+        if (cur < sf_app_HvCanvas_item_top) sf_app_HvCanvas_item_top -= 1;
       }
       keys.moved();
     } else if (keys.counts(kDown)) {
       if (cur < count - 1) {
         cur += 1;
-        if (cur - HV(item_top) >= 8) HV(item_top) += 1;
+        if (cur - sf_app_HvCanvas_item_top >= 8) sf_app_HvCanvas_item_top += 1;
       }
       keys.moved();
     } else if (pressed(kSelect)) {
       if (count >= 1) {
         TblLoad(rt, canvas, count - cur, 2);
-        HV(mes_flg) += 1;
+        sf_app_HvCanvas_mes_flg += 1;
       }
-      HV(key_push) = 0;
+      sf_app_HvCanvas_key_push = 0;
     }
   }
-  cell(rt, 34, 57, slider_y(42, HV(item_top), count, 8));
+  cell(rt, 34, 57, slider_y(42, sf_app_HvCanvas_item_top, count, 8));
   colour(rt, 255, 255, 255);
   for (int32_t r = 7; r >= 0; --r) {
-    if (HV(item_top) + r >= count) continue;
-    const int32_t m = count - (HV(item_top) + r);
-    if (bit_set(HV(mail_read), m - 1)) {
+    if (sf_app_HvCanvas_item_top + r >= count) continue;
+    const int32_t m = count - (sf_app_HvCanvas_item_top + r);
+    if (bit_set(sf_app_HvCanvas_mail_read, m - 1)) {
       cell(rt, 81, 18, 42 + 14 * r);
     } else {
       cell(rt, 80, 18, 42 + 14 * r);
@@ -148,8 +148,8 @@ void mail_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
   }
   if (count > 0) {
     const int32_t m = count - cur;
-    const int32_t h = at(rt, HV(mail), m - 1);
-    cell(rt, bit_set(HV(mail_read), m - 1) ? 81 : 80, 197, 53);
+    const int32_t h = at(rt, sf_app_HvCanvas_mail, m - 1);
+    cell(rt, bit_set(sf_app_HvCanvas_mail_read, m - 1) ? 81 : 80, 197, 53);
     NumDraw(rt, m, 213, 51, 16, 3, 1);
     WinDraw2(rt, MailRec_face(rt, h), 71, 52);
     colour(rt, 255, 255, 255);
@@ -158,32 +158,32 @@ void mail_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     colour(rt, 0, 0, 0);
     StrDraw(rt, MailRec_title(rt, h), 72, 126);
   }
-  cell(rt, 33, 5 + wobble(), 38 + 14 * (cur - HV(item_top)));
-  if (HV(ivent_flg) < 0) {
+  cell(rt, 33, 5 + wobble(), 38 + 14 * (cur - sf_app_HvCanvas_item_top));
+  if (sf_app_HvCanvas_ivent_flg < 0) {
     mes(rt, 15, 0, 3);
     WinDraw(rt, canvas, 6);
     MesWinDraw(rt, canvas, 1);
     if (pressed(kSoft1)) {
-      if (HV(mes_flg) != 0) {
-        HV(mes_cnt) = 90;
+      if (sf_app_HvCanvas_mes_flg != 0) {
+        sf_app_HvCanvas_mes_cnt = 90;
       } else {
         back_to_top(rt, 4);
       }
-      HV(key_push) = 0;
+      sf_app_HvCanvas_key_push = 0;
     }
   } else {
-    at(rt, HV(soft_no), 0) = 0;
-    at(rt, HV(soft_no), 1) = 0;
+    at(rt, sf_app_HvCanvas_soft_no, 0) = 0;
+    at(rt, sf_app_HvCanvas_soft_no, 1) = 0;
     if (EventRun(rt, canvas) < 0) {
-      HV(mes_flg) = 0;
-      HV(mail_read) |= 1 << (count - cur - 1);
+      sf_app_HvCanvas_mes_flg = 0;
+      sf_app_HvCanvas_mail_read |= 1 << (count - cur - 1);
     }
   }
 }
 
 void status_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
-  int32_t& top = HV(machi_w4);
-  const int32_t n = HV(vod_slot_cnt);
+  int32_t& top = sf_app_HvCanvas_machi_w4;
+  const int32_t n = sf_app_HvCanvas_vod_slot_cnt;
   if (keys.counts(kUp)) {
     if (top > 0) top -= 1;
     keys.moved();
@@ -192,46 +192,46 @@ void status_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     keys.moved();
   }
   cell(rt, 34, 224, slider_y(42, top, n));
-  NumDraw(rt, HV(now_hp), 12, 28, 32, 1, 1);
-  NumDraw(rt, HV(max_hp), 52, 28, 32, 1, 1);
+  NumDraw(rt, sf_app_HvCanvas_now_hp, 12, 28, 32, 1, 1);
+  NumDraw(rt, sf_app_HvCanvas_max_hp, 52, 28, 32, 1, 1);
   colour(rt, 255, 255, 255);
   for (int32_t r = 6; r >= 0; --r) {
     if (r >= n) continue;
-    const int32_t e = at(rt, HV(vod_slot_b), top + r);
+    const int32_t e = at(rt, sf_app_HvCanvas_vod_slot_b, top + r);
     if (e < 0) continue;
-    const int32_t owned = at(rt, HV(item_tbl), e);
+    const int32_t owned = at(rt, sf_app_HvCanvas_item_tbl, e);
     skill_icon(rt, owned, 101, 41 + 15 * r);
     StrDraw(rt, skill_name(rt, owned), 118, 54 + 15 * r);
   }
   // The skills open once the story's event command 15 (or the full-inventory
   // cheat) has set vod_c; nothing else in the game would ever open them.
-  mes(rt, HV(ev_val_b) != 0 ? 17 : 16, 0, 3);
+  mes(rt, sf_app_HvCanvas_ev_val_b != 0 ? 17 : 16, 0, 3);
   WinDraw(rt, canvas, 6);
   MesWinDraw(rt, canvas, 1);
-  if (HV(ev_val_b) != 0) cell(rt, 33, 68 + wobble(), 192);
+  if (sf_app_HvCanvas_ev_val_b != 0) cell(rt, 33, 68 + wobble(), 192);
   if (pressed(kSelect)) {
-    if (HV(ev_val_b) != 0) {
-      HV(vod_d) = 7;
-      HV(fol_no) = 0;
-      HV(machi_w4) = -1;
+    if (sf_app_HvCanvas_ev_val_b != 0) {
+      sf_app_HvCanvas_vod_d = 7;
+      sf_app_HvCanvas_fol_no = 0;
+      sf_app_HvCanvas_machi_w4 = -1;
     }
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   } else if (pressed(kSoft1)) {
     back_to_top(rt, 3);
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   }
 }
 
 void skills_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
-  int32_t& focus = HV(fol_no);
-  int32_t& step = HV(machi_w4);
-  int32_t& grid = HV(tip_cur);
-  const int32_t n = HV(item_val);
+  int32_t& focus = sf_app_HvCanvas_fol_no;
+  int32_t& step = sf_app_HvCanvas_machi_w4;
+  int32_t& grid = sf_app_HvCanvas_tip_cur;
+  const int32_t n = sf_app_HvCanvas_item_val;
   // A rule check under the limits the skills now give; HP is kept.
   auto check = [&] {
-    const int32_t hp = HV(now_hp);
+    const int32_t hp = sf_app_HvCanvas_now_hp;
     const int32_t r = StatusCalc(rt, canvas, 1);
-    HV(now_hp) = hp;
+    sf_app_HvCanvas_now_hp = hp;
     if (r != 0) {
       mes(rt, 138, 0, 3);
       focus = 2;
@@ -239,11 +239,11 @@ void skills_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     return r;
   };
   const bool list = focus == 0;
-  if (list && list_keys(keys, HV(lv_sel), HV(item_top), n)) {
+  if (list && list_keys(keys, sf_app_HvCanvas_lv_sel, sf_app_HvCanvas_item_top, n)) {
   } else if (pressed(kUp) || pressed(kDown)) {
     if (focus == 1) {
       if (pressed(kUp) && grid >= 3) grid -= 3;
-      if (pressed(kDown) && grid + 3 < HV(vod_slot_max)) grid += 3;
+      if (pressed(kDown) && grid + 3 < sf_app_HvCanvas_vod_slot_max) grid += 3;
     }
     keys.moved();
   } else if (pressed(kKey1) || pressed(kKey4)) {
@@ -257,7 +257,7 @@ void skills_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     } else if (focus == 3) {
       step = 0;
     }
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   } else if (pressed(kRight)) {
     if (focus == 1) {
       if (grid % 3 == 2) {
@@ -268,12 +268,12 @@ void skills_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     } else if (focus == 3) {
       step = 1;
     }
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   } else if (pressed(kSelect)) {
-    const int32_t style0 = HV(vod_slot_col);
+    const int32_t style0 = sf_app_HvCanvas_vod_slot_col;
     if (focus == 0) {
       if (n > 0) {
-        const int32_t r = SkillSet(rt, at(rt, HV(item_list), HV(lv_sel)));
+        const int32_t r = SkillSet(rt, at(rt, sf_app_HvCanvas_item_list, sf_app_HvCanvas_lv_sel));
         if (r < 0) {
           mes(rt, 18, 0, 3);
           focus = 2;
@@ -281,11 +281,11 @@ void skills_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
           bgmPlay(rt, 1, 11);
           PalLoad(rt, 0, r);
           colour(rt, 255, 100, 100);
-          SkillSlotDraw(rt, HV(vod_slot_use) - 1);
+          SkillSlotDraw(rt, sf_app_HvCanvas_vod_slot_use - 1);
         }
       }
     } else if (focus == 1) {
-      if (at(rt, HV(vod_slot_a), grid) >= 1) {
+      if (at(rt, sf_app_HvCanvas_vod_slot_a, grid) >= 1) {
         mes(rt, 19, 0, 3);
         step = 0;
         focus = 3;
@@ -296,20 +296,20 @@ void skills_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
       focus = 1;
       if (step == 0) {
         SkillRemove(rt, grid);
-        PalLoad(rt, 0, HV(vod_slot_col));
+        PalLoad(rt, 0, sf_app_HvCanvas_vod_slot_col);
         bgmPlay(rt, 1, 11);
         check();
       }
     }
-    if (HV(vod_slot_col) != style0) step = 5;
-    HV(key_push) = 0;
+    if (sf_app_HvCanvas_vod_slot_col != style0) step = 5;
+    sf_app_HvCanvas_key_push = 0;
   }
 
-  cell(rt, 34, 224, slider_y(42, HV(item_top), n));
+  cell(rt, 34, 224, slider_y(42, sf_app_HvCanvas_item_top, n));
   const int32_t name_x = kEnBuild ? 124 : 118;
   for (int32_t r = 6; r >= 0; --r) {
-    if (HV(item_top) + r >= n) continue;
-    const int32_t owned = at(rt, HV(item_tbl), at(rt, HV(item_list), HV(item_top) + r));
+    if (sf_app_HvCanvas_item_top + r >= n) continue;
+    const int32_t owned = at(rt, sf_app_HvCanvas_item_tbl, at(rt, sf_app_HvCanvas_item_list, sf_app_HvCanvas_item_top + r));
     skill_icon(rt, owned, 89, 41 + 15 * r);
     colour(rt, 255, 255, 255);
     StrDraw(rt, skill_name(rt, owned), name_x, 54 + 15 * r);
@@ -320,10 +320,10 @@ void skills_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
     StrDraw(rt, decimal(rt, (owned >> 16) & 0xFF), 216, 54 + 15 * r);
   }
   if (focus == 1) {
-    if (at(rt, HV(vod_slot_a), grid) >= 0 && grid < HV(vod_slot_use))
-      skill_description(rt, at(rt, HV(item_tbl), at(rt, HV(vod_slot_a), grid) & 0xFF));
-  } else if (focus == 0 && n > 0 && HV(step_cnt) < 5) {
-    skill_description(rt, at(rt, HV(item_tbl), at(rt, HV(item_list), HV(lv_sel))));
+    if (at(rt, sf_app_HvCanvas_vod_slot_a, grid) >= 0 && grid < sf_app_HvCanvas_vod_slot_use)
+      skill_description(rt, at(rt, sf_app_HvCanvas_item_tbl, at(rt, sf_app_HvCanvas_vod_slot_a, grid) & 0xFF));
+  } else if (focus == 0 && n > 0 && sf_app_HvCanvas_step_cnt < 5) {
+    skill_description(rt, at(rt, sf_app_HvCanvas_item_tbl, at(rt, sf_app_HvCanvas_item_list, sf_app_HvCanvas_lv_sel)));
   }
   auto grid_hand = [&] { cell(rt, 33, 5 + 19 * (grid % 3) + wobble(), 52 + 20 * (grid / 3)); };
   if (focus == 3 || focus == 1) {
@@ -337,32 +337,32 @@ void skills_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys) {
   } else if (focus == 2) {
     SkillListDraw(rt);
   } else {
-    cell(rt, 33, 78 + wobble(), 41 + 15 * (HV(lv_sel) - HV(item_top)));
-    if (n >= 1 && (HV(frame_cnt) / 2) % 2 == 0) {
-      const int32_t owned = at(rt, HV(item_tbl), at(rt, HV(item_list), HV(lv_sel)));
+    cell(rt, 33, 78 + wobble(), 41 + 15 * (sf_app_HvCanvas_lv_sel - sf_app_HvCanvas_item_top));
+    if (n >= 1 && (sf_app_HvCanvas_frame_cnt / 2) % 2 == 0) {
+      const int32_t owned = at(rt, sf_app_HvCanvas_item_tbl, at(rt, sf_app_HvCanvas_item_list, sf_app_HvCanvas_lv_sel));
       const int32_t size = skill_size(rt, owned);
-      if (HV(vod_slot_use) + size <= HV(vod_slot_max)) {
-        for (int32_t k = HV(vod_slot_use); k < HV(vod_slot_use) + size; ++k)
+      if (sf_app_HvCanvas_vod_slot_use + size <= sf_app_HvCanvas_vod_slot_max) {
+        for (int32_t k = sf_app_HvCanvas_vod_slot_use; k < sf_app_HvCanvas_vod_slot_use + size; ++k)
           skill_icon(rt, owned, 16 + 19 * (k % 3), 52 + 20 * (k / 3));
       }
     }
     SkillListDraw(rt);
   }
   if (step < 2) {
-    set_flip_mode(rt, HV(scr_g), 1);
+    set_flip_mode(rt, sf_app_HvCanvas_scr_g, 1);
     SprDraw(rt, 0, 0, 8, 203, 0);
-    set_flip_mode(rt, HV(scr_g), 0);
+    set_flip_mode(rt, sf_app_HvCanvas_scr_g, 0);
   } else {
     step -= 1;
   }
   if (focus > 1) MesWinDraw(rt, canvas, 1);
   if (pressed(kSoft1)) {
     if (check() == 0) {
-      HV(vod_d) = 6;
+      sf_app_HvCanvas_vod_d = 6;
       focus = 0;
       step = -1;
     }
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   }
 }
 

@@ -16,16 +16,15 @@ using tovra::iaload;
 
 namespace {
 
-int32_t& at(DojaRuntime& rt, int32_t array, int32_t i) { return *iaload(rt, array, i); }
-int32_t mes_text(DojaRuntime& rt, int32_t i) { return at(rt, HV(rank_str), i); }
+int32_t mes_text(DojaRuntime& rt, int32_t i) { return at(rt, sf_app_HvCanvas_rank_str, i); }
 
-void white(DojaRuntime& rt) { set_rgb(rt, HV(buf_g), 255, 255, 255); }
-void yellow(DojaRuntime& rt) { set_rgb(rt, HV(buf_g), 255, 255, 0); }
-void blue(DojaRuntime& rt) { set_rgb(rt, HV(buf_g), 120, 152, 216); }
-void rect(DojaRuntime& rt, int32_t x, int32_t y, int32_t w, int32_t h) { fill_rect(rt, HV(buf_g), x, y, w, h); }
+void white(DojaRuntime& rt) { set_rgb(rt, sf_app_HvCanvas_buf_g, 255, 255, 255); }
+void yellow(DojaRuntime& rt) { set_rgb(rt, sf_app_HvCanvas_buf_g, 255, 255, 0); }
+void blue(DojaRuntime& rt) { set_rgb(rt, sf_app_HvCanvas_buf_g, 120, 152, 216); }
+void rect(DojaRuntime& rt, int32_t x, int32_t y, int32_t w, int32_t h) { fill_rect(rt, sf_app_HvCanvas_buf_g, x, y, w, h); }
 void cell(DojaRuntime& rt, int32_t c, int32_t x, int32_t y) { HvCanvas::SprDraw(rt, 44, c, x, y, 1); }
 void text(DojaRuntime& rt, int32_t s, int32_t x, int32_t y) { HvCanvas::StrDrawBuf(rt, s, x, y); }
-void right(DojaRuntime& rt, int32_t s, int32_t r, int32_t y) { text(rt, s, r - string_width(rt, HV(font), s), y); }
+void right(DojaRuntime& rt, int32_t s, int32_t r, int32_t y) { text(rt, s, r - string_width(rt, sf_app_HvCanvas_font, s), y); }
 int32_t number(DojaRuntime& rt, int32_t v) { return JavaStringBuffer(rt).num(v).to_string(); }
 
 int32_t month_text(DojaRuntime& rt) { return JavaStringBuffer(rt).num(sys(rt, 55)).lit("/").num(sys(rt, 56)).to_string(); }
@@ -51,7 +50,7 @@ void menu_panel(DojaRuntime& rt) {
   rect(rt, 2, 162, 236, 76);
   blue(rt);
   rect(rt, 4, 20, 232, 136);
-  set_rgb(rt, HV(buf_g), 96, 112, 192);
+  set_rgb(rt, sf_app_HvCanvas_buf_g, 96, 112, 192);
   rect(rt, 28, 24, 182, 44);
   white(rt);
   rect(rt, 29, 25, 180, 42);
@@ -78,24 +77,24 @@ void top_ten(DojaRuntime& rt) {
   yellow(rt);
   text(rt, JavaStringBuffer(rt).num(sys(rt, 55)).lit("/").num(sys(rt, 56)).str(mes_text(rt, 4)).to_string(), 6, 37);
   white(rt);
-  HV(rank_fcnt) = 0;
+  sf_app_HvCanvas_rank_fcnt = 0;
   int32_t place = 1;
   for (int32_t i = 0; i < 10; ++i) {
-    const int32_t score = at(rt, HV(rank_score), i);
-    if (i > 0 && score < at(rt, HV(rank_score), i - 1)) place = i + 1;
-    at(rt, HV(rank_pos), i) = place_label(rt, place, false);
+    const int32_t score = at(rt, sf_app_HvCanvas_rank_score, i);
+    if (i > 0 && score < at(rt, sf_app_HvCanvas_rank_score, i - 1)) place = i + 1;
+    at(rt, sf_app_HvCanvas_rank_pos, i) = place_label(rt, place, false);
     const int32_t y = 57 + 14 * i;
     if constexpr (kEnBuild) {
-      text(rt, at(rt, HV(rank_pos), i), 11, y);
-      text(rt, at(rt, HV(rank_name), i), 40, y);
+      text(rt, at(rt, sf_app_HvCanvas_rank_pos, i), 11, y);
+      text(rt, at(rt, sf_app_HvCanvas_rank_name, i), 40, y);
       right(rt, number(rt, score), 174, y);
     } else {
-      text(rt, at(rt, HV(rank_pos), i), 17 - place / 10 * 6, y);
-      text(rt, at(rt, HV(rank_name), i), 50, y);
+      text(rt, at(rt, sf_app_HvCanvas_rank_pos, i), 17 - place / 10 * 6, y);
+      text(rt, at(rt, sf_app_HvCanvas_rank_name, i), 50, y);
       right(rt, number(rt, score), 168, y);
     }
     if (i == 0 || score > 0) {
-      ++HV(rank_fcnt);
+      ++sf_app_HvCanvas_rank_fcnt;
       text(rt, mes_text(rt, 5), kEnBuild ? 189 : 183, y);
     }
   }
@@ -115,7 +114,7 @@ void folder_frame(DojaRuntime& rt) {
   rect(rt, 4, 20, 232, 136);
   cell(rt, 1, 27, 28);
   cell(rt, 2, 127, 28);
-  set_rgb(rt, HV(buf_g), 200, 224, 248);
+  set_rgb(rt, sf_app_HvCanvas_buf_g, 200, 224, 248);
   rect(rt, 30, 37, 178, 112);
   cell(rt, 4, 28, 21);
   cell(rt, 5, 35, 21);
@@ -126,9 +125,9 @@ void folder_frame(DojaRuntime& rt) {
   cell(rt, 3, 200, 37);
   cell(rt, 68, 201, 26);
   cell(rt, 69, 201, 144);
-  HV(ins_str) = month_text(rt);
-  HvCanvas::mes(rt, 156, jcall_int(rt, "java/lang/String", "getBytes", "()[B", HV(ins_str)), 3);
-  if (HV(rank_sel) < 0) HvCanvas::mes(rt, 151, 0, 3);
+  sf_app_HvCanvas_ins_str = month_text(rt);
+  HvCanvas::mes(rt, 156, get_bytes(rt, sf_app_HvCanvas_ins_str), 3);
+  if (sf_app_HvCanvas_rank_sel < 0) HvCanvas::mes(rt, 151, 0, 3);
 }
 
 void tally_labels(DojaRuntime& rt) {
@@ -172,12 +171,12 @@ void ScoreDraw(DojaRuntime& rt, int32_t, int32_t mode) {
 namespace ranking {
 
 void score_tally(DojaRuntime& rt, int32_t canvas) {
-  if (HV(rank_st) == 0) {
+  if (sf_app_HvCanvas_rank_st == 0) {
     HvCanvas::FlushWait(rt, canvas, 300);
     white(rt);
-    HV(score_sum) = 0;
+    sf_app_HvCanvas_score_sum = 0;
     for (int32_t j = 0; j < 7; ++j) {
-      int32_t& raw = at(rt, HV(score), j);
+      int32_t& raw = at(rt, sf_app_HvCanvas_score, j);
       if (kCaps[j] >= 0 && raw > kCaps[j]) raw = kCaps[j];
       JavaStringBuffer sb(rt);
       if (j == 0) {
@@ -192,49 +191,49 @@ void score_tally(DojaRuntime& rt, int32_t canvas) {
         sb.num(raw).str(mes_text(rt, kUnits[j]));
       }
       const int32_t value = sb.to_string();
-      int32_t& pt = at(rt, HV(score_best), j);
+      int32_t& pt = at(rt, sf_app_HvCanvas_score_best, j);
       pt = kScoreTable[2 * j] + raw * kScoreTable[2 * j + 1];
       if (pt < 0) pt = 0;
-      HV(score_sum) += pt;
+      sf_app_HvCanvas_score_sum += pt;
       const int32_t y = 60 + 18 * j;
       right(rt, value, 170, y);
       right(rt, number(rt, pt), 225, y);
-      draw_image(rt, HV(scr_g), HV(buf_img), 0, 0);
+      draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_buf_img, 0, 0);
       HvCanvas::FlushWait(rt, canvas, 200);
     }
     HvCanvas::FlushWait(rt, canvas, 300);
     yellow(rt);
-    right(rt, number(rt, HV(score_sum)), 225, 193);
-    if (sys(rt, 54) < HV(score_sum)) {
-      set_rgb(rt, HV(buf_g), 255, 0, 0);
+    right(rt, number(rt, sf_app_HvCanvas_score_sum), 225, 193);
+    if (sys(rt, 54) < sf_app_HvCanvas_score_sum) {
+      set_rgb(rt, sf_app_HvCanvas_buf_g, 255, 0, 0);
       right(rt, mes_text(rt, 15), 180, 193);
     }
-    HV(rank_st) = 1;
-    HV(key_push) = 0;
+    sf_app_HvCanvas_rank_st = 1;
+    sf_app_HvCanvas_key_push = 0;
     return;
   }
-  if (HV(key_push) != keys::kSelect) return;
-  HV(rank_st) = 0;
-  HV(rank_mode) = 0;
+  if (sf_app_HvCanvas_key_push != keys::kSelect) return;
+  sf_app_HvCanvas_rank_st = 0;
+  sf_app_HvCanvas_rank_mode = 0;
   HvCanvas::ScoreDraw(rt, canvas, 0);
-  HV(back_menu) = 5;
-  if (sys(rt, 54) < HV(score_sum) && !assist_intercept_rank_record(rt)) {
-    HV(rank_st) = 4;
-    HV(rank_mno) = 150;
-    HV(yes_no) = 1;
-    const int32_t kept = *tovra::field_i32(rt, at(rt, HV(folder), 3), 0);
-    const int32_t mine = *tovra::field_i32(rt, at(rt, HV(folder), HV(now_fol)), 0);
+  sf_app_HvCanvas_back_menu = 5;
+  if (sys(rt, 54) < sf_app_HvCanvas_score_sum && !assist_intercept_rank_record(rt)) {
+    sf_app_HvCanvas_rank_st = 4;
+    sf_app_HvCanvas_rank_mno = 150;
+    sf_app_HvCanvas_yes_no = 1;
+    const int32_t kept = *tovra::field_i32(rt, at(rt, sf_app_HvCanvas_folder, 3), 0);
+    const int32_t mine = *tovra::field_i32(rt, at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_now_fol), 0);
     for (int32_t i = 0; i < 30; ++i) {
       at(rt, kept, i) = at(rt, mine, i);
       java_println(rt, JavaStringBuffer(rt).num(i).lit("tip:").num(at(rt, kept, i)).lit(" now_fol").to_string());
     }
-    sys(rt, 54) = HV(score_sum);
+    sys(rt, 54) = sf_app_HvCanvas_score_sum;
     sys(rt, 57) = 0;
     HvCanvas::SysSave(rt);
   }
   HvCanvas::bgmPlay(rt, 1, 3);
   HvCanvas::Save(rt, canvas, 0);
-  HV(key_push) = 0;
+  sf_app_HvCanvas_key_push = 0;
 }
 
 }  // namespace ranking

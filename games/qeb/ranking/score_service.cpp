@@ -56,8 +56,8 @@ int32_t ScoreReq(DojaRuntime& rt, int32_t kind, int32_t entry) {
   const int32_t buf = tovra::new_byte_array(rt, 61);
   int32_t conn = 0, in = 0;
   try {
-    conn = jcall_int(rt, kConnector, "open", "(Ljava/lang/String;I)Ljavax/microedition/io/Connection;", url, int32_t{1});
-    jcall(rt, kHttp, "setRequestMethod", "(Ljava/lang/String;)V", conn, literal(rt, "GET"));
+    conn = tovra::games::open_connection(rt, url, int32_t{1});
+    tovra::games::http_set_request_method(rt, conn, literal(rt, "GET"));
     const int32_t code = connect_and_read(rt, conn, buf, in);
     if (code >= 0) {
       sf_app_HvCanvas_io_st = code;
@@ -79,9 +79,9 @@ int32_t ScoreReq(DojaRuntime& rt, int32_t kind, int32_t entry) {
       } else if (parse && kind == 6) {
         for (int32_t i = 0; i < 30; ++i) *iaload(rt, sf_app_HvCanvas_rank_fol, i) = le16(rt, buf, 1 + 2 * i);
       }
-      jcall(rt, kIn, "close", "()V", in);
+      tovra::games::close_input(rt, in);
     }
-    jcall(rt, kHttp, "close", "()V", conn);
+    tovra::games::http_close(rt, conn);
   } catch (const JavaException&) {
     sf_app_HvCanvas_io_st = 255;
     if (close_ref(rt, kIn, in)) close_ref(rt, kHttp, conn);
@@ -107,12 +107,11 @@ int32_t RankUp(DojaRuntime& rt) {
     isr_url(sb).lit("&ty=qunsr&ym=").num(sys(rt, 55) * 100 + sys(rt, 56)).lit("&s=").num(sys(rt, 54));
     const int32_t url = with_en_params(rt, sb.to_string());
     conn = open_connection(rt, url);
-    jcall(rt, kHttp, "setRequestMethod", "(Ljava/lang/String;)V", conn, literal(rt, "POST"));
-    jcall(rt, kHttp, "setRequestProperty", "(Ljava/lang/String;Ljava/lang/String;)V", conn,
-          literal(rt, "Content-Type"), literal(rt, "application/octet-stream"));
-    out = jcall_int(rt, kHttp, "openOutputStream", "()Ljava/io/OutputStream;", conn);
-    jcall(rt, "java/io/OutputStream", "write", "([B)V", out, body);
-    jcall(rt, "java/io/OutputStream", "close", "()V", out);
+    tovra::games::http_set_request_method(rt, conn, literal(rt, "POST"));
+    tovra::games::http_set_request_property(rt, conn, literal(rt, "Content-Type"), literal(rt, "application/octet-stream"));
+    out = tovra::games::http_open_output(rt, conn);
+    tovra::games::write_array(rt, out, body);
+    tovra::games::close_output(rt, out);
     java_gc(rt);
     const int32_t code = connect_and_read(rt, conn, reply, in);
     if (code >= 0) {
@@ -137,9 +136,9 @@ int32_t RankUp(DojaRuntime& rt) {
           java_println(rt, JavaStringBuffer(rt).num(i).lit("tip:").num(*iaload(rt, kept, i)).to_string());
         }
       }
-      jcall(rt, kIn, "close", "()V", in);
+      tovra::games::close_input(rt, in);
     }
-    jcall(rt, kHttp, "close", "()V", conn);
+    tovra::games::http_close(rt, conn);
   } catch (const JavaException&) {
     sf_app_HvCanvas_io_st = 255;
     if (close_ref(rt, kHttp, conn) && close_ref(rt, "java/io/OutputStream", out)) close_ref(rt, kIn, in);
@@ -176,7 +175,7 @@ void EnTblRead(DojaRuntime& rt, int32_t stream, int32_t buffer) {
   sf_app_HvCanvas_en_srv_mes = tovra::new_byte_array(rt, 360);
   for (int32_t i = 0; i < 59; ++i) bastore(rt, sf_app_HvCanvas_en_srv_mes, i, baload(rt, buffer, 2 + i));
   const int32_t more = tovra::new_byte_array(rt, 301);
-  jcall(rt, kIn, "read", "([B)I", stream, more);
+  tovra::games::read_array(rt, stream, more);
   for (int32_t i = 0; i < 301; ++i) bastore(rt, sf_app_HvCanvas_en_srv_mes, 59 + i, baload(rt, more, i));
   sf_app_HvCanvas_en_srv_mes_n = ubyte(rt, buffer, 1);
 }

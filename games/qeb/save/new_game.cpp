@@ -1,6 +1,7 @@
 // HvCanvas.ValInit: the state of a new game. The values follow the order of
 // the save record.
 #include "games/common/jcall.h"
+#include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -55,7 +56,7 @@ void ValInit(DojaRuntime& rt, int32_t canvas, int32_t flag) {
     FolderReset(rt, folder);
     Folder_regu_pos(rt, folder) = 0;
     Folder_regu(rt, folder) = 0;
-    tovra::games::jcall(rt, "java/lang/System", "gc", "()V");
+    tovra::games::java_gc(rt);
   }
 
   // Owned counts go; chip ids and codes stay.

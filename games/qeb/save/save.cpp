@@ -1,5 +1,6 @@
 // HvCanvas.Save with the server upload, HvCanvas.Load and HvCanvas.StatusCalc.
 #include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/save/save_record.h"
@@ -15,8 +16,6 @@ using tovra::JavaException;
 using tovra::games::java_gc;
 using tovra::games::java_println;
 using tovra::games::JavaStringBuffer;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 using namespace service_io;
 
@@ -33,13 +32,11 @@ void Save(DojaRuntime& rt, int32_t canvas, int32_t n) {
     // io_st tells the caller whether the record reached the phone storage.
     sf_app_HvCanvas_io_st = 0;
     try {
-      const int32_t out = jcall_int(rt, kConnector, "openDataOutputStream",
-                                    "(Ljava/lang/String;)Ljava/io/DataOutputStream;",
-                                    literal(rt, save_record::kScratchpadUrl));
+      const int32_t out = tovra::games::open_data_output(rt, literal(rt, save_record::kScratchpadUrl));
       for (int32_t w = 0; w < save_record::kWords; ++w)
-        jcall(rt, "java/io/DataOutputStream", "writeInt", "(I)V", out, *iaload(rt, record, w));
-      jcall(rt, "java/io/DataOutputStream", "flush", "()V", out);
-      jcall(rt, "java/io/DataOutputStream", "close", "()V", out);
+        tovra::games::write_int(rt, out, *iaload(rt, record, w));
+      tovra::games::flush_data_output(rt, out);
+      tovra::games::close_data_output(rt, out);
       java_gc(rt);
     } catch (const JavaException&) {
       // Whatever the runtime committed before the failure stays.
@@ -53,7 +50,7 @@ void ServerSave(DojaRuntime& rt, int32_t, int32_t record, int32_t n) {
   sf_app_HvCanvas_io_st = 255;
   int32_t conn = 0, out = 0, in = 0;
   try {
-    const int32_t words = static_cast<int32_t>(tovra::array_length(rt, record));
+    const int32_t words = tovra::games::length(rt, record);
     const int32_t bytes = tovra::new_byte_array(rt, words * 4);
     for (int32_t i = 0; i < words * 4; i += 4) {
       const int32_t w = *iaload(rt, record, i / 4);
@@ -66,27 +63,25 @@ void ServerSave(DojaRuntime& rt, int32_t, int32_t record, int32_t n) {
     isr_url(sb).lit("&ty=save&b0=").num(words * 4);
     if (n == 2) sb.lit("&re=1");
     conn = open_connection(rt, sb.to_string());
-    jcall(rt, kHttp, "setRequestMethod", "(Ljava/lang/String;)V", conn, literal(rt, "POST"));
-    jcall(rt, kHttp, "setRequestProperty", "(Ljava/lang/String;Ljava/lang/String;)V", conn,
-          literal(rt, "Content-Type"), literal(rt, "application/octet-stream"));
-    out = jcall_int(rt, kHttp, "openOutputStream", "()Ljava/io/OutputStream;", conn);
-    jcall(rt, "java/io/OutputStream", "write", "([B)V", out, bytes);
-    jcall(rt, "java/io/OutputStream", "close", "()V", out);
+    tovra::games::http_set_request_method(rt, conn, literal(rt, "POST"));
+    tovra::games::http_set_request_property(rt, conn, literal(rt, "Content-Type"), literal(rt, "application/octet-stream"));
+    out = tovra::games::http_open_output(rt, conn);
+    tovra::games::write_array(rt, out, bytes);
+    tovra::games::close_output(rt, out);
     java_gc(rt);
-    jcall(rt, kHttp, "connect", "()V", conn);
-    const int32_t header = jcall_int(rt, kHttp, "getHeaderField", "(Ljava/lang/String;)Ljava/lang/String;", conn,
-                                     literal(rt, "X-HELVAR-STATUS"));
+    tovra::games::http_connect(rt, conn);
+    const int32_t header = tovra::games::http_header_field(rt, conn, literal(rt, "X-HELVAR-STATUS"));
     const int32_t code = status_code(rt, header);
     if (code >= 0) {
       sf_app_HvCanvas_io_st = code;
     } else {
-      in = jcall_int(rt, kHttp, "openInputStream", "()Ljava/io/InputStream;", conn);
-      jcall(rt, kIn, "read", "([BII)I", in, bytes, int32_t{0}, int32_t{2});
+      in = tovra::games::http_open_input(rt, conn);
+      tovra::games::read_range(rt, in, bytes, int32_t{0}, int32_t{2});
       sf_app_HvCanvas_io_st = tovra::baload(rt, bytes, 0) & 255;
       sf_app_HvCanvas_srv_zan = tovra::baload(rt, bytes, 1) & 255;
-      jcall(rt, kIn, "close", "()V", in);
+      tovra::games::close_input(rt, in);
     }
-    jcall(rt, kHttp, "close", "()V", conn);
+    tovra::games::http_close(rt, conn);
   } catch (const JavaException&) {
     sf_app_HvCanvas_io_st = 255;
     if (close_ref(rt, kHttp, conn) && close_ref(rt, "java/io/OutputStream", out)) close_ref(rt, kIn, in);
@@ -101,14 +96,12 @@ void Load(DojaRuntime& rt, int32_t canvas, int32_t n) {
   const int32_t record = tovra::new_int_array(rt, save_record::kWords);
   if (n == 0) {
     try {
-      const int32_t in = jcall_int(rt, kConnector, "openDataInputStream",
-                                   "(Ljava/lang/String;)Ljava/io/DataInputStream;",
-                                   literal(rt, save_record::kScratchpadUrl));
+      const int32_t in = tovra::games::open_data_input(rt, literal(rt, save_record::kScratchpadUrl));
       for (int32_t w = 0; w < save_record::kWords; ++w) {
-        const int32_t v = jcall_int(rt, "java/io/DataInputStream", "readInt", "()I", in);
+        const int32_t v = tovra::games::read_int(rt, in);
         *iaload(rt, record, w) = v;
       }
-      jcall(rt, "java/io/DataInputStream", "close", "()V", in);
+      tovra::games::close_data_input(rt, in);
       java_gc(rt);
     } catch (const JavaException&) {
       // A record cut short keeps the words read; the rest stay 0.
@@ -126,20 +119,19 @@ void Load(DojaRuntime& rt, int32_t canvas, int32_t n) {
       JavaStringBuffer line(rt);
       java_println(rt, line.lit("w_url:").str(url).to_string());
       conn = open_connection(rt, url);
-      jcall(rt, kHttp, "setRequestMethod", "(Ljava/lang/String;)V", conn, literal(rt, "GET"));
-      jcall(rt, kHttp, "connect", "()V", conn);
-      const int32_t header = jcall_int(rt, kHttp, "getHeaderField", "(Ljava/lang/String;)Ljava/lang/String;", conn,
-                                       literal(rt, "X-HELVAR-STATUS"));
+      tovra::games::http_set_request_method(rt, conn, literal(rt, "GET"));
+      tovra::games::http_connect(rt, conn);
+      const int32_t header = tovra::games::http_header_field(rt, conn, literal(rt, "X-HELVAR-STATUS"));
       JavaStringBuffer flg(rt);
       java_println(rt, flg.lit("flg = ").num(n).lit(" X-HELVAR-STATUS = ").str(header).to_string());
       const int32_t code = status_code(rt, header);
       if (code >= 0) {
         sf_app_HvCanvas_io_st = code;
       } else {
-        in = jcall_int(rt, kHttp, "openInputStream", "()Ljava/io/InputStream;", conn);
-        const int32_t got_status = jcall_int(rt, kIn, "read", "([BII)I", in, buf, int32_t{0}, int32_t{1});
+        in = tovra::games::http_open_input(rt, conn);
+        const int32_t got_status = tovra::games::read_range(rt, in, buf, int32_t{0}, int32_t{1});
         sf_app_HvCanvas_io_st = tovra::baload(rt, buf, 0) & 255;
-        const int32_t got_zan = jcall_int(rt, kIn, "read", "([BII)I", in, buf, int32_t{0}, int32_t{1});
+        const int32_t got_zan = tovra::games::read_range(rt, in, buf, int32_t{0}, int32_t{1});
         sf_app_HvCanvas_srv_zan = tovra::baload(rt, buf, 0) & 255;
         failed = got_status != 1 || got_zan != 1;
         if (!failed) {
@@ -149,7 +141,7 @@ void Load(DojaRuntime& rt, int32_t canvas, int32_t n) {
         }
         if (!failed && sf_app_HvCanvas_io_st == 3) {
           for (int32_t w = 0; w < save_record::kWords && !failed; ++w) {
-            const int32_t got = jcall_int(rt, kIn, "read", "([B)I", in, buf);
+            const int32_t got = tovra::games::read_array(rt, in, buf);
             if (got != 4) {
               failed = true;
               break;
@@ -159,10 +151,10 @@ void Load(DojaRuntime& rt, int32_t canvas, int32_t n) {
             *iaload(rt, record, w) = v;
           }
         }
-        jcall(rt, kIn, "close", "()V", in);
+        tovra::games::close_input(rt, in);
       }
       java_gc(rt);
-      jcall(rt, kHttp, "close", "()V", conn);
+      tovra::games::http_close(rt, conn);
     } catch (const JavaException&) {
       failed = true;
       if (close_ref(rt, kHttp, conn)) close_ref(rt, kIn, in);

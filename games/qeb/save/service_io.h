@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "games/qeb/statics.h"
 #include "runtime/doja_runtime.h"
 
@@ -13,8 +14,6 @@ namespace qeb::QEB_NS::service_io {
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::games::JavaStringBuffer;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 inline constexpr const char* kConnector = "javax/microedition/io/Connector";
 inline constexpr const char* kHttp = "com/nttdocomo/io/HttpConnection";
@@ -33,15 +32,14 @@ inline JavaStringBuffer& isr_url(JavaStringBuffer& sb) {
 }
 
 inline int32_t open_connection(DojaRuntime& rt, int32_t url) {
-  return jcall_int(rt, kConnector, "open", "(Ljava/lang/String;IZ)Ljavax/microedition/io/Connection;", url,
-                   int32_t{3}, int32_t{1});
+  return tovra::games::open_connection(rt, url, int32_t{3}, int32_t{1});
 }
 
 // The reply's "X-HELVAR-STATUS" judged as the game judges it; -1 for "OK".
 inline int32_t status_code(DojaRuntime& rt, int32_t header) {
   if (header == 0) return 200;
   auto is = [&](const char* v) {
-    return jcall_int(rt, "java/lang/String", "compareTo", "(Ljava/lang/String;)I", header, literal(rt, v)) == 0;
+    return tovra::games::string_compare_to(rt, header, literal(rt, v)) == 0;
   };
   if (is("NG")) return 100;
   if (is("MT")) return 150;
@@ -53,13 +51,12 @@ inline int32_t status_code(DojaRuntime& rt, int32_t header) {
 // (its stream in `in`), reads it once into buf and gives -1, else the
 // verdict.
 inline int32_t connect_and_read(DojaRuntime& rt, int32_t conn, int32_t buf, int32_t& in) {
-  jcall(rt, kHttp, "connect", "()V", conn);
-  const int32_t header = jcall_int(rt, kHttp, "getHeaderField", "(Ljava/lang/String;)Ljava/lang/String;", conn,
-                                   literal(rt, "X-HELVAR-STATUS"));
+  tovra::games::http_connect(rt, conn);
+  const int32_t header = tovra::games::http_header_field(rt, conn, literal(rt, "X-HELVAR-STATUS"));
   const int32_t code = status_code(rt, header);
   if (code >= 0) return code;
-  in = jcall_int(rt, kHttp, "openInputStream", "()Ljava/io/InputStream;", conn);
-  jcall(rt, kIn, "read", "([B)I", in, buf);
+  in = tovra::games::http_open_input(rt, conn);
+  tovra::games::read_array(rt, in, buf);
   return -1;
 }
 
@@ -68,7 +65,7 @@ inline int32_t connect_and_read(DojaRuntime& rt, int32_t conn, int32_t buf, int3
 inline bool close_ref(DojaRuntime& rt, const char* cls, int32_t ref) {
   if (ref == 0) return false;
   try {
-    jcall(rt, cls, "close", "()V", ref);
+    tovra::games::close_of(rt, cls, ref);
   } catch (const JavaException&) {
     return false;
   }

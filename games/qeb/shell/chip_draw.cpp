@@ -13,8 +13,6 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 
-#define DV(n) TOVRA_SF(Delv, n)
-
 namespace {
 
 // The chip with no attack power in lists: its power follows the navi's lost HP.
@@ -27,7 +25,7 @@ void TipCardDraw(DojaRuntime& rt, int32_t tip, int32_t x, int32_t y, int32_t ins
   const int32_t sx = tovra::java::rem_i32(id, 15) * 16 + inset;
   const int32_t sy = tovra::java::div_i32(id, 15) * 16 + inset;
   const int32_t s = 16 - 2 * inset;
-  const int32_t g = HV(scr_g);
+  const int32_t g = sf_app_HvCanvas_scr_g;
   if (coloured == 0) {
     set_rgb(rt, g, 184, 184, 176);
   } else if (id < 125) {
@@ -38,7 +36,7 @@ void TipCardDraw(DojaRuntime& rt, int32_t tip, int32_t x, int32_t y, int32_t ins
     set_rgb(rt, g, 206, 145, 172);
   }
   fill_rect(rt, g, x, y, s, s);
-  draw_region(rt, g, at(rt, HV(spr_img), 56), x, y, sx, sy, s, s);
+  draw_region(rt, g, at(rt, sf_app_HvCanvas_spr_img, 56), x, y, sx, sy, s, s);
 }
 
 void TipNameDraw(DojaRuntime& rt, int32_t tip, int32_t x, int32_t y) { StrDraw(rt, Tip_name(rt, tip), x, y); }
@@ -77,35 +75,35 @@ void TipMbDraw(DojaRuntime& rt, int32_t tip, int32_t x, int32_t y) {
 int32_t MesWinDraw2(DojaRuntime& rt, int32_t) { return MesWinDraw(rt, 0, 2); }
 
 void TipNowDraw(DojaRuntime& rt, int32_t delv) {
-  const int32_t top = DV(tip_no);
+  const int32_t top = sf_app_Delv_tip_no;
   if (top < 0) return;
   const int32_t hand = Delv_hand(rt, delv);
   for (int32_t i = 0; i <= top; ++i) {
-    if (DV(pose) == 21) break;
-    const int32_t t = at(rt, HV(tip), Tip_tid(rt, at(rt, hand, i)));
-    TipCardDraw(rt, t, 40 * DV(pos_x) + 16 + 2 * i - 2 * top, 24 * DV(pos_y) + 60 + 2 * i - 2 * top, 0, 1);
+    if (sf_app_Delv_pose == 21) break;
+    const int32_t t = at(rt, sf_app_HvCanvas_tip, Tip_tid(rt, at(rt, hand, i)));
+    TipCardDraw(rt, t, 40 * sf_app_Delv_pos_x + 16 + 2 * i - 2 * top, 24 * sf_app_Delv_pos_y + 60 + 2 * i - 2 * top, 0, 1);
   }
   const int32_t chip = at(rt, hand, top);
-  const int32_t g = HV(scr_g);
+  const int32_t g = sf_app_HvCanvas_scr_g;
   const int32_t name = Tip_name(rt, chip);
   set_rgb(rt, g, 255, 255, 255);
   StrDraw(rt, name, 5, 215);
   if (Tip_t_kind(rt, chip) > 2) return;
-  Tip_power(rt, at(rt, HV(tip), kLostHpChip)) = std::min(999, HV(max_hp) - DV(hp));
+  Tip_power(rt, at(rt, sf_app_HvCanvas_tip, kLostHpChip)) = std::min(999, sf_app_HvCanvas_max_hp - sf_app_Delv_hp);
   // The hand entry's own power is shown, not the table's.
   const int32_t power = JavaStringBuffer(rt).lit(" ").num(Tip_power(rt, chip)).to_string();
   set_rgb(rt, g, 255, 255, 0);
-  StrDraw(rt, power, 5 + string_width(rt, HV(font), name), 215);
-  const int32_t bonus = at(rt, DV(atk_bonus), 0);
+  StrDraw(rt, power, 5 + string_width(rt, sf_app_HvCanvas_font, name), 215);
+  const int32_t bonus = at(rt, sf_app_Delv_atk_bonus, 0);
   if (bonus == 0) return;
   const int32_t shown = JavaStringBuffer(rt).str(name).lit(" ").num(Tip_power(rt, chip)).to_string();
   const int32_t plus = JavaStringBuffer(rt).lit("+").num(bonus).to_string();
-  StrDraw(rt, plus, 5 + string_width(rt, HV(font), shown), 215);
+  StrDraw(rt, plus, 5 + string_width(rt, sf_app_HvCanvas_font, shown), 215);
 }
 
 void HideNameDraw(DojaRuntime& rt, int32_t) {
-  if (DV(wana) == 0) return;
-  set_rgb(rt, HV(scr_g), 255, 255, 255);
+  if (sf_app_Delv_wana == 0) return;
+  set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
   StrDraw(rt, tovra::new_string_literal(rt, "????"), 5, 75);
 }
 

@@ -1,6 +1,7 @@
 // The game's face towards the host: the entry descriptor, App.start, the
 // key-event entry and the canvas constructor.
 #include "games/common/jcall.h"
+#include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/qeb.h"
@@ -11,8 +12,6 @@
 namespace qeb::QEB_NS {
 
 using tovra::DojaRuntime;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace HvCanvas {
 
@@ -23,10 +22,10 @@ void processEvent(DojaRuntime&, int32_t, int32_t type, int32_t code) {
 
 void init(DojaRuntime& rt, int32_t canvas) {
   using namespace tovra;
-  jcall(rt, "com/nttdocomo/ui/Canvas", "<init>", "()V", canvas);
-  int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
+  tovra::games::canvas_init(rt, canvas);
+  int32_t w = tovra::games::canvas_width(rt, canvas);
   HvCanvas_ofs_x(rt, canvas) = (w - 240) / 2;
-  int32_t h = jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
+  int32_t h = tovra::games::canvas_height(rt, canvas);
   HvCanvas_ofs_y(rt, canvas) = (h - 240) / 2;
   int32_t work = new_int_array(rt, 38400);
   HvCanvas_work_buf(rt, canvas) = work;
@@ -44,7 +43,7 @@ void init(DojaRuntime& rt, int32_t canvas) {
   for (int32_t row = 0; row < 3; ++row) {
     for (int32_t col = 0; col < 6; ++col) {
       int32_t p = new_object(rt, kClass_BtPanel, kFields_BtPanel, 0);
-      jcall(rt, "java/lang/Object", "<init>", "()V", p);
+      tovra::games::init_object(rt, p);
       int32_t r = *iaload(rt, sf_app_HvCanvas_panel, row);
       *iaload(rt, r, col) = p;
     }
@@ -56,10 +55,10 @@ void init(DojaRuntime& rt, int32_t canvas) {
 namespace App {
 
 void start(DojaRuntime& rt, int32_t) {
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
+  tovra::games::phone_set_attribute(rt, int32_t{0}, int32_t{1});
   int32_t canvas = tovra::new_object(rt, kClass_HvCanvas, kFields_HvCanvas, 0);
   HvCanvas::init(rt, canvas);
-  jcall(rt, "com/nttdocomo/ui/Display", "setCurrent", "(Lcom/nttdocomo/ui/Frame;)V", canvas);
+  tovra::games::display_set_current(rt, canvas);
   HvCanvas::run(rt, canvas);
 }
 

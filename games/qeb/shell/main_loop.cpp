@@ -15,8 +15,6 @@ namespace qeb::QEB_NS {
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::games::java_current_time_millis;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 using namespace tovra::games;
 
 namespace main_loop {
@@ -59,7 +57,7 @@ namespace main_loop {
 
 void setup(DojaRuntime& rt, int32_t canvas) {
   using namespace tovra;
-  sf_app_HvCanvas_scr_g = jcall_int(rt, "app/HvCanvas", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", canvas);
+  sf_app_HvCanvas_scr_g = canvas_graphics(rt, canvas);
   sf_app_HvCanvas_buf_img = create_image(rt, 240, 240);
   sf_app_HvCanvas_buf_g = image_graphics(rt, sf_app_HvCanvas_buf_img);
   sf_app_HvCanvas_sub_img = create_image(rt, 240, 240);
@@ -70,19 +68,17 @@ void setup(DojaRuntime& rt, int32_t canvas) {
     int32_t g = image_graphics(rt, *iaload(rt, sf_app_HvCanvas_net_bg, i));
     *iaload(rt, sf_app_HvCanvas_map_img, i) = g;
   }
-  int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
-  int32_t h = jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
+  int32_t w = tovra::games::canvas_width(rt, canvas);
+  int32_t h = tovra::games::canvas_height(rt, canvas);
   set_origin(rt, sf_app_HvCanvas_scr_g, w / 2 - 120, h / 2 - 120);
   sf_app_HvCanvas_font = get_font(rt, 0);
   set_font(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
   set_font(rt, sf_app_HvCanvas_buf_g, sf_app_HvCanvas_font);
   try {
     // The boot image is optional: without it the boot screen lacks its pictures.
-    int32_t media = jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getImage",
-                              "(Ljava/lang/String;)Lcom/nttdocomo/ui/MediaImage;",
-                              new_string_literal(rt, "resource:///0.gif"));
-    jcall(rt, "com/nttdocomo/ui/MediaImage", "use", "()V", media);
-    sf_app_HvCanvas_boot_img = jcall_int(rt, "com/nttdocomo/ui/MediaImage", "getImage", "()Lcom/nttdocomo/ui/Image;", media);
+    int32_t media = media_image(rt, new_string_literal(rt, "resource:///0.gif"));
+    use_image(rt, media);
+    sf_app_HvCanvas_boot_img = media_image_image(rt, media);
   } catch (const JavaException&) {
   }
   HvCanvas::GameInit(rt, canvas);
@@ -117,7 +113,7 @@ void ScreenClear(DojaRuntime& rt, int32_t canvas) {
   // The width is read once, after the colour is set.
   int32_t w = -1;
   clear_margins(rt, sf_app_HvCanvas_scr_g, HvCanvas_ofs_x(rt, canvas), HvCanvas_ofs_y(rt, canvas), [&] {
-    if (w < 0) w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
+    if (w < 0) w = tovra::games::canvas_width(rt, canvas);
     return w;
   });
 }

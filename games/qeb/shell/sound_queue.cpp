@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "games/common/jio.h"
+#include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
@@ -12,15 +13,12 @@ using tovra::DojaRuntime;
 using tovra::JavaException;
 using tovra::iaload;
 using tovra::games::at;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace {
 
-constexpr const char* kPresenter = "com/nttdocomo/ui/AudioPresenter";
 
 int32_t current_time(DojaRuntime& rt, int32_t presenter) {
-  return jcall_int(rt, kPresenter, "getCurrentTime", "()I", presenter);
+  return tovra::games::presenter_time(rt, presenter);
 }
 int32_t volume() { return (3 - sf_app_HvCanvas_snd_lv) * 100 / 3; }
 
@@ -82,23 +80,23 @@ void SoundProc(DojaRuntime& rt, int32_t canvas) {
       }
       if (ch == 0) break;  // this entry and the later ones wait for the next frame
       try {
-        jcall(rt, kPresenter, "stop", "()V", at(rt, sf_app_HvCanvas_se_audio, ch));
+        tovra::games::presenter_stop(rt, at(rt, sf_app_HvCanvas_se_audio, ch));
       } catch (const JavaException&) {
       }
       for (int32_t attempt = 0; attempt < 2; ++attempt) {
         try {
-          jcall(rt, "java/lang/Thread", "yield", "()V");
-          const int32_t p = jcall_int(rt, kPresenter, "getAudioPresenter", "(I)Lcom/nttdocomo/ui/AudioPresenter;", ch);
+          tovra::games::thread_yield(rt);
+          const int32_t p = tovra::games::audio_presenter(rt, ch);
           at(rt, sf_app_HvCanvas_se_audio, ch) = p;
           try {
             const int32_t sound = at(rt, HvCanvas_snd_tbl(rt, canvas), at(rt, sf_app_HvCanvas_se_no, j));
-            jcall(rt, kPresenter, "setSound", "(Lcom/nttdocomo/ui/MediaSound;)V", p, sound);
-            jcall(rt, kPresenter, "setAttribute", "(II)V", p, int32_t{4}, volume());
+            tovra::games::presenter_set_sound(rt, p, sound);
+            tovra::games::presenter_set_volume(rt, p, volume());
             at(rt, used, ch - 1) = at(rt, sf_app_HvCanvas_se_no, j);
           } catch (const JavaException& e) {
             tovra::games::java_println(rt, "e:" + tovra::games::exception_text(rt, e));
           }
-          jcall(rt, kPresenter, "play", "()V", p);
+          tovra::games::presenter_play(rt, p);
           break;
         } catch (const JavaException&) {
           // The next try starts; after two the start is given up.

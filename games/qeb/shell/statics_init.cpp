@@ -13,7 +13,6 @@
 namespace qeb::QEB_NS {
 
 using tovra::DojaRuntime;
-using tovra::games::jcall;
 using tovra::games::new_int_array_of;
 using tovra::games::new_random;
 using tovra::games::new_ref_array_2d;
@@ -52,7 +51,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_mail = new_ref_array(rt, 18);
   sf_app_HvCanvas_part_name = new_ref_array(rt, 29);
   sf_app_HvCanvas_slot_obj = new_object(rt, kClass_SlotObj, 0, 0);
-  jcall(rt, "java/lang/Object", "<init>", "()V", sf_app_HvCanvas_slot_obj);
+  tovra::games::init_object(rt, sf_app_HvCanvas_slot_obj);
   sf_app_HvCanvas_net_bg = new_ref_array(rt, 9);
   sf_app_HvCanvas_map_img = new_ref_array(rt, 9);
   sf_app_HvCanvas_spr_img = new_ref_array(rt, 59);

@@ -12,8 +12,6 @@ namespace qeb::QEB_NS {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 using tovra::iaload;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace {
 
@@ -51,7 +49,7 @@ void TextBoxDraw(DojaRuntime& rt, int32_t, int32_t text, int32_t x, int32_t y) {
   set_rgb(rt, g, 255, 255, 255);
   fill_rect(rt, g, x + 1, y + 1, 126, 16);
   set_rgb(rt, g, 0, 0, 0);
-  const int32_t w = jcall_int(rt, kFont, "stringWidth", "(Ljava/lang/String;)I", sf_app_HvCanvas_font, text);
+  const int32_t w = string_width(rt, sf_app_HvCanvas_font, text);
   StrDraw(rt, text, x + (128 - w) / 2, y + 15);
 }
 

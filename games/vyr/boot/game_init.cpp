@@ -2,6 +2,7 @@
 // logo the title opens on; HvCanvas.urlSet, the service address and launch
 // argument; and the EN build's background load that runs before the boot.
 #include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "games/common/keys.h"
 #include "games/common/object_init.h"
 #include "games/common/service_methods.h"
@@ -15,7 +16,6 @@ using tovra::games::JavaStringBuffer;
 
 namespace {
 
-constexpr const char* kApp = "com/nttdocomo/ui/IApplication";
 
 int32_t boot_text(DojaRuntime& rt, int32_t canvas, int32_t i) { return at(rt, HvCanvas_msg(rt, canvas), i); }
 
@@ -40,7 +40,7 @@ void install_failed(DojaRuntime& rt, int32_t canvas) {
   FlushWait(rt, canvas, 100);
   while (sf_app_HvCanvas_key_press != tovra::games::keys::kSelect && !rt.headless) {
     try {
-      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
+      tovra::games::thread_sleep(rt, int64_t{100});
     } catch (const JavaException&) {
     }
     rt.idle_frame();
@@ -124,15 +124,15 @@ void load_tables(DojaRuntime& rt) {
 void urlSet(DojaRuntime& rt) {
   try {
     const int32_t app = current_app(rt);
-    const int32_t source = jcall_int(rt, kApp, "getSourceURL", "()Ljava/lang/String;", app);
+    const int32_t source = tovra::games::source_url(rt, app);
     const int32_t parts = tovra::games::HvCanvas_UrlCut(rt, source, '/');
     JavaStringBuffer url(rt);
     url.lit(kEnBuild ? "https://" : "http://").str(at(rt, parts, 2));
     sf_app_HvCanvas_svc_url = url.to_string();
-    const int32_t args = jcall_int(rt, kApp, "getArgs", "()[Ljava/lang/String;", current_app(rt));
+    const int32_t args = tovra::games::app_args(rt, current_app(rt));
     sf_app_HvCanvas_app_arg = at(rt, args, 0);
     const int32_t stored = SpStrLoad(rt, 0, 0);
-    if (jcall_int(rt, "java/lang/String", "equals", "(Ljava/lang/Object;)Z", sf_app_HvCanvas_app_arg, stored) == 0) {
+    if (tovra::games::string_equals(rt, sf_app_HvCanvas_app_arg, stored) == 0) {
       at(rt, sf_app_HvCanvas_flag_tbl, 2) = 0;
       at(rt, sf_app_HvCanvas_flag_tbl, 3) = 0;
       SpStrSave(rt, 0, sf_app_HvCanvas_app_arg, 1);
@@ -146,14 +146,14 @@ void urlSet(DojaRuntime& rt) {
 }
 
 void GameInit(DojaRuntime& rt, int32_t canvas) {
-  sf_app_HvCanvas_src_url = jcall_int(rt, kApp, "getSourceURL", "()Ljava/lang/String;", current_app(rt));
+  sf_app_HvCanvas_src_url = tovra::games::source_url(rt, current_app(rt));
   SysLoad(rt);
   urlSet(rt);
   const int32_t g = sf_app_HvCanvas_scr_g;
   lock(rt, g);
   ScreenClear(rt, canvas);
   sf_app_HvCanvas_key_press = 0;
-  jcall(rt, "com/nttdocomo/ui/PhoneSystem", "setAttribute", "(II)V", int32_t{0}, int32_t{1});
+  tovra::games::phone_set_attribute(rt, int32_t{0}, int32_t{1});
 
   set_rgb(rt, g, 0, 0, 0);
   fill_rect(rt, g, 0, 0, 240, 240);
@@ -209,7 +209,7 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
   ImgGet(rt);
   ImgDraw(rt, 0, 12, 99);
   unlock(rt, g);
-  sf_app_HvCanvas_mill = jl::now(rt);
+  sf_app_HvCanvas_mill = tovra::games::java_current_time_millis(rt);
   lock(rt, g);
 
   for (int32_t i = 0; i <= 30; ++i) at(rt, sf_app_HvCanvas_skill_cnt, i) = 3;
@@ -232,7 +232,7 @@ void GameInit(DojaRuntime& rt, int32_t canvas) {
   ImgLoad(rt, 0);
   sf_app_HvCanvas_key_press = 0;
   // The logo stays 1.3 s unless a key is pressed; each clock reading pumps events.
-  while (jl::now(rt) - sf_app_HvCanvas_mill < 1300 && sf_app_HvCanvas_key_press == 0) {
+  while (tovra::games::java_current_time_millis(rt) - sf_app_HvCanvas_mill < 1300 && sf_app_HvCanvas_key_press == 0) {
   }
   java_gc(rt);
 }
@@ -254,8 +254,8 @@ void EnBgLoad(DojaRuntime& rt, int32_t canvas) {
   java_gc(rt);
   for (int32_t i = 0; i < 9; ++i) {
     const int32_t page = at(rt, sf_app_HvCanvas_map_img, i);
-    jcall(rt, "com/nttdocomo/ui/Image", "setTransparentEnabled", "(Z)V", page, int32_t{1});
-    jcall(rt, "com/nttdocomo/ui/Image", "setTransparentColor", "(I)V", page, rgb(rt, 186, 0, 255));
+    tovra::games::set_transparent_enabled(rt, page, int32_t{1});
+    tovra::games::set_transparent_color(rt, page, rgb(rt, 186, 0, 255));
   }
   GameInit(rt, canvas);
 }

@@ -7,6 +7,7 @@
 #include "games/vyr/hooks.h"
 #include "games/vyr/save/restore_chain.h"
 #include "games/vyr/shell/answer.h"
+#include "games/vyr/shell/message_box.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -25,7 +26,7 @@ bool take(int32_t bit) {
 }
 int32_t& sys_at(DojaRuntime& rt, int32_t i) { return sys(rt, i); }
 
-void message_window(DojaRuntime& rt) { jl::message_box(rt, sf_app_HvCanvas_scr_g); }
+void message_window(DojaRuntime& rt) { message_box(rt, sf_app_HvCanvas_scr_g); }
 
 // The answer hand when a question is open, else the page arrow if wanted.
 void pointer(DojaRuntime& rt, bool arrow) {
@@ -314,7 +315,7 @@ void continue_game(DojaRuntime& rt, int32_t canvas) {
   MapLoad(rt, canvas, sf_app_HvCanvas_map_no, 0);
   sf_app_HvCanvas_map_x = x;
   sf_app_HvCanvas_map_y = y;
-  sf_app_HvCanvas_play_base = jl::now(rt);
+  sf_app_HvCanvas_play_base = tovra::games::java_current_time_millis(rt);
   sf_app_HvCanvas_now_bgm = sf_app_HvCanvas_scene == 3 ? sf_app_HvCanvas_net_bgm : 3;
   if (sf_app_HvCanvas_upd_st < 0) {
     if (sf_app_HvCanvas_episode_no == 1) sf_app_HvCanvas_play_sec = 0;

@@ -3,14 +3,14 @@
 #pragma once
 #include <cstdint>
 
-#include "games/vyr/jl.h"
+#include "games/common/jlib.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "runtime/doja_runtime.h"
 
 namespace vyr::VYR_NS::data {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 using tovra::JavaException;
 using namespace tovra::games;

@@ -1,13 +1,12 @@
 // Sprite sheets with their cell and animation tables, the exchangeable
 // picture, palettes and the GIF images of the JAR.
 #include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "games/vyr/data/data_common.h"
 
 namespace vyr::VYR_NS {
 
 using namespace data;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace HvCanvas {
 
@@ -142,30 +141,28 @@ void PalLoad(DojaRuntime& rt, int32_t slot, int32_t palette) {
     int32_t rgb = tovra::new_byte_array(rt, 3);
     for (int32_t e = 0; e < at(rt, sf_app_HvCanvas_pal_no, palette) / 3; ++e) {
       read_array(rt, in, rgb);
-      const int32_t colour = jl::rgb(rt, ubyte(rt, rgb, 0), ubyte(rt, rgb, 1), ubyte(rt, rgb, 2));
+      const int32_t colour = tovra::games::rgb(rt, ubyte(rt, rgb, 0), ubyte(rt, rgb, 1), ubyte(rt, rgb, 2));
       const int32_t pal = at(rt, sf_app_HvCanvas_pal, palette);
       tovra::games::require(rt, pal);
-      jcall(rt, "com/nttdocomo/ui/Palette", "setEntry", "(II)V", pal, e, colour);
+      tovra::games::palette_set_entry(rt, pal, e, colour);
     }
     close_input(rt, in);
     java_gc(rt);
-    jcall(rt, "com/nttdocomo/ui/PalettedImage", "setPalette", "(Lcom/nttdocomo/ui/Palette;)V", image,
-          at(rt, sf_app_HvCanvas_pal, palette));
+    tovra::games::set_palette(rt, image, at(rt, sf_app_HvCanvas_pal, palette));
   } catch (const JavaException&) {
   }
 }
 
 void ImgGet(DojaRuntime& rt) {
   try {
-    for (int32_t i = 0; i < jl::length(rt, sf_app_HvCanvas_gif_img); ++i) {
+    for (int32_t i = 0; i < tovra::games::length(rt, sf_app_HvCanvas_gif_img); ++i) {
       tovra::games::JavaStringBuffer url(rt);
       const int32_t name = url.lit("resource:///data/new/img/").num(i).lit(".gif").to_string();
-      const int32_t media = jcall_int(rt, "com/nttdocomo/ui/MediaManager", "getImage",
-                                      "(Ljava/lang/String;)Lcom/nttdocomo/ui/MediaImage;", name);
+      const int32_t media = tovra::games::media_image(rt, name);
       tovra::games::require(rt, media);
-      jcall(rt, "com/nttdocomo/ui/MediaImage", "use", "()V", media);
+      tovra::games::use_image(rt, media);
       at(rt, sf_app_HvCanvas_gif_img, i) =
-          jcall_int(rt, "com/nttdocomo/ui/MediaImage", "getImage", "()Lcom/nttdocomo/ui/Image;", media);
+          tovra::games::media_image_image(rt, media);
     }
   } catch (const JavaException&) {
     // The images after the failing one stay null.

@@ -1,14 +1,13 @@
 // Melodies and sound effects: the two loaders, the melody switch, the effect
 // queue and the per-frame effect mixer.
 #include "games/common/jmedia.h"
+#include "games/common/jlib.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/data/data_common.h"
 
 namespace vyr::VYR_NS {
 
 using namespace data;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace HvCanvas {
 
@@ -62,7 +61,7 @@ void bgmPlay(DojaRuntime& rt, int32_t mode, int32_t code) {
     } catch (const JavaException&) {
     }
     try {
-      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{10});
+      tovra::games::thread_sleep(rt, int64_t{10});
     } catch (const JavaException&) {
       return;
     }
@@ -120,7 +119,7 @@ void SoundProc(DojaRuntime& rt, int32_t canvas) {
       }
       for (int32_t attempt = 0; attempt < 2; ++attempt) {
         try {
-          jcall(rt, "java/lang/Thread", "yield", "()V");
+          tovra::games::thread_yield(rt);
           try {
             const int32_t p = audio_presenter(rt, ch);
             at(rt, sf_app_HvCanvas_se_audio, ch) = p;
@@ -242,7 +241,7 @@ void mld(DojaRuntime& rt, int32_t canvas) {
   } catch (const JavaException& e) {
     // The effect queue's other arrays come only from here; without them the
     // first sound effect would fail every later frame.
-    const int32_t n = sf_app_HvCanvas_se_que != 0 ? jl::length(rt, sf_app_HvCanvas_se_que) : 0;
+    const int32_t n = sf_app_HvCanvas_se_que != 0 ? tovra::games::length(rt, sf_app_HvCanvas_se_que) : 0;
     if (sf_app_HvCanvas_se_pri == 0) sf_app_HvCanvas_se_pri = tovra::new_int_array(rt, n);
     if (sf_app_HvCanvas_now_se_pri == 0) sf_app_HvCanvas_now_se_pri = tovra::new_int_array(rt, n);
     if (sf_app_HvCanvas_now_se_cnt == 0) sf_app_HvCanvas_now_se_cnt = tovra::new_int_array(rt, n);

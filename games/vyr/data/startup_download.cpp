@@ -2,6 +2,7 @@
 // (HvCanvas.DataGet) and the melody archive (HvCanvas.mldAddDL).
 #include "games/common/install_guard.h"
 #include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "games/common/service_methods.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/data/data_common.h"
@@ -120,7 +121,7 @@ int32_t mldAddDL(DojaRuntime& rt) {
   const int32_t buffer = tovra::new_byte_array(rt, kPiece);
   try {
     JavaStringBuffer path(rt);
-    path.str(jcall_int(rt, "com/nttdocomo/ui/IApplication", "getSourceURL", "()Ljava/lang/String;", current_app(rt)))
+    path.str(tovra::games::source_url(rt, current_app(rt)))
         .lit("data/mld/mld%s.jar");
     at(rt, sf_app_HvCanvas_flag_tbl, 0) = kMelodyPos;
     const int32_t n = DataGet(rt, path.to_string(), 0, kPiece, 1, buffer);
@@ -139,7 +140,7 @@ void DL(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   sf_app_HvCanvas_net_st = 0;
   const int32_t buffer = tovra::new_byte_array(rt, kPiece);
-  sf_app_HvCanvas_mill = jl::now(rt);
+  sf_app_HvCanvas_mill = tovra::games::java_current_time_millis(rt);
   sf_app_HvCanvas_mill = sf_app_HvCanvas_mill / 10000;
   if (sys(rt, 49) == 0) {
     tovra::games::InstallGuard guard(rt);

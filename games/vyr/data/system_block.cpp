@@ -92,14 +92,14 @@ void SysSave(DojaRuntime& rt) {
 }
 
 void FlagLoad(DojaRuntime& rt) {
-  const int32_t n = jl::length(rt, sf_app_HvCanvas_flag_tbl);
+  const int32_t n = tovra::games::length(rt, sf_app_HvCanvas_flag_tbl);
   int32_t bytes = tovra::new_byte_array(rt, 4 * n);
   SpLoad(rt, bytes, layout::kFlagPos, 4 * n);
   for (int32_t i = 0; i < n; ++i) at(rt, sf_app_HvCanvas_flag_tbl, i) = IntGet(rt, bytes, 4 * i);
 }
 
 void FlagSave(DojaRuntime& rt) {
-  SpIntSave(rt, sf_app_HvCanvas_flag_tbl, layout::kFlagPos, jl::length(rt, sf_app_HvCanvas_flag_tbl));
+  SpIntSave(rt, sf_app_HvCanvas_flag_tbl, layout::kFlagPos, tovra::games::length(rt, sf_app_HvCanvas_flag_tbl));
 }
 
 }  // namespace HvCanvas

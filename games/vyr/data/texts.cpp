@@ -66,7 +66,7 @@ void load_line(DojaRuntime& rt, int32_t in, int32_t line, int32_t insert) {
       break;
     }
   }
-  const int32_t extra = marker ? jl::length(rt, insert) : 0;
+  const int32_t extra = marker ? tovra::games::length(rt, insert) : 0;
   const int32_t total = len + extra;
   int32_t out = tovra::new_byte_array(rt, total);
   at(rt, sf_app_HvCanvas_mes_buf, line) = out;
@@ -75,7 +75,7 @@ void load_line(DojaRuntime& rt, int32_t in, int32_t line, int32_t insert) {
   int32_t i = 0, j = 0, k = 0;
   while (i < total - k) {
     if (j < total - 1 && is_pair(rt, b, j, 0x8F)) {
-      const int32_t l = jl::length(rt, insert);
+      const int32_t l = tovra::games::length(rt, insert);
       for (int32_t q = 0; q < l; ++q) tovra::bastore(rt, out, j + q, tovra::baload(rt, insert, q));
       k = l;
       i += 2;
@@ -131,7 +131,7 @@ int32_t StrTblLoad(DojaRuntime& rt, int32_t n, int32_t table) {
     int32_t in = DataOpen(rt, n);
     int32_t b = tovra::new_byte_array(rt, 40);
     int32_t last = 0;
-    for (int32_t e = 0; e < jl::length(rt, table) && last >= 0; ++e) {
+    for (int32_t e = 0; e < tovra::games::length(rt, table) && last >= 0; ++e) {
       int32_t j = 0;
       bool whole = true;
       for (;; ++j) {
@@ -143,7 +143,7 @@ int32_t StrTblLoad(DojaRuntime& rt, int32_t n, int32_t table) {
         if (last < 0) break;
         if (j > 0 && tovra::baload(rt, b, j - 1) == 13 && tovra::baload(rt, b, j) == 10) break;
       }
-      if (whole) at(rt, table, e) = jl::string_of(rt, b, 0, j - 1);
+      if (whole) at(rt, table, e) = tovra::games::string_of(rt, b, 0, j - 1);
     }
   } catch (const JavaException&) {
     // The entries set so far stay; the stream is left open.

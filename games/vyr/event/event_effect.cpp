@@ -2,6 +2,7 @@
 // the field. Effects that the script waits for hold its countdown
 // (evt_reg[1]) at 10 while they run and set it to 1 when they end.
 #include "games/vyr/data/data_common.h"
+#include "games/common/jlib.h"
 #include "games/vyr/field/net_view.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -14,7 +15,7 @@ namespace {
 int32_t& wait_count(DojaRuntime& rt) { return at(rt, sf_app_HvCanvas_evt_reg, 1); }
 
 int32_t jitter(DojaRuntime& rt) {
-  const int32_t n = jcall_int(rt, "java/util/Random", "nextInt", "()I", sf_app_HvCanvas_rnd);
+  const int32_t n = tovra::games::random_next_int(rt, sf_app_HvCanvas_rnd);
   return tovra::java::iushr(n, 1) % 10 - 5;
 }
 

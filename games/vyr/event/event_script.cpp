@@ -267,7 +267,7 @@ void end_command(DojaRuntime& rt, int32_t canvas, int32_t a, int32_t b) {
       GetItem(rt, 0, 0, sf_app_HvCanvas_tip_get);
       Save(rt, canvas, 0);
       sf_app_HvCanvas_mes_ins = TipName(rt, 0, sf_app_HvCanvas_tip_get);
-      mes(rt, 0, string_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
+      mes(rt, 0, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
       bgmPlay(rt, 1, 22);
       sf_app_HvCanvas_ivent_exit = 7;
       break;

@@ -2,6 +2,7 @@
 // view painted once into the back buffer; HvCanvas.AreaChrChk, the count of
 // people present in it.
 #include "games/vyr/data/data_common.h"
+#include "games/vyr/shell/message_box.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -80,7 +81,7 @@ int32_t AreaLoad(DojaRuntime& rt, int32_t canvas, int32_t no, int32_t flag) {
   }
 
   const int32_t g = sf_app_HvCanvas_back_g;
-  jl::message_box(rt, g);
+  message_box(rt, g);
   set_rgb(rt, g, 36, 159, 244);
   fill_rect(rt, g, 0, 0, 240, 160);
   set_rgb(rt, g, 123, 195, 251);

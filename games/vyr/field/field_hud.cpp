@@ -1,6 +1,7 @@
 // The field scenes' shared pieces: the map name plate, the place-name box,
 // the portrait row, the HP box and the rarity-weighted random chip.
 #include "games/vyr/data/data_common.h"
+#include "games/common/jlib.h"
 #include "games/vyr/field/net_view.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -10,7 +11,7 @@ using namespace data;
 namespace {
 
 
-int32_t next_int(DojaRuntime& rt) { return jcall_int(rt, "java/util/Random", "nextInt", "()I", sf_app_HvCanvas_rnd); }
+int32_t next_int(DojaRuntime& rt) { return tovra::games::random_next_int(rt, sf_app_HvCanvas_rnd); }
 
 }  // namespace
 

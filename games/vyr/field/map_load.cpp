@@ -1,6 +1,7 @@
 // HvCanvas.MapLoad: one Viruruduri map made current and its floor drawn once
 // into the nine map blocks; HvCanvas.MoveCntSet, the next encounter threshold.
 #include "games/vyr/data/data_common.h"
+#include "games/common/jlib.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -9,7 +10,7 @@ using namespace data;
 namespace {
 
 int32_t next_int(DojaRuntime& rt) {
-  return tovra::java::iushr(jcall_int(rt, "java/util/Random", "nextInt", "()I", sf_app_HvCanvas_rnd), 1);
+  return tovra::java::iushr(tovra::games::random_next_int(rt, sf_app_HvCanvas_rnd), 1);
 }
 
 void report(DojaRuntime& rt, const char* label, const JavaException& e) {

@@ -3,6 +3,7 @@
 // front of the player (HvCanvas.NetObjDraw); the field drawing's shared
 // helpers.
 #include "games/vyr/data/data_common.h"
+#include "games/common/jlib.h"
 #include "games/vyr/field/net_view.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -32,9 +33,9 @@ void object_sprite(DojaRuntime& rt, int32_t i, bool front) {
 }  // namespace
 
 void hold_frame(DojaRuntime& rt, int64_t ms) {
-  while (jl::now(rt) - sf_app_HvCanvas_mill < ms) {
+  while (tovra::games::java_current_time_millis(rt) - sf_app_HvCanvas_mill < ms) {
     try {
-      jcall(rt, "java/lang/Thread", "sleep", "(J)V", int64_t{100});
+      tovra::games::thread_sleep(rt, int64_t{100});
     } catch (const JavaException&) {
       // The wait goes on.
     }

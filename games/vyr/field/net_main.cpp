@@ -3,6 +3,7 @@
 // random encounters, the map and player, the message window with the event
 // script, and the status plates.
 #include "games/vyr/data/data_common.h"
+#include "games/common/jlib.h"
 #include "games/vyr/field/net_view.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/menus/vod.h"
@@ -21,7 +22,7 @@ constexpr int32_t kWildBoss[16][2] = {{99, 0}, {2, 0}, {99, 0}, {3, 1}, {99, 0},
 constexpr int32_t kDx[4] = {-1, 0, 1, 0}, kDy[4] = {0, -1, 0, 1};
 
 int32_t next_int(DojaRuntime& rt) {
-  return tovra::java::iushr(jcall_int(rt, "java/util/Random", "nextInt", "()I", sf_app_HvCanvas_rnd), 1);
+  return tovra::java::iushr(tovra::games::random_next_int(rt, sf_app_HvCanvas_rnd), 1);
 }
 
 int32_t tile_under_player(DojaRuntime& rt) {
@@ -93,7 +94,7 @@ void start_battle(DojaRuntime& rt, int32_t canvas) {
 int32_t walk(DojaRuntime& rt, int32_t canvas) {
   at(rt, sf_app_HvCanvas_soft_no, 0) = 5;
   at(rt, sf_app_HvCanvas_soft_no, 1) = 4;
-  sf_app_HvCanvas_key_flags = jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
+  sf_app_HvCanvas_key_flags = tovra::games::keypad_state(rt, canvas, tovra::games::kAppCanvas);
   const int32_t held = sf_app_HvCanvas_key_flags;
   int32_t moved = 0;
   if ((held & kUp) != 0) {
@@ -257,7 +258,7 @@ void item_pick_up(DojaRuntime& rt) {
   at(rt, sf_app_HvCanvas_map_tbl, sf_app_HvCanvas_map_no, word & 15) = 0;
   word = 1;
   sf_app_HvCanvas_gi8_cnt -= 1;
-  mes(rt, kind, string_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
+  mes(rt, kind, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
   sf_app_HvCanvas_dlg_st = 1;
 }
 

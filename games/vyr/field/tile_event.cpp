@@ -22,7 +22,7 @@ void TileEvent(DojaRuntime& rt, int32_t canvas) {
       bgmPlay(rt, 1, 22);
       state = 0;
       word = 1;
-      mes(rt, k, string_bytes(rt, label), 3);
+      mes(rt, k, tovra::games::get_bytes(rt, label), 3);
     } else if (state == 2) {
       TblLoad(rt, canvas, 1, 3);
     }

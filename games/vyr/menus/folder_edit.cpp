@@ -3,15 +3,15 @@
 // begins.
 #include <utility>
 
+#include "games/common/jlib.h"
 #include "games/vyr/classes.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/menus/vod.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 
 namespace HvCanvas {
@@ -37,8 +37,8 @@ void refusal_message(DojaRuntime& rt, int32_t code) {
     case 4:
     case 5: {
       const int32_t limit = code == 4 ? sf_app_HvCanvas_stat_c : sf_app_HvCanvas_stat_b;
-      sf_app_HvCanvas_mes_ins = jl::JavaStringBuffer(rt).lit("").num(limit).to_string();
-      mes(rt, code == 4 ? 113 : 114, string_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
+      sf_app_HvCanvas_mes_ins = tovra::games::JavaStringBuffer(rt).lit("").num(limit).to_string();
+      mes(rt, code == 4 ? 113 : 114, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
       break;
     }
     default:

@@ -4,6 +4,7 @@
 
 #include "games/common/jcall.h"
 #include "games/common/jdraw.h"
+#include "games/common/jlib.h"
 #include "games/common/keys.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
@@ -28,7 +29,7 @@ inline void white(Rt& rt) { tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 255
 // and key 4 held repeat from the fourth frame after their press, counted in
 // rep_cnt.
 inline int32_t list_held_keys(Rt& rt, int32_t canvas) {
-  int32_t held = tovra::games::jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
+  int32_t held = tovra::games::keypad_state(rt, canvas, tovra::games::kAppCanvas);
   int32_t& rep = sf_app_HvCanvas_rep_cnt;
   if ((held & (kUp | kDown | kKey1 | kKey4)) == 0) rep = 0;
   if (rep > 0) {
@@ -85,10 +86,7 @@ bool pack_position_valid(int32_t p);
 
 // Graphics.drawRect: the outline covers (w + 1) x (h + 1) pixels.
 inline void draw_rect(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h) {
-  tovra::games::jcall(rt, tovra::games::kGraphics, "drawRect", "(IIII)V", g, x, y, w, h);
+  tovra::games::draw_rect(rt, g, x, y, w, h);
 }
-
-// String.getBytes of a String.
-int32_t string_bytes(Rt& rt, int32_t s);
 
 }  // namespace vyr::VYR_NS::HvCanvas

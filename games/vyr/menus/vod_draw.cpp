@@ -1,13 +1,13 @@
 // The fixed layer of each VOD menu page, painted into the back buffer once
 // when the page is entered.
-#include "games/vyr/jl.h"
+#include "games/common/jlib.h"
 #include "games/vyr/menus/vod.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 
 namespace HvCanvas {
@@ -22,11 +22,11 @@ constexpr Rgb kWinOuter{8, 104, 192}, kWinInner{72, 184, 240}, kWhite{255, 255, 
     kButton{0, 163, 63}, kTextShadow{72, 96, 120}, kButtonText{208, 208, 208}, kRow{32, 72, 80},
     kGridEdge{40, 48, 72}, kGridFace{64, 168, 208}, kGauge{0, 184, 72};
 
-void colour(DojaRuntime& rt, Rgb c) { jl::set_rgb(rt, sf_app_HvCanvas_back_g, c.r, c.g, c.b); }
+void colour(DojaRuntime& rt, Rgb c) { tovra::games::set_rgb(rt, sf_app_HvCanvas_back_g, c.r, c.g, c.b); }
 
 void fill(DojaRuntime& rt, Rgb c, int32_t x, int32_t y, int32_t w, int32_t h) {
   colour(rt, c);
-  jl::fill_rect(rt, sf_app_HvCanvas_back_g, x, y, w, h);
+  tovra::games::fill_rect(rt, sf_app_HvCanvas_back_g, x, y, w, h);
 }
 
 void cell(DojaRuntime& rt, int32_t c, int32_t x, int32_t y) { SprDraw(rt, 58, c, x, y, 1); }
@@ -35,7 +35,7 @@ int32_t table_text(DojaRuntime& rt, int32_t i) { return at(rt, sf_app_HvCanvas_s
 
 // A table entry followed by a number.
 int32_t text_with_number(DojaRuntime& rt, int32_t i, int32_t n) {
-  return jl::JavaStringBuffer(rt).str(table_text(rt, i)).num(n).to_string();
+  return tovra::games::JavaStringBuffer(rt).str(table_text(rt, i)).num(n).to_string();
 }
 
 void head(DojaRuntime& rt, int32_t title) {
@@ -150,9 +150,9 @@ void navi_page(DojaRuntime& rt) {
   fill(rt, kWell, 109, 39, 119, 112);
   colour(rt, kWhite);
   StrDrawBuf(rt, table_text(rt, 21), 109, 38);
-  jl::set_flip_mode(rt, sf_app_HvCanvas_back_g, 1);
+  tovra::games::set_flip_mode(rt, sf_app_HvCanvas_back_g, 1);
   SprDraw(rt, 0, 0, 27, 76, 1);
-  jl::set_flip_mode(rt, sf_app_HvCanvas_back_g, 0);
+  tovra::games::set_flip_mode(rt, sf_app_HvCanvas_back_g, 0);
 }
 
 void customizer_page(DojaRuntime& rt) {
@@ -247,8 +247,8 @@ void LvTextDraw(DojaRuntime& rt) {
   StrDrawBuf(rt, table_text(rt, 24), 7, 143);
   const int32_t levels[2] = {sf_app_HvCanvas_ata_lv, sf_app_HvCanvas_stat_lv};
   for (int32_t k = 0; k < 2; ++k) {
-    const int32_t text = jl::JavaStringBuffer(rt).lit("LV").num(levels[k]).to_string();
-    StrDrawBuf(rt, text, 79 - jl::string_width(rt, sf_app_HvCanvas_font, text), 128 + 15 * k);
+    const int32_t text = tovra::games::JavaStringBuffer(rt).lit("LV").num(levels[k]).to_string();
+    StrDrawBuf(rt, text, 79 - tovra::games::string_width(rt, sf_app_HvCanvas_font, text), 128 + 15 * k);
   }
 }
 #endif

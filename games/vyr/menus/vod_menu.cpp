@@ -1,15 +1,15 @@
 // The VOD menu scene: the frame every page shares, the key repeat, the top
 // page with its recovery and save dialogs, the folder view and the two
 // columns of the folder editor.
+#include "games/common/jlib.h"
 #include "games/vyr/classes.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/menus/vod.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 
 namespace HvCanvas {
@@ -27,11 +27,11 @@ void clear_lists() {
   sf_app_HvCanvas_vod_sub = 0;
 }
 
-void message_with(DojaRuntime& rt, int32_t n, int32_t text) { mes(rt, n, string_bytes(rt, text), 3); }
+void message_with(DojaRuntime& rt, int32_t n, int32_t text) { mes(rt, n, tovra::games::get_bytes(rt, text), 3); }
 
 // The top page's help lines and recovery messages carry the item count.
 void message_with_heal(DojaRuntime& rt, int32_t n) {
-  jl::JavaStringBuffer sb(rt);
+  tovra::games::JavaStringBuffer sb(rt);
   if constexpr (!kEnBuild) sb.lit(" ");
   message_with(rt, n, sb.num(sf_app_HvCanvas_recov_cnt).to_string());
 }
@@ -60,7 +60,7 @@ void chip_row(DojaRuntime& rt, int32_t e, const RowLayout& at_x, int32_t top) {
 }
 
 void mark_outline(DojaRuntime& rt, int32_t x, int32_t y) {
-  jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 0, 0);
+  tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 0, 0);
   draw_rect(rt, sf_app_HvCanvas_scr_g, x, y, 159, 15);
 }
 
@@ -320,8 +320,8 @@ void folder_view(DojaRuntime& rt, int32_t canvas, int32_t held) {
   const int32_t b = (sf_app_HvCanvas_frame_cnt / 3) % 2;
   SprDraw(rt, 58, 40, 23 + 66 * fno + b, 18, 0);
   SprDraw(rt, 58, 41, 77 + 66 * fno - b, 18, 0);
-  const int32_t title = jl::JavaStringBuffer(rt).str(at(rt, sf_app_HvCanvas_str_tbl, 6)).num(fno + 1).to_string();
-  jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 32, 40, 81);
+  const int32_t title = tovra::games::JavaStringBuffer(rt).str(at(rt, sf_app_HvCanvas_str_tbl, 6)).num(fno + 1).to_string();
+  tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 32, 40, 81);
   StrDraw(rt, title, 38, 49);
   white(rt);
   StrDraw(rt, title, 37, 49);
@@ -356,7 +356,7 @@ void folder_view(DojaRuntime& rt, int32_t canvas, int32_t held) {
     } else if (sub == 2) {
       sf_app_HvCanvas_fol_no = fno;
       sub = 3;
-      sf_app_HvCanvas_mes_ins = jl::JavaStringBuffer(rt).lit("").num(sf_app_HvCanvas_fol_no + 1).to_string();
+      sf_app_HvCanvas_mes_ins = tovra::games::JavaStringBuffer(rt).lit("").num(sf_app_HvCanvas_fol_no + 1).to_string();
       message_with(rt, 9, sf_app_HvCanvas_mes_ins);
       bgmPlay(rt, 1, 22);
     } else if (sub == 3) {
@@ -463,7 +463,7 @@ void column_end(DojaRuntime& rt, const ColumnLayout& c, int32_t held, int32_t to
       hand(rt, c.hand_x, 41 + 15 * (cur - top));
     }
   } else {
-    jl::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, c.box_x, 27, 3, 27, 55, 123);
+    tovra::games::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, c.box_x, 27, 3, 27, 55, 123);
     hand(rt, c.box_hand_x, 41 + 15 * sf_app_HvCanvas_sort_a);
   }
   editor_popup(rt);
@@ -575,8 +575,8 @@ void folder_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
 
   if (sf_app_HvCanvas_folder_cnt_edit < 30) {
     const int32_t p = (sf_app_HvCanvas_frame_cnt / 2) % 3;
-    jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 190 + 30 * p, 60 + 10 * p, 60 + 15 * p);
-    jl::fill_rect(rt, sf_app_HvCanvas_scr_g, 148, 21, 47, 13);
+    tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 190 + 30 * p, 60 + 10 * p, 60 + 15 * p);
+    tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 148, 21, 47, 13);
   }
   NumDraw(rt, sf_app_HvCanvas_folder_cnt_edit, 152, 23, 16, 1, 1);
   NumDraw(rt, 30, 176, 23, 16, 1, 1);
@@ -631,9 +631,9 @@ void pack_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
     chip_row(rt, e, kPackRow, 41 + 15 * r);
     const int32_t count = (entry_word(rt, e) >> 16) & 255;
 #if VYR_BUILD_EN
-    EnStrDrawCenter(rt, jl::JavaStringBuffer(rt).num(count).to_string(), 181, 54 + 15 * r);
+    EnStrDrawCenter(rt, tovra::games::JavaStringBuffer(rt).num(count).to_string(), 181, 54 + 15 * r);
 #else
-    StrDraw(rt, jl::JavaStringBuffer(rt).lit("").num(count).to_string(), count > 9 ? 168 : 174, 54 + 15 * r);
+    StrDraw(rt, tovra::games::JavaStringBuffer(rt).lit("").num(count).to_string(), count > 9 ? 168 : 174, 54 + 15 * r);
 #endif
   }
   if (n >= 1) chip_details(rt, at(rt, sf_app_HvCanvas_pack, cur), 193);
@@ -645,15 +645,13 @@ void pack_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
 }  // namespace
 
 void message_text(DojaRuntime& rt, const char* text) {
-  const int32_t lines[3] = {string_bytes(rt, tovra::new_string_literal(rt, text)), tovra::new_byte_array(rt, 0),
+  const int32_t lines[3] = {tovra::games::get_bytes(rt, tovra::new_string_literal(rt, text)), tovra::new_byte_array(rt, 0),
                             tovra::new_byte_array(rt, 0)};
   for (int32_t i = 0; i < 3; ++i) at(rt, sf_app_HvCanvas_mes_buf, i) = lines[i];
   sf_app_HvCanvas_mes_cnt = 0;
   // The page no longer holds the message loaded last: the next load reads it.
   sf_app_HvCanvas_mes_cur = -1;
 }
-
-int32_t string_bytes(DojaRuntime& rt, int32_t s) { return jl::jcall_int(rt, "java/lang/String", "getBytes", "()[B", s); }
 
 void VodMenu(DojaRuntime& rt, int32_t canvas) {
   soft_labels(rt, 2, 0);
@@ -666,7 +664,7 @@ void VodMenu(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_win_hide = 0;
     sf_app_HvCanvas_vod_st = 0;
   }
-  jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
+  tovra::games::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
   const int32_t held = list_held_keys(rt, canvas);
   switch (sf_app_HvCanvas_vod_page) {
     case 0:

@@ -2,22 +2,22 @@
 // list.
 #include <algorithm>
 
+#include "games/common/jlib.h"
 #include "games/vyr/classes.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/menus/vod.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 
 namespace HvCanvas {
 
 namespace {
 
-int32_t number_text(DojaRuntime& rt, int32_t n) { return jl::JavaStringBuffer(rt).lit("").num(n).to_string(); }
+int32_t number_text(DojaRuntime& rt, int32_t n) { return tovra::games::JavaStringBuffer(rt).lit("").num(n).to_string(); }
 
 void to_top_page(DojaRuntime& rt, int32_t entry, int32_t message) {
   sf_app_HvCanvas_vod_page = 0;
@@ -254,8 +254,8 @@ void customizer_page(DojaRuntime& rt, int32_t canvas, int32_t held) {
 #else
     StrDraw(rt, vyr::NameRec_name(rt, rec), 122, 54 + 15 * r);
 #endif
-    jl::set_rgb(rt, g, 255, 234, 0);
-    StrDraw(rt, jl::JavaStringBuffer(rt).lit("x").num(vyr::NameRec_cells(rt, rec)).to_string(), 108, 54 + 15 * r);
+    tovra::games::set_rgb(rt, g, 255, 234, 0);
+    StrDraw(rt, tovra::games::JavaStringBuffer(rt).lit("x").num(vyr::NameRec_cells(rt, rec)).to_string(), 108, 54 + 15 * r);
     white(rt);
     StrDraw(rt, number_text(rt, at(rt, sf_app_HvCanvas_skill_cnt, id)), 220, 54 + 15 * r);
   }
@@ -280,7 +280,7 @@ void customizer_page(DojaRuntime& rt, int32_t canvas, int32_t held) {
     }
     SkillListDraw(rt);
   } else if (sub == 1 || sub == 3) {
-    jl::set_rgb(rt, g, 100, 237, 215);
+    tovra::games::set_rgb(rt, g, 100, 237, 215);
     SkillSlotDraw(rt, cell);
     SkillListDraw(rt);
     hand(rt, 5 + 19 * (cell % 3), 42 + 20 * (cell / 3));
@@ -322,7 +322,7 @@ void record_page(DojaRuntime& rt, int32_t held) {
     const int32_t time = at(rt, sf_app_HvCanvas_pl_prm, i);
     if (time <= 0) continue;
     // The chip shown beside each record.
-    const int32_t m = jl::new_int_array_of(rt, {193, 197, 209, 201, 205, 189, 213, 217, 221});
+    const int32_t m = tovra::games::new_int_array_of(rt, {193, 197, 209, 201, 205, 189, 213, 217, 221});
     white(rt);
     StrDraw(rt, at(rt, sf_app_HvCanvas_str_tbl, 33 + i), 14, 51 + 15 * r);
     TimeDraw(rt, time, 121, 42 + 15 * r);

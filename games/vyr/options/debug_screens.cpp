@@ -29,7 +29,7 @@ bool take(int32_t key) {
 // Sheets 71..77 have rows in the cell tables but no picture or cells: the
 // viewer steps over them without drawing.
 bool sheet_loaded(DojaRuntime& rt, int32_t ch) {
-  return ch < jl::length(rt, sf_app_HvCanvas_spr_img) && at(rt, sf_app_HvCanvas_spr_img, ch) != 0 &&
+  return ch < tovra::games::length(rt, sf_app_HvCanvas_spr_img) && at(rt, sf_app_HvCanvas_spr_img, ch) != 0 &&
          at(rt, sf_app_HvCanvas_spr_sx, ch) != 0;
 }
 
@@ -187,7 +187,7 @@ void DispTest(DojaRuntime& rt, int32_t) {
   int32_t& row = sf_app_HvCanvas_title_sel;
   int32_t& ch = sf_app_HvCanvas_disp_ch;
   int32_t& cnt = sf_app_HvCanvas_disp_cnt;
-  const int32_t parts = jl::length(rt, sf_app_HvCanvas_ani_part);
+  const int32_t parts = tovra::games::length(rt, sf_app_HvCanvas_ani_part);
   auto sheet_reset = [&] { sf_app_HvCanvas_disp_ani = sf_app_HvCanvas_disp_no = cnt = 0; };
   if (take(kSoft1)) sf_app_HvCanvas_scene = 0;
   if (take(kUp)) {
@@ -209,7 +209,7 @@ void DispTest(DojaRuntime& rt, int32_t) {
         break;
       case 1: {
         if (!sheet_loaded(rt, ch)) break;
-        const int32_t cells = jl::length(rt, at(rt, sf_app_HvCanvas_spr_sx, ch));
+        const int32_t cells = tovra::games::length(rt, at(rt, sf_app_HvCanvas_spr_sx, ch));
         int32_t& no = sf_app_HvCanvas_disp_no;
         no += d;
         if (no < 0) no = cells - 1;
@@ -218,7 +218,7 @@ void DispTest(DojaRuntime& rt, int32_t) {
       }
       case 2:
         if (ch < 56 && sheet_loaded(rt, ch)) {
-          const int32_t anis = jl::length(rt, at(rt, sf_app_HvCanvas_ani_cell, ch));
+          const int32_t anis = tovra::games::length(rt, at(rt, sf_app_HvCanvas_ani_cell, ch));
           int32_t& a = sf_app_HvCanvas_disp_ani;
           a += d;
           if (a < 0) a = anis - 1;

@@ -7,6 +7,7 @@
 #include "games/vyr/menus/vod.h"
 #include "games/vyr/save/restore_chain.h"
 #include "games/vyr/shell/answer.h"
+#include "games/vyr/shell/message_box.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -36,7 +37,7 @@ void show(DojaRuntime& rt, int32_t n, int32_t kind = 3) { mes(rt, n, 0, kind); }
 // A message with a number as its insert.
 void show_number(DojaRuntime& rt, int32_t n, int32_t value, int32_t kind = 3) {
   sf_app_HvCanvas_mes_ins = JavaStringBuffer(rt).lit("").num(value).to_string();
-  mes(rt, n, string_bytes(rt, sf_app_HvCanvas_mes_ins), kind);
+  mes(rt, n, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), kind);
 }
 
 void close_dialog() {
@@ -46,7 +47,7 @@ void close_dialog() {
 
 void paint_picture(DojaRuntime& rt) {
   const int32_t g = sf_app_HvCanvas_back_g;
-  jl::message_box(rt, g);
+  message_box(rt, g);
   set_rgb(rt, g, 0, 120, 48);
   fill_rect(rt, g, 0, 0, 240, 16);
   set_rgb(rt, g, 8, 184, 112);
@@ -145,7 +146,7 @@ bool item_list(DojaRuntime& rt) {
       JavaStringBuffer text(rt);
       if constexpr (!kEnBuild) text.lit(" ");
       sf_app_HvCanvas_mes_ins = text.num(sf_app_HvCanvas_recov_cnt).to_string();
-      mes(rt, 200 + sf_app_HvCanvas_vod_sel, string_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
+      mes(rt, 200 + sf_app_HvCanvas_vod_sel, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), 3);
       sf_app_HvCanvas_vod_st = -1;
       sf_app_HvCanvas_opt_flg = 0;
       sel = 0;

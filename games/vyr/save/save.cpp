@@ -1,6 +1,7 @@
 // HvCanvas.Save and HvCanvas.Load: the save record to and from ScratchPad 0
 // at 400 or the game's service (HvCanvas.ServerSave for the upload).
 #include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/data/layout.h"
@@ -14,7 +15,6 @@ using tovra::games::JavaStringBuffer;
 
 namespace {
 
-constexpr const char* kHttp = "com/nttdocomo/io/HttpConnection";
 constexpr const char* kSaveUrl = "scratchpad:///0;pos=400,length=3096";
 
 // The zuviz script with the request type, as the service statics are now.
@@ -34,15 +34,13 @@ int32_t zuviz_url(DojaRuntime& rt, const char* type) {
 }
 
 int32_t open_http(DojaRuntime& rt, int32_t url) {
-  return jcall_int(rt, "javax/microedition/io/Connector", "open",
-                   "(Ljava/lang/String;IZ)Ljavax/microedition/io/Connection;", url, int32_t{3}, int32_t{1});
+  return tovra::games::open_connection(rt, url, int32_t{3}, int32_t{1});
 }
 
 // The status header judged: 200 absent, 100 "NG", 150 "MT", 0 "OK" (the
 // body tells the rest), 255 anything else.
 int32_t judge(DojaRuntime& rt, int32_t conn, int32_t& header) {
-  header = jcall_int(rt, kHttp, "getHeaderField", "(Ljava/lang/String;)Ljava/lang/String;", conn,
-                     tovra::new_string_literal(rt, "X-HELVAR-STATUS"));
+  header = tovra::games::http_header_field(rt, conn, tovra::new_string_literal(rt, "X-HELVAR-STATUS"));
   if (header == 0) return 200;
   const std::string v = text(rt, header);
   if (v == "NG") return 100;
@@ -70,15 +68,15 @@ int32_t service_load(DojaRuntime& rt, Record& rec) {
     JavaStringBuffer l1(rt);
     java_println(rt, l1.lit("w_url:").str(url).to_string());
     conn = open_http(rt, url);
-    jcall(rt, kHttp, "setRequestMethod", "(Ljava/lang/String;)V", conn, tovra::new_string_literal(rt, "GET"));
-    jcall(rt, kHttp, "connect", "()V", conn);
+    tovra::games::http_set_request_method(rt, conn, tovra::new_string_literal(rt, "GET"));
+    tovra::games::http_connect(rt, conn);
     int32_t header = 0;
     const int32_t status = judge(rt, conn, header);
     JavaStringBuffer l2(rt);
     java_println(rt, l2.lit("flg = ").num(1).lit(" X-HELVAR-STATUS = ").str(header).to_string());
     sf_app_HvCanvas_net_st = status;
     if (status == 0) {
-      in = jcall_int(rt, kHttp, "openInputStream", "()Ljava/io/InputStream;", conn);
+      in = tovra::games::http_open_input(rt, conn);
       // A reply that ends before its two status bytes or before the whole
       // record is a failed load: nothing of it is applied.
       if (!read_fully(rt, in, buf, 0, 1)) throw JavaException(1, "read", 0, 2);
@@ -97,10 +95,10 @@ int32_t service_load(DojaRuntime& rt, Record& rec) {
       in = 0;
     }
     java_gc(rt);
-    jcall(rt, kHttp, "close", "()V", conn);
+    tovra::games::http_close(rt, conn);
   } catch (const JavaException&) {
     try {
-      if (conn != 0) jcall(rt, kHttp, "close", "()V", conn);
+      if (conn != 0) tovra::games::http_close(rt, conn);
       if (in != 0) close_input(rt, in);
     } catch (const JavaException&) {
     }
@@ -126,20 +124,19 @@ void ServerSave(DojaRuntime& rt, const Record& rec, int32_t n) {
       url = u.str(url).lit("&re=1").to_string();
     }
     conn = open_http(rt, url);
-    jcall(rt, kHttp, "setRequestMethod", "(Ljava/lang/String;)V", conn, tovra::new_string_literal(rt, "POST"));
-    jcall(rt, kHttp, "setRequestProperty", "(Ljava/lang/String;Ljava/lang/String;)V", conn,
-          tovra::new_string_literal(rt, "Content-Type"), tovra::new_string_literal(rt, "application/octet-stream"));
-    out = jcall_int(rt, kHttp, "openOutputStream", "()Ljava/io/OutputStream;", conn);
-    jcall(rt, "java/io/OutputStream", "write", "([B)V", out, buf);
+    tovra::games::http_set_request_method(rt, conn, tovra::new_string_literal(rt, "POST"));
+    tovra::games::http_set_request_property(rt, conn, tovra::new_string_literal(rt, "Content-Type"), tovra::new_string_literal(rt, "application/octet-stream"));
+    out = tovra::games::http_open_output(rt, conn);
+    tovra::games::write_array(rt, out, buf);
     close_output(rt, out);
     out = 0;
     java_gc(rt);
-    jcall(rt, kHttp, "connect", "()V", conn);
+    tovra::games::http_connect(rt, conn);
     int32_t header = 0;
     const int32_t status = judge(rt, conn, header);
     sf_app_HvCanvas_net_st = status;
     if (status == 0) {
-      in = jcall_int(rt, kHttp, "openInputStream", "()Ljava/io/InputStream;", conn);
+      in = tovra::games::http_open_input(rt, conn);
       // Both reply bytes or none: a short reply is a failed upload, never a
       // result made of the record's own bytes.
       if (!read_fully(rt, in, buf, 0, 2)) throw JavaException(1, "read", 0, 2);
@@ -148,13 +145,13 @@ void ServerSave(DojaRuntime& rt, const Record& rec, int32_t n) {
       close_input(rt, in);
       in = 0;
     }
-    jcall(rt, kHttp, "close", "()V", conn);
+    tovra::games::http_close(rt, conn);
   } catch (const JavaException& e) {
     sf_app_HvCanvas_net_st = 255;
     JavaStringBuffer line(rt);
     java_println(rt, line.lit("up e:").obj(e.ref).to_string());
     try {
-      if (conn != 0) jcall(rt, kHttp, "close", "()V", conn);
+      if (conn != 0) tovra::games::http_close(rt, conn);
       if (out != 0) close_output(rt, out);
       if (in != 0) close_input(rt, in);
     } catch (const JavaException&) {

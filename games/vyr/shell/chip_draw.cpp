@@ -1,13 +1,13 @@
 // A chip's parts on the screen: picture card, code letter, name, attack
 // power, element, icon, class mark, capacity and description window.
+#include "games/common/jlib.h"
 #include "games/vyr/classes.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 
 namespace HvCanvas {
@@ -30,8 +30,8 @@ void TipCardDraw(DojaRuntime& rt, int32_t tip, int32_t x, int32_t y, int32_t mod
   int32_t sy = tovra::java::div_i32(pic, 18) * 13;
   int32_t size = mode;
   if (mode == 0) {
-    jl::set_rgb(rt, g, 0, 0, 0);
-    jl::fill_rect(rt, g, x, y, 16, 16);
+    tovra::games::set_rgb(rt, g, 0, 0, 0);
+    tovra::games::fill_rect(rt, g, x, y, 16, 16);
     x += 1;
     y += 1;
     size = 14;
@@ -43,23 +43,23 @@ void TipCardDraw(DojaRuntime& rt, int32_t tip, int32_t x, int32_t y, int32_t mod
     size = 12;
   }
   if (tint == 0) {
-    jl::set_rgb(rt, g, 184, 184, 176);
+    tovra::games::set_rgb(rt, g, 184, 184, 176);
   } else {
     const int32_t rank = vyr::Tip_mark(rt, tip);
     if (rank == 3) {
-      jl::set_rgb(rt, g, 206, 145, 172);
+      tovra::games::set_rgb(rt, g, 206, 145, 172);
     } else if (rank == 2) {
-      jl::set_rgb(rt, g, 184, 220, 222);
+      tovra::games::set_rgb(rt, g, 184, 220, 222);
     } else {
-      jl::set_rgb(rt, g, 232, 216, 128);
+      tovra::games::set_rgb(rt, g, 232, 216, 128);
     }
   }
-  jl::fill_rect(rt, g, x, y, size, size);
-  jl::draw_region(rt, g, at(rt, sf_app_HvCanvas_spr_img, 64), x, y, sx, sy, size, size);
+  tovra::games::fill_rect(rt, g, x, y, size, size);
+  tovra::games::draw_region(rt, g, at(rt, sf_app_HvCanvas_spr_img, 64), x, y, sx, sy, size, size);
 }
 
 void TipCodeDraw(DojaRuntime& rt, int32_t, int32_t code, int32_t x, int32_t y, int32_t) {
-  StrDraw(rt, code == 100 ? tovra::new_string_literal(rt, "*") : jl::string_of_byte(rt, static_cast<int8_t>(code + 64)),
+  StrDraw(rt, code == 100 ? tovra::new_string_literal(rt, "*") : tovra::games::string_of_byte(rt, static_cast<int8_t>(code + 64)),
           x, y);
 }
 

@@ -3,6 +3,7 @@
 // the battle field, the custom screen and the net map, whose flat fills are
 // keyed transparent.
 #include "games/vyr/data/data_common.h"
+#include "games/common/jlib.h"
 #include "games/vyr/field/net_view.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -13,11 +14,10 @@ using namespace data;
 
 namespace {
 
-constexpr const char* kImage = "com/nttdocomo/ui/Image";
 
 void key_colour(DojaRuntime& rt, int32_t image, int32_t r, int32_t g, int32_t b) {
-  jcall(rt, kImage, "setTransparentEnabled", "(Z)V", image, int32_t{1});
-  jcall(rt, kImage, "setTransparentColor", "(I)V", image, rgb(rt, r, g, b));
+  tovra::games::set_transparent_enabled(rt, image, int32_t{1});
+  tovra::games::set_transparent_color(rt, image, rgb(rt, r, g, b));
 }
 
 void key_map_pages(DojaRuntime& rt) {
@@ -43,10 +43,9 @@ void EnPalDraw(DojaRuntime& rt) {
   fill_rect(rt, g, 0, 0, 240, 240);
   if (sf_app_HvCanvas_bg_off_flg != 0) return;
   const int32_t tiles = sf_app_HvCanvas_bg_tile_img;
-  const int32_t pal = jcall_int(rt, "com/nttdocomo/ui/PalettedImage", "getPalette", "()Lcom/nttdocomo/ui/Palette;", tiles);
+  const int32_t pal = tovra::games::get_palette(rt, tiles);
   for (int32_t e = 0; e < 3; ++e)
-    jcall(rt, "com/nttdocomo/ui/Palette", "setEntry", "(II)V", pal, e,
-          rgb(rt, col(rt, 3 * e), col(rt, 3 * e + 1), col(rt, 3 * e + 2)));
+    tovra::games::palette_set_entry(rt, pal, e, rgb(rt, col(rt, 3 * e), col(rt, 3 * e + 1), col(rt, 3 * e + 2)));
   const int32_t sx = 40 * sf_app_HvCanvas_bg_frame;
   for (int32_t k = 0; k < 7; ++k) {
     const int32_t dy = sf_app_HvCanvas_bg_scx - 40 + 40 * k;

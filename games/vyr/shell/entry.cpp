@@ -2,10 +2,10 @@
 // key-event entry and the canvas constructor.
 #include "games/common/canvas_app.h"
 #include "games/common/jcall.h"
+#include "games/common/jlib.h"
 #include "games/common/object_init.h"
 #include "games/common/shared_methods.h"
 #include "games/vyr/classes.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/shell/texts.h"
 #include "games/vyr/statics.h"
@@ -14,10 +14,8 @@
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
-using tovra::games::jcall;
-using tovra::games::jcall_int;
 
 namespace HvCanvas {
 
@@ -27,10 +25,10 @@ void processEvent(DojaRuntime&, int32_t, int32_t type, int32_t param) {
 }
 
 void init(DojaRuntime& rt, int32_t canvas) {
-  jcall(rt, "com/nttdocomo/ui/Canvas", "<init>", "()V", canvas);
-  const int32_t w = jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas);
+  tovra::games::canvas_init(rt, canvas);
+  const int32_t w = tovra::games::canvas_width(rt, canvas);
   HvCanvas_ofs_x(rt, canvas) = (w - 240) / 2;
-  const int32_t h = jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
+  const int32_t h = tovra::games::canvas_height(rt, canvas);
   HvCanvas_ofs_y(rt, canvas) = (h - 240) / 2;
   const texts::Table t = texts::msg();
   int32_t msg = tovra::new_ref_array(rt, static_cast<int32_t>(t.count));

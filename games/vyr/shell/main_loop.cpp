@@ -1,5 +1,6 @@
 // HvCanvas.run, the game's only loop, with the three small helpers of its
 // screens: FlushWait, SoftLabelSet and ScreenClear.
+#include "games/common/jlib.h"
 #include "games/vyr/shell/main_loop.h"
 
 #include "games/common/canvas_app.h"
@@ -7,25 +8,22 @@
 #include "games/common/jmedia.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/hooks.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/options/debug.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
-using tovra::games::jcall;
 using tovra::games::create_image;
 using tovra::games::image_graphics;
-using tovra::games::jcall_int;
 
 namespace {
 
-int32_t canvas_width(DojaRuntime& rt, int32_t canvas) { return jcall_int(rt, "app/HvCanvas", "getWidth", "()I", canvas); }
+int32_t canvas_width(DojaRuntime& rt, int32_t canvas) { return tovra::games::canvas_width(rt, canvas); }
 int32_t canvas_height(DojaRuntime& rt, int32_t canvas) {
-  return jcall_int(rt, "app/HvCanvas", "getHeight", "()I", canvas);
+  return tovra::games::canvas_height(rt, canvas);
 }
 
 void run_scene(DojaRuntime& rt, int32_t canvas) {
@@ -55,7 +53,7 @@ constexpr tovra::games::FrameOpening kOpening{run_assist_self_test, run_autosave
 namespace main_loop {
 
 void setup(DojaRuntime& rt, int32_t canvas) {
-  sf_app_HvCanvas_scr_g = jcall_int(rt, "app/HvCanvas", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", canvas);
+  sf_app_HvCanvas_scr_g = tovra::games::canvas_graphics(rt, canvas);
   sf_app_HvCanvas_back_img = create_image(rt, 240, 240);
   sf_app_HvCanvas_back_g = image_graphics(rt, sf_app_HvCanvas_back_img);
   sf_app_HvCanvas_back2_img = create_image(rt, 240, 240);
@@ -65,10 +63,10 @@ void setup(DojaRuntime& rt, int32_t canvas) {
     at(rt, sf_app_HvCanvas_map_img, i) = create_image(rt, 240, 240 - (i / 6) * 172);
     at(rt, sf_app_HvCanvas_map_g, i) = image_graphics(rt, at(rt, sf_app_HvCanvas_map_img, i));
   }
-  jl::set_origin(rt, sf_app_HvCanvas_scr_g, canvas_width(rt, canvas) / 2 - 120, canvas_height(rt, canvas) / 2 - 120);
-  sf_app_HvCanvas_font = jl::get_font(rt, 0);
-  jl::set_font(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
-  jl::set_font(rt, sf_app_HvCanvas_back_g, sf_app_HvCanvas_font);
+  tovra::games::set_origin(rt, sf_app_HvCanvas_scr_g, canvas_width(rt, canvas) / 2 - 120, canvas_height(rt, canvas) / 2 - 120);
+  sf_app_HvCanvas_font = tovra::games::get_font(rt, 0);
+  tovra::games::set_font(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_font);
+  tovra::games::set_font(rt, sf_app_HvCanvas_back_g, sf_app_HvCanvas_font);
 #if VYR_BUILD_EN
   HvCanvas::EnBgLoad(rt, canvas);  // the EN backgrounds, then the boot sequence
 #else
@@ -87,14 +85,14 @@ void run_frame(DojaRuntime& rt, int32_t canvas, FrameClock& clock) {
   tovra::games::restart_music(rt, sf_app_HvCanvas_bgm_reset, sf_app_HvCanvas_audio, 28, replay_music);
   // The frame-rate reference decides nothing, but every clock reading is a
   // runtime call with effects of its own (event pumping, the virtual clock).
-  if (jl::now(rt) - clock.rate_ref > 1000) clock.rate_ref = jl::now(rt);
+  if (tovra::games::java_current_time_millis(rt) - clock.rate_ref > 1000) clock.rate_ref = tovra::games::java_current_time_millis(rt);
   HvCanvas::ScreenClear(rt, canvas);
-  jl::unlock(rt, sf_app_HvCanvas_scr_g);
+  tovra::games::unlock(rt, sf_app_HvCanvas_scr_g);
   HvCanvas::SoftLabelSet(rt, canvas, 0, at(rt, sf_app_HvCanvas_soft_no, 0));
   HvCanvas::SoftLabelSet(rt, canvas, 1, at(rt, sf_app_HvCanvas_soft_no, 1));
   sf_app_HvCanvas_frame_cnt += 1;
   if (sf_app_HvCanvas_snd_vol != 0) HvCanvas::SoundProc(rt, canvas);
-  sf_app_HvCanvas_now_time = jl::now(rt);
+  sf_app_HvCanvas_now_time = tovra::games::java_current_time_millis(rt);
   if (sf_app_HvCanvas_now_time - sf_app_HvCanvas_play_base > 1000) {
     sf_app_HvCanvas_play_base = sf_app_HvCanvas_now_time;
     sf_app_HvCanvas_play_sec += 1;

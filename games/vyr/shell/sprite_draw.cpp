@@ -1,12 +1,12 @@
 // Sprite cells, animations, multi-part animation entries, GIF pictures and
 // the blind-stripe fill.
-#include "games/vyr/jl.h"
+#include "games/common/jlib.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 
 namespace HvCanvas {
@@ -34,11 +34,11 @@ CellRect cell_rect(DojaRuntime& rt, int32_t sheet, int32_t cell) {
 
 // A cell counts as present below the length of its sheet's x-offset row.
 bool has_cell(DojaRuntime& rt, int32_t sheet, int32_t cell) {
-  return cell < jl::length(rt, at(rt, sf_app_HvCanvas_spr_ox, sheet));
+  return cell < tovra::games::length(rt, at(rt, sf_app_HvCanvas_spr_ox, sheet));
 }
 
 void draw_cell(DojaRuntime& rt, int32_t g, const CellRect& c, int32_t x, int32_t y) {
-  jl::draw_region(rt, g, c.image, x, y, c.sx, c.sy, c.w, c.h);
+  tovra::games::draw_region(rt, g, c.image, x, y, c.sx, c.sy, c.w, c.h);
 }
 
 // CellFlipDraw and CellFlipDraw2: flip 1 mirrors inside a frame of `frame`
@@ -53,11 +53,11 @@ void cell_flip(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int32_t 
   const CellRect c = cell_rect(rt, sheet, cell);
   int32_t left = x + c.ox + dx;
   if (flip == 1) {
-    jl::set_flip_mode(rt, g, 1);
+    tovra::games::set_flip_mode(rt, g, 1);
     left = x + frame - (c.ox + dx) - c.w;
   }
   draw_cell(rt, g, c, left, y + c.oy + dy);
-  if (flip != 0) jl::set_flip_mode(rt, g, 0);
+  if (flip != 0) tovra::games::set_flip_mode(rt, g, 0);
 }
 
 }  // namespace
@@ -83,9 +83,9 @@ void FlipSprDrawBuf(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int
   }
   const int32_t g = target(buf);
   const CellRect c = cell_rect(rt, sheet, cell);
-  if (flip != 0) jl::set_flip_mode(rt, g, flip);
+  if (flip != 0) tovra::games::set_flip_mode(rt, g, flip);
   draw_cell(rt, g, c, x + c.ox, y + c.oy);
-  if (flip != 0) jl::set_flip_mode(rt, g, 0);
+  if (flip != 0) tovra::games::set_flip_mode(rt, g, 0);
 }
 
 void CellFlipDraw(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int32_t y, int32_t dx, int32_t dy,
@@ -100,17 +100,17 @@ void CellFlipDraw2(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int3
 void PartCellDraw(DojaRuntime& rt, int32_t sheet, int32_t cell, int32_t x, int32_t y, int32_t dx, int32_t dy,
                   int32_t mode, int32_t mirror) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  if (mode != 0) jl::set_flip_mode(rt, g, mode);
+  if (mode != 0) tovra::games::set_flip_mode(rt, g, mode);
   const CellRect c = cell_rect(rt, sheet, cell);
   int32_t left = x + dx + c.ox + (mode == 1 ? c.w : 0);
   const int32_t top = y + dy + c.oy + (mode == 2 ? c.h : 0);
   if (mirror == 1) {
     static constexpr int32_t kMirrored[4] = {1, 0, 3, 3};
-    jl::set_flip_mode(rt, g, kMirrored[mode & 3]);
+    tovra::games::set_flip_mode(rt, g, kMirrored[mode & 3]);
     left = 2 * (x + 20) - left - c.w;
   }
   draw_cell(rt, g, c, left, top);
-  jl::set_flip_mode(rt, g, 0);
+  tovra::games::set_flip_mode(rt, g, 0);
 }
 
 void SprDrawZero(DojaRuntime& rt, int32_t x, int32_t y, int32_t buf) {
@@ -119,16 +119,16 @@ void SprDrawZero(DojaRuntime& rt, int32_t x, int32_t y, int32_t buf) {
 }
 
 void ImgDraw(DojaRuntime& rt, int32_t n, int32_t x, int32_t y) {
-  if (n >= jl::length(rt, sf_app_HvCanvas_gif_img)) return;
-  jl::draw_image(rt, sf_app_HvCanvas_scr_g, at(rt, sf_app_HvCanvas_gif_img, n), x, y);
+  if (n >= tovra::games::length(rt, sf_app_HvCanvas_gif_img)) return;
+  tovra::games::draw_image(rt, sf_app_HvCanvas_scr_g, at(rt, sf_app_HvCanvas_gif_img, n), x, y);
 }
 
 void FillDraw(DojaRuntime& rt, int32_t n) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  jl::set_rgb(rt, g, 0, 0, 0);
+  tovra::games::set_rgb(rt, g, 0, 0, 0);
   for (int32_t i = 0; i < 6; ++i) {
-    jl::fill_rect(rt, g, 0, 40 * i, 35 * n, 20);
-    jl::fill_rect(rt, g, 240 - 35 * n, 40 * i + 20, 240, 20);
+    tovra::games::fill_rect(rt, g, 0, 40 * i, 35 * n, 20);
+    tovra::games::fill_rect(rt, g, 240 - 35 * n, 40 * i + 20, 240, 20);
   }
 }
 

@@ -2,16 +2,16 @@
 // and every object, array and text table the game keeps in statics, in the
 // order that hands out their heap references.
 #include "games/common/jcall.h"
+#include "games/common/jlib.h"
 #include "games/common/object_init.h"
 #include "games/vyr/classes.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/shell/texts.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::games::new_int_array_of;
 using tovra::DojaRuntime;
 using tovra::new_int_array;
@@ -43,7 +43,6 @@ int32_t jagged(DojaRuntime& rt, std::initializer_list<std::initializer_list<int3
 namespace HvCanvas {
 
 void initStrings(DojaRuntime& rt) {
-  using tovra::games::jcall;
   set_static_start_values();  // the constants of the list; the objects follow in order
   sf_app_HvCanvas_svc_path = tovra::new_string_literal(rt, kEnBuild ? "/wp-json/qunvyr/" : "/i/");
   sf_app_HvCanvas_rnd = tovra::games::new_random(rt);
@@ -58,7 +57,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_waza = new_ref_array(rt, 367);
   sf_app_HvCanvas_skill_rec = new_ref_array(rt, 31);
   sf_app_HvCanvas_plain_obj = tovra::new_object(rt, kClass_Object, kFields_Object, 0);
-  jcall(rt, "java/lang/Object", "<init>", "()V", sf_app_HvCanvas_plain_obj);
+  tovra::games::init_object(rt, sf_app_HvCanvas_plain_obj);
   sf_app_HvCanvas_tip_dat_a = new_int_array(rt, 975);
   sf_app_HvCanvas_tip_dat_b = new_int_array(rt, 370);
   sf_app_HvCanvas_map_img = new_ref_array(rt, 9);

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "games/common/java_text.h"
+#include "games/common/jlib.h"
 #include "games/vyr/classes.h"
-#include "games/vyr/jl.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 using tovra::games::JavaStringBuffer;
 
@@ -19,26 +19,26 @@ namespace HvCanvas {
 namespace {
 
 void text_at(DojaRuntime& rt, int32_t g, int32_t text, int32_t x, int32_t y) {
-  jl::draw_string(rt, g, text, x, y - jl::font_descent(rt, sf_app_HvCanvas_font));
+  tovra::games::draw_string(rt, g, text, x, y - tovra::games::font_descent(rt, sf_app_HvCanvas_font));
 }
 
 // The message page of MesWinDraw (at 55, 190) and MesBoxDraw (at x, y, in
 // grey); both put their prompt marks at the same places.
 int32_t message_page(DojaRuntime& rt, int32_t mode, int32_t x, int32_t y, int32_t grey, bool box) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  jl::set_rgb(rt, g, grey, grey, grey);
+  tovra::games::set_rgb(rt, g, grey, grey, grey);
   int32_t rem = mode * 100 + sf_app_HvCanvas_mes_cnt;
   int32_t done = 0;
   for (int32_t i = 0; i < 3 && i <= done; ++i) {
     const int32_t line = at(rt, sf_app_HvCanvas_mes_buf, i);
-    const int32_t len = jl::length(rt, line);
+    const int32_t len = tovra::games::length(rt, line);
     int32_t text;
     if (len < rem) {
       rem -= len;
-      text = jl::string_of(rt, line);
+      text = tovra::games::string_of(rt, line);
       done += 1;
     } else {
-      text = jl::string_of(rt, line, 0, rem);
+      text = tovra::games::string_of(rt, line, 0, rem);
     }
     StrDraw(rt, text, x, y + 15 * i);
     if ((mode == 2 && i == 1) || (mode == 3 && i == 0)) break;
@@ -70,13 +70,13 @@ void portrait_box(DojaRuntime& rt, int32_t face, int32_t x, int32_t y) {
   if (face % 100 == 50) return;
   const int32_t g = sf_app_HvCanvas_scr_g;
   if (face < 100) {
-    jl::set_rgb(rt, g, 255, 255, 255);
+    tovra::games::set_rgb(rt, g, 255, 255, 255);
   } else {
-    jl::set_rgb(rt, g, 255, 0, 0);
+    tovra::games::set_rgb(rt, g, 255, 0, 0);
   }
-  jl::fill_rect(rt, g, x, y, 38, 44);
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, x + 1, y + 1, 36, 42);
+  tovra::games::fill_rect(rt, g, x, y, 38, 44);
+  tovra::games::set_rgb(rt, g, 0, 0, 0);
+  tovra::games::fill_rect(rt, g, x + 1, y + 1, 36, 42);
   SprDraw(rt, 61, face % 100, x + 2, y + 2, 0);
 }
 
@@ -188,20 +188,20 @@ void WinDraw2(DojaRuntime& rt, int32_t face, int32_t x, int32_t y) {
 
 void ProgressDraw(DojaRuntime& rt, int32_t percent) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, 0, 125, 240, 30);
-  jl::set_rgb(rt, g, 255, 255, 255);
-  jl::fill_rect(rt, g, 50, 129, 2, 3);
-  jl::fill_rect(rt, g, 192, 129, 2, 3);
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, 51, 130, 142, 1);
-  jl::set_rgb(rt, g, 127, 127, 127);
-  jl::fill_rect(rt, g, 52, 130, 140, 1);
-  jl::set_rgb(rt, g, 255, 255, 255);
-  jl::fill_rect(rt, g, 52, 130, percent * 140 / 100, 1);
+  tovra::games::set_rgb(rt, g, 0, 0, 0);
+  tovra::games::fill_rect(rt, g, 0, 125, 240, 30);
+  tovra::games::set_rgb(rt, g, 255, 255, 255);
+  tovra::games::fill_rect(rt, g, 50, 129, 2, 3);
+  tovra::games::fill_rect(rt, g, 192, 129, 2, 3);
+  tovra::games::set_rgb(rt, g, 0, 0, 0);
+  tovra::games::fill_rect(rt, g, 51, 130, 142, 1);
+  tovra::games::set_rgb(rt, g, 127, 127, 127);
+  tovra::games::fill_rect(rt, g, 52, 130, 140, 1);
+  tovra::games::set_rgb(rt, g, 255, 255, 255);
+  tovra::games::fill_rect(rt, g, 52, 130, percent * 140 / 100, 1);
   StrDraw(rt, JavaStringBuffer(rt).num(percent).lit("%").to_string(), 115, 150);
-  jl::unlock(rt, g);
-  jl::lock(rt, g);
+  tovra::games::unlock(rt, g);
+  tovra::games::lock(rt, g);
 }
 
 void FrameDraw(DojaRuntime& rt, int32_t buf, int32_t x, int32_t y, int32_t w, int32_t h, int32_t style) {
@@ -244,7 +244,7 @@ void SkillSlotDraw(DojaRuntime& rt, int32_t index) {
   if (entry < 1) return;
   for (int32_t i = 0; i < 12; ++i) {
     if (at(rt, sf_app_HvCanvas_skill_cell, i) == entry)
-      jl::fill_rect(rt, sf_app_HvCanvas_scr_g, 13 + (i % 3) * 19, 39 + (i / 3) * 20, 18, 18);
+      tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 13 + (i % 3) * 19, 39 + (i / 3) * 20, 18, 18);
   }
 }
 

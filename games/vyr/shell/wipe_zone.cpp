@@ -1,19 +1,19 @@
 // The white screen transition, the chapter list's opening and the check for
 // a moving-floor lane under the player.
-#include "games/vyr/jl.h"
+#include "games/common/jlib.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 
 namespace vyr::VYR_NS {
 
-using jl::at;
+using tovra::games::at;
 using tovra::DojaRuntime;
 
 namespace HvCanvas {
 
 int32_t Wipe(DojaRuntime& rt, int32_t, int32_t s, int32_t mode) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  jl::set_rgb(rt, g, 255, 255, 255);
+  tovra::games::set_rgb(rt, g, 255, 255, 255);
   int32_t result = 0;
   // The end step: taken at most once per call; it reports the end one call
   // after it was first reached, so the final picture is drawn twice.
@@ -34,7 +34,7 @@ int32_t Wipe(DojaRuntime& rt, int32_t, int32_t s, int32_t mode) {
         y = 0;
         end_step();
       }
-      jl::fill_rect(rt, g, x, y, 2 * (120 - x), 2 * (120 - y));
+      tovra::games::fill_rect(rt, g, x, y, 2 * (120 - x), 2 * (120 - y));
       break;
     }
     case 1: {
@@ -43,8 +43,8 @@ int32_t Wipe(DojaRuntime& rt, int32_t, int32_t s, int32_t mode) {
         h = 0;
         end_step();
       }
-      jl::fill_rect(rt, g, 0, 0, 240, h);
-      jl::fill_rect(rt, g, 0, 240 - h, 240, 120);
+      tovra::games::fill_rect(rt, g, 0, 0, 240, h);
+      tovra::games::fill_rect(rt, g, 0, 240 - h, 240, 120);
       break;
     }
     case 2:
@@ -55,11 +55,11 @@ int32_t Wipe(DojaRuntime& rt, int32_t, int32_t s, int32_t mode) {
         end_step();
       }
       if (mode == 2) {
-        jl::draw_image(rt, g, sf_app_HvCanvas_back_img, 0, 0);
-        jl::fill_rect(rt, g, 0, h, 240, 240 - 2 * h);
+        tovra::games::draw_image(rt, g, sf_app_HvCanvas_back_img, 0, 0);
+        tovra::games::fill_rect(rt, g, 0, h, 240, 240 - 2 * h);
       } else {
-        jl::fill_rect(rt, g, 0, 0, 240, h);
-        jl::fill_rect(rt, g, 0, 240 - h, 240, 120);
+        tovra::games::fill_rect(rt, g, 0, 0, 240, h);
+        tovra::games::fill_rect(rt, g, 0, 240 - h, 240, 120);
       }
       break;
     }
@@ -80,22 +80,22 @@ void QuestMenuOpen(DojaRuntime& rt, int32_t canvas) {
   };
   const auto paint = [&](const auto& rects) {
     for (const Rect& r : rects) {
-      jl::set_rgb(rt, g, r.r, r.gr, r.b);
-      jl::fill_rect(rt, g, r.x, r.y, r.w, r.h);
+      tovra::games::set_rgb(rt, g, r.r, r.gr, r.b);
+      tovra::games::fill_rect(rt, g, r.x, r.y, r.w, r.h);
     }
   };
   paint(kPanel);
-  jl::set_rgb(rt, g, 88, 152, 168);
+  tovra::games::set_rgb(rt, g, 88, 152, 168);
   StrDrawBuf(rt, at(rt, sf_app_HvCanvas_str_tbl, 42), 4, 14);
-  jl::set_rgb(rt, g, 255, 255, 255);
+  tovra::games::set_rgb(rt, g, 255, 255, 255);
   StrDrawBuf(rt, at(rt, sf_app_HvCanvas_str_tbl, 42), 3, 14);
   static constexpr Rect kList[] = {
       {168, 176, 184, 3, 18, 235, 139}, {232, 232, 224, 2, 17, 235, 139}, {80, 120, 160, 6, 23, 222, 128},
       {168, 176, 184, 231, 27, 1, 120}, {48, 104, 128, 232, 27, 2, 120},  {184, 216, 216, 7, 24, 220, 126},
   };
   paint(kList);
-  jl::set_rgb(rt, g, 176, 208, 208);
-  for (int32_t y : {42, 78, 114}) jl::fill_rect(rt, g, 7, y, 220, 18);
+  tovra::games::set_rgb(rt, g, 176, 208, 208);
+  for (int32_t y : {42, 78, 114}) tovra::games::fill_rect(rt, g, 7, y, 220, 18);
 
   if (sf_app_HvCanvas_quest_no != 0 && sf_app_HvCanvas_quest_st != 1) {
     // A chapter in progress: the list keeps its entries.

@@ -2,6 +2,7 @@
 // the scene opens: the whole background into back_img, the boxes that the
 // scenes lay over their panels into back2_img.
 #include "games/vyr/data/data_common.h"
+#include "games/vyr/shell/message_box.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
@@ -15,8 +16,8 @@ struct Fill {
 
 void fills(DojaRuntime& rt, int32_t gr, std::initializer_list<Fill> list) {
   for (const Fill& f : list) {
-    jl::set_rgb(rt, gr, f.r, f.g, f.b);
-    jl::fill_rect(rt, gr, f.x, f.y, f.w, f.h);
+    tovra::games::set_rgb(rt, gr, f.r, f.g, f.b);
+    tovra::games::fill_rect(rt, gr, f.x, f.y, f.w, f.h);
   }
 }
 
@@ -35,7 +36,7 @@ void shop_column(DojaRuntime& rt, int32_t gr, bool overlay) {
 
 void ShopBgDraw(DojaRuntime& rt, int32_t) {
   const int32_t g = sf_app_HvCanvas_back_g;
-  jl::message_box(rt, g);
+  message_box(rt, g);
   fills(rt, g,
         {{128, 176, 192, 0, 0, 240, 160},
          {40, 96, 136, 0, 0, 240, 128},
@@ -61,7 +62,7 @@ void ShopBgDraw(DojaRuntime& rt, int32_t) {
 
 void TraderBgDraw(DojaRuntime& rt, int32_t) {
   const int32_t g = sf_app_HvCanvas_back_g;
-  jl::message_box(rt, g);
+  message_box(rt, g);
   fills(rt, g, {{0, 120, 48, 0, 0, 240, 16}, {8, 184, 112, 0, 16, 240, 144}});
   SprDraw(rt, 58, 0, 136, 8, 1);
   SprDraw(rt, 58, 34, 7, 6, 1);
@@ -71,7 +72,7 @@ void TraderBgDraw(DojaRuntime& rt, int32_t) {
          {16, 80, 104, 6, 37, 175, 112},
          {104, 216, 248, 185, 41, 3, 104},
          {16, 80, 104, 185, 41, 2, 104}});
-  jl::set_rgb(rt, g, 255, 255, 255);
+  tovra::games::set_rgb(rt, g, 255, 255, 255);
   StrDrawBuf(rt, at(rt, sf_app_HvCanvas_str_tbl, 7), 135, 34);
   SprDraw(rt, 58, 105, 159, 150, 1);
   SprDraw(rt, 58, 106, 176, 150, 1);

@@ -22,10 +22,10 @@ int32_t chip_of(DojaRuntime& rt, int32_t e) { return at(rt, sf_app_HvCanvas_tip,
 int32_t code_of(DojaRuntime& rt, int32_t e) { return entry_word(rt, e) & 255; }
 int32_t blink() { return (sf_app_HvCanvas_frame_cnt / 2) % 3; }
 
-void colour(DojaRuntime& rt, int32_t r, int32_t g, int32_t b) { jl::set_rgb(rt, sf_app_HvCanvas_scr_g, r, g, b); }
+void colour(DojaRuntime& rt, int32_t r, int32_t g, int32_t b) { tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, r, g, b); }
 void message(DojaRuntime& rt, int32_t n, int32_t kind) { mes(rt, n, 0, kind); }
-void message_with_insert(DojaRuntime& rt, int32_t n) { mes(rt, n, string_bytes(rt, sf_app_HvCanvas_mes_ins), 3); }
-int32_t number_text(DojaRuntime& rt, int32_t n) { return jl::JavaStringBuffer(rt).lit("").num(n).to_string(); }
+void message_with_insert(DojaRuntime& rt, int32_t n) { mes(rt, n, tovra::games::get_bytes(rt, sf_app_HvCanvas_mes_ins), 3); }
+int32_t number_text(DojaRuntime& rt, int32_t n) { return tovra::games::JavaStringBuffer(rt).lit("").num(n).to_string(); }
 
 // The labels, and the held keys that count this frame: a held key repeats
 // from the fourth frame after its press.
@@ -117,7 +117,7 @@ void shop_row(DojaRuntime& rt, int32_t i, int32_t e) {
   } else if (const int32_t s = other_goods_text(kind); s >= 0) {
     StrDraw(rt, at(rt, sf_app_HvCanvas_str_tbl, s), 28, y);
   }
-  jl::JavaStringBuffer price(rt);
+  tovra::games::JavaStringBuffer price(rt);
   price.num(at(rt, sf_app_HvCanvas_shop_price, e));
   if (!pays_pieces()) {
     price.lit("z");
@@ -125,7 +125,7 @@ void shop_row(DojaRuntime& rt, int32_t i, int32_t e) {
     price.lit("ｺ");
   }
   const int32_t text = price.to_string();
-  StrDraw(rt, text, 182 - jl::string_width(rt, sf_app_HvCanvas_font, text), y);
+  StrDraw(rt, text, 182 - tovra::games::string_width(rt, sf_app_HvCanvas_font, text), y);
 }
 
 // The panel on the right for the goods under the cursor, with its
@@ -148,7 +148,7 @@ void shop_details(DojaRuntime& rt, int32_t e) {
   }
   const int32_t other = kind == 4 ? 223 : kind == 6 ? 222 : kind == 8 ? 228 : -1;
   if (kind != 3 && other < 0) return;
-  jl::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 189, 0, 189, 0, 50, 127);
+  tovra::games::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 189, 0, 189, 0, 50, 127);
   if (kind == 3) {
     SprDraw(rt, 58, 99, 195, 29, 0);
     NumDraw(rt, NameRec_cells(rt, at(rt, sf_app_HvCanvas_skill_rec, id)), 218, 36, 16, 1, 1);
@@ -270,7 +270,7 @@ void new_chip_panel(DojaRuntime& rt) {
   const int32_t e = sf_app_HvCanvas_tip_get;
   const int32_t t = chip_of(rt, e);
   message(rt, vyr::Tip_w3_b3(rt, t), 4);
-  jl::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 45, 64, 45, 64, 150, 58);
+  tovra::games::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 45, 64, 45, 64, 150, 58);
   TipMarkDraw(rt, t, 128, 77);
   TipCardDraw(rt, t, 174, 68, 1, 1);
   colour(rt, 255, 255, 255);
@@ -352,7 +352,7 @@ void trader_dialog(DojaRuntime& rt, int32_t canvas) {
 
 void ShopMain(DojaRuntime& rt, int32_t canvas) {
   const int32_t held = key_input(rt, canvas);
-  jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
+  tovra::games::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
   const int32_t n = sf_app_HvCanvas_shop_cnt;
   if (state() == 0 && !list_keys(held, n) && pressed(kSelect) && n > 0) {
     state() = 1;
@@ -385,7 +385,7 @@ void ShopMain(DojaRuntime& rt, int32_t canvas) {
 
 void TraderMain(DojaRuntime& rt, int32_t canvas) {
   const int32_t held = key_input(rt, canvas);
-  jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
+  tovra::games::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
   if (state() == 0 && !list_keys(held, sf_app_HvCanvas_pack_cnt) && pressed(kSelect)) {
     if (sf_app_HvCanvas_pack_cnt > 0) {
       bgmPlay(rt, 1, 22);

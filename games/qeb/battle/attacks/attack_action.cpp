@@ -22,7 +22,7 @@ void AtaAction(DojaRuntime& rt, int32_t ata, int32_t run) {
     return;
   }
   AttackFrame frame;
-  if (Ata_stop_flg(rt, ata) != 0 && Ata_cnt(rt, ata) == 0 && Ata_muki(rt, ata) == 1) TOVRA_SF(Delv, lock) = 2;
+  if (Ata_stop_flg(rt, ata) != 0 && Ata_cnt(rt, ata) == 0 && Ata_muki(rt, ata) == 1) sf_app_Delv_lock = 2;
   // The kind is read afresh every frame: a step may switch its own kind.
   if (AttackKindFn step = attack_kind_step(at(rt, Ata_w(rt, ata), 8))) {
     if (step(rt, ata, frame) == KindStep::kEnded) return;
@@ -34,7 +34,7 @@ void AtaAction(DojaRuntime& rt, int32_t ata, int32_t run) {
   const int32_t ty = Ata_ty(rt, ata);
   if (tx >= 0 && tx <= 5 && ty >= 0 && ty <= 2) {
     const int32_t mark = Ata_mark_flg(rt, ata);
-    if ((mark == 3 && (Ata_cnt(rt, ata) / 2) % 2 == 0) || mark == 2) BtPanel_mark_flg(rt, at(rt, HV(panel), ty, tx)) = 1;
+    if ((mark == 3 && (Ata_cnt(rt, ata) / 2) % 2 == 0) || mark == 2) BtPanel_mark_flg(rt, at(rt, sf_app_HvCanvas_panel, ty, tx)) = 1;
   }
   const int32_t forward = 2 * Ata_muki(rt, ata) - 1;
   int32_t& ox = Ata_ofs_x(rt, ata);

@@ -55,7 +55,7 @@ inline void own_target(DojaRuntime& rt, int32_t ata) {
 
 // The time freeze closes once stop_cnt has reached stop_old; with no freeze
 // running both are 0 and this changes nothing.
-inline void release_freeze() { HV(stop_cnt) = HV(stop_len); }
+inline void release_freeze() { sf_app_HvCanvas_stop_cnt = sf_app_HvCanvas_stop_len; }
 
 // The floor panels (row x 6 + column, in panel order) of the side whose jin
 // is `side`, shuffled with 50 swaps of two draws each; places past `n` hold
@@ -73,8 +73,8 @@ inline PanelList shuffled_side_panels(DojaRuntime& rt, int32_t side) {
   }
   if (l.n != 0) {
     for (int k = 0; k < 50; ++k) {
-      const int32_t a = tovra::games::draw_random(rt, HV(rnd), l.n);
-      const int32_t b = tovra::games::draw_random(rt, HV(rnd), l.n);
+      const int32_t a = tovra::games::draw_random(rt, sf_app_HvCanvas_rnd, l.n);
+      const int32_t b = tovra::games::draw_random(rt, sf_app_HvCanvas_rnd, l.n);
       std::swap(l.at[a], l.at[b]);
     }
   }
@@ -91,8 +91,8 @@ inline void barrage(DojaRuntime& rt, int32_t ata, int32_t k, int32_t first, int3
 // Ten swaps of two drawn rows: 20 draws, whatever the order held before.
 inline void shuffle_rows(DojaRuntime& rt, std::array<int32_t, 3>& rows) {
   for (int k = 0; k < 10; ++k) {
-    const int32_t i = tovra::games::draw_random(rt, HV(rnd), 3);
-    const int32_t j = tovra::games::draw_random(rt, HV(rnd), 3);
+    const int32_t i = tovra::games::draw_random(rt, sf_app_HvCanvas_rnd, 3);
+    const int32_t j = tovra::games::draw_random(rt, sf_app_HvCanvas_rnd, 3);
     std::swap(rows[i], rows[j]);
   }
 }
@@ -157,7 +157,7 @@ inline void burst_on_landing(DojaRuntime& rt, int32_t ata) {
 inline void crawl_decide(DojaRuntime& rt, int32_t ata, int32_t c, int32_t r) {
   int32_t& cnt = Ata_cnt(rt, ata);
   cnt += 4;
-  if (TOVRA_SF(Delv, pos_x) < c) {
+  if (sf_app_Delv_pos_x < c) {
     Ata_mv(rt, ata) = 1;
     return;
   }
@@ -211,9 +211,9 @@ inline void regraph(DojaRuntime& rt, int32_t ata, int32_t gra) {
 }
 
 // The navi cannot use a chip for `frames` frames.
-inline void lock_navi_chips(int32_t frames) { TOVRA_SF(Delv, lock) = frames; }
+inline void lock_navi_chips(int32_t frames) { sf_app_Delv_lock = frames; }
 
-inline int32_t random(DojaRuntime& rt, int32_t n) { return tovra::games::draw_random(rt, HV(rnd), n); }
+inline int32_t random(DojaRuntime& rt, int32_t n) { return tovra::games::draw_random(rt, sf_app_HvCanvas_rnd, n); }
 
 // Ends the object; the frame stops here.
 inline KindStep end(DojaRuntime& rt, int32_t ata) {
@@ -224,7 +224,7 @@ inline KindStep end(DojaRuntime& rt, int32_t ata) {
 // The object's linked enemy, or -1 when it carries none.
 inline int32_t linked_enemy(DojaRuntime& rt, int32_t ata) {
   const int32_t n = Ata_ene_no(rt, ata);
-  return n >= 0 && n <= 2 ? at(rt, HV(ene), n) : -1;
+  return n >= 0 && n <= 2 ? at(rt, sf_app_HvCanvas_ene, n) : -1;
 }
 
 }  // namespace qeb::QEB_NS::HvCanvas::kind_ops

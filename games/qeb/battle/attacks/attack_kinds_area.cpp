@@ -50,7 +50,7 @@ KindStep kind2(DojaRuntime& rt, int32_t a, AttackFrame&) {
 KindStep kind14(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t x = Ata_x(rt, a);
   if (Ata_cnt(rt, a) != 6 || Ata_chr_hit(rt, a) != 0 || x < 1 || x > 4) return KindStep::kContinue;
-  const int32_t navi_y = TOVRA_SF(Delv, pos_y);
+  const int32_t navi_y = sf_app_Delv_pos_y;
   int32_t row = Ata_y(rt, a);
   if (navi_y < row) row -= 1;
   if (row < navi_y) row += 1;

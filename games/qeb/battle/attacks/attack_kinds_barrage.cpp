@@ -32,8 +32,8 @@ KindStep k49(DojaRuntime& rt, int32_t ata, AttackFrame& f) {
     if (BtPanel_jou(rt, left) == 2) PanelSet(rt, left, 0, 0);
     const int32_t o = BtPanel_occ_no(rt, panel_at(rt, Ata_x(rt, ata), Ata_y(rt, ata))) - 10;
     if (o >= 0) {
-      const int32_t obj = at(rt, HV(okimono), o);
-      if (Okimono_on(rt, obj) != 0 && Okimono_kind(rt, obj) == 0) PanelFreeChk(rt, at(rt, HV(ene), 0), Ata_x(rt, ata), Ata_y(rt, ata));
+      const int32_t obj = at(rt, sf_app_HvCanvas_okimono, o);
+      if (Okimono_on(rt, obj) != 0 && Okimono_kind(rt, obj) == 0) PanelFreeChk(rt, at(rt, sf_app_HvCanvas_ene, 0), Ata_x(rt, ata), Ata_y(rt, ata));
     }
     Ata_oki_hit(rt, ata) = 0;
     Ata_chr_hit(rt, ata) = 0;
@@ -56,7 +56,7 @@ KindStep k50(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 
 KindStep k57(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   if (Ata_cnt(rt, ata) == 0) {
-    Ene_nohit(rt, at(rt, HV(ene), 0)) = 0;
+    Ene_nohit(rt, at(rt, sf_app_HvCanvas_ene, 0)) = 0;
     barrage(rt, ata, 3, 117, 33);
     AtaEnd(rt, ata);
   }
@@ -75,7 +75,7 @@ KindStep k59(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 
 KindStep k60(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   const int32_t cnt = Ata_cnt(rt, ata);
-  const int32_t e = at(rt, HV(ene), 0);
+  const int32_t e = at(rt, sf_app_HvCanvas_ene, 0);
   if (cnt == 0) {
     const int32_t p = PanelRandom(rt, e, 0);
     if (p < 100) {
@@ -105,11 +105,11 @@ KindStep k60(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 KindStep k61(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   const int32_t cnt = Ata_cnt(rt, ata);
   if (cnt == 2 || cnt == 6) {
-    work(rt, ata, 10) = TOVRA_SF(Delv, pos_x);
-    work(rt, ata, 11) = TOVRA_SF(Delv, pos_y);
+    work(rt, ata, 10) = sf_app_Delv_pos_x;
+    work(rt, ata, 11) = sf_app_Delv_pos_y;
   }
   if (cnt == 4 || cnt == 8) spawn(rt, ata, work(rt, ata, 10), work(rt, ata, 11), 2, 99);
-  if (cnt == 13) Ene_nohit(rt, at(rt, HV(ene), 0)) = 0;
+  if (cnt == 13) Ene_nohit(rt, at(rt, sf_app_HvCanvas_ene, 0)) = 0;
   return KindStep::kContinue;
 }
 

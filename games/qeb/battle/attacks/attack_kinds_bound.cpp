@@ -10,8 +10,6 @@ using tovra::DojaRuntime;
 
 namespace {
 
-#define DV(n) TOVRA_SF(Delv, n)
-
 // Places field objects of kind w[11]; with kind 0 it also jumps to a random
 // free floor panel of its side in every frame.
 KindStep kind4(DojaRuntime& rt, int32_t a, AttackFrame&) {
@@ -97,7 +95,7 @@ KindStep kind5(DojaRuntime& rt, int32_t a, AttackFrame&) {
 // Lives while the navi holds an attack pose; it may hit a field object
 // again in every frame.
 KindStep kind10(DojaRuntime& rt, int32_t a, AttackFrame&) {
-  if (DV(pose) == 0 || DV(pose) == 1) return end(rt, a);
+  if (sf_app_Delv_pose == 0 || sf_app_Delv_pose == 1) return end(rt, a);
   Ata_oki_hit(rt, a) = 0;
   return KindStep::kContinue;
 }
@@ -135,8 +133,8 @@ KindStep kind17(DojaRuntime& rt, int32_t a, AttackFrame& f) {
   if (cnt % 4 == 0) {
     const int32_t n = BtPanel_occ_no(rt, panel_at(rt, Ata_x(rt, a), y)) - 10;
     if (n >= 0) {
-      const int32_t o = at(rt, HV(okimono), n);
-      if (Okimono_on(rt, o) != 0 && Okimono_kind(rt, o) == 0) PanelFreeChk(rt, at(rt, HV(ene), 0), Ata_x(rt, a), y);
+      const int32_t o = at(rt, sf_app_HvCanvas_okimono, n);
+      if (Okimono_on(rt, o) != 0 && Okimono_kind(rt, o) == 0) PanelFreeChk(rt, at(rt, sf_app_HvCanvas_ene, 0), Ata_x(rt, a), y);
     }
     Ata_oki_hit(rt, a) = 0;
     Ata_chr_hit(rt, a) = 0;
@@ -148,14 +146,14 @@ KindStep kind17(DojaRuntime& rt, int32_t a, AttackFrame& f) {
 // (w[11] frames).
 KindStep kind23(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (Ata_cnt(rt, a) == 0) {
-    DV(bind) = work(rt, a, 11);
-    DV(muteki) = work(rt, a, 11);
-    DV(guard) = work(rt, a, 10);
-    DV(guard_no) = Ata_no(rt, a);
+    sf_app_Delv_bind = work(rt, a, 11);
+    sf_app_Delv_muteki = work(rt, a, 11);
+    sf_app_Delv_guard = work(rt, a, 10);
+    sf_app_Delv_guard_no = Ata_no(rt, a);
   }
-  if (DV(bind) == 0) {
-    DV(guard) = 0;
-    DV(guard_no) = -1;
+  if (sf_app_Delv_bind == 0) {
+    sf_app_Delv_guard = 0;
+    sf_app_Delv_guard_no = -1;
     return end(rt, a);
   }
   return KindStep::kContinue;
@@ -164,11 +162,11 @@ KindStep kind23(DojaRuntime& rt, int32_t a, AttackFrame&) {
 // Arms a trap for the navi once the animation has left its first frame.
 void arm_trap(DojaRuntime& rt, int32_t a, int32_t trap) {
   if (Ata_frm(rt, a) == 0) return;
-  DV(wana) = trap;
+  sf_app_Delv_wana = trap;
   // Nothing else makes the trap's power table; the first trap does, one
   // entry a side.
-  if (HV(wana_pow) == 0) HV(wana_pow) = tovra::new_int_array(rt, 2);
-  at(rt, HV(wana_pow), Ata_mode(rt, a)) = Ata_power(rt, a);
+  if (sf_app_HvCanvas_wana_pow == 0) sf_app_HvCanvas_wana_pow = tovra::new_int_array(rt, 2);
+  at(rt, sf_app_HvCanvas_wana_pow, Ata_mode(rt, a)) = Ata_power(rt, a);
 }
 
 KindStep kind32(DojaRuntime& rt, int32_t a, AttackFrame&) {

@@ -43,7 +43,7 @@ int32_t direct_shot(DojaRuntime& rt, int32_t ata, int32_t start, int32_t tech, i
 }
 
 KindStep k42(DojaRuntime& rt, int32_t ata, AttackFrame&) {
-  const int32_t pose = TOVRA_SF(Delv, pose);
+  const int32_t pose = sf_app_Delv_pose;
   if (pose == 0 || pose == 1) {
     AtaEnd(rt, ata);
     return KindStep::kEnded;
@@ -84,8 +84,8 @@ KindStep k51(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   if (Ata_cnt(rt, ata) == 0) {
     int32_t& dy = Ata_dir_y(rt, ata);
     dy = 0;
-    if (TOVRA_SF(Delv, pos_y) < Ata_y(rt, ata)) dy -= 1;
-    if (Ata_y(rt, ata) < TOVRA_SF(Delv, pos_y)) dy += 1;
+    if (sf_app_Delv_pos_y < Ata_y(rt, ata)) dy -= 1;
+    if (Ata_y(rt, ata) < sf_app_Delv_pos_y) dy += 1;
   }
   return copy_self(rt, ata, 10);
 }

@@ -67,7 +67,7 @@ KindStep turning(DojaRuntime& rt, int32_t ata, AttackFrame& f, const TurningShot
   const int32_t cnt = Ata_cnt(rt, ata);
   if (cnt == 0) {
     Ata_mv(rt, ata) = 1;
-    TOVRA_SF(Delv, lock) = 10;
+    sf_app_Delv_lock = 10;
   }
   if (cnt == t.turn) Ata_mv(rt, ata) = 4 - 2 * Ata_muki(rt, ata);
   if (cnt == t.back) Ata_mv(rt, ata) = 3;

@@ -72,8 +72,8 @@ bool companion(DojaRuntime& rt, int32_t ata, int32_t c, int32_t r) {
   int32_t d = 0;
   int32_t g = 0;
   do {
-    d = c + draw_random(rt, HV(rnd), 2) + 1;
-    g = r + 2 * draw_random(rt, HV(rnd), 2) - 1;
+    d = c + draw_random(rt, sf_app_HvCanvas_rnd, 2) + 1;
+    g = r + 2 * draw_random(rt, sf_app_HvCanvas_rnd, 2) - 1;
   } while (!(d <= 5 && g >= 0 && g <= 2));
   spawn(rt, ata, d, g, 2, 123);
   return true;
@@ -86,7 +86,7 @@ KindStep k79(DojaRuntime& rt, int32_t ata, AttackFrame& f) {
   Ata_mv(rt, ata) = 1;
   int32_t& phase = work(rt, ata, 10);
   if (phase == 1) {
-    work(rt, ata, 11) = Ata_x(rt, ata) - draw_random(rt, HV(rnd), 3);
+    work(rt, ata, 11) = Ata_x(rt, ata) - draw_random(rt, sf_app_HvCanvas_rnd, 3);
     phase = 2;
   }
   if (phase > 1 && Ata_x(rt, ata) == work(rt, ata, 11)) {

@@ -93,7 +93,7 @@ KindStep k82(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 }
 
 KindStep k62(DojaRuntime& rt, int32_t ata, AttackFrame&) {
-  const int32_t e0 = at(rt, HV(ene), 0);
+  const int32_t e0 = at(rt, sf_app_HvCanvas_ene, 0);
   if (Ene_pose_lock(rt, e0) == 2) AtaEnd(rt, ata);
   if (Ata_cnt(rt, ata) == 10) {
     // The first strike may take this very slot (just freed above); the
@@ -109,7 +109,7 @@ KindStep k62(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 void column_strikes(DojaRuntime& rt, int32_t ata, int32_t last) {
   const int32_t cnt = Ata_cnt(rt, ata);
   if (cnt % 4 == 0) {
-    const int32_t row = draw_random(rt, HV(rnd), 3);
+    const int32_t row = draw_random(rt, sf_app_HvCanvas_rnd, 3);
     spawn(rt, ata, Ata_x(rt, ata), row, 2, 127);
   }
   if (cnt == last) AtaEnd(rt, ata);
@@ -119,7 +119,7 @@ KindStep k81(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   return KindStep::kContinue;
 }
 KindStep k84(DojaRuntime& rt, int32_t ata, AttackFrame&) {
-  const int32_t lock = Ene_pose_lock(rt, at(rt, HV(ene), 0));
+  const int32_t lock = Ene_pose_lock(rt, at(rt, sf_app_HvCanvas_ene, 0));
   if (lock == 0 || lock == 1) {
     AtaEnd(rt, ata);
     return KindStep::kEnded;
@@ -143,7 +143,7 @@ KindStep k71(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   }
   if (cnt == 15) Ata_mark_flg(rt, ata) = 0;
   if (cnt == 35) {
-    Ene_nohit(rt, at(rt, HV(ene), 0)) = 0;
+    Ene_nohit(rt, at(rt, sf_app_HvCanvas_ene, 0)) = 0;
     AtaEnd(rt, ata);
   }
   return KindStep::kContinue;
@@ -155,9 +155,9 @@ KindStep k71(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 // counting it and the battle could never be won. With both taken nobody is
 // summoned; the kind is drawn all the same.
 void summon(DojaRuntime& rt, int32_t ata, const int32_t* kinds, int32_t n) {
-  const int32_t k = kinds[draw_random(rt, HV(rnd), n)];
+  const int32_t k = kinds[draw_random(rt, sf_app_HvCanvas_rnd, n)];
   for (int32_t slot : {1, 2}) {
-    const int32_t e = at(rt, HV(ene), slot);
+    const int32_t e = at(rt, sf_app_HvCanvas_ene, slot);
     if (Ene_live(rt, e) != 0) continue;
     EneSet(rt, e, k, Ata_x(rt, ata), Ata_y(rt, ata), 1, slot);
     Ene_hp(rt, e) = 100;
@@ -173,7 +173,7 @@ KindStep k85(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   static constexpr int32_t kKinds[] = {25, 27, 30};
   if (Ata_cnt(rt, ata) == 14) {
     summon(rt, ata, kKinds, 3);
-    const int32_t e0 = at(rt, HV(ene), 0);
+    const int32_t e0 = at(rt, sf_app_HvCanvas_ene, 0);
     const int32_t s = AtaGet(rt, Ata_no(rt, ata));
     AtaSet(rt, ata_at(rt, s), 161, Ene_x(rt, e0), Ene_y(rt, e0), 0, 1);
   }
@@ -182,8 +182,8 @@ KindStep k85(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 
 KindStep k77(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   if (Ata_cnt(rt, ata) == 0) {
-    const int32_t o2 = at(rt, HV(okimono), 2);
-    const int32_t o3 = at(rt, HV(okimono), 3);
+    const int32_t o2 = at(rt, sf_app_HvCanvas_okimono, 2);
+    const int32_t o3 = at(rt, sf_app_HvCanvas_okimono, 3);
     Okimono_cnt(rt, o2) = 50;
     Okimono_cnt(rt, o3) = 40;
     Okimono_fast(rt, o2) = 1;
@@ -194,13 +194,13 @@ KindStep k77(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 }
 
 KindStep k89(DojaRuntime& rt, int32_t ata, AttackFrame&) {
-  if (Ata_cnt(rt, ata) == 20) ObjSet(rt, at(rt, HV(okimono), 2), 12, Ata_x(rt, ata), Ata_y(rt, ata), 0, 0);
+  if (Ata_cnt(rt, ata) == 20) ObjSet(rt, at(rt, sf_app_HvCanvas_okimono, 2), 12, Ata_x(rt, ata), Ata_y(rt, ata), 0, 0);
   return KindStep::kContinue;
 }
 
 KindStep k90(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   const int32_t cnt = Ata_cnt(rt, ata);
-  if (cnt == 11) DelvPoseSet(rt, HV(delv), 21);
+  if (cnt == 11) DelvPoseSet(rt, sf_app_HvCanvas_delv, 21);
   if (cnt == 23) {
     spawn(rt, ata, Ata_x(rt, ata), Ata_y(rt, ata), 2, work(rt, ata, 11));
     AtaEnd(rt, ata);
@@ -210,10 +210,10 @@ KindStep k90(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 
 KindStep k92(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   const int32_t cnt = Ata_cnt(rt, ata);
-  if (cnt == 10) DelvPoseSet(rt, HV(delv), 0);
+  if (cnt == 10) DelvPoseSet(rt, sf_app_HvCanvas_delv, 0);
   if (cnt == 19) {
     spawn(rt, ata, Ata_x(rt, ata), Ata_y(rt, ata), 2, 53);
-    HV(recov_cnt) -= 1;
+    sf_app_HvCanvas_recov_cnt -= 1;
   }
   return KindStep::kContinue;
 }

@@ -112,7 +112,7 @@ KindStep k106(DojaRuntime& rt, int32_t ata, AttackFrame&) {
 KindStep k107(DojaRuntime& rt, int32_t ata, AttackFrame&) {
   const int32_t cnt = Ata_cnt(rt, ata);
   if (cnt > 3 && cnt % 4 == 0 && cnt < 44) {
-    const int32_t row = draw_random(rt, HV(rnd), 3);
+    const int32_t row = draw_random(rt, sf_app_HvCanvas_rnd, 3);
     spawn(rt, ata, Ata_x(rt, ata), row, 2, 127);
   }
   if (cnt == 50) release_freeze();

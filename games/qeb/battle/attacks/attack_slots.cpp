@@ -14,8 +14,6 @@ using namespace tovra::games;
 using tovra::DojaRuntime;
 namespace java = tovra::java;
 
-#define DV(n) TOVRA_SF(Delv, n)
-
 namespace Ata {
 void init(DojaRuntime& rt, int32_t self, int32_t slot) {
   const int32_t w = tovra::new_int_array(rt, 12);
@@ -36,13 +34,13 @@ int32_t work(DojaRuntime& rt, int32_t ata, int32_t i) { return at(rt, Ata_w(rt, 
 int32_t AtaGet(DojaRuntime& rt, int32_t start) {
   int32_t i = start;
   while (i < 29 && Ata_layer(rt, ata_at(rt, i)) != 0) ++i;
-  HV(ata_cnt) += 1;
+  sf_app_HvCanvas_ata_cnt += 1;
   return i;
 }
 
 int32_t AtaSet(DojaRuntime& rt, int32_t ata, int32_t id, int32_t x, int32_t y, int32_t muki, int32_t mode) {
   if (x < 0 || x > 5 || y < 0 || y > 2) {
-    HV(ata_cnt) -= 1;
+    sf_app_HvCanvas_ata_cnt -= 1;
     return -1;
   }
   Ata_se_flg(rt, ata) = 0;
@@ -63,8 +61,8 @@ int32_t AtaSet(DojaRuntime& rt, int32_t ata, int32_t id, int32_t x, int32_t y, i
     Ata_waza_no(rt, ata) = id;
     technique = true;
   } else if (mode == 0) {
-    const int32_t chip = at(rt, HV(tip), id);
-    int32_t& bonus = at(rt, DV(atk_bonus), 3);
+    const int32_t chip = at(rt, sf_app_HvCanvas_tip, id);
+    int32_t& bonus = at(rt, sf_app_Delv_atk_bonus, 3);
     Ata_power(rt, ata) = Tip_power(rt, chip) + bonus;
     Ata_elem(rt, ata) = Tip_elem(rt, chip);
     Ata_waza_no(rt, ata) = Tip_waza_no(rt, chip);
@@ -72,19 +70,19 @@ int32_t AtaSet(DojaRuntime& rt, int32_t ata, int32_t id, int32_t x, int32_t y, i
 #if QEB_BUILD_EN
       Ata_power(rt, ata) = BusterMaxMul(rt, id, Ata_power(rt, ata));
 #else
-      Ata_power(rt, ata) = Ata_power(rt, ata) * HV(ata_lv);
+      Ata_power(rt, ata) = Ata_power(rt, ata) * sf_app_HvCanvas_ata_lv;
 #endif
     }
     bonus = 0;
     technique = true;
   } else if (mode == 2) {
-    Ata_ofs_x(rt, ata) = draw_random(rt, HV(rnd), 6) - 3;
-    Ata_ofs_y(rt, ata) = draw_random(rt, HV(rnd), 8);
+    Ata_ofs_x(rt, ata) = draw_random(rt, sf_app_HvCanvas_rnd, 6) - 3;
+    Ata_ofs_y(rt, ata) = draw_random(rt, sf_app_HvCanvas_rnd, 8);
     Ata_gra(rt, ata) = id;
   } else if (mode == 3) {
     Ata_gra(rt, ata) = id;
-    Ata_ofs_x(rt, ata) = draw_random(rt, HV(rnd), 10) - 5;
-    Ata_ofs_y(rt, ata) = draw_random(rt, HV(rnd), 25) - 25;
+    Ata_ofs_x(rt, ata) = draw_random(rt, sf_app_HvCanvas_rnd, 10) - 5;
+    Ata_ofs_y(rt, ata) = draw_random(rt, sf_app_HvCanvas_rnd, 25) - 25;
   }
   if (technique) {
     assist_scale_buster_power(rt, ata, id, mode);
@@ -108,11 +106,11 @@ int32_t AtaSet(DojaRuntime& rt, int32_t ata, int32_t id, int32_t x, int32_t y, i
 }
 
 void AtaEnd(DojaRuntime& rt, int32_t ata) {
-  if (Ata_layer(rt, ata) != 0) HV(ata_cnt) -= 1;
+  if (Ata_layer(rt, ata) != 0) sf_app_HvCanvas_ata_cnt -= 1;
   Ata_layer(rt, ata) = 0;
   const int32_t linked = Ata_ene_no(rt, ata);
   if (linked >= 0) {
-    const int32_t e = at(rt, HV(ene), linked);
+    const int32_t e = at(rt, sf_app_HvCanvas_ene, linked);
     if (Ene_live(rt, e) != 0) {
       Ene_x(rt, e) = Ene_x0(rt, e);
       Ene_y(rt, e) = Ene_y0(rt, e);
@@ -130,21 +128,21 @@ void AtaEnd(DojaRuntime& rt, int32_t ata) {
     }
   }
   const int32_t slot = Ata_no(rt, ata);
-  if (slot == DV(ata_no)) DV(ata_no) = -1;
-  if (slot == DV(ata_no2)) DV(ata_no2) = -1;
+  if (slot == sf_app_Delv_ata_no) sf_app_Delv_ata_no = -1;
+  if (slot == sf_app_Delv_ata_no2) sf_app_Delv_ata_no2 = -1;
   for (int32_t i = 0; i < 3; ++i) {
-    const int32_t e = at(rt, HV(ene), i);
+    const int32_t e = at(rt, sf_app_HvCanvas_ene, i);
     if (Ene_eff_no(rt, e) == slot) Ene_eff_no(rt, e) = -1;
   }
   // A bouncing ball frees the panel it stands on; one set up off the board
   // (its start rule can move it there) stands on none.
   const int32_t bx = Ata_x(rt, ata);
   const int32_t by = Ata_y(rt, ata);
-  if (work(rt, ata, 8) == 5 && bx >= 0 && bx <= 5 && by >= 0 && by <= 2) BtPanel_lock_flg(rt, at(rt, HV(panel), by, bx)) = 0;
+  if (work(rt, ata, 8) == 5 && bx >= 0 && bx <= 5 && by >= 0 && by <= 2) BtPanel_lock_flg(rt, at(rt, sf_app_HvCanvas_panel, by, bx)) = 0;
 }
 
 void WazaSet(DojaRuntime& rt, int32_t ata) {
-  const int32_t w = at(rt, HV(tbl_d), Ata_waza_no(rt, ata));
+  const int32_t w = at(rt, sf_app_HvCanvas_tbl_d, Ata_waza_no(rt, ata));
   Ata_gra(rt, ata) = TblRec_gra(rt, w);
   Ata_eff(rt, ata) = TblRec_eff(rt, w);
   Ata_mark_flg(rt, ata) = TblRec_mark(rt, w);
@@ -160,7 +158,7 @@ void WazaSet(DojaRuntime& rt, int32_t ata) {
 void AtaPatSet(DojaRuntime& rt, int32_t ata) {
   const int32_t w = Ata_w(rt, ata);
   const int32_t pat = Ata_pat(rt, ata);
-  for (int32_t i = 0; i < 12; ++i) at(rt, w, i) = (at(rt, HV(tbl_c), 3 * pat + i / 4) >> (8 * (i % 4))) & 255;
+  for (int32_t i = 0; i < 12; ++i) at(rt, w, i) = (at(rt, sf_app_HvCanvas_tbl_c, 3 * pat + i / 4) >> (8 * (i % 4))) & 255;
   AtaStartPos(rt, ata, at(rt, w, 9));
   AtaTarget(rt, ata, at(rt, w, 0));
   Ata_layer(rt, ata) += at(rt, w, 4);
@@ -181,9 +179,9 @@ void AtaTarget(DojaRuntime& rt, int32_t ata, int32_t rule) {
       ty = y - 1;
       break;
     case 5:
-      if (DV(pos_x) < x) {
-        tx = DV(pos_x);
-        ty = DV(pos_y);
+      if (sf_app_Delv_pos_x < x) {
+        tx = sf_app_Delv_pos_x;
+        ty = sf_app_Delv_pos_y;
       } else {
         tx = 0;
       }
@@ -196,15 +194,15 @@ void AtaTarget(DojaRuntime& rt, int32_t ata, int32_t rule) {
 
 void AtaGraSet(DojaRuntime& rt, int32_t ata) {
   const int32_t g = Ata_gra(rt, ata);
-  const int32_t r = at(rt, HV(ata_anm), 3 * g + 2);
-  Ata_spr(rt, ata) = at(rt, HV(ata_anm), 3 * g);
-  Ata_ani(rt, ata) = at(rt, HV(ata_anm), 3 * g + 1);
-  Ata_delay(rt, ata) = at(rt, HV(pose_tbl), 5 * r);
-  Ata_hold(rt, ata) = at(rt, HV(pose_tbl), 5 * r + 1);
-  Ata_loop(rt, ata) = at(rt, HV(pose_tbl), 5 * r + 2);
-  Ata_loop_s(rt, ata) = at(rt, HV(pose_tbl), 5 * r + 3);
-  Ata_loop_e(rt, ata) = at(rt, HV(pose_tbl), 5 * r + 4);
-  Ata_se(rt, ata) = at(rt, HV(ata_anm2), g);
+  const int32_t r = at(rt, sf_app_HvCanvas_ata_anm, 3 * g + 2);
+  Ata_spr(rt, ata) = at(rt, sf_app_HvCanvas_ata_anm, 3 * g);
+  Ata_ani(rt, ata) = at(rt, sf_app_HvCanvas_ata_anm, 3 * g + 1);
+  Ata_delay(rt, ata) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * r);
+  Ata_hold(rt, ata) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * r + 1);
+  Ata_loop(rt, ata) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * r + 2);
+  Ata_loop_s(rt, ata) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * r + 3);
+  Ata_loop_e(rt, ata) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * r + 4);
+  Ata_se(rt, ata) = at(rt, sf_app_HvCanvas_ata_anm2, g);
   if (Ata_hold(rt, ata) >= 255) Ata_hold(rt, ata) = -1;
   if (Ata_loop(rt, ata) >= 100) Ata_loop(rt, ata) = -1;
 }
@@ -219,7 +217,7 @@ void AtaStartPos(DojaRuntime& rt, int32_t ata, int32_t rule) {
     x = packed & 255;
     y = packed >> 8;
   };
-  auto jin = [&](int32_t px, int32_t py) { return BtPanel_jin(rt, at(rt, HV(panel), py, px)); };
+  auto jin = [&](int32_t px, int32_t py) { return BtPanel_jin(rt, at(rt, sf_app_HvCanvas_panel, py, px)); };
   switch (rule) {
     case 1: x += d; break;
     case 2: x += 2 * d; break;
@@ -234,8 +232,8 @@ void AtaStartPos(DojaRuntime& rt, int32_t ata, int32_t rule) {
       break;
     case 6:
       if (side == 1) {
-        x = DV(pos_x);
-        y = DV(pos_y);
+        x = sf_app_Delv_pos_x;
+        y = sf_app_Delv_pos_y;
       } else {
         place(EneSearch(rt, ata, -1));
       }
@@ -296,11 +294,11 @@ void AtaStartPos(DojaRuntime& rt, int32_t ata, int32_t rule) {
       break;
     case 14:
       x = 5;
-      y = (y + 1 + draw_random(rt, HV(rnd), 2)) % 3;
+      y = (y + 1 + draw_random(rt, sf_app_HvCanvas_rnd, 2)) % 3;
       break;
     case 15:
-      x = DV(pos_x) + 1;
-      y = DV(pos_y);
+      x = sf_app_Delv_pos_x + 1;
+      y = sf_app_Delv_pos_y;
       break;
     case 17: {
       x = 5;
@@ -324,8 +322,8 @@ void AtaStartPos(DojaRuntime& rt, int32_t ata, int32_t rule) {
       if (side == 1) {
         place(EneSearch(rt, ata, -1));
       } else {
-        x = DV(pos_x);
-        y = DV(pos_y);
+        x = sf_app_Delv_pos_x;
+        y = sf_app_Delv_pos_y;
       }
       break;
     default: break;
@@ -337,14 +335,14 @@ int32_t SidePanelGet(DojaRuntime& rt, int32_t, int32_t side, int32_t pick, int32
   int32_t n = 0;
   if (pick != 0) {
     for (int32_t i = 0; i < 18; ++i) {
-      const int32_t p = at(rt, HV(panel), i / 6, i % 6);
+      const int32_t p = at(rt, sf_app_HvCanvas_panel, i / 6, i % 6);
       if (BtPanel_jin(rt, p) == side && BtPanel_occ_no(rt, p) == 0 && BtPanel_jou(rt, p) > 0) list[n++] = i;
     }
     if (n == 0) return 100;
-    return list[draw_random(rt, HV(rnd), n)];
+    return list[draw_random(rt, sf_app_HvCanvas_rnd, n)];
   }
   for (int32_t i = 0; i < 18; ++i) {
-    if (BtPanel_jin(rt, at(rt, HV(panel), i % 3, 5 - i / 3)) == side) list[n++] = i;
+    if (BtPanel_jin(rt, at(rt, sf_app_HvCanvas_panel, i % 3, 5 - i / 3)) == side) list[n++] = i;
   }
   const int32_t j = java::rem_i32(k, n);
   if (j < 0) throw tovra::JavaException(1, "iaload", j, n);
@@ -354,13 +352,13 @@ int32_t SidePanelGet(DojaRuntime& rt, int32_t, int32_t side, int32_t pick, int32
 int32_t EneSearch(DojaRuntime& rt, int32_t, int32_t which) {
   for (int32_t c = 0; c < 6; ++c) {
     for (int32_t r = 0; r < 3; ++r) {
-      const int32_t occ = BtPanel_occ_no(rt, at(rt, HV(panel), r, c));
+      const int32_t occ = BtPanel_occ_no(rt, at(rt, sf_app_HvCanvas_panel, r, c));
       if (occ < 2 || occ > 4) continue;
       const int32_t e_no = occ - 2;
-      const int32_t e = at(rt, HV(ene), e_no);
+      const int32_t e = at(rt, sf_app_HvCanvas_ene, e_no);
       if ((which >= 0 && e_no != which) || Ene_hp(rt, e) <= 0) continue;
       if (Ene_ata_no(rt, e) < 0) return c + 256 * r;
-      const int32_t carrier = at(rt, HV(ata), Ene_ata_no(rt, e));
+      const int32_t carrier = at(rt, sf_app_HvCanvas_ata, Ene_ata_no(rt, e));
       const int32_t cx = Ata_x(rt, carrier);
       const int32_t cy = Ata_y(rt, carrier);
       if (cx >= 0 && cx <= 5) {
@@ -413,7 +411,7 @@ int32_t AtaEffSet(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t mu
 // turns the panel plain.
 void PanelElem(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t again) {
   if (x < 0 || x > 5 || y < 0 || y > 2) return;
-  const int32_t p = at(rt, HV(panel), y, x);
+  const int32_t p = at(rt, sf_app_HvCanvas_panel, y, x);
   const int32_t elem = Ata_elem(rt, ata);
   const int32_t jou = BtPanel_jou(rt, p);
   if (!((elem == 1 && jou == 4) || (elem == 2 && jou == 3))) return;
@@ -425,7 +423,7 @@ namespace {
 // The side's first active exclusive field object, or -1.
 int32_t exclusive_of_pair(DojaRuntime& rt, int32_t base) {
   for (int32_t j = base; j <= base + 1; ++j) {
-    const int32_t o = at(rt, HV(okimono), j);
+    const int32_t o = at(rt, sf_app_HvCanvas_okimono, j);
     if (Okimono_on(rt, o) != 0 && Okimono_excl(rt, o) != 0) return j;
   }
   return -1;
@@ -435,11 +433,11 @@ int32_t exclusive_of_pair(DojaRuntime& rt, int32_t base) {
 void AtaObjPut(DojaRuntime& rt, int32_t ata, int32_t n) {
   const int32_t x = Ata_x(rt, ata);
   const int32_t y = Ata_y(rt, ata);
-  if (HV(boss_flg) == 8 && x > 3) return;
-  const int32_t p = at(rt, HV(panel), y, x);
+  if (sf_app_HvCanvas_boss_flg == 8 && x > 3) return;
+  const int32_t p = at(rt, sf_app_HvCanvas_panel, y, x);
   if (BtPanel_jou(rt, p) <= 0 || BtPanel_occ_no(rt, p) != 0) return;
   const int32_t base = Ata_mode(rt, ata) * 2;
-  auto oki = [&](int32_t k) { return at(rt, HV(okimono), k); };
+  auto oki = [&](int32_t k) { return at(rt, sf_app_HvCanvas_okimono, k); };
   int32_t k;
   if (Okimono_on(rt, oki(base)) == 0) {
     k = base;
@@ -447,7 +445,7 @@ void AtaObjPut(DojaRuntime& rt, int32_t ata, int32_t n) {
     k = base + 1;
   } else {
     k = -1;
-    if (((at(rt, HV(hit_flags), n) >> 30) & 1) != 0) k = exclusive_of_pair(rt, base);
+    if (((at(rt, sf_app_HvCanvas_hit_flags, n) >> 30) & 1) != 0) k = exclusive_of_pair(rt, base);
     if (k == -1) k = Okimono_old_no(rt, oki(base));
     ObjBreak(rt, oki(k));
   }
@@ -464,10 +462,10 @@ void AtaObjPut(DojaRuntime& rt, int32_t ata, int32_t n) {
 // The options menu's Buster MAX factor applies only where the assist's own
 // buster multiplier will not, so the two never compound.
 int32_t BusterMaxMul(DojaRuntime& rt, int32_t kind, int32_t power) {
-  const int32_t p = power * HV(ata_lv);
+  const int32_t p = power * sf_app_HvCanvas_ata_lv;
   if (kind != 0) return p;
   if (rt.pvp_active == 0 && rt.pvp_self_test == 0 && assist_buster_mult_active(rt)) return p;
-  if (HV(bas_max_flg) != 0 && HV(rank_run) == 0) return p * 100;
+  if (sf_app_HvCanvas_bas_max_flg != 0 && sf_app_HvCanvas_rank_run == 0) return p * 100;
   return p;
 }
 #endif

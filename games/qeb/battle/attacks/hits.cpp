@@ -12,8 +12,6 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 
-#define DV(n) TOVRA_SF(Delv, n)
-
 namespace {
 int32_t w_of(DojaRuntime& rt, int32_t ata, int32_t i) { return at(rt, Ata_w(rt, ata), i); }
 using battle::on_grid;
@@ -29,7 +27,7 @@ void blocked_effect(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y) {
 }
 
 int32_t effect_on(DojaRuntime& rt, int32_t kind, int32_t x, int32_t y) {
-  return AtaSet(rt, at(rt, HV(ata), AtaGet(rt, 0)), kind, x, y, 0, 3);
+  return AtaSet(rt, at(rt, sf_app_HvCanvas_ata, AtaGet(rt, 0)), kind, x, y, 0, 3);
 }
 
 // A field object standing on (x, y) that this side may hurt takes the hit;
@@ -47,7 +45,7 @@ int32_t hit_field_object(DojaRuntime& rt, int32_t ata, int32_t obj, int32_t x, i
 int32_t Code99(DojaRuntime&, int32_t n) { return n == 0 || n >= 4 ? 99 : n; }
 
 int32_t AtaHitTime(DojaRuntime& rt, int32_t ata) {
-  if (Ata_stop_flg(rt, ata) == 0 && HV(stop_len) != 0) return 0;
+  if (Ata_stop_flg(rt, ata) == 0 && sf_app_HvCanvas_stop_len != 0) return 0;
   const int32_t cnt = Ata_cnt(rt, ata);
   const int32_t hit_s = w_of(rt, ata, 5);
   const int32_t hit_n = w_of(rt, ata, 6);
@@ -147,19 +145,19 @@ int32_t AtaDamage(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t qu
   if (mode == 1) {
     if (o == 1) {
       if (Ata_hit_bits(rt, ata) != 0) return 0;
-      bool guarded = DV(guard) != 0 && power >= 1 && DV(guard_no) >= 0;
+      bool guarded = sf_app_Delv_guard != 0 && power >= 1 && sf_app_Delv_guard_no >= 0;
       if (guarded && Ata_brk_flg(rt, ata) == 0) {
-        const int32_t kind = DV(guard);
-        const int32_t guard_power = Ata_power(rt, at(rt, HV(ata), DV(guard_no)));
+        const int32_t kind = sf_app_Delv_guard;
+        const int32_t guard_power = Ata_power(rt, at(rt, sf_app_HvCanvas_ata, sf_app_Delv_guard_no));
         if (kind == 1) {
           const int32_t s = AtaGet(rt, slot);
-          AtaSet(rt, at(rt, HV(ata), s), 52, x, y, 1, 0);
-          Ata_power(rt, at(rt, HV(ata), s)) = guard_power;
+          AtaSet(rt, at(rt, sf_app_HvCanvas_ata, s), 52, x, y, 1, 0);
+          Ata_power(rt, at(rt, sf_app_HvCanvas_ata, s)) = guard_power;
         } else if (kind == 2 || kind == 3) {
           const int32_t n = kind == 2 ? 1 : 3;
           for (int32_t j = 0; j < n; ++j) {
             const int32_t s = AtaGet(rt, slot);
-            const int32_t answer = at(rt, HV(ata), s);
+            const int32_t answer = at(rt, sf_app_HvCanvas_ata, s);
             AtaSet(rt, answer, 89, x, kind == 2 ? y : y + j - 1, 1, -2);
             Ata_mode(rt, answer) = 0;
             Ata_power(rt, answer) = guard_power;
@@ -167,44 +165,44 @@ int32_t AtaDamage(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t qu
         }
         blocked_effect(rt, ata, x, y);
         if (kind != 1) {
-          AtaEnd(rt, at(rt, HV(ata), DV(guard_no)));
-          DV(guard) = 0;
-          DV(guard_no) = -1;
-          DV(muteki) = 0;
+          AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, sf_app_Delv_guard_no));
+          sf_app_Delv_guard = 0;
+          sf_app_Delv_guard_no = -1;
+          sf_app_Delv_muteki = 0;
         }
         AtaEnd(rt, ata);
         Ata_hit_now(rt, ata) = 1;
         return 1;
       }
       if (guarded) {
-        AtaEnd(rt, at(rt, HV(ata), DV(guard_no)));
-        DV(guard) = 0;
-        DV(guard_no) = -1;
-        DV(muteki) = 0;
-      } else if (DV(muteki) != 0) {
+        AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, sf_app_Delv_guard_no));
+        sf_app_Delv_guard = 0;
+        sf_app_Delv_guard_no = -1;
+        sf_app_Delv_muteki = 0;
+      } else if (sf_app_Delv_muteki != 0) {
         return 0;
       }
-      if (DV(wana) == 5 && DV(bari) == 0 && power >= 1) {
-        DV(wana) = 0;
-        DV(muteki) = 10;
-        DV(hide) = 10;
+      if (sf_app_Delv_wana == 5 && sf_app_Delv_bari == 0 && power >= 1) {
+        sf_app_Delv_wana = 0;
+        sf_app_Delv_muteki = 10;
+        sf_app_Delv_hide = 10;
         Ata_eff(rt, ata) = 59;
         AtaEffSet(rt, ata, x, y, Ata_muki(rt, ata));
         for (int32_t i = 0; i < 3; ++i) {
-          const int32_t e = at(rt, HV(ene), i);
+          const int32_t e = at(rt, sf_app_HvCanvas_ene, i);
           if (Ene_live(rt, e) == 0) continue;
           const int32_t s = AtaGet(rt, slot);
-          const int32_t shot = at(rt, HV(ata), s);
+          const int32_t shot = at(rt, sf_app_HvCanvas_ata, s);
           AtaSet(rt, shot, 99, Ene_x(rt, e), Ene_y(rt, e), 1, -2);
           Ata_mode(rt, shot) = 0;
-          Ata_power(rt, shot) = at(rt, HV(wana_pow), 0);
+          Ata_power(rt, shot) = at(rt, sf_app_HvCanvas_wana_pow, 0);
           Ata_elem(rt, shot) = 0;
           break;
         }
         Ata_hit_now(rt, ata) = 1;
         return 1;
       }
-      Delv_Hit(rt, HV(delv), Ata_hit_type(rt, ata), power * m, elem);
+      Delv_Hit(rt, sf_app_HvCanvas_delv, Ata_hit_type(rt, ata), power * m, elem);
       if (act != 1) AtaEffSet(rt, ata, x, y, Ata_muki(rt, ata));
       Ata_hit_bits(rt, ata) = 1;
       Ata_chr_hit(rt, ata) = 1;
@@ -217,7 +215,7 @@ int32_t AtaDamage(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t qu
         Ata_hit_now(rt, ata) = 1;
         return 1;
       }
-      const int32_t obj = at(rt, HV(okimono), o - 10);
+      const int32_t obj = at(rt, sf_app_HvCanvas_okimono, o - 10);
       return hit_field_object(rt, ata, obj, x, y, Okimono_hit_e(rt, obj), power * m);
     }
     return 0;
@@ -225,7 +223,7 @@ int32_t AtaDamage(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t qu
   if (mode != 0) return 0;
   bool carried = false;
   for (int32_t j = 0; j < 3; ++j) {
-    const int32_t e = at(rt, HV(ene), j);
+    const int32_t e = at(rt, sf_app_HvCanvas_ene, j);
     if (Ene_live(rt, e) == 0 || Ene_ata_no(rt, e) < 0) continue;
     if ((Ene_x(rt, e) == x && Ene_y(rt, e) == y) || (Ene_old_x(rt, e) == x && Ene_old_y(rt, e) == y)) {
       o = j + 2;
@@ -235,7 +233,7 @@ int32_t AtaDamage(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t qu
   }
   if (o >= 0 && o < 31 && ((Ata_hit_bits(rt, ata) >> o) & 1) != 0) return 0;
   if (o >= 2 && o <= 4) {
-    const int32_t e = at(rt, HV(ene), o - 2);
+    const int32_t e = at(rt, sf_app_HvCanvas_ene, o - 2);
     if (Ene_muteki(rt, e) != 0 || Ene_nohit(rt, e) != 0 || Ene_hp(rt, e) < 1) return 0;
     if (!carried && Ene_ata_no(rt, e) >= 0) {
       const bool here = (Ene_x(rt, e) == x && Ene_y(rt, e) == y) || (Ene_old_x(rt, e) == x && Ene_old_y(rt, e) == y);
@@ -253,7 +251,7 @@ int32_t AtaDamage(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y, int32_t qu
     return 1;
   }
   if (o >= 10) {
-    const int32_t obj = at(rt, HV(okimono), o - 10);
+    const int32_t obj = at(rt, sf_app_HvCanvas_okimono, o - 10);
     return hit_field_object(rt, ata, obj, x, y, Okimono_hit_p(rt, obj), power * m);
   }
   return 0;
@@ -287,51 +285,51 @@ void AtaHitEff(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y) {
   }
   switch (c) {
     case 16:
-      if (muki == 1) DV(tmp_muteki_cnt) = 90;
+      if (muki == 1) sf_app_Delv_tmp_muteki_cnt = 90;
       break;
     case 17:
       if (muki == 1) {
-        DV(bari) = at(rt, w, 11);
-        if (DV(bari_no) >= 0) AtaEnd(rt, at(rt, HV(ata), DV(bari_no)));
-        DV(bari_no) = Ata_no(rt, ata);
+        sf_app_Delv_bari = at(rt, w, 11);
+        if (sf_app_Delv_bari_no >= 0) AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, sf_app_Delv_bari_no));
+        sf_app_Delv_bari_no = Ata_no(rt, ata);
       } else if (muki == 0) {
-        const int32_t e = at(rt, HV(ene), 0);
+        const int32_t e = at(rt, sf_app_HvCanvas_ene, 0);
         Ene_bari(rt, e) = at(rt, w, 11);
-        if (Ene_bari_no(rt, e) >= 0) AtaEnd(rt, at(rt, HV(ata), Ene_bari_no(rt, e)));
+        if (Ene_bari_no(rt, e) >= 0) AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, Ene_bari_no(rt, e)));
         Ene_bari_no(rt, e) = Ata_no(rt, ata);
       }
       at(rt, w, 7) = 0;
       break;
     case 18:
       if (muki == 0) {
-        DV(bari) = 0;
-        if (DV(bari_no) >= 0) {
-          AtaEnd(rt, at(rt, HV(ata), DV(bari_no)));
-          DV(bari_no) = -1;
+        sf_app_Delv_bari = 0;
+        if (sf_app_Delv_bari_no >= 0) {
+          AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, sf_app_Delv_bari_no));
+          sf_app_Delv_bari_no = -1;
         }
       } else if (muki == 1) {
         for (int32_t i = 0; i < 3; ++i) {
-          const int32_t e = at(rt, HV(ene), i);
+          const int32_t e = at(rt, sf_app_HvCanvas_ene, i);
           if (Ene_kind(rt, e) == 12 || Ene_bari_no(rt, e) < 0 || Ene_hp(rt, e) <= 0) continue;
           Ene_bari(rt, e) = 0;
-          AtaEnd(rt, at(rt, HV(ata), Ene_bari_no(rt, e)));
+          AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, Ene_bari_no(rt, e)));
           Ene_bari_no(rt, e) = -1;
         }
       }
       break;
-    case 19: HV(cus_step) = 2; break;
-    case 20: HV(cus_gage) = 128; break;
+    case 19: sf_app_HvCanvas_cus_step = 2; break;
+    case 20: sf_app_HvCanvas_cus_gage = 128; break;
     case 26:
       if (Ata_mode(rt, ata) == 0) {
-        HV(recov_cnt) += 1;
-        DV(hp) += Ata_power(rt, ata);
-        if (DV(hp) > HV(max_hp)) DV(hp) = HV(max_hp);
+        sf_app_HvCanvas_recov_cnt += 1;
+        sf_app_Delv_hp += Ata_power(rt, ata);
+        if (sf_app_Delv_hp > sf_app_HvCanvas_max_hp) sf_app_Delv_hp = sf_app_HvCanvas_max_hp;
       }
       at(rt, w, 7) = 0;
       break;
     case 27:
       for (int32_t i = 0; i < 3; ++i) {
-        const int32_t e = at(rt, HV(ene), i);
+        const int32_t e = at(rt, sf_app_HvCanvas_ene, i);
         if (Ene_live(rt, e) != 0 && Ene_spr(rt, e) == 2 && Ene_y(rt, e) == Ata_y(rt, ata)) {
           Ene_act_cnt(rt, e) = 1;
           Ene_wait(rt, e) = 1;
@@ -340,8 +338,8 @@ void AtaHitEff(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y) {
       at(rt, w, 7) = 0;
       break;
     case 28:
-      DV(tip_no) -= DV(next_tip);
-      TipNext(rt, HV(delv));
+      sf_app_Delv_tip_no -= sf_app_Delv_next_tip;
+      TipNext(rt, sf_app_HvCanvas_delv);
       at(rt, w, 7) = 0;
       break;
     case 29:
@@ -352,80 +350,80 @@ void AtaHitEff(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y) {
   }
 }
 
-int32_t DelvAtaSet(DojaRuntime& rt, int32_t, int32_t kind) { return effect_on(rt, kind, DV(pos_x), DV(pos_y)); }
+int32_t DelvAtaSet(DojaRuntime& rt, int32_t, int32_t kind) { return effect_on(rt, kind, sf_app_Delv_pos_x, sf_app_Delv_pos_y); }
 
 int32_t EneAtaSet(DojaRuntime& rt, int32_t ene, int32_t kind) { return effect_on(rt, kind, Ene_x(rt, ene), Ene_y(rt, ene)); }
 
 int32_t Delv_Hit(DojaRuntime& rt, int32_t delv, int32_t kind, int32_t damage, int32_t elem) {
   int32_t d = assist_scale_damage_taken(rt, damage);
-  if (d == 0 || HV(win_cnt) > 0 || (DV(muteki) > 0 && HV(stop_cnt) == 0)) return 0;
-  if (weak_to(DV(elem), elem)) {
+  if (d == 0 || sf_app_HvCanvas_win_cnt > 0 || (sf_app_Delv_muteki > 0 && sf_app_HvCanvas_stop_cnt == 0)) return 0;
+  if (weak_to(sf_app_Delv_elem, elem)) {
     d *= 2;
     DelvAtaSet(rt, delv, 39);
   }
-  if (DV(panel_jou) == 7) d = (d + 1) / 2;
-  if (DV(bari) > 0) {
-    DV(bari) -= d;
-    if (DV(bari) > 0) return 1;
-    DV(bari) = 0;
-    AtaEnd(rt, at(rt, HV(ata), DV(bari_no)));
-    DV(bari_no) = -1;
+  if (sf_app_Delv_panel_jou == 7) d = (d + 1) / 2;
+  if (sf_app_Delv_bari > 0) {
+    sf_app_Delv_bari -= d;
+    if (sf_app_Delv_bari > 0) return 1;
+    sf_app_Delv_bari = 0;
+    AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, sf_app_Delv_bari_no));
+    sf_app_Delv_bari_no = -1;
     return 1;
   }
-  const int32_t before = DV(hp);
+  const int32_t before = sf_app_Delv_hp;
   int32_t h = before;
-  if (!(HV(debug_flg) != 0 && HV(muteki) != 0)) {
+  if (!(sf_app_HvCanvas_debug_flg != 0 && sf_app_HvCanvas_muteki != 0)) {
     h -= d;
-    DV(hp) = h;
+    sf_app_Delv_hp = h;
   }
   if (h <= 0) {
-    if (at(rt, HV(part_cnt), 8) == 0 || before < 2) {
+    if (at(rt, sf_app_HvCanvas_part_cnt, 8) == 0 || before < 2) {
       DelvDown(rt, delv);
-      DV(hp) = 0;
+      sf_app_Delv_hp = 0;
       return 1;
     }
-    DV(hp) = 1;
+    sf_app_Delv_hp = 1;
   }
-  const int32_t s = DV(stun_cnt);
-  if (kind == 1) DV(muteki) = 30;
+  const int32_t s = sf_app_Delv_stun_cnt;
+  if (kind == 1) sf_app_Delv_muteki = 30;
   if (kind > 0) {
-    DV(stun_cnt) = 15;
-    DV(hit_cnt) += 1;
+    sf_app_Delv_stun_cnt = 15;
+    sf_app_Delv_hit_cnt += 1;
   }
   if (kind == 3) {
-    DV(stun_cnt) = 25;
-    if (DV(ata_no2) < 0) DV(ata_no2) = AtaGet(rt, 0);
-    const int32_t eff = at(rt, HV(ata), DV(ata_no2));
-    AtaSet(rt, eff, 88, DV(pos_x), DV(pos_y), 0, 3);
+    sf_app_Delv_stun_cnt = 25;
+    if (sf_app_Delv_ata_no2 < 0) sf_app_Delv_ata_no2 = AtaGet(rt, 0);
+    const int32_t eff = at(rt, sf_app_HvCanvas_ata, sf_app_Delv_ata_no2);
+    AtaSet(rt, eff, 88, sf_app_Delv_pos_x, sf_app_Delv_pos_y, 0, 3);
     Ata_ofs_x(rt, eff) = 0;
     Ata_ofs_y(rt, eff) = 0;
   }
-  if (HV(stop_cnt) != 0) {
-    DV(tmp_muteki_cnt) = DV(muteki);
-    DV(muteki) = 0;
+  if (sf_app_HvCanvas_stop_cnt != 0) {
+    sf_app_Delv_tmp_muteki_cnt = sf_app_Delv_muteki;
+    sf_app_Delv_muteki = 0;
   }
-  if (d > 0) DV(hide) = 1;
-  if (at(rt, HV(part_cnt), 5) != 0 && kind != 3) {
-    DV(stun_cnt) = s;
+  if (d > 0) sf_app_Delv_hide = 1;
+  if (at(rt, sf_app_HvCanvas_part_cnt, 5) != 0 && kind != 3) {
+    sf_app_Delv_stun_cnt = s;
     kind = 0;
   }
   if (kind <= 0) return 1;
-  DV(move_flg) = 0;
-  DV(tip_id) = -1;
-  DV(pose) = 0;
+  sf_app_Delv_move_flg = 0;
+  sf_app_Delv_tip_id = -1;
+  sf_app_Delv_pose = 0;
   DelvPoseSet(rt, delv, 1);
   battle::end_navi_attack(rt);
-  DV(stun_old) = DV(stun_cnt);
+  sf_app_Delv_stun_old = sf_app_Delv_stun_cnt;
   return 1;
 }
 
 void DelvDown(DojaRuntime& rt, int32_t delv) {
-  HV(lose_cnt) = -1;
-  DV(down_cnt) = 16;
-  DV(muteki) = 16;
-  DV(stun_cnt) = 16;
-  DV(stun_old) = 16;
-  DV(pose) = 0;
+  sf_app_HvCanvas_lose_cnt = -1;
+  sf_app_Delv_down_cnt = 16;
+  sf_app_Delv_muteki = 16;
+  sf_app_Delv_stun_cnt = 16;
+  sf_app_Delv_stun_old = 16;
+  sf_app_Delv_pose = 0;
   DelvPoseSet(rt, delv, 1);
   battle::end_navi_attack(rt);
 }
@@ -433,8 +431,8 @@ void DelvDown(DojaRuntime& rt, int32_t delv) {
 int32_t EneHitChk(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, int32_t elem) {
   const int32_t r = pvp_enemy_hit_hook(rt, ene, kind, damage, elem);
   if (r >= 0) return r;
-  if (HV(stop_cnt) == 0 && (Ene_muteki(rt, ene) >= 1 || Ene_nohit(rt, ene) != 0)) return 0;
-  if (DV(hp) == 0) return 0;
+  if (sf_app_HvCanvas_stop_cnt == 0 && (Ene_muteki(rt, ene) >= 1 || Ene_nohit(rt, ene) != 0)) return 0;
+  if (sf_app_Delv_hp == 0) return 0;
   int32_t d = damage;
   if (weak_to(Ene_elem(rt, ene), elem)) {
     d *= 2;
@@ -451,7 +449,7 @@ int32_t EneHitChk(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, in
       Ene_pose_lock(rt, ene) = 0;
       EnePoseSet(rt, ene, 7);
     } else {
-      AtaEnd(rt, at(rt, HV(ata), Ene_bari_no(rt, ene)));
+      AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, Ene_bari_no(rt, ene)));
       Ene_bari_no(rt, ene) = -1;
     }
     return 1;
@@ -465,14 +463,14 @@ int32_t EneHitChk(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, in
     if (kind == 3) {
       Ene_stun_cnt(rt, ene) = 25;
       if (Ene_eff_no(rt, ene) < 0) Ene_eff_no(rt, ene) = AtaGet(rt, 0);
-      const int32_t eff = at(rt, HV(ata), Ene_eff_no(rt, ene));
+      const int32_t eff = at(rt, sf_app_HvCanvas_ata, Ene_eff_no(rt, ene));
       AtaSet(rt, eff, 88, Ene_x(rt, ene), Ene_y(rt, ene), 0, 3);
       Ata_ofs_x(rt, eff) = 0;
       Ata_ofs_y(rt, eff) = 0;
     }
   }
   if (ene_kind == 12) Ene_muteki(rt, ene) = 0;
-  if (HV(stop_cnt) == 0) {
+  if (sf_app_HvCanvas_stop_cnt == 0) {
     if (d > 0) Ene_hit_flg(rt, ene) = 1;
   } else {
     Ene_tmp_muteki(rt, ene) = Ene_muteki(rt, ene);
@@ -484,8 +482,8 @@ int32_t EneHitChk(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, in
   }
   if (Ene_grp(rt, ene) == 0 || kind < 1) return 1;
   if (Ene_ata_no(rt, ene) >= 0) {
-    if (HV(stop_cnt) != 0) return 1;
-    AtaEnd(rt, at(rt, HV(ata), Ene_ata_no(rt, ene)));
+    if (sf_app_HvCanvas_stop_cnt != 0) return 1;
+    AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, Ene_ata_no(rt, ene)));
   }
   Ene_move_flg(rt, ene) = 0;
   Ene_ata_waza(rt, ene) = -1;
@@ -509,20 +507,20 @@ void EneDown(DojaRuntime& rt, int32_t ene) {
   }
   Ene_hp(rt, ene) = 0;
   if (Ene_ata_no(rt, ene) >= 0) {
-    const int32_t a = at(rt, HV(ata), Ene_ata_no(rt, ene));
+    const int32_t a = at(rt, sf_app_HvCanvas_ata, Ene_ata_no(rt, ene));
     Ata_ene_no(rt, a) = -1;
     AtaEnd(rt, a);
   }
-  if (HV(del_cnt) != 0) HV(del_num) += 1;
-  HV(del_cnt) = 3;
-  HV(ene_cnt) -= 1;
-  if (HV(ene_cnt) == 0) {
-    HV(win_cnt) = 20;
+  if (sf_app_HvCanvas_del_cnt != 0) sf_app_HvCanvas_del_num += 1;
+  sf_app_HvCanvas_del_cnt = 3;
+  sf_app_HvCanvas_ene_cnt -= 1;
+  if (sf_app_HvCanvas_ene_cnt == 0) {
+    sf_app_HvCanvas_win_cnt = 20;
     for (int32_t i = 0; i < 30; ++i) {
-      const int32_t a = at(rt, HV(ata), i);
+      const int32_t a = at(rt, sf_app_HvCanvas_ata, i);
       if (Ata_mode(rt, a) == 1) Ata_layer(rt, a) = 0;
     }
-    HV(ata_cnt) = 0;
+    sf_app_HvCanvas_ata_cnt = 0;
   }
   Ene_del_cnt(rt, ene) = 15;
   Ene_muteki(rt, ene) = 15;
@@ -535,16 +533,16 @@ void EneDown(DojaRuntime& rt, int32_t ene) {
     }
   if (Ene_wait(rt, ene) >= 0) EneTurnPass(rt, ene, kind);
   if (kind > 30) {
-    HV(del_num) = 0;
-    if (Ene_live(rt, at(rt, HV(ene), 1)) != 0) EneDown(rt, at(rt, HV(ene), 1));
-    HV(del_num) = 0;
-    if (Ene_live(rt, at(rt, HV(ene), 2)) != 0) EneDown(rt, at(rt, HV(ene), 2));
+    sf_app_HvCanvas_del_num = 0;
+    if (Ene_live(rt, at(rt, sf_app_HvCanvas_ene, 1)) != 0) EneDown(rt, at(rt, sf_app_HvCanvas_ene, 1));
+    sf_app_HvCanvas_del_num = 0;
+    if (Ene_live(rt, at(rt, sf_app_HvCanvas_ene, 2)) != 0) EneDown(rt, at(rt, sf_app_HvCanvas_ene, 2));
   }
 }
 
 void ObjProc(DojaRuntime& rt, int32_t obj, int32_t damage, int32_t brk) {
   if (Okimono_kind(rt, obj) == 13) {
-    ObjProc(rt, at(rt, HV(okimono), 2), damage, brk);
+    ObjProc(rt, at(rt, sf_app_HvCanvas_okimono, 2), damage, brk);
     return;
   }
   int32_t d = damage;
@@ -560,7 +558,7 @@ void ObjProc(DojaRuntime& rt, int32_t obj, int32_t damage, int32_t brk) {
       Okimono_ani(rt, obj) = 3;
       for (int32_t row = 0; row < 3; ++row) effect_on(rt, 4, Okimono_x(rt, obj), row);
       const int32_t s = AtaGet(rt, 0);
-      const int32_t a = at(rt, HV(ata), s);
+      const int32_t a = at(rt, sf_app_HvCanvas_ata, s);
       AtaSet(rt, a, 115, Okimono_x(rt, obj), 0, 0, 3);
       Ata_ofs_x(rt, a) = 0;
       Ata_ofs_y(rt, a) = 0;
@@ -581,7 +579,7 @@ void ObjMove(DojaRuntime& rt, int32_t obj) {
     if (kind >= 3 && kind <= 5) {
       if (cnt % 10 == 0) {
         const int32_t p = PanelPick(rt, aim);
-        const int32_t a = at(rt, HV(ata), AtaGet(rt, 0));
+        const int32_t a = at(rt, sf_app_HvCanvas_ata, AtaGet(rt, 0));
         AtaSet(rt, a, 80, p % 6, p / 6, aim, -2);
         Ata_power(rt, a) = Okimono_power(rt, obj);
         Ata_mode(rt, a) = 1 - aim;
@@ -589,7 +587,7 @@ void ObjMove(DojaRuntime& rt, int32_t obj) {
       }
     } else if (kind == 6 || kind == 7) {
       if (cnt % 4 == 0) {
-        const int32_t a = at(rt, HV(ata), AtaGet(rt, 0));
+        const int32_t a = at(rt, sf_app_HvCanvas_ata, AtaGet(rt, 0));
         if (kind == 6) {
           AtaSet(rt, a, 85, 2 + aim, (cnt % 12) / 4, aim, -2);
         } else {
@@ -597,7 +595,7 @@ void ObjMove(DojaRuntime& rt, int32_t obj) {
         }
       }
       if (cnt % 45 < 15) {
-        const int32_t e = at(rt, HV(ene), (cnt % 15) / 5);
+        const int32_t e = at(rt, sf_app_HvCanvas_ene, (cnt % 15) / 5);
         const int32_t k = Ene_kind(rt, e);
         if (k != 12 && k != 13 && k != 32 && Ene_move_flg(rt, e) == 0 && Ene_old_x(rt, e) == Ene_x(rt, e) &&
             Ene_old_y(rt, e) == Ene_y(rt, e)) {
@@ -611,7 +609,7 @@ void ObjMove(DojaRuntime& rt, int32_t obj) {
     } else if (kind >= 8 && kind <= 11) {
       if (cnt > 60) {
         Okimono_ofs_x(rt, obj) = 2;
-        const int32_t a = at(rt, HV(ata), AtaGet(rt, 0));
+        const int32_t a = at(rt, sf_app_HvCanvas_ata, AtaGet(rt, 0));
         AtaSet(rt, a, 125, Okimono_x(rt, obj), Okimono_y(rt, obj), aim, -2);
         Ata_power(rt, a) = Okimono_power(rt, obj);
         Ata_mode(rt, a) = 1 - aim;
@@ -619,7 +617,7 @@ void ObjMove(DojaRuntime& rt, int32_t obj) {
           Okimono_cnt(rt, obj) = 40;
           Okimono_fast(rt, obj) = 0;
         } else {
-          const int32_t r = tovra::java::iushr(jcall_int(rt, "java/util/Random", "nextInt", "()I", HV(rnd)), 1);
+          const int32_t r = tovra::java::iushr(random_next_int(rt, sf_app_HvCanvas_rnd), 1);
           Okimono_cnt(rt, obj) = tovra::java::rem_i32(tovra::java::ineg(r), 30);
         }
       }

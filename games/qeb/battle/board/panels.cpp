@@ -40,7 +40,7 @@ void PanelSet(DojaRuntime& rt, int32_t panel, int32_t kind, int32_t side) {
   const int32_t x = BtPanel_x(rt, panel);
   switch (kind) {
     case 0:
-      if (HV(boss_flg) == 8 && x > 3) return;
+      if (sf_app_HvCanvas_boss_flg == 8 && x > 3) return;
       if (BtPanel_occ_no(rt, panel) != 0) {
         jou = 2;
       } else {
@@ -56,7 +56,7 @@ void PanelSet(DojaRuntime& rt, int32_t panel, int32_t kind, int32_t side) {
       BtPanel_mag_cnt(rt, panel) = 300;
       break;
     case 8: {
-      if (HV(boss_flg) == 8 && x > 3) return;
+      if (sf_app_HvCanvas_boss_flg == 8 && x > 3) return;
       const int32_t jin = BtPanel_jin(rt, panel);
       if (side != jin) return;
       if (BtPanel_lock_flg(rt, panel) != 0) return;
@@ -149,7 +149,7 @@ int32_t PanelFreeChk(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
   const int32_t p = panel_at(rt, x, y);
   const int32_t n = BtPanel_occ_no(rt, p) - 10;
   if (n < 0) return 1;
-  const int32_t o = at(rt, HV(okimono), n);
+  const int32_t o = at(rt, sf_app_HvCanvas_okimono, n);
   if (Okimono_on(rt, o) == 0 || Okimono_crush(rt, o) == 0 || Okimono_kind(rt, o) != 0) return 1;
   BtPanel_hit_pow(rt, p) = Okimono_power(rt, o);
   Okimono_on(rt, o) = 0;
@@ -166,15 +166,15 @@ int32_t PanelRandom(DojaRuntime& rt, int32_t, int32_t mode) {
     const int32_t occ = BtPanel_occ_no(rt, p);
     if (occ != 0) {
       if (occ < 10) continue;
-      const int32_t o = at(rt, HV(okimono), occ - 10);
+      const int32_t o = at(rt, sf_app_HvCanvas_okimono, occ - 10);
       if (Okimono_on(rt, o) == 0 || Okimono_crush(rt, o) != 1) continue;
     }
-    if (mode == 1 && i / 6 == TOVRA_SF(Delv, pos_y)) continue;
+    if (mode == 1 && i / 6 == sf_app_Delv_pos_y) continue;
     if (mode == 2 && i % 6 != 5) continue;
     list[n++] = i;
   }
   if (n == 0) return 100;
-  return list[draw_random(rt, HV(rnd), n)];
+  return list[draw_random(rt, sf_app_HvCanvas_rnd, n)];
 }
 
 }  // namespace qeb::QEB_NS::HvCanvas

@@ -27,76 +27,74 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 
-#define DV(n) TOVRA_SF(Delv, n)
-
 namespace {
 
 constexpr int32_t kSlots = 10;
 constexpr int32_t kMaxPicks = 5;
 
-int32_t tip_of(DojaRuntime& rt, int32_t e) { return (at(rt, HV(tip_tbl), e) >> 8) & 255; }
-int32_t code_of(DojaRuntime& rt, int32_t e) { return at(rt, HV(tip_tbl), e) & 255; }
-int32_t window_folder(DojaRuntime& rt) { return at(rt, HV(folder), HV(now_fol)); }
+int32_t tip_of(DojaRuntime& rt, int32_t e) { return (at(rt, sf_app_HvCanvas_tip_tbl, e) >> 8) & 255; }
+int32_t code_of(DojaRuntime& rt, int32_t e) { return at(rt, sf_app_HvCanvas_tip_tbl, e) & 255; }
+int32_t window_folder(DojaRuntime& rt) { return at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_now_fol); }
 
 void draw_rect(DojaRuntime& rt, int32_t x, int32_t y, int32_t w, int32_t h) {
-  jcall(rt, kGraphics, "drawRect", "(IIII)V", HV(scr_g), x, y, w, h);
+  tovra::games::draw_rect(rt, sf_app_HvCanvas_scr_g, x, y, w, h);
 }
 
 // The battle field from the back buffer, under the message window.
 void field_under_window(DojaRuntime& rt, int32_t canvas) {
-  draw_region(rt, HV(scr_g), HV(buf_img), 0, 40, 0, 40, 240, 160);
+  draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_buf_img, 0, 40, 0, 40, 240, 160);
   BattleDraw(rt, canvas, 0);
 }
 
-bool pressed(int32_t key) { return HV(key_push) == key; }
+bool pressed(int32_t key) { return sf_app_HvCanvas_key_push == key; }
 
 // Cursor keys are consumed whether the cursor moves or not.
 void cursor_keys(DojaRuntime&) {
-  const int32_t k = HV(key_push);
-  const bool grid = HV(sel_mode) == 0;
+  const int32_t k = sf_app_HvCanvas_key_push;
+  const bool grid = sf_app_HvCanvas_sel_mode == 0;
   if (k == keys::kLeft) {
     if (grid) {
-      if (HV(sel_pos) % 5 == 0) {
-        HV(sel_mode) = 1;
+      if (sf_app_HvCanvas_sel_pos % 5 == 0) {
+        sf_app_HvCanvas_sel_mode = 1;
       } else {
-        HV(sel_pos) -= 1;
+        sf_app_HvCanvas_sel_pos -= 1;
       }
     } else {
-      if (HV(max_sel) > 0) HV(sel_mode) = 0;
-      HV(sel_pos) = std::min(4, HV(max_sel) - 1);
+      if (sf_app_HvCanvas_max_sel > 0) sf_app_HvCanvas_sel_mode = 0;
+      sf_app_HvCanvas_sel_pos = std::min(4, sf_app_HvCanvas_max_sel - 1);
     }
   } else if (k == keys::kRight) {
     if (grid) {
-      if (HV(sel_pos) == HV(max_sel) - 1 || HV(sel_pos) == 4) {
-        HV(sel_mode) = 1;
+      if (sf_app_HvCanvas_sel_pos == sf_app_HvCanvas_max_sel - 1 || sf_app_HvCanvas_sel_pos == 4) {
+        sf_app_HvCanvas_sel_mode = 1;
       } else {
-        HV(sel_pos) += 1;
+        sf_app_HvCanvas_sel_pos += 1;
       }
     } else {
-      if (HV(max_sel) > 0) HV(sel_mode) = 0;
-      HV(sel_pos) = 0;
+      if (sf_app_HvCanvas_max_sel > 0) sf_app_HvCanvas_sel_mode = 0;
+      sf_app_HvCanvas_sel_pos = 0;
     }
   } else if (k == keys::kUp) {
     if (grid) {
-      if (HV(sel_pos) > 4) HV(sel_pos) -= 5;
+      if (sf_app_HvCanvas_sel_pos > 4) sf_app_HvCanvas_sel_pos -= 5;
     } else {
-      HV(sel_mode) = 1;
+      sf_app_HvCanvas_sel_mode = 1;
     }
   } else if (k == keys::kDown) {
     if (grid) {
-      if (HV(sel_pos) + 5 < HV(max_sel)) HV(sel_pos) += 5;
-    } else if (HV(sec_cha) != 0 || HV(sel_cnt) >= 1) {
-      HV(sel_mode) = 2;
+      if (sf_app_HvCanvas_sel_pos + 5 < sf_app_HvCanvas_max_sel) sf_app_HvCanvas_sel_pos += 5;
+    } else if (sf_app_HvCanvas_sec_cha != 0 || sf_app_HvCanvas_sel_cnt >= 1) {
+      sf_app_HvCanvas_sel_mode = 2;
     }
   } else {
     return;
   }
-  HV(key_push) = 0;
+  sf_app_HvCanvas_key_push = 0;
 }
 
 void draw_grid(DojaRuntime& rt, int32_t canvas) {
   for (int32_t s = 0; s < kSlots; ++s) {
-    const int32_t e = at(rt, HV(cus_tip), s);
+    const int32_t e = at(rt, sf_app_HvCanvas_cus_tip, s);
     if (e < 0) continue;
     const int32_t c = s % 5;
     const int32_t r = s / 5;
@@ -107,50 +105,50 @@ void draw_grid(DojaRuntime& rt, int32_t canvas) {
       SprDraw(rt, 43, 3, 13 + 16 * c, 161 + 24 * r, 0);
     }
     // A picked chip keeps its letter and loses its icon.
-    if (at(rt, HV(cus_flg), s) != 0) {
+    if (at(rt, sf_app_HvCanvas_cus_flg, s) != 0) {
       const int32_t ok = TipSelChk(rt, canvas, e);
-      at(rt, HV(cus_flg), s) = ok != 0 ? 1 : 2;
-      TipCardDraw(rt, at(rt, HV(tip), tip_of(rt, e)), 9 + 16 * c, 146 + 24 * r, 2, ok);
+      at(rt, sf_app_HvCanvas_cus_flg, s) = ok != 0 ? 1 : 2;
+      TipCardDraw(rt, at(rt, sf_app_HvCanvas_tip, tip_of(rt, e)), 9 + 16 * c, 146 + 24 * r, 2, ok);
     }
   }
-  for (int32_t k = 0; k < HV(sel_cnt); ++k) {
-    const int32_t e = at(rt, HV(cus_tip), at(rt, HV(cus_sel), k));
-    TipCardDraw(rt, at(rt, HV(tip), tip_of(rt, e)), 97, 71 + 16 * k, 2, 1);
+  for (int32_t k = 0; k < sf_app_HvCanvas_sel_cnt; ++k) {
+    const int32_t e = at(rt, sf_app_HvCanvas_cus_tip, at(rt, sf_app_HvCanvas_cus_sel, k));
+    TipCardDraw(rt, at(rt, sf_app_HvCanvas_tip, tip_of(rt, e)), 97, 71 + 16 * k, 2, 1);
   }
 }
 
 void draw_regular_mark(DojaRuntime& rt) {
   const int32_t f = window_folder(rt);
   if (Folder_regu(rt, f) == 0) return;
-  if (at(rt, HV(cus_tip), 0) != at(rt, Folder_ent(rt, f), Folder_regu_pos(rt, f))) return;
-  const bool first_turn = kEnBuild ? HV(bat_time) <= 1 : HV(bat_time) == 0;
+  if (at(rt, sf_app_HvCanvas_cus_tip, 0) != at(rt, Folder_ent(rt, f), Folder_regu_pos(rt, f))) return;
+  const bool first_turn = kEnBuild ? sf_app_HvCanvas_bat_time <= 1 : sf_app_HvCanvas_bat_time == 0;
   if (first_turn) SprDraw(rt, 43, 44, 3, 143, 0);
 }
 
 // The cursor, the chip details under it and the description box.
 void draw_cursor(DojaRuntime& rt) {
-  const int32_t g = HV(scr_g);
-  const int32_t t = (HV(frame_cnt) / 3) % 2;
+  const int32_t g = sf_app_HvCanvas_scr_g;
+  const int32_t t = (sf_app_HvCanvas_frame_cnt / 3) % 2;
   set_rgb(rt, g, 255, 208 * t, 0);
   int32_t message = -1;
   int32_t kind = 3;
-  if (HV(sel_mode) == 1) {
+  if (sf_app_HvCanvas_sel_mode == 1) {
     draw_rect(rt, 90, 158, 21, 19);
     draw_rect(rt, 89, 157, 23, 21);
     message = 157;
-  } else if (HV(sel_mode) == 2) {
+  } else if (sf_app_HvCanvas_sel_mode == 2) {
     draw_rect(rt, 90, 179, 20, 12);
     draw_rect(rt, 89, 178, 22, 14);
-    message = HV(sec_cha) != 0 && HV(sel_cnt) == 0 ? 159 : 158;
+    message = sf_app_HvCanvas_sec_cha != 0 && sf_app_HvCanvas_sel_cnt == 0 ? 159 : 158;
   } else {
-    const int32_t c = HV(sel_pos) % 5;
-    const int32_t r = HV(sel_pos) / 5;
+    const int32_t c = sf_app_HvCanvas_sel_pos % 5;
+    const int32_t r = sf_app_HvCanvas_sel_pos / 5;
     draw_rect(rt, 7 + 16 * c, 144 + 24 * r, 15, 15);
     draw_rect(rt, 8 + 16 * c, 145 + 24 * r, 13, 13);
-    const int32_t e = at(rt, HV(cus_tip), HV(sel_pos));
+    const int32_t e = at(rt, sf_app_HvCanvas_cus_tip, sf_app_HvCanvas_sel_pos);
     if (e >= 1) {
       const int32_t id = tip_of(rt, e);
-      const int32_t rec = at(rt, HV(tip), id);
+      const int32_t rec = at(rt, sf_app_HvCanvas_tip, id);
       set_rgb(rt, g, 0, 0, 0);
       StrDraw(rt, Tip_name(rt, rec), 2, 62);
       TipAtkDraw(rt, rec, 20, 79);
@@ -171,13 +169,13 @@ void draw_cursor(DojaRuntime& rt) {
 // came from stay where they were.
 void compact_window(DojaRuntime& rt) {
   for (int32_t s = 0; s < kSlots; ++s) {
-    if (at(rt, HV(cus_tip), s) >= 0) continue;
+    if (at(rt, sf_app_HvCanvas_cus_tip, s) >= 0) continue;
     for (int32_t t = s + 1; t < kSlots; ++t) {
-      if (at(rt, HV(cus_tip), t) < 0) continue;
-      at(rt, HV(cus_tip), s) = at(rt, HV(cus_tip), t);
-      at(rt, HV(cus_flg), s) = 1;
-      at(rt, HV(cus_tip), t) = -1;
-      at(rt, HV(cus_flg), t) = 0;
+      if (at(rt, sf_app_HvCanvas_cus_tip, t) < 0) continue;
+      at(rt, sf_app_HvCanvas_cus_tip, s) = at(rt, sf_app_HvCanvas_cus_tip, t);
+      at(rt, sf_app_HvCanvas_cus_flg, s) = 1;
+      at(rt, sf_app_HvCanvas_cus_tip, t) = -1;
+      at(rt, sf_app_HvCanvas_cus_flg, t) = 0;
       break;
     }
   }
@@ -187,91 +185,91 @@ void compact_window(DojaRuntime& rt) {
 // so the same chips may come again.
 void redeal(DojaRuntime& rt) {
   const int32_t f = window_folder(rt);
-  for (int32_t s = 0; s < HV(max_sel); ++s) {
-    if (at(rt, HV(cus_flg), s) == 0) continue;
-    at(rt, Folder_dealt(rt, f), at(rt, HV(cus_code), s)) = 0;
+  for (int32_t s = 0; s < sf_app_HvCanvas_max_sel; ++s) {
+    if (at(rt, sf_app_HvCanvas_cus_flg, s) == 0) continue;
+    at(rt, Folder_dealt(rt, f), at(rt, sf_app_HvCanvas_cus_code, s)) = 0;
     Folder_left(rt, f) += 1;
-    at(rt, HV(cus_tip), s) = -1;
+    at(rt, sf_app_HvCanvas_cus_tip, s) = -1;
   }
-  TipDeal(rt, f, HV(max_sel));
-  HV(cas_cnt) = 0;
-  HV(sel_cnt) = 0;
-  HV(sel_mode) = 1;
-  HV(sec_cha) = 0;
+  TipDeal(rt, f, sf_app_HvCanvas_max_sel);
+  sf_app_HvCanvas_cas_cnt = 0;
+  sf_app_HvCanvas_sel_cnt = 0;
+  sf_app_HvCanvas_sel_mode = 1;
+  sf_app_HvCanvas_sec_cha = 0;
 }
 
 // The picks are gone from the battle and the navi fights this turn without
 // chips; the next window is larger by their number.
 void add(DojaRuntime& rt) {
-  for (int32_t k = 0; k < HV(sel_cnt); ++k) at(rt, HV(cus_tip), at(rt, HV(cus_sel), k)) = -1;
-  DV(tip_no) = -1;
-  HV(max_sel) = std::min(kSlots, HV(max_sel) + HV(sel_cnt));
+  for (int32_t k = 0; k < sf_app_HvCanvas_sel_cnt; ++k) at(rt, sf_app_HvCanvas_cus_tip, at(rt, sf_app_HvCanvas_cus_sel, k)) = -1;
+  sf_app_Delv_tip_no = -1;
+  sf_app_HvCanvas_max_sel = std::min(kSlots, sf_app_HvCanvas_max_sel + sf_app_HvCanvas_sel_cnt);
   compact_window(rt);
-  HV(cas_cnt) = 15;
-  HV(sec_cha) = 0;
+  sf_app_HvCanvas_cas_cnt = 15;
+  sf_app_HvCanvas_sec_cha = 0;
 }
 
 void action_keys(DojaRuntime& rt, int32_t canvas) {
   if (pressed(keys::kSoft1)) {
-    if (HV(sel_cnt) > 0 && HV(sel_mode) != 2) {
-      HV(sel_cnt) -= 1;
-      at(rt, HV(cus_flg), at(rt, HV(cus_sel), HV(sel_cnt))) = 1;
-      at(rt, HV(cus_sel), HV(sel_cnt)) = -1;
-      if (HV(sel_cnt) == 0)
-        for (int32_t s = 0; s < kSlots; ++s) at(rt, HV(cus_flg), s) = 1;
+    if (sf_app_HvCanvas_sel_cnt > 0 && sf_app_HvCanvas_sel_mode != 2) {
+      sf_app_HvCanvas_sel_cnt -= 1;
+      at(rt, sf_app_HvCanvas_cus_flg, at(rt, sf_app_HvCanvas_cus_sel, sf_app_HvCanvas_sel_cnt)) = 1;
+      at(rt, sf_app_HvCanvas_cus_sel, sf_app_HvCanvas_sel_cnt) = -1;
+      if (sf_app_HvCanvas_sel_cnt == 0)
+        for (int32_t s = 0; s < kSlots; ++s) at(rt, sf_app_HvCanvas_cus_flg, s) = 1;
     }
-    HV(key_push) = 0;
-  } else if (pressed(keys::kSelect) && HV(sel_mode) != 0) {
+    sf_app_HvCanvas_key_push = 0;
+  } else if (pressed(keys::kSelect) && sf_app_HvCanvas_sel_mode != 0) {
     bgmPlay(rt, 1, 11);
-    if (HV(sel_mode) == 1) {
+    if (sf_app_HvCanvas_sel_mode == 1) {
       CustomCommit(rt, canvas);
       compact_window(rt);
-      HV(cas_cnt) = 15;
-      HV(sec_cha) = 0;
-    } else if (HV(sec_cha) != 0 && HV(sel_cnt) == 0) {
+      sf_app_HvCanvas_cas_cnt = 15;
+      sf_app_HvCanvas_sec_cha = 0;
+    } else if (sf_app_HvCanvas_sec_cha != 0 && sf_app_HvCanvas_sel_cnt == 0) {
       redeal(rt);
     } else {
       add(rt);
     }
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   } else if (pressed(keys::kSelect)) {
-    const int32_t p = HV(sel_pos);
-    if (HV(sel_cnt) < kMaxPicks && at(rt, HV(cus_flg), p) == 1) {
-      at(rt, HV(cus_sel), HV(sel_cnt)) = p;
-      at(rt, HV(cus_flg), p) = 0;
-      HV(sel_cnt) += 1;
+    const int32_t p = sf_app_HvCanvas_sel_pos;
+    if (sf_app_HvCanvas_sel_cnt < kMaxPicks && at(rt, sf_app_HvCanvas_cus_flg, p) == 1) {
+      at(rt, sf_app_HvCanvas_cus_sel, sf_app_HvCanvas_sel_cnt) = p;
+      at(rt, sf_app_HvCanvas_cus_flg, p) = 0;
+      sf_app_HvCanvas_sel_cnt += 1;
       bgmPlay(rt, 1, 11);
     } else {
       bgmPlay(rt, 1, 12);
     }
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   } else if (pressed(keys::kSoft2)) {
-    HV(esc_mode) = 1;
-    if (HV(noesc_flg) != 0) {
+    sf_app_HvCanvas_esc_mode = 1;
+    if (sf_app_HvCanvas_noesc_flg != 0) {
       mes(rt, 152, 0, 3);
     } else {
       mes(rt, 121, 0, 3);
-      HV(yes_no) = 2;
+      sf_app_HvCanvas_yes_no = 2;
     }
-    HV(key_push) = 0;
+    sf_app_HvCanvas_key_push = 0;
   }
 }
 
 void selection_frame(DojaRuntime& rt, int32_t canvas) {
-  at(rt, HV(soft_no), 0) = 2;
-  at(rt, HV(soft_no), 1) = 3;
+  at(rt, sf_app_HvCanvas_soft_no, 0) = 2;
+  at(rt, sf_app_HvCanvas_soft_no, 1) = 3;
   cursor_keys(rt);
-  const int32_t g = HV(scr_g);
+  const int32_t g = sf_app_HvCanvas_scr_g;
   SprDraw(rt, 43, 2, 0, 40, 0);
-  if (HV(sec_cha) != 0 && HV(sel_cnt) == 0) SprDraw(rt, 43, 61, 90, 179, 0);
-  HpDraw(rt, HV(delv), 120, 0);
+  if (sf_app_HvCanvas_sec_cha != 0 && sf_app_HvCanvas_sel_cnt == 0) SprDraw(rt, 43, 61, 90, 179, 0);
+  HpDraw(rt, sf_app_HvCanvas_delv, 120, 0);
   set_rgb(rt, g, 255, 255, 255);
   fill_rect(rt, g, 2, 202, 236, 36);
   // The enemies' names only on the battle's first turn.
-  if (HV(bat_time) < 2) {
-    for (int32_t i = 0; i < HV(ene_cnt); ++i) {
-      const int32_t name = at(rt, HV(txt_name), i);
-      StrDraw(rt, name, 235 - string_width(rt, HV(font), name), 13 + 13 * i);
+  if (sf_app_HvCanvas_bat_time < 2) {
+    for (int32_t i = 0; i < sf_app_HvCanvas_ene_cnt; ++i) {
+      const int32_t name = at(rt, sf_app_HvCanvas_txt_name, i);
+      StrDraw(rt, name, 235 - string_width(rt, sf_app_HvCanvas_font, name), 13 + 13 * i);
     }
   }
   TipSelCalc(rt, canvas);
@@ -282,79 +280,79 @@ void selection_frame(DojaRuntime& rt, int32_t canvas) {
 }
 
 void leave_battle(DojaRuntime& rt, int32_t canvas) {
-  HV(bt_win) = 0;  // an escape is no win
-  HV(res_page) = 0;
-  HV(scene) = HV(back_menu);
+  sf_app_HvCanvas_bt_win = 0;  // an escape is no win
+  sf_app_HvCanvas_res_page = 0;
+  sf_app_HvCanvas_scene = sf_app_HvCanvas_back_menu;
   int32_t v;
-  if (HV(back_menu) == 3) {
-    bgmPlay(rt, 1, HV(net_bgm));
-    v = HV(ivent_flg);
+  if (sf_app_HvCanvas_back_menu == 3) {
+    bgmPlay(rt, 1, sf_app_HvCanvas_net_bgm);
+    v = sf_app_HvCanvas_ivent_flg;
   } else {
     bgmPlay(rt, 1, 3);
-    PicLoad(rt, canvas, HV(machi_no), 0);
-    HV(ivent_flg) = 0;
+    PicLoad(rt, canvas, sf_app_HvCanvas_machi_no, 0);
+    sf_app_HvCanvas_ivent_flg = 0;
     v = 0;
   }
-  HV(bat_ret) = 1;
+  sf_app_HvCanvas_bat_ret = 1;
   if (v < 0) {
-    HV(now_hp) = DV(hp);
+    sf_app_HvCanvas_now_hp = sf_app_Delv_hp;
     assist_auto_full_hp(rt);
   }
-  HV(esc_mode) = 0;
+  sf_app_HvCanvas_esc_mode = 0;
 }
 
 // One frame of the escape dialogue; true when the battle was left (the call
 // then ends).
 bool escape_frame(DojaRuntime& rt, int32_t canvas) {
-  const int32_t g = HV(scr_g);
-  if (HV(esc_mode) >= 2) field_under_window(rt, canvas);
+  const int32_t g = sf_app_HvCanvas_scr_g;
+  if (sf_app_HvCanvas_esc_mode >= 2) field_under_window(rt, canvas);
   fill_rect(rt, g, 0, 160, 240, 80);
   set_rgb(rt, g, 255, 255, 255);
   fill_rect(rt, g, 2, 162, 236, 76);
   WinDraw(rt, canvas, 6);
   const bool done = MesWinDraw(rt, canvas, 0) != 0;
-  if (HV(yes_no) != 0) {
+  if (sf_app_HvCanvas_yes_no != 0) {
     if (pressed(keys::kLeft)) {
-      HV(yes_no) = 1;
-      HV(key_push) = 0;
+      sf_app_HvCanvas_yes_no = 1;
+      sf_app_HvCanvas_key_push = 0;
     } else if (pressed(keys::kRight)) {
-      HV(yes_no) = 2;
-      HV(key_push) = 0;
+      sf_app_HvCanvas_yes_no = 2;
+      sf_app_HvCanvas_key_push = 0;
     }
   }
   if (!pressed(keys::kSelect)) return false;
-  HV(key_push) = 0;
-  switch (HV(esc_mode)) {
+  sf_app_HvCanvas_key_push = 0;
+  switch (sf_app_HvCanvas_esc_mode) {
     case 1:
       if (!done) {
-        HV(mes_cnt) = 90;
+        sf_app_HvCanvas_mes_cnt = 90;
       } else {
-        if (HV(yes_no) == 1) {
-          HV(esc_mode) = 2;
+        if (sf_app_HvCanvas_yes_no == 1) {
+          sf_app_HvCanvas_esc_mode = 2;
           mes(rt, 122, 0, 3);
-          DV(tip_no) = -1;
-          for (int32_t s = 0; s < kSlots; ++s) at(rt, HV(cus_flg), s) = 1;
+          sf_app_Delv_tip_no = -1;
+          for (int32_t s = 0; s < kSlots; ++s) at(rt, sf_app_HvCanvas_cus_flg, s) = 1;
         } else {
-          HV(esc_mode) = 0;
+          sf_app_HvCanvas_esc_mode = 0;
           field_under_window(rt, canvas);
         }
-        HV(yes_no) = 0;
+        sf_app_HvCanvas_yes_no = 0;
       }
       break;
     case 2:
       if (done) {
         if (EscCh(rt, canvas) == 1) {
           mes(rt, 123, 0, 3);
-          HV(esc_mode) = 3;
+          sf_app_HvCanvas_esc_mode = 3;
         } else {
           mes(rt, 124, 0, 3);
-          HV(esc_mode) = 4;
+          sf_app_HvCanvas_esc_mode = 4;
         }
       }
       break;
     case 3:
       if (!done) {
-        HV(mes_cnt) = 90;
+        sf_app_HvCanvas_mes_cnt = 90;
       } else {
         leave_battle(rt, canvas);
         return true;
@@ -362,11 +360,11 @@ bool escape_frame(DojaRuntime& rt, int32_t canvas) {
       break;
     case 4:
       if (!done) {
-        HV(mes_cnt) = 90;
+        sf_app_HvCanvas_mes_cnt = 90;
       } else {
         // The fight resumes without chips after the closing banner.
-        HV(cas_cnt) = 15;
-        HV(esc_mode) = 0;
+        sf_app_HvCanvas_cas_cnt = 15;
+        sf_app_HvCanvas_esc_mode = 0;
       }
       break;
     default: break;
@@ -378,23 +376,23 @@ bool escape_frame(DojaRuntime& rt, int32_t canvas) {
 
 void CustomMain(DojaRuntime& rt, int32_t canvas) {
   custom_screen_touch_input(rt);
-  at(rt, HV(soft_no), 0) = 0;
-  at(rt, HV(soft_no), 1) = 0;
-  const int32_t g = HV(scr_g);
+  at(rt, sf_app_HvCanvas_soft_no, 0) = 0;
+  at(rt, sf_app_HvCanvas_soft_no, 1) = 0;
+  const int32_t g = sf_app_HvCanvas_scr_g;
   set_rgb(rt, g, 0, 0, 0);
   fill_rect(rt, g, 0, 200, 240, 40);
-  if (HV(esc_mode) != 0) {
+  if (sf_app_HvCanvas_esc_mode != 0) {
     if (escape_frame(rt, canvas)) return;
     // A dialogue that has just ended goes on into this frame's screen.
-    if (HV(esc_mode) != 0) return;
+    if (sf_app_HvCanvas_esc_mode != 0) return;
   }
   // The chain's battle number (ren_idx) is 0 outside a chain of battles.
-  if (HV(pa_anm) > 0) {
+  if (sf_app_HvCanvas_pa_anm > 0) {
     custom_screen::advance_show(rt, canvas);
-  } else if (HV(ren_idx) < 1 || HV(bat_time) != 0) {
-    if (HV(cas_cnt) < 0) {
+  } else if (sf_app_HvCanvas_ren_idx < 1 || sf_app_HvCanvas_bat_time != 0) {
+    if (sf_app_HvCanvas_cas_cnt < 0) {
       custom_screen::opening_slide(rt, canvas);
-    } else if (HV(cas_cnt) > 0) {
+    } else if (sf_app_HvCanvas_cas_cnt > 0) {
       custom_screen::closing_banner(rt, canvas);
     } else {
       selection_frame(rt, canvas);

@@ -37,10 +37,10 @@ void init(DojaRuntime& rt, int32_t self) {
 int32_t Get(DojaRuntime& rt, int32_t self, int32_t mode, int32_t rank) {
   int32_t value = 0;
   if (mode == 1) {
-    if (at(rt, HV(part_cnt), 12) != 0) Ene_rew_zen(rt, self) *= 2;
+    if (at(rt, sf_app_HvCanvas_part_cnt, 12) != 0) Ene_rew_zen(rt, self) *= 2;
     value = Ene_rew_zen(rt, self);
   } else if (mode == 2) {
-    const int32_t v = Ene_hp(rt, self) / 10 + draw_random(rt, HV(rnd), 80);
+    const int32_t v = Ene_hp(rt, self) / 10 + draw_random(rt, sf_app_HvCanvas_rnd, 80);
     value = v > 70 ? 1 : 0;
   } else if (mode == 0) {
     const int32_t drop = Ene_drop(rt, self);
@@ -50,17 +50,17 @@ int32_t Get(DojaRuntime& rt, int32_t self, int32_t mode, int32_t rank) {
       if (rank > 7) d = at(rt, drop, 2);
       if (rank > 9) d = at(rt, drop, 1);
       if (rank > 10) d = at(rt, drop, 0);
-      bool given = draw_random(rt, HV(rnd), 100) < 5 * rank + 45;
-      if (!given) given = at(rt, HV(part_cnt), 11) != 0 || assist_force_chip_drop(rt);
+      bool given = draw_random(rt, sf_app_HvCanvas_rnd, 100) < 5 * rank + 45;
+      if (!given) given = at(rt, sf_app_HvCanvas_part_cnt, 11) != 0 || assist_force_chip_drop(rt);
       value = given ? d : 0;
     } else {
-      if (HV(boss_no) >= 0) {
-        int32_t& count = at(rt, HV(ev_flg12), HV(boss_no));
+      if (sf_app_HvCanvas_boss_no >= 0) {
+        int32_t& count = at(rt, sf_app_HvCanvas_ev_flg12, sf_app_HvCanvas_boss_no);
         count += 1;
         if (count > 3) count = 3;
       }
-      HV(boss_no) = -1;
-      const int32_t group = HV(teki_pt);
+      sf_app_HvCanvas_boss_no = -1;
+      const int32_t group = sf_app_HvCanvas_teki_pt;
       if (group == 293 || group > 295) {
         int32_t tier = 0;
         if (Ene_lv(rt, self) >= 3) {
@@ -124,8 +124,8 @@ void EneSet(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t column, int32_t 
   Ene_mode(rt, ene) = 0;
   Ene_eff_no(rt, ene) = -1;
   Ene_live(rt, ene) = 1;
-  HV(ene_cnt) += 1;
-  BtPanel_occ_no(rt, at(rt, HV(panel), Ene_y(rt, ene), Ene_x(rt, ene))) = 2 + Ene_no(rt, ene);
+  sf_app_HvCanvas_ene_cnt += 1;
+  BtPanel_occ_no(rt, at(rt, sf_app_HvCanvas_panel, Ene_y(rt, ene), Ene_x(rt, ene))) = 2 + Ene_no(rt, ene);
   Ene_unnamed_50(rt, ene) = 0;
   enemy_kind::trig_flg = 0;
   Ene_air_flg(rt, ene) = 0;
@@ -140,18 +140,18 @@ void EneSet(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t column, int32_t 
   Ene_spd_y(rt, ene) = 24;
   int32_t same = -1;
   for (int32_t i = 0; i < 3; ++i)
-    if (Ene_kind(rt, at(rt, HV(ene), i)) == kind) same += 1;
+    if (Ene_kind(rt, at(rt, sf_app_HvCanvas_ene, i)) == kind) same += 1;
   Ene_same_no(rt, ene) = same;
   if (kind == 0 && same != 0) Ene_wait(rt, ene) = -1;
   if (kind == 32) {
     const int32_t n = AtaGet(rt, 0);
-    AtaSet(rt, at(rt, HV(ata), n), 161, Ene_x(rt, ene), Ene_y(rt, ene), 0, 1);
+    AtaSet(rt, at(rt, sf_app_HvCanvas_ata, n), 161, Ene_x(rt, ene), Ene_y(rt, ene), 0, 1);
   }
 }
 
 void EneStatSet(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t variant) {
   const int32_t w = tovra::new_int_array(rt, 5);
-  for (int32_t k = 0; k < 5; ++k) at(rt, w, k) = at(rt, HV(txt_tbl), kind * 4 + variant, k);
+  for (int32_t k = 0; k < 5; ++k) at(rt, w, k) = at(rt, sf_app_HvCanvas_txt_tbl, kind * 4 + variant, k);
   const int32_t w0 = at(rt, w, 0);
   const int32_t w1 = at(rt, w, 1);
   const int32_t w2 = at(rt, w, 2);
@@ -170,32 +170,32 @@ void EneStatSet(DojaRuntime& rt, int32_t ene, int32_t kind, int32_t variant) {
   at(rt, drop, 1) = (at(rt, w, 3) >> 9) & 0x1FF;
   at(rt, drop, 2) = at(rt, w, 4) & 0x1FF;
   at(rt, drop, 3) = (at(rt, w, 4) >> 9) & 0x1FF;
-  if (HV(debug_flg) != 0 && HV(ene_hp_up) != 0) Ene_hp(rt, ene) += 1000;
+  if (sf_app_HvCanvas_debug_flg != 0 && sf_app_HvCanvas_ene_hp_up != 0) Ene_hp(rt, ene) += 1000;
 }
 
 void EnePoseInit(DojaRuntime& rt, int32_t) {
   for (int32_t r = 0; r < 22; ++r) {
     for (int32_t j = 0; j < 4; ++j) {
-      at(rt, HV(ata_pose), r, j) = at(rt, HV(ene_tbl), r * 4 + j);
-      at(rt, HV(ata_pose), r, j + 1) = -2;
+      at(rt, sf_app_HvCanvas_ata_pose, r, j) = at(rt, sf_app_HvCanvas_ene_tbl, r * 4 + j);
+      at(rt, sf_app_HvCanvas_ata_pose, r, j + 1) = -2;
     }
   }
 }
 
 void EnePoseSet(DojaRuntime& rt, int32_t ene, int32_t pose) {
   if (Ene_pose_lock(rt, ene) != 0 && pose != 0 && pose != Ene_pose(rt, ene)) return;
-  const int32_t row = at(rt, HV(ata_pose), pose);
+  const int32_t row = at(rt, sf_app_HvCanvas_ata_pose, pose);
   const int32_t ani = Ene_ani(rt, ene);
   Ene_parts(rt, ene) = at(rt, row, 0);
   at(rt, ani, 0) = at(rt, row, 1);
   at(rt, ani, 1) = at(rt, row, 2);
   at(rt, ani, 2) = at(rt, row, 3);
   const int32_t t = at(rt, row, 3);
-  Ene_delay(rt, ene) = at(rt, HV(pose_tbl), 5 * t);
-  Ene_hold(rt, ene) = at(rt, HV(pose_tbl), 5 * t + 1);
-  Ene_loop(rt, ene) = at(rt, HV(pose_tbl), 5 * t + 2);
-  Ene_loop_s(rt, ene) = at(rt, HV(pose_tbl), 5 * t + 3);
-  Ene_loop_e(rt, ene) = at(rt, HV(pose_tbl), 5 * t + 4);
+  Ene_delay(rt, ene) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * t);
+  Ene_hold(rt, ene) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * t + 1);
+  Ene_loop(rt, ene) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * t + 2);
+  Ene_loop_s(rt, ene) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * t + 3);
+  Ene_loop_e(rt, ene) = at(rt, sf_app_HvCanvas_pose_tbl, 5 * t + 4);
   if (Ene_hold(rt, ene) > 250) Ene_hold(rt, ene) = -1;
   Ene_delay_old(rt, ene) = Ene_delay(rt, ene);
   Ene_loop_old(rt, ene) = Ene_loop(rt, ene);

@@ -13,8 +13,6 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 
-#define DV(n) TOVRA_SF(Delv, n)
-
 namespace {
 
 using battle::panel_at;
@@ -23,22 +21,22 @@ void launch(DojaRuntime& rt, int32_t ene) {
   if (Ene_ata_waza(rt, ene) < 0) return;
   if (Ene_ata_wait(rt, ene) == 0) {
     const int32_t s = AtaGet(rt, 0);
-    const int32_t a = at(rt, HV(ata), s);
+    const int32_t a = at(rt, sf_app_HvCanvas_ata, s);
     AtaSet(rt, a, Ene_ata_waza(rt, ene), Ene_x(rt, ene), Ene_y(rt, ene), 0, 1);
     const int32_t elem = at(rt, Ene_a_elem(rt, ene), 4);
     Ata_power(rt, a) = at(rt, Ene_a_pow(rt, ene), 4);
     Ata_elem(rt, a) = elem;
-    if (elem == DV(wana)) {
-      HV(wana_hit) = elem;
-      DV(wana) = 0;
+    if (elem == sf_app_Delv_wana) {
+      sf_app_HvCanvas_wana_hit = elem;
+      sf_app_Delv_wana = 0;
     }
     const int32_t kind = Ene_kind(rt, ene);
     const int32_t mode = Ene_mode(rt, ene);
     if (Ata_stop_flg(rt, a) != 0) {
-      HV(stop_len) = Ata_stop_flg(rt, a);
-      HV(stop_tip) = s;
-      HV(stop_side) = 1;
-      HV(stop_name) = at(rt, HV(bt_name), kind / 31 + mode / 3);
+      sf_app_HvCanvas_stop_len = Ata_stop_flg(rt, a);
+      sf_app_HvCanvas_stop_tip = s;
+      sf_app_HvCanvas_stop_side = 1;
+      sf_app_HvCanvas_stop_name = at(rt, sf_app_HvCanvas_bt_name, kind / 31 + mode / 3);
     }
     if (kind == 12 || kind == 13 || kind == 15 || ((kind == 26 || kind == 27) && mode == 1) || (kind == 33 && mode == 2)) {
       Ene_ata_no(rt, ene) = s;
@@ -192,7 +190,7 @@ int32_t EneAction(DojaRuntime& rt, int32_t ene) {
   }
   for (int32_t slot : {Ene_bari_no(rt, ene), Ene_eff_no(rt, ene)}) {
     if (slot < 0) continue;
-    const int32_t a = at(rt, HV(ata), slot);
+    const int32_t a = at(rt, sf_app_HvCanvas_ata, slot);
     Ata_x(rt, a) = Ene_x(rt, ene);
     Ata_y(rt, a) = Ene_y(rt, ene);
   }
@@ -204,7 +202,7 @@ void EneActSet(DojaRuntime& rt, int32_t ene, int32_t n) {
   at(rt, Ene_a_waza(rt, ene), 4) = waza_no;
   at(rt, Ene_a_pow(rt, ene), 4) = at(rt, Ene_a_pow(rt, ene), n);
   at(rt, Ene_a_elem(rt, ene), 4) = at(rt, Ene_a_elem(rt, ene), n);
-  const int32_t w = at(rt, HV(tbl_d), waza_no);
+  const int32_t w = at(rt, sf_app_HvCanvas_tbl_d, waza_no);
   EnePoseSet(rt, ene, TblRec_pose(rt, w));
   Ene_ata_wait(rt, ene) = TblRec_state(rt, w);
   Ene_ata_waza(rt, ene) = waza_no;
@@ -220,7 +218,7 @@ void EneDelete(DojaRuntime& rt, int32_t ene) {
   Ene_live(rt, ene) = 0;
   Ene_kind(rt, ene) = -1;
   Ene_same_no(rt, ene) = 0;
-  if (Ene_eff_no(rt, ene) >= 0) AtaEnd(rt, at(rt, HV(ata), Ene_eff_no(rt, ene)));
+  if (Ene_eff_no(rt, ene) >= 0) AtaEnd(rt, at(rt, sf_app_HvCanvas_ata, Ene_eff_no(rt, ene)));
   Ene_eff_no(rt, ene) = -1;
   java_gc(rt);
 }
@@ -228,7 +226,7 @@ void EneDelete(DojaRuntime& rt, int32_t ene) {
 void EneTurnPass(DojaRuntime& rt, int32_t ene, int32_t flag) {
   const int32_t d = (Ene_no(rt, ene) + 1) % 3;
   for (int32_t i = d; i < d + 3; ++i) {
-    const int32_t other = at(rt, HV(ene), i % 3);
+    const int32_t other = at(rt, sf_app_HvCanvas_ene, i % 3);
     if (Ene_kind(rt, other) != Ene_kind(rt, ene)) continue;
     if (flag == 0) Ene_wait(rt, other) = 10;
     return;
@@ -266,11 +264,11 @@ void EnePanelChk(DojaRuntime& rt, int32_t ene) {
     }
   } else if (jou == 4) {
     if (Ene_elem(rt, ene) == 4) {
-      Ene_hp(rt, ene) += HV(frame_cnt) % 2;
+      Ene_hp(rt, ene) += sf_app_HvCanvas_frame_cnt % 2;
       if (Ene_hp(rt, ene) > Ene_hp_max(rt, ene)) Ene_hp(rt, ene) = Ene_hp_max(rt, ene);
     }
   } else if (jou == 6) {
-    if (HV(frame_cnt) % 2 == 0) {
+    if (sf_app_HvCanvas_frame_cnt % 2 == 0) {
       const int32_t barrier = Ene_bari(rt, ene);
       Ene_bari(rt, ene) = 0;
       EneHitChk(rt, ene, 0, 1, 0);

@@ -21,11 +21,11 @@ namespace enemy_kind {
 int32_t trig_flg = 0;
 
 int32_t lv(DojaRuntime& rt, int32_t ene) { return Ene_lv(rt, ene); }
-int32_t navi_x() { return TOVRA_SF(Delv, pos_x); }
-int32_t navi_y() { return TOVRA_SF(Delv, pos_y); }
+int32_t navi_x() { return sf_app_Delv_pos_x; }
+int32_t navi_y() { return sf_app_Delv_pos_y; }
 bool on_navi_row(DojaRuntime& rt, int32_t ene) { return Ene_y(rt, ene) == navi_y(); }
 
-int32_t r(DojaRuntime& rt, int32_t n) { return draw_random(rt, HV(rnd), n); }
+int32_t r(DojaRuntime& rt, int32_t n) { return draw_random(rt, sf_app_HvCanvas_rnd, n); }
 
 void act(DojaRuntime& rt, int32_t ene, int32_t n) { EneActSet(rt, ene, n); }
 
@@ -40,7 +40,7 @@ bool ready(DojaRuntime& rt, int32_t ene, int32_t t) { return Ene_cnt(rt, ene) >=
 bool move(DojaRuntime& rt, int32_t ene, int32_t dx, int32_t dy) { return EneMoveChk(rt, ene, dx, dy) != 0; }
 
 void mark_panel(DojaRuntime& rt, int32_t ene) {
-  AtaSet(rt, at(rt, HV(ata), AtaGet(rt, 0)), 59, Ene_x(rt, ene), Ene_y(rt, ene), 0, 2);
+  AtaSet(rt, at(rt, sf_app_HvCanvas_ata, AtaGet(rt, 0)), 59, Ene_x(rt, ene), Ene_y(rt, ene), 0, 2);
 }
 
 int32_t random_walk(DojaRuntime& rt, int32_t ene, Walk how) {
@@ -89,9 +89,9 @@ bool hop(DojaRuntime& rt, int32_t ene, int32_t m) {
     Ene_x(rt, ene) = p % 6;
     Ene_y(rt, ene) = p / 6;
     PanelFreeChk(rt, ene, Ene_x(rt, ene), Ene_y(rt, ene));
-    PanelLeave(rt, at(rt, HV(panel), Ene_old_y(rt, ene), Ene_old_x(rt, ene)), Ene_air_flg(rt, ene));
+    PanelLeave(rt, at(rt, sf_app_HvCanvas_panel, Ene_old_y(rt, ene), Ene_old_x(rt, ene)), Ene_air_flg(rt, ene));
   }
-  BtPanel_occ_no(rt, at(rt, HV(panel), Ene_y(rt, ene), Ene_x(rt, ene))) = Ene_no(rt, ene) + 2;
+  BtPanel_occ_no(rt, at(rt, sf_app_HvCanvas_panel, Ene_y(rt, ene), Ene_x(rt, ene))) = Ene_no(rt, ene) + 2;
   return found;
 }
 

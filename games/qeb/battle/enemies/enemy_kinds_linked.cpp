@@ -82,24 +82,24 @@ void kind15(DojaRuntime& rt, int32_t e) {
 // twenty, pushes a standing navi one column (towards the enemy for odd lv,
 // towards column 0 for even lv).
 void kind16(DojaRuntime& rt, int32_t e) {
-  const int32_t t = HV(bat_time);
+  const int32_t t = sf_app_HvCanvas_bat_time;
   const bool odd = (lv(rt, e) & 1) != 0;
   if (t % 4 == 0) {
-    const int32_t a = at(rt, HV(ata), AtaGet(rt, 0));
+    const int32_t a = at(rt, sf_app_HvCanvas_ata, AtaGet(rt, 0));
     if (odd) {
       AtaSet(rt, a, 86, 0, (t % 12) / 4, 1, -2);
     } else {
       AtaSet(rt, a, 85, 2, (t % 12) / 4, 0, -2);
     }
   }
-  if (t % 20 < 5 && TOVRA_SF(Delv, move_flg) == 0) {
+  if (t % 20 < 5 && sf_app_Delv_move_flg == 0) {
     // The step frees the panel the navi holds.
-    TOVRA_SF(Delv, old_x) = TOVRA_SF(Delv, pos_x);
-    TOVRA_SF(Delv, old_y) = TOVRA_SF(Delv, pos_y);
+    sf_app_Delv_old_x = sf_app_Delv_pos_x;
+    sf_app_Delv_old_y = sf_app_Delv_pos_y;
     if (odd) {
-      TOVRA_SF(Delv, pos_x) += DelvStep(rt, HV(delv), 1, 0, 1);
+      sf_app_Delv_pos_x += DelvStep(rt, sf_app_HvCanvas_delv, 1, 0, 1);
     } else {
-      TOVRA_SF(Delv, pos_x) -= DelvStep(rt, HV(delv), -1, 0, 1);
+      sf_app_Delv_pos_x -= DelvStep(rt, sf_app_HvCanvas_delv, -1, 0, 1);
     }
   }
 }

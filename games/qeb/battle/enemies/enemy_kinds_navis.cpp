@@ -160,7 +160,7 @@ const HopKind kKind29{
     [](DojaRuntime& rt, int32_t e) {
       if (!past(rt, e, 1 + r(rt, 2))) return;
       int32_t m = r(rt, 3);
-      if (m == 2 && Okimono_on(rt, at(rt, HV(okimono), 2)) != 0 && Okimono_on(rt, at(rt, HV(okimono), 3)) != 0) m = 3;
+      if (m == 2 && Okimono_on(rt, at(rt, sf_app_HvCanvas_okimono, 2)) != 0 && Okimono_on(rt, at(rt, sf_app_HvCanvas_okimono, 3)) != 0) m = 3;
       decided(rt, e, m);
     }};
 
@@ -188,7 +188,7 @@ const HopKind kKind31{
     [](DojaRuntime& rt, int32_t e) {
       if (!past(rt, e, r(rt, 2))) return;
       int32_t m = 1 - r(rt, 4) / 3;
-      if (m == 1 && Ene_live(rt, at(rt, HV(ene), 1)) != 0) m = 0;
+      if (m == 1 && Ene_live(rt, at(rt, sf_app_HvCanvas_ene, 1)) != 0) m = 0;
       decided(rt, e, m);
     }};
 
@@ -252,8 +252,8 @@ void kind32(DojaRuntime& rt, int32_t e) {
   n += 1;
   if (n <= r(rt, 2)) return;
   int32_t m;
-  if (Okimono_hp(rt, at(rt, HV(okimono), 2)) > 0) {
-    m = Ene_live(rt, at(rt, HV(ene), 1)) != 0 ? 1 + r(rt, 2) : 2 - 2 * (r(rt, 4) / 3);
+  if (Okimono_hp(rt, at(rt, sf_app_HvCanvas_okimono, 2)) > 0) {
+    m = Ene_live(rt, at(rt, sf_app_HvCanvas_ene, 1)) != 0 ? 1 + r(rt, 2) : 2 - 2 * (r(rt, 4) / 3);
   } else {
     m = 2 + r(rt, 5) / 4;
   }

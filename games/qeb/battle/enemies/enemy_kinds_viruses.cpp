@@ -58,9 +58,9 @@ void kind2(DojaRuntime& rt, int32_t e) {
   }
   // The step past the trigger frame keeps a second kind-2 enemy from
   // setting it again in the same frame.
-  if (HV(stop_len) == 0 && (HV(bat_cnt) == 130 || HV(bat_cnt) == 260)) {
+  if (sf_app_HvCanvas_stop_len == 0 && (sf_app_HvCanvas_bat_cnt == 130 || sf_app_HvCanvas_bat_cnt == 260)) {
     trig_flg = 1;
-    HV(bat_cnt) += 1;
+    sf_app_HvCanvas_bat_cnt += 1;
   }
 }
 

@@ -14,66 +14,64 @@ namespace qeb::QEB_NS::HvCanvas {
 using namespace tovra::games;
 using tovra::DojaRuntime;
 
-#define DV(n) TOVRA_SF(Delv, n)
-
 namespace {
 // The cell of frame f of animation a of sprite set s (the spare entry after
 // the end mark included).
-int32_t cell_at(DojaRuntime& rt, int32_t s, int32_t a, int32_t f) { return at(rt, at(rt, HV(anm_cell), s, a), f); }
+int32_t cell_at(DojaRuntime& rt, int32_t s, int32_t a, int32_t f) { return at(rt, at(rt, sf_app_HvCanvas_anm_cell, s, a), f); }
 }  // namespace
 
 void BattleDraw(DojaRuntime& rt, int32_t, int32_t advance) {
   for (int32_t y = 0; y < 3; ++y)
-    for (int32_t x = 0; x < 6; ++x) MarkDraw(rt, at(rt, HV(panel), y, x));
+    for (int32_t x = 0; x < 6; ++x) MarkDraw(rt, at(rt, sf_app_HvCanvas_panel, y, x));
   for (int32_t r = 0; r < 3; ++r) {
     for (int32_t i = 0; i < 3; ++i) {
-      const int32_t e = at(rt, HV(ene), i);
+      const int32_t e = at(rt, sf_app_HvCanvas_ene, i);
       if (Ene_live(rt, e) != 0 && Ene_y(rt, e) == r) EneDraw(rt, e, advance);
     }
-    if (DV(pos_y) == r) DelvDraw(rt, HV(delv), advance);
+    if (sf_app_Delv_pos_y == r) DelvDraw(rt, sf_app_HvCanvas_delv, advance);
     for (int32_t i = 0; i < 6; ++i) {
-      const int32_t o = at(rt, HV(okimono), i);
+      const int32_t o = at(rt, sf_app_HvCanvas_okimono, i);
       if (Okimono_y(rt, o) == r) ObjDraw(rt, o);
     }
     for (int32_t i = 0; i < 30; ++i) {
-      const int32_t a = at(rt, HV(ata), i);
+      const int32_t a = at(rt, sf_app_HvCanvas_ata, i);
       if (Ata_y(rt, a) == r) AtaDraw(rt, a, 1, advance);
     }
   }
-  for (int32_t i = 0; i < 30; ++i) AtaDraw(rt, at(rt, HV(ata), i), 2, advance);
+  for (int32_t i = 0; i < 30; ++i) AtaDraw(rt, at(rt, sf_app_HvCanvas_ata, i), 2, advance);
   for (int32_t i = 0; i < 3; ++i) {
-    const int32_t e = at(rt, HV(ene), i);
+    const int32_t e = at(rt, sf_app_HvCanvas_ene, i);
     if (Ene_live(rt, e) != 0) EneNumDraw(rt, e);
   }
-  set_color(rt, HV(scr_g), rgb(rt, 0, 0, 0));
-  fill_rect(rt, HV(scr_g), 0, 0, 240, 40);
+  set_color(rt, sf_app_HvCanvas_scr_g, rgb(rt, 0, 0, 0));
+  fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 40);
 }
 
 void DelvDraw(DojaRuntime& rt, int32_t delv, int32_t advance) {
-  int32_t b = (DV(hide) + DV(muteki) % 2) * 16;
-  if (DV(bind) != 0) b = 0;
-  Delv_save_delay(rt, delv) = DV(delay);
-  Delv_save_loop(rt, delv) = DV(loop);
-  Delv_save_hold(rt, delv) = DV(hold);
+  int32_t b = (sf_app_Delv_hide + sf_app_Delv_muteki % 2) * 16;
+  if (sf_app_Delv_bind != 0) b = 0;
+  Delv_save_delay(rt, delv) = sf_app_Delv_delay;
+  Delv_save_loop(rt, delv) = sf_app_Delv_loop;
+  Delv_save_hold(rt, delv) = sf_app_Delv_hold;
   if (advance != 0) DelvAnime(rt, delv);
   const int32_t flip = pvp_navi_flip_override < 0 ? 1 : pvp_navi_flip_override;
-  for (int32_t i = 0; i < DV(parts); ++i) {
+  for (int32_t i = 0; i < sf_app_Delv_parts; ++i) {
     auto draw = [&] {
-      return FlipSprDraw(rt, at(rt, DV(delv_pose_a), i), at(rt, DV(delv_pose_b), i), DV(frm), DV(pos_x), DV(pos_y) + b,
-                         DV(ofs_x) + DV(stun_old) % 3, DV(ofs_y), flip);
+      return FlipSprDraw(rt, at(rt, sf_app_Delv_delv_pose_a, i), at(rt, sf_app_Delv_delv_pose_b, i), sf_app_Delv_frm, sf_app_Delv_pos_x, sf_app_Delv_pos_y + b,
+                         sf_app_Delv_ofs_x + sf_app_Delv_stun_old % 3, sf_app_Delv_ofs_y, flip);
     };
     if (draw() == -2) {
-      if (at(rt, DV(delv_pose_b), 0) != 0) {
+      if (at(rt, sf_app_Delv_delv_pose_b, 0) != 0) {
         DelvPoseSet(rt, delv, 0);
       } else {
-        DV(frm) = 0;
+        sf_app_Delv_frm = 0;
       }
       draw();
     }
   }
-  Delv_save_frm(rt, delv) = DV(frm);
-  if (DV(stun_old) == 0 && DV(ani_flg) != 0) DV(frm) += advance;
-  DV(stun_old) = DV(stun_cnt);
+  Delv_save_frm(rt, delv) = sf_app_Delv_frm;
+  if (sf_app_Delv_stun_old == 0 && sf_app_Delv_ani_flg != 0) sf_app_Delv_frm += advance;
+  sf_app_Delv_stun_old = sf_app_Delv_stun_cnt;
 }
 
 void EneDraw(DojaRuntime& rt, int32_t ene, int32_t advance) {
@@ -127,11 +125,11 @@ void EneNumDraw(DojaRuntime& rt, int32_t ene) {
   NumDraw(rt, Ene_hp(rt, ene), 40 * Ene_x(rt, ene) + Ene_ofs_x(rt, ene), 24 * Ene_y(rt, ene) + 119 + Ene_ofs_y(rt, ene), 40, 2, 0);
 }
 
-void HpDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) { HpBoxDraw(rt, DV(hp), x, y); }
+void HpDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) { HpBoxDraw(rt, sf_app_Delv_hp, x, y); }
 
 #if QEB_BUILD_EN
 void EnSprDraw(DojaRuntime& rt) {
-  if (HV(bat_time) <= 1) SprDraw(rt, 43, 44, 3, 143, 0);
+  if (sf_app_HvCanvas_bat_time <= 1) SprDraw(rt, 43, 44, 3, 143, 0);
 }
 #endif
 
@@ -182,8 +180,8 @@ void run_timer(const Timer& t, NextCell next_cell, bool loop_stops_at_zero) {
 }  // namespace
 
 void DelvAnime(DojaRuntime& rt, int32_t) {
-  run_timer({DV(ani_flg), DV(delay), DV(loop), DV(loop_s), DV(loop_e), DV(hold), DV(frm)},
-            [&] { return cell_at(rt, at(rt, DV(delv_pose_a), 0), at(rt, DV(delv_pose_b), 0), DV(frm) + 1); }, true);
+  run_timer({sf_app_Delv_ani_flg, sf_app_Delv_delay, sf_app_Delv_loop, sf_app_Delv_loop_s, sf_app_Delv_loop_e, sf_app_Delv_hold, sf_app_Delv_frm},
+            [&] { return cell_at(rt, at(rt, sf_app_Delv_delv_pose_a, 0), at(rt, sf_app_Delv_delv_pose_b, 0), sf_app_Delv_frm + 1); }, true);
 }
 
 void EneAnime(DojaRuntime& rt, int32_t ene) {
@@ -194,9 +192,9 @@ void EneAnime(DojaRuntime& rt, int32_t ene) {
 
 void AtaDraw(DojaRuntime& rt, int32_t ata, int32_t layer, int32_t step) {
   if (Ata_layer(rt, ata) != layer) return;
-  if (Ata_no(rt, ata) == DV(ata_no) && DV(hide) != 0) return;
+  if (Ata_no(rt, ata) == sf_app_Delv_ata_no && sf_app_Delv_hide != 0) return;
   const int32_t stop = Ata_stop_flg(rt, ata);
-  if (stop != 0 && HV(stop_cnt) < 15) return;
+  if (stop != 0 && sf_app_HvCanvas_stop_cnt < 15) return;
   Ata_delay_old(rt, ata) = Ata_delay(rt, ata);
   Ata_loop_old(rt, ata) = Ata_loop(rt, ata);
   Ata_hold_old(rt, ata) = Ata_hold(rt, ata);
@@ -213,7 +211,7 @@ void AtaDraw(DojaRuntime& rt, int32_t ata, int32_t layer, int32_t step) {
   if (Ata_ani_flg(rt, ata) == 0) return;
   if (stop != 0) {
     Ata_frm(rt, ata) += 1;
-  } else if (HV(stop_cnt) == 0) {
+  } else if (sf_app_HvCanvas_stop_cnt == 0) {
     Ata_frm(rt, ata) += step;
   }
 }
@@ -226,14 +224,14 @@ void AtaAnime(DojaRuntime& rt, int32_t ata) {
 
 void EneWarp(DojaRuntime& rt, int32_t ata) {
   const int32_t no = Ata_ene_no(rt, ata);
-  const int32_t e = at(rt, HV(ene), no);
+  const int32_t e = at(rt, sf_app_HvCanvas_ene, no);
   Ata_x(rt, ata) = 5;
-  Ata_y(rt, ata) = DV(pos_y);
+  Ata_y(rt, ata) = sf_app_Delv_pos_y;
   Ata_ofs_x(rt, ata) = 32;
   Ene_bari(rt, e) = 1;
   Ene_pose(rt, e) = 0;
   for (int32_t i = 1; i <= 2; ++i) {
-    const int32_t o = at(rt, HV(ene), (no + i) % 3);
+    const int32_t o = at(rt, sf_app_HvCanvas_ene, (no + i) % 3);
     if (Ene_kind(rt, o) == Ene_kind(rt, e) && Ene_y(rt, o) == Ata_y(rt, ata)) Ata_y(rt, ata) = (Ata_y(rt, ata) + 1) % 3;
   }
   EnePoseSet(rt, e, 0);

@@ -43,7 +43,7 @@ KindStep power_from_free_panels(Rt& rt, int32_t a, AttackFrame&) {
     const int32_t j = spawn(rt, a, c, r, Ata_kprm26(rt, a));
     if (j >= 0) Ata_side(rt, ata_at(rt, j)) = 0;
   }
-  jl::at(rt, sf_app_HvCanvas_tip_st, 0) += sf_app_HvCanvas_plus_add;
+  tovra::games::at(rt, sf_app_HvCanvas_tip_st, 0) += sf_app_HvCanvas_plus_add;
   return KindStep::kContinue;
 }
 

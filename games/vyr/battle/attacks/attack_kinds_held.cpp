@@ -103,7 +103,7 @@ template <bool FromWork>
 KindStep publish(Rt& rt, int32_t a, AttackFrame&) {
   if (Ata_frame(rt, a) == 0) return KindStep::kContinue;
   sf_app_Delv_name_mask = FromWork ? work(rt, a, 11) : Ata_elem(rt, a);
-  jl::at(rt, sf_app_HvCanvas_btl_side, Ata_mode(rt, a)) = Ata_pow(rt, a);
+  tovra::games::at(rt, sf_app_HvCanvas_btl_side, Ata_mode(rt, a)) = Ata_pow(rt, a);
   return KindStep::kContinue;
 }
 

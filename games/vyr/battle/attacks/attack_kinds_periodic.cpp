@@ -47,7 +47,7 @@ KindStep periodic_strike(Rt& rt, int32_t a, AttackFrame&) {
 // The first enemy, whichever enemy launched the attack, is in its flinch pose.
 bool first_enemy_flinches(Rt& rt) {
   const int32_t e = ene_at(rt, 0);
-  return Ene_pose(rt, e) == jl::at(rt, ene_pose_table(rt, e), 1);
+  return Ene_pose(rt, e) == tovra::games::at(rt, ene_pose_table(rt, e), 1);
 }
 
 KindStep hiding_burst(Rt& rt, int32_t a, AttackFrame&) {

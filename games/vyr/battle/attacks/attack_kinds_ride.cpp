@@ -36,7 +36,7 @@ KindStep ride(Rt& rt, int32_t a, AttackFrame& sp) {
 // Never ends itself: the flags stay restored for as long as the slot lives.
 KindStep flag_restore(Rt& rt, int32_t, AttackFrame&) {
   for (int32_t i = 0; i < 6; ++i) {
-    jl::at(rt, sf_app_HvCanvas_soul_tbl, i) = jl::at(rt, sf_app_HvCanvas_soul_get, i);
+    tovra::games::at(rt, sf_app_HvCanvas_soul_tbl, i) = tovra::games::at(rt, sf_app_HvCanvas_soul_get, i);
   }
   return KindStep::kContinue;
 }

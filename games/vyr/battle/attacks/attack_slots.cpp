@@ -1,13 +1,14 @@
 // The 30 attack-object slots: construction, set-up from a chip or an attack
 // row, the parameter set-up and the end of an object.
 #include "games/vyr/battle/battle_util.h"
+#include "games/common/jlib.h"
 
 namespace vyr::VYR_NS {
 
 using namespace battle;
 
 void Ata::init(Rt& rt, int32_t a, int32_t slot) {
-  jl::jcall(rt, "java/lang/Object", "<init>", "()V", a);
+  tovra::games::init_object(rt, a);
   Ata_prm(rt, a) = tovra::new_int_array(rt, 12);
   Ata_no(rt, a) = slot;
   Ata_frame(rt, a) = 0;
@@ -67,8 +68,8 @@ int32_t AtaSet(Rt& rt, int32_t a, int32_t kind, int32_t x, int32_t y, int32_t si
       AtaTblSet(rt, a);
       break;
     case 0: {
-      const int32_t t = jl::at(rt, sf_app_HvCanvas_tip, kind);
-      int32_t& add = jl::at(rt, sf_app_HvCanvas_tip_st, 3);
+      const int32_t t = tovra::games::at(rt, sf_app_HvCanvas_tip, kind);
+      int32_t& add = tovra::games::at(rt, sf_app_HvCanvas_tip_st, 3);
       Ata_pow(rt, a) = Tip_power(rt, t) + add;
       Ata_elem(rt, a) = Tip_elem(rt, t);
       Ata_tbl_no(rt, a) = Tip_act(rt, t);
@@ -78,9 +79,9 @@ int32_t AtaSet(Rt& rt, int32_t a, int32_t kind, int32_t x, int32_t y, int32_t si
       if (kind >= 263 && kind <= 268) {
         static constexpr int32_t kMul[7] = {0, 20, 10, 20, 20, 20, 2};
         const int32_t m = tovra::new_int_array(rt, 7);
-        for (int32_t i = 0; i < 7; ++i) jl::at(rt, m, i) = kMul[i];
+        for (int32_t i = 0; i < 7; ++i) tovra::games::at(rt, m, i) = kMul[i];
         Ata_pow(rt, a) = Tip_power(rt, t) + (sf_app_HvCanvas_ata_lv + sf_app_HvCanvas_ata_add) *
-                                                jl::at(rt, m, Ata_elem(rt, a)) +
+                                                tovra::games::at(rt, m, Ata_elem(rt, a)) +
                          add;
       }
       add = 0;
@@ -131,7 +132,7 @@ int32_t AtaSet(Rt& rt, int32_t a, int32_t kind, int32_t x, int32_t y, int32_t si
 }
 
 void AtaTblSet(Rt& rt, int32_t a) {
-  const int32_t r = jl::at(rt, sf_app_HvCanvas_waza, Ata_tbl_no(rt, a));
+  const int32_t r = tovra::games::at(rt, sf_app_HvCanvas_waza, Ata_tbl_no(rt, a));
   Ata_ani(rt, a) = TblRec_w1_b9(rt, r);
   Ata_tbl5(rt, a) = TblRec_w2_b5(rt, r);
   Ata_hit_ani(rt, a) = TblRec_w1_b18(rt, r);
@@ -147,7 +148,7 @@ void AtaTblSet(Rt& rt, int32_t a) {
 void AtaPrmSet(Rt& rt, int32_t a) {
   const int32_t e = Ata_prm_no(rt, a);
   const int32_t work = sf_app_HvCanvas_tip_dat_a;
-  const int32_t w0 = jl::at(rt, work, 3 * e), w1 = jl::at(rt, work, 3 * e + 1), w2 = jl::at(rt, work, 3 * e + 2);
+  const int32_t w0 = tovra::games::at(rt, work, 3 * e), w1 = tovra::games::at(rt, work, 3 * e + 1), w2 = tovra::games::at(rt, work, 3 * e + 2);
   static constexpr struct {
     int8_t word, shift, bits;
   } kLayout[12] = {{0, 0, 5},  {0, 5, 5},  {0, 10, 5}, {0, 15, 4},  {0, 19, 2},  {1, 0, 8},
@@ -162,7 +163,7 @@ void AtaPrmSet(Rt& rt, int32_t a) {
   layer += prm(rt, a, 4);
   if (layer > 2) layer = 2;
   const int32_t k = prm(rt, a, 8);
-  const int32_t p0 = jl::at(rt, sf_app_HvCanvas_tip_dat_b, 2 * k), p1 = jl::at(rt, sf_app_HvCanvas_tip_dat_b, 2 * k + 1);
+  const int32_t p0 = tovra::games::at(rt, sf_app_HvCanvas_tip_dat_b, 2 * k), p1 = tovra::games::at(rt, sf_app_HvCanvas_tip_dat_b, 2 * k + 1);
   Ata_kprm24(rt, a) = p0 & 0x3F;
   Ata_kprm25(rt, a) = (p0 >> 6) & 0x3F;
   Ata_kprm26(rt, a) = (p0 >> 12) & 0x1FF;

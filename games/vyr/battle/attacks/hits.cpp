@@ -249,7 +249,7 @@ int32_t player_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t 
       const int32_t o = ata_at(rt, AtaGet(rt, Ata_no(rt, a)));
       AtaSet(rt, o, 245, Ene_x(rt, e), Ene_y(rt, e), 1, -2);
       Ata_mode(rt, o) = 0;
-      Ata_pow(rt, o) = jl::at(rt, sf_app_HvCanvas_btl_side, 0);
+      Ata_pow(rt, o) = tovra::games::at(rt, sf_app_HvCanvas_btl_side, 0);
       Ata_elem(rt, o) = 0;
       break;
     }

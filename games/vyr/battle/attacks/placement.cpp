@@ -176,11 +176,11 @@ int32_t PanelChoose(Rt& rt, int32_t, int32_t side, int32_t mode, int32_t pick) {
     const int32_t p = mode == 0 ? panel_at(rt, 5 - i / 3, i % 3) : panel_at(rt, i % 6, i / 6);
     if (BtPanel_jin(rt, p) != side) continue;
     if (mode == 1 && (BtPanel_occupant(rt, p) != 0 || BtPanel_jou(rt, p) <= 0)) continue;
-    jl::at(rt, cand, n++) = i;
+    tovra::games::at(rt, cand, n++) = i;
   }
-  if (mode == 0) return jl::at(rt, cand, tovra::java::rem_i32(pick, n));
+  if (mode == 0) return tovra::games::at(rt, cand, tovra::java::rem_i32(pick, n));
   if (n == 0) return 100;
-  return jl::at(rt, cand, draw(rt, n));
+  return tovra::games::at(rt, cand, draw(rt, n));
 }
 
 void PanelElemSet(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t check) {
@@ -216,7 +216,7 @@ void AtaObjPut(Rt& rt, int32_t a, int32_t kind) {
     l = b1;
   } else {
     int32_t q = -1;
-    if ((jl::at(rt, sf_app_HvCanvas_kind_attr, kind) & 0x10000000) != 0) q = ObjUniqueGet(rt, a, b0);
+    if ((tovra::games::at(rt, sf_app_HvCanvas_kind_attr, kind) & 0x10000000) != 0) q = ObjUniqueGet(rt, a, b0);
     if (q == -1) q = Okimono_pair(rt, oki_at(rt, b0));
     ObjAtaSet(rt, oki_at(rt, q));
     ObjSet(rt, oki_at(rt, q), kind, c, r, side, pow);

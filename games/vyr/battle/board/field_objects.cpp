@@ -49,7 +49,7 @@ void ObjSet(Rt& rt, int32_t o, int32_t kind, int32_t x, int32_t y, int32_t side,
   Okimono_y(rt, o) = y;
   Okimono_skip_draw(rt, o) = 0;
   Okimono_side(rt, o) = side;
-  const int32_t e = jl::at(rt, sf_app_HvCanvas_kind_attr, kind);
+  const int32_t e = tovra::games::at(rt, sf_app_HvCanvas_kind_attr, kind);
   Okimono_hp(rt, o) = (e & 0xFF) * 10;
   Okimono_ani(rt, o) = (e >> 8) & 0x1FF;
   Okimono_life(rt, o) = ((e >> 17) & 0xFF) * 10;
@@ -88,7 +88,7 @@ int32_t PanelPick(Rt& rt, int32_t side) {
   int32_t n = 0;
   for (int32_t j = 0; j < 18; ++j) {
     const int32_t p = panel_at(rt, j % 6, j / 6);
-    if (BtPanel_jin(rt, p) == side && BtPanel_jou(rt, p) > 0) jl::at(rt, list, n++) = j;
+    if (BtPanel_jin(rt, p) == side && BtPanel_jou(rt, p) > 0) tovra::games::at(rt, list, n++) = j;
   }
   if (n == 0) return 100;
   const int32_t h = draw(rt, sf_app_HvCanvas_ene_cnt + 3);
@@ -100,7 +100,7 @@ int32_t PanelPick(Rt& rt, int32_t side) {
       if (Ene_on(rt, e) != 0) return Ene_x(rt, e) + 6 * Ene_y(rt, e);
     }
   }
-  return jl::at(rt, list, draw(rt, n));
+  return tovra::games::at(rt, list, draw(rt, n));
 }
 
 void ObjProc(Rt& rt, int32_t o, int32_t damage, int32_t breaking, int32_t element) {
@@ -165,7 +165,7 @@ void ObjMove(Rt& rt, int32_t o) {
         Ata_pow(rt, a) = pow;
       } else if (trig == 2) {
         sf_app_HvCanvas_trap_obj = 1;
-        jl::at(rt, sf_app_HvCanvas_btl_side, 2) = pow;
+        tovra::games::at(rt, sf_app_HvCanvas_btl_side, 2) = pow;
         for (int32_t i = 0; i < 3; ++i) {
           const int32_t e = ene_at(rt, i);
           if (Ene_on(rt, e) == 0) continue;

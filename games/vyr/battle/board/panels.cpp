@@ -141,9 +141,9 @@ void PanelDraw(Rt& rt, int32_t p, int32_t mode, int32_t target) {
 
 void PanelBgDraw(Rt& rt, int32_t, int32_t px, int32_t py, int32_t target) {
   const int32_t g = target == 0 ? sf_app_HvCanvas_scr_g : sf_app_HvCanvas_back_g;
-  const int32_t colour = jl::rgb(rt, sf_app_HvCanvas_fld_r, sf_app_HvCanvas_fld_g, sf_app_HvCanvas_fld_b);
-  jl::set_color(rt, g, colour);
-  jl::fill_rect(rt, g, px, py, 40, 24);
+  const int32_t colour = tovra::games::rgb(rt, sf_app_HvCanvas_fld_r, sf_app_HvCanvas_fld_g, sf_app_HvCanvas_fld_b);
+  tovra::games::set_color(rt, g, colour);
+  tovra::games::fill_rect(rt, g, px, py, 40, 24);
 }
 
 void MarkDraw(Rt& rt, int32_t p) {

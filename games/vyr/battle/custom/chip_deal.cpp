@@ -27,10 +27,10 @@ void TipDeal(Rt& rt, int32_t folder, int32_t n) {
     } else {
       // rest_cnt > 0 guarantees a slot not dealt yet.
       do r = draw(rt, 30);
-      while (jl::at(rt, Folder_use_flg(rt, folder), r) != 0);
+      while (tovra::games::at(rt, Folder_use_flg(rt, folder), r) != 0);
     }
-    jl::at(rt, Folder_use_flg(rt, folder), r) = 1;
-    cus_tip(rt, i) = jl::at(rt, Folder_tip_ent(rt, folder), r);
+    tovra::games::at(rt, Folder_use_flg(rt, folder), r) = 1;
+    cus_tip(rt, i) = tovra::games::at(rt, Folder_tip_ent(rt, folder), r);
     folder_idx(rt, i) = r;
     Folder_rest_cnt(rt, folder) -= 1;
     cus_flg(rt, i) = 1;
@@ -73,7 +73,7 @@ int32_t TipSelChk(Rt& rt, int32_t e) {
   const int32_t code = chip_code(rt, e), id = chip_id(rt, e);
   if (sf_app_HvCanvas_soul_sel != 0 && sf_app_HvCanvas_cus_cnt == 0) {
     const int32_t element = Tip_elem(rt, tip_rec(rt, id));
-    return element >= 1 && jl::at(rt, sf_app_HvCanvas_soul_tbl, element - 1) != 0 ? 1 : 0;
+    return element >= 1 && tovra::games::at(rt, sf_app_HvCanvas_soul_tbl, element - 1) != 0 ? 1 : 0;
   }
   if (sf_app_HvCanvas_sel_tid == 0 || sf_app_HvCanvas_sel_code == 0) return 1;
   if (id == sf_app_HvCanvas_sel_tid) return 1;
@@ -87,15 +87,15 @@ void CustomCommit(Rt& rt, int32_t canvas) {
   int32_t soul = 0;
   if (sf_app_HvCanvas_soul_tip != 0) {
     soul = 1;
-    jl::at(rt, sf_app_HvCanvas_soul_tbl, Tip_elem(rt, tip_rec(rt, sf_app_HvCanvas_soul_tip)) - 1) = 0;
+    tovra::games::at(rt, sf_app_HvCanvas_soul_tbl, Tip_elem(rt, tip_rec(rt, sf_app_HvCanvas_soul_tip)) - 1) = 0;
   }
   sf_app_HvCanvas_pa_no = PaSearch(rt, canvas);
   const int32_t stk = Delv_parts(rt, sf_app_HvCanvas_delv);
   for (int32_t d = 0; d < n; ++d) {
     const int32_t s = sel_slot(rt, d);
-    jl::at(rt, sf_app_HvCanvas_pa_sel, d) = cus_tip(rt, s);
+    tovra::games::at(rt, sf_app_HvCanvas_pa_sel, d) = cus_tip(rt, s);
     const int32_t id = chip_id(rt, cus_tip(rt, s));
-    if (sf_app_HvCanvas_pa_no < 0) jl::at(rt, stk, n - d - 1) = tip_rec(rt, id);
+    if (sf_app_HvCanvas_pa_no < 0) tovra::games::at(rt, stk, n - d - 1) = tip_rec(rt, id);
     cus_tip(rt, s) = -1;
     if (s == 0) sf_app_HvCanvas_regular_flg = 0;
   }
@@ -105,13 +105,13 @@ void CustomCommit(Rt& rt, int32_t canvas) {
     TipCollect(rt, sf_app_HvCanvas_pa_no);
     // The advance takes one stack entry in the place of its first chip.
     for (int32_t d = 0; d < n; ++d) {
-      const int32_t id = chip_id(rt, jl::at(rt, sf_app_HvCanvas_pa_sel, d));
+      const int32_t id = chip_id(rt, tovra::games::at(rt, sf_app_HvCanvas_pa_sel, d));
       if (d < start) {
-        jl::at(rt, stk, n - d - len) = tip_rec(rt, id);
+        tovra::games::at(rt, stk, n - d - len) = tip_rec(rt, id);
       } else if (d < start + len) {
-        jl::at(rt, stk, n - start - len) = tip_rec(rt, sf_app_HvCanvas_pa_no);
+        tovra::games::at(rt, stk, n - start - len) = tip_rec(rt, sf_app_HvCanvas_pa_no);
       } else {
-        jl::at(rt, stk, n - d - 1) = tip_rec(rt, id);
+        tovra::games::at(rt, stk, n - d - 1) = tip_rec(rt, id);
       }
     }
     sf_app_Delv_tip_no -= len - 1;

@@ -12,7 +12,7 @@ using namespace battle;
 
 namespace {
 
-int32_t& soft_label(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_soft_no, i); }
+int32_t& soft_label(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_soft_no, i); }
 int32_t code_of(Rt& rt, int32_t e) { return chip_code(rt, e); }
 
 int32_t& cur_mode() { return sf_app_HvCanvas_cus_area; }
@@ -113,20 +113,20 @@ void two_rects(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h, in
 void draw_window(Rt& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   HvCanvas::SprDraw(rt, 57, 2, 0, 40, 0);
-  jl::set_rgb(rt, g, 232, 240, 248);
-  if (sf_app_HvCanvas_redeal_cnt == 0) jl::fill_rect(rt, g, 59, 170, 27, 20);
+  tovra::games::set_rgb(rt, g, 232, 240, 248);
+  if (sf_app_HvCanvas_redeal_cnt == 0) tovra::games::fill_rect(rt, g, 59, 170, 27, 20);
   if (sf_app_HvCanvas_cus_flg != 0) {
     if (soul_free()) HvCanvas::SprDraw(rt, 57, 61, 93, 176, 0);
   } else {
-    jl::fill_rect(rt, g, 93, 176, 23, 14);
+    tovra::games::fill_rect(rt, g, 93, 176, 23, 14);
   }
   HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 120, 0);
-  jl::set_rgb(rt, g, 255, 255, 255);
-  jl::fill_rect(rt, g, 2, 202, 236, 36);
+  tovra::games::set_rgb(rt, g, 255, 255, 255);
+  tovra::games::fill_rect(rt, g, 2, 202, 236, 36);
   if (sf_app_HvCanvas_btl_cnt < 2) {
     for (int32_t i = 0; i < sf_app_HvCanvas_ene_cnt; ++i) {
-      const int32_t name = jl::at(rt, sf_app_HvCanvas_text_ref, i);
-      HvCanvas::StrDraw(rt, name, 240 - jl::string_width(rt, sf_app_HvCanvas_font, name) - 5, 13 + 13 * i);
+      const int32_t name = tovra::games::at(rt, sf_app_HvCanvas_text_ref, i);
+      HvCanvas::StrDraw(rt, name, 240 - tovra::games::string_width(rt, sf_app_HvCanvas_font, name) - 5, 13 + 13 * i);
     }
   }
   HvCanvas::TipSelCalc(rt, canvas);
@@ -148,9 +148,9 @@ void draw_window(Rt& rt, int32_t canvas) {
   for (int32_t k = 0; k < sf_app_HvCanvas_cus_cnt; ++k)
     HvCanvas::TipCardDraw(rt, chip_of(rt, cus_tip(rt, sel_slot(rt, k))), 98, 66 + 16 * k, 2, 1);
   if (sf_app_HvCanvas_soul_tip != 0 && sf_app_HvCanvas_soul_flash == 0)
-    HvCanvas::TipCardDraw(rt, jl::at(rt, sf_app_HvCanvas_tip, 263), 98, 66, 2, 1);
+    HvCanvas::TipCardDraw(rt, tovra::games::at(rt, sf_app_HvCanvas_tip, 263), 98, 66, 2, 1);
   const int32_t f = battle_folder(rt);
-  if (Folder_reg_flg(rt, f) != 0 && cus_tip(rt, 0) == jl::at(rt, Folder_tip_ent(rt, f), Folder_reg_no(rt, f))) {
+  if (Folder_reg_flg(rt, f) != 0 && cus_tip(rt, 0) == tovra::games::at(rt, Folder_tip_ent(rt, f), Folder_reg_no(rt, f))) {
 #if VYR_BUILD_EN
     HvCanvas::EnMarkDraw(rt);
 #else
@@ -159,9 +159,9 @@ void draw_window(Rt& rt, int32_t canvas) {
   }
   const int32_t b = tovra::java::rem_i32(tovra::java::div_i32(sf_app_HvCanvas_frame_cnt, 3), 2);
   if (sf_app_HvCanvas_soul_sel != 0) {
-    jl::set_rgb(rt, g, 208 * b, 255, 208 * b);
+    tovra::games::set_rgb(rt, g, 208 * b, 255, 208 * b);
   } else {
-    jl::set_rgb(rt, g, 255, 208 * b, 0);
+    tovra::games::set_rgb(rt, g, 255, 208 * b, 0);
   }
   switch (cur_mode()) {
     case 1:
@@ -188,7 +188,7 @@ void draw_window(Rt& rt, int32_t canvas) {
       const int32_t e = cus_tip(rt, c);
       if (e > 0) {
         const int32_t t = chip_of(rt, e);
-        jl::set_rgb(rt, g, 0, 0, 0);
+        tovra::games::set_rgb(rt, g, 0, 0, 0);
         HvCanvas::StrDraw(rt, Tip_name(rt, t), 2, 62);
         HvCanvas::TipAtkDraw(rt, t, 18, 77);
         HvCanvas::TipCodeDraw(rt, t, code_of(rt, e), 61, 88, 1);
@@ -206,7 +206,7 @@ void redeal(Rt& rt) {
   const int32_t f = battle_folder(rt);
   for (int32_t i = 0; i < sf_app_HvCanvas_cus_draw; ++i) {
     if (cus_flg(rt, i) == 0) continue;
-    jl::at(rt, Folder_use_flg(rt, f), folder_idx(rt, i)) = 0;
+    tovra::games::at(rt, Folder_use_flg(rt, f), folder_idx(rt, i)) = 0;
     Folder_rest_cnt(rt, f) += 1;
     cus_tip(rt, i) = -1;
   }
@@ -237,7 +237,7 @@ void hand_back(Rt& rt) {
   }
   sf_app_HvCanvas_soul_no = 0;
   if (sf_app_HvCanvas_soul_tip != 0) {
-    sf_app_HvCanvas_soul_no = Tip_elem(rt, jl::at(rt, sf_app_HvCanvas_tip, sf_app_HvCanvas_soul_tip)) - 1;
+    sf_app_HvCanvas_soul_no = Tip_elem(rt, tovra::games::at(rt, sf_app_HvCanvas_tip, sf_app_HvCanvas_soul_tip)) - 1;
     sf_app_HvCanvas_soul_cnt_cus = 1;
   }
   sf_app_HvCanvas_cas_cnt = 15;
@@ -338,8 +338,8 @@ void selection_frame(Rt& rt, int32_t canvas) {
       HvCanvas::BattleDraw(rt, canvas, 0);
       HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
     } else if (flash >= 6) {
-      jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
-      jl::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 240);
+      tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
+      tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 240);
       return;
     }
   }
@@ -373,12 +373,12 @@ void escape_dialogue(Rt& rt, int32_t canvas) {
   // The English build keeps the whole window behind its question.
   if (mode == 1) HvCanvas::EnCustomWinDraw(rt, canvas);
 #endif
-  jl::set_rgb(rt, g, 8, 104, 192);
-  jl::fill_rect(rt, g, 0, 160, 240, 80);
-  jl::set_rgb(rt, g, 72, 184, 240);
-  jl::fill_rect(rt, g, 1, 161, 238, 78);
-  jl::set_rgb(rt, g, 255, 255, 255);
-  jl::fill_rect(rt, g, 2, 162, 236, 76);
+  tovra::games::set_rgb(rt, g, 8, 104, 192);
+  tovra::games::fill_rect(rt, g, 0, 160, 240, 80);
+  tovra::games::set_rgb(rt, g, 72, 184, 240);
+  tovra::games::fill_rect(rt, g, 1, 161, 238, 78);
+  tovra::games::set_rgb(rt, g, 255, 255, 255);
+  tovra::games::fill_rect(rt, g, 2, 162, 236, 76);
   HvCanvas::WinDraw(rt, 6);
   const bool done = HvCanvas::MesWinDraw(rt, 0) != 0;
   int32_t& key = sf_app_HvCanvas_key_press;
@@ -445,7 +445,7 @@ void field_rows(Rt& rt) {
 #if VYR_BUILD_EN
   HvCanvas::EnBgDraw(rt, 0);
 #else
-  jl::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 40, 0, 40, 240, 160);
+  tovra::games::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 40, 0, 40, 240, 160);
 #endif
 }
 
@@ -456,8 +456,8 @@ namespace HvCanvas {
 void CustomMain(Rt& rt, int32_t canvas) {
   custom_screen_touch_input(rt);
   soft_label(rt, 0) = soft_label(rt, 1) = 0;
-  jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
-  jl::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 200, 240, 40);
+  tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
+  tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 200, 240, 40);
   if (sf_app_HvCanvas_esc_mode != 0) {
     escape_dialogue(rt, canvas);
     if (sf_app_HvCanvas_esc_mode != 0 || sf_app_HvCanvas_scene != 2) return;

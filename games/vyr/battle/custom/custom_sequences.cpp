@@ -25,23 +25,23 @@ void banner_backdrop(Rt& rt, int32_t canvas) {
 
 void hide_name_and_bars(Rt& rt) {
   HvCanvas::HideNameDraw(rt, sf_app_HvCanvas_delv);
-  jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
-  jl::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 40);
-  jl::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 200, 240, 40);
+  tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
+  tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 40);
+  tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 200, 240, 40);
 }
 
 // One digit cell of sheet 57 drawn scaled to height h at (x, y) plus its offsets.
 void digit(Rt& rt, int32_t d, int32_t x, int32_t y, int32_t h) {
   const int32_t cell = 45 + d;
-  auto tbl = [&](int32_t t) { return jl::at(rt, t, 57, cell); };
+  auto tbl = [&](int32_t t) { return tovra::games::at(rt, t, 57, cell); };
   const int32_t w = tbl(sf_app_HvCanvas_spr_w);
   draw_scaled(rt, sf_app_HvCanvas_scr_g, img(rt, 57), x + tbl(sf_app_HvCanvas_spr_ox), y + tbl(sf_app_HvCanvas_spr_oy), w,
               h, tbl(sf_app_HvCanvas_spr_sx), tbl(sf_app_HvCanvas_spr_sy), w, tbl(sf_app_HvCanvas_spr_h));
 }
 
 void white_screen(Rt& rt) {
-  jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
-  jl::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 240);
+  tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
+  tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 240);
 }
 
 void soul_change(Rt& rt, int32_t canvas) {
@@ -107,19 +107,19 @@ void soul_end(Rt& rt, int32_t canvas) {
 void slide_in(Rt& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   const int32_t x0 = 40 * sf_app_HvCanvas_cas_cnt;
-  const int32_t e = jl::at(rt, sf_app_HvCanvas_cus_sel, sf_app_HvCanvas_cus_cur);
+  const int32_t e = tovra::games::at(rt, sf_app_HvCanvas_cus_sel, sf_app_HvCanvas_cus_cur);
   if (e > 0) {
     HvCanvas::mes(rt, Tip_w3_b3(rt, chip_of(rt, e)), 0, 4);
   }
   field_rows(rt);
   HvCanvas::BattleDraw(rt, canvas, 0);
   HvCanvas::SprDraw(rt, 57, 2, x0, 40, 0);
-  jl::set_rgb(rt, g, 232, 240, 248);
-  if (sf_app_HvCanvas_redeal_cnt == 0) jl::fill_rect(rt, g, x0 + 59, 170, 27, 20);
+  tovra::games::set_rgb(rt, g, 232, 240, 248);
+  if (sf_app_HvCanvas_redeal_cnt == 0) tovra::games::fill_rect(rt, g, x0 + 59, 170, 27, 20);
   if (sf_app_HvCanvas_cus_flg != 0) {
     HvCanvas::SprDraw(rt, 57, 61, x0 + 93, 176, 0);
   } else {
-    jl::fill_rect(rt, g, x0 + 93, 176, 23, 14);
+    tovra::games::fill_rect(rt, g, x0 + 93, 176, 23, 14);
   }
   HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, x0 + 120, 0);
   // The Soul button is offered again every turn.
@@ -189,11 +189,11 @@ void pa_list(Rt& rt, int32_t canvas) {
   const int32_t start = sf_app_HvCanvas_pa_start, len = sf_app_HvCanvas_pa_len;
   const bool has_pa = sf_app_HvCanvas_pa_no >= 1;
   auto in_pa = [&](int32_t k) { return has_pa && k >= start && k < start + len; };
-  auto text = [&](int32_t k) { return HvCanvas::TipName(rt, 0, jl::at(rt, sf_app_HvCanvas_pa_sel, k)); };
+  auto text = [&](int32_t k) { return HvCanvas::TipName(rt, 0, tovra::games::at(rt, sf_app_HvCanvas_pa_sel, k)); };
   const int32_t f = sf_app_HvCanvas_frame_cnt;
   const int32_t hi = 128 + 127 * rem_i32(div_i32(f + 1, 4), 2), mid = 128 + 127 * rem_i32(div_i32(f, 4), 2);
-  auto white = [&] { jl::set_rgb(rt, g, 255, 255, 255); };
-  auto blink = [&] { jl::set_rgb(rt, g, hi, mid, hi); };
+  auto white = [&] { tovra::games::set_rgb(rt, g, 255, 255, 255); };
+  auto blink = [&] { tovra::games::set_rgb(rt, g, hi, mid, hi); };
   const int32_t n = sf_app_HvCanvas_cus_cnt;
   if (p < 45) {
     for (int32_t k = first; k < n && k < (p - 10) / 5; ++k) {
@@ -212,7 +212,7 @@ void pa_list(Rt& rt, int32_t canvas) {
 #if VYR_BUILD_EN
         HvCanvas::EnPaNameDraw(rt, len - start + first);
 #else
-        HvCanvas::StrDraw(rt, Tip_name(rt, jl::at(rt, sf_app_HvCanvas_tip, sf_app_HvCanvas_pa_no)), 20,
+        HvCanvas::StrDraw(rt, Tip_name(rt, tovra::games::at(rt, sf_app_HvCanvas_tip, sf_app_HvCanvas_pa_no)), 20,
                           95 + 18 * (start - first));
 #endif
       } else if (has_pa && k >= start + len) {

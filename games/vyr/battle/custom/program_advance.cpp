@@ -7,9 +7,9 @@ namespace vyr::VYR_NS::HvCanvas {
 using namespace battle;
 
 namespace {
-int32_t pa(Rt& rt, int32_t c, int32_t i) { return jl::at(rt, sf_app_HvCanvas_pa_tbl, c, i); }
+int32_t pa(Rt& rt, int32_t c, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_pa_tbl, c, i); }
 int32_t pick_entry(Rt& rt, int32_t k) {
-  return jl::at(rt, sf_app_HvCanvas_tip_list, jl::at(rt, sf_app_HvCanvas_cus_sel, jl::at(rt, sf_app_HvCanvas_cus_pa, k)));
+  return tovra::games::at(rt, sf_app_HvCanvas_tip_list, tovra::games::at(rt, sf_app_HvCanvas_cus_sel, tovra::games::at(rt, sf_app_HvCanvas_cus_pa, k)));
 }
 }  // namespace
 

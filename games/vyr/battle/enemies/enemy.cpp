@@ -2,17 +2,18 @@
 // shared operations (arming, poses, moves, panel tests, effects), its hits,
 // deletion and removal, drawing and rewards.
 #include "games/vyr/battle/battle_util.h"
+#include "games/common/jlib.h"
 
 namespace vyr::VYR_NS {
 
 using namespace battle;
 
 namespace {
-int32_t& slot(Rt& rt, int32_t array, int32_t i) { return jl::at(rt, array, i); }
-int32_t& pose_no(Rt& rt, int32_t e, int32_t i) { return jl::at(rt, Ene_pose_no(rt, e), i); }
-int32_t& get_tip(Rt& rt, int32_t e, int32_t i) { return jl::at(rt, Ene_get_tip(rt, e), i); }
-int32_t& status_flg(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_status, i); }
-int32_t ene_tbl(Rt& rt, int32_t row, int32_t w) { return jl::at(rt, sf_app_HvCanvas_text_tbl, row, w); }
+int32_t& slot(Rt& rt, int32_t array, int32_t i) { return tovra::games::at(rt, array, i); }
+int32_t& pose_no(Rt& rt, int32_t e, int32_t i) { return tovra::games::at(rt, Ene_pose_no(rt, e), i); }
+int32_t& get_tip(Rt& rt, int32_t e, int32_t i) { return tovra::games::at(rt, Ene_get_tip(rt, e), i); }
+int32_t& status_flg(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_status, i); }
+int32_t ene_tbl(Rt& rt, int32_t row, int32_t w) { return tovra::games::at(rt, sf_app_HvCanvas_text_tbl, row, w); }
 
 // The chip of the busting band of a level: S, 9..10, 7..8, 5..6; none below.
 int32_t band_chip(Rt& rt, int32_t e, int32_t level) {
@@ -30,7 +31,7 @@ void end_ata(Rt& rt, int32_t s) { HvCanvas::AtaEnd(rt, ata_at(rt, s)); }
 }  // namespace
 
 void Ene::init(Rt& rt, int32_t e) {
-  jl::jcall(rt, "java/lang/Object", "<init>", "()V", e);
+  tovra::games::init_object(rt, e);
   Ene_ata_kind(rt, e) = tovra::new_int_array(rt, 5);
   Ene_ata_opt(rt, e) = tovra::new_int_array(rt, 5);
   Ene_ata_pow(rt, e) = tovra::new_int_array(rt, 5);
@@ -145,7 +146,7 @@ void EneSet(Rt& rt, int32_t e, int32_t kind, int32_t x, int32_t y, int32_t lv, i
 
 void EneAtaReady(Rt& rt, int32_t e, int32_t s) {
   for (const int32_t arr : {Ene_ata_kind(rt, e), Ene_ata_pow(rt, e), Ene_ata_opt(rt, e)}) slot(rt, arr, 4) = slot(rt, arr, s);
-  const int32_t rec = jl::at(rt, sf_app_HvCanvas_waza, slot(rt, Ene_ata_kind(rt, e), 4));
+  const int32_t rec = tovra::games::at(rt, sf_app_HvCanvas_waza, slot(rt, Ene_ata_kind(rt, e), 4));
   if (TblRec_pose(rt, rec) != 0) AtaPoseSet(rt, e, TblRec_pose(rt, rec));
   Ene_ata_wait(rt, e) = TblRec_w2_b0(rt, rec);
   Ene_ata_no(rt, e) = slot(rt, Ene_ata_kind(rt, e), 4);
@@ -256,7 +257,7 @@ void EneEnd(Rt& rt, int32_t e) {
     Ene_link_ata(rt, e) = -1;
   }
   Ene_work_d(rt, e) = 0;
-  jl::jcall(rt, "java/lang/System", "gc", "()V");
+  tovra::games::java_gc(rt);
 }
 
 int32_t PanelRandom(Rt& rt, int32_t, int32_t mode) {

@@ -35,8 +35,8 @@ void launch(Rt& rt, int32_t e) {
   const int32_t s = HvCanvas::AtaGet(rt, 0);
   const int32_t a = ata_at(rt, s);
   HvCanvas::AtaSet(rt, a, Ene_ata_no(rt, e), Ene_x(rt, e), Ene_y(rt, e), 0, 1);
-  const int32_t opt = jl::at(rt, Ene_ata_opt(rt, e), 4);
-  Ata_pow(rt, a) = jl::at(rt, Ene_ata_pow(rt, e), 4);
+  const int32_t opt = tovra::games::at(rt, Ene_ata_opt(rt, e), 4);
+  Ata_pow(rt, a) = tovra::games::at(rt, Ene_ata_pow(rt, e), 4);
   Ata_elem(rt, a) = opt;
   if (sf_app_Delv_name_mask == opt) {
     sf_app_HvCanvas_trap_hit = opt;
@@ -46,7 +46,7 @@ void launch(Rt& rt, int32_t e) {
     sf_app_HvCanvas_stop_time = Ata_tf_flg(rt, a);
     sf_app_HvCanvas_stop_ata = s;
     sf_app_HvCanvas_stop_flg = 1;
-    sf_app_HvCanvas_stop_name = jl::at(rt, sf_app_HvCanvas_ene_tip_str, Ene_kind(rt, e) / 25);
+    sf_app_HvCanvas_stop_name = tovra::games::at(rt, sf_app_HvCanvas_ene_tip_str, Ene_kind(rt, e) / 25);
   }
   if (rides(Ene_kind(rt, e), Ene_ata_sel(rt, e))) {
     Ene_my_ata(rt, e) = s;

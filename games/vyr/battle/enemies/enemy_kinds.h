@@ -18,7 +18,7 @@ std::span<const EnemyKindRow> kinds_10_19();
 std::span<const EnemyKindRow> kinds_20_25();
 std::span<const EnemyKindRow> kinds_26_31();
 
-inline int32_t& pose_no(Rt& rt, int32_t e, int32_t i) { return jl::at(rt, Ene_pose_no(rt, e), i); }
+inline int32_t& pose_no(Rt& rt, int32_t e, int32_t i) { return tovra::games::at(rt, Ene_pose_no(rt, e), i); }
 
 // The decision gate: wait_cnt >= t and no move under way; passing it
 // restarts the wait.

@@ -1,15 +1,16 @@
 // The player's fighter in battle: its per-frame step, chip use, the buster,
 // steps, the panel under it, damage, set-up, Soul forms and the HUD.
 #include "games/vyr/battle/battle_util.h"
+#include "games/common/jlib.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
 using namespace battle;
 
 namespace {
-int32_t hand(Rt& rt, int32_t delv, int32_t i) { return jl::at(rt, Delv_parts(rt, delv), i); }
-int32_t& tip_plus(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_tip_st, i); }
-int32_t prog(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_status, i); }
+int32_t hand(Rt& rt, int32_t delv, int32_t i) { return tovra::games::at(rt, Delv_parts(rt, delv), i); }
+int32_t& tip_plus(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_tip_st, i); }
+int32_t prog(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_status, i); }
 int32_t spawn(Rt& rt, int32_t id, int32_t x, int32_t y, int32_t side, int32_t mode) {
   return AtaSet(rt, ata_at(rt, AtaGet(rt, 0)), id, x, y, side, mode);
 }
@@ -54,7 +55,7 @@ void TipUse(Rt& rt, int32_t delv, int32_t b) {
   }
   end_buster(rt);
   const int32_t c = hand(rt, delv, sf_app_Delv_tip_no);
-  start_action(rt, delv, jl::at(rt, sf_app_HvCanvas_waza, Tip_act(rt, c)), Tip_tid(rt, c));
+  start_action(rt, delv, tovra::games::at(rt, sf_app_HvCanvas_waza, Tip_act(rt, c)), Tip_tid(rt, c));
   tip_plus(rt, 3) = 0;
   if (Tip_w2_b3(rt, c) < 3 && sf_app_Delv_tip_no < 5) tip_plus(rt, 3) = tip_plus(rt, 0);
   if (sf_app_HvCanvas_soul_form == 2 && Tip_elem(rt, c) == 2 && Tip_w2_b3(rt, c) != 2) {
@@ -73,8 +74,8 @@ void TipUse(Rt& rt, int32_t delv, int32_t b) {
 void Delv_Action2(Rt& rt, int32_t delv, int32_t tid, int32_t bonus) {
   if (sf_app_Delv_joutai != 0 || sf_app_Delv_tip_wait > 0 || sf_app_Delv_bind_cnt > 0) return;
   end_buster(rt);
-  const int32_t t = jl::at(rt, sf_app_HvCanvas_tip, tid);
-  start_action(rt, delv, jl::at(rt, sf_app_HvCanvas_waza, Tip_act(rt, t)), tid);
+  const int32_t t = tovra::games::at(rt, sf_app_HvCanvas_tip, tid);
+  start_action(rt, delv, tovra::games::at(rt, sf_app_HvCanvas_waza, Tip_act(rt, t)), tid);
   tip_plus(rt, 3) = bonus;
   sf_app_Delv_tip_use = -1;
   sf_app_Delv_tip_used = 1;
@@ -327,8 +328,8 @@ void SoulSet(Rt& rt, int32_t, int32_t n) {
 }
 
 void DelvInit(Rt& rt, int32_t delv) {
-  jl::jcall(rt, "java/lang/System", "gc", "()V");
-  for (int32_t i = 0; i < 9; ++i) jl::at(rt, Delv_parts(rt, delv), i) = jl::at(rt, sf_app_HvCanvas_tip, 0);
+  tovra::games::java_gc(rt);
+  for (int32_t i = 0; i < 9; ++i) tovra::games::at(rt, Delv_parts(rt, delv), i) = tovra::games::at(rt, sf_app_HvCanvas_tip, 0);
   Delv_ani_frame(rt, delv) = 0;
   sf_app_Delv_tip_no = -1;
   sf_app_Delv_hp = sf_app_HvCanvas_now_hp;
@@ -360,7 +361,7 @@ void DelvInit(Rt& rt, int32_t delv) {
 }
 
 void PlayerLvCalc(Rt& rt, int32_t t) {
-  const int32_t r = jl::at(rt, sf_app_HvCanvas_pl_prm, Tip_w1_b8(rt, t));
+  const int32_t r = tovra::games::at(rt, sf_app_HvCanvas_pl_prm, Tip_w1_b8(rt, t));
   const int32_t d = r - 1000;
   int32_t i = 0;
   while (i < 8 && d > 300 * i) ++i;
@@ -411,31 +412,31 @@ void TipNowDraw(Rt& rt, int32_t delv) {
   if (no < 0) return;
   if (sf_app_Delv_joutai != 21) {
     for (int32_t i = 0; i <= no; ++i) {
-      TipCardDraw(rt, jl::at(rt, sf_app_HvCanvas_tip, Tip_tid(rt, hand(rt, delv, i))),
+      TipCardDraw(rt, tovra::games::at(rt, sf_app_HvCanvas_tip, Tip_tid(rt, hand(rt, delv, i))),
                   sf_app_Delv_delv_x * 40 + 16 + 2 * (i - no), sf_app_Delv_delv_y * 24 + 60 + 2 * (i - no), 0, 1);
     }
   }
   const int32_t g = sf_app_HvCanvas_scr_g;
   const int32_t c = hand(rt, delv, no);
   const int32_t name = Tip_name(rt, c);
-  jl::set_color(rt, g, jl::rgb(rt, 255, 255, 255));
+  tovra::games::set_color(rt, g, tovra::games::rgb(rt, 255, 255, 255));
   StrDraw(rt, name, 5, 215);
   if (Tip_w2_b3(rt, c) > 2) return;
   int32_t lost = sf_app_HvCanvas_max_hp - sf_app_Delv_hp;
-  Tip_power(rt, jl::at(rt, sf_app_HvCanvas_tip, 173)) = lost < 999 ? lost : 999;
-  jl::set_color(rt, g, jl::rgb(rt, 255, 255, 0));
+  Tip_power(rt, tovra::games::at(rt, sf_app_HvCanvas_tip, 173)) = lost < 999 ? lost : 999;
+  tovra::games::set_color(rt, g, tovra::games::rgb(rt, 255, 255, 0));
   const int32_t power = text_of(rt, " " + std::to_string(Tip_power(rt, c)));
   const int32_t font = sf_app_HvCanvas_font;
-  StrDraw(rt, power, 5 + jl::string_width(rt, font, name), 215);
+  StrDraw(rt, power, 5 + tovra::games::string_width(rt, font, name), 215);
   if (tip_plus(rt, 0) != 0) {
-    StrDraw(rt, text_of(rt, "+" + std::to_string(tip_plus(rt, 0))), 5 + jl::string_width(rt, font, concat(rt, name, power)),
+    StrDraw(rt, text_of(rt, "+" + std::to_string(tip_plus(rt, 0))), 5 + tovra::games::string_width(rt, font, concat(rt, name, power)),
             215);
   }
 }
 
 void HideNameDraw(Rt& rt, int32_t) {
   if (sf_app_Delv_name_mask == 0) return;
-  jl::set_color(rt, sf_app_HvCanvas_scr_g, jl::rgb(rt, 255, 255, 255));
+  tovra::games::set_color(rt, sf_app_HvCanvas_scr_g, tovra::games::rgb(rt, 255, 255, 255));
   StrDraw(rt, text_of(rt, "????"), 5, 95);
 }
 

@@ -36,12 +36,12 @@ void EnCustomWinDraw(Rt& rt, int32_t) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   SprDraw(rt, 57, 2, 0, 40, 0);
   HpDraw(rt, sf_app_HvCanvas_delv, 120, 0);
-  jl::set_rgb(rt, g, 255, 255, 255);
+  tovra::games::set_rgb(rt, g, 255, 255, 255);
   const bool opening = sf_app_HvCanvas_btl_cnt < 2;
   if (opening) {
     for (int32_t i = 0; i < sf_app_HvCanvas_ene_cnt; ++i) {
-      const int32_t name = jl::at(rt, sf_app_HvCanvas_text_ref, i);
-      StrDraw(rt, name, 240 - jl::string_width(rt, sf_app_HvCanvas_font, name) - 5, 13 + 13 * i);
+      const int32_t name = tovra::games::at(rt, sf_app_HvCanvas_text_ref, i);
+      StrDraw(rt, name, 240 - tovra::games::string_width(rt, sf_app_HvCanvas_font, name) - 5, 13 + 13 * i);
     }
   }
   for (int32_t slot = 0; slot < 5; ++slot) {
@@ -50,15 +50,15 @@ void EnCustomWinDraw(Rt& rt, int32_t) {
   }
   for (int32_t k = 0; k < sf_app_HvCanvas_cus_cnt; ++k)
     TipCardDraw(rt, chip_of(rt, cus_tip(rt, sel_slot(rt, k))), 98, 66 + 16 * k, 2, 1);
-  if (sf_app_HvCanvas_soul_sel != 0) TipCardDraw(rt, jl::at(rt, sf_app_HvCanvas_tip, 263), 98, 66, 2, 1);
+  if (sf_app_HvCanvas_soul_sel != 0) TipCardDraw(rt, tovra::games::at(rt, sf_app_HvCanvas_tip, 263), 98, 66, 2, 1);
   const int32_t f = battle_folder(rt);
-  if (Folder_reg_flg(rt, f) != 0 && cus_tip(rt, 0) == jl::at(rt, Folder_tip_ent(rt, f), Folder_reg_no(rt, f)) && opening)
+  if (Folder_reg_flg(rt, f) != 0 && cus_tip(rt, 0) == tovra::games::at(rt, Folder_tip_ent(rt, f), Folder_reg_no(rt, f)) && opening)
     SprDraw(rt, 57, 44, 4, 143, 0);
   const int32_t p = tovra::java::rem_i32(tovra::java::div_i32(prompt_frame, 3), 2) * 208;
   if (sf_app_HvCanvas_soul_lock != 0) {
-    jl::set_rgb(rt, g, p, 255, p);
+    tovra::games::set_rgb(rt, g, p, 255, p);
   } else {
-    jl::set_rgb(rt, g, 255, p, 0);
+    tovra::games::set_rgb(rt, g, 255, p, 0);
   }
   const int32_t c = sf_app_HvCanvas_cus_cur;
   if (sf_app_HvCanvas_cus_area == 0 && c < 5) {
@@ -67,7 +67,7 @@ void EnCustomWinDraw(Rt& rt, int32_t) {
     const int32_t e = cus_tip(rt, c);
     if (e >= 1) {
       const int32_t t = chip_of(rt, e);
-      jl::set_rgb(rt, g, 0, 0, 0);
+      tovra::games::set_rgb(rt, g, 0, 0, 0);
       StrDraw(rt, Tip_name(rt, t), 2, 62);
       TipAtkDraw(rt, t, 18, 77);
       TipCodeDraw(rt, t, chip_code(rt, e), 61, 88, 1);
@@ -85,13 +85,13 @@ void EnCustomWinDraw(Rt& rt, int32_t) {
 // The program advance's name on its row of the commit's list; pa_row is
 // pa_len.
 void EnPaNameDraw(Rt& rt, int32_t row) {
-  StrDraw(rt, Tip_name(rt, jl::at(rt, sf_app_HvCanvas_tip, sf_app_HvCanvas_pa_no)), 20,
+  StrDraw(rt, Tip_name(rt, tovra::games::at(rt, sf_app_HvCanvas_tip, sf_app_HvCanvas_pa_no)), 20,
           95 + 18 * (sf_app_HvCanvas_pa_len - row));
 }
 
 // The result window, drawn into the back buffer at its screen place.
 void EnResultWinDraw(Rt& rt) {
-  jl::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 24, 63, 24, 63, 190, 129);
+  tovra::games::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 24, 63, 24, 63, 190, 129);
 }
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -9,17 +9,17 @@ using namespace battle;
 
 namespace {
 
-int32_t& bt_get(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_btl_cfg, i); }
-int32_t sys_str(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_str_tbl, i); }
+int32_t& bt_get(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_btl_cfg, i); }
+int32_t sys_str(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_str_tbl, i); }
 
 void label_bar(Rt& rt, int32_t g, int32_t ox, int32_t oy, int32_t text) {
-  jl::set_rgb(rt, g, 7, 57, 76);
-  jl::fill_rect(rt, g, ox + 15, oy + 22, 164, 18);
-  jl::set_rgb(rt, g, 240, 240, 240);
-  jl::fill_rect(rt, g, ox + 13, oy + 20, 164, 18);
-  jl::set_rgb(rt, g, 16, 80, 104);
-  jl::fill_rect(rt, g, ox + 15, oy + 21, 160, 16);
-  jl::set_rgb(rt, g, 255, 255, 255);
+  tovra::games::set_rgb(rt, g, 7, 57, 76);
+  tovra::games::fill_rect(rt, g, ox + 15, oy + 22, 164, 18);
+  tovra::games::set_rgb(rt, g, 240, 240, 240);
+  tovra::games::fill_rect(rt, g, ox + 13, oy + 20, 164, 18);
+  tovra::games::set_rgb(rt, g, 16, 80, 104);
+  tovra::games::fill_rect(rt, g, ox + 15, oy + 21, 160, 16);
+  tovra::games::set_rgb(rt, g, 255, 255, 255);
   HvCanvas::StrDrawBuf(rt, text, ox + 17, oy + 36);
 }
 
@@ -29,28 +29,28 @@ void result_window(Rt& rt) {
   const int32_t g = sf_app_HvCanvas_back_g;
   const int32_t ox = kEnBuild ? 24 : 0, oy = kEnBuild ? 63 : 0;
   HvCanvas::FrameDraw(rt, 1, ox, oy, 190, 129, 2);
-  jl::set_rgb(rt, g, 64, 192, 224);
-  jl::fill_rect(rt, g, ox + 2, oy + 2, 186, 125);
-  jl::set_rgb(rt, g, 16, 80, 104);
-  jl::fill_rect(rt, g, ox + 6, oy + 16, 178, 109);
+  tovra::games::set_rgb(rt, g, 64, 192, 224);
+  tovra::games::fill_rect(rt, g, ox + 2, oy + 2, 186, 125);
+  tovra::games::set_rgb(rt, g, 16, 80, 104);
+  tovra::games::fill_rect(rt, g, ox + 6, oy + 16, 178, 109);
   HvCanvas::SprDraw(rt, 58, 148, ox + 15, oy + 6, 1);
   label_bar(rt, g, ox, oy, sys_str(rt, 28));
   HvCanvas::SprDraw(rt, 58, 92, ox + 127, oy + 24, 1);
   HvCanvas::SprDraw(rt, 58, 92, ox + 151, oy + 24, 1);
   label_bar(rt, g, ox, oy + 24, sys_str(rt, 29));
-  jl::set_rgb(rt, g, 7, 57, 76);
-  jl::fill_rect(rt, g, ox + 10, oy + 67, 171, 55);
-  jl::set_rgb(rt, g, 240, 240, 240);
-  jl::fill_rect(rt, g, ox + 11, oy + 68, 169, 53);
-  jl::set_rgb(rt, g, 16, 80, 104);
-  jl::fill_rect(rt, g, ox + 13, oy + 69, 165, 51);
+  tovra::games::set_rgb(rt, g, 7, 57, 76);
+  tovra::games::fill_rect(rt, g, ox + 10, oy + 67, 171, 55);
+  tovra::games::set_rgb(rt, g, 240, 240, 240);
+  tovra::games::fill_rect(rt, g, ox + 11, oy + 68, 169, 53);
+  tovra::games::set_rgb(rt, g, 16, 80, 104);
+  tovra::games::fill_rect(rt, g, ox + 13, oy + 69, 165, 51);
   HvCanvas::SprDraw(rt, 58, 149, ox + 20, oy + 72, 1);
-  jl::set_rgb(rt, g, 240, 240, 240);
+  tovra::games::set_rgb(rt, g, 240, 240, 240);
   draw_rect(rt, g, ox + 41, oy + 84, 113, 17);
 }
 
 void battle_sequence_step(Rt& rt, int32_t canvas) {
-  const int32_t next = jl::at(rt, sf_app_HvCanvas_map_obj, sf_app_HvCanvas_ev_btl_set, sf_app_HvCanvas_ev_btl_no);
+  const int32_t next = tovra::games::at(rt, sf_app_HvCanvas_map_obj, sf_app_HvCanvas_ev_btl_set, sf_app_HvCanvas_ev_btl_no);
   if (next < 1) {
     sf_app_HvCanvas_ev_btl_no = 0;
     sf_app_HvCanvas_scene = sf_app_HvCanvas_back_menu;
@@ -68,10 +68,10 @@ void battle_sequence_step(Rt& rt, int32_t canvas) {
     sf_app_HvCanvas_key_press = 0;
     return;
   }
-  jl::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 200, 240, 240);
-  jl::unlock(rt, sf_app_HvCanvas_scr_g);
+  tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 200, 240, 240);
+  tovra::games::unlock(rt, sf_app_HvCanvas_scr_g);
   wait_since_end(rt, 1500);
-  jl::lock(rt, sf_app_HvCanvas_scr_g);
+  tovra::games::lock(rt, sf_app_HvCanvas_scr_g);
   sf_app_HvCanvas_now_hp = sf_app_Delv_hp;
   assist_auto_full_hp(rt);
   HvCanvas::BattleInit(rt, canvas, next);
@@ -108,12 +108,12 @@ void time_record(Rt& rt) {
   if (r < 0 || r >= 9 || Ene_lv(rt, e0) != 3) return;
 #endif
   const int32_t t = tovra::java::div_i32(sf_app_HvCanvas_btl_cnt, 3);
-  int32_t& rec = jl::at(rt, sf_app_HvCanvas_pl_prm, r);
+  int32_t& rec = tovra::games::at(rt, sf_app_HvCanvas_pl_prm, r);
   if (rec == 0 || rec > t) {
     rec = t;
     for (int32_t i = 0; i <= 270; ++i) HvCanvas::PlayerLvCalc(rt, tip_rec(rt, i));
   }
-  jl::at(rt, sf_app_HvCanvas_pl_prm, 9) = 1;
+  tovra::games::at(rt, sf_app_HvCanvas_pl_prm, 9) = 1;
 }
 
 void results_end(Rt& rt, int32_t canvas) {
@@ -121,7 +121,7 @@ void results_end(Rt& rt, int32_t canvas) {
   for (int32_t k = 0; k < 3; ++k) HvCanvas::GetItem(rt, k, 0, bt_get(rt, k));
   sf_app_HvCanvas_result_flg = 0;
   sf_app_HvCanvas_scene = sf_app_HvCanvas_back_menu;
-  if (jl::at(rt, sf_app_HvCanvas_status, 11) != 0) {
+  if (tovra::games::at(rt, sf_app_HvCanvas_status, 11) != 0) {
     sf_app_Delv_hp += tovra::java::div_i32(sf_app_HvCanvas_max_hp, 10);
     if (sf_app_Delv_hp > sf_app_HvCanvas_max_hp) sf_app_Delv_hp = sf_app_HvCanvas_max_hp;
   }
@@ -184,7 +184,7 @@ void result_frame(Rt& rt, int32_t canvas) {
   HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
   HvCanvas::EnResultWinDraw(rt);
 #else
-  jl::draw_region(rt, g, sf_app_HvCanvas_back_img, 24, 63, 0, 0, 190, 127);
+  tovra::games::draw_region(rt, g, sf_app_HvCanvas_back_img, 24, 63, 0, 0, 190, 127);
 #endif
   using tovra::java::div_i32;
   using tovra::java::rem_i32;
@@ -208,14 +208,14 @@ void result_frame(Rt& rt, int32_t canvas) {
       break;
     case 2: {
       const int32_t e = bt_get(rt, 0);
-      const int32_t id = (jl::at(rt, sf_app_HvCanvas_tip_list, e) >> 8) & 255;
+      const int32_t id = (tovra::games::at(rt, sf_app_HvCanvas_tip_list, e) >> 8) & 255;
       const int32_t t_rec = tip_rec(rt, id);
       sf_app_HvCanvas_get_name = HvCanvas::TipName(rt, 0, e);
-      jl::set_rgb(rt, g, 255, 255, 255);
+      tovra::games::set_rgb(rt, g, 255, 255, 255);
       HvCanvas::StrDraw(rt, sf_app_HvCanvas_get_name, 68, 162);
-      jl::set_rgb(rt, g, 64, 192, 127);
-      jl::fill_rect(rt, g, 47, 167, 37, 7);
-      jl::fill_rect(rt, g, 126, 167, 43, 7);
+      tovra::games::set_rgb(rt, g, 64, 192, 127);
+      tovra::games::fill_rect(rt, g, 47, 167, 37, 7);
+      tovra::games::fill_rect(rt, g, 126, 167, 43, 7);
       HvCanvas::SprDraw(rt, 58, 95, 49, 168, 0);
       HvCanvas::SprDraw(rt, 58, 97, 128, 168, 0);
       HvCanvas::TipCardDraw(rt, t_rec, 47, 149, 1, 1);
@@ -230,7 +230,7 @@ void result_frame(Rt& rt, int32_t canvas) {
       if (key) page = bt_get(rt, 2) != 0 ? 4 : 0;
       break;
     case 4:
-      jl::set_rgb(rt, g, 255, 255, 255);
+      tovra::games::set_rgb(rt, g, 255, 255, 255);
       HvCanvas::StrDraw(rt, sys_str(rt, 30), 68, 162);
       HvCanvas::NumDraw(rt, bt_get(rt, 2), kEnBuild ? 141 : 132, 151, 36, 1, 1);
       if constexpr (!kEnBuild) HvCanvas::SprDraw(rt, 58, 25, 169, 153, 0);
@@ -270,9 +270,9 @@ void defeat_frame(Rt& rt, int32_t canvas) {
       sf_app_HvCanvas_over_flg = 1;
       cnt = 0;
     }
-    jl::set_rgb(rt, g, 255, 255, 255);
-    jl::fill_rect(rt, g, 0, 112, w, 2);
-    jl::fill_rect(rt, g, 240 - w, 136, 240, 2);
+    tovra::games::set_rgb(rt, g, 255, 255, 255);
+    tovra::games::fill_rect(rt, g, 0, 112, w, 2);
+    tovra::games::fill_rect(rt, g, 240 - w, 136, 240, 2);
   }
   cnt += 1;
 }
@@ -282,8 +282,8 @@ void game_over_frame(Rt& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   int32_t h = 4 * cnt;
   if (h > 18) h = 18;
-  jl::set_rgb(rt, g, 45, 50, 89);
-  jl::fill_rect(rt, g, 0, 125 - (h + 4) / 2, 240, h + 4);
+  tovra::games::set_rgb(rt, g, 45, 50, 89);
+  tovra::games::fill_rect(rt, g, 0, 125 - (h + 4) / 2, 240, h + 4);
   draw_scaled(rt, g, img(rt, 57), 59, 116 + (18 - h) / 2, 56, h, 120, 80, 46, 17);
   draw_scaled(rt, g, img(rt, 57), 125, 116 + (18 - h) / 2, 53, h, 120, 97, 44, 17);
   if (h == 18 && (sf_app_HvCanvas_key_press == keys::kSelect || cnt == 100)) {

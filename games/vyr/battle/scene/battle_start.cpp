@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "games/common/object_init.h"
+#include "games/common/jlib.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::HvCanvas {
@@ -12,7 +13,7 @@ using namespace battle;
 
 namespace {
 
-void gc(Rt& rt) { jl::jcall(rt, "java/lang/System", "gc", "()V"); }
+void gc(Rt& rt) { tovra::games::java_gc(rt); }
 
 // The group record (block 31) into grp and its layout (block 32) into lay;
 // a short or missing block leaves what was read and zeros elsewhere.
@@ -20,25 +21,25 @@ void read_group(Rt& rt, int32_t group, int32_t grp, int32_t lay) {
   try {
     const int32_t buf = tovra::new_byte_array(rt, 4);
     int32_t s = DataOpen(rt, 31);
-    jl::skip(rt, s, int64_t{16} * group);
-    const int32_t hdr = jl::read_be32(rt, s, buf);
+    tovra::games::skip(rt, s, int64_t{16} * group);
+    const int32_t hdr = tovra::games::read_be32(rt, s, buf);
     for (int32_t k = 0; k < 3; ++k) {
-      const int32_t w = jl::read_be32(rt, s, buf);
-      jl::at(rt, grp, 4 * k) = w & 3;
-      jl::at(rt, grp, 4 * k + 1) = (w >> 2) & 63;
-      jl::at(rt, grp, 4 * k + 2) = (w >> 8) & 15;
+      const int32_t w = tovra::games::read_be32(rt, s, buf);
+      tovra::games::at(rt, grp, 4 * k) = w & 3;
+      tovra::games::at(rt, grp, 4 * k + 1) = (w >> 2) & 63;
+      tovra::games::at(rt, grp, 4 * k + 2) = (w >> 8) & 15;
       const int32_t x = (w >> 12) & 15;
-      jl::at(rt, grp, 4 * k + 3) = x == 0 ? 10 : x;  // column 0: no enemy in this entry
+      tovra::games::at(rt, grp, 4 * k + 3) = x == 0 ? 10 : x;  // column 0: no enemy in this entry
     }
-    jl::close_input(rt, s);
+    tovra::games::close_input(rt, s);
     gc(rt);
     s = DataOpen(rt, 32);
-    jl::skip(rt, s, int64_t{12} * hdr);
+    tovra::games::skip(rt, s, int64_t{12} * hdr);
     for (int32_t y = 0; y < 3; ++y) {
-      const int32_t w = jl::read_be32(rt, s, buf);
-      for (int32_t x = 0; x < 6; ++x) jl::at(rt, lay, 6 * y + x) = (w >> (20 - 4 * x)) & 15;
+      const int32_t w = tovra::games::read_be32(rt, s, buf);
+      for (int32_t x = 0; x < 6; ++x) tovra::games::at(rt, lay, 6 * y + x) = (w >> (20 - 4 * x)) & 15;
     }
-    jl::close_input(rt, s);
+    tovra::games::close_input(rt, s);
     gc(rt);
     if (sf_app_HvCanvas_ev_btl_no == 0) {
       if (group > 299) sf_app_HvCanvas_boss_flg = 1;
@@ -51,20 +52,20 @@ void read_group(Rt& rt, int32_t group, int32_t grp, int32_t lay) {
 void new_objects(Rt& rt) {
   for (int32_t i = 0; i < 30; ++i) {
     const int32_t a = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
-    jl::at(rt, sf_app_HvCanvas_ata, i) = a;
+    tovra::games::at(rt, sf_app_HvCanvas_ata, i) = a;
     Ata::init(rt, a, i);
   }
   sf_app_HvCanvas_delv = tovra::new_object(rt, kClass_Delv, kFields_Delv, 0);
   tovra::games::Delv_init(rt, sf_app_HvCanvas_delv);
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t e = tovra::new_object(rt, kClass_Ene, kFields_Ene, 0);
-    jl::at(rt, sf_app_HvCanvas_ene, i) = e;
+    tovra::games::at(rt, sf_app_HvCanvas_ene, i) = e;
     Ene::init(rt, e);
   }
   for (int32_t i = 0; i < 6; ++i) {
     const int32_t o = tovra::new_object(rt, kClass_Okimono, kFields_Okimono, 0);
-    jl::at(rt, sf_app_HvCanvas_okimono, i) = o;
-    jl::jcall(rt, "java/lang/Object", "<init>", "()V", o);
+    tovra::games::at(rt, sf_app_HvCanvas_okimono, i) = o;
+    tovra::games::init_object(rt, o);
     Okimono_no(rt, o) = i;
   }
 }
@@ -94,10 +95,10 @@ void BattleInit(Rt& rt, int32_t canvas, int32_t group) {
   sf_app_HvCanvas_ata_wk2 = sf_app_HvCanvas_over_cnt = sf_app_HvCanvas_ata_wk = 0;
   sf_app_HvCanvas_chain_cnt = 1;
   sf_app_HvCanvas_chain_time = sf_app_HvCanvas_chain_disp = 0;
-  for (int32_t i = 0; i < 3; ++i) jl::at(rt, sf_app_HvCanvas_btl_cfg, i) = 0;
+  for (int32_t i = 0; i < 3; ++i) tovra::games::at(rt, sf_app_HvCanvas_btl_cfg, i) = 0;
   sf_app_HvCanvas_ene_time = sf_app_HvCanvas_chain_bonus = sf_app_HvCanvas_ata_cnt = 0;
   sf_app_HvCanvas_nige_flg = sf_app_HvCanvas_boss_flg = sf_app_HvCanvas_ata_add = 0;
-  for (int32_t i = 0; i < 6; ++i) jl::at(rt, sf_app_HvCanvas_soul_tbl, i) = jl::at(rt, sf_app_HvCanvas_soul_get, i);
+  for (int32_t i = 0; i < 6; ++i) tovra::games::at(rt, sf_app_HvCanvas_soul_tbl, i) = tovra::games::at(rt, sf_app_HvCanvas_soul_get, i);
   read_group(rt, group, grp, lay);
   if (sf_app_HvCanvas_boss_flg != 0 || sf_app_HvCanvas_ev_btl_no != 0 || sf_app_HvCanvas_ivent_flg >= 0)
     sf_app_HvCanvas_nige_flg = 1;
@@ -114,38 +115,38 @@ void BattleInit(Rt& rt, int32_t canvas, int32_t group) {
 #if VYR_BUILD_EN
   // The English build draws its own background over a keyed green.
   EnBgColSet(rt);
-  jl::set_rgb(rt, sf_app_HvCanvas_back_g, 0, 255, 0);
+  tovra::games::set_rgb(rt, sf_app_HvCanvas_back_g, 0, 255, 0);
 #else
-  jl::set_rgb(rt, sf_app_HvCanvas_back_g, sf_app_HvCanvas_fld_r, sf_app_HvCanvas_fld_g, sf_app_HvCanvas_fld_b);
+  tovra::games::set_rgb(rt, sf_app_HvCanvas_back_g, sf_app_HvCanvas_fld_r, sf_app_HvCanvas_fld_g, sf_app_HvCanvas_fld_b);
 #endif
-  jl::fill_rect(rt, sf_app_HvCanvas_back_g, 0, 0, 240, 240);
+  tovra::games::fill_rect(rt, sf_app_HvCanvas_back_g, 0, 0, 240, 240);
   for (int32_t y = 0; y < 3; ++y) {
     for (int32_t x = 0; x < 6; ++x) {
-      const int32_t v = jl::at(rt, lay, 6 * y + x);
+      const int32_t v = tovra::games::at(rt, lay, 6 * y + x);
       PanelInit(rt, panel_at(rt, x, y), x, y, v < 9 ? v - 1 : 1);
       PanelDraw(rt, panel_at(rt, x, y), -1, 1);
     }
   }
-  FolderReset(rt, jl::at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_fol_no));
+  FolderReset(rt, tovra::games::at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_fol_no));
   new_objects(rt);
   DelvInit(rt, sf_app_HvCanvas_delv);
   if (sf_app_HvCanvas_debug_flg != 0 && sf_app_HvCanvas_dbg_ene >= 0) {
     for (int32_t k = 0; k < 3; ++k) {
-      jl::at(rt, grp, 4 * k + 1) = sf_app_HvCanvas_dbg_ene;
-      jl::at(rt, grp, 4 * k) = sf_app_HvCanvas_dbg_lv;
+      tovra::games::at(rt, grp, 4 * k + 1) = sf_app_HvCanvas_dbg_ene;
+      tovra::games::at(rt, grp, 4 * k) = sf_app_HvCanvas_dbg_lv;
     }
   }
   for (int32_t k = 0; k < 3; ++k) {
-    const int32_t kind = jl::at(rt, grp, 4 * k + 1), lv = jl::at(rt, grp, 4 * k);
-    EneSet(rt, ene_at(rt, k), kind, jl::at(rt, grp, 4 * k + 3), jl::at(rt, grp, 4 * k + 2), lv, k);
+    const int32_t kind = tovra::games::at(rt, grp, 4 * k + 1), lv = tovra::games::at(rt, grp, 4 * k);
+    EneSet(rt, ene_at(rt, k), kind, tovra::games::at(rt, grp, 4 * k + 3), tovra::games::at(rt, grp, 4 * k + 2), lv, k);
     TextLoad(rt, canvas, k, 4 * kind + lv);
   }
   for (int32_t y = 0; y < 3; ++y) {
     for (int32_t x = 0; x < 6; ++x) {
-      switch (jl::at(rt, lay, 6 * y + x)) {
+      switch (tovra::games::at(rt, lay, 6 * y + x)) {
         case 9: ObjSet(rt, oki_at(rt, 4), 1, x, y, 0, 0); break;
         case 10: ObjSet(rt, oki_at(rt, 5), 1, x, y, 0, 0); break;
-        case 13: ObjSet(rt, oki_at(rt, 2), 13, x, y, 0, jl::at(rt, Ene_ata_pow(rt, ene_at(rt, 0)), 2)); break;
+        case 13: ObjSet(rt, oki_at(rt, 2), 13, x, y, 0, tovra::games::at(rt, Ene_ata_pow(rt, ene_at(rt, 0)), 2)); break;
         default: break;
       }
     }
@@ -159,12 +160,12 @@ void BattleInit(Rt& rt, int32_t canvas, int32_t group) {
   }
   sf_app_HvCanvas_drop_ene = draw(rt, sf_app_HvCanvas_ene_cnt);
   for (int32_t i = 0; i < sf_app_HvCanvas_ene_cnt; ++i) {
-    jl::at(rt, sf_app_HvCanvas_btl_cfg, 1) += Ene::Get(rt, ene_at(rt, i), 1, 0);
-    jl::at(rt, sf_app_HvCanvas_btl_cfg, 2) += Ene::Get(rt, ene_at(rt, i), 2, 0);
+    tovra::games::at(rt, sf_app_HvCanvas_btl_cfg, 1) += Ene::Get(rt, ene_at(rt, i), 1, 0);
+    tovra::games::at(rt, sf_app_HvCanvas_btl_cfg, 2) += Ene::Get(rt, ene_at(rt, i), 2, 0);
   }
-  sf_app_HvCanvas_cus_draw = 5 + jl::at(rt, sf_app_HvCanvas_status, 0) + 2 * jl::at(rt, sf_app_HvCanvas_status, 1);
+  sf_app_HvCanvas_cus_draw = 5 + tovra::games::at(rt, sf_app_HvCanvas_status, 0) + 2 * tovra::games::at(rt, sf_app_HvCanvas_status, 1);
   if (sf_app_HvCanvas_cus_draw > 8) sf_app_HvCanvas_cus_draw = 8;
-  if (Folder_reg_flg(rt, jl::at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_fol_no)) != 0) sf_app_HvCanvas_regular_flg = 1;
+  if (Folder_reg_flg(rt, tovra::games::at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_fol_no)) != 0) sf_app_HvCanvas_regular_flg = 1;
   if (sf_app_HvCanvas_scene != 1) sf_app_HvCanvas_back_menu = sf_app_HvCanvas_scene;
   sf_app_HvCanvas_tip_base = sf_app_HvCanvas_cus_draw;
   sf_app_HvCanvas_scene = 1;

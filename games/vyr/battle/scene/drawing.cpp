@@ -47,11 +47,11 @@ void FieldDraw(Rt& rt, int32_t, int32_t up, int32_t step, int32_t linear) {
   }
   const int32_t g = sf_app_HvCanvas_back_g;
 #if VYR_BUILD_EN
-  jl::set_rgb(rt, g, 0, 255, 0);
+  tovra::games::set_rgb(rt, g, 0, 255, 0);
 #else
-  jl::set_rgb(rt, g, ch[0].c, ch[1].c, ch[2].c);
+  tovra::games::set_rgb(rt, g, ch[0].c, ch[1].c, ch[2].c);
 #endif
-  jl::fill_rect(rt, g, 0, 0, 240, 240);
+  tovra::games::fill_rect(rt, g, 0, 0, 240, 240);
   for (int32_t y = 0; y < 3; ++y) {
     for (int32_t x = 0; x < 6; ++x) PanelDraw(rt, panel_at(rt, x, y), -1, 1);
   }
@@ -83,8 +83,8 @@ void BattleDraw(Rt& rt, int32_t, int32_t step) {
     const int32_t e = ene_at(rt, k);
     if (Ene_on(rt, e) != 0) DelvNumDraw(rt, e);
   }
-  jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
-  jl::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 40);
+  tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
+  tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 40);
 }
 
 }  // namespace vyr::VYR_NS::HvCanvas

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "games/common/jlib.h"
 #include "games/vyr/battle/scene/scene_steps.h"
 
 namespace vyr::VYR_NS {
@@ -13,8 +14,8 @@ using namespace battle_passes;
 
 namespace {
 
-int32_t& soft_label(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_soft_no, i); }
-int32_t& stack(Rt& rt, int32_t i) { return jl::at(rt, Delv_parts(rt, sf_app_HvCanvas_delv), i); }
+int32_t& soft_label(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_soft_no, i); }
+int32_t& stack(Rt& rt, int32_t i) { return tovra::games::at(rt, Delv_parts(rt, sf_app_HvCanvas_delv), i); }
 
 constexpr int32_t kChargeBonus[7] = {0, 5, 0, 5, 20, 10, 10};
 constexpr int32_t kChargeChip[7] = {1, 263, 264, 265, 266, 267, 268};
@@ -84,7 +85,7 @@ bool input(Rt& rt, int32_t canvas) {
       key = 0;
     }
   }
-  const int32_t held = jl::jcall_int(rt, "app/HvCanvas", "getKeypadState", "()I", canvas);
+  const int32_t held = tovra::games::keypad_state(rt, canvas, tovra::games::kAppCanvas);
   if (sf_app_Delv_use_tid < 0 && sf_app_Delv_bind_cnt == 0) {
     const int32_t full = 42 - 5 * sf_app_HvCanvas_stat_lv + kChargeBonus[sf_app_HvCanvas_soul_form];
     int32_t& chg = sf_app_HvCanvas_chg_cnt;
@@ -155,12 +156,12 @@ void fight_draw(Rt& rt, int32_t canvas) {
   HvCanvas::BattleDraw(rt, canvas, 1);
   HvCanvas::SprDraw(rt, 57, 0, 48, 40, 0);
   if (sf_app_HvCanvas_cus_gage < 128) {
-    jl::set_rgb(rt, g, 198, 210, 234);
+    tovra::games::set_rgb(rt, g, 198, 210, 234);
   } else {
     const int32_t v = tovra::java::rem_i32(tovra::java::div_i32(sf_app_HvCanvas_frame_cnt, 3), 2) * 248;
-    jl::set_rgb(rt, g, v, 248, v);
+    tovra::games::set_rgb(rt, g, v, 248, v);
   }
-  jl::fill_rect(rt, g, 56, 48, sf_app_HvCanvas_cus_gage, 6);
+  tovra::games::fill_rect(rt, g, 56, 48, sf_app_HvCanvas_cus_gage, 6);
   HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
   HvCanvas::SoulDraw(rt, sf_app_HvCanvas_delv);
   HvCanvas::HideNameDraw(rt, sf_app_HvCanvas_delv);
@@ -174,7 +175,7 @@ void fight_draw(Rt& rt, int32_t canvas) {
   black_bars(rt);
   HvCanvas::TipNowDraw(rt, sf_app_HvCanvas_delv);
   if (sf_app_HvCanvas_debug_flg != 0) {
-    jl::set_rgb(rt, g, 255, 255, 255);
+    tovra::games::set_rgb(rt, g, 255, 255, 255);
     const int32_t name = Tip_name(rt, tip_rec(rt, sf_app_HvCanvas_dbg_tip));
     const std::string text = "id:" + std::to_string(sf_app_HvCanvas_dbg_tip) + ":" + rt.get(name).text;
     HvCanvas::StrDraw(rt, tovra::new_string(rt, text), 15, 30);
@@ -188,7 +189,7 @@ void gauge_and_clocks(Rt& rt) {
     sf_app_HvCanvas_end_cnt -= 1;
     if (sf_app_HvCanvas_end_cnt == 10) {
       HvCanvas::bgmPlay(rt, 1, 5);
-      sf_app_HvCanvas_end_time = jl::now(rt);
+      sf_app_HvCanvas_end_time = tovra::games::java_current_time_millis(rt);
       sf_app_HvCanvas_end_cnt = -20;
       sf_app_HvCanvas_key_press = 0;
     }
@@ -216,7 +217,7 @@ void gauge_and_clocks(Rt& rt) {
 bool run_pass(Rt& rt, int32_t canvas, FightPass pass) {
   switch (pass) {
     case FightPass::kInput:
-      jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
+      tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
       if (sf_app_HvCanvas_end_cnt != 0 || sf_app_HvCanvas_over_cnt != 0) return true;
       return input(rt, canvas);
     case FightPass::kEnemies:
@@ -281,11 +282,11 @@ void time_freeze(Rt& rt, int32_t canvas) {
   HvCanvas::TipNowDraw(rt, sf_app_HvCanvas_delv);
   HvCanvas::SoulDraw(rt, sf_app_HvCanvas_delv);
   if (s < 15) {
-    jl::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
+    tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
     HvCanvas::StrDraw(rt, sf_app_HvCanvas_stop_name, 37 + 95 * sf_app_HvCanvas_stop_flg, 76);
   }
   if (s == 16 && (sf_app_HvCanvas_trap_hit >= 100 || sf_app_HvCanvas_trap_obj != 0)) {
-    int32_t& pow0 = jl::at(rt, sf_app_HvCanvas_btl_side, 0);
+    int32_t& pow0 = tovra::games::at(rt, sf_app_HvCanvas_btl_side, 0);
     for (int32_t i = 0; i < 3; ++i) {
       const int32_t e = ene_at(rt, i);
       if (Ene_on(rt, e) == 0) continue;
@@ -302,7 +303,7 @@ void time_freeze(Rt& rt, int32_t canvas) {
       } else {
         int32_t damage = pow0;
         if (sf_app_HvCanvas_trap_obj == 1) {
-          damage = jl::at(rt, sf_app_HvCanvas_btl_side, 2);
+          damage = tovra::games::at(rt, sf_app_HvCanvas_btl_side, 2);
           sf_app_HvCanvas_trap_hit = 100;
         }
         HvCanvas::DelvHitChk(rt, e, 1, damage, sf_app_HvCanvas_trap_hit - 100);

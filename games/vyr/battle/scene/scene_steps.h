@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "games/common/jlib.h"
 #include "games/common/keys.h"
 #include "games/vyr/battle/battle_util.h"
 
@@ -16,19 +17,18 @@ inline constexpr int32_t kBannerHeights[15] = {4, 9, 16, 18, 16, 16, 16, 16, 16,
 
 inline void draw_scaled(Rt& rt, int32_t g, int32_t image, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx,
                         int32_t sy, int32_t sw, int32_t sh) {
-  jl::jcall(rt, jl::kGraphics, "drawScaledImage", "(Lcom/nttdocomo/ui/Image;IIIIIIII)V", g, image, dx, dy, dw, dh, sx, sy,
-            sw, sh);
+  tovra::games::draw_scaled_image(rt, g, image, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 inline void draw_rect(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h) {
-  jl::jcall(rt, jl::kGraphics, "drawRect", "(IIII)V", g, x, y, w, h);
+  tovra::games::draw_rect(rt, g, x, y, w, h);
 }
-inline int32_t img(Rt& rt, int32_t n) { return jl::at(rt, sf_app_HvCanvas_spr_img, n); }
+inline int32_t img(Rt& rt, int32_t n) { return tovra::games::at(rt, sf_app_HvCanvas_spr_img, n); }
 // The black bars above and below the battle area.
 inline void black_bars(Rt& rt) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  jl::set_rgb(rt, g, 0, 0, 0);
-  jl::fill_rect(rt, g, 0, 0, 240, 40);
-  jl::fill_rect(rt, g, 0, 200, 240, 40);
+  tovra::games::set_rgb(rt, g, 0, 0, 0);
+  tovra::games::fill_rect(rt, g, 0, 0, 240, 40);
+  tovra::games::fill_rect(rt, g, 0, 200, 240, 40);
 }
 // The field picture on the screen: the back buffer, or the English build's
 // own background.
@@ -37,13 +37,13 @@ inline void field_picture(Rt& rt, int32_t mode) {
   HvCanvas::EnBgDraw(rt, mode);
 #else
   (void)mode;
-  jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
+  tovra::games::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 0, 0);
 #endif
 }
 // Waits on the runtime's clock (a fast-forward run does not wait in real
 // time) until ms have passed since the victory melody began.
 inline void wait_since_end(Rt& rt, int64_t ms) {
-  while (jl::now(rt) - sf_app_HvCanvas_end_time < ms) {
+  while (tovra::games::java_current_time_millis(rt) - sf_app_HvCanvas_end_time < ms) {
   }
 }
 // The whole field picture on the screen through the off-screen copy that
@@ -52,8 +52,8 @@ inline void field_through_copy(Rt& rt) {
 #if VYR_BUILD_EN
   HvCanvas::EnBgDraw(rt, 0);
 #else
-  jl::draw_image(rt, sf_app_HvCanvas_back2_g, sf_app_HvCanvas_back_img, 0, 0);
-  jl::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 0, 0);
+  tovra::games::draw_image(rt, sf_app_HvCanvas_back2_g, sf_app_HvCanvas_back_img, 0, 0);
+  tovra::games::draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back2_img, 0, 0);
 #endif
 }
 // One step of the field's fades (the English build dims its own background).
@@ -65,17 +65,17 @@ inline void field_fade(Rt& rt, int32_t canvas, int32_t up, int32_t step, int32_t
 #endif
 }
 // The folder in use.
-inline int32_t battle_folder(Rt& rt) { return jl::at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_fol_no); }
+inline int32_t battle_folder(Rt& rt) { return tovra::games::at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_fol_no); }
 
 // The custom window: chip entry, folder slot and state of each window slot,
 // the picked slots in order, and an entry's chip record and code.
-inline int32_t& cus_tip(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_sel, i); }
-inline int32_t& folder_idx(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_tmp, i); }
-inline int32_t& cus_flg(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_hand, i); }
-inline int32_t& sel_slot(Rt& rt, int32_t i) { return jl::at(rt, sf_app_HvCanvas_cus_pa, i); }
-inline int32_t chip_id(Rt& rt, int32_t e) { return (jl::at(rt, sf_app_HvCanvas_tip_list, e) >> 8) & 255; }
-inline int32_t chip_code(Rt& rt, int32_t e) { return jl::at(rt, sf_app_HvCanvas_tip_list, e) & 255; }
-inline int32_t tip_rec(Rt& rt, int32_t id) { return jl::at(rt, sf_app_HvCanvas_tip, id); }
+inline int32_t& cus_tip(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_cus_sel, i); }
+inline int32_t& folder_idx(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_cus_tmp, i); }
+inline int32_t& cus_flg(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_cus_hand, i); }
+inline int32_t& sel_slot(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_cus_pa, i); }
+inline int32_t chip_id(Rt& rt, int32_t e) { return (tovra::games::at(rt, sf_app_HvCanvas_tip_list, e) >> 8) & 255; }
+inline int32_t chip_code(Rt& rt, int32_t e) { return tovra::games::at(rt, sf_app_HvCanvas_tip_list, e) & 255; }
+inline int32_t tip_rec(Rt& rt, int32_t id) { return tovra::games::at(rt, sf_app_HvCanvas_tip, id); }
 inline int32_t chip_of(Rt& rt, int32_t e) { return tip_rec(rt, chip_id(rt, e)); }
 
 // Phases of BattleMain after the fighting (battle_end.cpp).
