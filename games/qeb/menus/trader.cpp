@@ -161,7 +161,7 @@ void TraderMain(DojaRuntime& rt, int32_t canvas) {
     }
     HV(key_push) = 0;
   }
-  cell(rt, 34, 171, HV(tip_num) < 8 ? 43 : 43 + HV(tip_top) * 92 / (HV(tip_num) - 7));
+  cell(rt, 34, 171, HV(tip_num) < 8 ? 43 : 43 + tovra::java::div_i32(HV(tip_top) * 92, HV(tip_num) - 7));
   for (int32_t i = 6; i >= 0; --i) {
     if (i >= HV(tip_num)) continue;
     const int32_t e = at(rt, HV(tip_list), HV(tip_top) + i);

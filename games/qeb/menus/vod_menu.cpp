@@ -450,7 +450,7 @@ void editor_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys, bool pack) {
     }
   } else {
     const int32_t n = HV(tip_num);
-    cell(rt, 34, 182, n > 7 ? 43 + HV(tip_top) * 92 / (n - 7) : 43);
+    cell(rt, 34, 182, n > 7 ? 43 + tovra::java::div_i32(HV(tip_top) * 92, n - 7) : 43);
     cell(rt, 130, 7 - wobble(), 6);
     for (int32_t r = 6; r >= 0; --r) {
       if (r >= n) continue;
