@@ -222,8 +222,8 @@ void score_tally(DojaRuntime& rt, int32_t canvas) {
     HV(rank_st) = 4;
     HV(rank_mno) = 150;
     HV(yes_no) = 1;
-    const int32_t kept = *tovra::field_i32(rt, at(rt, HV(folder), 3), 0);
-    const int32_t mine = *tovra::field_i32(rt, at(rt, HV(folder), HV(now_fol)), 0);
+    const int32_t kept = Folder_ent(rt, at(rt, HV(folder), 3));
+    const int32_t mine = Folder_ent(rt, at(rt, HV(folder), HV(now_fol)));
     for (int32_t i = 0; i < 30; ++i) {
       at(rt, kept, i) = at(rt, mine, i);
       java_println(rt, JavaStringBuffer(rt).num(i).lit("tip:").num(at(rt, kept, i)).lit(" now_fol").to_string());

@@ -26,7 +26,7 @@ using tovra::games::ubyte;
 int32_t le16(DojaRuntime& rt, int32_t a, int32_t i) { return ubyte(rt, a, i) | ubyte(rt, a, i + 1) << 8; }
 
 // The chip list (field 0) of folder f.
-int32_t chips(DojaRuntime& rt, int32_t f) { return *tovra::field_i32(rt, *iaload(rt, sf_app_HvCanvas_folder, f), 0); }
+int32_t chips(DojaRuntime& rt, int32_t f) { return Folder_ent(rt, *iaload(rt, sf_app_HvCanvas_folder, f)); }
 
 int32_t with_en_params(DojaRuntime& rt, int32_t url) {
 #if QEB_BUILD_EN

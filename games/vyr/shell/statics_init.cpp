@@ -48,7 +48,7 @@ void initStrings(DojaRuntime& rt) {
   sf_app_HvCanvas_svc_path = tovra::new_string_literal(rt, kEnBuild ? "/wp-json/qunvyr/" : "/i/");
   sf_app_HvCanvas_rnd = tovra::games::new_random(rt);
   sf_app_HvCanvas_delv = tovra::new_object(rt, kClass_Delv, kFields_Delv, 0);
-  tovra::games::Delv_init(rt, sf_app_HvCanvas_delv);  // field 0: a reference array of 9
+  tovra::games::Delv_init(rt, sf_app_HvCanvas_delv, Delv_parts);
   sf_app_HvCanvas_ene = new_ref_array(rt, 3);
   sf_app_HvCanvas_okimono = new_ref_array(rt, 6);
   sf_app_HvCanvas_panel = tovra::games::new_ref_array_2d(rt, 3, 6);
