@@ -173,7 +173,7 @@ int32_t EnCodeFix(DojaRuntime& rt, int32_t status, int32_t kind, int32_t buf) {
 }
 
 void EnTblRead(DojaRuntime& rt, int32_t stream, int32_t buffer) {
-  sf_app_HvCanvas_en_srv_mes = tovra::new_byte_array(rt, 360);
+  sf_app_HvCanvas_en_srv_mes = TOVRA_STATIC_ARRAY(rt, HvCanvas, en_srv_mes);
   for (int32_t i = 0; i < 59; ++i) bastore(rt, sf_app_HvCanvas_en_srv_mes, i, baload(rt, buffer, 2 + i));
   const int32_t more = tovra::new_byte_array(rt, 301);
   jcall(rt, kIn, "read", "([B)I", stream, more);
