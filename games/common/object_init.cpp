@@ -7,10 +7,10 @@ namespace tovra::games {
 
 void DataObj_init(DojaRuntime& rt, int32_t self) { init_object(rt, self); }
 
-void Delv_init(DojaRuntime& rt, int32_t self) {
+void Delv_init(DojaRuntime& rt, int32_t self, int32_t& (*parts)(DojaRuntime&, int32_t)) {
   init_object(rt, self);
-  int32_t parts = new_ref_array(rt, 9);
-  *field_i32(rt, self, 0) = parts;
+  const int32_t array = new_ref_array(rt, 9);
+  parts(rt, self) = array;
 }
 
 }  // namespace tovra::games

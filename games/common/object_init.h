@@ -11,7 +11,8 @@ namespace tovra::games {
 // DataObj.<init>: the trivial constructor of the classes without field
 // initialisers (it runs Object.<init> only).
 void DataObj_init(DojaRuntime& rt, int32_t self);
-// Delv.<init>: Object.<init>, then int field 0 = a new reference array of 9.
-void Delv_init(DojaRuntime& rt, int32_t self);
+// Delv.<init>: Object.<init>, then the parts field (the game's accessor)
+// = a new reference array of 9.
+void Delv_init(DojaRuntime& rt, int32_t self, int32_t& (*parts)(DojaRuntime&, int32_t));
 
 }  // namespace tovra::games

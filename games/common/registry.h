@@ -10,7 +10,8 @@
 //       kind     I a 32-bit value (int, short, byte, char, boolean),
 //                R a heap reference, J a long
 //       shape    the declared Java type with its array dimensions ("int",
-//                "int[42][1][1]", "Ata[30]")
+//                "int[42][1][1]", "Ata[30]"); TOVRA_SHAPE_BY_BUILD("String[9]",
+//                "String[11]") where the JP and EN builds differ
 //       start    VAL(n) for a constant start value that <clinit> assigns,
 //                _ for none (an object <clinit> creates, or no initialiser)
 //       en_only  1 for a static only the EN build has, else 0
@@ -44,6 +45,9 @@
 //                               the snapshot slot of each static
 //   kStaticInfo[]               one StaticInfo per slot (name, kind, shape,
 //                               start value, address): what a state hash reads
+//   kShape_<cls>_<name>         the shape string of each static; the static
+//                               initialiser makes an array static with
+//                               TOVRA_STATIC_ARRAY(rt, cls, name) from it
 //   set_static_start_values()   assigns every VAL(n) start value (<clinit>
 //                               calls it before it creates its objects)
 //   capture_game_statics(), restore_game_statics()
@@ -61,6 +65,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "games/common/static_arrays.h"
 #include "games/common/statics_snapshot.h"
 #include "runtime/doja_runtime.h"
 
@@ -137,6 +142,8 @@ constexpr FieldRange fields_of(const FieldInfo (&table)[N], int32_t class_id) {
 #define TOVRA_REG_HAS_VAL(v) true
 #define TOVRA_REG_VALUE__ 0
 #define TOVRA_REG_VALUE_VAL(v) (v)
+// A shape that differs between the builds: the JP one, then the EN one.
+#define TOVRA_SHAPE_BY_BUILD(jp, en) (TOVRA_REGISTRY_EN ? en : jp)
 #define TOVRA_REG_PINNED_PIN true
 #define TOVRA_REG_PINNED_ORD false
 #define TOVRA_REG_FIELD_I(rt, obj, index) (*::tovra::field_i32(rt, obj, index))

@@ -23,7 +23,7 @@ inline int32_t decimal(tovra::DojaRuntime& rt, int32_t n) {
 }
 // The slider of a list with n rows, 7 of them visible.
 inline int32_t slider_y(int32_t y0, int32_t top, int32_t n, int32_t visible = 7) {
-  return n > visible ? y0 + top * 92 / (n - visible) : y0;
+  return n > visible ? y0 + tovra::java::div_i32(top * 92, n - visible) : y0;
 }
 // Page keys of a list showing 7 rows: the first row moves by 7, stopping at
 // 0 or at last_top, and the cursor moves by as much as the first row did.

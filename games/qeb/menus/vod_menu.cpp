@@ -449,7 +449,7 @@ void editor_page(DojaRuntime& rt, int32_t canvas, ListKeys& keys, bool pack) {
     }
   } else {
     const int32_t n = sf_app_HvCanvas_tip_num;
-    cell(rt, 34, 182, n > 7 ? 43 + sf_app_HvCanvas_tip_top * 92 / (n - 7) : 43);
+    cell(rt, 34, 182, n > 7 ? 43 + tovra::java::div_i32(sf_app_HvCanvas_tip_top * 92, n - 7) : 43);
     cell(rt, 130, 7 - wobble(), 6);
     for (int32_t r = 6; r >= 0; --r) {
       if (r >= n) continue;

@@ -217,7 +217,7 @@ void list_keys(int32_t held) {
 
 void draw_list(DojaRuntime& rt) {
   const int32_t g = sf_app_HvCanvas_scr_g;
-  const int32_t y = sf_app_HvCanvas_quest_cnt < 8 ? 32 : 32 + sf_app_HvCanvas_quest_top * 92 / (sf_app_HvCanvas_quest_cnt - kRows);
+  const int32_t y = sf_app_HvCanvas_quest_cnt < 8 ? 32 : 32 + tovra::java::div_i32(sf_app_HvCanvas_quest_top * 92, sf_app_HvCanvas_quest_cnt - kRows);
   SprDraw(rt, 44, 34, 229, y, 0);
   set_rgb(rt, g, 255, 255, 255);
   for (int32_t i = 0; i < kRows; ++i) {

@@ -221,8 +221,8 @@ void score_tally(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_rank_st = 4;
     sf_app_HvCanvas_rank_mno = 150;
     sf_app_HvCanvas_yes_no = 1;
-    const int32_t kept = *tovra::field_i32(rt, at(rt, sf_app_HvCanvas_folder, 3), 0);
-    const int32_t mine = *tovra::field_i32(rt, at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_now_fol), 0);
+    const int32_t kept = Folder_ent(rt, at(rt, sf_app_HvCanvas_folder, 3));
+    const int32_t mine = Folder_ent(rt, at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_now_fol));
     for (int32_t i = 0; i < 30; ++i) {
       at(rt, kept, i) = at(rt, mine, i);
       java_println(rt, JavaStringBuffer(rt).num(i).lit("tip:").num(at(rt, kept, i)).lit(" now_fol").to_string());

@@ -26,7 +26,7 @@ using tovra::games::ubyte;
 int32_t le16(DojaRuntime& rt, int32_t a, int32_t i) { return ubyte(rt, a, i) | ubyte(rt, a, i + 1) << 8; }
 
 // The chip list (field 0) of folder f.
-int32_t chips(DojaRuntime& rt, int32_t f) { return *tovra::field_i32(rt, *iaload(rt, sf_app_HvCanvas_folder, f), 0); }
+int32_t chips(DojaRuntime& rt, int32_t f) { return Folder_ent(rt, *iaload(rt, sf_app_HvCanvas_folder, f)); }
 
 int32_t with_en_params(DojaRuntime& rt, int32_t url) {
 #if QEB_BUILD_EN
@@ -172,7 +172,7 @@ int32_t EnCodeFix(DojaRuntime& rt, int32_t status, int32_t kind, int32_t buf) {
 }
 
 void EnTblRead(DojaRuntime& rt, int32_t stream, int32_t buffer) {
-  sf_app_HvCanvas_en_srv_mes = tovra::new_byte_array(rt, 360);
+  sf_app_HvCanvas_en_srv_mes = TOVRA_STATIC_ARRAY(rt, HvCanvas, en_srv_mes);
   for (int32_t i = 0; i < 59; ++i) bastore(rt, sf_app_HvCanvas_en_srv_mes, i, baload(rt, buffer, 2 + i));
   const int32_t more = tovra::new_byte_array(rt, 301);
   tovra::games::read_array(rt, stream, more);

@@ -162,7 +162,7 @@ void TraderMain(DojaRuntime& rt, int32_t canvas) {
     }
     sf_app_HvCanvas_key_push = 0;
   }
-  cell(rt, 34, 171, sf_app_HvCanvas_tip_num < 8 ? 43 : 43 + sf_app_HvCanvas_tip_top * 92 / (sf_app_HvCanvas_tip_num - 7));
+  cell(rt, 34, 171, sf_app_HvCanvas_tip_num < 8 ? 43 : 43 + tovra::java::div_i32(sf_app_HvCanvas_tip_top * 92, sf_app_HvCanvas_tip_num - 7));
   for (int32_t i = 6; i >= 0; --i) {
     if (i >= sf_app_HvCanvas_tip_num) continue;
     const int32_t e = at(rt, sf_app_HvCanvas_tip_list, sf_app_HvCanvas_tip_top + i);

@@ -25,7 +25,7 @@ void read_sheets(DojaRuntime& rt, int32_t in, int32_t lengths, int32_t from, int
     read_array(rt, in, bytes);
     at(rt, sf_app_HvCanvas_spr_img, k) = create_paletted_image(rt, bytes);
     java_gc(rt);
-    ProgressDraw(rt, progress_base + (k - from) * progress_span / (to - from));
+    ProgressDraw(rt, progress_base + tovra::java::div_i32((k - from) * progress_span, to - from));
   }
 }
 

@@ -65,7 +65,7 @@ int32_t TipRandom(DojaRuntime& rt, int32_t table) {
       if (((v >> 16) & 0xF) == rank && (v & 0xFFFF) != 0) list[count++] = j;
     }
   if (count == 0) return 0;
-  const int32_t k = tovra::java::iushr(next_int(rt), 1) % count;
+  const int32_t k = tovra::java::rem_i32(tovra::java::iushr(next_int(rt), 1), count);
   return at(rt, tbl, list[k]) & 0xFFFF;
 }
 

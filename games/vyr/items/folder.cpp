@@ -33,12 +33,12 @@ int32_t sort_value(DojaRuntime& rt, int32_t key, int32_t entry) {
   const int32_t w = at(rt, sf_app_HvCanvas_tip_list, entry);
   const int32_t t = at(rt, sf_app_HvCanvas_tip, (w >> 8) & 255);
   switch (key) {
-    case 1: return *tovra::field_i32(rt, t, 2);
+    case 1: return Tip_sort_key(rt, t);
     case 2: return w & 255;
-    case 3: return *tovra::field_i32(rt, t, 3);
-    case 4: return (*tovra::field_i32(rt, t, 4) + 6) % 7;
+    case 3: return Tip_power(rt, t);
+    case 4: return (Tip_elem(rt, t) + 6) % 7;
     case 5: return (w >> 16) & 255;
-    default: return *tovra::field_i32(rt, t, 7);
+    default: return Tip_capacity(rt, t);
   }
 }
 constexpr bool first_descending(int32_t key) { return key == 3 || key == 5; }

@@ -623,7 +623,7 @@ void pack_column(DojaRuntime& rt, int32_t canvas, int32_t held) {
     key_press() = 0;
   }
 
-  SprDraw(rt, 58, 80, 182, n > 7 ? 37 + 99 * top / (n - 7) : 37, 0);
+  SprDraw(rt, 58, 80, 182, n > 7 ? 37 + tovra::java::div_i32(99 * top, n - 7) : 37, 0);
   SprDraw(rt, 58, 103, 2 - hand_step(), 23, 0);
   for (int32_t r = 6; r >= 0; --r) {
     if (r >= n) continue;

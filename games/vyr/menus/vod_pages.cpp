@@ -32,7 +32,7 @@ void to_navi_page() {
   sf_app_HvCanvas_vod_st = -1;
 }
 
-int32_t knob_y(int32_t y0, int32_t span, int32_t top, int32_t n) { return n > 7 ? y0 + span * top / (n - 7) : y0; }
+int32_t knob_y(int32_t y0, int32_t span, int32_t top, int32_t n) { return n > 7 ? y0 + tovra::java::div_i32(span * top, n - 7) : y0; }
 
 void library_page(DojaRuntime& rt, int32_t held) {
   const int32_t c = sf_app_HvCanvas_vod_sel;
@@ -240,7 +240,7 @@ void customizer_page(DojaRuntime& rt, int32_t canvas, int32_t held) {
     key_press() = 0;
   }
 
-  SprDraw(rt, 58, 80, 229, items > 7 ? 39 + 97 * top / (items - 7) : 39, 0);
+  SprDraw(rt, 58, 80, 229, items > 7 ? 39 + tovra::java::div_i32(97 * top, items - 7) : 39, 0);
   const int32_t g = sf_app_HvCanvas_scr_g;
   for (int32_t r = 6; r >= 0; --r) {
     const int32_t i = top + r;

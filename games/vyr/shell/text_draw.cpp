@@ -118,7 +118,7 @@ void NumDraw(DojaRuntime& rt, int32_t n, int32_t x, int32_t y, int32_t w, int32_
   int32_t pow = 1;
   for (int32_t k = 0; k < 7; ++k) {
     // (n mod 10^(k+1)) * 10 / 10^(k+1), in the game's int arithmetic.
-    digit[k] = n % (pow * 10) * 10 / (pow * 10);
+    digit[k] = tovra::java::div_i32(tovra::java::rem_i32(n, pow * 10) * 10, pow * 10);
     pow *= 10;
   }
   if (align == 1) {

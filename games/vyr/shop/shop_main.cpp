@@ -402,7 +402,7 @@ void TraderMain(DojaRuntime& rt, int32_t canvas) {
     key() = 0;
   }
   const int32_t n = sf_app_HvCanvas_pack_cnt, top = sf_app_HvCanvas_list_top;
-  SprDraw(rt, 58, 80, 182, n >= 8 ? 37 + top * 99 / (n - kRows) : 37, 0);
+  SprDraw(rt, 58, 80, 182, n >= 8 ? 37 + tovra::java::div_i32(top * 99, n - kRows) : 37, 0);
   for (int32_t i = kRows - 1; i >= 0; --i)
     if (i < n) pack_row(rt, i, pack_entry(rt, top + i));
   for (int32_t j = kRows - 1; j >= 0; --j)

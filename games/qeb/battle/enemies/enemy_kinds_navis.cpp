@@ -110,7 +110,7 @@ const HopKind kKind25{
         return;
       }
       if (Ene_act_cnt(rt, e) <= r(rt, 2)) return;
-      decided(rt, e, r(rt, 3) / (2 - lv(rt, e) / 2));
+      decided(rt, e, tovra::java::div_i32(r(rt, 3), 2 - lv(rt, e) / 2));
     }};
 
 const HopKind kKind26{

@@ -92,7 +92,7 @@ inline bool breakable_object(Rt& rt, int32_t occ) {
   return Okimono_active(rt, o) != 0 && Okimono_kind(rt, o) == 0;
 }
 
-// The enemy linked through field 41, or 0 when the object carries none; the
+// The enemy linked through Ata.ene_no, or 0 when the object carries none; the
 // carrying kinds then move nobody.
 inline int32_t linked_enemy(Rt& rt, int32_t a) {
   const int32_t i = Ata_ene_no(rt, a);
@@ -100,9 +100,9 @@ inline int32_t linked_enemy(Rt& rt, int32_t a) {
 }
 // Enemy fields the attack kinds write: the pose table, the action state and
 // the busy flag.
-inline int32_t ene_pose_table(Rt& rt, int32_t e) { return *tovra::field_i32(rt, e, 9); }
-inline int32_t& ene_action(Rt& rt, int32_t e) { return *tovra::field_i32(rt, e, 41); }
-inline int32_t& ene_busy(Rt& rt, int32_t e) { return *tovra::field_i32(rt, e, 55); }
+inline int32_t ene_pose_table(Rt& rt, int32_t e) { return Ene_pose_no(rt, e); }
+inline int32_t& ene_action(Rt& rt, int32_t e) { return Ene_act_st(rt, e); }
+inline int32_t& ene_busy(Rt& rt, int32_t e) { return Ene_hide_flg(rt, e); }
 inline void move_enemy(Rt& rt, int32_t e, int32_t x, int32_t y) {
   Ene_x(rt, e) = x;
   Ene_y(rt, e) = y;

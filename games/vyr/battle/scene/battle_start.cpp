@@ -56,7 +56,7 @@ void new_objects(Rt& rt) {
     Ata::init(rt, a, i);
   }
   sf_app_HvCanvas_delv = tovra::new_object(rt, kClass_Delv, kFields_Delv, 0);
-  tovra::games::Delv_init(rt, sf_app_HvCanvas_delv);
+  tovra::games::Delv_init(rt, sf_app_HvCanvas_delv, Delv_parts);
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t e = tovra::new_object(rt, kClass_Ene, kFields_Ene, 0);
     tovra::games::at(rt, sf_app_HvCanvas_ene, i) = e;
