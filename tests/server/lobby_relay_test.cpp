@@ -53,7 +53,9 @@ TEST(ServerLobby, CreateJoinRoomsLeave) {
   const std::string token = json_field(body_of(joined), "token");
   EXPECT_EQ(body_of(post(s, "/pvp/leave?room=1001&token=" + token)), "{\"ok\":true}");
   EXPECT_EQ(s.server->battle().room_count(), 0u);
-  EXPECT_EQ(json_field(body_of(post(s, "/pvp/create?uid=NEXT")), "room_id"), "1001");
+  // An emptied lobby goes on counting: a stale join never reaches a new room.
+  EXPECT_EQ(json_field(body_of(post(s, "/pvp/create?uid=NEXT")), "room_id"), "1002");
+  EXPECT_EQ(json_field(body_of(post(s, "/pvp/join?room=1001&uid=LATE")), "error"), "no_open_room");
 }
 
 TEST(ServerLobby, NamesAndUidsAreCut) {
@@ -85,7 +87,10 @@ TEST(ServerLobby, NamesAndUidsAreCut) {
 
 // What the lobby holds and answers stays bounded whatever is asked of it.
 TEST(ServerLobby, RoomCapAndListBound) {
-  LoopServer s(true, [](server::ServerOptions& o) { o.max_rooms = 250; });
+  LoopServer s(true, [](server::ServerOptions& o) {
+    o.max_rooms = 250;
+    o.rooms_per_ip = 1000;  // every request here comes from one address
+  });
   ASSERT_TRUE(s.started);
   for (int i = 0; i < 250; ++i) {
     const std::string r = post(s, "/pvp/create?uid=U" + std::to_string(i) + "&name=" + std::string(24, 'n'));

@@ -26,11 +26,14 @@ void install(int signal_number) {
 
 int server_main(int argc, char** argv) {
   run_startup_guard();
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ServerOptions options = parse_server_options(args);
+  const ServerOptions options = parse_server_options(argc, argv);
   if (options.help) {
     std::cout << usage_text(argc > 0 ? argv[0] : "tovra_server") << std::flush;
     return 0;
+  }
+  if (!options.refused.empty()) {
+    for (const std::string& line : options.refused) std::cerr << line << "\n";
+    return 1;
   }
   install(SIGINT);
   install(SIGTERM);
