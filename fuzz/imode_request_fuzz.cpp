@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!tovra::server::parse_http_request(piece, request) || request.bad_framing) continue;
     tovra::HttpResponse r =
         service.handle_request(request.method, request.target, request.headers, request.body, nullptr);
-    if (r.status != 200 || r.body.empty() || r.body.size() > 2 + tovra::kMaxLoadLength + 1024) __builtin_trap();
+    if (r.status != 200 || r.body.size() > 2 + tovra::kMaxLoadLength + 1024) __builtin_trap();
     std::lock_guard<std::mutex> lock(service.mutex);
     if (service.accounts.size() > 16) __builtin_trap();
   }

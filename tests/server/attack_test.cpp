@@ -85,7 +85,8 @@ TEST(ServerAttacks, HalfSentRequestsDoNotLockOutOthers) {
   EXPECT_EQ(dropped, 0);
   std::sort(times.begin(), times.end());
   const int64_t p99 = times[times.size() * 99 / 100];
-  std::printf("health under 300 half-sent requests: %zu answered, p50 %lld ms, p99 %lld ms\n", times.size(),
+  std::printf("health under 300 half-sent requests: %d of %zu answered, p50 %lld ms, p99 %lld ms\n", answered,
+              times.size(),
               static_cast<long long>(times[times.size() / 2]), static_cast<long long>(p99));
   // The goal is 100 ms; the bound leaves room for a loaded, instrumented run.
   EXPECT_LT(p99, 400);
