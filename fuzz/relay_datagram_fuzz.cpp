@@ -3,7 +3,8 @@
 // datagrams, each a 16-bit length (little-endian, at most 1,500), a control
 // byte and the bytes: the control byte's low bits may make the datagram's
 // head (magic, version, slot, room id, token) a live slot's, so that the
-// fuzzer reaches past the token check, and choose one of four source ports. Every datagram the relay sends must be a whole TVRP datagram.
+// fuzzer reaches past the token check, and choose one of four source ports.
+// Every datagram the relay sends must be a whole TVRP datagram.
 #include <netinet/in.h>
 
 #include <string>

@@ -108,7 +108,8 @@ TEST(ServerLoop, FullSlotsDropTheOldestIncompleteRequest) {
   LoopServer s(true, [](server::ServerOptions& o) { o.max_clients = 64; });
   ASSERT_TRUE(s.started);
   std::vector<std::unique_ptr<Client>> clients;
-  const std::string save_head = "POST /isr.php?ty=save&k=4420 HTTP/1.1\r\nX-TOVRA-UID: OLDEST\r\nContent-Length: 1748\r\n\r\n";
+  const std::string save_head =
+      "POST /isr.php?ty=save&k=4420 HTTP/1.1\r\nX-TOVRA-UID: OLDEST\r\nContent-Length: 1748\r\n\r\n";
   // From 4 addresses, each below its own share.
   for (int i = 0; i < 64; ++i) {
     clients.push_back(std::make_unique<Client>(s.server->port(), 0, "127.0.0." + std::to_string(1 + i % 4)));

@@ -52,7 +52,8 @@ int server_main(int argc, char** argv) {
       ::getrlimit(RLIMIT_NOFILE, &files);
     }
     if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted)
-      serving.max_clients = files.rlim_cur > 2 * kSpareDescriptors ? files.rlim_cur - kSpareDescriptors : kSpareDescriptors;
+      serving.max_clients =
+          files.rlim_cur > 2 * kSpareDescriptors ? files.rlim_cur - kSpareDescriptors : kSpareDescriptors;
   }
   // A peer or a log reader that went away is a failed write, not the end.
   std::signal(SIGPIPE, SIG_IGN);
