@@ -142,6 +142,64 @@ void tvrp_seeds() {
   seed("tvrp", encode_packet(h, ip.data(), ip.size()));
 }
 
+// The lobby target's pieces: address byte, method byte, target, 0x01, body.
+void lobby_seeds() {
+  auto piece = [](char client, char method, const std::string& target) {
+    return std::string(1, client) + std::string(1, method) + target + std::string(1, '\0');
+  };
+  seed("lobby_http", piece(0, 1, "/pvp/create?uid=A&name=Ann&game=qeb&format=triple") +
+                         piece(1, 1, "/pvp/join?uid=B&room=0") + piece(0, 0, "/pvp/rooms?game=all") +
+                         piece(2, 1, "/pvp/create?uid=A&token=5") + piece(0, 0, "/pvp/status") +
+                         piece(1, 7, "/pvp/leave?room=1001&token=1"));
+  seed("lobby_http", piece(3, 1, "/pvp/create?uid=X\x01{\"format\":\"bo3\"}") + piece(3, 1, "/pvp/create?uid=Y") +
+                         piece(3, 1, "/pvp/create?uid=Z") + piece(3, 1, "/pvp/create?uid=W") +
+                         piece(3, 1, "/pvp/create?uid=V") + piece(0, 1, "/pvp/join?room=1002&uid=X"));
+}
+
+// Relay datagrams: 16-bit length, control byte (low bits: which live slot's
+// head), then the datagram.
+void relay_seeds() {
+  std::vector<uint8_t> run;
+  auto add = [&run](uint8_t control, uint8_t kind, uint32_t seq, const std::vector<uint8_t>& payload) {
+    TvrpHeader h;
+    h.kind = kind;
+    h.seq = seq;
+    const std::vector<uint8_t> d = encode_packet(h, payload.data(), payload.size());
+    run.push_back(static_cast<uint8_t>(d.size()));
+    run.push_back(static_cast<uint8_t>(d.size() >> 8));
+    run.push_back(control);
+    run.insert(run.end(), d.begin(), d.end());
+  };
+  add(0, PKT_BIND, 0, {});
+  add(1, PKT_BIND, 0, {});
+  add(1, PKT_BIND, 0, {});
+  FighterBuild b;
+  b.name = "NAVI";
+  add(0, PKT_BUILD_SYNC, 0, encode_fighter_build(b));
+  CustomCommit c;
+  c.round = 1;
+  add(1, PKT_COMMIT, 0, encode_custom_commit(c));
+  const uint32_t words[3] = {1, 2, 3};
+  add(0, PKT_INPUTS, 5, encode_input_batch(1, words, 3));
+  add(1, PKT_INPUT_ACK, 3, {});
+  add(0x14, PKT_PING, 9, {});
+  add(2, PKT_MATCH_END, 0, {});
+  add(0xF0, PKT_LEAVE, 0, {});
+  seed("relay_datagram", run);
+}
+
+// Requests of the game service, cut apart by an empty line more.
+void imode_seeds() {
+  const std::string record(1748, 'r');
+  seed("imode_request", std::string("POST /isr.php?ty=save&k=4420 HTTP/1.1\r\nX-TOVRA-UID: A\r\nContent-Length: 1748"
+                                    "\r\n\r\n") + record + "\r\n\r\n\r\n" +
+                            "GET /isr.php?ty=load&k=4420 HTTP/1.1\r\nX-TOVRA-UID: A\r\n\r\n\r\n" +
+                            "GET /isr.php?ty=qunsr&s=900 HTTP/1.1\r\nX-TOVRA-UID: A\r\nX-TOVRA-NAME: Lan\r\n\r\n\r\n" +
+                            "GET /isr.php?ty=fg&x0=2001 HTTP/1.1\r\n\r\n\r\n" +
+                            "GET /dataget.php?k=4421&b0=100 HTTP/1.1\r\n");
+  seed("imode_request", std::string("GET /isr.php?uid=B HTTP/1.1\r\n\r\n\r\nPOST /isr.php?ty=save HTTP/1.1\r\n"));
+}
+
 void settings_seeds() {
   HostSettings s;
   seed("controls_cfg", s.serialize());
@@ -220,6 +278,9 @@ int main(int argc, char** argv) {
   json_and_pack_seeds();
   http_seeds();
   tvrp_seeds();
+  lobby_seeds();
+  relay_seeds();
+  imode_seeds();
   settings_seeds();
   state_seeds();
   save_seeds();

@@ -233,7 +233,10 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     out = {0x03, 0x03};
     if (body.size() > kMaxSaveLength) {
       out = {0x01, 0x00};  // no game sends such a record: not stored
-    } else if (!body.empty()) {
+    } else if (body.empty()) {
+      // Nothing was stored, which the server says instead of "stored".
+      if (refuse_unstored_saves) out = {0x01, 0x00};
+    } else {
       const bool second = vyr || body.size() == kVyrRecord;
       std::vector<uint8_t>& slot = second ? account.vyr_save : account.qeb_save;
       std::vector<uint8_t> previous = std::move(slot);

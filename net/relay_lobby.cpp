@@ -92,6 +92,17 @@ void RelayLobby::set_reflection_guard(bool on) {
   reflection_guard_ = on;
 }
 
+void RelayLobby::set_owner_rules(size_t per_address, size_t per_uid) {
+  std::lock_guard lock(mutex_);
+  owner_rules_ = true;
+  rooms_per_address_ = per_address;
+  rooms_per_uid_ = per_uid;
+}
+
+void RelayLobby::restart_ids_when_empty() {
+  if (rooms_.empty() && !owner_rules_) next_room_id_ = kFirstRoomId;
+}
+
 size_t RelayLobby::room_count() {
   std::lock_guard lock(mutex_);
   return rooms_.size();
@@ -127,7 +138,7 @@ void RelayLobby::send_to(const platform::SocketAddress& to, const std::vector<ui
 
 namespace {
 
-// The source's host address without its port: a sender picks ports freely.
+// The source's host address without its port.
 std::string host_key(const platform::SocketAddress& a) {
   if (a.family() == AF_INET) {
     const auto* v4 = reinterpret_cast<const sockaddr_in*>(a.addr());
@@ -140,11 +151,22 @@ std::string host_key(const platform::SocketAddress& a) {
   return {};
 }
 
+// The source's address and port: players behind one address (a shared NAT,
+// or a forger of the address) are counted apart.
+std::string endpoint_key(const platform::SocketAddress& a) {
+  std::string key = host_key(a);
+  uint16_t port = 0;
+  if (a.family() == AF_INET) port = reinterpret_cast<const sockaddr_in*>(a.addr())->sin_port;
+  else if (a.family() == AF_INET6) port = reinterpret_cast<const sockaddr_in6*>(a.addr())->sin6_port;
+  key.append(reinterpret_cast<const char*>(&port), sizeof port);
+  return key;
+}
+
 }  // namespace
 
 bool RelayLobby::wrong_token(const platform::SocketAddress& from, bool count) {
   const int64_t t = now();
-  const std::string key = host_key(from);
+  const std::string key = endpoint_key(from);
   auto it = strikes_.find(key);
   if (it != strikes_.end() && (t < it->second.window_start || t - it->second.window_start >= kWrongTokenWindowMs)) {
     strikes_.erase(it);
@@ -189,7 +211,7 @@ void RelayLobby::notify_slot(const Room& room, int index) {
 
 void RelayLobby::remove_room(uint32_t id) {
   rooms_.erase(id);
-  if (rooms_.empty()) next_room_id_ = kFirstRoomId;
+  restart_ids_when_empty();
 }
 
 void RelayLobby::sweep() {
@@ -217,11 +239,11 @@ void RelayLobby::sweep_locked() {
     }
     it = remove ? rooms_.erase(it) : std::next(it);
   }
-  if (rooms_.empty()) next_room_id_ = kFirstRoomId;
+  restart_ids_when_empty();
 }
 
 void RelayLobby::handle_http(HttpResponse& response, const std::string& method, const std::string& target,
-                             const std::vector<uint8_t>& body) {
+                             const std::vector<uint8_t>& body, const std::string& client) {
   std::lock_guard lock(mutex_);
   sweep_locked();
   std::string path = url_path_no_query(target);
@@ -236,7 +258,7 @@ void RelayLobby::handle_http(HttpResponse& response, const std::string& method, 
   } else if (path == "/pvp/rooms") {
     text = reply_rooms(q);
   } else if (path == "/pvp/create" && post) {
-    text = reply_create(q, body, response.status);
+    text = reply_create(q, body, client, response.status);
   } else if (path == "/pvp/join" && post) {
     text = reply_join(q, response.status);
   } else if (path == "/pvp/leave") {
@@ -280,14 +302,24 @@ std::string RelayLobby::reply_rooms(const Query& q) {
   return out + "]}";
 }
 
-std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>& body, int32_t& status) {
+std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>& body, const std::string& client,
+                                     int32_t& status) {
   const std::string* u = param(q, "uid");
   std::string uid = u ? *u : "P1";
+  const std::string* tp = param(q, "token");
+  const uint32_t token = tp ? lobby_parse_u32(*tp) : 0;
+  auto holds = [&uid](const Room& r) {
+    return (r.slots[0].in_use && r.slots[0].uid == uid) || (r.slots[1].in_use && r.slots[1].uid == uid);
+  };
+  // A uid is only a name that anyone can send: it replaces a room only for
+  // the one who made it or holds its host token.
+  auto owner = [&](const Room& r) {
+    return !owner_rules_ || (!client.empty() && r.creator == client) || (tp && r.slots[0].token == token);
+  };
   if (!uid.empty()) {
     for (auto it = rooms_.begin(); it != rooms_.end();) {
       Room& r = it->second;
-      bool held = (r.slots[0].in_use && r.slots[0].uid == uid) || (r.slots[1].in_use && r.slots[1].uid == uid);
-      if (!held) {
+      if (!holds(r) || !owner(r)) {
         ++it;
         continue;
       }
@@ -295,12 +327,29 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
       notify_slot(r, 1);
       it = rooms_.erase(it);
     }
-    if (rooms_.empty()) next_room_id_ = kFirstRoomId;
+    restart_ids_when_empty();
   }
   if (room_limit_ != 0 && rooms_.size() >= room_limit_) {
     status = 503;
     return error_body("server_full");
   }
+  if (owner_rules_) {
+    size_t by_address = 0, by_uid = 0;
+    for (const auto& [id, r] : rooms_) {
+      by_address += !client.empty() && r.creator == client;
+      by_uid += u && !uid.empty() && holds(r);
+    }
+    if (rooms_per_uid_ != 0 && by_uid >= rooms_per_uid_) {
+      status = 409;
+      return error_body("uid_busy");
+    }
+    if (rooms_per_address_ != 0 && by_address >= rooms_per_address_) {
+      status = 429;
+      return error_body("too_many_rooms");
+    }
+  }
+  // Only after 2^32 rooms could an id come round again; a live one is skipped.
+  while (next_room_id_ < kFirstRoomId || rooms_.count(next_room_id_)) ++next_room_id_;
   const std::string* f = param(q, "format");
   std::string format = f ? *f : "";
   if (format.empty() && !body.empty()) format = json_field(std::string(body.begin(), body.end()), "format");
@@ -311,6 +360,7 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
   r.bo3 = bo3_word(format);
   r.seed = random_() | 1u;
   r.created = now();
+  r.creator = client;
   RoomSlot& host = r.slots[0];
   host.in_use = true;
   host.uid = uid;
@@ -419,15 +469,22 @@ void RelayLobby::handle_datagram(const uint8_t* data, size_t length, const platf
   }
   auto it = rooms_.find(h.room_id);
   if (it == rooms_.end() || (h.slot != 1 && h.slot != 2)) return;
-  if (wrong_token(from, false)) return;
   Room& room = it->second;
   int si = h.slot - 1;
   RoomSlot& me = room.slots[si];
   RoomSlot& other = room.slots[1 - si];
   if (!me.in_use) return;
-  if (me.token != h.token) {
-    wrong_token(from, true);
-    return;
+  // The slot's own player, from where it was last seen with its token, is
+  // never held back by what others sent under its address. Any other
+  // source is judged by its own failures first, so that a token cannot be
+  // found by trying.
+  const bool known = me.connected && me.address.same_endpoint(from) && me.token == h.token;
+  if (!known) {
+    if (wrong_token(from, false)) return;
+    if (me.token != h.token) {
+      wrong_token(from, true);
+      return;
+    }
   }
   if (me.connected && me.address.same_endpoint(from)) {
     if (me.address_seen < 2) ++me.address_seen;

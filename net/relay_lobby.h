@@ -49,6 +49,10 @@ struct Room {
   int64_t created = 0;
   int64_t ended = 0;
   RoomSlot slots[2];
+  // The address bytes of the request that made the room (empty when the
+  // transport gives none): the only one, besides a holder of the host's
+  // token, that may replace it.
+  std::string creator;
 };
 
 // Where the core's datagrams go (the transport's UDP socket).
@@ -66,12 +70,13 @@ inline constexpr int64_t kLonelyHostMs = 30000;
 inline constexpr size_t kDefaultInputLimit = 4096;
 // Open rooms listed in one "/pvp/rooms" reply at most.
 inline constexpr size_t kRoomListMax = 200;
-// Datagrams with a wrong token that one source address may send in one
-// window; beyond that its datagrams for rooms are dropped unread until the
-// window ends, so that a slot's token cannot be found by trying.
+// Datagrams with a wrong token that one source (address and port) may send
+// in one window; beyond that its datagrams for rooms are dropped unread until
+// the window ends, so that a slot's token cannot be found by trying. A
+// slot's right token from the slot's own address and port is never held.
 inline constexpr uint32_t kWrongTokenLimit = 64;
 inline constexpr int64_t kWrongTokenWindowMs = 10000;
-// Source addresses tracked for wrong tokens at once.
+// Sources tracked for wrong tokens at once.
 inline constexpr size_t kWrongTokenSources = 4096;
 
 class RelayLobby {
@@ -97,10 +102,17 @@ class RelayLobby {
   // A server open to the network answers an address that has not been seen
   // twice with no more bytes than it sent (no reflection of forged sources).
   void set_reflection_guard(bool on);
+  // A lobby shared by strangers: a create closes a room of its uid only when
+  // it comes from the address that made the room or carries the room's host
+  // token ("token"), room ids are never given twice in a run, and one
+  // address holds at most `per_address` rooms it made and one uid at most
+  // `per_uid` rooms (0: no cap).
+  void set_owner_rules(size_t per_address, size_t per_uid);
 
   // One lobby request; fills status, Content-Type, Content-Length and body.
+  // `client` is the requester's address bytes (empty: not known).
   void handle_http(HttpResponse& response, const std::string& method, const std::string& target,
-                   const std::vector<uint8_t>& body);
+                   const std::vector<uint8_t>& body, const std::string& client = {});
   // One received datagram with its sender.
   void handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from);
   // Drops ended and silent rooms (also run before every lobby request).
@@ -126,7 +138,10 @@ class RelayLobby {
   std::string reply_status();
   std::string reply_rooms(const std::unordered_map<std::string, std::string>& q);
   std::string reply_create(const std::unordered_map<std::string, std::string>& q, const std::vector<uint8_t>& body,
-                           int32_t& status);
+                           const std::string& client, int32_t& status);
+  // After a room left: ids start again at the first when none is left,
+  // unless ids are never reused.
+  void restart_ids_when_empty();
   std::string reply_join(const std::unordered_map<std::string, std::string>& q, int32_t& status);
   std::string reply_leave(const std::unordered_map<std::string, std::string>& q);
 
@@ -142,6 +157,9 @@ class RelayLobby {
   size_t room_limit_ = 0;
   size_t input_limit_ = kDefaultInputLimit;
   bool reflection_guard_ = false;
+  bool owner_rules_ = false;
+  size_t rooms_per_address_ = 0;
+  size_t rooms_per_uid_ = 0;
   // While a datagram from an address not yet seen twice is handled: what may
   // still be sent back to it.
   bool budget_on_ = false;
@@ -151,7 +169,7 @@ class RelayLobby {
     int64_t window_start = 0;
     uint32_t count = 0;
   };
-  std::unordered_map<std::string, Strikes> strikes_;  // by source address bytes (port left out)
+  std::unordered_map<std::string, Strikes> strikes_;  // by source address and port bytes
   std::map<uint32_t, Room> rooms_;  // creation order while ids grow
 };
 

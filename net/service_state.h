@@ -89,7 +89,8 @@ class ServiceState {
   ServiceGame own_game = ServiceGame::Qeb;
   // The server answers a save whose state file could not be rewritten with
   // the failure reply and keeps the old record, so that a player is never
-  // told a save is stored when a restart would lose it.
+  // told a save is stored when a restart would lose it; an empty save,
+  // which stores nothing, is answered the same way.
   bool refuse_unstored_saves = false;
 
   // The most accounts kept (0: no cap); a writing request of a new uid is

@@ -11,9 +11,13 @@ struct ParseCase {
   bool complete;
   std::string method, target;
   std::string body;
+  bool refused = false;  // complete with bad_framing, without a body
 };
 
 TEST(HttpParse, CompleteIncompleteAndMalformed) {
+  const std::string cap_head = "POST /s HTTP/1.1\r\nContent-Length: ";
+  // The largest length that still fits the request limit with this head.
+  const size_t fits = kMaxRequestBytes - (cap_head.size() + 6 + 4);
   const std::vector<ParseCase> cases = {
       {"health", "GET /health HTTP/1.1\r\n\r\n", true, "GET", "/health", ""},
       {"no version", "GET /x\r\n\r\n", true, "GET", "/x", ""},
@@ -25,13 +29,23 @@ TEST(HttpParse, CompleteIncompleteAndMalformed) {
       {"short body", "POST /s HTTP/1.1\r\nContent-Length: 5\r\n\r\nabc", false, "", "", ""},
       {"extra bytes after body", "POST /s HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcdefg", true, "POST", "/s", "abcde"},
       {"lower-case name, no blank", "POST /s HTTP/1.1\r\ncontent-length:3\r\n\r\nxyz", true, "POST", "/s", "xyz"},
-      {"digits then letters", "POST /s HTTP/1.1\r\nContent-Length: 2ab\r\n\r\nxyz", true, "POST", "/s", "xy"},
-      {"negative length", "POST /s HTTP/1.1\r\nContent-Length: -4\r\n\r\nxyz", true, "POST", "/s", ""},
-      {"not a number", "POST /s HTTP/1.1\r\nContent-Length: many\r\n\r\nxyz", true, "POST", "/s", ""},
-      {"later length wins", "POST /s HTTP/1.1\r\nContent-Length: 1\r\ncontent-LENGTH: 2\r\n\r\nxyz", true, "POST",
-       "/s", "xy"},
+      {"blanks around the digits", "POST /s HTTP/1.1\r\nContent-Length:  2 \t\r\n\r\nxyz", true, "POST", "/s", "xy"},
+      {"zero", "POST /s HTTP/1.1\r\nContent-Length: 0\r\n\r\nxyz", true, "POST", "/s", ""},
+      {"digits then letters", "POST /s HTTP/1.1\r\nContent-Length: 2ab\r\n\r\nxyz", true, "POST", "/s", "", true},
+      {"negative length", "POST /s HTTP/1.1\r\nContent-Length: -4\r\n\r\nxyz", true, "POST", "/s", "", true},
+      {"plus sign", "POST /s HTTP/1.1\r\nContent-Length: +3\r\n\r\nxyz", true, "POST", "/s", "", true},
+      {"not a number", "POST /s HTTP/1.1\r\nContent-Length: many\r\n\r\nxyz", true, "POST", "/s", "", true},
+      {"empty length", "POST /s HTTP/1.1\r\nContent-Length: \r\n\r\nxyz", true, "POST", "/s", "", true},
+      {"two lengths", "POST /s HTTP/1.1\r\nContent-Length: 1\r\ncontent-LENGTH: 2\r\n\r\nxyz", true, "POST", "/s", "",
+       true},
+      {"two equal lengths", "POST /s HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nxyz", true, "POST",
+       "/s", "", true},
+      {"huge length, at once", "POST /s HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", true, "POST", "/s", "",
+       true},
+      {"one past the limit, at once", cap_head + std::to_string(fits + 1) + "\r\n\r\n", true, "POST", "/s", "", true},
+      {"at the limit waits for its body", cap_head + std::to_string(fits) + "\r\n\r\n", false, "", "", ""},
       {"chunked is not read", "POST /s HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc", true, "POST", "/s",
-       ""},
+       "", true},
       {"bare LF lines", "GET /lf HTTP/1.1\nHost: h\r\n\r\n", true, "GET", "/lf", ""},
   };
   for (const ParseCase& c : cases) {
@@ -41,9 +55,8 @@ TEST(HttpParse, CompleteIncompleteAndMalformed) {
     EXPECT_EQ(r.method, c.method) << c.name;
     EXPECT_EQ(r.target, c.target) << c.name;
     EXPECT_EQ(std::string(r.body.begin(), r.body.end()), c.body) << c.name;
-    // Only a Transfer-Encoding head is marked for refusal, whatever its
-    // Content-Length says, and it completes before any body arrives.
-    EXPECT_EQ(r.bad_framing, c.bytes.find("Transfer-Encoding") != std::string::npos) << c.name;
+    // A refused head completes before any body arrives and carries none.
+    EXPECT_EQ(r.bad_framing, c.refused) << c.name;
   }
   HttpRequest r;
   EXPECT_TRUE(parse_http_request("POST /s HTTP/1.1\r\ntransfer-encoding: x\r\nContent-Length: 9\r\n\r\n", r));

@@ -53,7 +53,9 @@ TEST(ServerLobby, CreateJoinRoomsLeave) {
   const std::string token = json_field(body_of(joined), "token");
   EXPECT_EQ(body_of(post(s, "/pvp/leave?room=1001&token=" + token)), "{\"ok\":true}");
   EXPECT_EQ(s.server->battle().room_count(), 0u);
-  EXPECT_EQ(json_field(body_of(post(s, "/pvp/create?uid=NEXT")), "room_id"), "1001");
+  // An emptied lobby goes on counting: a stale join never reaches a new room.
+  EXPECT_EQ(json_field(body_of(post(s, "/pvp/create?uid=NEXT")), "room_id"), "1002");
+  EXPECT_EQ(json_field(body_of(post(s, "/pvp/join?room=1001&uid=LATE")), "error"), "no_open_room");
 }
 
 TEST(ServerLobby, NamesAndUidsAreCut) {
@@ -85,7 +87,10 @@ TEST(ServerLobby, NamesAndUidsAreCut) {
 
 // What the lobby holds and answers stays bounded whatever is asked of it.
 TEST(ServerLobby, RoomCapAndListBound) {
-  LoopServer s(true, [](server::ServerOptions& o) { o.max_rooms = 250; });
+  LoopServer s(true, [](server::ServerOptions& o) {
+    o.max_rooms = 250;
+    o.rooms_per_ip = 1000;  // every request here comes from one address
+  });
   ASSERT_TRUE(s.started);
   for (int i = 0; i < 250; ++i) {
     const std::string r = post(s, "/pvp/create?uid=U" + std::to_string(i) + "&name=" + std::string(24, 'n'));
@@ -170,6 +175,53 @@ TEST(ServerRelay, WrongTokensAreLimitedPerSource) {
   thief.send(PKT_PING, 2);
   s.passes(3);
   EXPECT_EQ(kinds(thief.take()), (Bytes{PKT_PONG}));
+}
+
+// Datagrams forged with the player's own address and port and wrong tokens
+// never hold back the player's right ones; a source that has failed too
+// often is not let in by the right token either.
+TEST(ServerRelay, ForgedSourceOfThePlayerItself) {
+  struct Sink : DatagramSink {
+    void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
+      TvrpHeader h;
+      if (decode_packet_header(data, size, h, nullptr)) sent.emplace_back(to, h);
+    }
+    std::vector<std::pair<p::SocketAddress, TvrpHeader>> sent;
+  } sink;
+  int64_t now = 5000;
+  RelayLobby lobby([&now] { return now; });
+  lobby.set_sink(&sink);
+  lobby.set_owner_rules(16, 2);
+  HttpResponse r;
+  lobby.handle_http(r, "POST", "/pvp/create?uid=P", {}, "\x7f\x00\x00\x01");
+  const std::string body(r.body.begin(), r.body.end());
+  const uint32_t room = static_cast<uint32_t>(std::stoul(json_field(body, "room_id")));
+  const uint32_t token = static_cast<uint32_t>(std::stoul(json_field(body, "token")));
+  auto datagram = [&](uint8_t kind, uint32_t with_token, uint32_t seq, const p::SocketAddress& from) {
+    TvrpHeader h;
+    h.kind = kind;
+    h.slot = 1;
+    h.room_id = room;
+    h.token = with_token;
+    h.seq = seq;
+    const Bytes d = encode_packet(h, nullptr, 0);
+    sink.sent.clear();
+    lobby.handle_datagram(d.data(), d.size(), from);
+    return sink.sent.size() == 1 && sink.sent[0].first.same_endpoint(from) ? sink.sent[0].second.kind : 0;
+  };
+  p::SocketAddress player, other;
+  p::ipv4_address("127.0.0.1", 5000, player);
+  p::ipv4_address("127.0.0.1", 5001, other);
+  EXPECT_EQ(datagram(PKT_BIND, token, 0, player), PKT_BIND_ACK);
+  for (uint32_t i = 1; i <= 3 * kWrongTokenLimit; ++i) EXPECT_EQ(datagram(PKT_PING, token ^ (i << 8), i, player), 0);
+  EXPECT_EQ(datagram(PKT_PING, token, 1, player), PKT_PONG);
+  // Another port that has tried too many tokens is not let in by the right one.
+  for (uint32_t i = 1; i <= kWrongTokenLimit; ++i) EXPECT_EQ(datagram(PKT_PING, token ^ (i << 8), i, other), 0);
+  EXPECT_EQ(datagram(PKT_PING, token, 2, other), 0);
+  EXPECT_EQ(datagram(PKT_PING, token, 3, player), PKT_PONG);  // the slot still answers where it was
+  now += kWrongTokenWindowMs;
+  EXPECT_EQ(datagram(PKT_PING, token, 4, other), PKT_PONG);
+  lobby.set_sink(nullptr);
 }
 
 TEST(ServerRelay, TwoPlayersBindStartAndExchange) {

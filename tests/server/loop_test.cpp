@@ -102,37 +102,80 @@ TEST(ServerLoop, ConnectionLifetime) {
   }
 }
 
-TEST(ServerLoop, ClientLimit) {
-  LoopServer s;
+// Full slots: the oldest request still coming in gives way to a newcomer;
+// a complete request, even the oldest, keeps its slot and is answered.
+TEST(ServerLoop, FullSlotsDropTheOldestIncompleteRequest) {
+  LoopServer s(true, [](server::ServerOptions& o) { o.max_clients = 64; });
   ASSERT_TRUE(s.started);
   std::vector<std::unique_ptr<Client>> clients;
-  // From 16 addresses, each below its own cap.
-  for (int i = 0; i < 257; ++i) {
-    clients.push_back(std::make_unique<Client>(s.server->port(), 0, "127.0.0." + std::to_string(1 + i % 16)));
+  const std::string save_head =
+      "POST /isr.php?ty=save&k=4420 HTTP/1.1\r\nX-TOVRA-UID: OLDEST\r\nContent-Length: 1748\r\n\r\n";
+  // From 4 addresses, each below its own share.
+  for (int i = 0; i < 64; ++i) {
+    clients.push_back(std::make_unique<Client>(s.server->port(), 0, "127.0.0." + std::to_string(1 + i % 4)));
     ASSERT_TRUE(clients.back()->connected());
-    if (i % 32 == 0) s.passes(1);
+    clients.back()->send_some(i == 0 ? save_head : "GET /health HTTP/1.1\r\n");
+    s.passes(1);
+    s.now += 1;  // accept times in order
   }
-  s.passes(3);
-  EXPECT_EQ(s.server->client_count(), 256u);
-  // The one accepted beyond the limit was closed at once.
-  int closed = 0;
-  for (auto& c : clients) {
-    c->read_available();
-    if (c->closed()) ++closed;
+  s.passes(2);
+  ASSERT_EQ(s.server->client_count(), 64u);
+  // The oldest completes its save; its answer waits for the state file.
+  clients[0]->send_some(std::string(1748, 's'));
+  s.passes(1);
+  // Two newcomers: the two oldest half-sent requests are closed unanswered.
+  Client late1(s.server->port(), 0, "127.0.0.5"), late2(s.server->port(), 0, "127.0.0.5");
+  s.passes(1);
+  EXPECT_EQ(s.server->client_count(), 64u);
+  for (size_t i = 1; i < clients.size(); ++i) {
+    clients[i]->read_available();
+    EXPECT_EQ(clients[i]->closed(), i < 3) << i;
+    EXPECT_EQ(clients[i]->received(), "") << i;
   }
-  EXPECT_EQ(closed, 1);
-  // The others are still served.
-  for (auto& c : clients)
-    if (!c->closed()) c->send_some("GET /health HTTP/1.1\r\n\r\n");
+  s.serve_until_closed(*clients[0]);
+  EXPECT_EQ(clients[0]->body(), std::string("\x03\x03", 2));
+  late1.send_some("GET /health HTTP/1.1\r\n\r\n");
+  late2.send_some("GET /health HTTP/1.1\r\n\r\n");
+  s.serve_until_closed(late1);
+  s.serve_until_closed(late2);
+  EXPECT_NE(late1.received().find("\"accounts\":1"), std::string::npos);
+  EXPECT_NE(late2.received().find("\"accounts\":1"), std::string::npos);
+  // The others finish their requests and are all answered.
+  for (size_t i = 3; i < clients.size(); ++i) clients[i]->send_some("\r\n");
   for (int i = 0; i < 40 && s.server->client_count() > 0; ++i) s.passes(1);
-  EXPECT_EQ(s.server->client_count(), 0u);
-  for (auto& c : clients) {
-    c->read_available();
-    EXPECT_TRUE(c->closed());
-  }
   int answered = 0;
-  for (auto& c : clients) answered += c->received().find("\"accounts\":0") != std::string::npos;
-  EXPECT_EQ(answered, 256);
+  for (size_t i = 3; i < clients.size(); ++i) {
+    clients[i]->read_available();
+    answered += clients[i]->received().find("\"accounts\":1") != std::string::npos;
+  }
+  EXPECT_EQ(answered, 61);
+}
+
+// An incomplete request has the whole lifetime while half the slots are
+// free, then less with each slot taken.
+TEST(ServerLoop, HeadDeadlineTightensAsSlotsFill) {
+  struct Case {
+    int held;
+    uint64_t deadline;
+  };
+  for (const Case& c : {Case{32, 5000}, Case{48, 2500}, Case{60, 625}, Case{64, 500}}) {
+    LoopServer s(true, [](server::ServerOptions& o) { o.max_clients = 64; });
+    ASSERT_TRUE(s.started);
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < c.held; ++i) {
+      clients.push_back(std::make_unique<Client>(s.server->port(), 0, "127.0.0." + std::to_string(1 + i % 4)));
+      clients.back()->send_some("GET /health HTTP/1.1\r\n");
+      if (i % 8 == 7) s.passes(1);
+    }
+    s.passes(3);
+    ASSERT_EQ(s.server->client_count(), static_cast<size_t>(c.held));
+    s.now += c.deadline;
+    s.passes(2);
+    EXPECT_EQ(s.server->client_count(), static_cast<size_t>(c.held)) << c.held;
+    s.now += 1;
+    s.passes(2);
+    EXPECT_EQ(s.server->client_count(), 0u) << c.held;
+  }
 }
 
 TEST(ServerLoop, ConnectionsPerAddressAreCapped) {

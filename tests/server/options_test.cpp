@@ -23,20 +23,34 @@ TEST(ServerOptions, CommandLine) {
     std::string bind;
     std::string data_dir;
     bool quiet, help;
+    std::vector<std::string> refused;
   };
+  const std::string port_line = "--port: refused: the value must be a whole number from 1 to 65535";
   const std::vector<Case> cases = {
-      {{}, 8765, "0.0.0.0", "server_data", false, false},
-      {{"--port", "0"}, 1, "0.0.0.0", "server_data", false, false},
-      {{"--port", "70000"}, 65535, "0.0.0.0", "server_data", false, false},
-      {{"--port", "abc"}, 1, "0.0.0.0", "server_data", false, false},
-      {{"--port", "-5"}, 1, "0.0.0.0", "server_data", false, false},
-      {{"--port", "9000x"}, 9000, "0.0.0.0", "server_data", false, false},
-      {{"--port"}, 8765, "0.0.0.0", "server_data", false, false},
-      {{"--port", "1", "--port", "2"}, 2, "0.0.0.0", "server_data", false, false},
-      {{"--bind", "-h"}, 8765, "-h", "server_data", false, false},
-      {{"--quiet", "--data-dir", "d", "--PORT", "3", "extra"}, 8765, "0.0.0.0", "d", true, false},
-      {{"--port", "1", "--help", "--port", "5", "--quiet"}, 1, "0.0.0.0", "server_data", false, true},
-      {{"-h"}, 8765, "0.0.0.0", "server_data", false, true},
+      {{}, 8765, "0.0.0.0", "server_data", false, false, {}},
+      {{"--port", "1"}, 1, "0.0.0.0", "server_data", false, false, {}},
+      {{"--port", "65535"}, 65535, "0.0.0.0", "server_data", false, false, {}},
+      {{"--port", "0"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
+      {{"--port", "65536"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
+      {{"--port", "abc"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
+      {{"--port", "-5"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
+      {{"--port", "9000x"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
+      {{"--port", ""}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
+      {{"--port", "99999999999999999999999"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
+      {{"--port"}, 8765, "0.0.0.0", "server_data", false, false, {}},
+      {{"--port", "1", "--port", "2"}, 2, "0.0.0.0", "server_data", false, false, {}},
+      {{"--bind", "-h"}, 8765, "-h", "server_data", false, false, {}},
+      {{"--quiet", "--data-dir", "d", "--PORT", "3", "extra"}, 8765, "0.0.0.0", "d", true, false, {}},
+      {{"--port", "1", "--help", "--port", "x", "--quiet"}, 1, "0.0.0.0", "server_data", false, true, {}},
+      {{"-h"}, 8765, "0.0.0.0", "server_data", false, true, {}},
+      {{"--data-dir", "a\nb"}, 8765, "0.0.0.0", "server_data", false, false,
+       {"--data-dir: refused: the value must be at most 4096 bytes without control characters"}},
+      {{"--bind", "1.2.3.4\x7f", "--qeb-sp", "q\t"}, 8765, "0.0.0.0", "server_data", false, false,
+       {"--bind: refused: the value must be at most 4096 bytes without control characters",
+        "--qeb-sp: refused: the value must be at most 4096 bytes without control characters"}},
+      {{"--data-dir", std::string(4097, 'd')}, 8765, "0.0.0.0", "server_data", false, false,
+       {"--data-dir: refused: the value must be at most 4096 bytes without control characters"}},
+      {{"--data-dir", "caf\xC3\xA9 = ok"}, 8765, "0.0.0.0", "caf\xC3\xA9 = ok", false, false, {}},
   };
   for (const Case& c : cases) {
     ServerOptions o = parse_server_options(c.args);
@@ -47,15 +61,29 @@ TEST(ServerOptions, CommandLine) {
     EXPECT_EQ(o.data_dir, c.data_dir) << where;
     EXPECT_EQ(o.quiet, c.quiet) << where;
     EXPECT_EQ(o.help, c.help) << where;
+    EXPECT_EQ(o.refused, c.refused) << where;
   }
   ServerOptions defaults = parse_server_options({});
   EXPECT_EQ(defaults.max_rooms, 4096u);
   EXPECT_EQ(defaults.max_accounts, 20000u);
   EXPECT_EQ(defaults.connections_per_ip, 32u);
-  ServerOptions limits = parse_server_options({"--max-rooms", "7", "--max-accounts", "0", "--ip-conns", "x9"});
+  EXPECT_EQ(defaults.rooms_per_ip, 16u);
+  ServerOptions limits =
+      parse_server_options({"--max-rooms", "7", "--max-accounts", "100000000", "--ip-conns", "4096", "--ip-rooms", "1"});
   EXPECT_EQ(limits.max_rooms, 7u);
-  EXPECT_EQ(limits.max_accounts, 1u);  // a limit is never below one
-  EXPECT_EQ(limits.connections_per_ip, 1u);
+  EXPECT_EQ(limits.max_accounts, 100000000u);
+  EXPECT_EQ(limits.connections_per_ip, 4096u);
+  EXPECT_EQ(limits.rooms_per_ip, 1u);
+  EXPECT_TRUE(limits.refused.empty());
+  ServerOptions bad = parse_server_options(
+      {"--max-rooms", "0", "--max-accounts", "100000001", "--ip-conns", "4097", "--ip-rooms", "x9"});
+  EXPECT_EQ(bad.refused, (std::vector<std::string>{
+                             "--max-rooms: refused: the value must be a whole number from 1 to 1000000",
+                             "--max-accounts: refused: the value must be a whole number from 1 to 100000000",
+                             "--ip-conns: refused: the value must be a whole number from 1 to 4096",
+                             "--ip-rooms: refused: the value must be a whole number from 1 to 1000000",
+                         }));
+  EXPECT_EQ(bad.max_rooms, 4096u);
   ServerOptions images = parse_server_options({"--qeb-sp", "a.sp", "--vyr-sp", "b.sp"});
   EXPECT_EQ(images.qeb_sp, "a.sp");
   EXPECT_EQ(images.vyr_sp, "b.sp");
@@ -70,11 +98,11 @@ TEST(ServerOptions, UsageColumns) {
     lines.push_back(text.substr(pos, end - pos));
     pos = end + 1;
   }
-  ASSERT_EQ(lines.size(), 9u);
-  const char* options[] = {"--port <port>",      "--bind <ip>",     "--data-dir <dir>",
-                           "--qeb-sp <path>",    "--vyr-sp <path>", "--quiet",
-                           "--max-rooms <n>",    "--max-accounts <n>", "--ip-conns <n>"};
-  for (size_t i = 0; i < 9; ++i) {
+  ASSERT_EQ(lines.size(), 10u);
+  const char* options[] = {"--port <port>",   "--bind <ip>",        "--data-dir <dir>", "--qeb-sp <path>",
+                           "--vyr-sp <path>", "--quiet",            "--max-rooms <n>",  "--max-accounts <n>",
+                           "--ip-conns <n>",  "--ip-rooms <n>"};
+  for (size_t i = 0; i < 10; ++i) {
     EXPECT_EQ(lines[i].substr(0, 2 + std::strlen(options[i])), std::string("  ") + options[i]);
     EXPECT_NE(lines[i][22], ' ') << lines[i];
     EXPECT_EQ(lines[i][21], ' ') << lines[i];

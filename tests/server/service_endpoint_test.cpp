@@ -53,7 +53,7 @@ TEST(ServiceEndpoint, EveryRequestKind) {
       {"row data, no such row", req("GET", "/isr.php?ty=qunfg&x0=77", "A"),
        cat({{0x01}, rank_bytes(default_rank_data(0))})},
       {"load of an empty slot", req("GET", "/isr.php?ty=load", "A"), {0x8C, 0x00}},
-      {"save with an empty body", req("POST", "/isr.php?ty=save", "A"), {0x03, 0x03}},
+      {"save with an empty body stores nothing", req("POST", "/isr.php?ty=save", "A"), {0x01, 0x00}},
       {"unknown kind", req("GET", "/isr.php?ty=zzz", "A"), {0x01, 0x00}},
       {"save", req("POST", "/isr.php?ty=save&k=4420", "A", record), {0x03, 0x03}},
       {"load", req("GET", "/isr.php?ty=load&k=4420", "A"), cat({{0x03, 0x03}, record})},

@@ -52,8 +52,8 @@ ServerBattle::~ServerBattle() { impl_->lobby.set_sink(nullptr); }
 void ServerBattle::set_relay_socket(platform::socket_t udp) { impl_->udp = udp; }
 
 void ServerBattle::handle_lobby_request(HttpResponse& response, const std::string& method, const std::string& target,
-                                        const std::vector<uint8_t>& body) {
-  impl_->lobby.handle_http(response, method, limit_lobby_target(target), body);
+                                        const std::vector<uint8_t>& body, const std::string& client) {
+  impl_->lobby.handle_http(response, method, limit_lobby_target(target), body, client);
 }
 
 void ServerBattle::handle_relay_datagram(platform::socket_t udp, const uint8_t* data, size_t size,

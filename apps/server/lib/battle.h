@@ -21,6 +21,9 @@ namespace tovra::server {
 // Stored inputs per battle slot: half a minute of turns, far more than the
 // 32 turns one resend asks for.
 inline constexpr size_t kServerInputLimit = 512;
+// Rooms one uid may hold at once: its room and one more, so that a player
+// whose address changed can make a new room before the old one is swept.
+inline constexpr size_t kRoomsPerUid = 2;
 
 // The lobby target with its "name" and "game" cut to whole characters of at
 // most 24 bytes, control bytes dropped, and its "uid" cut to 64 bytes.
@@ -37,9 +40,10 @@ class ServerBattle {
 
   // The bound UDP socket on which notices to players are sent.
   void set_relay_socket(platform::socket_t udp);
-  // One request whose path begins with "/pvp/".
+  // One request whose path begins with "/pvp/", from the host address
+  // bytes `client`.
   void handle_lobby_request(HttpResponse& response, const std::string& method, const std::string& target,
-                            const std::vector<uint8_t>& body);
+                            const std::vector<uint8_t>& body, const std::string& client = {});
   // One datagram read from the UDP socket.
   void handle_relay_datagram(platform::socket_t udp, const uint8_t* data, size_t size,
                              const platform::SocketAddress& from);

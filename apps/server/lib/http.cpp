@@ -11,6 +11,22 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// Digits only (blanks around them allowed), at most `cap`.
+bool read_content_length(const std::string& text, uint64_t cap, uint64_t& out) {
+  size_t i = 0, end = text.size();
+  while (i < end && is_blank(text[i])) ++i;
+  while (end > i && is_blank(text[end - 1])) --end;
+  if (i == end) return false;
+  uint64_t v = 0;
+  for (; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (v > cap) return false;
+  }
+  out = v;
+  return true;
+}
+
 }  // namespace
 
 bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
@@ -46,8 +62,11 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
   if (method.empty() || target.empty()) return false;
 
   HeaderTable headers;
-  int64_t content_length = 0;
+  const uint64_t body_cap = head_size + 4 >= kMaxRequestBytes ? 0 : kMaxRequestBytes - head_size - 4;
+  uint64_t content_length = 0;
   bool chunked = false;
+  bool lengths_refused = false;
+  int lengths = 0;
   for (size_t n = 1; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     if (line.empty()) continue;
@@ -58,15 +77,16 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
     while (v < line.size() && line[v] == ' ') ++v;
     std::string value = line.substr(v);
     if (equals_ci(name, "Content-Length")) {
-      content_length = atoi_rule(value);
-      if (content_length < 0) content_length = 0;
+      // Two lengths, or one that is not a plain number within the cap, leave
+      // the body's end in doubt: such a request is refused, never guessed at.
+      if (++lengths > 1 || !read_content_length(value, body_cap, content_length)) lengths_refused = true;
     }
     if (equals_ci(name, "Transfer-Encoding")) chunked = true;
     headers[std::move(name)] = std::move(value);
   }
 
   const size_t body_start = head_size + 4;
-  if (chunked) {
+  if (chunked || lengths_refused) {
     out.method = std::move(method);
     out.target = std::move(target);
     out.headers = std::move(headers);
@@ -74,7 +94,7 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
     out.bad_framing = true;
     return true;
   }
-  if (size - body_start < static_cast<uint64_t>(content_length)) return false;
+  if (size - body_start < content_length) return false;
   out.bad_framing = false;
   out.method = std::move(method);
   out.target = std::move(target);
@@ -91,6 +111,8 @@ const char* reason_text(int status) {
       return "Not Found";
     case 409:
       return "Conflict";
+    case 429:
+      return "Too Many Requests";
     case 503:
       return "Service Unavailable";
     default:

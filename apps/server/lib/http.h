@@ -17,21 +17,29 @@ namespace tovra::server {
 
 using HeaderTable = std::unordered_map<std::string, std::string>;
 
+// The most bytes of one request, head and body: a Content-Length that
+// would pass it is refused as soon as the head is in.
+inline constexpr size_t kMaxRequestBytes = 262144;
+
 struct HttpRequest {
   std::string method;
   std::string target;
   HeaderTable headers;
   std::vector<uint8_t> body;
-  // A request framed in a way this server does not read (Transfer-Encoding):
-  // complete once its head is, without a body, and answered as bad.
+  // A request framed in a way this server does not read (Transfer-Encoding,
+  // more than one Content-Length, or one that is not a number or would take
+  // the request past kMaxRequestBytes): complete once its head is, without a body, and answered
+  // as bad.
   bool bad_framing = false;
+  // The sender's host address bytes, set by the loop (not by the parse).
+  std::string peer;
 };
 
 // True when `bytes` (everything received so far) hold one whole request,
 // which is then in `out`. A request that can never parse is also false, on
 // every call, so a malformed request looks like one that never completes.
-// A head with Transfer-Encoding completes at once with bad_framing set: its
-// body could never be told from the next bytes.
+// A head with Transfer-Encoding or an unusable Content-Length completes at
+// once with bad_framing set: its body could never be told from the next bytes.
 bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out);
 inline bool parse_http_request(const std::string& bytes, HttpRequest& out) {
   return parse_http_request(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);

@@ -1,54 +1,117 @@
 #include "apps/server/lib/options.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include "host/cli/command_line.h"
 
 namespace tovra::server {
 
-uint16_t port_from_text(const std::string& text) {
-  long long v = std::atoll(text.c_str());
-  return static_cast<uint16_t>(std::clamp<long long>(v, 1, 65535));
-}
+namespace {
 
-size_t limit_from_text(const std::string& text) {
-  long long v = std::atoll(text.c_str());
-  return static_cast<size_t>(std::max<long long>(v, 1));
-}
+struct NumberRule {
+  const char* name;
+  uint64_t low, high;
+};
+constexpr NumberRule kNumbers[] = {
+    {"--port", 1, 65535},
+    {"--max-rooms", 1, 1000000},
+    {"--max-accounts", 1, 100000000},
+    {"--ip-conns", 1, kMaxClients},
+    {"--ip-rooms", 1, 1000000},
+};
 
-ServerOptions parse_server_options(const std::vector<std::string>& args) {
-  ServerOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      o.help = true;
+// A text that reaches log lines and paths.
+constexpr size_t kMaxTextOption = 4096;
+
+// Digits only, inside the rule's range; otherwise the refusal line.
+std::string read_number(const NumberRule& rule, const std::string& value, uint64_t& out) {
+  bool ok = !value.empty() && value.size() <= 20;
+  uint64_t v = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || !ok) {
+      ok = false;
       break;
     }
-    if (a == "--quiet") {
-      o.quiet = true;
-      continue;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+    if (v > rule.high) ok = false;
+  }
+  if (ok && v >= rule.low) {
+    out = v;
+    return "";
+  }
+  return std::string(rule.name) + ": refused: the value must be a whole number from " + std::to_string(rule.low) +
+         " to " + std::to_string(rule.high);
+}
+
+std::string check_text(const std::string& option, const std::string& value) {
+  bool ok = value.size() <= kMaxTextOption;
+  for (unsigned char c : value)
+    if (c < 0x20 || c == 0x7F) ok = false;
+  if (ok) return "";
+  return option + ": refused: the value must be at most " + std::to_string(kMaxTextOption) +
+         " bytes without control characters";
+}
+
+const std::vector<OptionSpec> kOptions = {
+    {"--port", true},       {"--bind", true},         {"--data-dir", true}, {"--qeb-sp", true},
+    {"--vyr-sp", true},     {"--quiet", false},       {"--help", false},    {"-h", false},
+    {"--max-rooms", true},  {"--max-accounts", true}, {"--ip-conns", true}, {"--ip-rooms", true},
+};
+
+}  // namespace
+
+ServerOptions parse_server_options(int argc, char** argv) {
+  ServerOptions o;
+  read_command_line(argc, argv, kOptions, [&](const std::string& a, const char* value) {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return false;
     }
-    const bool takes_value = a == "--port" || a == "--bind" || a == "--data-dir" || a == "--qeb-sp" || a == "--vyr-sp" ||
-                             a == "--max-rooms" || a == "--max-accounts" || a == "--ip-conns";
-    if (!takes_value || i + 1 >= args.size()) continue;
-    const std::string& v = args[++i];
-    if (a == "--port")
-      o.port = port_from_text(v);
-    else if (a == "--bind")
+    if (!value) {
+      o.quiet = true;  // the only other switch
+      return true;
+    }
+    const std::string v = value;
+    for (const NumberRule& rule : kNumbers) {
+      if (a != rule.name) continue;
+      uint64_t n = 0;
+      std::string line = read_number(rule, v, n);
+      if (!line.empty()) {
+        o.refused.push_back(std::move(line));
+      } else if (a == "--port") {
+        o.port = static_cast<uint16_t>(n);
+      } else if (a == "--max-rooms") {
+        o.max_rooms = n;
+      } else if (a == "--max-accounts") {
+        o.max_accounts = n;
+      } else if (a == "--ip-conns") {
+        o.connections_per_ip = n;
+      } else {
+        o.rooms_per_ip = n;
+      }
+      return true;
+    }
+    if (std::string line = check_text(a, v); !line.empty()) {
+      o.refused.push_back(std::move(line));
+      return true;
+    }
+    if (a == "--bind")
       o.bind_address = v;
     else if (a == "--data-dir")
       o.data_dir = v;
-    else if (a == "--max-rooms")
-      o.max_rooms = limit_from_text(v);
-    else if (a == "--max-accounts")
-      o.max_accounts = limit_from_text(v);
-    else if (a == "--ip-conns")
-      o.connections_per_ip = limit_from_text(v);
     else if (a == "--qeb-sp")
       o.qeb_sp = v;
     else
       o.vyr_sp = v;
-  }
+    return true;
+  });
   return o;
+}
+
+ServerOptions parse_server_options(const std::vector<std::string>& args) {
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv = {const_cast<char*>("tovra_server")};
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return parse_server_options(static_cast<int>(copy.size() + 1), argv.data());
 }
 
 std::string usage_text(const std::string& program_name) {
@@ -62,7 +125,8 @@ std::string usage_text(const std::string& program_name) {
          "  --quiet             Suppress per-request HTTP access logs\n"
          "  --max-rooms <n>     Rooms at once       (default: 4096)\n"
          "  --max-accounts <n>  Accounts stored     (default: 20000)\n"
-         "  --ip-conns <n>      Connections per IP  (default: 32)\n";
+         "  --ip-conns <n>      Connections per IP  (default: 32)\n"
+         "  --ip-rooms <n>      Rooms held per IP   (default: 16)\n";
 }
 
 }  // namespace tovra::server

@@ -7,6 +7,9 @@
 
 namespace tovra::server {
 
+// Connections served at once at most.
+inline constexpr size_t kMaxClients = 4096;
+
 struct ServerOptions {
   uint16_t port = 8765;
   std::string bind_address = "0.0.0.0";
@@ -18,17 +21,21 @@ struct ServerOptions {
   size_t max_rooms = 4096;         // battle rooms at once
   size_t max_accounts = 20000;     // accounts in the state file
   size_t connections_per_ip = 32;  // open connections from one address
+  size_t rooms_per_ip = 16;        // rooms made by one address held at once
+  size_t max_clients = kMaxClients;  // not on the command line
   bool help = false;  // --help or -h: print the usage and stop
+  // The line of each value refused; the program does not start with any.
+  std::vector<std::string> refused;
 };
 
-// Reads the arguments after the program name, left to right; a later option
-// overrides an earlier one, unknown arguments are ignored, and a value
-// option standing last is ignored. Reading stops at --help / -h.
+// Reads the arguments after the program name, left to right, with the
+// option reader of every program: a later option overrides an earlier one,
+// an unknown argument or a value option standing last is warned about and
+// skipped, and reading stops at --help / -h. Numbers must be whole decimal
+// numbers in their option's range and texts free of control bytes; any
+// other value is noted in `refused` and the option keeps its default.
 ServerOptions parse_server_options(const std::vector<std::string>& args);
-// The --port rule: atoi, then clamped to 1..65535.
-uint16_t port_from_text(const std::string& text);
-// A limit's text: atoi, at least 1.
-size_t limit_from_text(const std::string& text);
+ServerOptions parse_server_options(int argc, char** argv);
 std::string usage_text(const std::string& program_name);
 
 }  // namespace tovra::server

@@ -5,6 +5,12 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "net/relay_lobby.h"
@@ -84,9 +90,37 @@ void Server::warn(const std::string& line) {
   err_.clear();
 }
 
+namespace {
+
+// Empty when a file can be made in `dir`, else the reason.
+std::string folder_write_failure(const std::string& dir) {
+  const std::string probe = dir + "/.tovra_write_check" + std::to_string(::getpid());
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  std::string reason;
+  if (::write(fd, "x", 1) != 1) reason = std::strerror(errno);
+  if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
+  ::unlink(probe.c_str());
+  return reason;
+}
+
+}  // namespace
+
 int Server::start() {
+  // Serving without a place for the state would refuse every save.
   std::error_code ec;
-  std::filesystem::create_directories(options_.data_dir, ec);  // a failure shows when the state is written
+  std::filesystem::create_directories(options_.data_dir, ec);
+  if (!ec && !std::filesystem::is_directory(options_.data_dir, ec) && !ec)
+    ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    warn("[tovra_server] Data folder " + options_.data_dir + " cannot be created: " + ec.message() +
+         "; not starting\n");
+    return 1;
+  }
+  if (const std::string reason = folder_write_failure(options_.data_dir); !reason.empty()) {
+    warn("[tovra_server] Data folder " + options_.data_dir + " cannot be written: " + reason + "; not starting\n");
+    return 1;
+  }
 
   service_.fill_npc_ranking();
   service_.server_file_form = true;
@@ -103,6 +137,7 @@ int Server::start() {
     return 1;
   }
   battle_.lobby().set_room_limit(options_.max_rooms);
+  battle_.lobby().set_owner_rules(options_.rooms_per_ip, kRoomsPerUid);
 
   const ImageCandidates games[2] = {
       {0, "QeB", {options_.qeb_sp, "assets/QeB_jp/sp/QeB.sp", "assets/QeB/sp/QeB.sp"}},
@@ -188,18 +223,52 @@ void Server::accept_clients() {
       peer.assign(reinterpret_cast<const char*>(&reinterpret_cast<const sockaddr_in*>(from.addr())->sin_addr), 4);
     else if (from.family() == AF_INET6)
       peer.assign(reinterpret_cast<const char*>(&reinterpret_cast<const sockaddr_in6*>(from.addr())->sin6_addr), 16);
-    size_t same_peer = 0;
-    for (const ClientConnection& other : clients_) same_peer += other.peer == peer;
-    if (clients_.size() >= kMaxClients || same_peer >= options_.connections_per_ip) {
+    // One address gets its share of the slots; beyond that its newest
+    // connection is refused. When the slots are full, the oldest request
+    // still coming in gives way: a slow sender cannot keep its slot against
+    // everyone else.
+    auto same_peer = per_peer_.find(peer);
+    if ((same_peer != per_peer_.end() && same_peer->second >= options_.connections_per_ip) ||
+        (clients_.size() >= options_.max_clients && !drop_oldest_incomplete())) {
       platform::close_socket(s);
       continue;
     }
+    ++per_peer_[peer];
     ClientConnection c;
     c.socket = s;
     c.peer = std::move(peer);
     c.accepted_at = clock_();
     clients_.push_back(std::move(c));
   }
+}
+
+void Server::close_client(ClientConnection& c) {
+  platform::close_socket(c.socket);
+  c.socket = platform::kInvalidSocket;
+  auto it = per_peer_.find(c.peer);
+  if (it != per_peer_.end() && --it->second == 0) per_peer_.erase(it);
+}
+
+bool Server::drop_oldest_incomplete() {
+  // The list is in accept order, so the first incomplete one is the oldest.
+  for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+    if (it->complete()) continue;
+    close_client(*it);
+    clients_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+uint64_t Server::head_deadline() const {
+  const uint64_t max = options_.max_clients, n = clients_.size();
+  if (max == 0 || n * 2 <= max) return kConnectionLifetimeMs;
+  const uint64_t free = n < max ? max - n : 0;
+  return std::max<uint64_t>(kFullHeadDeadlineMs, kConnectionLifetimeMs * free * 2 / max);
+}
+
+void Server::report_write_failures() {
+  for (const std::string& line : writer_.take_failures()) warn(line);
 }
 
 namespace {
@@ -224,6 +293,7 @@ HttpResponse Server::dispatch(const HttpRequest& request, PendingWrite* pending)
     // No loop to go on with: wait here for the write.
     StateWriter::Outcome outcome;
     while ((outcome = writer_.outcome(own.write)) == StateWriter::Outcome::Pending) platform::sleep_ms(1);
+    report_write_failures();
     settle(service_, response, own, outcome);
   }
   return response;
@@ -246,7 +316,7 @@ HttpResponse Server::route(const HttpRequest& request, PendingWrite* pending) {
         "{\"ok\":true,\"service\":\"tovra_server\",\"accounts\":" + std::to_string(accounts) + "}";
     response.body.assign(body.begin(), body.end());
   } else if (starts_with(path, "/pvp/")) {
-    battle_.handle_lobby_request(response, request.method, request.target, request.body);
+    battle_.handle_lobby_request(response, request.method, request.target, request.body, request.peer);
   } else {
     response = service_.handle_request(request.method, request.target, request.headers, request.body, pending);
   }
@@ -286,6 +356,7 @@ bool Server::serve_client(ClientConnection& c, uint64_t now) {
     if (c.request.size() > kMaxRequestBytes) return false;
     HttpRequest request;
     if (parse_http_request(c.request, request)) {
+      request.peer = c.peer;
       c.request.clear();
       c.request.shrink_to_fit();
       PendingWrite pending;
@@ -301,7 +372,8 @@ bool Server::serve_client(ClientConnection& c, uint64_t now) {
       drain_udp(kUdpDrainPerRequest);
     }
   }
-  return now <= c.accepted_at || now - c.accepted_at <= kConnectionLifetimeMs;
+  const uint64_t limit = c.complete() ? kConnectionLifetimeMs : head_deadline();
+  return now <= c.accepted_at || now - c.accepted_at <= limit;
 }
 
 bool Server::pass() {
@@ -318,7 +390,10 @@ bool Server::pass() {
   if (platform::poll_sockets(set.data(), set.size(), kPollTimeoutMs) < 0) return false;
   for (size_t i = 0; i < clients_.size(); ++i) clients_[i].revents = set[kFirstClient + i].revents;
 
-  if (set[2].revents & POLLIN) writer_.acknowledge();
+  if (set[2].revents & POLLIN) {
+    writer_.acknowledge();
+    report_write_failures();
+  }
   if (set[1].revents & POLLIN) drain_udp(kUdpDrainPerPass);
   if (set[0].revents & POLLIN) accept_clients();
 
@@ -329,7 +404,7 @@ bool Server::pass() {
       if (kept != i) clients_[kept] = std::move(clients_[i]);
       ++kept;
     } else {
-      platform::close_socket(clients_[i].socket);
+      close_client(clients_[i]);
     }
   }
   clients_.resize(kept);
@@ -352,6 +427,7 @@ int Server::run(const volatile std::sig_atomic_t& running) {
 void Server::close_sockets() {
   for (ClientConnection& c : clients_) platform::close_socket(c.socket);
   clients_.clear();
+  per_peer_.clear();
   if (udp_ != platform::kInvalidSocket) platform::close_socket(udp_);
   if (listener_ != platform::kInvalidSocket) platform::close_socket(listener_);
   udp_ = listener_ = platform::kInvalidSocket;
@@ -361,6 +437,7 @@ void Server::close_sockets() {
 void Server::shutdown() {
   close_sockets();
   writer_.stop();  // what was asked for is written before the closing line
+  report_write_failures();
   say("[tovra_server] Shut down cleanly.\n");
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "apps/server/lib/battle.h"
@@ -23,10 +24,11 @@ inline constexpr int kPollTimeoutMs = 100;
 // Room for a burst of every client at once and the churn of refused ones:
 // a full queue drops handshakes, which the clients only retry after seconds.
 inline constexpr int kListenBacklog = 512;
-inline constexpr size_t kMaxClients = 256;
 inline constexpr size_t kReceiveChunk = 4096;
-inline constexpr size_t kMaxRequestBytes = 262144;
+// A connection lives at most this long; one whose request is still
+// incomplete, less as the slots fill (see Server::head_deadline).
 inline constexpr uint64_t kConnectionLifetimeMs = 5000;
+inline constexpr uint64_t kFullHeadDeadlineMs = 500;
 inline constexpr uint64_t kSweepPeriodMs = 1000;
 inline constexpr size_t kDatagramBuffer = 1500;
 // Datagrams read per pass, and after each request, at most: a flood of
@@ -49,6 +51,9 @@ struct ClientConnection {
   PendingWrite pending;
   HttpRequest waiting_request;
   HttpResponse waiting_response;
+  // The request is in: its answer is being written or waits for the state
+  // file. Such a connection is never dropped to make room.
+  bool complete() const { return response_ready || pending.write != 0; }
 };
 
 // The access-log form of a credential: its first four bytes and an ellipsis.
@@ -93,6 +98,15 @@ class Server {
   // Builds the response bytes of a request that has its final answer.
   void finish_request(ClientConnection& c, const HttpRequest& request, const HttpResponse& response);
   void accept_clients();
+  // Closes the oldest connection whose request is incomplete; false when
+  // every connection holds a complete request.
+  bool drop_oldest_incomplete();
+  // How long an incomplete request may take now: the whole lifetime while
+  // at least half the slots are free, then less with every slot taken, down
+  // to kFullHeadDeadlineMs when all are.
+  uint64_t head_deadline() const;
+  void close_client(ClientConnection& c);
+  void report_write_failures();
   // Handles one client for this pass; false when it must be closed.
   bool serve_client(ClientConnection& c, uint64_t now);
   void close_sockets();
@@ -109,6 +123,7 @@ class Server {
   platform::socket_t listener_ = platform::kInvalidSocket;
   platform::socket_t udp_ = platform::kInvalidSocket;
   std::vector<ClientConnection> clients_;
+  std::unordered_map<std::string, size_t> per_peer_;  // open connections by host address
   uint64_t last_sweep_ = 0;
   std::vector<uint8_t> datagram_;
 };

@@ -1,5 +1,7 @@
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -26,20 +28,39 @@ void install(int signal_number) {
 
 int server_main(int argc, char** argv) {
   run_startup_guard();
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ServerOptions options = parse_server_options(args);
+  const ServerOptions options = parse_server_options(argc, argv);
   if (options.help) {
     std::cout << usage_text(argc > 0 ? argv[0] : "tovra_server") << std::flush;
     return 0;
   }
+  if (!options.refused.empty()) {
+    for (const std::string& line : options.refused) std::cerr << line << "\n";
+    return 1;
+  }
   install(SIGINT);
   install(SIGTERM);
+  // Every slot is a descriptor: the process may open as many as it serves
+  // (and some for itself), or the slots shrink to what it may open.
+  ServerOptions serving = options;
+  constexpr rlim_t kSpareDescriptors = 64;
+  struct rlimit files {};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    const rlim_t wanted = serving.max_clients + kSpareDescriptors;
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted) {
+      files.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(files.rlim_max, wanted);
+      ::setrlimit(RLIMIT_NOFILE, &files);
+      ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted)
+      serving.max_clients =
+          files.rlim_cur > 2 * kSpareDescriptors ? files.rlim_cur - kSpareDescriptors : kSpareDescriptors;
+  }
   // A peer or a log reader that went away is a failed write, not the end.
   std::signal(SIGPIPE, SIG_IGN);
 
   std::cout << std::unitbuf;
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  Server server(options, std::cout, std::cerr);
+  Server server(serving, std::cout, std::cerr);
   if (int code = server.start(); code != 0) return code;
   return server.run(g_running);
 }

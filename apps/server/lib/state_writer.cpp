@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -14,6 +15,9 @@ namespace tovra::server {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Failure lines held for the loop at most.
+constexpr size_t kFailuresKept = 64;
 
 // The temporary copy's name: the state file's, ".tmp" and the process id.
 std::string temporary_path(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
@@ -130,9 +134,15 @@ void StateWriter::run() {
     for (const auto& [uid, line] : lines_) lines.push_back(line);
     lock.unlock();
 
-    const bool ok = write_file(head, ranking ? *ranking : std::string(), lines);
+    const std::string failure = write_file(head, ranking ? *ranking : std::string(), lines);
     lines.clear();
-    if (ok) stored_.store(number);
+    if (failure.empty()) {
+      stored_.store(number);
+    } else {
+      std::lock_guard<std::mutex> relock(mutex_);
+      if (failures_.size() < kFailuresKept)
+        failures_.push_back("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
+    }
     done_.store(number);
     const uint64_t one = 1;
     if (event_fd_ >= 0 && ::write(event_fd_, &one, sizeof one) < 0) {
@@ -141,12 +151,20 @@ void StateWriter::run() {
   }
 }
 
-bool StateWriter::write_file(const std::string& head, const std::string& ranking,
-                             const std::vector<std::shared_ptr<const std::string>>& lines) {
-  if (path_.empty()) return true;
+std::vector<std::string> StateWriter::take_failures() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> out;
+  out.swap(failures_);
+  return out;
+}
+
+std::string StateWriter::write_file(const std::string& head, const std::string& ranking,
+                                    const std::vector<std::shared_ptr<const std::string>>& lines) {
+  if (path_.empty()) return {};
   const std::string tmp = temporary_path(path_);
+  auto failed = [](const std::string& step) { return step + ": " + std::strerror(errno); };
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return failed("cannot create " + tmp);
   // The lines go out in writes of about a megabyte.
   constexpr size_t kChunk = 1 << 20;
   std::string buffer;
@@ -167,21 +185,24 @@ bool StateWriter::write_file(const std::string& head, const std::string& ranking
   for (const auto& line : lines) put(*line);
   put(ranking);
   if (ok && !buffer.empty()) ok = write_all(fd, buffer.data(), buffer.size());
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = std::rename(tmp.c_str(), path_.c_str()) == 0;
-  if (!ok) {
+  std::string failure;
+  if (!ok) failure = failed("cannot write " + tmp);
+  if (failure.empty() && ::fsync(fd) != 0) failure = failed("cannot flush " + tmp);
+  if (::close(fd) != 0 && failure.empty()) failure = failed("cannot close " + tmp);
+  if (failure.empty() && std::rename(tmp.c_str(), path_.c_str()) != 0)
+    failure = failed("cannot rename " + tmp + " to it");
+  if (!failure.empty()) {
     ::unlink(tmp.c_str());
-    return false;
+    return failure;
   }
   // The rename itself must survive a crash before the answer says stored.
   std::string dir = fs::path(path_).parent_path().string();
   if (dir.empty()) dir = ".";
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return false;
-  ok = ::fsync(dfd) == 0;
+  if (dfd < 0) return failed("cannot open the folder " + dir);
+  if (::fsync(dfd) != 0) failure = failed("cannot flush the folder " + dir);
   ::close(dfd);
-  return ok;
+  return failure;
 }
 
 void remove_stale_state_temporaries(const std::string& state_path) {

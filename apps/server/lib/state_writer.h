@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "net/service_state.h"
 
@@ -39,14 +40,18 @@ class StateWriter {
   void acknowledge();
   // Writes ended (for tests and the load test).
   uint64_t writes_done() const { return done_.load(); }
+  // The lines of the writes that failed since the last call, each naming
+  // the file and the reason (the oldest are kept when many pile up).
+  std::vector<std::string> take_failures();
 
  private:
   // Called with the service mutex held: takes the changed lines, returns the
   // number of the write that will hold them.
   uint64_t request();
   void run();
-  bool write_file(const std::string& head, const std::string& ranking,
-                  const std::vector<std::shared_ptr<const std::string>>& lines);
+  // Empty when the file was written, else why not.
+  std::string write_file(const std::string& head, const std::string& ranking,
+                         const std::vector<std::shared_ptr<const std::string>>& lines);
 
   ServiceState& state_;
   std::string path_;
@@ -60,6 +65,7 @@ class StateWriter {
   uint64_t asked_ = 0;  // number of the newest write asked for
   uint64_t taken_ = 0;  // number of the newest write begun
   bool stop_ = false;
+  std::vector<std::string> failures_;
 
   std::atomic<uint64_t> done_{0};    // newest write ended
   std::atomic<uint64_t> stored_{0};  // newest write ended on disk
