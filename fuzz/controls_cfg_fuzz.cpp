@@ -1,5 +1,7 @@
-// controls.cfg as the host reads it at start-up, then written out again.
-#include "fuzz/fuzz_file.h"
+// controls.cfg's text as the host reads it at start-up, then written out
+// again.
+#include <string>
+
 #include "host/host_settings.h"
 
 #include <SDL.h>
@@ -12,8 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tovra::HostSettings s;
-  s.config_path = tovra::fuzz::write_input("controls.cfg", data, size);
-  s.load();
+  s.load_text(std::string(reinterpret_cast<const char*>(data), size));
   (void)s.serialize();
   return 0;
 }

@@ -371,14 +371,19 @@ TEST_F(SingleProgramTest, TextOptionsTheSettingCannotHoldAreRefusedBeforeAnythin
 
 TEST_F(SingleProgramTest, MisspelledOptionsAreWarnedAboutAndTheRunGoesOn) {
   add_game_files();
-  Outcome r = app({"--headless", "--fast-forward", "--max-frame", "3", "--max-frames"});
+  Outcome r = app({"--headless", "--fast-forward", "--max-frame", "3"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err,
             "warning: unknown option '--max-frame' ignored\n"
-            "warning: unknown option '3' ignored\n"
-            "warning: option --max-frames needs a value; ignored\n");
+            "warning: unknown option '3' ignored\n");
   EXPECT_TRUE(has(r.out, "RETURNED")) << "no frame limit was set";
   EXPECT_TRUE(has(r.out, "max_frames=0 ")) << r.out;
+  // A value option with nothing after it is refused: no run without the
+  // limit that was asked for.
+  r = app({"--headless", "--fast-forward", "--max-frames"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.err, "--max-frames: refused: it needs a value\n");
+  EXPECT_FALSE(has(r.out, "CLINIT")) << r.out;
 }
 
 TEST_F(SingleProgramTest, FilesThatCannotBeWrittenAreSaidOnceWithTheirPathAndReason) {
