@@ -247,11 +247,16 @@ TEST_F(SingleProgramTest, FrameLimitWritesTheLastFrameAsBinaryPpm) {
 TEST_F(SingleProgramTest, InjectedKeysReachTheGameOnTheirFrames) {
   add_game_files();
   Outcome r = app({"--headless", "--fast-forward", "--inject-key", "2-3:5", "--inject-key", "4:7", "--inject-key",
-                   "6-5:9", "--inject-key", "3:31", "--inject-key", "8", "--inject-key", "12:1"});
+                   "6-5:9", "--inject-key", "3:31", "--inject-key", "12:1"});
   EXPECT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> want = {"KEY press 5 at 2",   "KEY release 5 at 4", "KEY press 7 at 4",
                                          "KEY release 7 at 5", "KEY press 9 at 6",   "KEY release 9 at 7"};
   EXPECT_EQ(key_lines(r.out), want) << r.out;
+  // A key without its frame is refused, and no key is played.
+  r = app({"--headless", "--fast-forward", "--inject-key", "2-3:5", "--inject-key", "8"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.err, "--inject-key: refused: '8' is not F:K or F1-F2:K\n");
+  EXPECT_TRUE(key_lines(r.out).empty()) << r.out;
 }
 
 // ---- switches, overrides and the settings file ----
