@@ -1,6 +1,7 @@
 // controls.cfg's text as the host reads it at start-up, then written out
 // again.
 #include <string>
+#include <vector>
 
 #include "host/host_settings.h"
 
@@ -13,7 +14,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tovra::HostSettings s;
+  // Each input starts from a fresh record, copied without its overlay
+  // picture (which reading and writing the file never touch): building one,
+  // or copying the picture, would cost more than the reading itself.
+  static const tovra::HostSettings* fresh = [] {
+    auto* f = new tovra::HostSettings();
+    std::vector<uint32_t>().swap(f->overlay_frame);
+    return f;
+  }();
+  tovra::HostSettings s = *fresh;
   s.load_text(std::string(reinterpret_cast<const char*>(data), size));
   (void)s.serialize();
   return 0;
