@@ -1,6 +1,5 @@
-// The .autosave file read into the auto slot, for either game, and the
-// slot's summary. The first input byte chooses the game.
-#include "fuzz/fuzz_file.h"
+// The .autosave file's bytes read into the auto slot, for either game, and
+// the slot's summary. The first input byte chooses the game.
 #include "runtime/doja_runtime.h"
 #include "runtime/io/save_slots.h"
 
@@ -11,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rt->second_game = second ? 1 : 0;
   rt->save_offset = second ? 400 : 300;
   rt->save_length = second ? 2192 : 1748;
-  rt->autosave_path = tovra::fuzz::write_input("game.sp.sav.autosave", data + 1, size - 1);
-  if (tovra::read_autosave_file(*rt)) {
+  if (tovra::read_autosave_bytes(*rt, data + 1, size - 1)) {
     if (rt->auto_record.size() != rt->save_length) __builtin_trap();
     (void)tovra::auto_slot_valid(*rt);
     (void)tovra::read_auto_slot_summary(*rt);

@@ -1,5 +1,8 @@
-// controls.cfg as the host reads it at start-up, then written out again.
-#include "fuzz/fuzz_file.h"
+// controls.cfg's text as the host reads it at start-up, then written out
+// again.
+#include <string>
+#include <vector>
+
 #include "host/host_settings.h"
 
 #include <SDL.h>
@@ -11,9 +14,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tovra::HostSettings s;
-  s.config_path = tovra::fuzz::write_input("controls.cfg", data, size);
-  s.load();
+  // Each input starts from a fresh record, copied without its overlay
+  // picture (which reading and writing the file never touch): building one,
+  // or copying the picture, would cost more than the reading itself.
+  static const tovra::HostSettings* fresh = [] {
+    auto* f = new tovra::HostSettings();
+    std::vector<uint32_t>().swap(f->overlay_frame);
+    return f;
+  }();
+  tovra::HostSettings s = *fresh;
+  s.load_text(std::string(reinterpret_cast<const char*>(data), size));
   (void)s.serialize();
   return 0;
 }

@@ -1,11 +1,9 @@
-// Zip-entry lookup over an archive in memory (JarInflater) and over the JAR
-// file (read_jar_entry), for the name of the first local header and for one
-// that no entry has.
+// Zip-entry lookup over an archive in memory, for the name of the first
+// local header and for one that no entry has.
 #include <string>
 
-#include "runtime/doja_runtime.h"
 #include "runtime/io/jar.h"
-#include "fuzz/fuzz_file.h"
+#include "runtime/peers.h"
 
 namespace {
 
@@ -19,13 +17,10 @@ std::string first_name(const uint8_t* d, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static tovra::DojaRuntime* rt = new tovra::DojaRuntime();
   tovra::StreamData s;
   const std::string name = first_name(data, size);
+  if (tovra::jar_inflate_entry(data, size, name, s) && s.bytes.size() > tovra::kMaxJarEntryBytes) __builtin_trap();
   tovra::jar_inflate_entry(data, size, "/" + name, s);
   tovra::jar_inflate_entry(data, size, "no/such/entry", s);
-  rt->jar_path = tovra::fuzz::write_input("game.jar", data, size);
-  const std::vector<uint8_t> e = tovra::read_jar_entry(*rt, name);
-  if (e.size() > tovra::kMaxJarEntryBytes) __builtin_trap();
   return 0;
 }

@@ -1,11 +1,12 @@
-// The service's state file, loaded into a fresh state and written out again.
-#include "fuzz/fuzz_file.h"
+// The service's state file text, loaded into a fresh state and written out
+// again.
+#include <string>
+
 #include "net/service_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tovra::ServiceState s;
-  s.state_path = tovra::fuzz::write_input("state.db", data, size);
-  s.load();
+  s.load_text(std::string(reinterpret_cast<const char*>(data), size));
   (void)s.serialize();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "host/host_settings.h"
 #include "host/startup_guard.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/heap_budget.h"
 
 namespace tovra {
 
@@ -24,19 +25,25 @@ CollectionOptions parse_collection_options(int argc, char** argv) {
       {"--touch", false}, {"--lang", true},
   };
   CollectionOptions o;
-  read_command_line(argc, argv, kOptions, [&](const std::string& a, const char* v) {
+  const LineResult r = read_command_line_checked(argc, argv, kOptions, [&](const std::string& a, const char* v,
+                                                                          std::string& refusal) {
     if (a == "--headless") o.headless = true;
     else if (a == "--fast-forward") o.fast_forward = true;
     else if (a == "--touch") o.touch = true;
-    else if (a == "--game") o.game = to_lower_ascii(v);
-    else if (a == "--data-dir") o.data_dir = v;
+    else if (a == "--game") {
+      refusal = check_word_option(a, v, {"qeb", "vyr", "qeb_jp", "qeb_en", "vyr_jp", "vyr_en"});
+      o.game = to_lower_ascii(v);
+    } else if (a == "--data-dir") o.data_dir = v;
     else if (a == "--asset-dir") o.asset_dir = v;
-    else if (a == "--scale") o.scale = parse_bounded_option(v, kMinScale, kMaxScale);
+    else if (a == "--scale") refusal = check_int_option(a, v, kMinScale, kMaxScale, o.scale);
     else if (a == "--fps") {
-      o.fps = parse_bounded_option(v, kMinFps, kMaxFps);
-      set_fps_option(o.fps);
-    } else if (a == "--max-frames") o.max_frames = parse_int_option(v);
+      refusal = check_int_option(a, v, kMinFps, kMaxFps, o.fps);
+      if (refusal.empty()) set_fps_option(o.fps);
+    } else if (a == "--max-frames") refusal = check_int_option(a, v, 0, kMaxFrameLimit, o.max_frames);
     else if (a == "--lang") {
+      refusal = check_word_option(
+          a, v, {"auto", "zh", "cn", "chinese", "jp", "ja", "japanese", "orig", "original", "en", "eng", "english"});
+      if (!refusal.empty()) return true;
       o.lang_text = to_lower_ascii(v);
       const std::string& w = o.lang_text;
       if (w == "zh" || w == "cn" || w == "chinese") o.lang = 0;
@@ -47,6 +54,7 @@ CollectionOptions parse_collection_options(int argc, char** argv) {
     }
     return true;
   });
+  if (r.outcome == LineOutcome::Refused) o.refused = r.refusal;
   return o;
 }
 
@@ -115,6 +123,16 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
   SDL_Log("TOVRA SDL_main starting...");
   // 3. Options.
   const CollectionOptions o = parse_collection_options(argc, argv);
+  if (!o.refused.empty()) {
+    std::cerr << o.refused << "\n";
+    return 1;
+  }
+  uint64_t budget = 0;
+  std::string budget_refusal;
+  if (!heap_budget_setting(budget, budget_refusal)) {
+    std::cerr << budget_refusal << "\n";
+    return 1;
+  }
   // 4. Search directories.
   std::vector<std::string> dirs;
   if (!o.asset_dir.empty()) dirs.push_back(o.asset_dir);

@@ -19,6 +19,7 @@ struct CollectionOptions {
   bool lang_given = false;
   int32_t lang = 0;       // 0 ZH, 1 JP, 2 EN
   std::string lang_text;  // lower-cased, any word
+  std::string refused;    // the line of a refused value: the program ends with exit 1
 };
 
 struct CollectionChoice {

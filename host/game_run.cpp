@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
 #include "host/throw_site.h"
@@ -146,6 +147,15 @@ int run_game_entries(DojaRuntime& rt, const AppDescriptor* d, bool log) {
     d->start(rt, app);
   } catch (const JavaOutOfMemoryError& e) {
     const std::string what = std::string(e.what()) + ": heap budget " + std::to_string(e.budget >> 20) + " MB";
+    if (log) SDL_Log("TOVRA Uncaught JavaException %s", what.c_str());
+    std::cerr << "[Uncaught JavaException] " << what << std::endl;
+    put_back_sav();
+    code = 2;
+  } catch (const std::bad_alloc&) {
+    // The budget allowed it but the machine did not: for the game the same
+    // Error as an allocation past the budget.
+    const std::string what = "java.lang.OutOfMemoryError: the machine refused memory within the heap budget " +
+                             std::to_string(rt.heap_budget >> 20) + " MB";
     if (log) SDL_Log("TOVRA Uncaught JavaException %s", what.c_str());
     std::cerr << "[Uncaught JavaException] " << what << std::endl;
     put_back_sav();

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "host/wiring.h"
 #include "platform/platform.h"
@@ -218,9 +219,10 @@ int32_t* assist_int_field(AssistSettings& a, const std::string& key) {
 }  // namespace
 
 void HostSettings::load() {
-  // The file is a few hundred short lines; a larger one is not ours and is
-  // treated as missing rather than read (a single line of it could be huge).
-  constexpr std::uintmax_t kMaxConfigBytes = 1u << 20;
+  // A larger file is not ours: the start refuses it (runtime_init); one that
+  // grows later is treated as missing rather than read (a single line of it
+  // could be huge).
+  constexpr std::uintmax_t kMaxConfigBytes = kMaxConfigFileBytes;
   std::error_code size_error;
   const std::uintmax_t size = std::filesystem::file_size(config_path, size_error);
   std::ifstream in(config_path, std::ios::binary);
@@ -228,6 +230,15 @@ void HostSettings::load() {
     apply_overrides();
     return;
   }
+  load_from(in);
+}
+
+void HostSettings::load_text(const std::string& text) {
+  std::istringstream in(text);
+  load_from(in);
+}
+
+void HostSettings::load_from(std::istream& in) {
   bool key_loaded[kActionCount][2] = {};
   bool pad_loaded[kActionCount] = {};
   std::string raw;

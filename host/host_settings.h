@@ -4,6 +4,7 @@
 // persistent part.
 #pragma once
 #include <array>
+#include <iosfwd>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -18,6 +19,11 @@ struct SDL_Texture;
 namespace tovra {
 
 class DojaRuntime;
+
+// controls.cfg is a few hundred short lines; a larger file is not ours.
+inline constexpr uint64_t kMaxConfigFileBytes = 1u << 20;
+// A translation pack holds a game's every text, a few megabytes at most.
+inline constexpr uint64_t kMaxTranslationPackBytes = 16u << 20;
 
 // One key-binding row: a DoJa key fed by two keys, a pad button or trigger,
 // the left stick and the touch pad.
@@ -237,6 +243,10 @@ struct HostSettings {
   void set_default_bindings();
   // Reads controls.cfg, then applies the command-line overrides.
   void load();
+  // The same over the file's text already in memory.
+  void load_text(const std::string& text);
+  // The lines of controls.cfg from `in`, then the command-line overrides.
+  void load_from(std::istream& in);
   // Writes controls.cfg whole; a failure leaves the old file in place and is
   // said once on standard error.
   bool save();
@@ -249,6 +259,10 @@ struct HostSettings {
   void close_game_controllers();
   // Loads the translation pack of the running build (the Chinese overlay).
   void load_translation();
+  // The translation pack load_translation would read: the one named by
+  // --translation, else the first of the build's pack places that is a
+  // regular file; empty for an EN build or when none is there.
+  std::string translation_pack_path() const;
   // Menu actions and hotkeys (host/menu_actions.cpp, host/translation_pack.cpp).
   void toggle_translation();
   void toggle_font_mode();

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/io/jar.h"
+#include "runtime/gfx/font_manager.h"
 #include "runtime/io/scratchpad.h"
 
 namespace fs = std::filesystem;
@@ -80,9 +81,10 @@ bool prepare_data_dir(const std::string& dir) {
 // A JAR that cannot be read would run the game without its pictures, texts
 // and sounds: a black screen rather than a reason.
 bool check_jar_file(const std::string& path) {
+  if (!file_within_limit(path, kMaxJarFileBytes, "JAR file")) return false;
   std::vector<uint8_t> bytes;
   errno = 0;
-  if (!platform::read_file(path, bytes)) {
+  if (!platform::read_file(path, bytes, kMaxJarFileBytes)) {
     std::cerr << "Failed to open JAR file: " << path << ": " << reason_of(errno) << "\n";
     return false;
   }
@@ -113,15 +115,17 @@ bool check_sav_file(const std::string& sav, uint64_t area) {
     remember_sav_at_start(sav, false, {});
     return true;
   }
-  errno = 0;
-  if (!fs::is_regular_file(st) || !platform::read_file(sav, bytes)) {
-    std::cerr << "Cannot read the save file " << sav << ": " << reason_of(fs::is_directory(st) ? EISDIR : errno)
-              << "\n";
+  // Judged by its size before it is read: a huge file would not fit in memory.
+  const uintmax_t size = fs::is_regular_file(st) ? fs::file_size(sav, ec) : 0;
+  if (!ec && size > area) {
+    std::cerr << "The save file " << sav << " is damaged: it holds " << size << " bytes, more than the ScratchPad's "
+              << area << "\n";
     return false;
   }
-  if (bytes.size() > area) {
-    std::cerr << "The save file " << sav << " is damaged: it holds " << bytes.size()
-              << " bytes, more than the ScratchPad's " << area << "\n";
+  errno = 0;
+  if (!fs::is_regular_file(st) || !platform::read_file(sav, bytes, area)) {
+    std::cerr << "Cannot read the save file " << sav << ": " << reason_of(fs::is_directory(st) ? EISDIR : errno)
+              << "\n";
     return false;
   }
   remember_sav_at_start(sav, true, std::move(bytes));
@@ -140,6 +144,17 @@ void start_sdl_parts() {
 }
 
 }  // namespace
+
+bool file_within_limit(const std::string& path, uint64_t limit, const char* what) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::is_regular_file(st)) return true;  // its reader says what is wrong
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec || size <= limit) return true;
+  std::cerr << "The " << what << " " << path << " is too large: " << size << " bytes, more than the limit of " << limit
+            << " bytes\n";
+  return false;
+}
 
 std::string resolve_asset_path(const std::string& path, const std::string& base) {
   if (path.empty() || base.empty()) return path;
@@ -185,10 +200,20 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
   s.base_path = base;
   s.asset_dir = asset_dir;
   s.data_dir = data_dir;
-  if (!data_dir.empty() && !prepare_data_dir(data_dir)) return false;
   // 3
   jar_path = resolve_asset_path(jar, asset_base);
   sp_path = resolve_asset_path(sp, asset_base);
+  // Every file that is read whole is judged by its size first, before
+  // anything is written: an oversized one ends the start with its line.
+  {
+    const FontManager& fm = font_manager();
+    for (const std::string& font : {fm.forced_pixel_font_path, fm.forced_hd_font_path})
+      if (!font.empty() && !file_within_limit(resolve_asset_path(font, base), kMaxFontFileBytes, "font file"))
+        return false;
+  }
+  if (!file_within_limit(sp_path, kMaxScratchpadFileBytes, "ScratchPad file")) return false;
+  if (!file_within_limit(jar_path, kMaxJarFileBytes, "JAR file")) return false;
+  if (!data_dir.empty() && !prepare_data_dir(data_dir)) return false;
   // 5
   if (s.config_path == "controls.cfg") s.config_path = place_beside("controls.cfg", data_dir, base);
   // 6
@@ -200,7 +225,7 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
   // 7
   fonts_load(base, asset_dir);
   // 8-9
-  if (!platform::read_file(sp_path, scratchpad)) {
+  if (!platform::read_file(sp_path, scratchpad, kMaxScratchpadFileBytes)) {
     std::cerr << "Failed to open ScratchPad file: " << sp_path << "\n";
     return false;
   }
@@ -226,6 +251,9 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
   else if (!data_dir.empty()) sav_path = overlay_path_in_data_dir(data_dir, sp_path, s.is_en_build);
   else sav_path = sp_path + ".sav";
   if (!check_sav_file(sav_path, scratchpad.size() > data_offset ? scratchpad.size() - data_offset : 0)) return false;
+  if (!file_within_limit(sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
+  if (!file_within_limit(s.config_path, kMaxConfigFileBytes, "settings file")) return false;
+  if (!file_within_limit(s.translation_pack_path(), kMaxTranslationPackBytes, "translation pack")) return false;
   // 12-13
   service_state_load(place_beside("helvar_local.db", data_dir, base), scratchpad, data_offset, second);
   // 14-18

@@ -6,6 +6,16 @@
 
 namespace tovra {
 
+// The real ScratchPad images are under half a megabyte.
+inline constexpr uint64_t kMaxScratchpadFileBytes = 16u << 20;
+// An .autosave holds a 72-byte header and one save record (a few kilobytes).
+inline constexpr uint64_t kMaxAutosaveFileBytes = 1u << 20;
+
+// Whether the file at `path` may be read whole: true when it is missing or
+// holds at most `limit` bytes; otherwise false after a line on standard error
+// that names the file (`what` and path), its size and the limit.
+bool file_within_limit(const std::string& path, uint64_t limit, const char* what);
+
 // The .sav overlay's place in a data directory for a build.
 std::string overlay_path_in_data_dir(const std::string& data_dir, const std::string& sp_path, bool en_build);
 // Whether the JAR entry "data/new/sys_mes2.dat" marks the EN build.

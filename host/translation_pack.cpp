@@ -74,9 +74,7 @@ bool regular_file(const std::string& path) {
 
 std::string pack_name(const HostSettings& s) { return s.is_second_game ? "vyr_zh.json" : "qeb_zh.json"; }
 
-// Packs are small text files (a game's every text, a few megabytes at most);
-// anything near this size is not one.
-constexpr std::uintmax_t kMaxPackBytes = 16u << 20;
+constexpr std::uintmax_t kMaxPackBytes = kMaxTranslationPackBytes;
 // A stream replaces one resource, which is never larger than a JAR entry; all
 // of a pack's streams together stay under this.
 constexpr uint64_t kMaxPackStreamBytes = 64u << 20;
@@ -178,6 +176,11 @@ bool TranslationTable::load_json(const std::string& path) {
     buf << in.rdbuf();
     text = buf.str();
   }
+  return load_json_text(std::move(text), path);
+}
+
+bool TranslationTable::load_json_text(std::string text, const std::string& path) {
+  last_path = path;
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   JsonReader reader(std::move(text), start);
   JsonValue root;
@@ -214,6 +217,34 @@ bool TranslationTable::load_json(const std::string& path) {
   return true;
 }
 
+namespace {
+
+std::vector<std::string> pack_candidates(const HostSettings& s) {
+  std::vector<std::string> candidates;
+  if (!s.translation_path.empty()) {
+    candidates.push_back(resolve_asset_path(s.translation_path, s.base_path));
+  } else {
+    const std::string name = pack_name(s);
+    const fs::path rel = fs::path("assets") / "translations" / name;
+    if (!s.asset_dir.empty()) {
+      candidates.push_back((fs::path(s.asset_dir) / "translations" / name).string());
+      candidates.push_back((fs::path(s.asset_dir) / rel).string());
+    }
+    if (!s.base_path.empty()) candidates.push_back((fs::path(s.base_path) / rel).string());
+    candidates.push_back(rel.string());
+  }
+  return candidates;
+}
+
+}  // namespace
+
+std::string HostSettings::translation_pack_path() const {
+  if (is_en_build) return "";
+  for (const std::string& c : pack_candidates(*this))
+    if (regular_file(c)) return c;
+  return "";
+}
+
 void HostSettings::load_translation() {
   TranslationTable& table = translation_table();
   if (is_en_build) {
@@ -221,19 +252,7 @@ void HostSettings::load_translation() {
     table.mode = 2;
     return;
   }
-  std::vector<std::string> candidates;
-  if (!translation_path.empty()) {
-    candidates.push_back(resolve_asset_path(translation_path, base_path));
-  } else {
-    const std::string name = pack_name(*this);
-    const fs::path rel = fs::path("assets") / "translations" / name;
-    if (!asset_dir.empty()) {
-      candidates.push_back((fs::path(asset_dir) / "translations" / name).string());
-      candidates.push_back((fs::path(asset_dir) / rel).string());
-    }
-    if (!base_path.empty()) candidates.push_back((fs::path(base_path) / rel).string());
-    candidates.push_back(rel.string());
-  }
+  const std::vector<std::string> candidates = pack_candidates(*this);
   bool found = false;
   for (const std::string& c : candidates)
     if (regular_file(c)) {

@@ -248,6 +248,10 @@ StateFileRead ServiceState::load() {
     return StateFileRead::Missing;
   std::string text;
   if (!platform::read_file(state_path, text)) return StateFileRead::Unreadable;
+  return load_text(text);
+}
+
+StateFileRead ServiceState::load_text(const std::string& text) {
   // Lines that are no record are skipped, and counted: a file holding any
   // is not one this service wrote whole.
   size_t bad = 0;

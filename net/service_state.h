@@ -109,6 +109,8 @@ class ServiceState {
   void sort_ranking();
   void fill_npc_ranking();
   StateFileRead load();
+  // The same over the state file's text already in memory.
+  StateFileRead load_text(const std::string& text);
   // False when the state file could not be rewritten (an empty path writes
   // nothing and counts as success).
   bool save();

@@ -1,6 +1,9 @@
 #include "runtime/doja_runtime.h"
 
+#include <cstdlib>
+
 #include "platform/platform.h"
+#include "runtime/heap_budget.h"
 #include "runtime/translation.h"
 
 namespace tovra {
@@ -9,13 +12,36 @@ namespace {
 DojaRuntime* g_current = nullptr;
 }
 
+bool heap_budget_setting(uint64_t& budget, std::string& refusal) {
+  budget = kDefaultHeapBudget;
+  const char* raw = std::getenv("TOVRA_HEAP_BUDGET_MB");
+  if (!raw) return true;
+  const std::string v = raw;
+  uint64_t mb = 0;
+  bool ok = !v.empty() && v.size() <= 7 && v.find_first_not_of("0123456789") == std::string::npos;
+  if (ok) {
+    mb = std::stoull(v);
+    ok = mb >= 1 && mb <= kMaxHeapBudgetMb;
+  }
+  if (!ok) {
+    std::string shown = v.size() > 64 ? v.substr(0, 64) + "..." : v;
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    refusal = "TOVRA_HEAP_BUDGET_MB: refused: '" + shown + "' is not a whole number of MB from 1 to " +
+              std::to_string(kMaxHeapBudgetMb);
+    return false;
+  }
+  budget = mb << 20;
+  return true;
+}
+
 namespace {
-// The budget from TOVRA_HEAP_BUDGET_MB (a positive whole number of MiB), else the default.
+// The programs refuse a bad setting before they build a runtime; elsewhere
+// (tests, tools) it falls back to the default.
 uint64_t configured_heap_budget() {
-  const std::string v = platform::env_var("TOVRA_HEAP_BUDGET_MB");
-  if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos) return kDefaultHeapBudget;
-  const uint64_t mb = std::stoull(v);
-  return mb > 0 ? mb << 20 : kDefaultHeapBudget;
+  uint64_t budget = kDefaultHeapBudget;
+  std::string refusal;
+  return heap_budget_setting(budget, refusal) ? budget : kDefaultHeapBudget;
 }
 }  // namespace
 

@@ -40,6 +40,9 @@ struct TranslationTable {
   // Loading a pack (the host's translation loader): false, and the table
   // disabled, for a file that cannot be read or is not one JSON object.
   bool load_json(const std::string& path);
+  // The same over the pack's text already in memory (`path` names it in the
+  // log and in last_path / loaded_path).
+  bool load_json_text(std::string text, const std::string& path);
   // One element of the pack's "streams" array.
   void add_stream(const JsonValue& element);
 };

@@ -1,5 +1,6 @@
 // The single-game command line: option state, runtime fields and the
 // settings' override slots.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,36 +33,47 @@ enum AssistSlot {
 
 void give_assist(AssistSlot slot) { host_settings().assist_override_given[static_cast<size_t>(slot)] = true; }
 
-// Appends one scripted key from "F:K" or "F1-F2:K"; a value without ':' adds nothing.
-void add_scripted_key(DojaRuntime& rt, const std::string& value) {
+// Appends one scripted key from "F:K" or "F1-F2:K"; empty, or the line that
+// refuses a value that is not of that form.
+std::string add_scripted_key(DojaRuntime& rt, const std::string& value) {
+  const char* option = "--inject-key";
   const size_t colon = value.find(':');
-  if (colon == std::string::npos) return;
+  if (colon == std::string::npos) return std::string(option) + ": refused: '" + value + "' is not F:K or F1-F2:K";
   ScriptedKey k;
-  k.key = parse_int_option(value.c_str() + colon + 1);
+  std::string line = check_int_option(option, value.c_str() + colon + 1, 0, INT32_MAX, k.key);
   const std::string frames = value.substr(0, colon);
   const size_t dash = frames.find('-');
-  if (dash == std::string::npos) {
-    k.press_frame = k.release_frame = parse_int_option(frames.c_str());
-  } else {
-    k.press_frame = parse_int_option(frames.substr(0, dash).c_str());
-    k.release_frame = parse_int_option(frames.c_str() + dash + 1);
+  if (line.empty() && dash == std::string::npos) {
+    line = check_int_option(option, frames.c_str(), 0, INT32_MAX, k.press_frame);
+    k.release_frame = k.press_frame;
+  } else if (line.empty()) {
+    line = check_int_option(option, frames.substr(0, dash).c_str(), 0, INT32_MAX, k.press_frame);
+    if (line.empty()) line = check_int_option(option, frames.c_str() + dash + 1, 0, INT32_MAX, k.release_frame);
     if (k.release_frame < k.press_frame) k.release_frame = k.press_frame;
   }
-  rt.scripted_keys.push_back(k);
+  if (line.empty()) rt.scripted_keys.push_back(k);
+  return line;
 }
 
-// A text value that breaks its setting's rule is kept out and its line noted.
-bool refuse_text(SingleGameOptions& o, const std::string& option, const std::string& value, const TextRule& rule) {
-  std::string line = check_text_option(option, value, rule);
-  if (line.empty()) return false;
-  o.refused.push_back(std::move(line));
-  return true;
-}
-
-void set_font_mode_word(const std::string& value) {
+std::string set_font_mode_word(const std::string& value) {
+  std::string line = check_word_option("--font-mode", value, {"pixel", "12px", "pix", "0", "hd", "smooth", "1"});
+  if (!line.empty()) return line;
   const std::string w = to_lower_ascii(value);
-  if (w == "pixel" || w == "12px" || w == "pix" || w == "0") set_font_mode_option(0);
-  else if (w == "hd" || w == "smooth" || w == "1") set_font_mode_option(1);
+  set_font_mode_option(w == "hd" || w == "smooth" || w == "1" ? 1 : 0);
+  return "";
+}
+
+// An assist value: a whole number, out of its usage's range only with a
+// warning (it is held to the range when the overrides are applied).
+std::string read_assist_value(SingleGameOptions& o, const std::string& option, const char* value, int32_t low,
+                              int32_t high, void (*set)(int32_t)) {
+  int32_t v = 0;
+  std::string line = check_int_option(option, value, INT32_MIN, INT32_MAX, v);
+  if (!line.empty()) return line;
+  std::string warning = held_range_warning(option, v, low, high);
+  if (!warning.empty()) o.warnings.push_back(std::move(warning));
+  set(v);
+  return "";
 }
 
 // Options that take no value; false when `a` is none of them.
@@ -102,8 +114,10 @@ bool read_switch(const std::string& a, SingleGameOptions& o, DojaRuntime& rt) {
   return true;
 }
 
-// Options that take the next argument; false when `a` is none of them.
-bool read_value_option(const std::string& a, const char* value, SingleGameOptions& o, DojaRuntime& rt) {
+// Options that take the next argument: false when `a` is none of them;
+// `refusal` is set when the value is refused.
+bool read_value_option(const std::string& a, const char* value, SingleGameOptions& o, DojaRuntime& rt,
+                       std::string& refusal) {
   const std::string v = value;
   if (a == "--jar") o.jar_path = v;
   else if (a == "--sp") o.sp_path = v;
@@ -113,40 +127,50 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
     o.sav_given = !v.empty();
   } else if (a == "--config") set_config_path_option(v);
   else if (a == "--server") {
-    if (!refuse_text(o, a, v, kServerRule)) {
+    refusal = check_text_option(a, v, kServerRule);
+    if (refusal.empty()) {
       set_online_option(v, true);
       o.server_given = true;
     }
   } else if (a == "--pvp-join") {
-    if (!o.server_given) set_online_option("", true);
-    set_pending_lobby_action(2, parse_room_id_option(value));
-  } else if (a == "--buster-mult") set_buster_mult_option(parse_int_option(value));
-  else if (a == "--damage-pct") set_damage_pct_option(parse_int_option(value));
-  else if (a == "--encounter-pct") set_encounter_pct_option(parse_int_option(value));
-  else if (a == "--show-ex-boss") set_show_ex_boss_option(parse_int_option(value));
-  else if (a == "--ex-boss-tier") set_ex_boss_tier_option(parse_int_option(value));
-  else if (a == "--zenny-pct") set_zenny_pct_option(parse_int_option(value));
-  else if (a == "--run-speed-pct") set_run_speed_pct_option(parse_int_option(value));
-  else if (a == "--custom-gauge-pct") set_custom_gauge_pct_option(parse_int_option(value));
-  else if (a == "--drop-rank-mode") set_drop_rank_mode_option(parse_int_option(value));
+    int64_t room = 0;
+    refusal = check_int_option(a, value, int64_t{0}, int64_t{UINT32_MAX}, room);
+    if (refusal.empty()) {
+      if (!o.server_given) set_online_option("", true);
+      set_pending_lobby_action(2, static_cast<uint32_t>(room));
+    }
+  } else if (a == "--buster-mult") refusal = read_assist_value(o, a, value, 1, 9999, set_buster_mult_option);
+  else if (a == "--damage-pct") refusal = read_assist_value(o, a, value, 0, 500, set_damage_pct_option);
+  else if (a == "--encounter-pct") refusal = read_assist_value(o, a, value, 0, 10000, set_encounter_pct_option);
+  else if (a == "--show-ex-boss") refusal = read_assist_value(o, a, value, 0, 2, set_show_ex_boss_option);
+  else if (a == "--ex-boss-tier") refusal = read_assist_value(o, a, value, -1, 3, set_ex_boss_tier_option);
+  else if (a == "--zenny-pct") refusal = read_assist_value(o, a, value, 0, 10000, set_zenny_pct_option);
+  else if (a == "--run-speed-pct") refusal = read_assist_value(o, a, value, 50, 500, set_run_speed_pct_option);
+  else if (a == "--custom-gauge-pct")
+    refusal = read_assist_value(o, a, value, 50, 10000, set_custom_gauge_pct_option);
+  else if (a == "--drop-rank-mode") refusal = read_assist_value(o, a, value, 0, 2, set_drop_rank_mode_option);
   else if (a == "--uid") {
-    if (!refuse_text(o, a, v, kPlayerUidRule)) set_identity_options(v, "");
+    refusal = check_text_option(a, v, kPlayerUidRule);
+    if (refusal.empty()) set_identity_options(v, "");
   } else if (a == "--name") {
-    if (!refuse_text(o, a, v, kPlayerNameRule)) set_identity_options("", v);
+    refusal = check_text_option(a, v, kPlayerNameRule);
+    if (refusal.empty()) set_identity_options("", v);
   } else if (a == "--scale") {
-    o.window_scale = parse_bounded_option(value, kMinScale, kMaxScale);
+    refusal = check_int_option(a, value, kMinScale, kMaxScale, o.window_scale);
   } else if (a == "--fps") {
-    o.frame_rate = parse_bounded_option(value, kMinFps, kMaxFps);
-    set_fps_option(o.frame_rate);
-  } else if (a == "--lang") set_language_option(v);
-  else if (a == "--translation") set_translation_path_option(v);
-  else if (a == "--font-mode") set_font_mode_word(v);
+    refusal = check_int_option(a, value, kMinFps, kMaxFps, o.frame_rate);
+    if (refusal.empty()) set_fps_option(o.frame_rate);
+  } else if (a == "--lang") {
+    refusal = check_word_option(a, v, {"auto", "zh", "cn", "chinese", "orig", "original", "jp", "en"});
+    if (refusal.empty()) set_language_option(v);
+  } else if (a == "--translation") set_translation_path_option(v);
+  else if (a == "--font-mode") refusal = set_font_mode_word(v);
   else if (a == "--font") o.pixel_font_path = o.hd_font_path = v;
   else if (a == "--pixel-font") o.pixel_font_path = v;
   else if (a == "--hd-font") o.hd_font_path = v;
-  else if (a == "--max-frames") o.frame_limit = parse_int_option(value);
+  else if (a == "--max-frames") refusal = check_int_option(a, value, 0, kMaxFrameLimit, o.frame_limit);
   else if (a == "--dump-ppm") o.dump_path = v;
-  else if (a == "--inject-key") add_scripted_key(rt, v);
+  else if (a == "--inject-key") refusal = add_scripted_key(rt, v);
   else return false;
   return true;
 }
@@ -286,15 +310,17 @@ SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGa
   SingleGameOptions o;
   o.jar_path = build.default_jar ? build.default_jar : "";
   o.sp_path = build.default_sp ? build.default_sp : "";
-  read_command_line(argc, argv, kOptions, [&](const std::string& a, const char* value) {
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-      return false;
-    }
-    if (value) read_value_option(a, value, o, rt);
-    else read_switch(a, o, rt);
-    return true;
-  });
+  const LineResult r =
+      read_command_line_checked(argc, argv, kOptions, [&](const std::string& a, const char* value, std::string& refusal) {
+        if (a == "--help" || a == "-h") {
+          o.help = true;
+          return false;
+        }
+        if (value) read_value_option(a, value, o, rt, refusal);
+        else read_switch(a, o, rt);
+        return true;
+      });
+  if (r.outcome == LineOutcome::Refused) o.refused.push_back(r.refusal);
   return o;
 }
 

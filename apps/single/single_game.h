@@ -43,13 +43,14 @@ struct SingleGameOptions {
   std::string pixel_font_path;
   std::string hd_font_path;
   bool help = false;  // --help or -h: reading stopped there
-  std::vector<std::string> refused;  // one line per text value that was kept out
+  std::vector<std::string> refused;   // the line of the value that ended the reading
+  std::vector<std::string> warnings;  // values held to their usage's range
 };
 
 // Reads argv[1..argc-1] (host/cli/command_line.h). The runtime's run flags, the
 // touch switch and the scripted keys are written at once; the settings'
-// override slots through the setters below. A text value that its setting
-// cannot hold is not stored; its line is in `refused`.
+// override slots through the setters below. A value that is refused ends the
+// reading with its line in `refused` (the program then ends with exit 1).
 SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGameBuild& build, DojaRuntime& rt);
 // After the whole line: font paths, then the runtime's headless, frame rate,
 // fast-forward and (with a positive frame limit) frame limit and dump path.

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/heap_budget.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +168,14 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     rt.reset();
     return 1;
   }
+  uint64_t budget = 0;
+  std::string budget_refusal;
+  if (!heap_budget_setting(budget, budget_refusal)) {
+    std::cerr << budget_refusal << "\n";
+    rt.reset();
+    return 1;
+  }
+  for (const std::string& line : o.warnings) std::cerr << line << "\n";
   apply_single_game_options(o, *rt);
   set_compiled_build(compiled_build_of(build.app));
 

@@ -31,9 +31,42 @@ int32_t parse_bounded_option(const char* text, int32_t low, int32_t high);
 // A room id: the same, unsigned; a negative number gives 0.
 uint32_t parse_room_id_option(const char* text);
 
+// The strict reading that the programs use: every value is checked, and the
+// first one refused ends the reading with its line.
+enum class LineOutcome { Read, Stopped, Refused };
+struct LineResult {
+  LineOutcome outcome = LineOutcome::Read;
+  std::string refusal;  // the line that refuses a value (Refused)
+};
+// Called for each recognised option with its value (nullptr for a switch).
+// Setting `refusal` refuses the value and ends the reading; returning false
+// stops it (--help).
+using CheckedOptionHandler = std::function<bool(const std::string& name, const char* value, std::string& refusal)>;
+// As read_command_line, except that a value option with nothing after it, or
+// followed by another option ("--..." or "-h") instead of a value, is refused.
+// Unknown arguments are still skipped with a warning.
+LineResult read_command_line_checked(int argc, char** argv, const std::vector<OptionSpec>& options,
+                                     const CheckedOptionHandler& handle);
+
+// A whole decimal number: an optional sign, then only digits (no blanks, no
+// other character, at least one digit), within low..high. Empty and `out` set
+// when the value is one; otherwise the line that refuses it, naming the option.
+std::string check_int_option(const std::string& option, const char* text, int64_t low, int64_t high, int64_t& out);
+// The same for an int32 value.
+std::string check_int_option(const std::string& option, const char* text, int32_t low, int32_t high, int32_t& out);
+// A value whose range the usage gives but which is held to it later, not
+// refused: empty inside low..high, else the warning line that says so.
+std::string held_range_warning(const std::string& option, int64_t value, int64_t low, int64_t high);
+// A word out of a list, compared without regard to ASCII case: empty when the
+// value is one of them, otherwise the line that refuses it and lists them.
+std::string check_word_option(const std::string& option, const std::string& value,
+                              const std::vector<std::string>& words);
+
 // Ranges of the values that size something.
 inline constexpr int32_t kMinScale = 1, kMaxScale = 8;
 inline constexpr int32_t kMinFps = 15, kMaxFps = 240;
+// The frame limit: 0 is none.
+inline constexpr int32_t kMaxFrameLimit = 2147483647;
 
 // What a text value may hold before it is used or stored in controls.cfg.
 struct TextRule {

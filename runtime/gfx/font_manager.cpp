@@ -155,6 +155,7 @@ bool FontManager::add_font(int list, const std::string& path, bool require_cjk, 
   FontList& l = lists_[list & 1];
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(path, ec) || ec) return false;
+  if (fs::file_size(path, ec) > kMaxFontFileBytes || ec) return false;
   std::string key = canonical_key(path);
   if (l.keys.count(key)) return false;
 
@@ -164,7 +165,7 @@ bool FontManager::add_font(int list, const std::string& path, bool require_cjk, 
     bytes = cached->second;
   } else {
     auto data = std::make_shared<std::vector<uint8_t>>();
-    if (!platform::read_file(path, *data) || data->size() < 64) return false;
+    if (!platform::read_file(path, *data, kMaxFontFileBytes) || data->size() < 64) return false;
     bytes = data;
     file_cache_.emplace(key, bytes);
   }

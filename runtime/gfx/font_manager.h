@@ -63,6 +63,11 @@ struct FontEntry {
   int32_t baseline_offset(int32_t s);
 };
 
+// The largest font file read: the biggest CJK collections are about 120 MB.
+// A larger one found by the font search is passed over unread; one named on
+// the command line stops the start.
+inline constexpr uint64_t kMaxFontFileBytes = 256u << 20;
+
 class FontManager {
  public:
   enum List : int { kPixel = 0, kHd = 1 };

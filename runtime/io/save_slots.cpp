@@ -181,8 +181,17 @@ bool read_autosave_file(DojaRuntime& rt) {
   std::vector<uint8_t> f;
   // Only a file of exactly header + record is taken: reading further is waste.
   if (!platform::read_file(rt.autosave_path, f, kAutosaveHeaderSize + len)) return false;
-  if (f.size() != kAutosaveHeaderSize + len) return false;
-  const uint8_t* p = f.data();
+  return read_autosave_bytes(rt, f.data(), f.size());
+}
+
+bool read_autosave_bytes(DojaRuntime& rt, const uint8_t* p, size_t size) {
+  rt.auto_loaded = 0;
+  rt.auto_time = 0;
+  rt.auto_manual_hash = 0;
+  rt.auto_manual_time = 0;
+  rt.auto_record.clear();
+  const uint64_t len = rt.save_length;
+  if (size != kAutosaveHeaderSize + len) return false;
   if (std::memcmp(p, kAutosaveMagic, 8) != 0) return false;
   if (get_le<uint32_t>(p + 8) != 1) return false;
   if (get_le<uint32_t>(p + 12) != (rt.second_game ? 1u : 0u)) return false;

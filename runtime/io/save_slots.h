@@ -46,5 +46,7 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary);
 // Loads the auto slot from the .autosave file; false (slot empty) when the
 // file is missing or fails any check.
 bool read_autosave_file(DojaRuntime& rt);
+// The same checks over the file's bytes already in memory.
+bool read_autosave_bytes(DojaRuntime& rt, const uint8_t* data, size_t size);
 
 }  // namespace tovra

@@ -60,7 +60,12 @@ void DojaRuntime::load_sav_overlay() {
   if (data_offset > scratchpad.size()) return;
   std::vector<uint8_t> sav;
   if (!platform::read_file(sav_path, sav, scratchpad.size() - data_offset)) return;
-  std::copy(sav.begin(), sav.end(), scratchpad.begin() + static_cast<std::ptrdiff_t>(data_offset));
+  apply_sav_overlay(*this, sav.data(), sav.size());
+}
+
+void apply_sav_overlay(DojaRuntime& rt, const uint8_t* sav, size_t size) {
+  if (rt.data_offset > rt.scratchpad.size() || size > rt.scratchpad.size() - rt.data_offset) return;
+  std::copy(sav, sav + size, rt.scratchpad.begin() + static_cast<std::ptrdiff_t>(rt.data_offset));
 }
 
 void DojaRuntime::flush_scratchpad() {

@@ -1,5 +1,6 @@
 // The ScratchPad image: layout rules and the .sav overlay.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ uint64_t scratchpad_data_offset(uint64_t image_size);
 // The second game's image carries "10001" as its application argument; an
 // image without it belongs to the second game when its path names it.
 bool is_second_game_image(const std::vector<uint8_t>& image, uint64_t data_offset, const std::string& sp_path);
+// Lays the bytes of a .sav file over the image at the data offset when they
+// fit in the data area; otherwise leaves the image unchanged.
+void apply_sav_overlay(DojaRuntime& rt, const uint8_t* sav, size_t size);
 // Derives the data offset, the game and the save-record place from the image
 // and the ScratchPad path.
 void configure_scratchpad(DojaRuntime& rt);

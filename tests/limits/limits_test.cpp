@@ -8,8 +8,10 @@
 
 #include "alloc_probe.h"
 #include "host/host_settings.h"
+#include "host/runtime_init.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/heap_budget.h"
 #include "runtime/gfx/images.h"
 #include "runtime/io/jar.h"
 #include "runtime/io/save_slots.h"
@@ -221,6 +223,56 @@ TEST(HeapBudget, AnAllocationPastTheBudgetIsOutOfMemory) {
     EXPECT_EQ(e.requested, 0x7FFFFFF0u);
     EXPECT_EQ(e.budget, rt.heap_budget);
   }
+}
+
+TEST(HeapBudget, TheProgramsRefuseASettingThatIsNoPositiveNumber) {
+  struct Case {
+    const char* text;  // nullptr: not set
+    bool ok;
+    uint64_t budget;
+  };
+  const Case cases[] = {
+      {nullptr, true, kDefaultHeapBudget}, {"1", true, uint64_t{1} << 20}, {"512", true, uint64_t{512} << 20},
+      {"1048576", true, uint64_t{1} << 40}, {"0", false, 0},      {"1048577", false, 0},
+      {"-4", false, 0},                     {"+4", false, 0},      {"12x", false, 0},
+      {" 8", false, 0},                     {"abc", false, 0},     {"", false, 0},
+      {"99999999999", false, 0},            {"0x10", false, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.text) ::setenv("TOVRA_HEAP_BUDGET_MB", c.text, 1);
+    else ::unsetenv("TOVRA_HEAP_BUDGET_MB");
+    uint64_t budget = 7;
+    std::string refusal;
+    const bool ok = heap_budget_setting(budget, refusal);
+    const std::string shown = c.text ? c.text : "(unset)";
+    EXPECT_EQ(ok, c.ok) << shown;
+    if (c.ok) {
+      EXPECT_EQ(budget, c.budget) << shown;
+      EXPECT_EQ(refusal, "") << shown;
+    } else {
+      EXPECT_EQ(refusal, std::string("TOVRA_HEAP_BUDGET_MB: refused: '") + c.text +
+                             "' is not a whole number of MB from 1 to 1048576")
+          << shown;
+    }
+  }
+  ::unsetenv("TOVRA_HEAP_BUDGET_MB");
+}
+
+TEST(FileLimits, AFileIsJudgedByItsSizeBeforeItIsRead) {
+  const std::string dir = platform::make_private_temp_dir("tovra_limits_");
+  ASSERT_FALSE(dir.empty());
+  const std::string path = dir + "/f.bin";
+  std::ofstream(path, std::ios::binary) << std::string(1000, 'x');
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(file_within_limit(path, 1000, "test file"));
+  EXPECT_TRUE(file_within_limit(dir + "/missing", 1, "test file")) << "a missing file is its reader's to report";
+  EXPECT_TRUE(file_within_limit(dir, 1, "test file")) << "so is a folder";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(file_within_limit(path, 999, "test file"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "The test file " + path + " is too large: 1000 bytes, more than the limit of 999 bytes\n");
+  platform::remove_tree(dir);
 }
 
 TEST(HeapBudget, TheSettingSetsTheBudget) {

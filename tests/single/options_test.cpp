@@ -57,6 +57,9 @@ State read_line(std::vector<std::string> args) {
   std::string refused;
   for (const std::string& line : o.refused) refused += line + ";";
   m["refused"] = refused;
+  std::string warnings;
+  for (const std::string& line : o.warnings) warnings += line + ";";
+  m["warnings"] = warnings;
   m["rt.headless"] = str(rt.headless != 0);
   m["rt.fast_forward"] = str(rt.fast_forward != 0);
   m["rt.fps"] = str(int64_t{rt.fps});
@@ -136,7 +139,7 @@ TEST(SingleGameOptions, Defaults) {
 TEST(SingleGameOptions, Paths) {
   check_cases({
       {{"--jar", "g.jar", "--sp", "g.sp"}, {{"jar", "g.jar"}, {"sp", "g.sp"}}},
-      {{"--jar"}, {}},  // a value option as the last argument is skipped
+      {{"--jar"}, {{"refused", "--jar: refused: it needs a value;"}}},
       {{"--sav", "x.sav"}, {{"sav", "x.sav"}, {"sav_given", "1"}}},
       {{"--sav", ""}, {}},  // an empty overlay path is not a given one
       {{"--sav", "x.sav", "--sav", ""}, {}},
@@ -159,10 +162,10 @@ TEST(SingleGameOptions, OnlineAndLobby) {
        {{"online", "1"}, {"server", "h:2"}, {"server_given", "1"}, {"lobby", "1/0/0"}}},
       {{"--pvp-join", "42"}, {{"online", "1"}, {"lobby", "2/42/0"}}},
       {{"--pvp-join", "0"}, {{"online", "1"}, {"lobby", "2/0/0"}}},
-      {{"--pvp-join", "abc"}, {{"online", "1"}, {"lobby", "2/0/0"}}},
+      {{"--pvp-join", "abc"}, {{"refused", "--pvp-join: refused: 'abc' is not a whole number;"}}},
       {{"--pvp-join", "4294967295"}, {{"online", "1"}, {"lobby", "2/4294967295/0"}}},
-      {{"--pvp-join", "99999999999"}, {{"online", "1"}, {"lobby", "2/4294967295/0"}}},
-      {{"--pvp-join", "-5"}, {{"online", "1"}, {"lobby", "2/0/0"}}},
+      {{"--pvp-join", "4294967296"}, {{"refused", "--pvp-join: refused: '4294967296' is outside 0..4294967295;"}}},
+      {{"--pvp-join", "-5"}, {{"refused", "--pvp-join: refused: '-5' is outside 0..4294967295;"}}},
       {{"--offline", "--pvp-join", "7"}, {{"online", "1"}, {"lobby", "2/7/0"}}},
       {{"--pvp-create", "--pvp-join", "9"}, {{"online", "1"}, {"lobby", "2/9/0"}}},
       {{"--pvp-bo3"}, {{"bo3", "1"}, {"bo3_live", "1"}, {"bo3_session", "1"}}},
@@ -186,7 +189,16 @@ TEST(SingleGameOptions, RunSwitches) {
 }
 
 TEST(SingleGameOptions, AssistOverrides) {
-  // Stored unclamped.
+  // Stored unclamped, with a warning for each value outside its usage's range.
+  const std::string held =
+      "warning: --buster-mult 0 is outside 1..9999 and is held to 1;"
+      "warning: --damage-pct 9999 is outside 0..500 and is held to 500;"
+      "warning: --encounter-pct -4 is outside 0..10000 and is held to 0;"
+      "warning: --show-ex-boss 7 is outside 0..2 and is held to 2;"
+      "warning: --ex-boss-tier -9 is outside -1..3 and is held to -1;"
+      "warning: --run-speed-pct 1 is outside 50..500 and is held to 50;"
+      "warning: --custom-gauge-pct 20000 is outside 50..10000 and is held to 10000;"
+      "warning: --drop-rank-mode 5 is outside 0..2 and is held to 2;";
   check_cases({
       {{"--buster-mult", "0", "--damage-pct", "9999", "--encounter-pct", "-4", "--show-ex-boss", "7",
         "--ex-boss-tier", "-9", "--zenny-pct", "12", "--run-speed-pct", "1", "--custom-gauge-pct", "20000",
@@ -199,33 +211,72 @@ TEST(SingleGameOptions, AssistOverrides) {
         {"assist.zenny_rate_pct", "12"},
         {"assist.run_speed_pct", "1"},
         {"assist.custom_gauge_pct", "20000"},
-        {"assist.drop_rank_mode", "5"}}},
+        {"assist.drop_rank_mode", "5"},
+        {"warnings", held}}},
+      // The edges of each range pass without a word.
+      {{"--buster-mult", "1", "--damage-pct", "500", "--encounter-pct", "0", "--show-ex-boss", "2",
+        "--ex-boss-tier", "-1", "--zenny-pct", "10000", "--run-speed-pct", "50", "--custom-gauge-pct", "10000",
+        "--drop-rank-mode", "0"},
+       {{"assist.buster_mult", "1"},
+        {"assist.damage_taken_pct", "500"},
+        {"assist.encounter_rate_pct", "0"},
+        {"assist.show_ex_boss", "2"},
+        {"assist.ex_boss_tier", "-1"},
+        {"assist.zenny_rate_pct", "10000"},
+        {"assist.run_speed_pct", "50"},
+        {"assist.custom_gauge_pct", "10000"},
+        {"assist.drop_rank_mode", "0"}}},
+      {{"--zenny-pct", "10001"},
+       {{"assist.zenny_rate_pct", "10001"}, {"warnings", "warning: --zenny-pct 10001 is outside 0..10000 and is held to 10000;"}}},
       {{"--wild-boss-only", "--auto-full-hp", "--always-escape"},
        {{"assist.wild_boss_only", "1"}, {"assist.auto_full_hp", "1"}, {"assist.always_escape", "1"}}},
-      {{"--buster-mult", "99999999999"}, {{"assist.buster_mult", "2147483647"}}},
-      {{"--damage-pct", " +25%"}, {{"assist.damage_taken_pct", "25"}}},
+      // A value that is no int32 number is refused, not saturated or cut.
+      {{"--buster-mult", "99999999999"},
+       {{"refused", "--buster-mult: refused: '99999999999' is outside -2147483648..2147483647;"}}},
+      {{"--damage-pct", " +25%"}, {{"refused", "--damage-pct: refused: ' +25%' is not a whole number;"}}},
+      {{"--damage-pct", "+25"}, {{"assist.damage_taken_pct", "25"}}},
   });
 }
 
 TEST(SingleGameOptions, ScaleAndFrameRate) {
+  const std::string scale = "--scale: refused: '";
+  const std::string fps = "--fps: refused: '";
   check_cases({
-      {{"--scale", "0"}, {{"scale", "1"}}},
-      {{"--scale", "-3"}, {{"scale", "1"}}},
       {{"--scale", "1"}, {{"scale", "1"}}},
-      {{"--scale", "2"}, {{"scale", "2"}}},
-      {{"--scale", "x"}, {{"scale", "1"}}},
-      {{"--fps", "10"}, {{"rt.fps", "15"}, {"fps_mode", "0"}}},
-      {{"--fps", "16"}, {{"rt.fps", "16"}, {"fps_mode", "0"}}},
+      {{"--scale", "8"}, {{"scale", "8"}}},
+      {{"--scale", "0"}, {{"refused", scale + "0' is outside 1..8;"}}},
+      {{"--scale", "9"}, {{"refused", scale + "9' is outside 1..8;"}}},
+      {{"--scale", "-3"}, {{"refused", scale + "-3' is outside 1..8;"}}},
+      {{"--scale", "x"}, {{"refused", scale + "x' is not a whole number;"}}},
+      {{"--scale", "2x"}, {{"refused", scale + "2x' is not a whole number;"}}},
+      {{"--scale", ""}, {{"refused", scale + "' is not a whole number;"}}},
+      {{"--scale", "4294967297"}, {{"refused", scale + "4294967297' is outside 1..8;"}}},
+      {{"--fps", "15"}, {{"rt.fps", "15"}, {"fps_mode", "0"}}},
       {{"--fps", "29"}, {{"rt.fps", "29"}, {"fps_mode", "0"}}},
       {{"--fps", "30"}, {{"rt.fps", "30"}, {"fps_mode", "1"}}},
-      {{"--fps", "-2147483649"}, {{"rt.fps", "15"}, {"fps_mode", "0"}}},
-      // values that size a window or a frame interval stay in their range
-      {{"--scale", "8"}, {{"scale", "8"}}},
-      {{"--scale", "50"}, {{"scale", "8"}}},
-      {{"--scale", "4294967297"}, {{"scale", "8"}}},
       {{"--fps", "240"}, {{"rt.fps", "240"}, {"fps_mode", "1"}}},
-      {{"--fps", "100000"}, {{"rt.fps", "240"}, {"fps_mode", "1"}}},
-      {{"--max-frames", "4294967297"}, {{"rt.max_frames", "2147483647"}}},
+      {{"--fps", "14"}, {{"refused", fps + "14' is outside 15..240;"}}},
+      {{"--fps", "241"}, {{"refused", fps + "241' is outside 15..240;"}}},
+      {{"--fps", "100000"}, {{"refused", fps + "100000' is outside 15..240;"}}},
+      {{"--fps", "-2147483649"}, {{"refused", fps + "-2147483649' is outside 15..240;"}}},
+      {{"--fps", "99999999999999999999999"}, {{"refused", fps + "99999999999999999999999' is outside 15..240;"}}},
+      {{"--max-frames", "2147483647"}, {{"rt.max_frames", "2147483647"}}},
+      {{"--max-frames", "4294967297"}, {{"refused", "--max-frames: refused: '4294967297' is outside 0..2147483647;"}}},
+  });
+}
+
+TEST(SingleGameOptions, AValueOptionNeedsAValueNotTheNextOption) {
+  check_cases({
+      {{"--max-frames", "--max-frames", "100"},
+       {{"refused", "--max-frames: refused: it needs a value, not the option '--max-frames';"}}},
+      {{"--jar", "--sp"}, {{"refused", "--jar: refused: it needs a value, not the option '--sp';"}}},
+      {{"--name", "-h"}, {{"refused", "--name: refused: it needs a value, not the option '-h';"}}},
+      {{"--max-frames"}, {{"refused", "--max-frames: refused: it needs a value;"}}},
+      {{"--max-frames", "abc"}, {{"refused", "--max-frames: refused: 'abc' is not a whole number;"}}},
+      // A negative number is a value, not an option.
+      {{"--ex-boss-tier", "-1"}, {{"assist.ex_boss_tier", "-1"}}},
+      // The reading ends at the first refused value: what follows is not read.
+      {{"--scale", "0", "--jar", "g.jar"}, {{"refused", "--scale: refused: '0' is outside 1..8;"}}},
   });
 }
 
@@ -256,7 +307,10 @@ TEST(SingleGameOptions, LanguageWords) {
       {{"--lang", "Chinese"}, {{"lang", "1"}}},
       {{"--lang", "orig"}, {{"lang", "2"}}},
       {{"--lang", "en"}, {{"lang", "2"}}},
-      {{"--lang", "klingon"}, {{"lang", "0"}}},
+      {{"--lang", "auto"}, {{"lang", "0"}}},
+      {{"--lang", "klingon"},
+       {{"refused", "--lang: refused: 'klingon' is none of auto, zh, cn, chinese, orig, original, jp, en;"}}},
+      {{"--lang", "xx"}, {{"refused", "--lang: refused: 'xx' is none of auto, zh, cn, chinese, orig, original, jp, en;"}}},
   });
 }
 
@@ -270,8 +324,9 @@ TEST(SingleGameOptions, FontModeWords) {
       {{"--font-mode", "12px"}, {{"hd_font", "0"}}},
       {{"--font-mode", "pix"}, {{"hd_font", "0"}}},
       {{"--font-mode", "0"}, {{"hd_font", "0"}}},
-      {{"--font-mode", "bold"}, {}},
-      {{"--font-mode", "2"}, {}},
+      {{"--font-mode", "bogus"},
+       {{"refused", "--font-mode: refused: 'bogus' is none of pixel, 12px, pix, 0, hd, smooth, 1;"}}},
+      {{"--font-mode", "2"}, {{"refused", "--font-mode: refused: '2' is none of pixel, 12px, pix, 0, hd, smooth, 1;"}}},
   });
 }
 
@@ -289,7 +344,8 @@ TEST(SingleGameOptions, FrameLimitAndDump) {
       {{"--max-frames", "300", "--dump-ppm", "f.ppm"}, {{"rt.max_frames", "300"}, {"rt.dump", "f.ppm"}}},
       {{"--dump-ppm", "f.ppm"}, {}},  // no positive frame limit: no dump
       {{"--dump-ppm", "f.ppm", "--max-frames", "0"}, {}},
-      {{"--max-frames", "-5", "--dump-ppm", "f.ppm"}, {}},
+      {{"--max-frames", "-5", "--dump-ppm", "f.ppm"},
+       {{"refused", "--max-frames: refused: '-5' is outside 0..2147483647;"}}},
       {{"--max-frames", "4"}, {{"rt.max_frames", "4"}}},
   });
 }
@@ -299,9 +355,13 @@ TEST(SingleGameOptions, ScriptedKeys) {
       {{"--inject-key", "120:20"}, {{"rt.keys", "120-120:20;"}}},
       {{"--inject-key", "50-40:16"}, {{"rt.keys", "50-50:16;"}}},
       {{"--inject-key", "5-9:100"}, {{"rt.keys", "5-9:100;"}}},
-      {{"--inject-key", "120"}, {}},
+      {{"--inject-key", "120"}, {{"refused", "--inject-key: refused: '120' is not F:K or F1-F2:K;"}}},
+      {{"--inject-key", "x:3"}, {{"refused", "--inject-key: refused: 'x' is not a whole number;"}}},
+      {{"--inject-key", "4-:3"}, {{"refused", "--inject-key: refused: '' is not a whole number;"}}},
+      {{"--inject-key", "4:-3"}, {{"refused", "--inject-key: refused: '-3' is outside 0..2147483647;"}}},
       {{"--inject-key", "1:2", "--inject-key", "3-4:5"}, {{"rt.keys", "1-1:2;3-4:5;"}}},
-      {{"--inject-key", "99999999999:1"}, {{"rt.keys", "2147483647-2147483647:1;"}}},
+      {{"--inject-key", "2147483647:1"}, {{"rt.keys", "2147483647-2147483647:1;"}}},
+      {{"--inject-key", "99999999999:1"}, {{"refused", "--inject-key: refused: '99999999999' is outside 0..2147483647;"}}},
   });
 }
 
@@ -316,7 +376,6 @@ TEST(SingleGameOptions, LineRulesAndLastOneWins) {
       {{"--buster-mult", "5", "--buster-mult", "9"}, {{"assist.buster_mult", "9"}}},
       {{"--name", "A", "--name", "B"}, {{"name", "B"}}},
       {{"--max-frames", "5", "--max-frames", "2"}, {{"rt.max_frames", "2"}}},
-      {{"--jar", "--sp"}, {{"jar", "--sp"}}},  // a value is taken whatever it looks like
       {{"--scale", "2", "--help", "--scale", "4"}, {{"scale", "2"}, {"help", "1"}}},
       {{"-h", "--headless"}, {{"help", "1"}}},
   });

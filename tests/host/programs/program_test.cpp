@@ -152,7 +152,7 @@ TEST_F(ProgramTest, ExitCodesAndReports) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {{"--game", "nosuch"}, 0, {"TOVRA launcher exited without selecting a game (proceed=0, pick_title=0)"}},
+      {{"--game", "nosuch"}, 1, {"--game: refused: 'nosuch' is none of qeb, vyr, qeb_jp, qeb_en, vyr_jp, vyr_en\n"}},
       {{"--game", "qeb_jp"}, 0, {"TOVRA launching qeb lang=0", "CLINIT", "RETURNED"}},
       {{"--game", "vyr_en"}, 1, {"TOVRA selected variant not compiled (title=vyr, lang=2)"}},
       {{"--game", "qeb_en"},
@@ -191,17 +191,18 @@ TEST_F(ProgramTest, GameKeysAndLanguageWords) {
       // a bare key picks the first available language: no pack, so JP
       {{"--game", "qeb"}, "TOVRA launching qeb lang=1"},
       {{"--game", "qeb", "--lang", "Japanese"}, "TOVRA launching qeb lang=1"},
-      // an unknown word is consumed and the default choice stands
-      {{"--lang", "klingon"}, "TOVRA launching qeb lang=1"},
+      // an unknown word, or a value option without its value, is refused
+      {{"--lang", "klingon"}, "--lang: refused: 'klingon' is none of auto, zh, cn, chinese, jp, ja, japanese, orig, original, en, eng, english\n"},
       {{"--lang", "ja"}, "TOVRA launching qeb lang=1"},
-      // a value option without its value is ignored
-      {{"--game"}, "TOVRA launching qeb lang=1"},
+      {{"--lang", "auto"}, "TOVRA launching qeb lang=1"},
+      {{"--game"}, "--game: refused: it needs a value\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> a = {"--headless", "--fast-forward", "--asset-dir", assets_};
     a.insert(a.end(), c.args.begin(), c.args.end());
     Outcome r = app(a);
-    EXPECT_EQ(r.code, 0) << r.out;
+    // A refused value ends the program with 1 before any game is chosen.
+    EXPECT_EQ(r.code, c.line.rfind("--", 0) == 0 ? 1 : 0) << r.out;
     EXPECT_TRUE(has(r, c.line)) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << "\n" << r.out;
   }
   // Headless, a chosen language that no build has: nothing runs.
@@ -212,17 +213,25 @@ TEST_F(ProgramTest, GameKeysAndLanguageWords) {
   EXPECT_TRUE(has(r, "TOVRA variant=vyr_jp ready=0")) << r.out;
 }
 
-TEST_F(ProgramTest, MisspelledOptionsAreWarnedAboutAndNumbersSaturate) {
+TEST_F(ProgramTest, MisspelledOptionsAreWarnedAboutAndBadNumbersRefused) {
   add_build("QeB_jp", "QeB");
-  // A frame limit too large for its type is the largest one, not a wrapped
-  // one: the stand-in plays its frames and returns.
-  Outcome r = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--max-frames", "4294967297", "--asset-dir",
-                   assets_, "--max-frame", "2", "--scale"});
+  // A misspelt option and its value are skipped with a warning each; the
+  // largest frame limit plays.
+  Outcome r = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--max-frames", "2147483647", "--asset-dir",
+                   assets_, "--max-frame", "2"});
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(has(r, "RETURNED")) << r.out;
   EXPECT_TRUE(has(r, "FRAME 5")) << r.out;
   EXPECT_TRUE(has(r, "warning: unknown option '--max-frame' ignored\nwarning: unknown option '2' ignored\n")) << r.out;
-  EXPECT_TRUE(has(r, "warning: option --scale needs a value; ignored\n")) << r.out;
+  // A frame limit too large for its type, or a value option at the end, is
+  // refused: nothing runs.
+  r = app({"--game", "qeb_jp", "--headless", "--max-frames", "4294967297", "--asset-dir", assets_});
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(has(r, "--max-frames: refused: '4294967297' is outside 0..2147483647\n")) << r.out;
+  EXPECT_FALSE(has(r, "CLINIT")) << r.out;
+  r = app({"--game", "qeb_jp", "--headless", "--asset-dir", assets_, "--scale"});
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(has(r, "--scale: refused: it needs a value\n")) << r.out;
 }
 
 TEST_F(ProgramTest, FrameLimitEndsThroughTheExitPathAndFlushes) {

@@ -247,11 +247,16 @@ TEST_F(SingleProgramTest, FrameLimitWritesTheLastFrameAsBinaryPpm) {
 TEST_F(SingleProgramTest, InjectedKeysReachTheGameOnTheirFrames) {
   add_game_files();
   Outcome r = app({"--headless", "--fast-forward", "--inject-key", "2-3:5", "--inject-key", "4:7", "--inject-key",
-                   "6-5:9", "--inject-key", "3:31", "--inject-key", "8", "--inject-key", "12:1"});
+                   "6-5:9", "--inject-key", "3:31", "--inject-key", "12:1"});
   EXPECT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> want = {"KEY press 5 at 2",   "KEY release 5 at 4", "KEY press 7 at 4",
                                          "KEY release 7 at 5", "KEY press 9 at 6",   "KEY release 9 at 7"};
   EXPECT_EQ(key_lines(r.out), want) << r.out;
+  // A key without its frame is refused, and no key is played.
+  r = app({"--headless", "--fast-forward", "--inject-key", "2-3:5", "--inject-key", "8"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.err, "--inject-key: refused: '8' is not F:K or F1-F2:K\n");
+  EXPECT_TRUE(key_lines(r.out).empty()) << r.out;
 }
 
 // ---- switches, overrides and the settings file ----
@@ -371,14 +376,19 @@ TEST_F(SingleProgramTest, TextOptionsTheSettingCannotHoldAreRefusedBeforeAnythin
 
 TEST_F(SingleProgramTest, MisspelledOptionsAreWarnedAboutAndTheRunGoesOn) {
   add_game_files();
-  Outcome r = app({"--headless", "--fast-forward", "--max-frame", "3", "--max-frames"});
+  Outcome r = app({"--headless", "--fast-forward", "--max-frame", "3"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err,
             "warning: unknown option '--max-frame' ignored\n"
-            "warning: unknown option '3' ignored\n"
-            "warning: option --max-frames needs a value; ignored\n");
+            "warning: unknown option '3' ignored\n");
   EXPECT_TRUE(has(r.out, "RETURNED")) << "no frame limit was set";
   EXPECT_TRUE(has(r.out, "max_frames=0 ")) << r.out;
+  // A value option with nothing after it is refused: no run without the
+  // limit that was asked for.
+  r = app({"--headless", "--fast-forward", "--max-frames"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.err, "--max-frames: refused: it needs a value\n");
+  EXPECT_FALSE(has(r.out, "CLINIT")) << r.out;
 }
 
 TEST_F(SingleProgramTest, FilesThatCannotBeWrittenAreSaidOnceWithTheirPathAndReason) {

@@ -3,7 +3,10 @@
 //           dirty and plays TOVRA_SINGLE_TEST_FRAMES frames (default 8),
 //           printing every key event with its frame, then returns;
 //   java    throws a JavaException from its static initialiser;
-//   fatal   throws another exception from its start entry.
+//   fatal   throws another exception from its start entry;
+//   alloc   asks for TOVRA_SINGLE_TEST_ARRAYS (default 16) byte arrays of
+//           1 GiB, which a large heap budget allows but a small address
+//           space does not.
 // TOVRA_SINGLE_TEST_PARTS=none builds it without the online battle engine
 // and the verification suites.
 #include <cstdio>
@@ -64,9 +67,20 @@ void key_event(DojaRuntime& rt, int32_t, int32_t type, int32_t key) {
 void clinit_throws_java(DojaRuntime&) { throw tovra::JavaException(7, "java", 0, 0); }
 void start_throws_other(DojaRuntime&, int32_t) { throw std::runtime_error("stand-in build failed"); }
 
+void start_alloc(DojaRuntime& rt, int32_t) {
+  const char* n = std::getenv("TOVRA_SINGLE_TEST_ARRAYS");
+  const int arrays = n ? std::atoi(n) : 16;
+  for (int i = 0; i < arrays; ++i) {
+    tovra::new_byte_array(rt, 1 << 30);
+    std::printf("ARRAY %d\n", i);
+  }
+  std::printf("RETURNED\n");
+}
+
 const tovra::AppDescriptor kPlays{clinit_ok, app_init, start_play, key_event, "test::plays"};
 const tovra::AppDescriptor kJavaThrow{clinit_throws_java, app_init, start_play, key_event, "test::java"};
 const tovra::AppDescriptor kOtherThrow{clinit_ok, app_init, start_throws_other, key_event, "test::fatal"};
+const tovra::AppDescriptor kAlloc{clinit_ok, app_init, start_alloc, key_event, "test::alloc"};
 
 }  // namespace
 
@@ -77,7 +91,10 @@ int main(int argc, char** argv) {
   build.default_jar = "assets/Test/bin/Test.jar";
   build.default_sp = "assets/Test/sp/Test.sp";
   build.window_title = "Stand-in single game";
-  build.app = game == "java" ? &kJavaThrow : game == "fatal" ? &kOtherThrow : &kPlays;
+  build.app = game == "java"    ? &kJavaThrow
+              : game == "fatal" ? &kOtherThrow
+              : game == "alloc" ? &kAlloc
+                                : &kPlays;
   build.online_battle = build.pvp_suites = build.assist_suite = build.autosave_suite = parts;
   return tovra::single_main(argc, argv, build);
 }

@@ -1,0 +1,304 @@
+// The programs under hostile files and settings: an oversized file stops the
+// start before it is read, a bad option value or heap budget is refused with
+// one line, and memory the machine refuses ends the game as Java's
+// OutOfMemoryError does. Nothing the run found is changed, nothing is added.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/single/programs/program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Under AddressSanitizer a limit on the address space takes the sanitizer's
+// own shadow memory: the runs there go without the limit. The size checks
+// are asserted the same way; only the "would have run out" half is lost.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr uint64_t kHugeFile = 3ull << 30;  // 3 GiB, made sparse: no disk used
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+size_t lines_apart_from_the_start_log(const std::string& err) {
+  size_t n = 0, at = 0;
+  while (at < err.size()) {
+    size_t end = err.find('\n', at);
+    if (end == std::string::npos) end = err.size();
+    if (!has(err.substr(at, end - at), "TOVRA SDL_main starting")) ++n;
+    at = end + 1;
+  }
+  return n;
+}
+
+// Every file under a folder, with what says it changed: its size, its
+// modification time and, when small, its bytes.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot snapshot(const std::string& dir) {
+  Snapshot s;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = fs::relative(e.path(), dir).string();
+    if (name == "out" || name == "err") continue;
+    struct stat st {};
+    ::stat(e.path().c_str(), &st);
+    std::string v = std::to_string(st.st_size) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+                    std::to_string(st.st_mtim.tv_nsec);
+    if (st.st_size < (1 << 20)) {
+      std::string bytes;
+      tovra::platform::read_file(e.path().string(), bytes);
+      v += ":" + bytes;
+    }
+    s[name] = v;
+  }
+  return s;
+}
+
+void make_sparse(const std::string& path, uint64_t size) {
+  fs::create_directories(fs::path(path).parent_path());
+  { std::ofstream(path, std::ios::binary | std::ios::app); }
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0) << path;
+}
+
+struct Program {
+  const char* name;
+  const char* path;
+  const char* game;  // its cartridge
+  const char* folder;  // its build's folder under assets/
+  const char* file;    // its files' name
+};
+const std::vector<Program> kSinglePrograms = {
+#ifdef TOVRA_QEB_JP
+    {"tovra_qeb_jp", TOVRA_QEB_JP, "qeb", "QeB_jp", "QeB"},
+#endif
+#ifdef TOVRA_QEB_EN
+    {"tovra_qeb_en", TOVRA_QEB_EN, "qeb", "QeB", "QeB"},
+#endif
+#ifdef TOVRA_VYR_JP
+    {"tovra_vyr_jp", TOVRA_VYR_JP, "vyr", "VyR_jp", "VyR"},
+#endif
+#ifdef TOVRA_VYR_EN
+    {"tovra_vyr_en", TOVRA_VYR_EN, "vyr", "VyR", "VyR"},
+#endif
+};
+
+const char kSettings[] = "player_name=KEEP\nonline_mode=0\n";
+
+class HostileRun : public ProgramRun {
+ protected:
+  HostileRun() : ProgramRun("tovra_hostile") {}
+
+  // A copy of the game's cartridge with a settings file of its own and, in
+  // the JP builds' place, a small translation pack.
+  std::string prepared(const char* game) {
+    const std::string work = fresh_work(game);
+    std::ofstream(work + "/controls.cfg") << kSettings;
+    return work;
+  }
+
+  // Runs the program in `work` headless with the settings file there (unless
+  // `args` name one), inside an address space of 1 GiB (not under the
+  // sanitizer); `seconds` is how long it took.
+  Outcome run_limited(const std::string& work, const char* program, std::vector<std::string> args,
+                      std::map<std::string, std::string> env, double& seconds) {
+    // The collection finds its settings file in its data folder.
+    if (std::string(program) == TOVRA_COLLECTION) args.insert(args.begin(), {"--data-dir", work});
+    else if (std::find(args.begin(), args.end(), "--config") == args.end())
+      args.insert(args.begin(), {"--config", work + "/controls.cfg"});
+    args.insert(args.begin(), {"--headless", "--fast-forward"});
+    std::string exe = program;
+    if (!kSanitized) {
+      args.insert(args.begin(), {"-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"", program});
+      exe = "/bin/sh";
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    Outcome r = start(work, exe.c_str(), args, std::move(env), 60000);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return r;
+  }
+};
+
+// ---- oversized files ----
+
+TEST_F(HostileRun, AFileOverItsLimitStopsTheStartBeforeItIsRead) {
+  ASSERT_FALSE(kSinglePrograms.empty());
+  const Program& p = kSinglePrograms.front();  // the first game's JP build reads every kind of file
+  const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+  const std::string jar = std::string("assets/") + p.folder + "/bin/" + p.file + ".jar";
+  const std::string huge = std::to_string(kHugeFile) + " bytes";
+  struct Case {
+    std::string file;                // made 3 GiB (relative to the run's folder)
+    std::vector<std::string> args;   // what names it, when the program would not find it alone
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {sp, {}, "The ScratchPad file " + sp + " is too large: " + huge + ", more than the limit of 16777216 bytes\n"},
+      {sp + ".sav", {}, "The save file " + sp + ".sav is damaged: it holds " + huge + ", more than the ScratchPad's "},
+      {jar, {}, "The JAR file " + jar + " is too large: " + huge + ", more than the limit of 67108864 bytes\n"},
+      {sp + ".sav.autosave", {},
+       "The autosave file " + sp + ".sav.autosave is too large: " + huge + ", more than the limit of 1048576 bytes\n"},
+      {"big.cfg", {"--config", "big.cfg"},
+       "The settings file big.cfg is too large: " + huge + ", more than the limit of 1048576 bytes\n"},
+      {"zh.json", {"--translation", "zh.json"},
+       "The translation pack zh.json is too large: " + huge + ", more than the limit of 16777216 bytes\n"},
+      {"big.ttf", {"--font", "big.ttf"},
+       "The font file big.ttf is too large: " + huge + ", more than the limit of 268435456 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string work = prepared(p.game);
+    make_sparse(work + "/" + c.file, kHugeFile);
+    const Snapshot before = snapshot(work);
+    double seconds = 0;
+    const Outcome r = run_limited(work, p.path, c.args, {}, seconds);
+    EXPECT_EQ(r.code, 1) << c.file << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, c.line)) << c.file << "\n" << r.err;
+    EXPECT_EQ(snapshot(work), before) << c.file << ": the run changed or added files";
+    std::printf("[ hostile  ] %s: exit %d in %.3f s\n", c.file.c_str(), r.code, seconds);
+  }
+}
+
+// ---- the heap budget ----
+
+TEST_F(HostileRun, AHeapBudgetThatIsNoPositiveNumberIsRefused) {
+  const std::vector<std::string> bad = {"abc", "0", "-4", "12x", " 8", "1048577", "99999999999", ""};
+  std::vector<const char*> programs;
+  for (const Program& p : kSinglePrograms) programs.push_back(p.path);
+  programs.push_back(TOVRA_COLLECTION);
+  for (const char* program : programs) {
+    for (const std::string& value : bad) {
+      const std::string work = prepared("qeb");
+      const Snapshot before = snapshot(work);
+      double seconds = 0;
+      // An empty value is set as such, not left out.
+      std::vector<std::string> args;
+      std::map<std::string, std::string> env;
+      Outcome r;
+      if (value.empty()) {
+        const std::string exe = "/usr/bin/env";
+        std::vector<std::string> full = {"TOVRA_HEAP_BUDGET_MB=", program, "--headless"};
+        r = start(work, exe.c_str(), full, {}, 60000);
+      } else {
+        env["TOVRA_HEAP_BUDGET_MB"] = value;
+        r = run_limited(work, program, args, env, seconds);
+      }
+      EXPECT_EQ(r.code, 1) << program << " '" << value << "'\n" << r.err;
+      EXPECT_TRUE(has(r.err, "TOVRA_HEAP_BUDGET_MB: refused: '" + value +
+                                 "' is not a whole number of MB from 1 to 1048576\n"))
+          << program << " '" << value << "'\n" << r.err;
+      EXPECT_EQ(snapshot(work), before) << program << " '" << value << "'";
+    }
+  }
+}
+
+// ---- option values ----
+
+TEST_F(HostileRun, EveryBadOptionValueIsRefusedWithOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+    bool single_only;  // an option only the single-game programs have
+  };
+  const std::vector<Case> cases = {
+      {{"--max-frames", "--max-frames", "100"},
+       "--max-frames: refused: it needs a value, not the option '--max-frames'\n", false},
+      {{"--max-frames", "abc"}, "--max-frames: refused: 'abc' is not a whole number\n", false},
+      {{"--max-frames", "-1"}, "--max-frames: refused: '-1' is outside 0..2147483647\n", false},
+      {{"--scale", "0"}, "--scale: refused: '0' is outside 1..8\n", false},
+      {{"--fps", "100000"}, "--fps: refused: '100000' is outside 15..240\n", false},
+      {{"--fps", "60fps"}, "--fps: refused: '60fps' is not a whole number\n", false},
+      {{"--lang", "xx"}, "--lang: refused: 'xx' is none of ", false},
+      {{"--max-frames"}, "--max-frames: refused: it needs a value\n", false},
+      {{"--font-mode", "bogus"}, "--font-mode: refused: 'bogus' is none of pixel, 12px, pix, 0, hd, smooth, 1\n", true},
+      {{"--pvp-join", "room7"}, "--pvp-join: refused: 'room7' is not a whole number\n", true},
+      {{"--buster-mult", "lots"}, "--buster-mult: refused: 'lots' is not a whole number\n", true},
+      {{"--inject-key", "5"}, "--inject-key: refused: '5' is not F:K or F1-F2:K\n", true},
+  };
+  std::vector<std::pair<const char*, bool>> programs;
+  for (const Program& p : kSinglePrograms) programs.push_back({p.path, true});
+  programs.push_back({TOVRA_COLLECTION, false});
+  for (const auto& [program, single] : programs) {
+    for (const Case& c : cases) {
+      if (c.single_only && !single) continue;
+      const std::string work = prepared("qeb");
+      const Snapshot before = snapshot(work);
+      double seconds = 0;
+      Outcome r = run_limited(work, program, c.args, {}, seconds);
+      std::string line;
+      for (const std::string& a : c.args) line += a + " ";
+      EXPECT_EQ(r.code, 1) << program << " " << line << "\n" << r.err;
+      EXPECT_TRUE(has(r.err, c.line)) << program << " " << line << "\n" << r.err;
+      // One line: no second refusal, no start-up after it (the collection
+      // logs that it starts first).
+      EXPECT_EQ(lines_apart_from_the_start_log(r.err), 1u) << program << " " << line << "\n" << r.err;
+      EXPECT_EQ(snapshot(work), before) << program << " " << line;
+    }
+  }
+}
+
+TEST_F(HostileRun, AValueOutsideItsUsagesRangeIsHeldWithAWarning) {
+  ASSERT_FALSE(kSinglePrograms.empty());
+  const Program& p = kSinglePrograms.front();
+  const std::string work = prepared(p.game);
+  double seconds = 0;
+  Outcome r = run_limited(work, p.path, {"--max-frames", "2", "--damage-pct", "900"}, {}, seconds);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(has(r.err, "warning: --damage-pct 900 is outside 0..500 and is held to 500\n")) << r.err;
+}
+
+// ---- memory the machine refuses ----
+
+class HostileStandIn : public HostileRun {
+ protected:
+  std::string stand_in_work() {
+    const std::string work = fresh_work("qeb");
+    fs::create_directories(work + "/assets/Test/bin");
+    fs::create_directories(work + "/assets/Test/sp");
+    std::ofstream(work + "/assets/Test/bin/Test.jar") << std::string("PK\x05\x06") + std::string(18, '\0');
+    std::ofstream(work + "/assets/Test/sp/Test.sp") << std::string(1000, '\0');
+    std::ofstream(work + "/controls.cfg") << kSettings;
+    return work;
+  }
+};
+
+TEST_F(HostileStandIn, MemoryTheBudgetAllowsButTheMachineRefusesIsOutOfMemoryError) {
+  if (kSanitized) GTEST_SKIP() << "needs a limited address space, which the sanitizer's shadow memory rules out";
+  const std::string work = stand_in_work();
+  double seconds = 0;
+  Outcome r = run_limited(work, TOVRA_TEST_SINGLE, {},
+                          {{"TOVRA_SINGLE_TEST_GAME", "alloc"}, {"TOVRA_HEAP_BUDGET_MB", "100000"}}, seconds);
+  EXPECT_EQ(r.code, 2) << r.err;
+  EXPECT_EQ(r.err,
+            "[Uncaught JavaException] java.lang.OutOfMemoryError: the machine refused memory within the heap budget "
+            "100000 MB\n");
+  EXPECT_FALSE(fs::exists(work + "/assets/Test/sp/Test.sp.sav"));
+}
+
+TEST_F(HostileStandIn, AnAllocationPastTheBudgetIsOutOfMemoryErrorToo) {
+  const std::string work = stand_in_work();
+  double seconds = 0;
+  Outcome r = run_limited(work, TOVRA_TEST_SINGLE, {},
+                          {{"TOVRA_SINGLE_TEST_GAME", "alloc"}, {"TOVRA_HEAP_BUDGET_MB", "1"}}, seconds);
+  EXPECT_EQ(r.code, 2) << r.err;
+  EXPECT_EQ(r.err, "[Uncaught JavaException] java.lang.OutOfMemoryError: heap budget 1 MB\n");
+}
+
+}  // namespace
