@@ -5,6 +5,10 @@
 // summary ints of its header in order; it never changes the game's own save
 // (the .sav is byte for byte that of the same run with the autosave switched
 // off in a scratch controls.cfg); standing still writes nothing.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -147,6 +151,64 @@ TEST_F(AutosaveWalk, FirstGameSavesEachNewPlaceBesideItsOwnSave) {
 TEST_F(AutosaveWalk, SecondGameSavesEachNewPlaceBesideItsOwnSave) {
   walk(kGames[2]);
   walk(kGames[3]);
+}
+
+// A windowed continue (SDL's dummy video driver) with both slots valid opens
+// the chooser, which waits for the player: the game's frames stop there, and
+// a termination request ends the program through the common exit path with
+// controls.cfg saved. With the game's own save alone it does not ask and
+// the run ends at its frame limit by itself.
+TEST_F(AutosaveWalk, WindowedContinueAsksOnlyWhenBothSlotsAreValid) {
+  const Game& g = kGames[0];
+  const Run made = run(g, g.warped_frame, true);
+  ASSERT_EQ(made.code, 0) << made.err;
+  ASSERT_TRUE(made.has_autosave);
+  auto windowed = [&](bool with_autosave, int& code, double& seconds, bool& asked) {
+    const std::string work = fresh_work(g.game);
+    const std::string sav = work + "/assets/" + g.assets + "/sp/" + g.sav;
+    tovra::platform::write_file_atomic(sav, made.sav, false);
+    if (with_autosave) tovra::platform::write_file_atomic(sav + ".autosave", made.autosave, false);
+    const std::string cfg = work + "/controls.cfg";
+    // SELECT on the title's first entry, then a few frames more.
+    const std::vector<std::string> args = {"--fast-forward", "--max-frames", "510", "--config", cfg, "--sav", sav,
+                                           "--inject-key", "500:20"};
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = tovra::test::spawn_program(g.program, args, {{"TMPDIR", work}, {"SDL_VIDEODRIVER", "dummy"},
+                                                                   {"SDL_AUDIODRIVER", "dummy"}},
+                                                 work, work + "/out", work + "/err");
+    // The run without the chooser ends by itself; the one with it cannot
+    // and is asked to end after waiting well past that.
+    const double limit = seconds > 0 ? 1.5 * seconds + 5 : 150;
+    asked = false;
+    int status = 0;
+    for (;;) {
+      const pid_t done = ::waitpid(pid, &status, WNOHANG);
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (done == pid) {
+        seconds = t;
+        break;
+      }
+      if (t > limit) {
+        asked = true;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, &status, 0);
+        break;
+      }
+      ::usleep(20000);
+    }
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::string text;
+    EXPECT_TRUE(tovra::platform::read_file(cfg, text)) << "controls.cfg saved";
+  };
+  int code = -1;
+  double seconds = 0;
+  bool asked = true;
+  windowed(false, code, seconds, asked);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(asked) << "one valid slot: no question";
+  windowed(true, code, seconds, asked);
+  EXPECT_TRUE(asked) << "both slots valid: the chooser waits";
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace
