@@ -219,6 +219,13 @@ struct HostSettings {
   int32_t notice_frames = 0;
   bool auto_save_enabled = true;
   int64_t autosave_badge_until_ms = 0;
+  // The running game build's autosave of the settings menu's "save progress
+  // and quit": 0 written, 1 not a safe point, 2 the write failed. Null until
+  // a build with the autosave has run a frame.
+  int32_t (*save_progress_hook)(DojaRuntime& rt) = nullptr;
+  // The quit item was chosen once where no save could be made: choosing it
+  // again quits without one.
+  bool quit_without_save_armed = false;
   int64_t menu_time_ms = 0;
   int64_t clock_skew_ms = 0;
   // input

@@ -507,6 +507,7 @@ void reset_menu_state(HostSettings& s, bool refresh_rooms) {
   s.text_edit_mode = 0;
   s.text_edit_buffer.clear();
   s.skip_next_text_input = false;
+  s.quit_without_save_armed = false;
   s.settings_menu_open = true;
   if (refresh_rooms && !in_room()) net_refresh_room_list();
 }
@@ -617,6 +618,19 @@ void activate_save_row(HostSettings& s) {
   }
 }
 
+// The progress since the game's own last save goes into the autosave slot
+// first (the next start offers it). Where none can be made the item says so
+// and quits only when chosen a second time.
+bool quit_saving_progress(HostSettings& s) {
+  DojaRuntime* rt = DojaRuntime::current();
+  if (!rt || !s.save_progress_hook || in_room() || s.quit_without_save_armed) return true;
+  const int32_t r = s.save_progress_hook(*rt);
+  if (r == 0) return true;
+  s.quit_without_save_armed = true;
+  s.set_notice(r == 1 ? "此处无法存档 (事件/过场中): 再选一次不存档退出" : "自动存档失败: 再选一次不存档退出", 180);
+  return false;
+}
+
 void activate_menu_row(HostSettings& s, bool& quit) {
   if (s.menu_page == 1) return activate_assist_row(s);
   if (s.menu_page == 2) return activate_save_row(s);
@@ -656,8 +670,10 @@ void activate_menu_row(HostSettings& s, bool& quit) {
       break;
     case 26: close_overlay(s); break;
     case 27:
-      quit = true;
-      close_overlay(s);
+      if (quit_saving_progress(s)) {
+        quit = true;
+        close_overlay(s);
+      }
       break;
     default: break;
   }

@@ -1,6 +1,7 @@
 // Pass-through bodies of the hooks: the behaviour with every assist off, no
 // battle room and no verification suite. A hook moves out of this file when
 // the code that implements it is built.
+#include "assist/qeb/autosave.h"
 #include "games/common/unbuilt.h"
 #include "games/qeb/hooks.h"
 
@@ -21,8 +22,16 @@ int32_t pvp_enemy_hit_hook(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32
 }
 bool draw_pvp_opponent_side(tovra::DojaRuntime&, int32_t, int32_t) { return pass("draw_pvp_opponent_side", 0) != 0; }
 
-void assist_frame_update(tovra::DojaRuntime&, int32_t) { pass("assist_frame_update", 0); }
-int32_t choose_continue_slot(tovra::DojaRuntime&, int32_t) { return static_cast<int32_t>(pass("choose_continue_slot", 1)); }
+// Until the assist options are built the frame update is the slot work
+// alone: a pending slot load, then the autosave tick.
+void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas) {
+  pass("assist_frame_update", 0);
+  autosave_frame_step(rt, canvas);
+}
+// A test's probe may stand in for the player's answer.
+int32_t choose_continue_slot(tovra::DojaRuntime& rt, int32_t canvas) {
+  return static_cast<int32_t>(pass("choose_continue_slot", continue_slot(rt, canvas)));
+}
 int32_t assist_move_intercept(tovra::DojaRuntime&, int32_t, int32_t) {
   return static_cast<int32_t>(pass("assist_move_intercept", -1));
 }

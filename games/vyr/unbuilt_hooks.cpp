@@ -1,6 +1,7 @@
 // Pass-through bodies of the hooks: the behaviour with every assist off, no
 // battle room and no verification suite. A hook moves out of this file when
 // the code that implements it is built.
+#include "assist/vyr/autosave.h"
 #include "games/common/unbuilt.h"
 #include "games/vyr/hooks.h"
 
@@ -13,9 +14,16 @@ int64_t pass(const char* name, int64_t value) { return tovra::games::unbuilt_hoo
 void run_assist_self_test(tovra::DojaRuntime&, int32_t) { pass("run_assist_self_test", 0); }
 void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_self_test", 0); }
 bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_guarded", 0) != 0; }
-void assist_frame_update(tovra::DojaRuntime&, int32_t) { pass("assist_frame_update", 0); }
-// With no assist options the continue loads the ScratchPad's save.
-int32_t choose_continue_slot(tovra::DojaRuntime&, int32_t) { return static_cast<int32_t>(pass("choose_continue_slot", 1)); }
+// Until the assist options are built the frame update is the slot work
+// alone: a pending slot load, then the autosave tick.
+void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas) {
+  pass("assist_frame_update", 0);
+  autosave_frame_step(rt, canvas);
+}
+// A test's probe may stand in for the player's answer.
+int32_t choose_continue_slot(tovra::DojaRuntime& rt, int32_t canvas) {
+  return static_cast<int32_t>(pass("choose_continue_slot", continue_slot(rt, canvas)));
+}
 
 void assist_scale_buster_power(tovra::DojaRuntime&, int32_t, int32_t, int32_t) { pass("assist_scale_buster_power", 0); }
 int32_t assist_scale_damage_taken(tovra::DojaRuntime&, int32_t damage) {

@@ -1,0 +1,175 @@
+// The save-slot chooser on a hidden window under SDL's dummy driver: which
+// panel starts highlighted, the keys, pad and stick that move and choose,
+// the picture, the time left out of the game clock, and the way out when the
+// window closes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assist/common/autosave.h"
+#include "host/overlay.h"
+#include "tests/host/menu_fixture.h"
+
+using namespace tovra;
+using namespace tovra::testing_menu;
+
+namespace {
+
+SaveSlotSummary slot(bool is_auto, int64_t time) {
+  SaveSlotSummary s;
+  s.valid = 1;
+  s.is_auto = is_auto ? 1 : 0;
+  s.save_time = time;
+  s.chapter_no = is_auto ? 3 : 2;
+  s.scene = is_auto ? 3 : 5;
+  s.now_hp = 80;
+  s.max_hp = 120;
+  s.location_name = is_auto ? "电脑世界 #4" : "现实区域 #0";
+  return s;
+}
+
+class Chooser : public MenuFixture {
+ protected:
+  // Runs the chooser; the events are pushed from another thread after the
+  // chooser has drawn a few frames.
+  int32_t run(const std::vector<SDL_Event>& events, int64_t auto_time = 200, int64_t manual_time = 100) {
+    open_window();
+    s().hd_font_mode = false;
+    std::thread feeder([events] {
+      platform::sleep_ms(120);
+      for (SDL_Event ev : events) SDL_PushEvent(&ev);
+    });
+    const SaveSlotSummary a = slot(true, auto_time), m = slot(false, manual_time);
+    int32_t r = -1;
+    try {
+      r = assist::choose_save_slot(*rt_, a, m);
+    } catch (...) {
+      feeder.join();
+      throw;
+    }
+    feeder.join();
+    return r;
+  }
+  uint32_t overlay_pixel(int x, int y) { return s().overlay_frame.at(static_cast<size_t>(y) * 240 + x); }
+};
+
+TEST_F(Chooser, KeysPadAndStickMoveAndChoose) {
+  auto key = [](SDL_Keycode k) { return key_event(k); };
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    int64_t auto_time, manual_time;
+    int32_t want;
+  };
+  const std::vector<Case> cases = {
+      {"the newer autosave is highlighted first", {key(SDLK_RETURN)}, 200, 100, 2},
+      {"the newer own save is highlighted first", {key(SDLK_RETURN)}, 100, 200, 1},
+      {"a tie highlights the autosave", {key(SDLK_SPACE)}, 100, 100, 2},
+      {"Down moves to the other panel", {key(SDLK_DOWN), key(SDLK_KP_ENTER)}, 200, 100, 1},
+      {"Up and Down toggle", {key(SDLK_UP), key(SDLK_DOWN), key(SDLK_RETURN)}, 200, 100, 2},
+      {"a key bound to up toggles", {key(SDLK_w), key(SDLK_RETURN)}, 200, 100, 1},
+      {"a key bound to select chooses", {key(SDLK_z)}, 100, 200, 1},
+      {"a repeat does not toggle", {key_event(SDLK_DOWN, true, true), key(SDLK_RETURN)}, 200, 100, 2},
+      {"Escape cancels", {key(SDLK_ESCAPE)}, 200, 100, 0},
+      {"a key bound to cancel cancels", {key(SDLK_x)}, 200, 100, 0},
+      {"a later choice in the batch wins", {key(SDLK_RETURN), key(SDLK_ESCAPE)}, 200, 100, 0},
+      {"d-pad and A", {button_event(SDL_CONTROLLER_BUTTON_DPAD_DOWN), button_event(SDL_CONTROLLER_BUTTON_A)}, 200,
+       100, 1},
+      {"B cancels", {button_event(SDL_CONTROLLER_BUTTON_B)}, 200, 100, 0},
+      {"Start chooses", {button_event(SDL_CONTROLLER_BUTTON_START)}, 100, 200, 1},
+      {"a stick held down toggles once",
+       {axis_event(SDL_CONTROLLER_AXIS_LEFTY, 20000), axis_event(SDL_CONTROLLER_AXIS_LEFTY, 30000),
+        key(SDLK_RETURN)},
+       200,
+       100,
+       1},
+      {"the stick back through the middle toggles again",
+       {axis_event(SDL_CONTROLLER_AXIS_LEFTY, 20000), axis_event(SDL_CONTROLLER_AXIS_LEFTY, 0),
+        axis_event(SDL_CONTROLLER_AXIS_LEFTY, -20000), key(SDLK_RETURN)},
+       200,
+       100,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run(c.events, c.auto_time, c.manual_time), c.want);
+    EXPECT_EQ(rt_->key_bits, 0);
+  }
+}
+
+TEST_F(Chooser, DrawsBothPanelsOverTheGameAndHidesItsTime) {
+  const int64_t before = s().menu_time_ms;
+  rt_->key_bits = 1 << 20;  // the key that opened it
+  EXPECT_EQ(run({key_event(SDLK_RETURN)}, 300, 100), 2);
+  EXPECT_GE(s().menu_time_ms - before, 100) << "the chooser's time is left out of the game clock";
+  EXPECT_EQ(rt_->key_bits, 0);
+  // The last frame drawn: the box, the highlighted autosave panel, the other
+  // panel, over the darkened game picture.
+  EXPECT_EQ(overlay_pixel(224, 100), 0xFF163256u) << "highlighted autosave panel";
+  EXPECT_EQ(overlay_pixel(12, 60), 0xFF68D8FFu) << "its outline";
+  EXPECT_EQ(overlay_pixel(224, 170), 0xFF0D162Au) << "the other panel";
+  EXPECT_EQ(overlay_pixel(12, 170), 0xFF344A74u) << "its outline";
+  EXPECT_EQ(overlay_pixel(10, 22), 0xFF1A2D54u) << "the title bar";
+}
+
+TEST_F(Chooser, ClosingTheWindowEndsTheProgramWithSettingsSaved) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  try {
+    run({quit});
+    FAIL() << "the program should have ended";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_TRUE(cfg_has("show_softkey_bar=1"));
+}
+
+TEST_F(Chooser, NoWindowAnswersTheGameOwnSave) {
+  EXPECT_EQ(assist::choose_save_slot(*rt_, slot(true, 5), slot(false, 1)), 1);
+  open_window();
+  rt_->headless = 1;
+  EXPECT_EQ(assist::choose_save_slot(*rt_, slot(true, 5), slot(false, 1)), 1);
+}
+
+bool valid_utf8(const std::string& t) {
+  for (size_t i = 0; i < t.size();) {
+    const uint8_t c = static_cast<uint8_t>(t[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > t.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<uint8_t>(t[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+TEST_F(Chooser, LongNamesAreCutByWholeCharacters) {
+  s().hd_font_mode = true;  // widths by the fixed rule: 12 wide, 6 narrow
+  struct Case {
+    const char* text;
+    int32_t max;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"ABCD", 24, "ABCD"},
+      {"ABCDEFGH", 36, "ABCD.."},
+      {"ABCDE", 24, "ABC.."},
+      {"第3章  电脑世界", 60, "第3章  .."},
+      {"电脑世界电脑世界", 48, "电脑世.."},
+      {"电脑世界", 48, "电脑世界"},
+      {"电脑世界", 47, "电脑.."},
+      {"电", 5, "电.."},  // three bytes or less: marked even when too wide
+      {"AB", 1, "AB.."},
+      {"电脑", 1, "电.."},
+  };
+  for (const Case& c : cases) {
+    const std::string got = assist::fit_text_to_width(c.text, c.max);
+    EXPECT_EQ(got, c.want) << c.text << " in " << c.max;
+    EXPECT_TRUE(valid_utf8(got)) << c.text;
+  }
+}
+
+}  // namespace
