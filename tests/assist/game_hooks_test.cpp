@@ -221,11 +221,14 @@ TEST_F(FakeGame, FastWalkStopsWhereSomethingHappens) {
     std::vector<std::pair<int32_t, int32_t>> tiles;
     int32_t warp_flg, warp_cnt;
     int32_t want;
+    int32_t start_x = 80;
   };
   // From x = 80 on row 1 ((31 + 5) / 30) walking right: tile 3 of the row is
   // x 90..119, its warp trigger zone x mod 30 in 9..21 (from x = 99).
   const Case cases[] = {
       {"warp tile: stops inside the trigger zone", {{24 + 3, 7}}, 0, 0, 20},
+      {"warp tile: the zone's first pixel", {{24 + 3, 10}}, 0, 0, 15, 84},
+      {"warp tile: its last pixel", {{24 + 3, 8}}, 0, 0, 5, 106},
       {"warp already triggered", {{24 + 3, 9}}, 1, 0, 5},
       {"special tile", {{24 + 3, 0x81}}, 0, 0, 10},
       {"special tile during a warp fade", {{24 + 3, 0x81}}, 0, 3, 25},
@@ -238,8 +241,9 @@ TEST_F(FakeGame, FastWalkStopsWhereSomethingHappens) {
     free_walk();
     Fake::s_warp_flg = c.warp_flg;
     Fake::s_warp_cnt = c.warp_cnt;
+    Fake::s_map_x = c.start_x;
     EXPECT_EQ(Hooks::move_intercept(rt, 0, 1, 0), c.want) << c.what;
-    EXPECT_EQ(Fake::s_map_x, 80) << c.what;
+    EXPECT_EQ(Fake::s_map_x, c.start_x) << c.what;
   }
 }
 

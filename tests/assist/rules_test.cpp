@@ -252,6 +252,8 @@ TEST(AssistTap, CustomScreenZones) {
       {"OK top edge", 88, 155, 5, 0, false, false, false, act(1, -1, true, false)},
       {"above OK", 100, 154, 5, 1, false, false, false, act(-1, -1, false, true)},
       {"lower button", 100, 180, 5, 0, false, true, false, act(2, -1, true, false)},
+      {"OK's last row", 114, 178, 5, 0, false, true, false, act(1, -1, true, false)},
+      {"lower button's first row", 88, 179, 5, 0, false, true, false, act(2, -1, true, false)},
       {"lower button refused", 100, 180, 5, 0, false, false, false, act(-1, -1, false, false)},
       {"third choice", 100, 201, 5, 0, false, false, true, act(3, -1, true, false)},
       {"below the buttons", 100, 202, 5, 1, false, true, true, act(-1, -1, false, true)},
