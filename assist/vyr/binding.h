@@ -51,12 +51,17 @@ struct Vyr {
   static bool custom_idle() {
     return sf_app_HvCanvas_cas_cnt == 0 && sf_app_HvCanvas_esc_mode == 0 && sf_app_HvCanvas_mes_cnt == 0;
   }
-  // This build keeps no per-slot selectable flags nor the lower buttons'
-  // offers in statics of its own: a tap moves the cursor and the player
-  // confirms with the key.
-  static bool selectable(tovra::DojaRuntime&, int32_t) { return false; }
-  static bool lower_button() { return false; }
-  static bool third_button() { return false; }
+  // A hand slot can be picked while its state in cus_hand is 1.
+  static bool selectable(tovra::DojaRuntime& rt, int32_t slot) {
+    int32_t v = 0;
+    return tovra::assist::int_element(rt, sf_app_HvCanvas_cus_hand, slot, v) && v == 1;
+  }
+  // Below OK: the Soul choice, offered while a Soul is at hand and not yet
+  // locked out; in its place the re-deal while re-deals are left.
+  static bool lower_button() {
+    return sf_app_HvCanvas_cus_flg != 0 && sf_app_HvCanvas_soul_lock != 0 && sf_app_HvCanvas_soul_sel == 0;
+  }
+  static bool third_button() { return sf_app_HvCanvas_redeal_cnt > 0; }
 };
 
 #undef VYR_ASSIST_REF

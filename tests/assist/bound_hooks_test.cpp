@@ -161,6 +161,47 @@ TEST_F(BoundHooks, RankingRunWithTheBoostIsRefusedAndWarned) {
   qeb::jp::sf_app_HvCanvas_rank_run = 0;
 }
 
+TEST_F(BoundHooks, SecondGamesCustomScreenTaps) {
+  vyr::jp::sf_app_HvCanvas_cas_cnt = vyr::jp::sf_app_HvCanvas_esc_mode = vyr::jp::sf_app_HvCanvas_mes_cnt = 0;
+  vyr::jp::sf_app_HvCanvas_cus_draw = 5;
+  vyr::jp::sf_app_HvCanvas_cus_cnt = 0;
+  vyr::jp::sf_app_HvCanvas_cus_hand = tovra::new_int_array(rt, 10);
+  *tovra::iaload(rt, vyr::jp::sf_app_HvCanvas_cus_hand, 1) = 1;
+  auto tap = [this](int32_t x, int32_t y) {
+    vyr::jp::sf_app_HvCanvas_key_press = 0;
+    rt.tap_x = x;
+    rt.tap_y = y;
+    rt.tap_frames = 2;
+    vyr::jp::custom_screen_touch_input(rt);
+    return vyr::jp::sf_app_HvCanvas_key_press;
+  };
+  EXPECT_EQ(tap(25, 150), 1 << 20) << "slot 1 can be picked";
+  EXPECT_EQ(vyr::jp::sf_app_HvCanvas_cus_area, 0);
+  EXPECT_EQ(vyr::jp::sf_app_HvCanvas_cus_cur, 1);
+  EXPECT_EQ(tap(10, 150), 0) << "slot 0 cannot";
+  EXPECT_EQ(vyr::jp::sf_app_HvCanvas_cus_cur, 0);
+  // Below OK: the Soul while one is free, else the re-deal while one is left.
+  vyr::jp::sf_app_HvCanvas_cus_flg = 1;
+  vyr::jp::sf_app_HvCanvas_soul_lock = 1;
+  vyr::jp::sf_app_HvCanvas_soul_sel = 0;
+  vyr::jp::sf_app_HvCanvas_redeal_cnt = 2;
+  EXPECT_EQ(tap(100, 185), 1 << 20);
+  EXPECT_EQ(vyr::jp::sf_app_HvCanvas_cus_area, 2);
+  vyr::jp::sf_app_HvCanvas_soul_sel = 1;
+  EXPECT_EQ(tap(100, 185), 1 << 20);
+  EXPECT_EQ(vyr::jp::sf_app_HvCanvas_cus_area, 3);
+  vyr::jp::sf_app_HvCanvas_redeal_cnt = 0;
+  vyr::jp::sf_app_HvCanvas_cus_area = 1;
+  EXPECT_EQ(tap(100, 185), 0);
+  EXPECT_EQ(vyr::jp::sf_app_HvCanvas_cus_area, 1);
+  // While the closing slide runs a tap is dropped.
+  vyr::jp::sf_app_HvCanvas_cas_cnt = 3;
+  EXPECT_EQ(tap(100, 160), 0);
+  EXPECT_EQ(rt.tap_frames, 0);
+  vyr::jp::sf_app_HvCanvas_cas_cnt = 0;
+  vyr::jp::sf_app_HvCanvas_cus_flg = 0;
+}
+
 TEST_F(BoundHooks, HoldModeActsOnlyWhileF6IsHeld) {
   auto& s = tovra::host_settings();
   a().hotkey_mode = 1;
