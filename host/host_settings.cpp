@@ -53,6 +53,23 @@ void AssistSettings::normalize() {
   drop_rank_mode = std::clamp(drop_rank_mode, 0, 2);
 }
 
+void AssistSettings::reset() {
+  master = true;
+  buster_mult = 1;
+  damage_taken_pct = 100;
+  encounter_rate_pct = 100;
+  wild_boss_only = false;
+  show_ex_boss = 0;
+  ex_boss_tier = -1;
+  zenny_rate_pct = 100;
+  run_speed_pct = 100;
+  auto_full_hp = false;
+  always_escape = false;
+  custom_gauge_pct = 100;
+  drop_rank_mode = 0;
+  normalize();
+}
+
 int AssistSettings::changed_count() const {
   const AssistSettings d;
   return (buster_mult != d.buster_mult) + (damage_taken_pct != d.damage_taken_pct) +

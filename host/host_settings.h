@@ -63,7 +63,11 @@ struct AssistSettings {
   int32_t custom_gauge_pct = 100;
   int32_t drop_rank_mode = 0;
 
+  // Clamps every field into its range.
   void normalize();
+  // The defaults of the assist options, then normalize(); hold mode and the
+  // multiplier that F7 switches back to are kept.
+  void reset();
   // How many of the twelve command-line overridable fields differ from the defaults.
   int changed_count() const;
 };

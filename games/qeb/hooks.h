@@ -37,11 +37,14 @@ extern int32_t pvp_navi_flip_override;
 void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas);
 // 1 continue from the game's own save, 2 from the autosave slot, 0 cancelled.
 int32_t choose_continue_slot(tovra::DojaRuntime& rt, int32_t canvas);
-// -1 lets the walking step decide; otherwise the pixels to walk this frame.
-int32_t assist_move_intercept(tovra::DojaRuntime& rt, int32_t dx, int32_t dy);
+// -1 lets the walking step decide; otherwise the pixels to walk this frame
+// (the intercept runs the canvas's own steps to walk them).
+int32_t assist_move_intercept(tovra::DojaRuntime& rt, int32_t canvas, int32_t dx, int32_t dy);
 // Whether the encounter starts: without assists enc_step < move_cnt.
 bool assist_encounter_gate(tovra::DojaRuntime& rt, int32_t enc_step, int32_t move_cnt);
-void assist_spawn_wild_boss(tovra::DojaRuntime& rt, int32_t boss, int32_t pick);
+// Just before a random battle is built: may change teki_pt and the battle's
+// wild boss (-1 none).
+void assist_spawn_wild_boss(tovra::DojaRuntime& rt, int32_t& boss, int32_t pick);
 bool assist_intercept_rank_record(tovra::DojaRuntime& rt);
 bool assist_intercept_rank_upload(tovra::DojaRuntime& rt);
 int32_t assist_scale_custom_gauge(tovra::DojaRuntime& rt, int32_t step);

@@ -52,7 +52,7 @@ int32_t kind_of(DojaRuntime& rt, int32_t n) { return at(rt, sf_app_HvCanvas_map_
 }  // namespace
 
 int32_t MoveChack(DojaRuntime& rt, int32_t canvas, int32_t dx, int32_t dy) {
-  const int32_t intercepted = assist_move_intercept(rt, dx, dy);
+  const int32_t intercepted = assist_move_intercept(rt, canvas, dx, dy);
   if (intercepted >= 0) return intercepted;
   const int32_t sp = sf_app_HvCanvas_map_sp;
   const int32_t nx = sf_app_HvCanvas_map_x + sp * dx;

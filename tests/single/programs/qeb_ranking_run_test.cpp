@@ -139,6 +139,31 @@ TEST_F(QebRanking, RunOfTenBattlesIsUploadedAndRanked) {
   }
 }
 
+// The same run with the Buster doubled from the command line: the run is
+// void, so the ranking screen keeps no record and nothing is uploaded.
+TEST_F(QebRanking, BoostedRunIsNeitherKeptNorUploaded) {
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    tovra::test::TempDir data;
+    const uint16_t port = tovra::test::free_port();
+    ASSERT_NE(port, 0);
+    tovra::test::ServerProcess server({"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data.file("data")},
+                                      data.path());
+    ASSERT_TRUE(server.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << server.err();
+    std::vector<std::string> args = {"--server", "127.0.0.1:" + std::to_string(port), "--uid", "QEBBOOST" + std::string(b.name),
+                                     "--name", "BOOSTED", "--buster-mult", "2"};
+    for (const std::string& k : ranking_script()) args.push_back(k);
+    Outcome r = run_keys(b, kListFrame, false, args, [&b](const std::string& work) { stored_ranking_data(work, b); });
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string log = server.out();
+    EXPECT_EQ(log.find("&ty=qunsr&"), std::string::npos) << log;
+    std::string sav;
+    ASSERT_TRUE(read_file(save_file(r.work, b), sav));
+    EXPECT_LE(sp_word(sav, 4 * 54), 0) << "no best score kept";
+    EXPECT_NE(sp_word(sav, 4 * 57), 1) << "no place kept";
+  }
+}
+
 }  // namespace
 
 #endif
