@@ -18,11 +18,11 @@ void BM_AutosaveFrame(benchmark::State& state) {
   g.boot();
   g.rt.autosave_path = cartridge_dir() + "/bench.sav.autosave";
   tovra::host_settings().auto_save_enabled = true;
-  HV(scene) = 5;
-  HV(ivent_flg) = -1;
-  HV(chap_st) = 0;
-  HV(machi_w1) = HV(machi_w2) = HV(machi_cnt) = 0;
-  HV(machi_no) = 0;
+  sf_app_HvCanvas_scene = 5;
+  sf_app_HvCanvas_ivent_flg = -1;
+  sf_app_HvCanvas_chap_st = 0;
+  sf_app_HvCanvas_machi_w1 = sf_app_HvCanvas_machi_w2 = sf_app_HvCanvas_machi_cnt = 0;
+  sf_app_HvCanvas_machi_no = 0;
   autosave_frame_step(g.rt, g.canvas);  // the first place is only recorded
   int32_t town = 0;
   int64_t written = 0;
@@ -30,7 +30,7 @@ void BM_AutosaveFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     town ^= 1;  // every frame a new town: every frame saves
-    HV(machi_no) = town;
+    sf_app_HvCanvas_machi_no = town;
     g.rt.auto_loaded = 0;  // set again by a write that succeeded
     autosave_frame_step(g.rt, g.canvas);
     written += g.rt.auto_loaded;

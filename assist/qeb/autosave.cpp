@@ -12,39 +12,39 @@ namespace {
 tovra::assist::SaveSlotBinding make_binding() {
   tovra::assist::SaveSlotBinding b;
   b.build = kBuildName;
-  b.scene = &HV(scene);
-  b.back_menu = &HV(back_menu);
-  b.now_bgm = &HV(now_bgm);
-  b.map_bgm = &HV(area_bgm);
-  b.map_no = &HV(map_no);
-  b.machi_no = &HV(machi_no);
-  b.map_x = &HV(map_x);
-  b.map_y = &HV(map_y);
-  b.now_hp = &HV(now_hp);
-  b.max_hp = &HV(max_hp);
-  b.zenny = &HV(zenny);
-  b.chapter_no = &HV(chap_no);
-  b.chapter_state = &HV(chap_st);
-  b.over_flg = &HV(over_flg);
-  b.ivent_flg = &HV(ivent_flg);
-  b.mes_no = &HV(mes_no);
-  b.mes_flg = &HV(mes_flg);
-  b.fade_cnt = &HV(wipe_cnt);  // the battle-entry transition
-  b.warp_cnt = &HV(warp_cnt);
-  b.warp_wait = &HV(warp_wait);
-  b.wipe_cnt = &HV(machi_w1);  // the town and net wipe's step
-  b.wipe_mode = &HV(machi_w2);
-  b.machi_wait = &HV(machi_cnt);
-  b.menu_sel = &HV(menu_cur);
-  b.sort_key = &HV(sort_key);
-  b.net_area_names = &HV(area_name);
-  b.town_names = &HV(machi_name);
+  b.scene = &sf_app_HvCanvas_scene;
+  b.back_menu = &sf_app_HvCanvas_back_menu;
+  b.now_bgm = &sf_app_HvCanvas_now_bgm;
+  b.map_bgm = &sf_app_HvCanvas_area_bgm;
+  b.map_no = &sf_app_HvCanvas_map_no;
+  b.machi_no = &sf_app_HvCanvas_machi_no;
+  b.map_x = &sf_app_HvCanvas_map_x;
+  b.map_y = &sf_app_HvCanvas_map_y;
+  b.now_hp = &sf_app_HvCanvas_now_hp;
+  b.max_hp = &sf_app_HvCanvas_max_hp;
+  b.zenny = &sf_app_HvCanvas_zenny;
+  b.chapter_no = &sf_app_HvCanvas_chap_no;
+  b.chapter_state = &sf_app_HvCanvas_chap_st;
+  b.over_flg = &sf_app_HvCanvas_over_flg;
+  b.ivent_flg = &sf_app_HvCanvas_ivent_flg;
+  b.mes_no = &sf_app_HvCanvas_mes_no;
+  b.mes_flg = &sf_app_HvCanvas_mes_flg;
+  b.fade_cnt = &sf_app_HvCanvas_wipe_cnt;  // the battle-entry transition
+  b.warp_cnt = &sf_app_HvCanvas_warp_cnt;
+  b.warp_wait = &sf_app_HvCanvas_warp_wait;
+  b.wipe_cnt = &sf_app_HvCanvas_machi_w1;  // the town and net wipe's step
+  b.wipe_mode = &sf_app_HvCanvas_machi_w2;
+  b.machi_wait = &sf_app_HvCanvas_machi_cnt;
+  b.menu_sel = &sf_app_HvCanvas_menu_cur;
+  b.sort_key = &sf_app_HvCanvas_sort_key;
+  b.net_area_names = &sf_app_HvCanvas_area_name;
+  b.town_names = &sf_app_HvCanvas_machi_name;
   b.cleared_on_load = {
-      {&HV(over_flg), 0},  {&HV(bt_state), 0},  {&HV(mes_flg), 0},   {&HV(mes_no), 0},   {&HV(mes_cnt), 0},
-      {&HV(ivent_flg), -1}, {&HV(warp_wait), 0}, {&HV(warp_cnt), 0},  {&HV(machi_w1), 0}, {&HV(machi_cnt), 0},
-      {&HV(machi_w2), 0},  {&HV(wipe_cnt), 0},  {&HV(cas_cnt), 0},   {&HV(esc_mode), 0}, {&HV(cus_step), 0},
-      {&HV(menu_no), 0},   {&HV(vod_sel), 0},   {&HV(opt_st), 0},    {&HV(boss_flg), 0}, {&HV(bt_step), 0},
-      {&HV(guard_cnt), 0}, {&HV(menu_cur), 0},  {&HV(title_step), 0}, {&HV(key_push), 0}, {&HV(rank_run), 0},
+      {&sf_app_HvCanvas_over_flg, 0},  {&sf_app_HvCanvas_bt_state, 0},  {&sf_app_HvCanvas_mes_flg, 0},   {&sf_app_HvCanvas_mes_no, 0},   {&sf_app_HvCanvas_mes_cnt, 0},
+      {&sf_app_HvCanvas_ivent_flg, -1}, {&sf_app_HvCanvas_warp_wait, 0}, {&sf_app_HvCanvas_warp_cnt, 0},  {&sf_app_HvCanvas_machi_w1, 0}, {&sf_app_HvCanvas_machi_cnt, 0},
+      {&sf_app_HvCanvas_machi_w2, 0},  {&sf_app_HvCanvas_wipe_cnt, 0},  {&sf_app_HvCanvas_cas_cnt, 0},   {&sf_app_HvCanvas_esc_mode, 0}, {&sf_app_HvCanvas_cus_step, 0},
+      {&sf_app_HvCanvas_menu_no, 0},   {&sf_app_HvCanvas_vod_sel, 0},   {&sf_app_HvCanvas_opt_st, 0},    {&sf_app_HvCanvas_boss_flg, 0}, {&sf_app_HvCanvas_bt_step, 0},
+      {&sf_app_HvCanvas_guard_cnt, 0}, {&sf_app_HvCanvas_menu_cur, 0},  {&sf_app_HvCanvas_title_step, 0}, {&sf_app_HvCanvas_key_push, 0}, {&sf_app_HvCanvas_rank_run, 0},
   };
   b.save = [](tovra::DojaRuntime& rt, int32_t canvas) { HvCanvas::Save(rt, canvas, 0); };
   b.load = [](tovra::DojaRuntime& rt, int32_t canvas) { HvCanvas::Load(rt, canvas, 0); };

@@ -24,8 +24,6 @@ using namespace qeb;
 using namespace qeb::jp;
 using tovra::DojaRuntime;
 
-#define DV(n) TOVRA_SF(Delv, n)
-
 // The game booted on the installed cartridge in its net-map scene, as the
 // first game's battle tests boot it.
 struct Booted {
@@ -46,13 +44,13 @@ struct Booted {
       return int64_t{0};
     };
     main_loop::setup(rt, canvas);
-    rt.get(HV(rnd)).seed = static_cast<int64_t>(tovra::java::Random(42).raw_seed());
-    HV(scene) = 3;
-    HV(ivent_flg) = -1;
-    HV(now_hp) = 100;
-    HV(max_hp) = 300;
+    rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(tovra::java::Random(42).raw_seed());
+    sf_app_HvCanvas_scene = 3;
+    sf_app_HvCanvas_ivent_flg = -1;
+    sf_app_HvCanvas_now_hp = 100;
+    sf_app_HvCanvas_max_hp = 300;
   }
-  int32_t ata(int32_t i) { return *tovra::iaload(rt, HV(ata), i); }
+  int32_t ata(int32_t i) { return *tovra::iaload(rt, sf_app_HvCanvas_ata, i); }
 };
 
 class QebBattleAssists : public ::testing::Test {
@@ -65,7 +63,7 @@ class QebBattleAssists : public ::testing::Test {
 TEST_F(QebBattleAssists, BusterShotOneHundredTimesAsStrong) {
   Booted b;
   HvCanvas::BattleInit(b.rt, b.canvas, 1);
-  HV(ata_lv) = 2;
+  sf_app_HvCanvas_ata_lv = 2;
   auto shot = [&b](int32_t kind) {
     const int32_t at = b.ata(HvCanvas::AtaGet(b.rt, 0));
     HvCanvas::AtaSet(b.rt, at, kind, 1, 1, 1, 0);
@@ -89,15 +87,15 @@ TEST_F(QebBattleAssists, BusterShotOneHundredTimesAsStrong) {
 TEST_F(QebBattleAssists, NoDamageTakenAtZeroPercent) {
   Booted b;
   HvCanvas::BattleInit(b.rt, b.canvas, 1);
-  DV(muteki) = 0;
-  const int32_t before = DV(hp);
+  sf_app_Delv_muteki = 0;
+  const int32_t before = sf_app_Delv_hp;
   ASSERT_GT(before, 20);
   a().damage_taken_pct = 0;
-  EXPECT_EQ(HvCanvas::Delv_Hit(b.rt, HV(delv), 0, 20, 0), 0);
-  EXPECT_EQ(DV(hp), before);
+  EXPECT_EQ(HvCanvas::Delv_Hit(b.rt, sf_app_HvCanvas_delv, 0, 20, 0), 0);
+  EXPECT_EQ(sf_app_Delv_hp, before);
   a().damage_taken_pct = 50;
-  EXPECT_EQ(HvCanvas::Delv_Hit(b.rt, HV(delv), 0, 20, 0), 1);
-  EXPECT_EQ(DV(hp), before - 10);
+  EXPECT_EQ(HvCanvas::Delv_Hit(b.rt, sf_app_HvCanvas_delv, 0, 20, 0), 1);
+  EXPECT_EQ(sf_app_Delv_hp, before - 10);
 }
 
 }  // namespace

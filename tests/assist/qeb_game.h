@@ -52,12 +52,12 @@ struct BootedGame {
   void frame() { main_loop::run_frame(rt, canvas); }
   // The town's data and picture, as the travel between towns loads them.
   void load_town(int32_t town) {
-    HV(machi_no) = town;
+    sf_app_HvCanvas_machi_no = town;
     HvCanvas::PicLoad(rt, canvas, town, 0);
     HvCanvas::PicLoad(rt, canvas, town, 1);
   }
   void load_map(int32_t map) {
-    HV(map_no) = map;
+    sf_app_HvCanvas_map_no = map;
     HvCanvas::MapLoad(rt, canvas, map, 0);
   }
 };
