@@ -4,6 +4,7 @@
 #include "games/common/jlib.h"
 #include "games/qeb/boot/chapter_update.h"
 #include "games/qeb/boot/keys.h"
+#include "games/qeb/menus/vod_common.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -292,28 +293,38 @@ void server_save(DojaRuntime& rt, int32_t canvas) {
 
 // After a completed load: the loaded game goes to the ScratchPad and the
 // chapter and quest data that belong to it are installed again.
-void reinstall(DojaRuntime& rt, int32_t canvas) {
+// False when a save or an install failed: the game on the phone is then not
+// the one loaded, and the operation's mark stays.
+bool reinstall(DojaRuntime& rt, int32_t canvas) {
   Save(rt, canvas, 0);
+  bool done = HV(io_st) == 0;
   HV(io_st) = 0;
   if (HV(quest_act) > 0) QuestSet(rt, canvas);
   if (HV(io_st) == 0) ScenarioInstall(rt, canvas, 1);
   if (HV(io_st) == 0) ScenarioInstall(rt, canvas, HV(chap_no));
   if (HV(io_st) == 0) QuestInstall(rt, canvas, 0, HV(quest_act));
+  done = done && HV(io_st) == 0;
   Load(rt, canvas, 0);
   Save(rt, canvas, 0);
+  done = done && HV(io_st) == 0;
   HV(io_st) = 0;
   HV(now_bgm) = 0;
   ChapterTblLoad(rt, canvas);
-  write_status_39(rt, 0);
+  if (done) write_status_39(rt, 0);
+  return done;
 }
 
 void server_load(DojaRuntime& rt, int32_t canvas) {
   if (HV(opt_step) == kLoadSteps.transfer) {
     Load(rt, canvas, 1);
     if (HV(io_st) == 3) {
-      reinstall(rt, canvas);
-      say(rt, 81);
-      HV(opt_step) = kLoadSteps.zan;
+      if (reinstall(rt, canvas)) {
+        say(rt, 81);
+        HV(opt_step) = kLoadSteps.zan;
+      } else {
+        vod::show_save_failure(rt, canvas);
+        HV(opt_step) = kLoadSteps.list;
+      }
     } else if (HV(io_st) == 140) {
       say(rt, 192);
       write_status_39(rt, 0);

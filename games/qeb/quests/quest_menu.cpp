@@ -3,6 +3,7 @@
 // abandoning the quest in progress.
 #include "games/common/jlib.h"
 #include "games/qeb/boot/keys.h"
+#include "games/qeb/menus/vod_common.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -74,15 +75,24 @@ void install(DojaRuntime& rt, int32_t canvas) {
     HV(quest_date) = HV(svc_date);
     HV(quest_act) = at(rt, HV(sys_blk), 38);
     Save(rt, canvas, 0);
-    mes(rt, 68, 0, 3);
+    // A quest in place but not saved is shown as such, and its operation
+    // stays marked for the next start.
+    const bool saved = HV(io_st) == 0;
+    if (saved) {
+      mes(rt, 68, 0, 3);
+    } else {
+      vod::show_save_failure(rt, canvas);
+    }
     HV(yes_no) = 0;
     HV(quest_mode) = 1;
     HV(mes_flg) = 1;
     HV(quest_cur) = 0;
     HV(quest_top) = 0;
     HV(quest_st) = 2;
-    at(rt, HV(sys_blk), 39) = 0;
-    SysSave(rt);
+    if (saved) {
+      at(rt, HV(sys_blk), 39) = 0;
+      SysSave(rt);
+    }
   }
   HV(key_push) = 0;
 }
