@@ -1,6 +1,6 @@
-// Makes the ScratchPad's writes fail from the first save-record word the game
-// writes on (the overlay then lies under a plain file), so that a test sees a
-// save fail after the steps before it have worked.
+// Makes the ScratchPad's writes fail from the moment the game opens its save
+// record's stream (the overlay then lies under a plain file), so that a test
+// sees a save fail after the steps before it have worked.
 #pragma once
 #include <cstring>
 #include <string>
@@ -22,8 +22,10 @@ class SaveBreaker : public tovra::games::CallTap {
     tovra::games::call_tap() = nullptr;
     tovra::platform::remove_tree(dir_);
   }
-  void call(const char*, const char* method, const char*, const uint64_t*, int) override {
-    if (std::strcmp(method, "writeInt") == 0) rt_.sav_path = dir_ + "/blocker/QeB.sav";
+  void call(const char*, const char* method, const char*, const uint64_t* args, int argc) override {
+    if (argc < 1 || std::strcmp(method, "openDataOutputStream") != 0) return;
+    if (rt_.get(tovra::slot_int(args[0])).text.find("pos=300,") != std::string::npos)
+      rt_.sav_path = dir_ + "/blocker/QeB.sav";
   }
 
  private:

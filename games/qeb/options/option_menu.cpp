@@ -293,8 +293,9 @@ void server_save(DojaRuntime& rt, int32_t canvas) {
 
 // After a completed load: the loaded game goes to the ScratchPad and the
 // chapter and quest data that belong to it are installed again.
-// False when a save or an install failed: the game on the phone is then not
-// the one loaded, and the operation's mark stays.
+// False when the loaded game could not be saved on the phone: the load is
+// then not done, and the operation's mark stays. A failed install skips the
+// installs after it but does not fail the load.
 bool reinstall(DojaRuntime& rt, int32_t canvas) {
   Save(rt, canvas, 0);
   bool done = HV(io_st) == 0;
@@ -303,7 +304,6 @@ bool reinstall(DojaRuntime& rt, int32_t canvas) {
   if (HV(io_st) == 0) ScenarioInstall(rt, canvas, 1);
   if (HV(io_st) == 0) ScenarioInstall(rt, canvas, HV(chap_no));
   if (HV(io_st) == 0) QuestInstall(rt, canvas, 0, HV(quest_act));
-  done = done && HV(io_st) == 0;
   Load(rt, canvas, 0);
   Save(rt, canvas, 0);
   done = done && HV(io_st) == 0;
