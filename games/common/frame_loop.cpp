@@ -33,7 +33,7 @@ void restart_music(DojaRuntime& rt, int32_t& reset, int32_t presenters, int32_t 
 void set_soft_label(DojaRuntime& rt, int32_t canvas, int32_t soft_no, int32_t labels, int32_t key, int32_t label) {
   if (at(rt, soft_no, key + 2) == label) return;
   const int32_t text = at(rt, labels, label);
-  jcall(rt, "app/HvCanvas", "setSoftLabel", "(ILjava/lang/String;)V", canvas, key, text);
+  set_soft_label(rt, canvas, key, text);
   at(rt, soft_no, key + 2) = label;
 }
 

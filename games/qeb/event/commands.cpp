@@ -33,6 +33,11 @@ void effect(DojaRuntime& rt, int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
       bgmPlay(rt, p1, p2);
       sf_app_HvCanvas_eff_cnt = 0;
       break;
+    case 10:
+      // A wait of 0 frames ends in its first wait step rather than counting
+      // below 0 for ever.
+      if (p1 == 0) prm(rt, 1) = 1;
+      break;
     case 12: bgmPlay(rt, 1, 13); break;
     case 13:
       prm(rt, 3) = 30 * p2 + 124;

@@ -4,6 +4,7 @@
 #include "games/common/jlib.h"
 #include "games/qeb/boot/chapter_update.h"
 #include "games/common/keys.h"
+#include "games/qeb/menus/vod_common.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -290,8 +291,12 @@ void server_save(DojaRuntime& rt, int32_t canvas) {
 
 // After a completed load: the loaded game goes to the ScratchPad and the
 // chapter and quest data that belong to it are installed again.
-void reinstall(DojaRuntime& rt, int32_t canvas) {
+// False when the loaded game could not be saved on the phone: the load is
+// then not done, and the operation's mark stays. A failed install skips the
+// installs after it but does not fail the load.
+bool reinstall(DojaRuntime& rt, int32_t canvas) {
   Save(rt, canvas, 0);
+  bool done = sf_app_HvCanvas_io_st == 0;
   sf_app_HvCanvas_io_st = 0;
   if (sf_app_HvCanvas_quest_act > 0) QuestSet(rt, canvas);
   if (sf_app_HvCanvas_io_st == 0) ScenarioInstall(rt, canvas, 1);
@@ -299,19 +304,25 @@ void reinstall(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_HvCanvas_io_st == 0) QuestInstall(rt, canvas, 0, sf_app_HvCanvas_quest_act);
   Load(rt, canvas, 0);
   Save(rt, canvas, 0);
+  done = done && sf_app_HvCanvas_io_st == 0;
   sf_app_HvCanvas_io_st = 0;
   sf_app_HvCanvas_now_bgm = 0;
   ChapterTblLoad(rt, canvas);
-  write_status_39(rt, 0);
+  if (done) write_status_39(rt, 0);
+  return done;
 }
 
 void server_load(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_HvCanvas_opt_step == kLoadSteps.transfer) {
     Load(rt, canvas, 1);
     if (sf_app_HvCanvas_io_st == 3) {
-      reinstall(rt, canvas);
-      say(rt, 81);
-      sf_app_HvCanvas_opt_step = kLoadSteps.zan;
+      if (reinstall(rt, canvas)) {
+        say(rt, 81);
+        sf_app_HvCanvas_opt_step = kLoadSteps.zan;
+      } else {
+        vod::show_save_failure(rt, canvas);
+        sf_app_HvCanvas_opt_step = kLoadSteps.list;
+      }
     } else if (sf_app_HvCanvas_io_st == 140) {
       say(rt, 192);
       write_status_39(rt, 0);

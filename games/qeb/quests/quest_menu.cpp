@@ -3,6 +3,7 @@
 // abandoning the quest in progress.
 #include "games/common/jlib.h"
 #include "games/common/keys.h"
+#include "games/qeb/menus/vod_common.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -72,15 +73,24 @@ void install(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_quest_date = sf_app_HvCanvas_svc_date;
     sf_app_HvCanvas_quest_act = at(rt, sf_app_HvCanvas_sys_blk, 38);
     Save(rt, canvas, 0);
-    mes(rt, 68, 0, 3);
+    // A quest in place but not saved is shown as such, and its operation
+    // stays marked for the next start.
+    const bool saved = sf_app_HvCanvas_io_st == 0;
+    if (saved) {
+      mes(rt, 68, 0, 3);
+    } else {
+      vod::show_save_failure(rt, canvas);
+    }
     sf_app_HvCanvas_yes_no = 0;
     sf_app_HvCanvas_quest_mode = 1;
     sf_app_HvCanvas_mes_flg = 1;
     sf_app_HvCanvas_quest_cur = 0;
     sf_app_HvCanvas_quest_top = 0;
     sf_app_HvCanvas_quest_st = 2;
-    at(rt, sf_app_HvCanvas_sys_blk, 39) = 0;
-    SysSave(rt);
+    if (saved) {
+      at(rt, sf_app_HvCanvas_sys_blk, 39) = 0;
+      SysSave(rt);
+    }
   }
   sf_app_HvCanvas_key_push = 0;
 }

@@ -26,7 +26,9 @@ void rank(DojaRuntime& rt, int32_t, int32_t mode, int32_t n) {
     try {
       const int32_t path = JavaStringBuffer(rt).str(sf_app_HvCanvas_src_url).lit("data/rank/").num(n).lit(".dat").to_string();
       const int32_t count = DataGet(rt, path, 0, 0, 0, file);
-      if (count < 0) {
+      // A reply shorter than the file would be stored over stale bytes that
+      // the read below takes as the rest of it: refused like a failed fetch.
+      if (count < kFileBytes) {
         java_println(rt, JavaStringBuffer(rt).lit("rank l:").num(count).lit(" id").num(n).to_string());
         return;
       }

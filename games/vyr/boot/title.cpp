@@ -194,8 +194,10 @@ void redo(DojaRuntime& rt, int32_t canvas, int32_t code) {
     case 6:
       Load(rt, canvas, 2);
       if (sf_app_HvCanvas_net_st == 3) {
-        Save(rt, canvas, 0);
-        sf_app_HvCanvas_net_st = 0;
+        // As the options menu's load: a record that could not be stored is
+        // a failed redo (98), and nothing is installed over it.
+        const int32_t r = Save(rt, canvas, 0);
+        sf_app_HvCanvas_net_st = r == 1 ? 0 : 98;
         sf_app_HvCanvas_now_bgm = 0;
         install_restored(rt, canvas);
       }

@@ -16,11 +16,12 @@ constexpr int32_t kPackLen = 585;
 int32_t count_of(DojaRuntime& rt, int32_t entry) { return (at(rt, sf_app_HvCanvas_tip_list, entry) >> 16) & 255; }
 
 int32_t money(int32_t& balance, int32_t delta) {
+  // A payment larger than the balance is refused whole: not every caller
+  // (an event's take) puts the balance back, and Save would store it below 0.
+  if (balance + delta < 0) return -1;
   balance += delta;
   if (balance > kMoneyMax) balance = kMoneyMax;
-  // Stored before the test: a refused payment leaves the balance below 0
-  // for the caller to restore.
-  return balance < 0 ? -1 : 0;
+  return 0;
 }
 
 int32_t give_chip(DojaRuntime& rt, int32_t v) {
