@@ -1,1 +1,1 @@
-int32_t c() { return sf_app_HvCanvas_zenny + sf_app_Delv_hp + sf_app_HvCanvas_zenny; }
+int32_t c() { return HV(zenny) + DV(hp) + TOVRA_SF(HvCanvas, zenny); }

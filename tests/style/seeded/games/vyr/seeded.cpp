@@ -1,3 +1,4 @@
 // Each line breaks one rule of the checker; the check must fail on this tree.
-int32_t a(Rt& rt) { return tovra::games::at(rt, sf_app_HvCanvas_panel, 0); }
+#include "games/vyr/jl.h"
+int32_t a(Rt& rt) { return jl::at(rt, sf_app_HvCanvas_panel, 0); }
 int32_t b(Rt& rt) { return jcall_int(rt, "java/lang/String", "length", "()I", 0); }
