@@ -59,35 +59,8 @@ tovra::assist::SaveSlotBinding make_binding() {
   return b;
 }
 
-int32_t save_progress(tovra::DojaRuntime& rt) {
-  return static_cast<int32_t>(tovra::assist::save_progress_now(rt, save_slot_binding()));
-}
-
 }  // namespace
 
-tovra::assist::SaveSlotBinding& save_slot_binding() {
-  static tovra::assist::SaveSlotBinding b = make_binding();
-  return b;
-}
-
-bool autosave_safe_point(tovra::DojaRuntime& rt) { return tovra::assist::autosave_safe_point(rt, save_slot_binding()); }
-bool write_autosave(tovra::DojaRuntime& rt, int32_t canvas) {
-  return tovra::assist::write_autosave(rt, save_slot_binding(), canvas);
-}
-void autosave_tick(tovra::DojaRuntime& rt, int32_t canvas) { tovra::assist::autosave_tick(rt, save_slot_binding(), canvas); }
-void capture_location_names(tovra::DojaRuntime& rt) { tovra::assist::capture_location_names(rt, save_slot_binding()); }
-bool load_save_slot(tovra::DojaRuntime& rt, int32_t canvas, int32_t slot) {
-  return tovra::assist::load_save_slot(rt, save_slot_binding(), canvas, slot);
-}
-const std::string& get_autosave_path(tovra::DojaRuntime& rt) { return rt.autosave_path; }
-
-void autosave_frame_step(tovra::DojaRuntime& rt, int32_t canvas) {
-  tovra::host_settings().save_progress_hook = &save_progress;
-  tovra::assist::autosave_frame_step(rt, save_slot_binding(), canvas);
-}
-
-int32_t continue_slot(tovra::DojaRuntime& rt, int32_t) {
-  return tovra::assist::choose_continue_slot(rt, save_slot_binding());
-}
+#include "assist/common/slot_functions_impl.inc"
 
 }  // namespace qeb::QEB_NS
