@@ -299,10 +299,10 @@ TEST(ServerAttacks, OptionsAndDataFolderAreChecked) {
     std::string line;
   };
   const std::vector<Case> refused = {
-      {{"--port", "abc"}, 1, "--port: refused: the value must be a whole number from 1 to 65535\n"},
-      {{"--port", "0"}, 1, "--port: refused: the value must be a whole number from 1 to 65535\n"},
-      {{"--max-rooms", "0"}, 1, "--max-rooms: refused: the value must be a whole number from 1 to 1000000\n"},
-      {{"--ip-conns", "-3"}, 1, "--ip-conns: refused: the value must be a whole number from 1 to 4096\n"},
+      {{"--port", "abc"}, 1, "--port: refused: 'abc' is not a whole number\n"},
+      {{"--port", "0"}, 1, "--port: refused: '0' is outside 1..65535\n"},
+      {{"--max-rooms", "0"}, 1, "--max-rooms: refused: '0' is outside 1..1000000\n"},
+      {{"--ip-conns", "-3"}, 1, "--ip-conns: refused: '-3' is outside 1..4096\n"},
       {{"--data-dir", "a\nb"}, 1,
        "--data-dir: refused: the value must be at most 4096 bytes without control characters\n"},
       {{"--bind", "127.0.0.1\r"}, 1,

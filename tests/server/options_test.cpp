@@ -25,18 +25,19 @@ TEST(ServerOptions, CommandLine) {
     bool quiet, help;
     std::vector<std::string> refused;
   };
-  const std::string port_line = "--port: refused: the value must be a whole number from 1 to 65535";
+  auto outside = [](const std::string& v) { return "--port: refused: '" + v + "' is outside 1..65535"; };
+  auto not_number = [](const std::string& v) { return "--port: refused: '" + v + "' is not a whole number"; };
   const std::vector<Case> cases = {
       {{}, 8765, "0.0.0.0", "server_data", false, false, {}},
       {{"--port", "1"}, 1, "0.0.0.0", "server_data", false, false, {}},
       {{"--port", "65535"}, 65535, "0.0.0.0", "server_data", false, false, {}},
-      {{"--port", "0"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
-      {{"--port", "65536"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
-      {{"--port", "abc"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
-      {{"--port", "-5"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
-      {{"--port", "9000x"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
-      {{"--port", ""}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
-      {{"--port", "99999999999999999999999"}, 8765, "0.0.0.0", "server_data", false, false, {port_line}},
+      {{"--port", "0"}, 8765, "0.0.0.0", "server_data", false, false, {outside("0")}},
+      {{"--port", "65536"}, 8765, "0.0.0.0", "server_data", false, false, {outside("65536")}},
+      {{"--port", "abc"}, 8765, "0.0.0.0", "server_data", false, false, {not_number("abc")}},
+      {{"--port", "-5"}, 8765, "0.0.0.0", "server_data", false, false, {outside("-5")}},
+      {{"--port", "9000x"}, 8765, "0.0.0.0", "server_data", false, false, {not_number("9000x")}},
+      {{"--port", ""}, 8765, "0.0.0.0", "server_data", false, false, {not_number("")}},
+      {{"--port", "99999999999999999999999"}, 8765, "0.0.0.0", "server_data", false, false, {outside("99999999999999999999999")}},
       {{"--port"}, 8765, "0.0.0.0", "server_data", false, false, {}},
       {{"--port", "1", "--port", "2"}, 2, "0.0.0.0", "server_data", false, false, {}},
       {{"--bind", "-h"}, 8765, "-h", "server_data", false, false, {}},
@@ -78,10 +79,10 @@ TEST(ServerOptions, CommandLine) {
   ServerOptions bad = parse_server_options(
       {"--max-rooms", "0", "--max-accounts", "100000001", "--ip-conns", "4097", "--ip-rooms", "x9"});
   EXPECT_EQ(bad.refused, (std::vector<std::string>{
-                             "--max-rooms: refused: the value must be a whole number from 1 to 1000000",
-                             "--max-accounts: refused: the value must be a whole number from 1 to 100000000",
-                             "--ip-conns: refused: the value must be a whole number from 1 to 4096",
-                             "--ip-rooms: refused: the value must be a whole number from 1 to 1000000",
+                             "--max-rooms: refused: '0' is outside 1..1000000",
+                             "--max-accounts: refused: '100000001' is outside 1..100000000",
+                             "--ip-conns: refused: '4097' is outside 1..4096",
+                             "--ip-rooms: refused: 'x9' is not a whole number",
                          }));
   EXPECT_EQ(bad.max_rooms, 4096u);
   ServerOptions images = parse_server_options({"--qeb-sp", "a.sp", "--vyr-sp", "b.sp"});

@@ -21,24 +21,14 @@ constexpr NumberRule kNumbers[] = {
 // A text that reaches log lines and paths.
 constexpr size_t kMaxTextOption = 4096;
 
-// Digits only, inside the rule's range; otherwise the refusal line.
+// A whole number inside the rule's range, read as the games' programs read
+// theirs; otherwise the refusal line.
 std::string read_number(const NumberRule& rule, const std::string& value, uint64_t& out) {
-  bool ok = !value.empty() && value.size() <= 20;
-  uint64_t v = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9' || !ok) {
-      ok = false;
-      break;
-    }
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-    if (v > rule.high) ok = false;
-  }
-  if (ok && v >= rule.low) {
-    out = v;
-    return "";
-  }
-  return std::string(rule.name) + ": refused: the value must be a whole number from " + std::to_string(rule.low) +
-         " to " + std::to_string(rule.high);
+  int64_t n = 0;
+  std::string line = check_int_option(rule.name, value.c_str(), static_cast<int64_t>(rule.low),
+                                      static_cast<int64_t>(rule.high), n);
+  if (line.empty()) out = static_cast<uint64_t>(n);
+  return line;
 }
 
 std::string check_text(const std::string& option, const std::string& value) {
