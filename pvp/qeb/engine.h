@@ -1,10 +1,9 @@
-// The first game's online battle engine, one copy per build: the match
-// record, input exchange, rollback slots and resimulation, the state hash and
-// desync check, time sync, the audio statics that pass through every restore,
-// and the series and match end.
+// The first game's online battle engine, one copy per build: its match
+// record, rollback slots and state hash over the engine core (input
+// exchange, resimulation, desync check, time sync, series and match end),
+// the audio statics that pass through every restore, and its teardown.
 #pragma once
 #include <cstdint>
-#include <exception>
 #include <vector>
 
 #include "games/qeb/build.h"
@@ -26,40 +25,16 @@ PvpMatchState& pvp_match();
 // checkpoints are left for the next match's start to rewrite.
 void reset_match_round_state(PvpMatchState& m);
 
-// Puts the runtime's side-effect suppression flag back to its value at
-// construction when the scope ends, also by an exception.
-class scope_restore_mute_flag {
- public:
-  explicit scope_restore_mute_flag(DojaRuntime& rt) : rt_(rt), saved_(rt.suppress_side_effects) {}
-  ~scope_restore_mute_flag() { rt_.suppress_side_effects = saved_; }
-  scope_restore_mute_flag(const scope_restore_mute_flag&) = delete;
-  scope_restore_mute_flag& operator=(const scope_restore_mute_flag&) = delete;
-
- private:
-  DojaRuntime& rt_;
-  uint8_t saved_;
-};
-
-// Sets the runtime's online-battle self-test flag back to 1 when the scope
-// ends (the verification suites clear it around the code they drive).
-class scope_set_selftest_flag {
- public:
-  explicit scope_set_selftest_flag(DojaRuntime& rt) : rt_(rt) {}
-  ~scope_set_selftest_flag() { rt_.pvp_self_test = 1; }
-  scope_set_selftest_flag(const scope_set_selftest_flag&) = delete;
-  scope_set_selftest_flag& operator=(const scope_set_selftest_flag&) = delete;
-
- private:
-  DojaRuntime& rt_;
-};
+using tovra::pvp::scope_restore_mute_flag;
+using tovra::pvp::scope_set_selftest_flag;
 
 // ---- input rings and exchange ----
 
-void fill_local_inputs(PvpMatchState& m, uint32_t turn, uint32_t mask, bool hold);
-uint8_t collect_local_input_window(const PvpMatchState& m, uint32_t newest, uint32_t out[8]);
-void send_local_inputs(PvpMatchState& m, PvpSession& s, uint16_t round, uint32_t turn);
-void pull_confirmed_remote_inputs(PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t upto);
-int32_t find_first_misprediction(PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t current);
+using tovra::pvp::collect_local_input_window;
+using tovra::pvp::fill_local_inputs;
+using tovra::pvp::find_first_misprediction;
+using tovra::pvp::pull_confirmed_remote_inputs;
+using tovra::pvp::send_local_inputs;
 
 // ---- rollback ----
 
@@ -81,6 +56,24 @@ struct TickTarget {
 // `end` again; returns the turn the live state has reached.
 uint32_t resimulate_from(PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t from, uint32_t end,
                          const TickTarget& target);
+
+// This game's part of the engine core: its rollback slots, the tick of
+// `target` (none when its step is null) and its state hash.
+class MatchAdapter final : public tovra::pvp::GameAdapter {
+ public:
+  MatchAdapter(PvpMatchState& m, const TickTarget& target) : m_(m), target_(target) {}
+  uint16_t state_hash() override;
+  void save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) override;
+  bool load_slot(uint32_t turn) override;
+  uint16_t slot_hash(uint32_t turn) const override;
+  void tick(uint32_t input0, uint32_t input1) override;
+  bool round_over() const override { return m_.combat.custom_requested || m_.combat.winner != -2; }
+  uint32_t present_turn() const override { return m_.combat.combat_turn; }
+
+ private:
+  PvpMatchState& m_;
+  TickTarget target_;
+};
 
 // ---- state hash and desync ----
 
@@ -132,8 +125,7 @@ void flush_tick_sounds(DojaRuntime& rt, PvpMatchState& m, const std::vector<int3
 
 // ---- series and match end ----
 
-// Seed of game `game_index` of a series.
-uint32_t derive_game_seed(uint32_t base_seed, uint32_t game_index);
+using tovra::pvp::derive_game_seed;
 bool finish_game(PvpMatchState& m, PvpSession& s);
 // The local side wins now because the match cannot go on; `reason` says why.
 void award_local_win(PvpMatchState& m, PvpSession& s, MatchEnd reason);
@@ -145,16 +137,9 @@ void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave);
 
 // Ends the match and gives the single-player game its statics and heap back
 // when the scope is left by an exception; a normal exit does nothing.
-class scope_restore_singleplayer {
+class scope_restore_singleplayer : public tovra::pvp::scope_restore_match {
  public:
-  explicit scope_restore_singleplayer(DojaRuntime& rt) : rt_(rt), pending_(std::uncaught_exceptions()) {}
-  ~scope_restore_singleplayer();
-  scope_restore_singleplayer(const scope_restore_singleplayer&) = delete;
-  scope_restore_singleplayer& operator=(const scope_restore_singleplayer&) = delete;
-
- private:
-  DojaRuntime& rt_;
-  int pending_;
+  explicit scope_restore_singleplayer(DojaRuntime& rt);
 };
 
 }  // namespace qeb::QEB_NS::pvp

@@ -1,15 +1,13 @@
 // The first game's match record and the small records it holds in arrays.
 // The layout is the same for both builds; each build's engine owns one
-// instance (match_state.h).
+// instance.
 #pragma once
 #include <cstdint>
 
 #include "games/common/statics_snapshot.h"
 #include "net/pvp_session.h"
 #include "net/tvrp_codec.h"
-#include "pvp/common/heap_image.h"
-#include "pvp/common/input_rings.h"
-#include "pvp/common/phase.h"
+#include "pvp/common/engine_core.h"
 #include "pvp/qeb/combat_state.h"
 
 namespace qeb::pvp_records {
@@ -53,15 +51,9 @@ struct BackdropCache {
   BackdropPanelEntry entries[18];
 };
 
-struct PvpMatchState : tovra::pvp::InputRings {
-  Phase phase = Phase::IDLE;
-  int32_t room_id = 0;
-  int32_t local_idx = 0;
-  uint32_t match_seed = 0;
-  uint64_t heap_watermark = 0;
-  uint8_t checkpoint_held = 0;
-  RuntimeCheckpoint sp_checkpoint;
-  StaticsSnapshot sp_statics;
+// The match record: the engine core's part (phase, rings and cursors, the
+// series, the single-player checkpoint) and this game's records.
+struct PvpMatchState : tovra::pvp::MatchCore {
   FighterBuild builds[3];
   int64_t last_send_ms = 0;
   int64_t last_build_resend_ms = 0;
@@ -75,44 +67,18 @@ struct PvpMatchState : tovra::pvp::InputRings {
   StaticsSnapshot custom_statics;
   HeapImage custom_heap;
   CombatState combat;
-  // local_inputs, remote_inputs and remote_confirmed come from InputRings.
   RollbackSlot rollback_slots[tovra::pvp::kRollbackSlotCount];
   SoundDedupSlot sound_dedup[tovra::pvp::kRollbackSlotCount];
   HeapImage render_heap;
   StaticsSnapshot render_statics;
-  uint32_t round_start_turn = 0;
-  uint32_t confirmed_turn = 0;
-  uint32_t local_filled_turn = 0;
-  uint32_t desync_checked_turn = 0;
-  uint8_t local_fill_fresh = 0;
-  uint32_t round_initial_remote_pred = 0;
   uint32_t held_keys = 0;
-  uint32_t desyncs = 0;
-  int32_t stall_frames = 0;
-  int32_t handshake_frames = 0;
-  int32_t stall_idle_frames = 0;
-  uint32_t rollback_count = 0;
-  uint32_t last_rollback_turn = tovra::pvp::kEmptyTurn;
-  uint32_t max_rollback_depth = 0;
-  tovra::TimeSyncState time_sync;
   int32_t banner_ticks = 0;
   int32_t judge_ticks = 0;
-  int32_t round_result_ticks = 0;
-  int32_t result_ticks = 0;
-  uint32_t base_match_seed = 0;
-  uint8_t is_triple_battle = 0;
-  uint8_t bo3_game_index = 0;
-  uint8_t bo3_wins[2] = {0, 0};
-  uint8_t bo3_results[3] = {254, 254, 254};
-  int32_t match_winner = -2;
   uint8_t in_combat_tick = 0;
   int32_t active_side = 0;
   int32_t placeholder_text = 0;
   BackdropCache hud_cache;
   int32_t current_ata = 0;
-  // How the last match ended, for the unattended run's end line and exit
-  // code. The teardown keeps it; the next match's start clears it.
-  MatchEnd end_reason = MatchEnd::NONE;
 
   PvpMatchState() = default;
   PvpMatchState(const PvpMatchState&) = delete;

@@ -1,3 +1,6 @@
+// The one match record of this build, its reset, and the time sync on this
+// game's frame clock.
+#include "games/qeb/statics.h"
 #include "pvp/qeb/engine.h"
 
 namespace qeb::QEB_NS::pvp {
@@ -9,26 +12,14 @@ PvpMatchState& pvp_match() {
 
 void reset_match_round_state(PvpMatchState& m) {
   m.combat = CombatState{};
-  m.phase = Phase::IDLE;
-  m.room_id = 0;
   m.last_build_resend_ms = 0;
-  m.desyncs = 0;
-  m.stall_frames = 0;
-  m.handshake_frames = 0;
-  m.stall_idle_frames = 0;
-  m.rollback_count = 0;
-  m.max_rollback_depth = 0;
-  m.last_rollback_turn = tovra::pvp::kEmptyTurn;
-  m.desync_checked_turn = 0;
   m.banner_ticks = 0;
   m.judge_ticks = 0;
-  m.round_result_ticks = 0;
-  m.base_match_seed = 0;
-  m.is_triple_battle = 0;
-  m.bo3_game_index = 0;
-  m.bo3_wins[0] = m.bo3_wins[1] = 0;
-  m.bo3_results[0] = m.bo3_results[1] = m.bo3_results[2] = 254;
-  m.match_winner = -2;
+  tovra::pvp::reset_match_core(m);
+}
+
+void apply_time_sync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t local_turn) {
+  tovra::pvp::apply_time_sync(rt, m, s, round, local_turn, sf_app_HvCanvas_mill);
 }
 
 }  // namespace qeb::QEB_NS::pvp

@@ -3,12 +3,10 @@
 // board-dependent values are mapped to side 0's view first, so the digest
 // does not depend on which side's view the statics hold.
 #include <algorithm>
-#include <cstdio>
 #include <initializer_list>
 
 #include "games/qeb/classes.h"
 #include "games/qeb/statics.h"
-#include "host/settings_menu.h"
 #include "pvp/common/state_hash.h"
 #include "pvp/qeb/engine.h"
 
@@ -215,27 +213,8 @@ uint16_t compute_combat_state_hash(DojaRuntime& rt, const CombatState& c) {
 uint16_t compute_combat_state_hash(DojaRuntime& rt) { return compute_combat_state_hash(rt, pvp_match().combat); }
 
 void check_desync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t end) {
-  for (uint32_t t = m.desync_checked_turn; t < m.confirmed_turn; ++t) {
-    // A slot 128 turns behind the present may already hold a newer turn.
-    if (static_cast<uint64_t>(t) + tovra::pvp::kRollbackSlotCount <= static_cast<uint64_t>(end) + 2) {
-      m.desync_checked_turn = t + 1;
-      continue;
-    }
-    // The peer's digest of turn t travels with its input of turn t + 1.
-    uint16_t remote = 0;
-    if (!get_remote_input(s, round, t + 1, &remote)) return;
-    const RollbackSlot& slot = m.rollback_slots[tovra::pvp::slot_index(t)];
-    if (remote != 0 && slot.turn == t && slot.state_hash != 0 && slot.state_hash != remote) {
-      ++m.desyncs;
-      if (m.desyncs <= 8) {
-        std::fprintf(stderr, "[PvP DESYNC] round=%u turn=%u local_hash=0x%04x remote_hash=0x%04x\n",
-                     static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(slot.state_hash),
-                     static_cast<unsigned>(remote));
-        tovra::show_notice(rt, "警告: 检测到对战状态不同步!", 150);
-      }
-    }
-    m.desync_checked_turn = t + 1;
-  }
+  const MatchAdapter game(m, TickTarget{rt, 0, nullptr});
+  tovra::pvp::check_desync(rt, m, s, round, end, game);
 }
 
 }  // namespace qeb::QEB_NS::pvp

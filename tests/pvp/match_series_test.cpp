@@ -65,6 +65,9 @@ TEST(MatchState, ResetPutsTheMatchBackToIdle) {
 }
 
 TEST(MatchState, DefaultRecordsAndResetTurnState) {
+  auto fresh = std::make_unique<PvpMatchState>();
+  EXPECT_EQ(fresh->match_seed, 0x13579BDFu) << "a record no match has started in";
+  EXPECT_EQ(fresh->phase, Phase::IDLE);
   RollbackSlot slot;
   EXPECT_EQ(slot.turn, kEmptyTurn);
   EXPECT_EQ(slot.state_hash, 0);

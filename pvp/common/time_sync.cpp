@@ -3,13 +3,13 @@
 // two or more turns behind lets its next frame come early.
 #include <algorithm>
 
-#include "games/qeb/statics.h"
 #include "platform/platform.h"
-#include "pvp/qeb/engine.h"
+#include "pvp/common/engine_core.h"
 
-namespace qeb::QEB_NS::pvp {
+namespace tovra::pvp {
 
-void apply_time_sync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t local_turn) {
+void apply_time_sync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t round, uint32_t local_turn,
+                     int64_t& frame_clock) {
   const std::optional<uint32_t> latest = latest_remote_turn(s, round);
   const uint32_t remote_turn = latest ? *latest : m.round_start_turn;
   const int32_t lead = static_cast<int32_t>(local_turn - remote_turn);
@@ -20,13 +20,13 @@ void apply_time_sync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uin
     const int32_t rtt_ticks = s.rtt > 0 ? (s.rtt + 62) / 124 : 0;
     skew = (lead - rtt_ticks) * 2;
   }
-  const int32_t wait = tovra::compute_time_sync_wait(m.time_sync, static_cast<float>(skew), static_cast<float>(lead));
+  const int32_t wait = compute_time_sync_wait(m.time_sync, static_cast<float>(skew), static_cast<float>(lead));
   if (wait > 0) {
-    sf_app_HvCanvas_mill += wait;
+    frame_clock += wait;
     if (rt.pvp_auto_bot) rt.host().sleep_ms(rt, std::clamp(wait / 6, 1, 5));
   } else if (latest && lead <= -2 && !rt.fast_forward) {
-    sf_app_HvCanvas_mill -= std::min<int64_t>(14 * static_cast<int64_t>(remote_turn - local_turn), 42);
+    frame_clock -= std::min<int64_t>(14 * static_cast<int64_t>(remote_turn - local_turn), 42);
   }
 }
 
-}  // namespace qeb::QEB_NS::pvp
+}  // namespace tovra::pvp

@@ -2,16 +2,13 @@
 // packet, and the merge of the peer's inputs into the remote ring.
 #include <algorithm>
 
-#include "pvp/qeb/engine.h"
+#include "pvp/common/engine_core.h"
 
-namespace qeb::QEB_NS::pvp {
-
-using tovra::pvp::kMispredictionWindow;
-using tovra::pvp::ring_index;
+namespace tovra::pvp {
 
 namespace {
 
-void write_local(PvpMatchState& m, uint32_t turn, uint32_t mask) {
+void write_local(MatchCore& m, uint32_t turn, uint32_t mask) {
   m.local_inputs[ring_index(turn)] = mask;
   // The index now holds a new turn: a confirmation left from 4096 turns
   // earlier must not count for it.
@@ -20,7 +17,7 @@ void write_local(PvpMatchState& m, uint32_t turn, uint32_t mask) {
 
 }  // namespace
 
-void fill_local_inputs(PvpMatchState& m, uint32_t turn, uint32_t mask, bool hold) {
+void fill_local_inputs(MatchCore& m, uint32_t turn, uint32_t mask, bool hold) {
   uint32_t target;
   if (!hold) {
     if (m.local_fill_fresh) {
@@ -38,20 +35,20 @@ void fill_local_inputs(PvpMatchState& m, uint32_t turn, uint32_t mask, bool hold
   }
 }
 
-uint8_t collect_local_input_window(const PvpMatchState& m, uint32_t newest, uint32_t out[8]) {
+uint8_t collect_local_input_window(const MatchCore& m, uint32_t newest, uint32_t out[8]) {
   const uint32_t count = std::min<uint32_t>(newest - m.round_start_turn + 1, 8);
   for (uint32_t i = 0; i < count; ++i) out[i] = m.local_inputs[ring_index(newest - i)];
   return static_cast<uint8_t>(count);
 }
 
-void send_local_inputs(PvpMatchState& m, PvpSession& s, uint16_t round, uint32_t turn) {
+void send_local_inputs(MatchCore& m, PvpSession& s, uint16_t round, uint32_t turn) {
   if (turn <= m.round_start_turn) return;
   uint32_t window[8] = {};
   const uint8_t count = collect_local_input_window(m, turn - 1, window);
-  send_inputs(s, round, turn - 1, window, count, 0, tovra::kNoLagValue);
+  send_inputs(s, round, turn - 1, window, count, 0, kNoLagValue);
 }
 
-void pull_confirmed_remote_inputs(PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t upto) {
+void pull_confirmed_remote_inputs(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t upto) {
   for (uint32_t t = m.confirmed_turn; t < upto; ++t) {
     const uint32_t i = ring_index(t);
     if (!m.remote_confirmed[i]) {
@@ -64,7 +61,7 @@ void pull_confirmed_remote_inputs(PvpMatchState& m, const PvpSession& s, uint16_
   }
 }
 
-int32_t find_first_misprediction(PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t current) {
+int32_t find_first_misprediction(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t current) {
   uint32_t start = current >= kMispredictionWindow ? current - kMispredictionWindow : 0;
   start = std::max(start, m.round_start_turn);
   int32_t first = -1;
@@ -81,4 +78,4 @@ int32_t find_first_misprediction(PvpMatchState& m, const PvpSession& s, uint16_t
   return first;
 }
 
-}  // namespace qeb::QEB_NS::pvp
+}  // namespace tovra::pvp

@@ -1,0 +1,73 @@
+// The replay of the turns after a late remote input that contradicts the
+// prediction they were run with, and the comparison of each turn's digest
+// with the peer's.
+#include <algorithm>
+#include <cstdio>
+
+#include "host/settings_menu.h"
+#include "pvp/common/engine_core.h"
+#include "runtime/gfx/compositor.h"
+
+namespace tovra::pvp {
+
+uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t from, uint32_t end,
+                         GameAdapter& game) {
+  if (from == kEmptyTurn || !game.load_slot(from)) return end;
+  m.last_rollback_turn = from;
+  ++m.rollback_count;
+  m.max_rollback_depth = std::max(m.max_rollback_depth, from >= end ? 0u : end - from);
+  reset_draw_commands();
+  for (uint32_t t = from; t < end;) {
+    const uint32_t i = ring_index(t);
+    const uint32_t local = m.local_inputs[i];
+    uint32_t remote;
+    uint8_t predicted = 0;
+    if (m.remote_confirmed[i]) {
+      remote = m.remote_inputs[i];
+    } else if (auto input = get_remote_input(s, round, t)) {
+      remote = *input;
+      m.remote_inputs[i] = remote;
+      m.remote_confirmed[i] = 1;
+    } else {
+      remote = t > m.round_start_turn ? m.remote_inputs[ring_index(t - 1)] : m.round_initial_remote_pred;
+      m.remote_inputs[i] = remote;
+      predicted = 1;
+    }
+    const uint32_t input0 = m.local_idx == 0 ? local : remote;
+    const uint32_t input1 = m.local_idx == 1 ? local : remote;
+    game.save_slot(t, input0, input1, predicted, game.state_hash());
+    game.tick(input0, input1);
+    if (game.round_over()) break;
+    ++t;
+  }
+  const uint32_t reached = game.present_turn();
+  for (uint32_t t = std::max(reached, m.round_start_turn); t < end; ++t) m.remote_confirmed[ring_index(t)] = 0;
+  return reached;
+}
+
+void check_desync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end,
+                  const GameAdapter& game) {
+  for (uint32_t t = m.desync_checked_turn; t < m.confirmed_turn; ++t) {
+    // A slot 128 turns behind the present may already hold a newer turn.
+    if (static_cast<uint64_t>(t) + kRollbackSlotCount <= static_cast<uint64_t>(end) + 2) {
+      m.desync_checked_turn = t + 1;
+      continue;
+    }
+    // The peer's digest of turn t travels with its input of turn t + 1.
+    uint16_t remote = 0;
+    if (!get_remote_input(s, round, t + 1, &remote)) return;
+    const uint16_t local = game.slot_hash(t);
+    if (remote != 0 && local != 0 && local != remote) {
+      ++m.desyncs;
+      if (m.desyncs <= 8) {
+        std::fprintf(stderr, "[PvP DESYNC] round=%u turn=%u local_hash=0x%04x remote_hash=0x%04x\n",
+                     static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(local),
+                     static_cast<unsigned>(remote));
+        show_notice(rt, "警告: 检测到对战状态不同步!", 150);
+      }
+    }
+    m.desync_checked_turn = t + 1;
+  }
+}
+
+}  // namespace tovra::pvp
