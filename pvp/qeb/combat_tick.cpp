@@ -169,6 +169,13 @@ void freeze_turn(DojaRuntime& rt, int32_t canvas, const uint32_t in[2]) {
       break;
     }
     default:
+      // A freeze that no record owns (the navi method placed a freezing
+      // attack by itself) would stand for ever: it unwinds at once.
+      if (r.tf_state == 0 && c.tf[o].tf_state == 0) {
+        c.tf_unwind = 1;
+        c.tf_unwind_ticks = 0;
+        sf_app_HvCanvas_stop_cnt = sf_app_HvCanvas_stop_len;
+      }
       break;
   }
 }

@@ -33,14 +33,32 @@ void set_if(DojaRuntime& rt, int32_t array, int32_t i, int32_t v) {
   if (i < length_of(rt, array)) at(rt, array, i) = v;
 }
 
+// The custom window's slot i as folder slot + 1 (1..30), -1 when empty. The
+// game's window holds the dealt chip's folder entry in cus_tip and its
+// folder slot in cus_code; the tray and the masks count in folder slots.
+int32_t window_value(DojaRuntime& rt, int32_t i) {
+  if (i >= length_of(rt, sf_app_HvCanvas_cus_tip) || at(rt, sf_app_HvCanvas_cus_tip, i) < 0) return -1;
+  const int32_t slot = entry_or_0(rt, sf_app_HvCanvas_cus_code, i);
+  return i < length_of(rt, sf_app_HvCanvas_cus_code) && slot >= 0 && slot <= 29 ? slot + 1 : -1;
+}
+
+// Puts folder slot v - 1 (or nothing) into window slot i.
+void set_window(DojaRuntime& rt, int32_t i, int32_t v) {
+  const bool valid = valid_slot(v);
+  const int32_t f = folder0(rt);
+  const int32_t ent = f > 0 ? Folder_ent(rt, f) : 0;
+  at(rt, sf_app_HvCanvas_cus_tip, i) = valid && ent > 0 ? entry_or_0(rt, ent, v - 1) : -1;
+  set_if(rt, sf_app_HvCanvas_cus_flg, i, valid ? 1 : 0);
+  set_if(rt, sf_app_HvCanvas_cus_code, i, valid ? v - 1 : -1);
+}
+
 }  // namespace
 
 uint32_t custom_window_mask(DojaRuntime& rt) {
-  const int32_t cas = sf_app_HvCanvas_cus_tip;
   uint32_t mask = 0;
-  const int32_t n = std::min(length_of(rt, cas), 10);
+  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_cus_tip), 10);
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t v = at(rt, cas, i);
+    const int32_t v = window_value(rt, i);
     if (valid_slot(v)) mask |= 1u << (v - 1);
   }
   return mask;
@@ -50,13 +68,11 @@ void sanitize_custom_hand(DojaRuntime& rt, uint32_t& mask) {
   const int32_t cas = sf_app_HvCanvas_cus_tip;
   const int32_t n = length_of(rt, cas);
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t v = at(rt, cas, i);
+    const int32_t v = window_value(rt, i);
     if (i >= 10 || !valid_slot(v)) {
       at(rt, cas, i) = -1;
       set_if(rt, sf_app_HvCanvas_cus_code, i, -1);
       set_if(rt, sf_app_HvCanvas_cus_flg, i, 0);
-    } else {
-      set_if(rt, sf_app_HvCanvas_cus_code, i, v - 1);
     }
   }
   const uint32_t w = custom_window_mask(rt);
@@ -125,13 +141,7 @@ void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
       m.local_permanently_consumed_mask = 0;
     }
     const int32_t n = length_of(rt, cas);
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t v = i < 10 ? m.tray_tips[i] : -1;
-      const bool valid = valid_slot(v);
-      at(rt, cas, i) = valid ? v : -1;
-      set_if(rt, sf_app_HvCanvas_cus_flg, i, valid ? 1 : 0);
-      set_if(rt, sf_app_HvCanvas_cus_code, i, valid ? v - 1 : -1);
-    }
+    for (int32_t i = 0; i < n; ++i) set_window(rt, i, i < 10 ? m.tray_tips[i] : -1);
   }
   m.local_permanently_consumed_mask =
       (m.local_permanently_consumed_mask | (static_cast<uint32_t>(c.sides[local].fol_used_mask) & ~custom_window_mask(rt))) &
@@ -153,14 +163,12 @@ tovra::CustomCommit build_custom_commit(DojaRuntime& rt) {
   if (cas > 0) {
     const int32_t n = std::min(length_of(rt, cas), 10);
     for (int32_t i = 0; i < 10; ++i) {
-      const int32_t v = i < n ? at(rt, cas, i) : -1;
+      const int32_t v = i < n ? window_value(rt, i) : -1;
       m.tray_tips[i] = valid_slot(v) ? v : -1;
       m.tray_flags[i] = valid_slot(v) ? 1 : 0;
     }
   }
   tovra::CustomCommit c{};
-  c.bytes[0] = 0;
-  c.bytes[1] = 0;
   c.round = round_key(m);
   c.bytes[0] = static_cast<uint8_t>(static_cast<int8_t>(clamp_i(sf_app_Delv_tip_no, -1, 8)));
   c.bytes[1] = static_cast<uint8_t>(clamp_i(sf_app_HvCanvas_max_sel, 0, 10));
