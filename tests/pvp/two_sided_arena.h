@@ -90,6 +90,8 @@ struct Arena {
     sf_app_HvCanvas_max_hp = 300;
     const uint64_t before_battle = rt.object_count();
     HvCanvas::BattleInit(rt, canvas, group);
+    // The custom screen's readiness flags, which the tick keeps.
+    if (sf_app_HvCanvas_cus_ok <= 0) sf_app_HvCanvas_cus_ok = tovra::new_int_array(rt, 2);
     build_sides(seed);
     // Everything a combat turn can change lies from here on.
     m().heap_watermark = std::min<uint64_t>(before_battle, lowest_battle_reference());
