@@ -87,5 +87,8 @@ uint32_t custom_window_mask(DojaRuntime& rt);
 // A hit on an enemy during a combat tick: -1 declines (the game's own code
 // goes on), else the result the game's hit method returns.
 int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t target, int32_t kind, int32_t damage, int32_t element);
+// Makes the game's enemy hit method ask pvp_hit_fighter_hook first (the
+// combat tick does it too).
+void install_hit_hook();
 
 }  // namespace qeb::QEB_NS::pvp

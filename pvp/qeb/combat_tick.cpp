@@ -2,7 +2,6 @@
 // advances. Random is reseeded from the turn, the sides act in an order
 // given by the turn's parity, and everything the turn changes lives in the
 // combat record, the statics and the heap, so a replayed turn repeats it.
-#include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
@@ -265,7 +264,7 @@ void decide(CombatState& c) {
 void step_combat_tick(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t input1) {
   PvpMatchState& m = pvp_match();
   CombatState& c = m.combat;
-  pvp_hit_hook = &pvp_hit_fighter_hook;
+  install_hit_hook();
   const uint32_t in[2] = {input0, input1};
   const uint32_t t = c.combat_turn;
   TickSounds sounds = begin_tick_sounds(rt, m);

@@ -2,6 +2,7 @@
 // combat tick is a hit on the other side's navi: the defender's guard,
 // substitute trap or the game's own navi damage apply, and the HP lost is
 // credited to the attacker.
+#include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
@@ -68,6 +69,8 @@ bool guard_answers(DojaRuntime& rt, bool breaking) {
 }
 
 }  // namespace
+
+void install_hit_hook() { pvp_hit_hook = &pvp_hit_fighter_hook; }
 
 int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t target, int32_t kind, int32_t damage, int32_t element) {
   PvpMatchState& m = pvp_match();

@@ -93,6 +93,7 @@ struct Arena {
     // The custom screen's readiness flags, which the tick keeps.
     if (sf_app_HvCanvas_cus_ok <= 0) sf_app_HvCanvas_cus_ok = tovra::new_int_array(rt, 2);
     build_sides(seed);
+    install_hit_hook();
     // Everything a combat turn can change lies from here on.
     m().heap_watermark = std::min<uint64_t>(before_battle, lowest_battle_reference());
   }
