@@ -163,8 +163,10 @@ const std::string& real_cartridge() {
 }
 
 // Both sides with every attack object flying: the techniques that are still
-// in flight 40 turns after their start fill all 60 slots, then 140 turns are
-// played with slots saved as the driver saves them.
+// in flight when the board's turns are over fill all 60 slots, then those
+// turns are played with slots saved as the driver saves them.
+constexpr int kBoardTurns = 140;
+
 struct RealBoard {
   arena::Arena a{real_cartridge()};
   PvpSession session;
@@ -184,12 +186,17 @@ struct RealBoard {
     }
     qp::ensure_board_orient(a.rt, 0);
     qeb::jp::sf_app_HvCanvas_cus_gage = 0;
-    for (int t = 0; t < 140; ++t) play_turn(0, 0);
+    for (int t = 0; t < kBoardTurns; ++t) play_turn(0, 0);
   }
 
-  // Techniques whose object still flies 40 turns on, tried one by one from a
-  // saved slot (at most 12).
+  // Techniques whose object still flies after the board's turns, tried one by
+  // one from a saved slot (at most 12); the search is the same for every board.
   std::vector<int32_t> lasting_techniques() {
+    static const std::vector<int32_t> found = find_lasting_techniques();
+    return found;
+  }
+
+  std::vector<int32_t> find_lasting_techniques() {
     auto& m = a.m();
     std::vector<int32_t> found;
     const uint32_t t0 = m.combat.combat_turn;
@@ -201,7 +208,7 @@ struct RealBoard {
       try {
         qeb::jp::HvCanvas::AtaSet(a.rt, obj, id, 0, 1, 1, 0);
         qp::save_side_context(a.rt, 0);
-        for (int t = 0; t < 40; ++t) a.tick(0, 0);
+        for (int t = 0; t < kBoardTurns && qeb::Ata_layer(a.rt, obj) != 0; ++t) a.tick(0, 0);
       } catch (const tovra::JavaException&) {
         continue;  // a technique the generated tables do not carry through
       }
