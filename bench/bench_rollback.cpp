@@ -2,13 +2,18 @@
 // resimulate with a slot save and digest per turn, digest of the present) on
 // a busy board, side by side with the deepest rollback the misprediction
 // window allows (126 turns); and the runtime checkpoint's capture and a turn's
-// heap image against a plain memcpy of the same bytes.
+// heap image against a plain memcpy of the same bytes. The same rollbacks
+// over the first game's own battle code close the file.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/temp_cartridge.h"
+#include "runtime/java_exception.h"
 #include "pvp/testing/synthetic_battle.h"
+#include "tests/pvp/two_sided_arena.h"
+#include "tools/fixtures/qeb_cartridge.h"
 #include "runtime/gfx/images.h"
 
 namespace {
@@ -137,5 +142,139 @@ void heap_image_memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * from.size()));
 }
 BENCHMARK(heap_image_memcpy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- the real battle ----
+// The first game's own battle code for two sides on the generated
+// cartridge: rollbacks of 12 and 126 turns over the real tick with the heap
+// imaged from the arena's watermark, each beside a memcpy of the bytes its
+// slots hold.
+
+namespace {
+
+namespace arena = qeb_pvp_test::jp;
+
+const std::string& real_cartridge() {
+  namespace cart = tovra::fixtures::qeb_cartridge;
+  static const bench::TempCartridge cartridge("pvpbench", &cart::write, cart::Form::Installed);
+  static const std::string dir = cartridge.dir + "/assets/QeB_jp";
+  return dir;
+}
+
+// Both sides with every attack object flying: the techniques that are still
+// in flight when the board's turns are over fill all 60 slots, then those
+// turns are played with slots saved as the driver saves them.
+constexpr int kBoardTurns = 140;
+
+struct RealBoard {
+  arena::Arena a{real_cartridge()};
+  PvpSession session;
+  arena::Bot bots[2] = {arena::Bot(3), arena::Bot(4)};
+
+  RealBoard() {
+    auto& c = a.c();
+    for (auto& s : c.sides) s.hp = s.max_hp = 30000;
+    const std::vector<int32_t> lasting = lasting_techniques();
+    for (int side = 0; side < 2; ++side) {
+      qp::ensure_board_orient(a.rt, side);
+      qp::load_side_context(a.rt, side);
+      for (int32_t i = 0; i < 30 && !lasting.empty(); ++i)
+        qeb::jp::HvCanvas::AtaSet(a.rt, arena::at(a.rt, qeb::jp::sf_app_HvCanvas_ata, i),
+                                  lasting[static_cast<size_t>(i) % lasting.size()], i % 3, i % 3, 1, 0);
+      qp::save_side_context(a.rt, side);
+    }
+    qp::ensure_board_orient(a.rt, 0);
+    qeb::jp::sf_app_HvCanvas_cus_gage = 0;
+    for (int t = 0; t < kBoardTurns; ++t) play_turn(0, 0);
+  }
+
+  // Techniques whose object still flies after the board's turns, tried one by
+  // one from a saved slot (at most 12); the search is the same for every board.
+  std::vector<int32_t> lasting_techniques() {
+    static const std::vector<int32_t> found = find_lasting_techniques();
+    return found;
+  }
+
+  std::vector<int32_t> find_lasting_techniques() {
+    auto& m = a.m();
+    std::vector<int32_t> found;
+    const uint32_t t0 = m.combat.combat_turn;
+    qp::save_rollback_slot(a.rt, m, t0, 0, 0, 0, 0);
+    for (int32_t id = 1; id < 265 && found.size() < 12; ++id) {
+      qp::restore_rollback_slot(a.rt, m, t0);
+      qp::load_side_context(a.rt, 0);
+      const int32_t obj = arena::at(a.rt, qeb::jp::sf_app_HvCanvas_ata, 0);
+      try {
+        qeb::jp::HvCanvas::AtaSet(a.rt, obj, id, 0, 1, 1, 0);
+        qp::save_side_context(a.rt, 0);
+        for (int t = 0; t < kBoardTurns && qeb::Ata_layer(a.rt, obj) != 0; ++t) a.tick(0, 0);
+      } catch (const tovra::JavaException&) {
+        continue;  // a technique the generated tables do not carry through
+      }
+      if (qeb::Ata_layer(a.rt, obj) != 0 && a.c().winner == -2) found.push_back(id);
+    }
+    qp::restore_rollback_slot(a.rt, m, t0);
+    return found;
+  }
+
+  void play_turn(uint32_t in0, uint32_t in1) {
+    auto& m = a.m();
+    const uint32_t t = m.combat.combat_turn;
+    m.local_inputs[ring_index(t)] = in0;
+    m.remote_inputs[ring_index(t)] = in1;
+    m.remote_confirmed[ring_index(t)] = 1;
+    qp::save_rollback_slot(a.rt, m, t, in0, in1, 0, qp::compute_combat_state_hash(a.rt, m.combat));
+    a.tick(in0, in1);
+  }
+
+  int live_attacks() {
+    int n = 0;
+    for (const auto& s : a.c().sides)
+      for (int32_t i = 0; i < 30; ++i) n += qeb::Ata_layer(a.rt, arena::at(a.rt, s.ata, i)) != 0 ? 1 : 0;
+    return n;
+  }
+
+  // The bytes one turn's slot holds: the combat record, the statics and the
+  // heap image from the watermark.
+  size_t slot_bytes() {
+    size_t n = sizeof(qp::CombatState) + static_cast<size_t>(qeb::jp::kStaticSlotCount) * 8;
+    for (size_t i = a.m().heap_watermark; i < a.rt.heap.size(); ++i)
+      n += a.rt.heap[i].ints.size() * 4 + a.rt.heap[i].longs.size() * 8 + 8;
+    return n;
+  }
+};
+
+void real_rollback(benchmark::State& state) {
+  RealBoard b;
+  auto& m = b.a.m();
+  const uint32_t end = m.combat.combat_turn;
+  const uint32_t depth = static_cast<uint32_t>(state.range(0));
+  m.round_start_turn = end - depth;
+  const int live = b.live_attacks();
+  for (auto _ : state) {
+    const uint32_t reached = qp::resimulate_from(m, b.session, 1, end - depth, end, qp::combat_tick_target(b.a.rt, b.a.canvas));
+    benchmark::DoNotOptimize(qp::compute_combat_state_hash(b.a.rt, m.combat));
+    if (reached != end) state.SkipWithError("the round ended during the rollback");
+  }
+  state.counters["live_attacks"] = live;
+  state.counters["objects_imaged"] = static_cast<double>(b.a.rt.heap.size() - m.heap_watermark);
+}
+BENCHMARK(real_rollback)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
+
+// The same number of slots' bytes copied with memcpy (restore plus one save
+// a turn).
+void real_rollback_memcpy(benchmark::State& state) {
+  RealBoard b;
+  const size_t bytes = b.slot_bytes() * (static_cast<size_t>(state.range(0)) + 1);
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+  }
+  state.counters["slot_bytes"] = static_cast<double>(b.slot_bytes());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(real_rollback_memcpy)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

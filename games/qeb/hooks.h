@@ -25,8 +25,13 @@ void run_autosave_self_test(tovra::DojaRuntime& rt, int32_t canvas);
 // main loop then skips the assist update and the scene). Catches its own
 // JavaExceptions.
 bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas);
-// A hit on an enemy: -1 lets the caller apply its own rules.
+// A hit on an enemy: -1 lets the caller apply its own rules. Unless the
+// byte static hit_hook_off is set it asks the online battle engine's hit
+// hook, when one is installed.
 int32_t pvp_enemy_hit_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, int32_t elem);
+using PvpHitHook = int32_t (*)(tovra::DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, int32_t elem);
+// Filled in by the online battle engine of this build; null without one.
+extern PvpHitHook pvp_hit_hook;
 // True when the online battle drew the opponent in place of the enemy.
 bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t advance);
 // Flip used for the navi while the engine draws the opponent's navi; -1 at

@@ -16,9 +16,6 @@ void run_assist_self_test(tovra::DojaRuntime&, int32_t) { pass("run_assist_self_
 void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_self_test", 0); }
 
 bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_guarded", 0) != 0; }
-int32_t pvp_enemy_hit_hook(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) {
-  return static_cast<int32_t>(pass("pvp_enemy_hit_hook", -1));
-}
 bool draw_pvp_opponent_side(tovra::DojaRuntime&, int32_t, int32_t) { return pass("draw_pvp_opponent_side", 0) != 0; }
 
 }  // namespace qeb::QEB_NS

@@ -26,9 +26,13 @@ bool inside(const DojaRuntime& rt, int64_t index) {
 HeapImage& HeapImage::operator=(HeapImage&& o) noexcept {
   object_count = o.object_count;
   parts = std::move(o.parts);
+  ints = std::move(o.ints);
+  longs = std::move(o.longs);
   palette_refs = std::move(o.palette_refs);
   whole_objects = std::move(o.whole_objects);
   o.parts.clear();
+  o.ints.clear();
+  o.longs.clear();
   o.palette_refs.clear();
   o.whole_objects.clear();
   return *this;
@@ -58,6 +62,8 @@ void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index)
   if (image.object_count == 0) image.object_count = rt.heap.size();
   const uint64_t end = std::min<uint64_t>(image.object_count, rt.heap.size());
   size_t parts = 0, refs = 0;
+  image.ints.clear();
+  image.longs.clear();
   for (uint64_t i = std::max<uint64_t>(start_index, 1); i < end; ++i) {
     const HeapObject& o = rt.heap[i];
     switch (o.kind) {
@@ -67,9 +73,12 @@ void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index)
       case ObjectKind::Random: {
         HeapImagePart& p = next_entry(image.parts, parts);
         p.index = static_cast<int32_t>(i);
-        p.ints = o.ints;
-        p.longs = o.longs;
-        p.seed = o.seed;
+        p.int_count = static_cast<uint32_t>(o.ints.size());
+        p.long_count = static_cast<uint32_t>(o.longs.size());
+        // Only a Random keeps a seed; reading it elsewhere costs a cache line.
+        p.seed = o.kind == ObjectKind::Random ? o.seed : 0;
+        image.ints.insert(image.ints.end(), o.ints.begin(), o.ints.end());
+        image.longs.insert(image.longs.end(), o.longs.begin(), o.longs.end());
         break;
       }
       case ObjectKind::PalettedImage:
@@ -89,12 +98,19 @@ void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index)
 void restore_heap_image(DojaRuntime& rt, const HeapImage& image) {
   if (image.object_count != 0 && rt.heap.size() > image.object_count)
     rt.heap.erase(rt.heap.begin() + static_cast<std::ptrdiff_t>(image.object_count), rt.heap.end());
+  const int32_t* ints = image.ints.data();
+  const int64_t* longs = image.longs.data();
   for (const HeapImagePart& p : image.parts) {
-    if (!inside(rt, p.index)) continue;
-    HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
-    o.ints = p.ints;
-    o.longs = p.longs;
-    o.seed = p.seed;
+    const int32_t* ints_end = ints + p.int_count;
+    const int64_t* longs_end = longs + p.long_count;
+    if (inside(rt, p.index)) {
+      HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
+      o.ints.assign(ints, ints_end);
+      o.longs.assign(longs, longs_end);
+      if (o.kind == ObjectKind::Random) o.seed = p.seed;
+    }
+    ints = ints_end;
+    longs = longs_end;
   }
   for (const HeapObject& o : image.whole_objects) rt.heap.push_back(o);
   for (const PaletteRef& r : image.palette_refs) {

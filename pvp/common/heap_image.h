@@ -8,7 +8,9 @@
 //
 // Captures reuse the storage of the image or checkpoint they refill: once a
 // holder has been filled from a heap of the same shape, capturing again
-// allocates nothing.
+// allocates nothing. A heap image keeps every object's fields in two flat
+// buffers, one for ints and one for longs, in part order: a turn's capture is
+// then one sequential write instead of two small vectors per object.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -17,10 +19,12 @@
 
 namespace tovra::pvp {
 
+// One object's share of the image: its values are the next `int_count`
+// entries of the image's `ints` and the next `long_count` of its `longs`.
 struct HeapImagePart {
   int32_t index = 0;
-  std::vector<int32_t> ints;
-  std::vector<int64_t> longs;
+  uint32_t int_count = 0;
+  uint32_t long_count = 0;
   int64_t seed = 0;
 };
 
@@ -33,6 +37,8 @@ struct HeapImage {
   // Objects the image covers; 0 = not fixed yet (the next capture fixes it).
   uint64_t object_count = 0;
   std::vector<HeapImagePart> parts;
+  std::vector<int32_t> ints;
+  std::vector<int64_t> longs;
   std::vector<PaletteRef> palette_refs;
   std::vector<HeapObject> whole_objects;
 

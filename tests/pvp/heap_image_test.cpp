@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "pvp/common/heap_image.h"
 #include "runtime/gfx/images.h"
@@ -26,6 +27,15 @@ void* operator new(std::size_t n) {
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
+// The nothrow forms too, so that every allocation of the program (the
+// library's temporary buffers among them) is freed by the matching side.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (g_counting) ++g_allocations;
+  return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -135,6 +145,38 @@ TEST(HeapImage, RestoreBringsBackWhatBattleCodeChangesFromTheStartIndexOn) {
   EXPECT_EQ(baload(h.rt, h.bytes, 1), 9);
   EXPECT_EQ(h.rt.get(h.text).text, "changed");
   EXPECT_EQ(h.rt.get(h.image).image->pixels[5], 0xFFFFFFFFu);
+}
+
+TEST(HeapImage, EveryObjectGetsItsOwnValuesBack) {
+  // Objects of many shapes side by side, empty ones among them, each value
+  // telling its owner: a restore that reads another object's share shows.
+  DojaRuntime rt;
+  std::vector<int32_t> made;
+  for (int32_t n : {3, 0, 1, 7, 0, 2}) {
+    made.push_back(new_int_array(rt, n));
+    made.push_back(new_object(rt, 1, n, n % 3));
+    made.push_back(new_ref_array(rt, n + 1));
+  }
+  made.push_back(new_random(rt, 0x5555));
+  auto fill = [&](int32_t salt) {
+    for (int32_t r : made) {
+      HeapObject& o = rt.get(r);
+      for (size_t k = 0; k < o.ints.size(); ++k) o.ints[k] = salt * (r * 100 + static_cast<int32_t>(k));
+      for (size_t k = 0; k < o.longs.size(); ++k) o.longs[k] = -int64_t{salt} * (r * 100 + static_cast<int32_t>(k));
+      if (o.kind == ObjectKind::Random) o.seed = salt;
+    }
+  };
+  fill(1);
+  const std::vector<HeapObject> before = rt.heap;
+  HeapImage image;
+  capture_heap_image(rt, image, 1);
+  fill(-3);
+  restore_heap_image(rt, image);
+  for (int32_t r : made) {
+    EXPECT_EQ(rt.get(r).ints, before[static_cast<size_t>(r)].ints) << r;
+    EXPECT_EQ(rt.get(r).longs, before[static_cast<size_t>(r)].longs) << r;
+    EXPECT_EQ(rt.get(r).seed, before[static_cast<size_t>(r)].seed) << r;
+  }
 }
 
 TEST(HeapImage, StartIndexZeroActsLikeOneAndTheCountSticks) {
