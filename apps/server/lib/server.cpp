@@ -131,10 +131,15 @@ int Server::start() {
   const StateFileRead read = service_.open_state_file(state_path);
   if (read == StateFileRead::Unreadable || read == StateFileRead::Unparsable) {
     // Starting without it would replace every account at the first save.
-    warn("[tovra_server] State file " + state_path +
-         (read == StateFileRead::Unreadable ? " exists but cannot be read" : " holds lines that are not records") +
-         "; not starting, the file is left as it is\n");
+    const StateReadFault& fault = service_.read_fault;
+    const std::string what = fault.line == 0 ? fault.file + " " + fault.reason : fault.text();
+    warn("[tovra_server] State file " + what + "; not starting, the file is left as it is\n");
     return 1;
+  }
+  for (size_t from = 0; from < service_.read_notice.size();) {
+    const size_t end = std::min(service_.read_notice.find('\n', from), service_.read_notice.size());
+    warn("[tovra_server] State file " + service_.read_notice.substr(from, end - from) + "\n");
+    from = end + 1;
   }
   battle_.lobby().set_room_limit(options_.max_rooms);
   battle_.lobby().set_owner_rules(options_.rooms_per_ip, kRoomsPerUid);
@@ -145,7 +150,15 @@ int Server::start() {
   };
   for (const ImageCandidates& g : games) {
     for (const std::string& path : g.paths) {
-      if (path.empty() || !service_.load_sp_image(g.game, path)) continue;
+      if (path.empty()) continue;
+      std::error_code size_error;
+      const auto size = std::filesystem::file_size(path, size_error);
+      if (!size_error && size > kMaxSpImageFileBytes) {
+        warn("[tovra_server] " + path + " is larger than " + std::to_string(kMaxSpImageFileBytes >> 20) +
+             " MiB; not loaded\n");
+        continue;
+      }
+      if (!service_.load_sp_image(g.game, path)) continue;
       if (!options_.quiet) say(std::string("[tovra_server] Loaded ") + g.label + " ScratchPad assets from " + path + "\n");
       break;
     }
@@ -192,7 +205,12 @@ int Server::start() {
     return 1;
   }
   battle_.set_relay_socket(udp_);
-  writer_.start();
+  if (!writer_.start()) {
+    // Every save would be refused: better not to serve at all.
+    report_write_failures();
+    close_sockets();
+    return 1;
+  }
 
   say("[tovra_server] Unified Helvar i-mode + PvP Wirebout Server listening on " + where +
       " (TCP HTTP/1.1 + UDP Relay)\n");
