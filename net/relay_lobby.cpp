@@ -219,10 +219,24 @@ void RelayLobby::sweep() {
   sweep_locked();
 }
 
-void RelayLobby::sweep_locked() {
+void RelayLobby::sweep_locked() { sweep_from_locked(0, SIZE_MAX); }
+
+bool RelayLobby::sweep_slice(size_t most) {
+  std::lock_guard lock(mutex_);
+  sweep_cursor_ = sweep_from_locked(sweep_cursor_, most);
+  return sweep_cursor_ == 0;
+}
+
+void RelayLobby::set_sweep_per_request(bool on) {
+  std::lock_guard lock(mutex_);
+  sweep_per_request_ = on;
+}
+
+uint32_t RelayLobby::sweep_from_locked(uint32_t from, size_t most) {
   int64_t t = now();
   auto old = [t](int64_t stamp, int64_t limit) { return stamp < t && t - stamp > limit; };
-  for (auto it = rooms_.begin(); it != rooms_.end();) {
+  auto it = rooms_.lower_bound(from);
+  for (size_t seen = 0; it != rooms_.end() && seen < most; ++seen) {
     Room& r = it->second;
     bool remove = false;
     if (r.ended != 0 && old(r.ended, kEndedRoomMs)) {
@@ -240,12 +254,13 @@ void RelayLobby::sweep_locked() {
     it = remove ? rooms_.erase(it) : std::next(it);
   }
   restart_ids_when_empty();
+  return it == rooms_.end() ? 0 : it->first;
 }
 
 void RelayLobby::handle_http(HttpResponse& response, const std::string& method, const std::string& target,
                              const std::vector<uint8_t>& body, const std::string& client) {
   std::lock_guard lock(mutex_);
-  sweep_locked();
+  if (sweep_per_request_) sweep_locked();
   std::string path = url_path_no_query(target);
   Query q = parse_query(target);
   response.status = 200;

@@ -115,8 +115,16 @@ class RelayLobby {
                    const std::vector<uint8_t>& body, const std::string& client = {});
   // One received datagram with its sender.
   void handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from);
-  // Drops ended and silent rooms (also run before every lobby request).
+  // Drops ended and silent rooms (also run before every lobby request,
+  // unless set_sweep_per_request(false)).
   void sweep();
+  // The same over at most `most` rooms, going on from where the last slice
+  // ended; true when the slice reached the last room (the next one starts
+  // again at the first). The lock is held for the slice only.
+  bool sweep_slice(size_t most);
+  // A server sweeps on a timer instead, so that a request's cost does not
+  // grow with the number of rooms.
+  void set_sweep_per_request(bool on);
 
   // Inspection.
   size_t room_count();
@@ -125,6 +133,9 @@ class RelayLobby {
 
  private:
   void sweep_locked();
+  // Sweeps up to `most` rooms from the first id not below `from`; the id to
+  // go on from, 0 when the end was reached.
+  uint32_t sweep_from_locked(uint32_t from, size_t most);
   void notify_slot(const Room& room, int index);
   void remove_room(uint32_t id);
   void forward(const RoomSlot& to, const std::vector<uint8_t>& datagram);
@@ -171,6 +182,8 @@ class RelayLobby {
   };
   std::unordered_map<std::string, Strikes> strikes_;  // by source address and port bytes
   std::map<uint32_t, Room> rooms_;  // creation order while ids grow
+  bool sweep_per_request_ = true;
+  uint32_t sweep_cursor_ = 0;  // room id the next slice starts at
 };
 
 // Text written into a JSON string of a lobby reply: control bytes dropped,

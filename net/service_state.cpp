@@ -285,14 +285,21 @@ bool strict_hex(std::string_view text, std::vector<uint8_t>& out) {
   out.clear();
   if (text == "-") return true;
   if (text.size() % 2 != 0) return false;
+  // A table, and one check per line: start-up reads every save this way.
+  static const std::array<int16_t, 256> kDigits = [] {
+    std::array<int16_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<int16_t>(hex_digit(static_cast<char>(c)));
+    return t;
+  }();
   out.resize(text.size() / 2);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+  int bad = 0;
   for (size_t i = 0; i < out.size(); ++i) {
-    const int hi = hex_digit(text[2 * i]);
-    const int lo = hex_digit(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out[i] = static_cast<uint8_t>(hi * 16 + lo);
+    const int hi = kDigits[in[2 * i]], lo = kDigits[in[2 * i + 1]];
+    bad |= hi | lo;
+    out[i] = static_cast<uint8_t>((hi << 4) | (lo & 15));
   }
-  return true;
+  return bad >= 0;
 }
 
 bool field_bytes(std::string_view text, bool strict, std::vector<uint8_t>& out) {

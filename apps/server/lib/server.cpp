@@ -220,12 +220,40 @@ int Server::start() {
 }
 
 void Server::drain_udp(size_t most) {
-  for (size_t i = 0; i < most; ++i) {
-    platform::SocketAddress from;
-    long n = platform::recv_datagram(udp_, datagram_.data(), datagram_.size(), &from);
-    if (n <= 0) return;
-    battle_.handle_relay_datagram(udp_, datagram_.data(), static_cast<size_t>(n), from);
+  // One system call reads up to a batch, and the answers go out together.
+  if (receive_headers_.empty()) {
+    receive_headers_.resize(kUdpReceiveBatch);
+    receive_vectors_.resize(kUdpReceiveBatch);
+    receive_from_.resize(kUdpReceiveBatch);
+    datagram_.resize(kUdpReceiveBatch * kDatagramBuffer);
   }
+  battle_.begin_batch();
+  size_t read = 0;
+  int refused = 0;  // each refused report consumes one pending error
+  while (read < most) {
+    const size_t want = std::min(kUdpReceiveBatch, most - read);
+    for (size_t i = 0; i < want; ++i) {
+      receive_vectors_[i] = {datagram_.data() + i * kDatagramBuffer, kDatagramBuffer};
+      receive_headers_[i] = {};
+      receive_headers_[i].msg_hdr.msg_name = receive_from_[i].addr();
+      receive_headers_[i].msg_hdr.msg_namelen = sizeof receive_from_[i].storage;
+      receive_headers_[i].msg_hdr.msg_iov = &receive_vectors_[i];
+      receive_headers_[i].msg_hdr.msg_iovlen = 1;
+    }
+    const int n = ::recvmmsg(udp_, receive_headers_.data(), static_cast<unsigned>(want), MSG_DONTWAIT, nullptr);
+    if (n < 0 && (errno == EINTR || (errno == ECONNREFUSED && ++refused < 64))) continue;
+    if (n <= 0) break;
+    for (int i = 0; i < n; ++i) {
+      receive_from_[i].length = receive_headers_[i].msg_hdr.msg_namelen;
+      // A datagram cut to the buffer is one no player sends: dropped.
+      if (receive_headers_[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
+      battle_.handle_relay_datagram(udp_, datagram_.data() + static_cast<size_t>(i) * kDatagramBuffer,
+                                    receive_headers_[i].msg_len, receive_from_[i]);
+    }
+    read += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < want) break;
+  }
+  battle_.flush_batch();
 }
 
 void Server::accept_clients() {
