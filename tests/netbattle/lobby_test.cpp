@@ -407,3 +407,32 @@ TEST_F(LobbyFixture, RelayCommitsInputsAndDropTest) {
   EXPECT_EQ(kinds_to(5001, PKT_COMMIT), 1);
   EXPECT_EQ(kinds_to(5001, PKT_INPUT_ACK), 1);
 }
+
+// Swept in slices, every lonely host past its limit goes, each slice looks
+// at no more rooms than it is given, and a lobby request of a lobby swept on
+// a timer leaves the rooms to the timer.
+TEST_F(LobbyFixture, SweepInSlicesAndOffTheRequestPath) {
+  lobby.set_sweep_per_request(false);
+  for (int i = 0; i < 7; ++i) http("POST", "/pvp/create?uid=u" + std::to_string(i));
+  ASSERT_EQ(lobby.room_count(), 7u);
+  clock += 3'600'000;  // every host long silent
+  http("GET", "/pvp/status");
+  EXPECT_EQ(lobby.room_count(), 7u);
+  struct Step {
+    size_t most;
+    bool reached_end;
+    size_t left;
+  } steps[] = {{3, false, 4}, {3, false, 1}, {3, true, 0}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(lobby.sweep_slice(s.most), s.reached_end) << s.most;
+    EXPECT_EQ(lobby.room_count(), s.left);
+  }
+  // A fresh room survives a whole cycle; the next cycle starts at the first.
+  http("POST", "/pvp/create?uid=fresh");
+  EXPECT_TRUE(lobby.sweep_slice(5));
+  EXPECT_EQ(lobby.room_count(), 1u);
+  lobby.set_sweep_per_request(true);
+  clock += 3'600'000;
+  http("GET", "/pvp/status");
+  EXPECT_EQ(lobby.room_count(), 0u);
+}

@@ -312,6 +312,37 @@ TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
   EXPECT_EQ(s.server->battle().room_count(), 0u);
 }
 
+// A burst of several receive batches reaches the peer whole and in order.
+TEST(ServerRelay, BurstsPassWholeAndInOrder) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  Peer host(s.server->port()), guest(s.server->port());
+  const std::string c = body_of(post(s, "/pvp/create?uid=H&name=Hosty&game=vyr"));
+  host.room = guest.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
+  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
+  host.slot = 1;
+  const std::string j = body_of(post(s, "/pvp/join?uid=G&name=Guesty&room=" + std::to_string(host.room)));
+  guest.token = static_cast<uint32_t>(std::stoul(json_field(j, "token")));
+  guest.slot = 2;
+  for (int i = 0; i < 2; ++i) {
+    host.send(PKT_BIND);
+    guest.send(PKT_BIND);
+    s.passes(3);
+  }
+  host.take();
+  guest.take();
+  constexpr uint32_t kBurst = 3 * server::kUdpReceiveBatch + 5;
+  for (uint32_t i = 0; i < kBurst; ++i) host.send(PKT_DATA, i);
+  s.passes(1);  // one pass reads them all
+  const auto got = guest.take();
+  ASSERT_EQ(got.size(), kBurst);
+  for (uint32_t i = 0; i < kBurst; ++i) {
+    EXPECT_EQ(got[i].first.kind, PKT_DATA);
+    EXPECT_EQ(got[i].first.seq, i);
+    EXPECT_EQ(got[i].first.token, guest.token);
+  }
+}
+
 TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {
   LoopServer s;
   ASSERT_TRUE(s.started);
