@@ -9,6 +9,7 @@
 //
 //   build/bench/bench_server_load                   (60 s per load run)
 //   TOVRA_LOAD_SECONDS=10 build/bench/bench_server_load
+//   TOVRA_LOAD_ROOMS=500 TOVRA_LOAD_RATE=100 build/bench/bench_server_load   (100,000 datagrams/s)
 //
 // Figures of a load run: datagrams lost, relay delay p50/p99 (sender's send
 // to peer's receive), HTTP p99, the server's peak resident memory, saves
@@ -41,8 +42,15 @@ namespace {
 namespace p = tovra::platform;
 using tovra::HttpResponse;
 
-constexpr int kRooms = 1000;
-constexpr int kSendsPerPlayerPerSecond = 16;
+int env_number(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : fallback;
+}
+// TOVRA_LOAD_ROOMS and TOVRA_LOAD_RATE (datagrams a second per player) set
+// the relay's load.
+const int kRooms = env_number("TOVRA_LOAD_ROOMS", 1000);
+const int kSendsPerPlayerPerSecond = env_number("TOVRA_LOAD_RATE", 16);
 constexpr int kHttpClients = 256;
 constexpr int kHttpThinkMs = 100;  // each client: one request, then this pause
 constexpr int kSavers = 8;         // one save a second each

@@ -592,7 +592,7 @@ void RelayLobby::handle_datagram(const uint8_t* data, size_t length, const platf
       uint16_t round = 0;
       std::vector<uint32_t> words;
       if (decode_input_batch(payload, h.payload_length, round, words))
-        store_input_words(me.inputs, round, h.seq, words, input_limit_);
+        me.inputs.store(round, h.seq, words, input_limit_);
       forward(other, whole);
       break;
     }

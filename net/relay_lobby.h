@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "net/input_store.h"
 #include "platform/socket.h"
 #include "runtime/http_connection.h"
 
@@ -32,7 +33,7 @@ struct RoomSlot {
   uint8_t address_seen = 0;
   int64_t last_seen = 0;
   std::map<uint32_t, uint32_t> turn_acks;  // at most 64
-  std::map<uint64_t, uint32_t> inputs;     // at most 4,096
+  InputRing inputs;                       // at most the lobby's input limit
   bool has_build = false;
   std::vector<uint8_t> build;  // the whole PKT_BUILD_SYNC datagram
   bool has_commit = false;

@@ -133,7 +133,10 @@ TEST(ServerRelay, StoredInputsAreBounded) {
   auto room = s.server->battle().lobby().find_room(host.room);
   ASSERT_TRUE(room.has_value());
   EXPECT_EQ(room->slots[0].inputs.size(), server::kServerInputLimit);
-  EXPECT_EQ(room->slots[0].inputs.rbegin()->first & 0xFFFFFFFFu, 2999u);  // the newest are kept
+  EXPECT_EQ(room->slots[0].inputs.newest_key() & 0xFFFFFFFFu, 2999u);  // the newest are kept
+  for (uint32_t turn = 0; turn < 3000; ++turn)
+    EXPECT_EQ(room->slots[0].inputs.find(input_key(1, turn)) != nullptr, turn >= 3000 - server::kServerInputLimit)
+        << turn;
 }
 
 // Guessing a slot's token: after the limit of wrong tokens in a window, the
