@@ -680,6 +680,8 @@ StateFileRead ServiceState::load() {
   }
   for (const std::string& path : {merging_journal_path(state_path), journal_path(state_path)}) {
     const StateFileRead read = load_journal_file(path);
+    // What the writer goes on from is the journal's whole length only.
+    journal_whole_bytes = path == journal_path(state_path) && read == StateFileRead::Loaded ? journal_whole_bytes : 0;
     if (read == StateFileRead::Missing) continue;
     if (read != StateFileRead::Loaded) return read;
     any = true;

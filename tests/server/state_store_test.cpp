@@ -116,7 +116,6 @@ TEST(StateStore, DamagedFilesAreRefusedWithTheirLine) {
   ASSERT_NE(third_at, std::string::npos);
   const size_t third_end = good.find('\n', third_at) + 1;
   const size_t third_line = line_of(good, third);
-  const std::string first_save = good.substr(third_at, third_end - third_at);
   std::string bad_digit = good;
   bad_digit[good.find(" 12121212", third_at) + 5] = 'z';
   std::string shifted = good;
@@ -136,7 +135,7 @@ TEST(StateStore, DamagedFilesAreRefusedWithTheirLine) {
     const char* says;
   } cases[] = {
       {"cut at a line end", cut_at_line_end, third_line + 1, "the file ends before its end line"},
-      {"end line cut off", last_lines, line_of(good, "# end") , "the file ends before its end line"},
+      {"end line cut off", last_lines, line_of(good, "# end"), "the file ends before its end line"},
       {"cut inside a field", cut_in_field, third_line, "the file ends inside this line"},
       {"an unsealed file cut inside a field", legacy_cut, third_line - 1, "the file ends inside this line"},
       {"a bad hex digit", bad_digit, third_line, "the first game's save is not whole hex"},
@@ -145,7 +144,6 @@ TEST(StateStore, DamagedFilesAreRefusedWithTheirLine) {
       {"a line after the end", good + "ACCOUNT X 0 - - -\n", line_of(good, "# end") + 1, "a line after the end line"},
       {"an unknown line", good.substr(0, third_at) + "ACCOUNTS x\n" + good.substr(third_at), third_line, "not a record"},
   };
-  (void)first_save;
   for (const Case& c : cases) {
     TempDir dir;
     const std::string path = dir.file("helvar_state.db");
@@ -317,6 +315,8 @@ TEST(StateStore, KillsLoseNoAcknowledgedSave) {
       EXPECT_EQ(save[1747], static_cast<uint8_t>(held)) << "round " << round;
     }
   }
+  // The snapshot only ever comes from a compaction: the kills met them.
+  EXPECT_TRUE(p::path_exists(path));
   std::cout << "[kills] " << rounds << " kills, " << acknowledged_total << " acknowledged saves, none lost\n";
   EXPECT_GT(acknowledged_total, static_cast<uint64_t>(rounds));
 }

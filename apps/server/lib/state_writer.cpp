@@ -329,7 +329,8 @@ std::string StateWriter::merge(int32_t next_id) {
     if (record.kind == StateRecord::Kind::Rank) rows.push_back(std::move(record.row));
     return true;
   });
-  if (read != FileLines::Read && reason.empty()) reason = failed("cannot read " + path_);
+  // No snapshot yet: the journal is all there is.
+  if (read != FileLines::Read && read != FileLines::Missing && reason.empty()) reason = failed("cannot read " + path_);
   if (reason.empty()) {
     for (const auto& [uid, account] : changes.accounts) {
       put(changes.account_line(account));
