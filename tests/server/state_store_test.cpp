@@ -320,3 +320,32 @@ TEST(StateStore, KillsLoseNoAcknowledgedSave) {
   std::cout << "[kills] " << rounds << " kills, " << acknowledged_total << " acknowledged saves, none lost\n";
   EXPECT_GT(acknowledged_total, static_cast<uint64_t>(rounds));
 }
+
+// A kill can leave the journal set aside for a merge with no new journal
+// yet, and no snapshot at all: the restart reads it, finishes the merge and
+// goes on storing.
+TEST(StateStore, RestartFinishesAMergeThatAKillCut) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  write_text(merging_journal_path(path), journal_record({"ACCOUNT A 0 41 0101 -\n"}) +
+                                             journal_record({"ACCOUNT B 0 42 0202 -\n"}));
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded) << o.state->read_fault.text();
+  EXPECT_EQ(o.state->journal_whole_bytes, 0u);  // the new journal starts empty
+  {
+    StateWriter w(*o.state);
+    ASSERT_TRUE(w.start());
+    PendingWrite pending;
+    ASSERT_EQ(save_request(*o.state, "C", Bytes(1748, 3), &pending), "\x03\x03");
+    ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+    w.stop();
+    EXPECT_TRUE(w.take_failures().empty());
+    EXPECT_EQ(w.compactions_done(), 1u);
+  }
+  EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
+  Opened back = open_server_state(path);
+  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+  EXPECT_TRUE(same_state(*o.state, *back.state));
+  EXPECT_EQ(back.state->accounts.size(), 3u);
+  EXPECT_EQ(back.state->ranking.size(), 10u);  // the merge kept the computer rows' place
+}
