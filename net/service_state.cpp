@@ -252,7 +252,13 @@ uint32_t state_crc(uint32_t crc, std::string_view bytes) {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+// A table rather than four comparisons: every byte of every save passes here.
+constexpr std::array<bool, 256> kBlanks = [] {
+  std::array<bool, 256> t{};
+  t[' '] = t['\t'] = t['\v'] = t['\f'] = true;
+  return t;
+}();
+bool is_blank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 
 // Splits at runs of blanks; false when the line holds more than `most` tokens.
 bool split_view(std::string_view line, std::vector<std::string_view>& out, size_t most) {
@@ -428,7 +434,7 @@ class StateTextReader {
     const uint32_t crc_before = crc_;
     crc_ = state_crc(crc_, counted);
     if (ended) crc_ = state_crc(crc_, "\n");
-    const bool blank = text.find_first_not_of(" \t\v\f") == std::string_view::npos;
+    const bool blank = std::all_of(text.begin(), text.end(), is_blank);
     if (strict_ && !ended && !text.empty()) return refuse(line_, "the file ends inside this line (it was cut)");
     if (end_seen_ && !blank && strict_) return refuse(line_, "a line after the end line");
     if (blank) return true;
