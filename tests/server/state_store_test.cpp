@@ -228,6 +228,7 @@ TEST(StateStore, SavesGoToTheJournalAndCompactionKeepsEverything) {
     PendingWrite pending;
     ASSERT_EQ(save_request(s, "P" + std::to_string(i % 5), Bytes(1748, static_cast<uint8_t>(i)), &pending), "\x03\x03");
     ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+    while (w.compacting()) p::sleep_ms(1);
     if (i == 0) {
       EXPECT_EQ(read_text(path), snapshot);
       EXPECT_NE(read_text(journal_path(path)).find("ACCOUNT P0 0 "), std::string::npos);
@@ -242,7 +243,8 @@ TEST(StateStore, SavesGoToTheJournalAndCompactionKeepsEverything) {
   w.stop();
   EXPECT_TRUE(w.take_failures().empty());
   EXPECT_GE(w.compactions_done(), 2u);
-  EXPECT_LT(read_text(journal_path(path)).size(), 4096u * 8);
+  // Each merge took the journal that had outgrown the snapshot.
+  EXPECT_LE(read_text(journal_path(path)).size(), std::max<size_t>(read_text(path).size(), 4096));
   Opened back = open_server_state(path);
   ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
   EXPECT_TRUE(same_state(s, *back.state));
@@ -348,4 +350,44 @@ TEST(StateStore, RestartFinishesAMergeThatAKillCut) {
   EXPECT_TRUE(same_state(*o.state, *back.state));
   EXPECT_EQ(back.state->accounts.size(), 3u);
   EXPECT_EQ(back.state->ranking.size(), 10u);  // the merge kept the computer rows' place
+}
+
+// A merge that cannot be written is said, saves go on into the journal, and
+// it is tried again only as the journal grows, not at every save.
+TEST(StateStore, FailedMergeIsRetriedAsTheJournalGrows) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  write_text(path, sealed_file(1));
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded);
+  // The merge's temporary copy cannot be made: a folder holds its name.
+  const std::string blocker = path + ".tmp" + std::to_string(::getpid());
+  std::filesystem::create_directories(blocker);
+  StateWriter w(*o.state);
+  w.set_compaction_floor(65536);  // about 18 saves
+  ASSERT_TRUE(w.start());
+  auto saves = [&](int n, int from) {
+    for (int i = from; i < from + n; ++i) {
+      PendingWrite pending;
+      ASSERT_EQ(save_request(*o.state, "P" + std::to_string(i % 3), Bytes(1748, static_cast<uint8_t>(i)), &pending),
+                "\x03\x03");
+      ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+      while (w.compacting()) p::sleep_ms(1);
+    }
+  };
+  saves(30, 0);  // a merge is due from the 19th save on
+  const auto failures = w.take_failures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("Failed to rewrite state file " + path + " from its journal: cannot create " + blocker),
+            std::string::npos)
+      << failures[0];
+  std::filesystem::remove(blocker);
+  saves(30, 30);
+  w.stop();
+  EXPECT_TRUE(w.take_failures().empty());
+  EXPECT_GE(w.compactions_done(), 1u);
+  EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
+  Opened back = open_server_state(path);
+  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+  EXPECT_TRUE(same_state(*o.state, *back.state));
 }

@@ -238,7 +238,11 @@ void StateWriter::run() {
 void StateWriter::maybe_compact(int32_t next_id) {
   if (path_.empty() || compacting_ || broken_) return;
   if (compactor_.joinable()) compactor_.join();
+  if (merge_failed_.exchange(false)) retry_at_ = journal_bytes_ + std::max(snapshot_bytes_.load(), floor_);
   const bool left_over = platform::path_exists(merging_);  // an earlier merge failed
+  // A merge that failed is tried again only once the journal has grown as
+  // much again, not at every save.
+  if (left_over && journal_bytes_ < retry_at_) return;
   if (!left_over) {
     if (journal_bytes_ <= std::max(snapshot_bytes_.load(), floor_)) return;
     if (std::rename(journal_.c_str(), merging_.c_str()) != 0) {
@@ -270,6 +274,7 @@ void StateWriter::compact(int32_t next_id) {
     ++compactions_;
   } else {
     fail("[tovra_server] Failed to rewrite state file " + path_ + " from its journal: " + failure + "\n");
+    merge_failed_ = true;
   }
   compacting_ = false;
 }

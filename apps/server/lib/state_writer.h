@@ -45,8 +45,9 @@ class StateWriter {
   void acknowledge();
   // Writes ended (for tests and the load test).
   uint64_t writes_done() const { return done_.load(); }
-  // Compactions ended on disk.
+  // Compactions ended on disk, and whether one is running.
   uint64_t compactions_done() const { return compactions_.load(); }
+  bool compacting() const { return compacting_.load(); }
   // The lines of the writes that failed since the last call, each naming
   // the file and the reason (the oldest are kept when many pile up).
   std::vector<std::string> take_failures();
@@ -92,6 +93,8 @@ class StateWriter {
   std::atomic<uint64_t> snapshot_bytes_{0};
   std::atomic<bool> compacting_{false};
   std::atomic<uint64_t> compactions_{0};
+  std::atomic<bool> merge_failed_{false};
+  uint64_t retry_at_ = 0;  // writer thread only: journal bytes before a failed merge is tried again
   bool broken_ = false;  // a failed append could not be cut back: nothing more is stored
   std::thread thread_;
   std::thread compactor_;
