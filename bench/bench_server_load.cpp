@@ -4,7 +4,9 @@
 // half-sent requests, oversized fields, wrong relay tokens), for a bounded
 // time; then the server is killed with SIGKILL and its state file is read
 // back. Also the state store at 1,000, 20,000 and 100,000 accounts: start-up,
-// resident memory and the cost of one save.
+// resident memory and the cost of one save; and one lobby request (status, a
+// listing of all games, a listing of one) at 100 and 5,000 rooms, half of
+// them open.
 // Not part of ctest. Every loop here is bounded in count and time.
 //
 //   build/bench/bench_server_load                   (60 s per load run)
@@ -31,6 +33,7 @@
 
 #include "apps/server/lib/state_writer.h"
 #include "net/http_client.h"
+#include "net/relay_lobby.h"
 #include "net/service_state.h"
 #include "platform/platform.h"
 #include "platform/socket.h"
@@ -657,5 +660,28 @@ void BM_StateStore(benchmark::State& state) {
   p::remove_tree(dir);
 }
 BENCHMARK(BM_StateStore)->Arg(1000)->Arg(20000)->Arg(100000)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One lobby request on the lobby core, the rooms swept on a timer as the
+// server has them; range(1): 0 status, 1 rooms of every game, 2 of one game.
+void BM_LobbyRequest(benchmark::State& state) {
+  const int rooms = static_cast<int>(state.range(0));
+  tovra::RelayLobby lobby;
+  lobby.set_sweep_per_request(false);
+  HttpResponse r;
+  for (int i = 0; i < rooms; ++i) {
+    const std::string id = std::to_string(i);
+    lobby.handle_http(r, "POST", "/pvp/create?uid=H" + id + "&name=N" + id + (i % 2 ? "&game=vyr" : "&game=qeb"), {});
+    if (i % 2 == 0) lobby.handle_http(r, "POST", "/pvp/join?uid=G" + id + "&room=" + tovra::json_field(
+        std::string(r.body.begin(), r.body.end()), "room_id"), {});
+  }
+  if (lobby.room_count() != size_t(rooms)) state.SkipWithError("rooms not made");
+  const char* targets[] = {"/pvp/status", "/pvp/rooms?game=all", "/pvp/rooms?game=vyr"};
+  const std::string target = targets[state.range(1)];
+  for (auto _ : state) {
+    lobby.handle_http(r, "GET", target, {});
+    benchmark::DoNotOptimize(r.body.data());
+  }
+}
+BENCHMARK(BM_LobbyRequest)->ArgsProduct({{100, 5000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -139,6 +140,11 @@ class RelayLobby {
   uint32_t sweep_from_locked(uint32_t from, size_t most);
   void notify_slot(const Room& room, int index);
   void remove_room(uint32_t id);
+  // Every change of a room's membership goes through these, so that status
+  // and listing read the index instead of scanning every room.
+  void add_room(Room room);
+  void join_room(Room& room);
+  std::map<uint32_t, Room>::iterator erase_room(std::map<uint32_t, Room>::iterator it);
   void forward(const RoomSlot& to, const std::vector<uint8_t>& datagram);
   void send_to(const platform::SocketAddress& to, const std::vector<uint8_t>& datagram);
   // Counts a wrong token from `from`; true while the source is over its limit.
@@ -183,6 +189,11 @@ class RelayLobby {
   };
   std::unordered_map<std::string, Strikes> strikes_;  // by source address and port bytes
   std::map<uint32_t, Room> rooms_;  // creation order while ids grow
+  // Rooms with a host and no guest, all and by game, in id order; rooms
+  // with both players counted.
+  std::set<uint32_t> open_;
+  std::map<std::string, std::set<uint32_t>> open_by_game_;
+  size_t active_ = 0;
   bool sweep_per_request_ = true;
   uint32_t sweep_cursor_ = 0;  // room id the next slice starts at
 };
