@@ -681,6 +681,11 @@ void BM_LobbyRequest(benchmark::State& state) {
     lobby.handle_http(r, "GET", target, {});
     benchmark::DoNotOptimize(r.body.data());
   }
+  // A listing's cost follows the rooms it lists (at most one reply's cap).
+  const std::string body(r.body.begin(), r.body.end());
+  size_t listed = 0;
+  for (size_t at = body.find("room_id"); at != std::string::npos; at = body.find("room_id", at + 1)) ++listed;
+  state.counters["listed"] = double(listed);
 }
 BENCHMARK(BM_LobbyRequest)->ArgsProduct({{100, 5000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 

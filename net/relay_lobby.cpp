@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -27,14 +28,20 @@ std::string error_body(const char* error) { return std::string("{\"ok\":false,\"
 
 }  // namespace
 
-std::string lobby_json_escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+void append_json_escaped(std::string& out, const std::string& text) {
   for (unsigned char c : text) {
     if (c < 0x20) continue;
     if (c == '"' || c == '\\') out.push_back('\\');
     out.push_back(static_cast<char>(c));
   }
+}
+}  // namespace
+
+std::string lobby_json_escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  append_json_escaped(out, text);
   return out;
 }
 
@@ -337,15 +344,21 @@ std::string RelayLobby::reply_rooms(const Query& q) {
     ids = it == open_by_game_.end() ? &none : &it->second;
   }
   std::string out = "{\"ok\":true,\"rooms\":[";
+  out.reserve(out.size() + std::min(ids->size(), kRoomListMax) * 96);
   size_t listed = 0;
   for (uint32_t id : *ids) {
     if (listed == kRoomListMax) break;
     const Room& r = rooms_.at(id);
-    if (listed++ != 0) out += ",";
-    out += "{\"room_id\":" + std::to_string(id) + ",\"game\":\"" + lobby_json_escape(r.game) + "\",\"host\":\"" +
-           lobby_json_escape(r.slots[0].name) + "\"";
-    if (!legacy_) out += ",\"format\":\"" + format_word(r.bo3) + "\"";
-    out += "}";
+    if (listed++ != 0) out += ',';
+    out += "{\"room_id\":";
+    out += std::to_string(id);
+    out += ",\"game\":\"";
+    append_json_escaped(out, r.game);
+    out += "\",\"host\":\"";
+    append_json_escaped(out, r.slots[0].name);
+    out += '"';
+    if (!legacy_) (out += ",\"format\":\"") += format_word(r.bo3) + '"';
+    out += '}';
   }
   return out + "]}";
 }
