@@ -3,11 +3,15 @@
 // into a state file of many accounts, and hostile clients (slow readers,
 // half-sent requests, oversized fields, wrong relay tokens), for a bounded
 // time; then the server is killed with SIGKILL and its state file is read
-// back. Also the time of one state-file write for 1,000 and 10,000 accounts.
+// back. Also the state store at 1,000, 20,000 and 100,000 accounts: start-up,
+// resident memory and the cost of one save; and one lobby request (status, a
+// listing of all games, a listing of one) at 100 and 5,000 rooms, half of
+// them open.
 // Not part of ctest. Every loop here is bounded in count and time.
 //
 //   build/bench/bench_server_load                   (60 s per load run)
 //   TOVRA_LOAD_SECONDS=10 build/bench/bench_server_load
+//   TOVRA_LOAD_ROOMS=500 TOVRA_LOAD_RATE=100 build/bench/bench_server_load   (100,000 datagrams/s)
 //
 // Figures of a load run: datagrams lost, relay delay p50/p99 (sender's send
 // to peer's receive), HTTP p99, the server's peak resident memory, saves
@@ -29,6 +33,7 @@
 
 #include "apps/server/lib/state_writer.h"
 #include "net/http_client.h"
+#include "net/relay_lobby.h"
 #include "net/service_state.h"
 #include "platform/platform.h"
 #include "platform/socket.h"
@@ -40,8 +45,15 @@ namespace {
 namespace p = tovra::platform;
 using tovra::HttpResponse;
 
-constexpr int kRooms = 1000;
-constexpr int kSendsPerPlayerPerSecond = 16;
+int env_number(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : fallback;
+}
+// TOVRA_LOAD_ROOMS and TOVRA_LOAD_RATE (datagrams a second per player) set
+// the relay's load.
+const int kRooms = env_number("TOVRA_LOAD_ROOMS", 1000);
+const int kSendsPerPlayerPerSecond = env_number("TOVRA_LOAD_RATE", 16);
 constexpr int kHttpClients = 256;
 constexpr int kHttpThinkMs = 100;  // each client: one request, then this pause
 constexpr int kSavers = 8;         // one save a second each
@@ -559,49 +571,122 @@ void BM_ServerUnderLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerUnderLoad)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One write of the state file by the server's writer (temporary file, fsync,
-// rename) with every account holding one save record: the time the writer
-// thread takes, and the time the serving thread spends handing a change over
-// (what the relay waits for while a save is stored).
-void BM_StateFileWrite(benchmark::State& state) {
+// The state store at a number of accounts, each holding both games' full
+// saves: start-up (reading the snapshot), the server's resident memory
+// after it, and one save (a journal record, synced) per iteration. The
+// snapshot is written line by line, so the benchmark itself never holds it.
+void write_snapshot(const std::string& path, int accounts) {
+  tovra::ServiceState s;
+  s.server_file_form = true;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::string text = std::string(tovra::kStateFileComment) + "\n" + std::string(tovra::kSealLine) + "\nNEXT_ID 2001\n";
+  uint32_t crc = tovra::state_crc(0, text);
+  std::fwrite(text.data(), 1, text.size(), f);
+  tovra::ServiceAccount a;
+  a.qeb_save.resize(1748);
+  a.vyr_save.resize(2192);
+  for (int i = 0; i < accounts; ++i) {
+    a.uid = "PLAYER" + std::to_string(i);
+    a.name = "NAME" + std::to_string(i);
+    std::fill(a.qeb_save.begin(), a.qeb_save.end(), uint8_t(i));
+    std::fill(a.vyr_save.begin(), a.vyr_save.end(), uint8_t(i + 1));
+    text = s.account_line(a);
+    crc = tovra::state_crc(crc, text);
+    std::fwrite(text.data(), 1, text.size(), f);
+  }
+  text = tovra::end_line(1 + accounts, crc);
+  std::fwrite(text.data(), 1, text.size(), f);
+  // On disk before the start-up is timed, as a server's snapshot is.
+  std::fflush(f);
+  ::fsync(::fileno(f));
+  std::fclose(f);
+}
+
+long resident_kib() {
+  std::string status;
+  if (!p::read_file("/proc/self/status", status)) return 0;
+  const size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+void BM_StateStore(benchmark::State& state) {
   const int accounts = static_cast<int>(state.range(0));
   const std::string dir = p::make_private_temp_dir("tovra-bench-state");
+  const std::string path = dir + "/helvar_state.db";
+  write_snapshot(path, accounts);
+  // Start-up and memory in a process of their own, as the server has them.
+  int fds[2];
+  if (::pipe(fds) != 0) state.SkipWithError("pipe");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const uint64_t begin = now_us();
+    tovra::ServiceState s;
+    s.server_file_form = true;
+    s.fill_npc_ranking();
+    const bool loaded = s.open_state_file(path) == tovra::StateFileRead::Loaded && s.accounts.size() == size_t(accounts);
+    tovra::server::StateWriter writer(s);
+    writer.start();
+    double figures[2] = {loaded ? double(now_us() - begin) / 1e6 : -1.0, double(resident_kib()) / 1024.0};
+    if (::write(fds[1], figures, sizeof figures) != sizeof figures) ::_exit(1);
+    ::_exit(0);
+  }
+  double figures[2] = {-1, 0};
+  if (::read(fds[0], figures, sizeof figures) != sizeof figures) state.SkipWithError("start-up failed");
+  ::waitpid(child, nullptr, 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  if (figures[0] < 0) state.SkipWithError("the snapshot did not load");
+
   tovra::ServiceState s;
   s.server_file_form = true;
   s.fill_npc_ranking();
-  s.state_path = dir + "/helvar_state.db";
-  for (int i = 0; i < accounts; ++i) {
-    tovra::ServiceAccount& a = s.find_or_create_account("PLAYER" + std::to_string(i), "NAME" + std::to_string(i));
-    if (i % 2)
-      a.vyr_save.assign(2192, uint8_t(i));
-    else
-      a.qeb_save.assign(1748, uint8_t(i));
-  }
+  s.open_state_file(path);
   tovra::server::StateWriter writer(s);
   writer.start();
-  double handover_us = 0;
-  int64_t writes = 0;
+  std::vector<uint8_t> record(2192);
+  uint32_t n = 0;
   for (auto _ : state) {
-    uint64_t number = 0;
-    {
-      std::lock_guard<std::mutex> lock(s.mutex);
-      s.accounts["PLAYER0"].qeb_save[0] ^= 1;
-      s.changed_accounts.insert("PLAYER0");
-      const uint64_t begin = now_us();
-      number = s.write_behind();
-      handover_us += double(now_us() - begin);
-    }
-    while (writer.outcome(number) == tovra::server::StateWriter::Outcome::Pending) p::sleep_ms(0);
-    if (writer.outcome(number) != tovra::server::StateWriter::Outcome::Stored) state.SkipWithError("write failed");
-    ++writes;
+    record[0] = uint8_t(++n);
+    tovra::PendingWrite pending;
+    s.handle_request("POST", "/zuviz/sreg/isr.php?ty=save&b0=2192",
+                     {{"X-TOVRA-UID", "PLAYER" + std::to_string((n * 7919u) % uint32_t(accounts))}}, record, &pending);
+    while (writer.outcome(pending.write) == tovra::server::StateWriter::Outcome::Pending) p::sleep_ms(0);
+    if (writer.outcome(pending.write) != tovra::server::StateWriter::Outcome::Stored) state.SkipWithError("save failed");
   }
   writer.stop();
-  std::string text;
-  p::read_file(s.state_path, text);
-  state.counters["file_MB"] = double(text.size()) / 1e6;
-  state.counters["handover_us"] = writes ? handover_us / double(writes) : 0.0;
+  state.counters["startup_s"] = figures[0];
+  state.counters["rss_MB"] = figures[1];
+  state.counters["snapshot_MB"] = double(std::filesystem::file_size(path)) / 1e6;
   p::remove_tree(dir);
 }
-BENCHMARK(BM_StateFileWrite)->Arg(1000)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StateStore)->Arg(1000)->Arg(20000)->Arg(100000)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One lobby request on the lobby core, the rooms swept on a timer as the
+// server has them; range(1): 0 status, 1 rooms of every game, 2 of one game.
+void BM_LobbyRequest(benchmark::State& state) {
+  const int rooms = static_cast<int>(state.range(0));
+  tovra::RelayLobby lobby;
+  lobby.set_sweep_per_request(false);
+  HttpResponse r;
+  for (int i = 0; i < rooms; ++i) {
+    const std::string id = std::to_string(i);
+    lobby.handle_http(r, "POST", "/pvp/create?uid=H" + id + "&name=N" + id + (i % 2 ? "&game=vyr" : "&game=qeb"), {});
+    if (i % 2 == 0) lobby.handle_http(r, "POST", "/pvp/join?uid=G" + id + "&room=" + tovra::json_field(
+        std::string(r.body.begin(), r.body.end()), "room_id"), {});
+  }
+  if (lobby.room_count() != size_t(rooms)) state.SkipWithError("rooms not made");
+  const char* targets[] = {"/pvp/status", "/pvp/rooms?game=all", "/pvp/rooms?game=vyr"};
+  const std::string target = targets[state.range(1)];
+  for (auto _ : state) {
+    lobby.handle_http(r, "GET", target, {});
+    benchmark::DoNotOptimize(r.body.data());
+  }
+  // A listing's cost follows the rooms it lists (at most one reply's cap).
+  const std::string body(r.body.begin(), r.body.end());
+  size_t listed = 0;
+  for (size_t at = body.find("room_id"); at != std::string::npos; at = body.find("room_id", at + 1)) ++listed;
+  state.counters["listed"] = double(listed);
+}
+BENCHMARK(BM_LobbyRequest)->ArgsProduct({{100, 5000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

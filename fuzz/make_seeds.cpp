@@ -213,9 +213,12 @@ void state_seeds() {
   ServiceAccount& a = s.find_or_create_account("NV0123456789ABCDEF", "PLAYER");
   a.qeb_save = {1, 2, 3, 250};
   a.vyr_save = {9};
-  seed("state_file", s.serialize());
+  // The first byte picks the reading: 0 lenient, 1 strict, 2 journal.
+  seed("state_file", std::string(1, '\0') + s.serialize());
   s.server_file_form = true;
-  seed("state_file", s.serialize());
+  seed("state_file", "\x01" + s.serialize());
+  const std::string line = s.account_line(a);
+  seed("state_file", "\x02" + line + commit_line(1, state_crc(0, line)) + line);
 }
 
 // A record the readers take: HP (bytes 12..15) positive.

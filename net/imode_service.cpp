@@ -277,6 +277,7 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
       for (size_t i = 0; i < 30; ++i) data[i] = static_cast<uint16_t>(body[2 * i] | (body[2 * i + 1] << 8));
     auto row = std::find_if(ranking.begin(), ranking.end(), [&](const RankRow& r) { return r.uid == uid; });
     if (row != ranking.end()) {
+      changed_rows.insert(row->row_id);
       if (!account.name.empty()) row->name = account.name;
       if (score >= row->score) {
         row->score = score;
@@ -285,6 +286,7 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     } else {
       RankRow r;
       r.row_id = next_id;
+      changed_rows.insert(r.row_id);
       next_id = next_row_id(next_id);
       r.score = score;
       r.uid = uid;

@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -27,14 +28,20 @@ std::string error_body(const char* error) { return std::string("{\"ok\":false,\"
 
 }  // namespace
 
-std::string lobby_json_escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+void append_json_escaped(std::string& out, const std::string& text) {
   for (unsigned char c : text) {
     if (c < 0x20) continue;
     if (c == '"' || c == '\\') out.push_back('\\');
     out.push_back(static_cast<char>(c));
   }
+}
+}  // namespace
+
+std::string lobby_json_escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  append_json_escaped(out, text);
   return out;
 }
 
@@ -210,8 +217,41 @@ void RelayLobby::notify_slot(const Room& room, int index) {
 }
 
 void RelayLobby::remove_room(uint32_t id) {
-  rooms_.erase(id);
+  auto it = rooms_.find(id);
+  if (it != rooms_.end()) erase_room(it);
   restart_ids_when_empty();
+}
+
+void RelayLobby::add_room(Room room) {
+  const uint32_t id = room.id;
+  auto [it, added] = rooms_.emplace(id, std::move(room));
+  if (!added) return;
+  open_.insert(id);
+  open_by_game_[it->second.game].insert(id);
+}
+
+void RelayLobby::join_room(Room& room) {
+  if (open_.erase(room.id) == 0) return;
+  auto g = open_by_game_.find(room.game);
+  if (g != open_by_game_.end()) {
+    g->second.erase(room.id);
+    if (g->second.empty()) open_by_game_.erase(g);
+  }
+  ++active_;
+}
+
+std::map<uint32_t, Room>::iterator RelayLobby::erase_room(std::map<uint32_t, Room>::iterator it) {
+  const Room& r = it->second;
+  if (open_.erase(r.id) != 0) {
+    auto g = open_by_game_.find(r.game);
+    if (g != open_by_game_.end()) {
+      g->second.erase(r.id);
+      if (g->second.empty()) open_by_game_.erase(g);
+    }
+  } else {
+    --active_;
+  }
+  return rooms_.erase(it);
 }
 
 void RelayLobby::sweep() {
@@ -219,10 +259,24 @@ void RelayLobby::sweep() {
   sweep_locked();
 }
 
-void RelayLobby::sweep_locked() {
+void RelayLobby::sweep_locked() { sweep_from_locked(0, SIZE_MAX); }
+
+bool RelayLobby::sweep_slice(size_t most) {
+  std::lock_guard lock(mutex_);
+  sweep_cursor_ = sweep_from_locked(sweep_cursor_, most);
+  return sweep_cursor_ == 0;
+}
+
+void RelayLobby::set_sweep_per_request(bool on) {
+  std::lock_guard lock(mutex_);
+  sweep_per_request_ = on;
+}
+
+uint32_t RelayLobby::sweep_from_locked(uint32_t from, size_t most) {
   int64_t t = now();
   auto old = [t](int64_t stamp, int64_t limit) { return stamp < t && t - stamp > limit; };
-  for (auto it = rooms_.begin(); it != rooms_.end();) {
+  auto it = rooms_.lower_bound(from);
+  for (size_t seen = 0; it != rooms_.end() && seen < most; ++seen) {
     Room& r = it->second;
     bool remove = false;
     if (r.ended != 0 && old(r.ended, kEndedRoomMs)) {
@@ -237,15 +291,16 @@ void RelayLobby::sweep_locked() {
       notify_slot(r, 0);
       remove = true;
     }
-    it = remove ? rooms_.erase(it) : std::next(it);
+    it = remove ? erase_room(it) : std::next(it);
   }
   restart_ids_when_empty();
+  return it == rooms_.end() ? 0 : it->first;
 }
 
 void RelayLobby::handle_http(HttpResponse& response, const std::string& method, const std::string& target,
                              const std::vector<uint8_t>& body, const std::string& client) {
   std::lock_guard lock(mutex_);
-  sweep_locked();
+  if (sweep_per_request_) sweep_locked();
   std::string path = url_path_no_query(target);
   Query q = parse_query(target);
   response.status = 200;
@@ -272,32 +327,38 @@ void RelayLobby::handle_http(HttpResponse& response, const std::string& method, 
 }
 
 std::string RelayLobby::reply_status() {
-  int open = 0, active = 0, players = 0;
-  for (auto& [id, r] : rooms_) {
-    if (r.slots[0].in_use && !r.slots[1].in_use) ++open;
-    if (r.slots[0].in_use && r.slots[1].in_use) ++active;
-    players += r.slots[0].in_use + r.slots[1].in_use;
-  }
+  // A room always has its host: an open room holds one player, an active one two.
+  const size_t open = open_.size();
   return "{\"ok\":true,\"server\":\"tovra_server\",\"version\":1,\"open_rooms\":" + std::to_string(open) +
-         ",\"active_matches\":" + std::to_string(active) + ",\"online_players\":" + std::to_string(players) + "}";
+         ",\"active_matches\":" + std::to_string(active_) + ",\"online_players\":" +
+         std::to_string(open + 2 * active_) + "}";
 }
 
 std::string RelayLobby::reply_rooms(const Query& q) {
   const std::string* g = param(q, "game");
   std::string filter = g ? *g : "";
+  static const std::set<uint32_t> none;
+  const std::set<uint32_t>* ids = &open_;
+  if (!filter.empty() && filter != "all") {
+    auto it = open_by_game_.find(filter);
+    ids = it == open_by_game_.end() ? &none : &it->second;
+  }
   std::string out = "{\"ok\":true,\"rooms\":[";
-  bool first = true;
+  out.reserve(out.size() + std::min(ids->size(), kRoomListMax) * 96);
   size_t listed = 0;
-  for (auto& [id, r] : rooms_) {
-    if (!r.slots[0].in_use || r.slots[1].in_use) continue;
-    if (!filter.empty() && filter != "all" && filter != r.game) continue;
-    if (listed++ == kRoomListMax) break;
-    if (!first) out += ",";
-    first = false;
-    out += "{\"room_id\":" + std::to_string(id) + ",\"game\":\"" + lobby_json_escape(r.game) + "\",\"host\":\"" +
-           lobby_json_escape(r.slots[0].name) + "\"";
-    if (!legacy_) out += ",\"format\":\"" + format_word(r.bo3) + "\"";
-    out += "}";
+  for (uint32_t id : *ids) {
+    if (listed == kRoomListMax) break;
+    const Room& r = rooms_.at(id);
+    if (listed++ != 0) out += ',';
+    out += "{\"room_id\":";
+    out += std::to_string(id);
+    out += ",\"game\":\"";
+    append_json_escaped(out, r.game);
+    out += "\",\"host\":\"";
+    append_json_escaped(out, r.slots[0].name);
+    out += '"';
+    if (!legacy_) (out += ",\"format\":\"") += format_word(r.bo3) + '"';
+    out += '}';
   }
   return out + "]}";
 }
@@ -325,7 +386,7 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
       }
       notify_slot(r, 0);
       notify_slot(r, 1);
-      it = rooms_.erase(it);
+      it = erase_room(it);
     }
     restart_ids_when_empty();
   }
@@ -371,7 +432,7 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
   std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(r.id) + ",\"slot\":1,\"token\":" +
                     std::to_string(host.token);
   if (!legacy_) out += ",\"format\":\"" + format_word(r.bo3) + "\"";
-  rooms_[r.id] = std::move(r);
+  add_room(std::move(r));
   return out + "}";
 }
 
@@ -416,6 +477,7 @@ std::string RelayLobby::reply_join(const Query& q, int32_t& status) {
   guest.name = n && !n->empty() ? *n : "P2_NAVI";
   guest.token = draw_token(0x7FFDFFFFu, 0x20000u);
   guest.last_seen = now();
+  join_room(*room);
   std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(room->id) + ",\"slot\":2,\"token\":" +
                     std::to_string(guest.token) + ",\"host\":\"" + lobby_json_escape(room->slots[0].name) + "\"";
   if (!legacy_) out += ",\"format\":\"" + format_word(room->bo3) + "\"";
@@ -577,7 +639,7 @@ void RelayLobby::handle_datagram(const uint8_t* data, size_t length, const platf
       uint16_t round = 0;
       std::vector<uint32_t> words;
       if (decode_input_batch(payload, h.payload_length, round, words))
-        store_input_words(me.inputs, round, h.seq, words, input_limit_);
+        me.inputs.store(round, h.seq, words, input_limit_);
       forward(other, whole);
       break;
     }

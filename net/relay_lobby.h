@@ -11,10 +11,12 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <unordered_map>
 #include <string>
 #include <vector>
 
+#include "net/input_store.h"
 #include "platform/socket.h"
 #include "runtime/http_connection.h"
 
@@ -32,7 +34,7 @@ struct RoomSlot {
   uint8_t address_seen = 0;
   int64_t last_seen = 0;
   std::map<uint32_t, uint32_t> turn_acks;  // at most 64
-  std::map<uint64_t, uint32_t> inputs;     // at most 4,096
+  InputRing inputs;                       // at most the lobby's input limit
   bool has_build = false;
   std::vector<uint8_t> build;  // the whole PKT_BUILD_SYNC datagram
   bool has_commit = false;
@@ -115,8 +117,16 @@ class RelayLobby {
                    const std::vector<uint8_t>& body, const std::string& client = {});
   // One received datagram with its sender.
   void handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from);
-  // Drops ended and silent rooms (also run before every lobby request).
+  // Drops ended and silent rooms (also run before every lobby request,
+  // unless set_sweep_per_request(false)).
   void sweep();
+  // The same over at most `most` rooms, going on from where the last slice
+  // ended; true when the slice reached the last room (the next one starts
+  // again at the first). The lock is held for the slice only.
+  bool sweep_slice(size_t most);
+  // A server sweeps on a timer instead, so that a request's cost does not
+  // grow with the number of rooms.
+  void set_sweep_per_request(bool on);
 
   // Inspection.
   size_t room_count();
@@ -125,8 +135,16 @@ class RelayLobby {
 
  private:
   void sweep_locked();
+  // Sweeps up to `most` rooms from the first id not below `from`; the id to
+  // go on from, 0 when the end was reached.
+  uint32_t sweep_from_locked(uint32_t from, size_t most);
   void notify_slot(const Room& room, int index);
   void remove_room(uint32_t id);
+  // Every change of a room's membership goes through these, so that status
+  // and listing read the index instead of scanning every room.
+  void add_room(Room room);
+  void join_room(Room& room);
+  std::map<uint32_t, Room>::iterator erase_room(std::map<uint32_t, Room>::iterator it);
   void forward(const RoomSlot& to, const std::vector<uint8_t>& datagram);
   void send_to(const platform::SocketAddress& to, const std::vector<uint8_t>& datagram);
   // Counts a wrong token from `from`; true while the source is over its limit.
@@ -171,6 +189,13 @@ class RelayLobby {
   };
   std::unordered_map<std::string, Strikes> strikes_;  // by source address and port bytes
   std::map<uint32_t, Room> rooms_;  // creation order while ids grow
+  // Rooms with a host and no guest, all and by game, in id order; rooms
+  // with both players counted.
+  std::set<uint32_t> open_;
+  std::map<std::string, std::set<uint32_t>> open_by_game_;
+  size_t active_ = 0;
+  bool sweep_per_request_ = true;
+  uint32_t sweep_cursor_ = 0;  // room id the next slice starts at
 };
 
 // Text written into a JSON string of a lobby reply: control bytes dropped,

@@ -4,7 +4,13 @@
 #include <charconv>
 #include <climits>
 #include <ctime>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include "platform/platform.h"
 #include "runtime/url.h"
@@ -13,7 +19,6 @@ namespace tovra {
 
 namespace {
 
-constexpr const char* kFileComment = "# tovra Helvar i-mode persistent service state";
 
 struct NpcEntry {
   const char* name;
@@ -28,28 +33,6 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-template <typename Int>
-bool parse_decimal(const std::string& token, Int& out) {
-  if (token.empty()) return false;
-  const char* first = token.data();
-  const char* last = token.data() + token.size();
-  if (*first == '+') ++first;
-  auto [ptr, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && ptr == last;
-}
-
-std::vector<std::string> split_blanks(const std::string& line) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\v' || line[i] == '\f')) ++i;
-    size_t start = i;
-    while (i < line.size() && !(line[i] == ' ' || line[i] == '\t' || line[i] == '\v' || line[i] == '\f')) ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
 }
 
 std::string bytes_as_text(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
@@ -190,7 +173,7 @@ void append_hex(std::string& out, const std::vector<uint8_t>& bytes) { append_he
 }  // namespace
 
 std::string ServiceState::head_lines() const {
-  return std::string(kFileComment) + "\nNEXT_ID " + std::to_string(next_id) + "\n";
+  return std::string(kStateFileComment) + "\nNEXT_ID " + std::to_string(next_id) + "\n";
 }
 
 std::string ServiceState::account_line(const ServiceAccount& a) const {
@@ -212,24 +195,42 @@ std::string ServiceState::account_line(const ServiceAccount& a) const {
   return out;
 }
 
+std::string ServiceState::rank_line(const RankRow& r) const {
+  std::string out = "RANK " + std::to_string(r.row_id) + " " + std::to_string(r.score) + " " + r.uid + " ";
+  append_hex(out, r.name);
+  out += ' ';
+  append_hex(out, rank_data_bytes(r.data));
+  out += '\n';
+  return out;
+}
+
 std::string ServiceState::ranking_lines() const {
   std::string out;
   out.reserve(ranking.size() * 200);
-  for (const RankRow& r : ranking) {
-    out += "RANK " + std::to_string(r.row_id) + " " + std::to_string(r.score) + " " + r.uid + " ";
-    append_hex(out, r.name);
-    out += ' ';
-    append_hex(out, rank_data_bytes(r.data));
-    out += '\n';
-  }
+  for (const RankRow& r : ranking) out += rank_line(r);
   return out;
 }
 
 std::string ServiceState::serialize() const {
-  std::string out = head_lines();
+  std::string out = std::string(kStateFileComment) + "\n";
+  if (server_file_form) out += std::string(kSealLine) + "\n";
+  out += "NEXT_ID " + std::to_string(next_id) + "\n";
   for (const auto& [uid, a] : accounts) out += account_line(a);
   out += ranking_lines();
+  if (server_file_form) out += end_line(1 + accounts.size() + ranking.size(), state_crc(0, out));
   return out;
+}
+
+std::string end_line(uint64_t records, uint32_t crc) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08x", crc);
+  return std::string(kEndLinePrefix) + std::to_string(records) + " " + hex + "\n";
+}
+
+std::string commit_line(uint64_t lines, uint32_t crc) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08x", crc);
+  return std::string(kCommitLinePrefix) + std::to_string(lines) + " " + hex + "\n";
 }
 
 bool ServiceState::save() {
@@ -239,90 +240,491 @@ bool ServiceState::save() {
   return platform::write_file_atomic(state_path, serialize(), true);
 }
 
-StateFileRead ServiceState::load() {
-  if (state_path.empty()) return StateFileRead::Missing;
-  // Only a file that is certainly not there counts as missing: one that
-  // cannot even be looked at may hold every account.
+uint32_t state_crc(uint32_t crc, std::string_view bytes) {
+  // zlib takes at most a uInt of bytes a call.
+  while (!bytes.empty()) {
+    const size_t n = std::min<size_t>(bytes.size(), 1u << 30);
+    crc = static_cast<uint32_t>(::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(n)));
+    bytes.remove_prefix(n);
+  }
+  return crc;
+}
+
+namespace {
+
+// A table rather than four comparisons: every byte of every save passes here.
+constexpr std::array<bool, 256> kBlanks = [] {
+  std::array<bool, 256> t{};
+  t[' '] = t['\t'] = t['\v'] = t['\f'] = true;
+  return t;
+}();
+bool is_blank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
+
+// Splits at runs of blanks; false when the line holds more than `most` tokens.
+bool split_view(std::string_view line, std::vector<std::string_view>& out, size_t most) {
+  out.clear();
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !is_blank(line[i])) ++i;
+    if (i > start) {
+      if (out.size() == most) return false;
+      out.push_back(line.substr(start, i - start));
+    }
+  }
+  return true;
+}
+
+template <typename Int>
+bool parse_decimal_view(std::string_view token, Int& out) {
+  if (token.empty()) return false;
+  const char* first = token.data();
+  const char* last = token.data() + token.size();
+  if (*first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last;
+}
+
+// Whole hex or "-"; false at a bad digit or an odd count.
+bool strict_hex(std::string_view text, std::vector<uint8_t>& out) {
+  out.clear();
+  if (text == "-") return true;
+  if (text.size() % 2 != 0) return false;
+  // A table, and one check per line: start-up reads every save this way.
+  static const std::array<int16_t, 256> kDigits = [] {
+    std::array<int16_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<int16_t>(hex_digit(static_cast<char>(c)));
+    return t;
+  }();
+  out.resize(text.size() / 2);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+  int bad = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int hi = kDigits[in[2 * i]], lo = kDigits[in[2 * i + 1]];
+    bad |= hi | lo;
+    out[i] = static_cast<uint8_t>((hi << 4) | (lo & 15));
+  }
+  return bad >= 0;
+}
+
+bool field_bytes(std::string_view text, bool strict, std::vector<uint8_t>& out) {
+  if (strict) return strict_hex(text, out);
+  out = hex_decode(std::string(text));
+  return true;
+}
+
+}  // namespace
+
+std::string parse_state_record(std::string_view line, bool server_form, bool strict, StateRecord& out) {
+  std::vector<std::string_view> t;
+  t.reserve(8);
+  if (!split_view(line, t, 7) && strict) return "more fields than the line's kind has";
+  if (t.empty()) return "an empty record";
+  auto count_ok = [&](size_t exact) { return strict ? t.size() == exact : t.size() >= exact; };
+  std::vector<uint8_t> name;
+  if (t[0] == "NEXT_ID") {
+    out.kind = StateRecord::Kind::NextId;
+    if (!count_ok(2)) return "NEXT_ID needs one number";
+    if (!parse_decimal_view(t[1], out.next_id)) return "NEXT_ID is not a number";
+    return {};
+  }
+  if (t[0] == "ACCOUNT") {
+    out.kind = StateRecord::Kind::Account;
+    ServiceAccount& a = out.account;
+    a = ServiceAccount{};
+    // The server's lines carry the reserved field after the uid; read
+    // leniently, the number of fields tells the two forms apart.
+    const bool with_field = strict ? server_form : t.size() >= 6;
+    const size_t fields = with_field ? 6 : 5;
+    if (!count_ok(fields)) return "ACCOUNT needs " + std::to_string(fields - 1) + " fields";
+    if (with_field && !parse_decimal_view(t[2], a.reserved)) return "the reserved field is not a 16-bit number";
+    const size_t base = with_field ? 3 : 2;
+    a.uid = std::string(t[1]);
+    if (!field_bytes(t[base], strict, name)) return "the name is not whole hex";
+    a.name = bytes_as_text(name);
+    if (!field_bytes(t[base + 1], strict, a.qeb_save)) return "the first game's save is not whole hex";
+    if (!field_bytes(t[base + 2], strict, a.vyr_save)) return "the second game's save is not whole hex";
+    return {};
+  }
+  if (t[0] == "RANK") {
+    out.kind = StateRecord::Kind::Rank;
+    RankRow& r = out.row;
+    r = RankRow{};
+    if (!count_ok(6)) return "RANK needs 5 fields";
+    if (!parse_decimal_view(t[1], r.row_id)) return "the row id is not a number";
+    if (!parse_decimal_view(t[2], r.score)) return "the score is not a number";
+    r.uid = std::string(t[3]);
+    if (!field_bytes(t[4], strict, name)) return "the name is not whole hex";
+    r.name = bytes_as_text(name);
+    std::vector<uint8_t> d;
+    if (!field_bytes(t[5], strict, d)) return "the data block is not whole hex";
+    if (strict && d.size() != 60) return "the data block is not 60 bytes";
+    if (d.size() >= 60) {
+      for (size_t i = 0; i < 30; ++i) r.data[i] = static_cast<uint16_t>(d[2 * i] | (d[2 * i + 1] << 8));
+    } else {
+      r.data = default_rank_data(0);
+    }
+    return {};
+  }
+  return "not a record";
+}
+
+namespace {
+
+// Reads a state file or a journal line by line into a state. The state file
+// replaces the ranking with its rows; a journal's records change one row or
+// account each, and count only once their commit line checks.
+class StateTextReader {
+ public:
+  StateTextReader(ServiceState& state, std::string file, bool journal, bool strict)
+      : state_(state), file_(std::move(file)), journal_(journal), strict_(strict) {}
+
+  // One line without its line break; `ended`: a line break followed it.
+  // False once the text is refused.
+  bool feed(std::string_view raw, bool ended) {
+    ++line_;
+    const std::string_view counted(raw.data(), raw.size());
+    std::string_view text = raw;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    offset_ += raw.size() + (ended ? 1 : 0);
+    return journal_ ? journal_line(counted, text, ended) : file_line(counted, text, ended);
+  }
+
+  StateFileRead finish() {
+    if (refused_) return StateFileRead::Unparsable;
+    if (journal_) {
+      if (failed_line_ != 0 || pending_lines_ > 0) {
+        if (!state_.read_notice.empty()) state_.read_notice += "\n";
+        state_.read_notice += file_ + " line " + std::to_string(failed_line_ != 0 ? failed_line_ : pending_first_) +
+                             ": its last record is torn (it was never answered as stored) and is dropped";
+      }
+      if (rank_changed_) state_.sort_ranking();
+      state_.journal_whole_bytes = whole_;
+      return StateFileRead::Loaded;
+    }
+    if (strict_ && sealed_ && !end_seen_) {
+      refuse(line_ + 1, "the file ends before its end line (it was cut)");
+      return StateFileRead::Unparsable;
+    }
+    if (!rows_.empty()) {
+      state_.ranking = std::move(rows_);
+      state_.sort_ranking();
+    }
+    return bad_ == 0 ? StateFileRead::Loaded : StateFileRead::Unparsable;
+  }
+
+  StateFileRead refuse_long_line() {
+    refuse(line_ + 1, "a line longer than " + std::to_string(kMaxStateLineBytes) + " bytes");
+    return StateFileRead::Unparsable;
+  }
+
+ private:
+  bool refuse(size_t line, std::string reason) {
+    state_.read_fault = StateReadFault{file_, line, std::move(reason)};
+    refused_ = true;
+    return false;
+  }
+
+  void bump_next_id(const RankRow& r) {
+    if (r.row_id >= state_.next_id) state_.next_id = next_row_id(r.row_id);
+  }
+
+  bool file_line(std::string_view counted, std::string_view text, bool ended) {
+    const uint32_t crc_before = crc_;
+    crc_ = state_crc(crc_, counted);
+    if (ended) crc_ = state_crc(crc_, "\n");
+    const bool blank = std::all_of(text.begin(), text.end(), is_blank);
+    if (strict_ && !ended && !text.empty()) return refuse(line_, "the file ends inside this line (it was cut)");
+    if (end_seen_ && !blank && strict_) return refuse(line_, "a line after the end line");
+    if (blank) return true;
+    if (text[0] == '#') {
+      if (text == kSealLine) sealed_ = true;
+      if (strict_ && text.substr(0, kEndLinePrefix.size()) == kEndLinePrefix) {
+        std::vector<std::string_view> t;
+        uint64_t count = 0;
+        uint32_t crc = 0;
+        if (!split_view(text.substr(kEndLinePrefix.size()), t, 2) || t.size() != 2 ||
+            !parse_decimal_view(t[0], count) || std::from_chars(t[1].data(), t[1].data() + t[1].size(), crc, 16).ptr !=
+                                                    t[1].data() + t[1].size())
+          return refuse(line_, "the end line is not one");
+        if (count != records_ || crc != crc_before)
+          return refuse(line_, "the end line does not match the records before it (the file was changed or cut)");
+        end_seen_ = true;
+      }
+      return true;
+    }
+    const std::string why = parse_state_record(text, state_.server_file_form, strict_, record_);
+    if (!why.empty()) {
+      if (strict_) return refuse(line_, why);
+      ++bad_;
+      return true;
+    }
+    ++records_;
+    switch (record_.kind) {
+      case StateRecord::Kind::NextId:
+        state_.next_id = record_.next_id;
+        break;
+      case StateRecord::Kind::Account: {
+        std::string uid = record_.account.uid;
+        state_.accounts[std::move(uid)] = std::move(record_.account);
+        break;
+      }
+      case StateRecord::Kind::Rank:
+        bump_next_id(record_.row);
+        rows_.push_back(std::move(record_.row));
+        break;
+    }
+    return true;
+  }
+
+  bool journal_line(std::string_view counted, std::string_view text, bool ended) {
+    if (failed_line_ != 0) {
+      // A record that failed its check is only the torn end when nothing
+      // follows it.
+      return refuse(failed_line_, failed_reason_);
+    }
+    if (ended && text.substr(0, kCommitLinePrefix.size()) == kCommitLinePrefix) {
+      std::vector<std::string_view> t;
+      uint64_t count = 0;
+      uint32_t crc = 0;
+      const bool parsed = split_view(text.substr(kCommitLinePrefix.size()), t, 2) && t.size() == 2 &&
+                          parse_decimal_view(t[0], count) &&
+                          std::from_chars(t[1].data(), t[1].data() + t[1].size(), crc, 16).ptr ==
+                              t[1].data() + t[1].size();
+      if (!parsed || count != pending_lines_ || crc != pending_crc_ || pending_lines_ == 0) {
+        failed_line_ = line_;
+        failed_reason_ = "the journal record ending here fails its checksum";
+        return true;
+      }
+      if (!pending_fault_.empty()) return refuse(pending_fault_line_, pending_fault_);
+      apply_pending();
+      whole_ = offset_;
+      return true;
+    }
+    if (pending_lines_ == 0) pending_first_ = line_;
+    ++pending_lines_;
+    pending_crc_ = state_crc(pending_crc_, counted);
+    if (ended) pending_crc_ = state_crc(pending_crc_, "\n");
+    if (!ended || !pending_fault_.empty()) return true;  // a torn line is never a record
+    StateRecord record;
+    const std::string why = parse_state_record(text, state_.server_file_form, true, record);
+    if (!why.empty()) {
+      pending_fault_ = why;
+      pending_fault_line_ = line_;
+    } else {
+      pending_.push_back(std::move(record));
+    }
+    return true;
+  }
+
+  void apply_pending() {
+    for (StateRecord& r : pending_) {
+      switch (r.kind) {
+        case StateRecord::Kind::NextId:
+          state_.next_id = r.next_id;
+          break;
+        case StateRecord::Kind::Account: {
+          std::string uid = r.account.uid;
+          state_.accounts[std::move(uid)] = std::move(r.account);
+          break;
+        }
+        case StateRecord::Kind::Rank: {
+          if (row_index_.empty())
+            for (size_t i = 0; i < state_.ranking.size(); ++i) row_index_[state_.ranking[i].row_id] = i;
+          bump_next_id(r.row);
+          auto it = row_index_.find(r.row.row_id);
+          if (it != row_index_.end()) {
+            state_.ranking[it->second] = std::move(r.row);
+          } else {
+            row_index_[r.row.row_id] = state_.ranking.size();
+            state_.ranking.push_back(std::move(r.row));
+          }
+          rank_changed_ = true;
+          break;
+        }
+      }
+    }
+    pending_.clear();
+    pending_lines_ = 0;
+    pending_crc_ = 0;
+  }
+
+  ServiceState& state_;
+  const std::string file_;
+  const bool journal_;
+  const bool strict_;
+  size_t line_ = 0;
+  uint64_t offset_ = 0;
+  bool refused_ = false;
+  StateRecord record_;
+  // State file.
+  uint32_t crc_ = 0;
+  uint64_t records_ = 0;
+  bool sealed_ = false;
+  bool end_seen_ = false;
+  size_t bad_ = 0;
+  std::vector<RankRow> rows_;
+  // Journal.
+  std::vector<StateRecord> pending_;
+  size_t pending_lines_ = 0;
+  size_t pending_first_ = 0;
+  uint32_t pending_crc_ = 0;
+  std::string pending_fault_;
+  size_t pending_fault_line_ = 0;
+  size_t failed_line_ = 0;
+  std::string failed_reason_;
+  uint64_t whole_ = 0;
+  bool rank_changed_ = false;
+  std::unordered_map<int32_t, size_t> row_index_;
+};
+
+void feed_text(StateTextReader& reader, std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) {
+      reader.feed(text.substr(pos), false);
+      return;
+    }
+    if (!reader.feed(text.substr(pos, end - pos), true)) return;
+    pos = end + 1;
+  }
+}
+
+}  // namespace
+
+FileLines read_file_lines(const std::string& path, const std::function<bool(std::string_view, bool)>& line) {
   std::error_code ec;
-  if (std::filesystem::status(state_path, ec).type() == std::filesystem::file_type::not_found)
-    return StateFileRead::Missing;
-  std::string text;
-  if (!platform::read_file(state_path, text)) return StateFileRead::Unreadable;
-  return load_text(text);
+  const auto kind = std::filesystem::status(path, ec).type();
+  if (kind == std::filesystem::file_type::not_found) return FileLines::Missing;
+  if (kind != std::filesystem::file_type::regular) return FileLines::Unreadable;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileLines::Missing : FileLines::Unreadable;
+  std::string buffer;
+  buffer.resize(kMaxStateLineBytes / 2);
+  size_t held = 0;  // bytes of an unfinished line at the buffer's start
+  for (;;) {
+    if (held == buffer.size()) {
+      // No record comes near a megabyte: a longer line is refused before
+      // it can take the memory.
+      if (buffer.size() >= kMaxStateLineBytes) {
+        ::close(fd);
+        return FileLines::LineTooLong;
+      }
+      buffer.resize(buffer.size() * 2);
+    }
+    const ssize_t n = ::read(fd, buffer.data() + held, buffer.size() - held);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return FileLines::Unreadable;
+    }
+    if (n == 0) break;
+    const size_t size = held + static_cast<size_t>(n);
+    size_t pos = 0;
+    for (;;) {
+      const void* nl = std::memchr(buffer.data() + pos, '\n', size - pos);
+      if (!nl) break;
+      const size_t end = static_cast<size_t>(static_cast<const char*>(nl) - buffer.data());
+      if (!line(std::string_view(buffer.data() + pos, end - pos), true)) {
+        ::close(fd);
+        return FileLines::Read;
+      }
+      pos = end + 1;
+    }
+    held = size - pos;
+    std::memmove(buffer.data(), buffer.data() + pos, held);
+  }
+  ::close(fd);
+  if (held > 0) line(std::string_view(buffer.data(), held), false);
+  return FileLines::Read;
+}
+
+namespace {
+
+FileLines feed_file(StateTextReader& reader, const std::string& path) {
+  return read_file_lines(path, [&](std::string_view text, bool ended) { return reader.feed(text, ended); });
+}
+
+}  // namespace
+
+StateFileRead ServiceState::load() {
+  read_fault = StateReadFault{};
+  read_notice.clear();
+  journal_whole_bytes = 0;
+  if (state_path.empty()) return StateFileRead::Missing;
+  if (!server_file_form) {
+    // Only a file that is certainly not there counts as missing: one that
+    // cannot even be looked at may hold every account.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(state_path, ec).type();
+    if (kind == std::filesystem::file_type::not_found) return StateFileRead::Missing;
+    std::vector<uint8_t> bytes;
+    if (kind != std::filesystem::file_type::regular ||
+        !platform::read_file(state_path, bytes, kMaxLocalStateFileBytes)) {
+      read_fault = StateReadFault{state_path, 0, "cannot be read, or is larger than its limit"};
+      return StateFileRead::Unreadable;
+    }
+    return load_text(std::string(bytes.begin(), bytes.end()));
+  }
+  // The server's file: the snapshot, then the journal a compaction was
+  // merging, then the journal. A journal without its snapshot still counts.
+  bool any = false;
+  {
+    StateTextReader reader(*this, state_path, false, true);
+    const FileLines fed = feed_file(reader, state_path);
+    if (fed == FileLines::Unreadable) {
+      read_fault = StateReadFault{state_path, 0, "exists but cannot be read"};
+      return StateFileRead::Unreadable;
+    }
+    if (fed == FileLines::LineTooLong) return reader.refuse_long_line();
+    if (fed == FileLines::Read) {
+      any = true;
+      if (reader.finish() != StateFileRead::Loaded) return StateFileRead::Unparsable;
+    }
+  }
+  for (const std::string& path : {merging_journal_path(state_path), journal_path(state_path)}) {
+    const StateFileRead read = load_journal_file(path);
+    // What the writer goes on from is the journal's whole length only.
+    journal_whole_bytes = path == journal_path(state_path) && read == StateFileRead::Loaded ? journal_whole_bytes : 0;
+    if (read == StateFileRead::Missing) continue;
+    if (read != StateFileRead::Loaded) return read;
+    any = true;
+  }
+  return any ? StateFileRead::Loaded : StateFileRead::Missing;
 }
 
 StateFileRead ServiceState::load_text(const std::string& text) {
-  // Lines that are no record are skipped, and counted: a file holding any
-  // is not one this service wrote whole.
-  size_t bad = 0;
-  std::vector<RankRow> rows;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> t = split_blanks(line);
-    if (t.empty()) continue;
-    if (t[0] == "NEXT_ID") {
-      int32_t v = 0;
-      if (t.size() >= 2 && parse_decimal(t[1], v))
-        next_id = v;
-      else
-        ++bad;
-    } else if (t[0] == "ACCOUNT") {
-      // Game programs write uid, name, saves; the server puts a decimal
-      // field after the uid. The number of fields tells the two apart.
-      ServiceAccount a;
-      if (t.size() < 5) {
-        ++bad;
-        continue;
-      }
-      size_t base = 2;
-      if (t.size() >= 6) {
-        if (!parse_decimal(t[2], a.reserved)) {
-          ++bad;
-          continue;
-        }
-        base = 3;
-      }
-      a.uid = t[1];
-      a.name = bytes_as_text(hex_decode(t[base]));
-      a.qeb_save = hex_decode(t[base + 1]);
-      a.vyr_save = hex_decode(t[base + 2]);
-      accounts[a.uid] = std::move(a);
-    } else if (t[0] == "RANK") {
-      RankRow r;
-      if (t.size() < 6 || !parse_decimal(t[1], r.row_id) || !parse_decimal(t[2], r.score)) {
-        ++bad;
-        continue;
-      }
-      r.uid = t[3];
-      r.name = bytes_as_text(hex_decode(t[4]));
-      std::vector<uint8_t> d = hex_decode(t[5]);
-      if (d.size() >= 60) {
-        for (size_t i = 0; i < 30; ++i) r.data[i] = static_cast<uint16_t>(d[2 * i] | (d[2 * i + 1] << 8));
-      } else {
-        r.data = default_rank_data(0);
-      }
-      if (r.row_id >= next_id) next_id = next_row_id(r.row_id);
-      rows.push_back(std::move(r));
-    } else {
-      ++bad;
-    }
+  read_fault = StateReadFault{};
+  StateTextReader reader(*this, state_path, false, server_file_form);
+  feed_text(reader, text);
+  return reader.finish();
+}
+
+StateFileRead ServiceState::load_journal_file(const std::string& path) {
+  StateTextReader reader(*this, path, true, true);
+  const FileLines fed = feed_file(reader, path);
+  if (fed == FileLines::Missing) return StateFileRead::Missing;
+  if (fed == FileLines::Unreadable) {
+    read_fault = StateReadFault{path, 0, "exists but cannot be read"};
+    return StateFileRead::Unreadable;
   }
-  if (!rows.empty()) {
-    ranking = std::move(rows);
-    sort_ranking();
-  }
-  return bad == 0 ? StateFileRead::Loaded : StateFileRead::Unparsable;
+  if (fed == FileLines::LineTooLong) return reader.refuse_long_line();
+  return reader.finish();
+}
+
+StateFileRead ServiceState::load_journal_text(const std::string& text, const std::string& file) {
+  read_fault = StateReadFault{};
+  read_notice.clear();
+  StateTextReader reader(*this, file, true, true);
+  feed_text(reader, text);
+  return reader.finish();
 }
 
 bool ServiceState::load_sp_image(int game, const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!platform::read_file(path, bytes)) return false;
+  if (!platform::read_file(path, bytes, kMaxSpImageFileBytes)) return false;
   size_t skip = (bytes.size() % 100 == 64) ? 64 : 0;
   if (bytes.size() <= skip) return false;
   std::lock_guard<std::mutex> lock(mutex);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,6 +53,60 @@ inline constexpr const char* kReservedUidPrefix = "NPC_";
 
 // What reading the state file found.
 enum class StateFileRead { Missing, Loaded, Unreadable, Unparsable };
+
+// The largest state file of the game programs that is read (it is read
+// whole; one player's file is a few kilobytes).
+inline constexpr uint64_t kMaxLocalStateFileBytes = 64u << 20;
+// The largest .sp image file that is read whole.
+inline constexpr uint64_t kMaxSpImageFileBytes = 16u << 20;
+
+// Where reading a state file stopped: the file, its line (1 = the first)
+// and why.
+struct StateReadFault {
+  std::string file;
+  size_t line = 0;
+  std::string reason;
+  std::string text() const { return file + " line " + std::to_string(line) + ": " + reason; }
+};
+
+// One record line of the state file or its journal.
+struct StateRecord {
+  enum class Kind { NextId, Account, Rank };
+  Kind kind = Kind::NextId;
+  int32_t next_id = 0;
+  ServiceAccount account;
+  RankRow row;
+};
+
+// Reads one record line (no line break, no comment). `server_form`: an
+// ACCOUNT line carries the reserved field. Strict reading takes exactly the
+// fields the writer writes, whole hex and a whole data block; the lenient
+// reading of the game programs takes what it can. Empty when `out` holds
+// the record, else why the line is none.
+std::string parse_state_record(std::string_view line, bool server_form, bool strict, StateRecord& out);
+
+// The comment lines that seal the server's state file: the second line says
+// an end line follows; the end line gives the number of records and the
+// CRC-32 of every byte before it, so that a cut at a line end is seen.
+inline constexpr std::string_view kStateFileComment = "# tovra Helvar i-mode persistent service state";
+inline constexpr std::string_view kSealLine = "# sealed";
+inline constexpr std::string_view kEndLinePrefix = "# end ";
+// The journal's record ends with a commit line: its number of lines and the
+// CRC-32 of those lines' bytes.
+inline constexpr std::string_view kCommitLinePrefix = "# commit ";
+// The journal beside the state file, and the one a compaction is merging.
+inline std::string journal_path(const std::string& state_path) { return state_path + ".journal"; }
+inline std::string merging_journal_path(const std::string& state_path) { return state_path + ".journal.old"; }
+uint32_t state_crc(uint32_t crc, std::string_view bytes);
+// Calls `line` with each line of a file (no line break; `ended`: one
+// followed), reading it in chunks; stops when `line` returns false.
+// A line longer than kMaxStateLineBytes stops the reading (LineTooLong).
+inline constexpr size_t kMaxStateLineBytes = 1u << 20;
+enum class FileLines { Read, Missing, Unreadable, LineTooLong };
+FileLines read_file_lines(const std::string& path, const std::function<bool(std::string_view, bool)>& line);
+// "# end <records> <crc>" and "# commit <lines> <crc>", line break included.
+std::string end_line(uint64_t records, uint32_t crc);
+std::string commit_line(uint64_t lines, uint32_t crc);
 
 // A write that a request's answer waits for, when stored changes are written
 // behind (ServiceState::write_behind): its number, and whether the request
@@ -104,22 +159,39 @@ class ServiceState {
   // differs (uids), and the ranking.
   std::unordered_set<std::string> changed_accounts;
   bool ranking_changed = false;
+  // Row ids of the ranking rows changed since write_behind last ran.
+  std::unordered_set<int32_t> changed_rows;
+
+  // What the last load found beyond its result: why a file was refused, and
+  // the line of a torn journal record that was dropped (empty: none).
+  StateReadFault read_fault;
+  std::string read_notice;
+  // The journal's length up to its last whole record, after load.
+  uint64_t journal_whole_bytes = 0;
 
   ServiceAccount& find_or_create_account(const std::string& uid, const std::string& name);
   void sort_ranking();
   void fill_npc_ranking();
+  // The server's form reads the state file strictly, line by line, then
+  // the journals beside it; a file refused leaves read_fault set.
   StateFileRead load();
   // The same over the state file's text already in memory.
   StateFileRead load_text(const std::string& text);
+  // A journal's text over what is loaded (server form).
+  StateFileRead load_journal_text(const std::string& text, const std::string& file);
+  // A journal file over what is loaded (server form); Missing when absent.
+  StateFileRead load_journal_file(const std::string& path);
   // False when the state file could not be rewritten (an empty path writes
   // nothing and counts as success).
   bool save();
   // Text of the state file as save writes it: the head (comment and
   // NEXT_ID), one line per account, then the ranking lines.
+  // The server's form is sealed (see kSealLine).
   std::string serialize() const;
   std::string head_lines() const;
   std::string account_line(const ServiceAccount& account) const;
   std::string ranking_lines() const;
+  std::string rank_line(const RankRow& row) const;
 
   // Answers one request of a game (never fails: status 200 and a body).
   HttpResponse handle_request(const std::string& method, const std::string& url,

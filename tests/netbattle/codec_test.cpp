@@ -270,3 +270,43 @@ TEST(InputStore, StoreTrimAndResendBatches) {
   m[input_key(0, 32)] = 1;
   EXPECT_TRUE(resend_batches(m, 0, 0).empty());
 }
+
+// The relay's fixed ring answers resends as the capped map does within a
+// round: the same newest turns kept, a late older turn never replacing a
+// newer one; a new round's turns take their places.
+TEST(InputStore, RingKeepsWhatTheCappedMapKeeps) {
+  constexpr size_t kCap = 16;
+  InputRing ring;
+  std::map<uint64_t, uint32_t> m;
+  auto both = [&](uint16_t round, uint32_t newest, const std::vector<uint32_t>& words) {
+    ring.store(round, newest, words, kCap);
+    store_input_words(m, round, newest, words, kCap);
+  };
+  auto same = [&](uint16_t round) {
+    EXPECT_EQ(ring.newest_key(), m.rbegin()->first);
+    for (const auto& [key, word] : m) {
+      if ((key >> 32) != round) continue;
+      ASSERT_NE(ring.find(key), nullptr) << key;
+      EXPECT_EQ(*ring.find(key), word) << key;
+    }
+    for (uint32_t base : {0u, 20u, 30u, 36u}) {
+      const auto a = resend_batches(ring, round, base), b = resend_batches(m, round, base);
+      ASSERT_EQ(a.size(), b.size()) << round << " " << base;
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].newest, b[i].newest);
+        EXPECT_EQ(a[i].words, b[i].words);
+      }
+    }
+  };
+  both(1, 2, {12, 11, 10, 9});  // turns 2, 1, 0 only
+  EXPECT_EQ(ring.size(), 3u);
+  for (uint32_t t = 7; t < 40; t += 4) both(1, t, {t, t - 1, t - 2, t - 3});
+  both(1, 30, {999, 998});  // late: turns 30 and 29 again, inside the kept window
+  both(1, 17, {555});       // older than the window: turn 33 keeps its place
+  EXPECT_EQ(ring.size(), m.size());
+  EXPECT_EQ(ring.find(input_key(1, 17)), nullptr);
+  same(1);
+  both(2, 3, {23, 22, 21, 20});
+  same(2);
+  EXPECT_EQ(ring.size(), kCap);
+}

@@ -2,6 +2,9 @@
 // per-datagram rules, driven directly on the shared core.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <set>
 
 #include "net/input_store.h"
@@ -406,4 +409,122 @@ TEST_F(LobbyFixture, RelayCommitsInputsAndDropTest) {
   EXPECT_EQ(kinds_to(5002, PKT_INPUTS), 0);
   EXPECT_EQ(kinds_to(5001, PKT_COMMIT), 1);
   EXPECT_EQ(kinds_to(5001, PKT_INPUT_ACK), 1);
+}
+
+// Swept in slices, every lonely host past its limit goes, each slice looks
+// at no more rooms than it is given, and a lobby request of a lobby swept on
+// a timer leaves the rooms to the timer.
+TEST_F(LobbyFixture, SweepInSlicesAndOffTheRequestPath) {
+  lobby.set_sweep_per_request(false);
+  for (int i = 0; i < 7; ++i) http("POST", "/pvp/create?uid=u" + std::to_string(i));
+  ASSERT_EQ(lobby.room_count(), 7u);
+  clock += 3'600'000;  // every host long silent
+  http("GET", "/pvp/status");
+  EXPECT_EQ(lobby.room_count(), 7u);
+  struct Step {
+    size_t most;
+    bool reached_end;
+    size_t left;
+  } steps[] = {{3, false, 4}, {3, false, 1}, {3, true, 0}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(lobby.sweep_slice(s.most), s.reached_end) << s.most;
+    EXPECT_EQ(lobby.room_count(), s.left);
+  }
+  // A fresh room survives a whole cycle; the next cycle starts at the first.
+  http("POST", "/pvp/create?uid=fresh");
+  EXPECT_TRUE(lobby.sweep_slice(5));
+  EXPECT_EQ(lobby.room_count(), 1u);
+  lobby.set_sweep_per_request(true);
+  clock += 3'600'000;
+  http("GET", "/pvp/status");
+  EXPECT_EQ(lobby.room_count(), 0u);
+}
+
+// Status and listing come from an index kept as rooms change; after every
+// step of a random run they must say what a walk over all rooms says.
+TEST_F(LobbyFixture, StatusAndListingAgreeWithAllRoomsAfterRandomChanges) {
+  lobby.set_sweep_per_request(false);
+  std::mt19937 rng(50);
+  auto pick = [&rng](size_t n) { return static_cast<size_t>(rng() % n); };
+  std::map<uint32_t, uint32_t> tokens[2];  // by room, for the host and the guest
+  const char* games[] = {"qeb", "qeb", "vyr", "x"};
+  size_t most_open = 0;
+  bool cap_hit_by_game = false;
+  for (int step = 0; step < 1500; ++step) {
+    std::vector<Room> live;
+    for (uint32_t id = kFirstRoomId; id < lobby.next_room_id(); ++id)
+      if (auto r = lobby.find_room(id)) live.push_back(*r);
+    const Room* some = live.empty() ? nullptr : &live[pick(live.size())];
+    // First the lobby fills past one reply's cap, then it changes every way.
+    const bool filling = step < 800;
+    switch (filling && pick(20) < 17 ? 0 : pick(10)) {
+      case 0: case 1: case 2: case 3: {  // a create, closing the uid's rooms
+        const std::string game = games[pick(4)];
+        auto [st, b] = http("POST", "/pvp/create?uid=u" + std::to_string(pick(2000)) + "&game=" + game +
+                                        "&name=n" + std::to_string(step) + (pick(2) ? "&format=bo3" : ""));
+        if (st == 200) tokens[0][static_cast<uint32_t>(std::stoul(json_field(b, "room_id")))] = token_of(b);
+        break;
+      }
+      case 4: case 5: {  // a join by id or the first open room of a game
+        std::string target = "/pvp/join?uid=g" + std::to_string(step);
+        if (some && pick(2)) target += "&room=" + std::to_string(some->id);
+        else target += "&game=" + std::string(games[pick(4)]);
+        auto [st, b] = http("POST", target);
+        if (st == 200) tokens[1][static_cast<uint32_t>(std::stoul(json_field(b, "room_id")))] = token_of(b);
+        break;
+      }
+      case 6:  // a leave by either player's token
+        if (some) {
+          const int slot = some->slots[1].in_use ? static_cast<int>(pick(2)) : 0;
+          http("GET", "/pvp/leave?room=" + std::to_string(some->id) +
+                          "&token=" + std::to_string(tokens[slot][some->id]));
+        }
+        break;
+      case 7:  // a leave by datagram
+        if (some) {
+          const int slot = some->slots[1].in_use ? static_cast<int>(pick(2)) : 0;
+          datagram(static_cast<uint16_t>(20000 + step), PKT_LEAVE, some->id, static_cast<uint8_t>(slot + 1),
+                   tokens[slot][some->id]);
+        }
+        break;
+      default:  // time passes and a slice of the sweep runs
+        clock += !filling && pick(10) == 0 ? 31'000 : static_cast<int64_t>(pick(300));
+        lobby.sweep_slice(1 + pick(50));
+        break;
+    }
+
+    size_t open = 0, active = 0, players = 0;
+    std::map<std::string, std::vector<const Room*>> listing;  // by filter
+    live.clear();
+    for (uint32_t id = kFirstRoomId; id < lobby.next_room_id(); ++id)
+      if (auto r = lobby.find_room(id)) live.push_back(*r);
+    for (const Room& r : live) {
+      const bool is_open = r.slots[0].in_use && !r.slots[1].in_use;
+      open += is_open;
+      active += r.slots[0].in_use && r.slots[1].in_use;
+      players += r.slots[0].in_use + r.slots[1].in_use;
+      if (!is_open) continue;
+      for (const std::string f : {"all", r.game.c_str()})
+        if (listing[f].size() < kRoomListMax) listing[f].push_back(&r);
+    }
+    ASSERT_EQ(http("GET", "/pvp/status").second,
+              "{\"ok\":true,\"server\":\"tovra_server\",\"version\":1,\"open_rooms\":" + std::to_string(open) +
+                  ",\"active_matches\":" + std::to_string(active) + ",\"online_players\":" + std::to_string(players) +
+                  "}")
+        << "step " << step;
+    most_open = std::max(most_open, open);
+    for (const std::string f : {"all", "qeb", "vyr", "x", "none"}) {
+      std::string want = "{\"ok\":true,\"rooms\":[";
+      for (const Room* r : listing[f]) {
+        if (r != listing[f].front()) want += ",";
+        want += "{\"room_id\":" + std::to_string(r->id) + ",\"game\":\"" + r->game + "\",\"host\":\"" +
+                r->slots[0].name + "\",\"format\":\"" + (r->bo3 ? "bo3" : "single") + "\"}";
+      }
+      ASSERT_EQ(http("GET", "/pvp/rooms?game=" + f).second, want + "]}") << "step " << step << " game " << f;
+      cap_hit_by_game |= f != "all" && listing[f].size() == kRoomListMax;
+    }
+  }
+  // The run went past one reply's cap, in all and in a single game.
+  EXPECT_GT(most_open, kRoomListMax);
+  EXPECT_TRUE(cap_hit_by_game);
 }

@@ -343,7 +343,8 @@ TEST(ServerAttacks, FailedStateWritesAreSaid) {
   const uint16_t port = free_port();
   ServerProcess s(serve_args(port, "d"), dir.path());
   ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
-  // The folder is swapped for a file: no temporary copy can be made.
+  // The folder is swapped for a file: the journal is no longer where a
+  // restart reads it.
   std::filesystem::rename(dir.file("d"), dir.file("d-moved"));
   platform::write_file_atomic(dir.file("d"), std::string("x"), false);
   const std::string record(1748, 'r');
@@ -353,8 +354,8 @@ TEST(ServerAttacks, FailedStateWritesAreSaid) {
                                       "1748\r\n\r\n" + record);
     EXPECT_EQ(body_of(r), std::string("\x01\x00", 2)) << i;
   }
-  const std::string line = "[tovra_server] Failed to write state file d/helvar_state.db: cannot create "
-                           "d/helvar_state.db.tmp" + std::to_string(s.pid()) + ": Not a directory\n";
+  const std::string line = "[tovra_server] Failed to write state file d/helvar_state.db: the journal "
+                           "d/helvar_state.db.journal is no longer in its place: Not a directory\n";
   const int64_t give_up = platform::steady_ms() + 5000;
   while (s.err() != line + line && platform::steady_ms() < give_up) platform::sleep_ms(10);
   EXPECT_EQ(s.err(), line + line);

@@ -133,7 +133,10 @@ TEST(ServerRelay, StoredInputsAreBounded) {
   auto room = s.server->battle().lobby().find_room(host.room);
   ASSERT_TRUE(room.has_value());
   EXPECT_EQ(room->slots[0].inputs.size(), server::kServerInputLimit);
-  EXPECT_EQ(room->slots[0].inputs.rbegin()->first & 0xFFFFFFFFu, 2999u);  // the newest are kept
+  EXPECT_EQ(room->slots[0].inputs.newest_key() & 0xFFFFFFFFu, 2999u);  // the newest are kept
+  for (uint32_t turn = 0; turn < 3000; ++turn)
+    EXPECT_EQ(room->slots[0].inputs.find(input_key(1, turn)) != nullptr, turn >= 3000 - server::kServerInputLimit)
+        << turn;
 }
 
 // Guessing a slot's token: after the limit of wrong tokens in a window, the
@@ -310,6 +313,37 @@ TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
   ASSERT_EQ(kinds(h), (Bytes{PKT_LEAVE}));
   EXPECT_EQ(h[0].first.token, host.token);
   EXPECT_EQ(s.server->battle().room_count(), 0u);
+}
+
+// A burst of several receive batches reaches the peer whole and in order.
+TEST(ServerRelay, BurstsPassWholeAndInOrder) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  Peer host(s.server->port()), guest(s.server->port());
+  const std::string c = body_of(post(s, "/pvp/create?uid=H&name=Hosty&game=vyr"));
+  host.room = guest.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
+  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
+  host.slot = 1;
+  const std::string j = body_of(post(s, "/pvp/join?uid=G&name=Guesty&room=" + std::to_string(host.room)));
+  guest.token = static_cast<uint32_t>(std::stoul(json_field(j, "token")));
+  guest.slot = 2;
+  for (int i = 0; i < 2; ++i) {
+    host.send(PKT_BIND);
+    guest.send(PKT_BIND);
+    s.passes(3);
+  }
+  host.take();
+  guest.take();
+  constexpr uint32_t kBurst = 3 * server::kUdpReceiveBatch + 5;
+  for (uint32_t i = 0; i < kBurst; ++i) host.send(PKT_DATA, i);
+  s.passes(1);  // one pass reads them all
+  const auto got = guest.take();
+  ASSERT_EQ(got.size(), kBurst);
+  for (uint32_t i = 0; i < kBurst; ++i) {
+    EXPECT_EQ(got[i].first.kind, PKT_DATA);
+    EXPECT_EQ(got[i].first.seq, i);
+    EXPECT_EQ(got[i].first.token, guest.token);
+  }
 }
 
 TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -176,18 +177,28 @@ TEST(ServerProgram, QuietWritesOnlyItsOwnLines) {
 }
 
 // A state file that is there but cannot be read or parsed may hold every
-// account: the server refuses to start rather than replace it at a save.
+// account: the server refuses to start rather than replace it at a save,
+// and names the file and the line.
 TEST(ServerProgram, StateFileThatCannotBeReadStopsTheStart) {
+  ServiceState sealed;
+  sealed.server_file_form = true;
+  sealed.find_or_create_account("P1", "A").qeb_save.assign(8, 1);
+  const std::string whole = sealed.serialize();
   struct Case {
     const char* what;
     bool as_folder;
     std::string text;
-    const char* says;
+    std::string says;  // after the file's path
   } cases[] = {
-      {"a folder in its place", true, "", "exists but cannot be read"},
-      {"binary bytes", false, std::string("\x7f" "ELF\x02\x01\x01\0\0garbage\n", 17), "holds lines that are not records"},
+      {"a folder in its place", true, "", " exists but cannot be read"},
+      {"binary bytes", false, std::string("\x7f" "ELF\x02\x01\x01\0\0garbage\n", 17), " line 1: not a record"},
       {"a cut line", false, "# tovra Helvar i-mode persistent service state\nNEXT_ID 2001\nACCOUNT P1 0 41\n",
-       "holds lines that are not records"},
+       " line 3: ACCOUNT needs 5 fields"},
+      {"a bad hex digit", false, "NEXT_ID 2001\nACCOUNT P1 0 41 01z2 -\n",
+       " line 2: the first game's save is not whole hex"},
+      {"a sealed file cut at a line end", false, whole.substr(0, whole.find("ACCOUNT")),
+       " line " + std::to_string(std::count(whole.begin(), whole.begin() + whole.find("ACCOUNT"), '\n') + 1) +
+           ": the file ends before its end line (it was cut)"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -200,7 +211,7 @@ TEST(ServerProgram, StateFileThatCannotBeReadStopsTheStart) {
       ASSERT_TRUE(p::write_file_atomic(state, c.text));
     ServerProcess s(serve_args(free_port(), data), dir.path());
     EXPECT_EQ(s.wait_exit(), 1) << c.what;
-    EXPECT_NE(s.err().find("[tovra_server] State file " + state + " " + c.says +
+    EXPECT_NE(s.err().find("[tovra_server] State file " + state + c.says +
                            "; not starting, the file is left as it is\n"),
               std::string::npos)
         << c.what << ": " << s.err();
@@ -211,8 +222,41 @@ TEST(ServerProgram, StateFileThatCannotBeReadStopsTheStart) {
       std::string kept;
       ASSERT_TRUE(p::read_file(state, kept));
       EXPECT_EQ(kept, c.text) << c.what;
+      EXPECT_FALSE(p::path_exists(journal_path(state))) << c.what;
     }
   }
+}
+
+// A journal whose last record is torn (never answered) starts the server
+// with a line saying so; the records before it are served.
+TEST(ServerProgram, TornLastJournalRecordIsDroppedWithALine) {
+  TempDir dir;
+  const std::string data = dir.file("data");
+  std::filesystem::create_directories(data);
+  const std::string state = data + "/helvar_state.db";
+  const std::string line = "ACCOUNT KEPT 0 4b 0909 -\n";
+  const std::string record = line + commit_line(1, state_crc(0, line));
+  ASSERT_TRUE(p::write_file_atomic(journal_path(state), record + "ACCOUNT LOST 0 4c 08"));
+  const uint16_t port = free_port();
+  ServerProcess s(serve_args(port, data), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  EXPECT_NE(s.err().find("[tovra_server] State file " + journal_path(state) +
+                         " line 3: its last record is torn (it was never answered as stored) and is dropped\n"),
+            std::string::npos)
+      << s.err();
+  EXPECT_NE(text(get(port, "GET", "/health").body).find("\"accounts\":1}"), std::string::npos);
+  EXPECT_EQ(get(port, "POST", "/isr.php?ty=save", {{"X-TOVRA-UID", "NEW"}}, Bytes(1748, 3)).body, (Bytes{0x03, 0x03}));
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+  // The torn bytes are gone, and the new record follows the kept one.
+  std::string journal;
+  ASSERT_TRUE(p::read_file(journal_path(state), journal));
+  EXPECT_EQ(journal.substr(0, record.size()), record);
+  EXPECT_EQ(journal.find("LOST"), std::string::npos);
+  ServiceState back;
+  back.server_file_form = true;
+  ASSERT_EQ(back.open_state_file(state), StateFileRead::Loaded) << back.read_fault.text();
+  EXPECT_EQ(back.accounts.size(), 2u);
+  EXPECT_TRUE(back.read_notice.empty());
 }
 
 // Temporary copies that a killed run left behind are removed at the start;
@@ -291,7 +335,8 @@ TEST(ServerProgram, StateFileLoadsAfterKillDuringSaves) {
 
   ServiceState state;
   state.server_file_form = true;
-  state.open_state_file(data + "/helvar_state.db");
+  state.fill_npc_ranking();  // as the server starts: the saves' journal holds no ranking
+  ASSERT_EQ(state.open_state_file(data + "/helvar_state.db"), StateFileRead::Loaded) << state.read_fault.text();
   ASSERT_EQ(state.accounts.size(), 3u);
   for (const auto& [uid, account] : state.accounts) {
     ASSERT_EQ(account.qeb_save.size(), 1748u) << uid;

@@ -96,13 +96,15 @@ TEST(ServiceEndpoint, RankingUploadAndStateFile) {
   EXPECT_EQ(Bytes(res.body.begin() + 169 + 8, res.body.begin() + 173 + 8), u32be(2001));  // third row's id
   EXPECT_EQ(std::string(res.body.begin() + 49 + 24, res.body.begin() + 49 + 36), std::string("Lan Hikari\0\0", 12));
 
+  // The change is one journal record: the account, the row and the next id.
+  EXPECT_FALSE(p::path_exists(state));
   std::string text;
-  ASSERT_TRUE(p::read_file(state, text));
-  EXPECT_EQ(text.rfind("# tovra Helvar i-mode persistent service state\nNEXT_ID 2002\n", 0), 0u) << text;
+  ASSERT_TRUE(p::read_file(journal_path(state), text));
   // The server's form carries the reserved field after the uid.
-  EXPECT_NE(text.find("\nACCOUNT RUNNER 0 " + hex_encode(std::string("Lan Hikari")) + " - -\n"), std::string::npos)
+  EXPECT_EQ(text.rfind("ACCOUNT RUNNER 0 " + hex_encode(std::string("Lan Hikari")) + " - -\nRANK 2001 8000 RUNNER ", 0),
+            0u)
       << text;
-  EXPECT_NE(text.find("\nRANK 2001 8000 RUNNER "), std::string::npos);
+  EXPECT_NE(text.find("\nNEXT_ID 2002\n# commit 3 "), std::string::npos) << text;
 }
 
 TEST(ServiceEndpoint, UnwritableStateIsNotAnsweredAsStored) {

@@ -47,6 +47,10 @@ class ServerBattle {
   // One datagram read from the UDP socket.
   void handle_relay_datagram(platform::socket_t udp, const uint8_t* data, size_t size,
                              const platform::SocketAddress& from);
+  // Between these two, datagrams to players are held and then sent
+  // together (sendmmsg); outside, each goes at once.
+  void begin_batch();
+  void flush_batch();
   // Drops ended and silent rooms.
   void sweep_rooms();
   // Rooms in the registry (for tests and the load test).

@@ -131,10 +131,15 @@ int Server::start() {
   const StateFileRead read = service_.open_state_file(state_path);
   if (read == StateFileRead::Unreadable || read == StateFileRead::Unparsable) {
     // Starting without it would replace every account at the first save.
-    warn("[tovra_server] State file " + state_path +
-         (read == StateFileRead::Unreadable ? " exists but cannot be read" : " holds lines that are not records") +
-         "; not starting, the file is left as it is\n");
+    const StateReadFault& fault = service_.read_fault;
+    const std::string what = fault.line == 0 ? fault.file + " " + fault.reason : fault.text();
+    warn("[tovra_server] State file " + what + "; not starting, the file is left as it is\n");
     return 1;
+  }
+  for (size_t from = 0; from < service_.read_notice.size();) {
+    const size_t end = std::min(service_.read_notice.find('\n', from), service_.read_notice.size());
+    warn("[tovra_server] State file " + service_.read_notice.substr(from, end - from) + "\n");
+    from = end + 1;
   }
   battle_.lobby().set_room_limit(options_.max_rooms);
   battle_.lobby().set_owner_rules(options_.rooms_per_ip, kRoomsPerUid);
@@ -145,7 +150,15 @@ int Server::start() {
   };
   for (const ImageCandidates& g : games) {
     for (const std::string& path : g.paths) {
-      if (path.empty() || !service_.load_sp_image(g.game, path)) continue;
+      if (path.empty()) continue;
+      std::error_code size_error;
+      const auto size = std::filesystem::file_size(path, size_error);
+      if (!size_error && size > kMaxSpImageFileBytes) {
+        warn("[tovra_server] " + path + " is larger than " + std::to_string(kMaxSpImageFileBytes >> 20) +
+             " MiB; not loaded\n");
+        continue;
+      }
+      if (!service_.load_sp_image(g.game, path)) continue;
       if (!options_.quiet) say(std::string("[tovra_server] Loaded ") + g.label + " ScratchPad assets from " + path + "\n");
       break;
     }
@@ -192,7 +205,12 @@ int Server::start() {
     return 1;
   }
   battle_.set_relay_socket(udp_);
-  writer_.start();
+  if (!writer_.start()) {
+    // Every save would be refused: better not to serve at all.
+    report_write_failures();
+    close_sockets();
+    return 1;
+  }
 
   say("[tovra_server] Unified Helvar i-mode + PvP Wirebout Server listening on " + where +
       " (TCP HTTP/1.1 + UDP Relay)\n");
@@ -202,12 +220,40 @@ int Server::start() {
 }
 
 void Server::drain_udp(size_t most) {
-  for (size_t i = 0; i < most; ++i) {
-    platform::SocketAddress from;
-    long n = platform::recv_datagram(udp_, datagram_.data(), datagram_.size(), &from);
-    if (n <= 0) return;
-    battle_.handle_relay_datagram(udp_, datagram_.data(), static_cast<size_t>(n), from);
+  // One system call reads up to a batch, and the answers go out together.
+  if (receive_headers_.empty()) {
+    receive_headers_.resize(kUdpReceiveBatch);
+    receive_vectors_.resize(kUdpReceiveBatch);
+    receive_from_.resize(kUdpReceiveBatch);
+    datagram_.resize(kUdpReceiveBatch * kDatagramBuffer);
   }
+  battle_.begin_batch();
+  size_t read = 0;
+  int refused = 0;  // each refused report consumes one pending error
+  while (read < most) {
+    const size_t want = std::min(kUdpReceiveBatch, most - read);
+    for (size_t i = 0; i < want; ++i) {
+      receive_vectors_[i] = {datagram_.data() + i * kDatagramBuffer, kDatagramBuffer};
+      receive_headers_[i] = {};
+      receive_headers_[i].msg_hdr.msg_name = receive_from_[i].addr();
+      receive_headers_[i].msg_hdr.msg_namelen = sizeof receive_from_[i].storage;
+      receive_headers_[i].msg_hdr.msg_iov = &receive_vectors_[i];
+      receive_headers_[i].msg_hdr.msg_iovlen = 1;
+    }
+    const int n = ::recvmmsg(udp_, receive_headers_.data(), static_cast<unsigned>(want), MSG_DONTWAIT, nullptr);
+    if (n < 0 && (errno == EINTR || (errno == ECONNREFUSED && ++refused < 64))) continue;
+    if (n <= 0) break;
+    for (int i = 0; i < n; ++i) {
+      receive_from_[i].length = receive_headers_[i].msg_hdr.msg_namelen;
+      // A datagram cut to the buffer is one no player sends: dropped.
+      if (receive_headers_[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
+      battle_.handle_relay_datagram(udp_, datagram_.data() + static_cast<size_t>(i) * kDatagramBuffer,
+                                    receive_headers_[i].msg_len, receive_from_[i]);
+    }
+    read += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < want) break;
+  }
+  battle_.flush_batch();
 }
 
 void Server::accept_clients() {

@@ -2,6 +2,8 @@
 // single poll loop over the TCP listener, the UDP socket and the clients,
 // request dispatch, the access log, and shutdown.
 #pragma once
+#include <sys/socket.h>
+
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,8 @@ inline constexpr size_t kDatagramBuffer = 1500;
 // datagrams must leave the HTTP clients their turn.
 inline constexpr size_t kUdpDrainPerPass = 2048;
 inline constexpr size_t kUdpDrainPerRequest = 64;
+// Datagrams one receive call takes at most.
+inline constexpr size_t kUdpReceiveBatch = 64;
 // The UDP receive buffer asked for, so that bursts outlast a busy moment.
 inline constexpr int kUdpReceiveBuffer = 8 << 20;
 
@@ -125,7 +129,10 @@ class Server {
   std::vector<ClientConnection> clients_;
   std::unordered_map<std::string, size_t> per_peer_;  // open connections by host address
   uint64_t last_sweep_ = 0;
-  std::vector<uint8_t> datagram_;
+  std::vector<uint8_t> datagram_;  // kUdpReceiveBatch buffers of kDatagramBuffer bytes
+  std::vector<mmsghdr> receive_headers_;
+  std::vector<iovec> receive_vectors_;
+  std::vector<platform::SocketAddress> receive_from_;
 };
 
 // The program: guard, options, start-up, loop; the exit code.

@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace tovra::server {
 
@@ -33,6 +37,32 @@ bool write_all(int fd, const char* data, size_t size) {
   return true;
 }
 
+// Empty when the folder holding `path` is synced, else why not: a rename or
+// a new file must survive a crash before it is relied on.
+std::string sync_folder_of(const std::string& path) {
+  std::string dir = fs::path(path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return "cannot open the folder " + dir + ": " + std::strerror(errno);
+  std::string failure;
+  if (::fsync(dfd) != 0) failure = "cannot flush the folder " + dir + ": " + std::strerror(errno);
+  ::close(dfd);
+  return failure;
+}
+
+uint64_t size_of(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t n = fs::file_size(path, ec);
+  return ec ? 0 : static_cast<uint64_t>(n);
+}
+
+// Appends `line` to the record, keeping its line count and checksum.
+void add_line(std::string& record, uint64_t& lines, uint32_t& crc, const std::string& line) {
+  record += line;
+  crc = state_crc(crc, line);
+  ++lines;
+}
+
 }  // namespace
 
 StateWriter::StateWriter(ServiceState& state) : state_(state) {
@@ -42,22 +72,42 @@ StateWriter::StateWriter(ServiceState& state) : state_(state) {
 StateWriter::~StateWriter() {
   stop();
   if (event_fd_ >= 0) ::close(event_fd_);
+  if (journal_fd_ >= 0) ::close(journal_fd_);
 }
 
-void StateWriter::start() {
+bool StateWriter::start() {
   std::lock_guard<std::mutex> service_lock(state_.mutex);
   path_ = state_.state_path;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& [uid, account] : state_.accounts)
-      lines_[uid] = std::make_shared<const std::string>(state_.account_line(account));
-    ranking_ = std::make_shared<const std::string>(state_.ranking_lines());
-    head_ = state_.head_lines();
-  }
   state_.changed_accounts.clear();
+  state_.changed_rows.clear();
   state_.ranking_changed = false;
+  next_id_ = state_.next_id;
+  if (!path_.empty()) {
+    journal_ = journal_path(path_);
+    merging_ = merging_journal_path(path_);
+    journal_fd_ = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // A torn last record was dropped by the reader; the next record goes
+    // where it began, so that it never sits behind a record that fails.
+    if (journal_fd_ < 0 || ::ftruncate(journal_fd_, static_cast<off_t>(state_.journal_whole_bytes)) != 0 ||
+        ::lseek(journal_fd_, 0, SEEK_END) < 0 || ::fsync(journal_fd_) != 0) {
+      fail("[tovra_server] Failed to open the journal " + journal_ + ": " + std::strerror(errno) + "\n");
+      if (journal_fd_ >= 0) ::close(journal_fd_);
+      journal_fd_ = -1;
+      return false;
+    }
+    journal_bytes_ = state_.journal_whole_bytes;
+    snapshot_bytes_ = size_of(path_);
+    if (const std::string failure = sync_folder_of(journal_); !failure.empty())
+      fail("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
+  }
   state_.write_behind = [this] { return request(); };
   thread_ = std::thread([this] { run(); });
+  // A compaction that a kill cut short is done again first.
+  if (!path_.empty() && platform::path_exists(merging_)) {
+    compacting_ = true;
+    compactor_ = std::thread([this, id = next_id_] { compact(id); });
+  }
+  return true;
 }
 
 void StateWriter::stop() {
@@ -68,38 +118,37 @@ void StateWriter::stop() {
   }
   wake_.notify_one();
   thread_.join();
+  if (compactor_.joinable()) compactor_.join();
   std::lock_guard<std::mutex> service_lock(state_.mutex);
   state_.write_behind = nullptr;
 }
 
 uint64_t StateWriter::request() {
-  // Lines are built outside the writer's lock: the thread only ever waits
-  // for the exchange of pointers.
-  std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> changed;
-  changed.reserve(state_.changed_accounts.size());
+  // The record is built outside the writer's lock: the thread only ever
+  // waits for the exchange of the text.
+  std::string record;
+  uint64_t lines = 0;
+  uint32_t crc = 0;
   for (const std::string& uid : state_.changed_accounts) {
     auto it = state_.accounts.find(uid);
-    changed.emplace_back(uid, it == state_.accounts.end()
-                                  ? nullptr
-                                  : std::make_shared<const std::string>(state_.account_line(it->second)));
+    if (it != state_.accounts.end()) add_line(record, lines, crc, state_.account_line(it->second));
   }
   state_.changed_accounts.clear();
-  std::shared_ptr<const std::string> ranking;
-  if (state_.ranking_changed) ranking = std::make_shared<const std::string>(state_.ranking_lines());
+  if (!state_.changed_rows.empty() || state_.ranking_changed) {
+    for (const RankRow& row : state_.ranking)
+      if (state_.changed_rows.count(row.row_id)) add_line(record, lines, crc, state_.rank_line(row));
+    // Last, so that the id set wins over the rows' own rule.
+    add_line(record, lines, crc, "NEXT_ID " + std::to_string(state_.next_id) + "\n");
+  }
+  state_.changed_rows.clear();
   state_.ranking_changed = false;
-  std::string head = state_.head_lines();
+  if (lines > 0) record += commit_line(lines, crc);
 
   uint64_t number = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [uid, line] : changed) {
-      if (line)
-        lines_[uid] = std::move(line);
-      else
-        lines_.erase(uid);
-    }
-    if (ranking) ranking_ = std::move(ranking);
-    head_ = std::move(head);
+    batch_ += record;
+    next_id_ = state_.next_id;
     number = ++asked_;
   }
   wake_.notify_one();
@@ -119,38 +168,6 @@ void StateWriter::acknowledge() {
   if (event_fd_ >= 0 && ::read(event_fd_, &count, sizeof count) < 0) count = 0;
 }
 
-void StateWriter::run() {
-  std::vector<std::shared_ptr<const std::string>> lines;
-  for (;;) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait(lock, [this] { return stop_ || asked_ > taken_; });
-    if (asked_ == taken_) return;  // stopping, and nothing left to write
-    const uint64_t number = asked_;
-    taken_ = number;
-    const std::string head = head_;
-    const std::shared_ptr<const std::string> ranking = ranking_;
-    lines.clear();
-    lines.reserve(lines_.size());
-    for (const auto& [uid, line] : lines_) lines.push_back(line);
-    lock.unlock();
-
-    const std::string failure = write_file(head, ranking ? *ranking : std::string(), lines);
-    lines.clear();
-    if (failure.empty()) {
-      stored_.store(number);
-    } else {
-      std::lock_guard<std::mutex> relock(mutex_);
-      if (failures_.size() < kFailuresKept)
-        failures_.push_back("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
-    }
-    done_.store(number);
-    const uint64_t one = 1;
-    if (event_fd_ >= 0 && ::write(event_fd_, &one, sizeof one) < 0) {
-      // the loop still sees the outcome at its next pass
-    }
-  }
-}
-
 std::vector<std::string> StateWriter::take_failures() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::string> out;
@@ -158,35 +175,196 @@ std::vector<std::string> StateWriter::take_failures() {
   return out;
 }
 
-std::string StateWriter::write_file(const std::string& head, const std::string& ranking,
-                                    const std::vector<std::shared_ptr<const std::string>>& lines) {
-  if (path_.empty()) return {};
+void StateWriter::fail(const std::string& line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (failures_.size() < kFailuresKept) failures_.push_back(line);
+}
+
+std::string StateWriter::append(const std::string& batch) {
+  if (path_.empty() || batch.empty()) return {};
+  if (broken_ || journal_fd_ < 0) return "the journal " + journal_ + " is not writable since an earlier failure";
+  // A journal moved or removed from the data folder would take the save
+  // where no restart reads it.
+  struct stat open_file {}, at_path {};
+  if (::fstat(journal_fd_, &open_file) != 0) return "cannot look at " + journal_ + ": " + std::strerror(errno);
+  if (::stat(journal_.c_str(), &at_path) != 0)
+    return "the journal " + journal_ + " is no longer in its place: " + std::strerror(errno);
+  if (open_file.st_dev != at_path.st_dev || open_file.st_ino != at_path.st_ino)
+    return "the journal " + journal_ + " was replaced by another file";
+  std::string failure;
+  if (!write_all(journal_fd_, batch.data(), batch.size()))
+    failure = "cannot write " + journal_ + ": " + std::strerror(errno);
+  else if (::fdatasync(journal_fd_) != 0)
+    failure = "cannot flush " + journal_ + ": " + std::strerror(errno);
+  if (failure.empty()) {
+    journal_bytes_ += batch.size();
+    return {};
+  }
+  // Part of the record may be in: cut it off, or a later record would sit
+  // behind one that fails its checksum.
+  if (::ftruncate(journal_fd_, static_cast<off_t>(journal_bytes_)) != 0 ||
+      ::lseek(journal_fd_, 0, SEEK_END) != static_cast<off_t>(journal_bytes_))
+    broken_ = true;
+  return failure;
+}
+
+void StateWriter::run() {
+  std::string batch;
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [this] { return stop_ || asked_ > taken_; });
+    if (asked_ == taken_) return;  // stopping, and nothing left to write
+    const uint64_t number = asked_;
+    const int32_t next_id = next_id_;
+    taken_ = number;
+    batch.clear();
+    batch.swap(batch_);
+    lock.unlock();
+
+    const std::string failure = append(batch);
+    if (failure.empty())
+      stored_.store(number);
+    else
+      fail("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
+    done_.store(number);
+    const uint64_t one = 1;
+    if (event_fd_ >= 0 && ::write(event_fd_, &one, sizeof one) < 0) {
+      // the loop still sees the outcome at its next pass
+    }
+    if (failure.empty()) maybe_compact(next_id);
+  }
+}
+
+void StateWriter::maybe_compact(int32_t next_id) {
+  if (path_.empty() || compacting_ || broken_) return;
+  if (compactor_.joinable()) compactor_.join();
+  if (merge_failed_.exchange(false)) retry_at_ = journal_bytes_ + std::max(snapshot_bytes_.load(), floor_);
+  const bool left_over = platform::path_exists(merging_);  // an earlier merge failed
+  // A merge that failed is tried again only once the journal has grown as
+  // much again, not at every save.
+  if (left_over && journal_bytes_ < retry_at_) return;
+  if (!left_over) {
+    if (journal_bytes_ <= std::max(snapshot_bytes_.load(), floor_)) return;
+    if (std::rename(journal_.c_str(), merging_.c_str()) != 0) {
+      fail("[tovra_server] Failed to set the journal " + journal_ + " aside: " + std::strerror(errno) + "\n");
+      return;
+    }
+    const int fresh = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string failure = fresh < 0 ? std::string("cannot create ") + journal_ + ": " + std::strerror(errno)
+                                    : sync_folder_of(journal_);
+    if (!failure.empty()) {
+      // Go on with the old journal where it was.
+      if (fresh >= 0) ::close(fresh);
+      if (std::rename(merging_.c_str(), journal_.c_str()) != 0) broken_ = true;
+      fail("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
+      return;
+    }
+    ::close(journal_fd_);
+    journal_fd_ = fresh;
+    journal_bytes_ = 0;
+  }
+  compacting_ = true;
+  compactor_ = std::thread([this, next_id] { compact(next_id); });
+}
+
+void StateWriter::compact(int32_t next_id) {
+  const std::string failure = merge(next_id);
+  if (failure.empty()) {
+    snapshot_bytes_ = size_of(path_);
+    ++compactions_;
+  } else {
+    fail("[tovra_server] Failed to rewrite state file " + path_ + " from its journal: " + failure + "\n");
+    merge_failed_ = true;
+  }
+  compacting_ = false;
+}
+
+std::string StateWriter::merge(int32_t next_id) {
+  // What the set-aside journal changed; the snapshot's other lines are
+  // copied as they are, so only the changes are ever held.
+  ServiceState changes;
+  changes.server_file_form = true;
+  if (changes.load_journal_file(merging_) != StateFileRead::Loaded) return changes.read_fault.text();
+
   const std::string tmp = temporary_path(path_);
   auto failed = [](const std::string& step) { return step + ": " + std::strerror(errno); };
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return failed("cannot create " + tmp);
-  // The lines go out in writes of about a megabyte.
   constexpr size_t kChunk = 1 << 20;
   std::string buffer;
-  buffer.reserve(kChunk + 8192);
+  buffer.reserve(kChunk + 16384);
   bool ok = true;
-  auto put = [&](const std::string& text) {
-    if (!ok) return;
-    if (buffer.size() + text.size() > kChunk && !buffer.empty()) {
-      ok = write_all(fd, buffer.data(), buffer.size());
+  uint32_t crc = 0;
+  uint64_t records = 0;
+  auto put = [&](std::string_view text) {
+    crc = state_crc(crc, text);
+    buffer.append(text);
+    if (buffer.size() >= kChunk) {
+      ok = ok && write_all(fd, buffer.data(), buffer.size());
       buffer.clear();
     }
-    if (text.size() > kChunk)
-      ok = ok && write_all(fd, text.data(), text.size());
-    else
-      buffer += text;
   };
-  put(head);
-  for (const auto& line : lines) put(*line);
-  put(ranking);
-  if (ok && !buffer.empty()) ok = write_all(fd, buffer.data(), buffer.size());
-  std::string failure;
-  if (!ok) failure = failed("cannot write " + tmp);
+  put(std::string(kStateFileComment) + "\n" + std::string(kSealLine) + "\n");
+  put("NEXT_ID " + std::to_string(next_id) + "\n");
+  ++records;
+
+  std::vector<RankRow> rows;
+  std::string reason;
+  size_t line = 0;
+  const FileLines read = read_file_lines(path_, [&](std::string_view text, bool) {
+    ++line;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    const size_t first = text.find_first_not_of(" \t\v\f");
+    if (first == std::string_view::npos || text[first] == '#') return true;
+    if (text.substr(first, 8) == "ACCOUNT " || text.substr(first, 8) == "ACCOUNT\t") {
+      std::string_view rest = text.substr(first + 8);
+      rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t\v\f")));
+      const std::string uid(rest.substr(0, rest.find_first_of(" \t\v\f")));
+      if (changes.accounts.count(uid)) return true;  // written below as it is now
+      put(text.substr(first));
+      put("\n");
+      ++records;
+      return true;
+    }
+    StateRecord record;
+    if (const std::string why = parse_state_record(text, true, true, record); !why.empty()) {
+      reason = path_ + " line " + std::to_string(line) + ": " + why;
+      return false;
+    }
+    if (record.kind == StateRecord::Kind::Rank) rows.push_back(std::move(record.row));
+    return true;
+  });
+  // No snapshot yet: the journal is all there is.
+  if (read != FileLines::Read && read != FileLines::Missing && reason.empty()) reason = failed("cannot read " + path_);
+  if (reason.empty()) {
+    for (const auto& [uid, account] : changes.accounts) {
+      put(changes.account_line(account));
+      ++records;
+    }
+    // Without rows of its own the snapshot stood for the computer rows.
+    if (rows.empty() && !changes.ranking.empty()) {
+      ServiceState base;
+      base.fill_npc_ranking();
+      rows = std::move(base.ranking);
+    }
+    for (RankRow& row : changes.ranking) {
+      auto it = std::find_if(rows.begin(), rows.end(), [&](const RankRow& r) { return r.row_id == row.row_id; });
+      if (it != rows.end())
+        *it = std::move(row);
+      else
+        rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const RankRow& x, const RankRow& y) { return x.score > y.score; });
+    for (const RankRow& row : rows) {
+      put(changes.rank_line(row));
+      ++records;
+    }
+    const std::string end = end_line(records, crc);
+    buffer += end;
+    ok = ok && write_all(fd, buffer.data(), buffer.size());
+  }
+  std::string failure = reason;
+  if (failure.empty() && !ok) failure = failed("cannot write " + tmp);
   if (failure.empty() && ::fsync(fd) != 0) failure = failed("cannot flush " + tmp);
   if (::close(fd) != 0 && failure.empty()) failure = failed("cannot close " + tmp);
   if (failure.empty() && std::rename(tmp.c_str(), path_.c_str()) != 0)
@@ -195,14 +373,10 @@ std::string StateWriter::write_file(const std::string& head, const std::string& 
     ::unlink(tmp.c_str());
     return failure;
   }
-  // The rename itself must survive a crash before the answer says stored.
-  std::string dir = fs::path(path_).parent_path().string();
-  if (dir.empty()) dir = ".";
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return failed("cannot open the folder " + dir);
-  if (::fsync(dfd) != 0) failure = failed("cannot flush the folder " + dir);
-  ::close(dfd);
-  return failure;
+  if (failure = sync_folder_of(path_); !failure.empty()) return failure;
+  // Only now is the set-aside journal in the snapshot.
+  if (::unlink(merging_.c_str()) != 0) return failed("cannot remove " + merging_);
+  return sync_folder_of(path_);
 }
 
 void remove_stale_state_temporaries(const std::string& state_path) {

@@ -1,0 +1,393 @@
+// The server's state store: strict reading of the state file and its
+// journal, saves appended to the journal, the snapshot rewritten from it,
+// and nothing answered as stored lost to a kill.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
+#include "apps/server/lib/state_writer.h"
+#include "net/service_state.h"
+#include "tests/server/support.h"
+
+using namespace tovra;
+using namespace tovra::test;
+using tovra::server::StateWriter;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string read_text(const std::string& path) {
+  std::string s;
+  p::read_file(path, s);
+  return s;
+}
+
+void write_text(const std::string& path, const std::string& text) { ASSERT_TRUE(p::write_file_atomic(path, text)); }
+
+// A server state of `players` accounts with saves and a ranking row.
+std::string sealed_file(size_t players) {
+  ServiceState s;
+  s.server_file_form = true;
+  s.fill_npc_ranking();
+  for (size_t i = 0; i < players; ++i) {
+    ServiceAccount& a = s.find_or_create_account("P" + std::to_string(i), "N" + std::to_string(i));
+    a.qeb_save.assign(40, static_cast<uint8_t>(0x10 + i));
+    a.vyr_save.assign(30, static_cast<uint8_t>(0x80 + i));
+  }
+  s.next_id = 2002;
+  return s.serialize();
+}
+
+struct Opened {
+  StateFileRead read;
+  std::unique_ptr<ServiceState> state;
+};
+
+Opened open_server_state(const std::string& path) {
+  auto s = std::make_unique<ServiceState>();
+  s->server_file_form = true;
+  s->fill_npc_ranking();
+  const StateFileRead read = s->open_state_file(path);
+  return {read, std::move(s)};
+}
+
+// Number of the line holding `needle` (1 = the first).
+size_t line_of(const std::string& text, const std::string& needle) {
+  const size_t at = text.find(needle);
+  return at == std::string::npos ? 0 : 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
+std::string journal_record(const std::vector<std::string>& lines) {
+  std::string out;
+  uint32_t crc = 0;
+  for (const std::string& l : lines) {
+    out += l;
+    crc = state_crc(crc, l);
+  }
+  return out + commit_line(lines.size(), crc);
+}
+
+std::string save_request(ServiceState& s, const std::string& uid, const Bytes& record, PendingWrite* pending) {
+  const HttpResponse r = s.handle_request("POST", "/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", uid}}, record,
+                                          pending);
+  return std::string(r.body.begin(), r.body.end());
+}
+
+bool same_state(const ServiceState& a, const ServiceState& b) {
+  if (a.next_id != b.next_id || a.accounts.size() != b.accounts.size() || a.ranking.size() != b.ranking.size())
+    return false;
+  for (const auto& [uid, x] : a.accounts) {
+    auto it = b.accounts.find(uid);
+    if (it == b.accounts.end() || x.name != it->second.name || x.qeb_save != it->second.qeb_save ||
+        x.vyr_save != it->second.vyr_save || x.reserved != it->second.reserved)
+      return false;
+  }
+  for (size_t i = 0; i < a.ranking.size(); ++i) {
+    const RankRow &x = a.ranking[i], &y = b.ranking[i];
+    if (x.row_id != y.row_id || x.score != y.score || x.uid != y.uid || x.name != y.name || x.data != y.data)
+      return false;
+  }
+  return true;
+}
+
+// Waits until the writer has ended write `n`.
+StateWriter::Outcome wait_for(StateWriter& w, uint64_t n) {
+  StateWriter::Outcome o;
+  while ((o = w.outcome(n)) == StateWriter::Outcome::Pending) p::sleep_ms(1);
+  return o;
+}
+
+}  // namespace
+
+// Each damaged state file is refused with the file and the line, and left
+// as it is; a torn last journal record alone is dropped, with a line.
+TEST(StateStore, DamagedFilesAreRefusedWithTheirLine) {
+  const std::string good = sealed_file(5);
+  const std::string third = "ACCOUNT P2 ";
+  const size_t third_at = good.find(third);
+  ASSERT_NE(third_at, std::string::npos);
+  const size_t third_end = good.find('\n', third_at) + 1;
+  const size_t third_line = line_of(good, third);
+  std::string bad_digit = good;
+  bad_digit[good.find(" 12121212", third_at) + 5] = 'z';
+  std::string shifted = good;
+  shifted.replace(third_at, third.size() + 2, third);  // the reserved field is gone
+  const std::string last_lines = good.substr(0, good.rfind('\n', good.size() - 2) + 1);  // no end line
+  const std::string cut_at_line_end = good.substr(0, third_end);
+  const std::string cut_in_field = good.substr(0, third_at + 40);
+  std::string legacy_cut = good.substr(0, third_at + 40);
+  legacy_cut.erase(legacy_cut.find(std::string(kSealLine)), kSealLine.size() + 1);
+  std::string changed_byte = good;
+  changed_byte[good.find("11111111", 0) + 2] = '2';  // still hex, but not what was written
+
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t line;
+    const char* says;
+  } cases[] = {
+      {"cut at a line end", cut_at_line_end, third_line + 1, "the file ends before its end line"},
+      {"end line cut off", last_lines, line_of(good, "# end"), "the file ends before its end line"},
+      {"cut inside a field", cut_in_field, third_line, "the file ends inside this line"},
+      {"an unsealed file cut inside a field", legacy_cut, third_line - 1, "the file ends inside this line"},
+      {"a bad hex digit", bad_digit, third_line, "the first game's save is not whole hex"},
+      {"a shifted line", shifted, third_line, "ACCOUNT needs 5 fields"},
+      {"a changed byte", changed_byte, line_of(good, "# end"), "the end line does not match"},
+      {"a line after the end", good + "ACCOUNT X 0 - - -\n", line_of(good, "# end") + 1, "a line after the end line"},
+      {"an unknown line", good.substr(0, third_at) + "ACCOUNTS x\n" + good.substr(third_at), third_line, "not a record"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, c.text);
+    Opened o = open_server_state(path);
+    EXPECT_EQ(o.read, StateFileRead::Unparsable) << c.what;
+    EXPECT_EQ(o.state->read_fault.file, path) << c.what;
+    EXPECT_EQ(o.state->read_fault.line, c.line) << c.what << ": " << o.state->read_fault.text();
+    EXPECT_NE(o.state->read_fault.reason.find(c.says), std::string::npos) << c.what << ": " << o.state->read_fault.text();
+    EXPECT_EQ(read_text(path), c.text) << c.what;
+  }
+
+  // The whole file, and the same file as the earlier writer wrote it
+  // (no seal), load.
+  for (const std::string& text : {good, std::string("# c\nNEXT_ID 2002\nACCOUNT P0 0 4e30 10 -\n")}) {
+    TempDir dir;
+    write_text(dir.file("helvar_state.db"), text);
+    Opened o = open_server_state(dir.file("helvar_state.db"));
+    EXPECT_EQ(o.read, StateFileRead::Loaded) << o.state->read_fault.text();
+    EXPECT_EQ(o.state->accounts.count("P0"), 1u);
+  }
+}
+
+TEST(StateStore, JournalRecordsCountOnlyWhenWholeAndChecked) {
+  const std::string a1 = "ACCOUNT A 0 41 0101 -\n", a2 = "ACCOUNT A 0 41 0202 -\n", b1 = "ACCOUNT B 0 42 03 -\n";
+  const std::string r1 = journal_record({a1}), r2 = journal_record({a2, b1}), r3 = journal_record({b1});
+  std::string bad_crc = r2;
+  bad_crc[bad_crc.size() - 2] = bad_crc[bad_crc.size() - 2] == '0' ? '1' : '0';
+  std::string bad_line = journal_record({"ACCOUNT A 0 41 01z1 -\n"});
+  struct Case {
+    const char* what;
+    std::string text;
+    StateFileRead read;
+    size_t line;          // of the fault, or of the dropped record
+    uint8_t a_save;       // A's first save byte after reading (0: no A)
+    size_t whole;         // journal bytes kept
+  } cases[] = {
+      {"whole records", r1 + r2, StateFileRead::Loaded, 0, 2, (r1 + r2).size()},
+      {"a failed checksum in the middle", r1 + bad_crc + r3, StateFileRead::Unparsable, 5, 0, 0},
+      {"a checked record holding a bad line", r1 + bad_line + r3, StateFileRead::Unparsable, 3, 0, 0},
+      {"a torn last record: cut inside", r1 + r2.substr(0, r2.size() - 7), StateFileRead::Loaded, 3, 1, r1.size()},
+      {"a torn last record: checksum fails", r1 + bad_crc, StateFileRead::Loaded, 5, 1, r1.size()},
+      {"a torn last record: no commit line", r1 + a2, StateFileRead::Loaded, 3, 1, r1.size()},
+  };
+  for (const Case& c : cases) {
+    ServiceState s;
+    s.server_file_form = true;
+    const StateFileRead read = s.load_journal_text(c.text, "j");
+    EXPECT_EQ(read, c.read) << c.what << ": " << s.read_fault.text();
+    if (c.read == StateFileRead::Unparsable) {
+      EXPECT_EQ(s.read_fault.line, c.line) << c.what << ": " << s.read_fault.text();
+      continue;
+    }
+    EXPECT_EQ(s.journal_whole_bytes, c.whole) << c.what;
+    if (c.line == 0) {
+      EXPECT_TRUE(s.read_notice.empty()) << c.what;
+    } else {
+      EXPECT_EQ(s.read_notice, "j line " + std::to_string(c.line) +
+                                   ": its last record is torn (it was never answered as stored) and is dropped")
+          << c.what;
+    }
+    ASSERT_EQ(s.accounts.count("A"), 1u) << c.what;
+    EXPECT_EQ(s.accounts["A"].qeb_save, Bytes(2, c.a_save)) << c.what;
+  }
+}
+
+// A save goes to the journal, never into the snapshot; when the journal
+// outgrows the snapshot, the two are merged into a new snapshot that holds
+// the same state.
+TEST(StateStore, SavesGoToTheJournalAndCompactionKeepsEverything) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  write_text(path, sealed_file(3));
+  const std::string snapshot = read_text(path);
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded);
+  ServiceState& s = *o.state;
+  StateWriter w(s);
+  w.set_compaction_floor(4096);
+  ASSERT_TRUE(w.start());
+  for (int i = 0; i < 60; ++i) {
+    PendingWrite pending;
+    ASSERT_EQ(save_request(s, "P" + std::to_string(i % 5), Bytes(1748, static_cast<uint8_t>(i)), &pending), "\x03\x03");
+    ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+    while (w.compacting()) p::sleep_ms(1);
+    if (i == 0) {
+      EXPECT_EQ(read_text(path), snapshot);
+      EXPECT_NE(read_text(journal_path(path)).find("ACCOUNT P0 0 "), std::string::npos);
+    }
+    if (i % 7 == 3) {
+      PendingWrite upload;
+      s.handle_request("GET", "/salon/sreg/isr.php?ty=qunsr&s=" + std::to_string(100 * i),
+                       {{"X-TOVRA-UID", "R" + std::to_string(i % 4)}}, Bytes(60, static_cast<uint8_t>(i)), &upload);
+      ASSERT_EQ(wait_for(w, upload.write), StateWriter::Outcome::Stored);
+    }
+  }
+  w.stop();
+  EXPECT_TRUE(w.take_failures().empty());
+  EXPECT_GE(w.compactions_done(), 2u);
+  // Each merge took the journal that had outgrown the snapshot.
+  EXPECT_LE(read_text(journal_path(path)).size(), std::max<size_t>(read_text(path).size(), 4096));
+  Opened back = open_server_state(path);
+  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+  EXPECT_TRUE(same_state(s, *back.state));
+  EXPECT_EQ(back.state->ranking.size(), 14u);  // the computer rows and four players
+  // The snapshot alone, without its journal, is whole and sealed.
+  std::filesystem::remove(journal_path(path));
+  EXPECT_EQ(open_server_state(path).read, StateFileRead::Loaded);
+}
+
+// Killed at random moments of saves and compactions, the store never loses
+// a save it answered as stored, and every restart loads.
+TEST(StateStore, KillsLoseNoAcknowledgedSave) {
+  const char* rounds_text = std::getenv("TOVRA_STATE_KILLS");
+  const int rounds = rounds_text ? std::atoi(rounds_text) : 50;
+  constexpr int kPlayers = 7;
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  std::mt19937 random(4242);
+  uint32_t next = 1;
+  uint32_t acknowledged[kPlayers] = {};
+  uint64_t acknowledged_total = 0;
+  for (int round = 0; round < rounds; ++round) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const uint32_t first = next;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipe_fds[0]);
+      Opened o = open_server_state(path);
+      if (o.read != StateFileRead::Loaded && o.read != StateFileRead::Missing) ::_exit(3);
+      StateWriter w(*o.state);
+      w.set_compaction_floor(16384);
+      if (!w.start()) ::_exit(4);
+      for (uint32_t n = first;; ++n) {
+        Bytes record(1748, static_cast<uint8_t>(n));
+        for (int b = 0; b < 4; ++b) record[b] = static_cast<uint8_t>(n >> (8 * (3 - b)));
+        PendingWrite pending;
+        if (save_request(*o.state, "K" + std::to_string(n % kPlayers), record, &pending) != "\x03\x03") ::_exit(5);
+        if (wait_for(w, pending.write) != StateWriter::Outcome::Stored) ::_exit(6);
+        if (::write(pipe_fds[1], &n, sizeof n) != sizeof n) ::_exit(7);
+      }
+    }
+    ::close(pipe_fds[1]);
+    p::sleep_ms(5 + static_cast<int>(random() % 40));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " exit " << WEXITSTATUS(status);
+    uint32_t n = 0;
+    while (::read(pipe_fds[0], &n, sizeof n) == sizeof n) {
+      acknowledged[n % kPlayers] = n;
+      ++acknowledged_total;
+      next = n + 1;
+    }
+    ::close(pipe_fds[0]);
+    next += 1000;  // a save stored but not yet answered keeps a number of its own
+
+    Opened back = open_server_state(path);
+    ASSERT_TRUE(back.read == StateFileRead::Loaded || back.read == StateFileRead::Missing)
+        << "round " << round << ": " << back.state->read_fault.text();
+    for (int k = 0; k < kPlayers; ++k) {
+      if (acknowledged[k] == 0) continue;
+      const auto it = back.state->accounts.find("K" + std::to_string(k));
+      ASSERT_NE(it, back.state->accounts.end()) << "round " << round << " player " << k;
+      const Bytes& save = it->second.qeb_save;
+      ASSERT_EQ(save.size(), 1748u);
+      const uint32_t held = (uint32_t{save[0]} << 24) | (uint32_t{save[1]} << 16) | (uint32_t{save[2]} << 8) | save[3];
+      EXPECT_GE(held, acknowledged[k]) << "round " << round << " player " << k;
+      EXPECT_EQ(save[1747], static_cast<uint8_t>(held)) << "round " << round;
+    }
+  }
+  // The snapshot only ever comes from a compaction: the kills met them.
+  EXPECT_TRUE(p::path_exists(path));
+  std::cout << "[kills] " << rounds << " kills, " << acknowledged_total << " acknowledged saves, none lost\n";
+  EXPECT_GT(acknowledged_total, static_cast<uint64_t>(rounds));
+}
+
+// A kill can leave the journal set aside for a merge with no new journal
+// yet, and no snapshot at all: the restart reads it, finishes the merge and
+// goes on storing.
+TEST(StateStore, RestartFinishesAMergeThatAKillCut) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  write_text(merging_journal_path(path), journal_record({"ACCOUNT A 0 41 0101 -\n"}) +
+                                             journal_record({"ACCOUNT B 0 42 0202 -\n"}));
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded) << o.state->read_fault.text();
+  EXPECT_EQ(o.state->journal_whole_bytes, 0u);  // the new journal starts empty
+  {
+    StateWriter w(*o.state);
+    ASSERT_TRUE(w.start());
+    PendingWrite pending;
+    ASSERT_EQ(save_request(*o.state, "C", Bytes(1748, 3), &pending), "\x03\x03");
+    ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+    w.stop();
+    EXPECT_TRUE(w.take_failures().empty());
+    EXPECT_EQ(w.compactions_done(), 1u);
+  }
+  EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
+  Opened back = open_server_state(path);
+  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+  EXPECT_TRUE(same_state(*o.state, *back.state));
+  EXPECT_EQ(back.state->accounts.size(), 3u);
+  EXPECT_EQ(back.state->ranking.size(), 10u);  // the merge kept the computer rows' place
+}
+
+// A merge that cannot be written is said, saves go on into the journal, and
+// it is tried again only as the journal grows, not at every save.
+TEST(StateStore, FailedMergeIsRetriedAsTheJournalGrows) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  write_text(path, sealed_file(1));
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded);
+  // The merge's temporary copy cannot be made: a folder holds its name.
+  const std::string blocker = path + ".tmp" + std::to_string(::getpid());
+  std::filesystem::create_directories(blocker);
+  StateWriter w(*o.state);
+  w.set_compaction_floor(65536);  // about 18 saves
+  ASSERT_TRUE(w.start());
+  auto saves = [&](int n, int from) {
+    for (int i = from; i < from + n; ++i) {
+      PendingWrite pending;
+      ASSERT_EQ(save_request(*o.state, "P" + std::to_string(i % 3), Bytes(1748, static_cast<uint8_t>(i)), &pending),
+                "\x03\x03");
+      ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+      while (w.compacting()) p::sleep_ms(1);
+    }
+  };
+  saves(30, 0);  // a merge is due from the 19th save on
+  const auto failures = w.take_failures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("Failed to rewrite state file " + path + " from its journal: cannot create " + blocker),
+            std::string::npos)
+      << failures[0];
+  std::filesystem::remove(blocker);
+  saves(30, 30);
+  w.stop();
+  EXPECT_TRUE(w.take_failures().empty());
+  EXPECT_GE(w.compactions_done(), 1u);
+  EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
+  Opened back = open_server_state(path);
+  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+  EXPECT_TRUE(same_state(*o.state, *back.state));
+}
