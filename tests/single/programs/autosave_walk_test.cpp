@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "tests/single/programs/program_run.h"
+#if defined(TOVRA_HAVE_XTEST)
+#include "tests/single/programs/x_display.h"
+#endif
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN) && defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
 
@@ -210,6 +213,155 @@ TEST_F(AutosaveWalk, WindowedContinueAsksOnlyWhenBothSlotsAreValid) {
   EXPECT_TRUE(asked) << "both slots valid: the chooser waits";
   EXPECT_EQ(code, 0);
 }
+
+#if defined(TOVRA_HAVE_XTEST)
+// The continue under a real X server (Xvfb), the first game's JP build:
+// SELECT on the title's first entry with both slots valid shows the chooser
+// (compared with its expected picture); Return continues from the newer slot,
+// whichever it is; Escape leaves the title as it was; closing the window ends
+// the program with exit code 0 and controls.cfg saved. With one valid slot it
+// does not ask, and a headless run never asks. The chooser shows the two save
+// times, so both are set in the .autosave's header (outside its checked
+// payload) and the programs run in UTC.
+TEST_F(AutosaveWalk, XvfbChooserContinuesCancelsAndCloses) {
+  const std::string xvfb = find_xvfb();
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the chooser's window runs are skipped";
+  XDisplay x(xvfb);
+  ASSERT_TRUE(x.ok()) << "Xvfb did not start or has no XTEST extension";
+  const Game& g = kGames[0];
+  const Run made = run(g, g.warped_frame, true);
+  ASSERT_EQ(made.code, 0) << made.err;
+  ASSERT_TRUE(made.has_autosave);
+  constexpr int64_t kEarlier = 1700000000, kLater = 1700003600;
+
+  // What a run of the slots left behind: the frame dumped at its frame limit
+  // (after the chooser, where one was shown), its exit code, controls.cfg.
+  struct Windowed {
+    int code = -1;
+    Picture chooser, end;
+    bool cfg_saved = false;
+  };
+  enum class Answer { kNone, kReturn, kEscape, kClose };
+  // The chooser's expected picture: the newer slot is selected and marked.
+  auto chooser_picture = [](bool auto_newer) {
+    return std::string(auto_newer ? "qeb_save_chooser_jp" : "qeb_save_chooser_manual_newer_jp");
+  };
+  auto continue_run = [&](bool with_autosave, bool auto_newer, Answer answer, bool headless) {
+    const std::string work = fresh_work(g.game);
+    const std::string sav = work + "/assets/" + g.assets + "/sp/" + g.sav;
+    tovra::platform::write_file_atomic(sav, made.sav, false);
+    if (with_autosave) {
+      std::string a = made.autosave;
+      auto put64 = [&a](size_t at, int64_t v) {
+        for (size_t i = 0; i < 8; ++i) a[at + i] = static_cast<char>(static_cast<uint64_t>(v) >> (8 * i));
+      };
+      put64(16, auto_newer ? kLater : kEarlier);  // the autosave's time
+      put64(28, auto_newer ? kEarlier : kLater);  // the manual slot's time
+      tovra::platform::write_file_atomic(sav + ".autosave", a, false);
+    }
+    const std::string cfg = work + "/controls.cfg";
+    std::vector<std::string> args = {"--fast-forward", "--max-frames", "700", "--dump-ppm", work + "/end.ppm",
+                                     "--config", cfg, "--sav", sav, "--inject-key", "500-504:20"};
+    if (headless) args.insert(args.begin(), "--headless");
+    const pid_t pid = tovra::test::spawn_program(
+        g.program, args,
+        {{"TMPDIR", work}, {"SDL_VIDEODRIVER", headless ? "dummy" : "x11"}, {"SDL_AUDIODRIVER", "dummy"},
+         {"DISPLAY", x.name()}, {"TZ", "UTC"}},
+        work, work + "/out", work + "/err");
+    Windowed w;
+    if (answer != Answer::kNone) {
+      // The chooser stops the game's frames and waits: its picture stands
+      // still. Taken when two captures a moment apart agree with the
+      // expected one (or, while the expected pictures are written anew,
+      // agree with each other for a while).
+      const bool update = tovra::platform::env_var("TOVRA_UPDATE_GOLDENS") == "1";
+      const Picture want = update ? Picture{} : read_golden(chooser_picture(auto_newer));
+      Window win = 0;
+      Picture last;
+      int same = 0;
+      const int64_t give_up = tovra::platform::steady_ms() + 60000;
+      while (tovra::platform::steady_ms() < give_up && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+        tovra::platform::sleep_ms(250);
+        if (!win) win = x.window_of(pid);
+        if (!win) continue;
+        Picture now = x.capture(win);
+        same = now.rgb == last.rgb && !now.rgb.empty() ? same + 1 : 0;
+        last = std::move(now);
+        const bool like = !update && last.width == want.width && last.height == want.height &&
+                          differing(last, want, nullptr, 3) <= kGoldenTolerance * want.width * want.height;
+        if ((like && same >= 1) || (update && same >= 12)) {
+          w.chooser = last;
+          break;
+        }
+      }
+      EXPECT_FALSE(w.chooser.rgb.empty()) << "the chooser never stood still in the window";
+      if (win) {
+        if (answer == Answer::kReturn) x.tap(win, XK_Return);
+        if (answer == Answer::kEscape) x.tap(win, XK_Escape);
+        if (answer == Answer::kClose) x.close(win);
+      }
+    }
+    w.code = tovra::test::wait_exit(pid, 60000);
+    std::string text;
+    w.cfg_saved = tovra::platform::read_file(cfg, text);
+    std::string ppm;
+    if (tovra::platform::read_file(work + "/end.ppm", ppm)) EXPECT_TRUE(parse_ppm(ppm, w.end));
+    return w;
+  };
+  const Picture net = read_golden("qeb_net_map_jp"), title = read_golden("qeb_title_jp");
+  // The net map is told by its soft-key bar; the manual save's place (the
+  // room the new game saved in) by the frame of the headless run, which
+  // continues from the manual save without asking.
+  auto on_net_map = [&](const Picture& p) { return bar_difference(p, net) < 0.02; };
+  Picture room;
+  {
+    SCOPED_TRACE("headless, both valid: no question, the manual save");
+    const Windowed w = continue_run(true, true, Answer::kNone, true);
+    EXPECT_EQ(w.code, 0);
+    EXPECT_FALSE(on_net_map(w.end));
+    room = w.end;
+  }
+  auto in_room = [&](const Picture& p) {
+    return p.width == room.width && p.height == room.height &&
+           differing(p, room, nullptr, 3) <= kGoldenTolerance * room.width * room.height;
+  };
+  {
+    SCOPED_TRACE("both valid, the autosave newer: Return");
+    const Windowed w = continue_run(true, true, Answer::kReturn, false);
+    EXPECT_EQ(w.code, 0);
+    if (!w.chooser.rgb.empty()) expect_golden(chooser_picture(true), w.chooser);
+    EXPECT_TRUE(on_net_map(w.end)) << "continued from the autosave, on the net map";
+  }
+  {
+    SCOPED_TRACE("both valid, the manual save newer: Return");
+    const Windowed w = continue_run(true, false, Answer::kReturn, false);
+    EXPECT_EQ(w.code, 0);
+    if (!w.chooser.rgb.empty()) expect_golden(chooser_picture(false), w.chooser);
+    EXPECT_TRUE(in_room(w.end)) << "continued from the manual save";
+  }
+  {
+    SCOPED_TRACE("both valid: Escape");
+    const Windowed w = continue_run(true, true, Answer::kEscape, false);
+    EXPECT_EQ(w.code, 0);
+    constexpr Box kGlow = {64, 32, 166, 128};
+    EXPECT_LE(differing(w.end, title, &kGlow, 3), kGoldenTolerance * title.width * title.height)
+        << "still the title";
+  }
+  {
+    SCOPED_TRACE("both valid: the window closed");
+    const Windowed w = continue_run(true, true, Answer::kClose, false);
+    EXPECT_EQ(w.code, 0);
+    EXPECT_TRUE(w.cfg_saved) << "controls.cfg saved on the way out";
+    EXPECT_TRUE(w.end.rgb.empty()) << "ended in the chooser, before the frame limit";
+  }
+  {
+    SCOPED_TRACE("the manual save alone: no question");
+    const Windowed w = continue_run(false, false, Answer::kNone, false);
+    EXPECT_EQ(w.code, 0);
+    EXPECT_TRUE(in_room(w.end));
+  }
+}
+#endif
 
 }  // namespace
 
