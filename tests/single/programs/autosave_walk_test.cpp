@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,43 +216,61 @@ TEST_F(AutosaveWalk, WindowedContinueAsksOnlyWhenBothSlotsAreValid) {
 }
 
 #if defined(TOVRA_HAVE_XTEST)
-// The continue under a real X server (Xvfb), the first game's JP build:
-// SELECT on the title's first entry with both slots valid shows the chooser
-// (compared with its expected picture); Return continues from the newer slot,
-// whichever it is; Escape leaves the title as it was; closing the window ends
-// the program with exit code 0 and controls.cfg saved. With one valid slot it
-// does not ask, and a headless run never asks. The chooser shows the two save
-// times, so both are set in the .autosave's header (outside its checked
-// payload) and the programs run in UTC.
-TEST_F(AutosaveWalk, XvfbChooserContinuesCancelsAndCloses) {
-  const std::string xvfb = find_xvfb();
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the chooser's window runs are skipped";
-  XDisplay x(xvfb);
-  ASSERT_TRUE(x.ok()) << "Xvfb did not start or has no XTEST extension";
-  const Game& g = kGames[0];
-  const Run made = run(g, g.warped_frame, true);
-  ASSERT_EQ(made.code, 0) << made.err;
-  ASSERT_TRUE(made.has_autosave);
-  constexpr int64_t kEarlier = 1700000000, kLater = 1700003600;
-
-  // What a run of the slots left behind: the frame dumped at its frame limit
-  // (after the chooser, where one was shown), its exit code, controls.cfg.
+class XvfbChooser : public AutosaveWalk {
+ protected:
+  // What a run of the two slots left behind: the chooser's picture (where
+  // one was shown and answered), the frame dumped at its frame limit, its
+  // exit code, whether controls.cfg was saved.
   struct Windowed {
     int code = -1;
     Picture chooser, end;
     bool cfg_saved = false;
   };
   enum class Answer { kNone, kReturn, kEscape, kClose };
+
+  void SetUp() override {
+    AutosaveWalk::SetUp();
+    const std::string xvfb = find_xvfb();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the chooser's window runs are skipped";
+    x_ = std::make_unique<XDisplay>(xvfb);
+    ASSERT_TRUE(x_->ok()) << "Xvfb did not start or has no XTEST extension";
+    made_ = run(game(), game().warped_frame, true);
+    ASSERT_EQ(made_.code, 0) << made_.err;
+    ASSERT_TRUE(made_.has_autosave);
+    // The manual save's place (the room the new game saved in): the frame
+    // of a headless run, which continues from the manual save without
+    // asking however new the autosave is.
+    const Windowed w = continue_run(true, true, Answer::kNone, true);
+    ASSERT_EQ(w.code, 0);
+    room_ = w.end;
+    ASSERT_FALSE(on_net_map(room_));
+  }
+
+  static const Game& game() { return kGames[0]; }
+
   // The chooser's expected picture: the newer slot is selected and marked.
-  auto chooser_picture = [](bool auto_newer) {
-    return std::string(auto_newer ? "qeb_save_chooser_jp" : "qeb_save_chooser_manual_newer_jp");
-  };
-  auto continue_run = [&](bool with_autosave, bool auto_newer, Answer answer, bool headless) {
+  static std::string chooser_picture(bool auto_newer) {
+    return auto_newer ? "qeb_save_chooser_jp" : "qeb_save_chooser_manual_newer_jp";
+  }
+
+  // The net map is told by its soft-key bar.
+  static bool on_net_map(const Picture& p) { return bar_difference(p, read_golden("qeb_net_map_jp")) < 0.02; }
+  bool in_room(const Picture& p) const {
+    return p.width == room_.width && p.height == room_.height &&
+           differing(p, room_, nullptr, 3) <= kGoldenTolerance * room_.width * room_.height;
+  }
+
+  // SELECT on the title's first entry with the walk's save and, when asked,
+  // its autosave, the newer of the two as asked; the chooser, when it is
+  // expected, answered once it stands in the window.
+  Windowed continue_run(bool with_autosave, bool auto_newer, Answer answer, bool headless) {
+    const Game& g = game();
+    constexpr int64_t kEarlier = 1700000000, kLater = 1700003600;
     const std::string work = fresh_work(g.game);
     const std::string sav = work + "/assets/" + g.assets + "/sp/" + g.sav;
-    tovra::platform::write_file_atomic(sav, made.sav, false);
+    tovra::platform::write_file_atomic(sav, made_.sav, false);
     if (with_autosave) {
-      std::string a = made.autosave;
+      std::string a = made_.autosave;
       auto put64 = [&a](size_t at, int64_t v) {
         for (size_t i = 0; i < 8; ++i) a[at + i] = static_cast<char>(static_cast<uint64_t>(v) >> (8 * i));
       };
@@ -266,7 +285,7 @@ TEST_F(AutosaveWalk, XvfbChooserContinuesCancelsAndCloses) {
     const pid_t pid = tovra::test::spawn_program(
         g.program, args,
         {{"TMPDIR", work}, {"SDL_VIDEODRIVER", headless ? "dummy" : "x11"}, {"SDL_AUDIODRIVER", "dummy"},
-         {"DISPLAY", x.name()}, {"TZ", "UTC"}},
+         {"DISPLAY", x_->name()}, {"TZ", "UTC"}},
         work, work + "/out", work + "/err");
     Windowed w;
     if (answer != Answer::kNone) {
@@ -282,9 +301,9 @@ TEST_F(AutosaveWalk, XvfbChooserContinuesCancelsAndCloses) {
       const int64_t give_up = tovra::platform::steady_ms() + 60000;
       while (tovra::platform::steady_ms() < give_up && ::waitpid(pid, nullptr, WNOHANG) == 0) {
         tovra::platform::sleep_ms(250);
-        if (!win) win = x.window_of(pid);
+        if (!win) win = x_->window_of(pid);
         if (!win) continue;
-        Picture now = x.capture(win);
+        Picture now = x_->capture(win);
         same = now.rgb == last.rgb && !now.rgb.empty() ? same + 1 : 0;
         last = std::move(now);
         const bool like = !update && last.width == want.width && last.height == want.height &&
@@ -295,10 +314,11 @@ TEST_F(AutosaveWalk, XvfbChooserContinuesCancelsAndCloses) {
         }
       }
       EXPECT_FALSE(w.chooser.rgb.empty()) << "the chooser never stood still in the window";
+      if (!w.chooser.rgb.empty()) expect_golden(chooser_picture(auto_newer), w.chooser);
       if (win) {
-        if (answer == Answer::kReturn) x.tap(win, XK_Return);
-        if (answer == Answer::kEscape) x.tap(win, XK_Escape);
-        if (answer == Answer::kClose) x.close(win);
+        if (answer == Answer::kReturn) x_->tap(win, XK_Return);
+        if (answer == Answer::kEscape) x_->tap(win, XK_Escape);
+        if (answer == Answer::kClose) x_->close(win);
       }
     }
     w.code = tovra::test::wait_exit(pid, 60000);
@@ -307,55 +327,57 @@ TEST_F(AutosaveWalk, XvfbChooserContinuesCancelsAndCloses) {
     std::string ppm;
     if (tovra::platform::read_file(work + "/end.ppm", ppm)) EXPECT_TRUE(parse_ppm(ppm, w.end));
     return w;
-  };
-  const Picture net = read_golden("qeb_net_map_jp"), title = read_golden("qeb_title_jp");
-  // The net map is told by its soft-key bar; the manual save's place (the
-  // room the new game saved in) by the frame of the headless run, which
-  // continues from the manual save without asking.
-  auto on_net_map = [&](const Picture& p) { return bar_difference(p, net) < 0.02; };
-  Picture room;
-  {
-    SCOPED_TRACE("headless, both valid: no question, the manual save");
-    const Windowed w = continue_run(true, true, Answer::kNone, true);
-    EXPECT_EQ(w.code, 0);
-    EXPECT_FALSE(on_net_map(w.end));
-    room = w.end;
   }
-  auto in_room = [&](const Picture& p) {
-    return p.width == room.width && p.height == room.height &&
-           differing(p, room, nullptr, 3) <= kGoldenTolerance * room.width * room.height;
-  };
+
+ private:
+  std::unique_ptr<XDisplay> x_;
+  Run made_;
+  Picture room_;
+};
+
+// The continue under a real X server (Xvfb), the first game's JP build: with
+// both slots valid SELECT on the title's first entry shows the chooser
+// (compared with its expected picture), and Return continues from the newer
+// slot, whichever it is. The chooser shows the two save times, so both are
+// set in the .autosave's header (outside its checked payload) and the
+// programs run in UTC. A headless run never asks (the fixture's reference).
+TEST_F(XvfbChooser, ReturnContinuesFromTheNewerSlot) {
   {
-    SCOPED_TRACE("both valid, the autosave newer: Return");
+    SCOPED_TRACE("the autosave newer");
     const Windowed w = continue_run(true, true, Answer::kReturn, false);
     EXPECT_EQ(w.code, 0);
-    if (!w.chooser.rgb.empty()) expect_golden(chooser_picture(true), w.chooser);
     EXPECT_TRUE(on_net_map(w.end)) << "continued from the autosave, on the net map";
   }
   {
-    SCOPED_TRACE("both valid, the manual save newer: Return");
+    SCOPED_TRACE("the manual save newer");
     const Windowed w = continue_run(true, false, Answer::kReturn, false);
     EXPECT_EQ(w.code, 0);
-    if (!w.chooser.rgb.empty()) expect_golden(chooser_picture(false), w.chooser);
     EXPECT_TRUE(in_room(w.end)) << "continued from the manual save";
   }
+}
+
+// Escape leaves the title as it was; closing the window ends the program
+// with exit code 0 and controls.cfg saved; with one valid slot there is no
+// question.
+TEST_F(XvfbChooser, EscapeStaysCloseExitsOneSlotDoesNotAsk) {
   {
-    SCOPED_TRACE("both valid: Escape");
+    SCOPED_TRACE("Escape");
     const Windowed w = continue_run(true, true, Answer::kEscape, false);
     EXPECT_EQ(w.code, 0);
+    const Picture title = read_golden("qeb_title_jp");
     constexpr Box kGlow = {64, 32, 166, 128};
     EXPECT_LE(differing(w.end, title, &kGlow, 3), kGoldenTolerance * title.width * title.height)
         << "still the title";
   }
   {
-    SCOPED_TRACE("both valid: the window closed");
+    SCOPED_TRACE("the window closed");
     const Windowed w = continue_run(true, true, Answer::kClose, false);
     EXPECT_EQ(w.code, 0);
     EXPECT_TRUE(w.cfg_saved) << "controls.cfg saved on the way out";
     EXPECT_TRUE(w.end.rgb.empty()) << "ended in the chooser, before the frame limit";
   }
   {
-    SCOPED_TRACE("the manual save alone: no question");
+    SCOPED_TRACE("the manual save alone");
     const Windowed w = continue_run(false, false, Answer::kNone, false);
     EXPECT_EQ(w.code, 0);
     EXPECT_TRUE(in_room(w.end));
