@@ -157,6 +157,36 @@ TEST_F(AutosaveWalk, SecondGameSavesEachNewPlaceBesideItsOwnSave) {
   walk(kGames[3]);
 }
 
+// On the map after the warp the walk goes on to the first encounter, which
+// is escaped back onto the same map: neither the steps nor the battle and
+// the return to the map it was on write the .autosave again. Its record is
+// still the one taken on arrival, whose position the walk has left since.
+TEST_F(AutosaveWalk, FirstGameWritesNothingOverAWalkAndABattleOnOneMap) {
+  std::vector<std::string> escape = {"740-900:18", "920:22", "925:16"};
+  for (int f = 930; f <= 990; f += 5) escape.push_back(std::to_string(f) + ":20");
+  for (const Game* g : {&kGames[0], &kGames[1]}) {
+    SCOPED_TRACE(g->name);
+    Game walked = *g;
+    walked.keys.insert(walked.keys.end(), escape.begin(), escape.end());
+    const Run arrived = run(walked, g->warped_frame, true);
+    const Run back = run(walked, 1100, true);
+    ASSERT_EQ(arrived.code, 0) << arrived.err;
+    ASSERT_EQ(back.code, 0) << back.err;
+    ASSERT_TRUE(arrived.has_autosave);
+    ASSERT_TRUE(back.has_autosave);
+    ASSERT_EQ(back.autosave.size(), arrived.autosave.size());
+    // The header's times (its own and the manual slot's) differ between two
+    // runs; everything else is the one write on arrival.
+    auto timeless = [](std::string a) {
+      a.replace(16, 8, 8, '\0');
+      a.replace(28, 8, 8, '\0');
+      return a;
+    };
+    EXPECT_TRUE(timeless(back.autosave) == timeless(arrived.autosave)) << "written again on the same map";
+    EXPECT_EQ(be32(back.autosave.substr(72), 64), 3) << "back on the net map";
+  }
+}
+
 // A windowed continue (SDL's dummy video driver) with both slots valid opens
 // the chooser, which waits for the player: the game's frames stop there, and
 // a termination request ends the program through the common exit path with
