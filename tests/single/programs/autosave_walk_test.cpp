@@ -101,6 +101,18 @@ class AutosaveWalk : public ProgramRun {
     return r;
   }
 
+  // The seven summary ints of the .autosave's header are chapter, scene,
+  // map, town, HP, max HP and zenny, as its record holds them; returned.
+  std::vector<int32_t> expect_header_from_record(const Game& g, const Run& r, int32_t scene) {
+    const std::string record = r.autosave.substr(72);
+    const std::vector<int32_t> want = {be32(record, g.chapter_at), scene,
+                                       be32(record, 0),           be32(record, g.town_at),
+                                       be32(record, 12),          be32(record, 16),
+                                       be32(record, 20)};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(le32(r.autosave, 36 + 4 * i), want[i]) << "header int " << i;
+    return want;
+  }
+
   void walk(const Game& g) {
     SCOPED_TRACE(g.name);
     // Standing in the first town after the title and its opening event (in
@@ -126,11 +138,7 @@ class AutosaveWalk : public ProgramRun {
     ASSERT_TRUE(warped.has_autosave);
     ASSERT_EQ(warped.autosave.size(), 72 + g.record_length);
     const std::string record = warped.autosave.substr(72);
-    const int32_t want[7] = {be32(record, g.chapter_at), 3,
-                             be32(record, 0),           be32(record, g.town_at),
-                             be32(record, 12),          be32(record, 16),
-                             be32(record, 20)};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(le32(warped.autosave, 36 + 4 * i), want[i]) << "header int " << i;
+    const std::vector<int32_t> want = expect_header_from_record(g, warped, 3);
     EXPECT_EQ(want[0], 1) << "chapter";
     EXPECT_EQ(want[2], g.warped_map) << "the map after the warp";
     EXPECT_EQ(want[3], 0) << "town";
@@ -155,6 +163,51 @@ TEST_F(AutosaveWalk, FirstGameSavesEachNewPlaceBesideItsOwnSave) {
 TEST_F(AutosaveWalk, SecondGameSavesEachNewPlaceBesideItsOwnSave) {
   walk(kGames[2]);
   walk(kGames[3]);
+}
+
+// The first game from town 0 over its travel list to town 1 and from there
+// onto the net: in town 0 nothing is written, the arrival in town 1 writes
+// the .autosave, the jack-in writes it again with the net map and the town
+// it was entered from; the game's own save is that of the same run with the
+// autosave off.
+TEST_F(AutosaveWalk, FirstGameTravelsToTheNextTownAndJacksIn) {
+  // SELECT on the title and on the opening message; SELECT opens the travel
+  // list, DOWN and SELECT go to town 1; two RIGHTs and SELECT open its
+  // jack-in list, whose entry SELECT takes and two more confirm.
+  const std::vector<std::string> keys = {"500:20", "520:20", "530:20", "550:19", "560:20", "610:18",
+                                         "620:18", "630:20", "640:20", "650:20", "660:20"};
+  for (const Game* g : {&kGames[0], &kGames[1]}) {
+    SCOPED_TRACE(g->name);
+    Game travel = *g;
+    travel.keys = keys;
+    const Run listed = run(travel, 545, true);
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_FALSE(listed.has_autosave) << "still in town 0";
+
+    const Run arrived = run(travel, 605, true);
+    ASSERT_EQ(arrived.code, 0) << arrived.err;
+    ASSERT_TRUE(arrived.has_autosave);
+    ASSERT_EQ(arrived.autosave.size(), 72 + g->record_length);
+    const std::vector<int32_t> town = expect_header_from_record(*g, arrived, 5);
+    EXPECT_EQ(town[3], 1) << "town 1";
+
+    const Run jacked = run(travel, 720, true);
+    ASSERT_EQ(jacked.code, 0) << jacked.err;
+    ASSERT_TRUE(jacked.has_autosave);
+    ASSERT_EQ(jacked.autosave.size(), 72 + g->record_length);
+    const std::vector<int32_t> net = expect_header_from_record(*g, jacked, 3);
+    EXPECT_EQ(net[0], 1) << "chapter";
+    EXPECT_EQ(net[2], 4) << "the net map of town 1's jack-in";
+    EXPECT_EQ(net[3], 1) << "entered from town 1";
+    EXPECT_GT(net[4], 0);
+    EXPECT_GE(net[5], net[4]);
+
+    const Run off = run(travel, 720, false);
+    ASSERT_EQ(off.code, 0) << off.err;
+    EXPECT_FALSE(off.has_autosave);
+    EXPECT_FALSE(off.sav.empty());
+    EXPECT_TRUE(off.sav == jacked.sav) << "the game's own save is byte for byte the same";
+  }
 }
 
 // On the map after the warp the walk goes on to the first encounter, which
