@@ -61,6 +61,9 @@ class XDisplay {
     ::close(fds[0]);
     if (number.empty()) return;
     name_ = ":" + number;
+    // A window that goes away between two requests (the program ended) makes
+    // the request fail; Xlib's own handler would end the test process.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     dpy_ = XOpenDisplay(name_.c_str());
     int event = 0, error = 0, major = 0, minor = 0;
     if (dpy_ && !XTestQueryExtension(dpy_, &event, &error, &major, &minor)) {
