@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/file_replace.h"
 
 #include <cerrno>
 #include <chrono>
@@ -105,7 +106,9 @@ static bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool write_file_atomic(const std::string& path, const void* data, size_t size, bool sync) {
+namespace {
+
+bool replace_file(const std::string& path, const void* data, size_t size, bool sync, bool sync_dir) {
   if (path.empty()) return false;
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -118,7 +121,7 @@ bool write_file_atomic(const std::string& path, const void* data, size_t size, b
     ::unlink(tmp.c_str());
     return false;
   }
-  if (sync) {
+  if (sync_dir) {
     // Make the rename itself durable.
     std::string dir = fs::path(path).parent_path().string();
     if (dir.empty()) dir = ".";
@@ -129,6 +132,16 @@ bool write_file_atomic(const std::string& path, const void* data, size_t size, b
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool write_file_atomic(const std::string& path, const void* data, size_t size, bool sync) {
+  return replace_file(path, data, size, sync, sync);
+}
+
+bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& data) {
+  return replace_file(path, data.data(), data.size(), true, false);
 }
 
 std::string make_private_temp_dir(const std::string& prefix) {

@@ -9,6 +9,7 @@ pkgs=(
   fonts-wqy-microhei fonts-noto-cjk python3 python3-fonttools
   zip unzip openjdk-17-jdk-headless
   clang libclang-rt-14-dev
+  xvfb libxtst-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/io/scratchpad.h"
@@ -152,9 +153,11 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
   file.insert(file.end(), rt.capture_buffer.begin(), rt.capture_buffer.end());
 
   // Temporary file, flushed, renamed over the old one: the previous autosave
-  // survives any failure or crash before the rename.
+  // survives any failure or crash before the rename. The folder is not
+  // flushed after it: a power loss then leaves the previous autosave, which
+  // is whole, and the frame does not wait for a second flush.
   errno = 0;
-  if (!platform::write_file_atomic(rt.autosave_path, file)) {
+  if (!platform::write_file_replacing(rt.autosave_path, file)) {
     report_unwritable_save(rt.autosave_path, errno != 0 ? errno : EIO);
     rt.capture_buffer.clear();
     return false;

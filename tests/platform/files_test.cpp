@@ -2,31 +2,47 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
 using namespace tovra::platform;
 
+// Both ways of replacing a file: with the folder flushed after the rename
+// and without.
 TEST(PlatformFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
-  std::string dir = make_private_temp_dir("tovra-plat-");
-  ASSERT_FALSE(dir.empty());
-  std::string path = dir + "/f.bin";
-  ASSERT_TRUE(write_file_atomic(path, std::string("first version")));
-  ASSERT_TRUE(write_file_atomic(path, std::string("v2")));
-  std::string back;
-  ASSERT_TRUE(read_file(path, back));
-  EXPECT_EQ(back, "v2");
-  int files = 0;
-  for (auto& e : fs::directory_iterator(dir)) {
-    (void)e;
-    ++files;
+  using Writer = bool (*)(const std::string&, const std::string&);
+  const std::pair<const char*, Writer> writers[] = {
+      {"write_file_atomic", [](const std::string& p, const std::string& d) { return write_file_atomic(p, d); }},
+      {"write_file_replacing",
+       [](const std::string& p, const std::string& d) {
+         return write_file_replacing(p, std::vector<uint8_t>(d.begin(), d.end()));
+       }},
+  };
+  for (const auto& [name, write] : writers) {
+    SCOPED_TRACE(name);
+    std::string dir = make_private_temp_dir("tovra-plat-");
+    ASSERT_FALSE(dir.empty());
+    std::string path = dir + "/f.bin";
+    ASSERT_TRUE(write(path, "first version"));
+    ASSERT_TRUE(write(path, "v2"));
+    std::string back;
+    ASSERT_TRUE(read_file(path, back));
+    EXPECT_EQ(back, "v2");
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+      (void)e;
+      ++files;
+    }
+    EXPECT_EQ(files, 1);
+    // A folder that does not exist: the write fails and creates nothing.
+    EXPECT_FALSE(write(dir + "/missing/f.bin", "x"));
+    remove_tree(dir);
+    EXPECT_FALSE(path_exists(dir));
   }
-  EXPECT_EQ(files, 1);
-  // A folder that does not exist: the write fails and creates nothing.
-  EXPECT_FALSE(write_file_atomic(dir + "/missing/f.bin", std::string("x")));
-  remove_tree(dir);
-  EXPECT_FALSE(path_exists(dir));
 }
 
 TEST(PlatformFiles, TimesAndKinds) {

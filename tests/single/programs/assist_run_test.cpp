@@ -47,30 +47,6 @@ Keys operator+(Keys a, const Keys& b) {
   return a;
 }
 
-Picture golden(const std::string& name) {
-  const std::string path = std::string(TOVRA_SOURCE_DIR) + "/tests/single/programs/golden/" + name + ".ppm.gz";
-  std::string bytes;
-  Picture p;
-  EXPECT_TRUE(read_gz(path, bytes) && parse_ppm(bytes, p)) << path;
-  return p;
-}
-
-// The share of the soft-key bar's pixels (the picture's rows below the
-// 240-pixel game area) in which two frames differ.
-double bar_difference(const Picture& a, const Picture& b) {
-  if (a.width != b.width || a.height != b.height || a.height * 240 <= a.width * 240) return 1.0;
-  const int top = a.width;  // the game area is square
-  size_t n = 0, all = 0;
-  for (int y = top; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
-      ++all;
-      if (a.rgb.compare(i, 3, b.rgb, i, 3) != 0) ++n;
-    }
-  }
-  return all == 0 ? 1.0 : static_cast<double>(n) / static_cast<double>(all);
-}
-
 class AssistRun : public ProgramRun {
  protected:
   AssistRun() : ProgramRun("tovra_assist_run") {}
@@ -91,8 +67,8 @@ class AssistRun : public ProgramRun {
   void expect_screen(const Program& p, const Outcome& r, bool battle, const char* what) {
     ASSERT_EQ(r.code, 0) << what << "\n" << r.err;
     const std::string g = p.game;
-    const Picture net = golden(g + "_net_map_" + p.build);
-    const Picture fight = golden(g + "_battle_custom_" + p.build);
+    const Picture net = read_golden(g + "_net_map_" + p.build);
+    const Picture fight = read_golden(g + "_battle_custom_" + p.build);
     const double to_net = bar_difference(r.frame, net), to_fight = bar_difference(r.frame, fight);
     if (battle) {
       EXPECT_LT(to_fight, 0.02) << what << ": the battle's bar";
@@ -127,6 +103,33 @@ TEST_F(AssistRun, EncounterAtTheFirstStepAtTenThousandPercent) {
   }
 }
 
+// The first game's first encounter (tests/single/programs/qeb_field_test.cpp),
+// its custom screen left without a chip, one Buster shot only, then the keys
+// that page through the results and save from the VOD menu. The game's shot
+// leaves the enemy standing (it takes six), so nothing is saved; at 100 times
+// the power the one shot deletes it, and the saved game holds its reward.
+TEST_F(AssistRun, BusterShotHundredTimesAsStrong) {
+  const Keys one_shot = {"920:16", "925:20", "950:7", "1010:20", "1020:20", "1030:20",
+                         "1050:22", "1060-1065:19", "1072:20", "1080:20", "1088:20"};
+  for (const Program& p : kPrograms) {
+    if (std::string(p.game) != "qeb") continue;
+    SCOPED_TRACE(p.build);
+    auto saved_zenny = [&](const std::vector<std::string>& options) {
+      const Outcome r = run(p, 1100, kQebJackIn + kQebWalk + one_shot, options);
+      EXPECT_EQ(r.code, 0) << r.err;
+      std::string sav;
+      const std::string folder = std::string(p.build) == "jp" ? "QeB_jp" : "QeB";
+      if (!tovra::platform::read_file(r.work + "/assets/" + folder + "/sp/QeB.sp.sav", sav) || sav.size() < 324)
+        return -1;
+      uint32_t v = 0;
+      for (size_t i = 320; i < 324; ++i) v = v << 8 | static_cast<uint8_t>(sav[i]);
+      return static_cast<int>(v);
+    };
+    EXPECT_LE(saved_zenny({}), 0) << "the game's shot: the battle goes on, no save with the reward";
+    EXPECT_EQ(saved_zenny({"--buster-mult", "100"}), 100) << "won with one shot and saved with the reward";
+  }
+}
+
 // The second game's debug battle that the player, entering with 0 HP, loses
 // to the first hit (tests/single/programs/vyr_battle_test.cpp): with the
 // damage at 0 % no hit lands and the defeat never comes.
@@ -135,7 +138,7 @@ TEST_F(AssistRun, NoDamageTakenAtZeroPercent) {
   for (const Program& p : kPrograms) {
     if (std::string(p.game) != "vyr") continue;
     SCOPED_TRACE(p.build);
-    const Picture defeat = golden(std::string("vyr_battle_defeat_") + p.build);
+    const Picture defeat = read_golden(std::string("vyr_battle_defeat_") + p.build);
     auto run_debug = [&](const std::vector<std::string>& options) {
       const std::string work = fresh_work(p.game);
       std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", "1650",

@@ -12,10 +12,14 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/single/programs/program_run.h"
+#if defined(TOVRA_HAVE_XTEST)
+#include "tests/single/programs/x_display.h"
+#endif
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN) && defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
 
@@ -97,6 +101,18 @@ class AutosaveWalk : public ProgramRun {
     return r;
   }
 
+  // The seven summary ints of the .autosave's header are chapter, scene,
+  // map, town, HP, max HP and zenny, as its record holds them; returned.
+  std::vector<int32_t> expect_header_from_record(const Game& g, const Run& r, int32_t scene) {
+    const std::string record = r.autosave.substr(72);
+    const std::vector<int32_t> want = {be32(record, g.chapter_at), scene,
+                                       be32(record, 0),           be32(record, g.town_at),
+                                       be32(record, 12),          be32(record, 16),
+                                       be32(record, 20)};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(le32(r.autosave, 36 + 4 * i), want[i]) << "header int " << i;
+    return want;
+  }
+
   void walk(const Game& g) {
     SCOPED_TRACE(g.name);
     // Standing in the first town after the title and its opening event (in
@@ -122,11 +138,7 @@ class AutosaveWalk : public ProgramRun {
     ASSERT_TRUE(warped.has_autosave);
     ASSERT_EQ(warped.autosave.size(), 72 + g.record_length);
     const std::string record = warped.autosave.substr(72);
-    const int32_t want[7] = {be32(record, g.chapter_at), 3,
-                             be32(record, 0),           be32(record, g.town_at),
-                             be32(record, 12),          be32(record, 16),
-                             be32(record, 20)};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(le32(warped.autosave, 36 + 4 * i), want[i]) << "header int " << i;
+    const std::vector<int32_t> want = expect_header_from_record(g, warped, 3);
     EXPECT_EQ(want[0], 1) << "chapter";
     EXPECT_EQ(want[2], g.warped_map) << "the map after the warp";
     EXPECT_EQ(want[3], 0) << "town";
@@ -151,6 +163,81 @@ TEST_F(AutosaveWalk, FirstGameSavesEachNewPlaceBesideItsOwnSave) {
 TEST_F(AutosaveWalk, SecondGameSavesEachNewPlaceBesideItsOwnSave) {
   walk(kGames[2]);
   walk(kGames[3]);
+}
+
+// The first game from town 0 over its travel list to town 1 and from there
+// onto the net: in town 0 nothing is written, the arrival in town 1 writes
+// the .autosave, the jack-in writes it again with the net map and the town
+// it was entered from; the game's own save is that of the same run with the
+// autosave off.
+TEST_F(AutosaveWalk, FirstGameTravelsToTheNextTownAndJacksIn) {
+  // SELECT on the title and on the opening message; SELECT opens the travel
+  // list, DOWN and SELECT go to town 1; two RIGHTs and SELECT open its
+  // jack-in list, whose entry SELECT takes and two more confirm.
+  const std::vector<std::string> keys = {"500:20", "520:20", "530:20", "550:19", "560:20", "610:18",
+                                         "620:18", "630:20", "640:20", "650:20", "660:20"};
+  for (const Game* g : {&kGames[0], &kGames[1]}) {
+    SCOPED_TRACE(g->name);
+    Game travel = *g;
+    travel.keys = keys;
+    const Run listed = run(travel, 545, true);
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_FALSE(listed.has_autosave) << "still in town 0";
+
+    const Run arrived = run(travel, 605, true);
+    ASSERT_EQ(arrived.code, 0) << arrived.err;
+    ASSERT_TRUE(arrived.has_autosave);
+    ASSERT_EQ(arrived.autosave.size(), 72 + g->record_length);
+    const std::vector<int32_t> town = expect_header_from_record(*g, arrived, 5);
+    EXPECT_EQ(town[3], 1) << "town 1";
+
+    const Run jacked = run(travel, 720, true);
+    ASSERT_EQ(jacked.code, 0) << jacked.err;
+    ASSERT_TRUE(jacked.has_autosave);
+    ASSERT_EQ(jacked.autosave.size(), 72 + g->record_length);
+    const std::vector<int32_t> net = expect_header_from_record(*g, jacked, 3);
+    EXPECT_EQ(net[0], 1) << "chapter";
+    EXPECT_EQ(net[2], 4) << "the net map of town 1's jack-in";
+    EXPECT_EQ(net[3], 1) << "entered from town 1";
+    EXPECT_GT(net[4], 0);
+    EXPECT_GE(net[5], net[4]);
+
+    const Run off = run(travel, 720, false);
+    ASSERT_EQ(off.code, 0) << off.err;
+    EXPECT_FALSE(off.has_autosave);
+    EXPECT_FALSE(off.sav.empty());
+    EXPECT_TRUE(off.sav == jacked.sav) << "the game's own save is byte for byte the same";
+  }
+}
+
+// On the map after the warp the walk goes on to the first encounter, which
+// is escaped back onto the same map: neither the steps nor the battle and
+// the return to the map it was on write the .autosave again. Its record is
+// still the one taken on arrival, whose position the walk has left since.
+TEST_F(AutosaveWalk, FirstGameWritesNothingOverAWalkAndABattleOnOneMap) {
+  std::vector<std::string> escape = {"740-900:18", "920:22", "925:16"};
+  for (int f = 930; f <= 990; f += 5) escape.push_back(std::to_string(f) + ":20");
+  for (const Game* g : {&kGames[0], &kGames[1]}) {
+    SCOPED_TRACE(g->name);
+    Game walked = *g;
+    walked.keys.insert(walked.keys.end(), escape.begin(), escape.end());
+    const Run arrived = run(walked, g->warped_frame, true);
+    const Run back = run(walked, 1100, true);
+    ASSERT_EQ(arrived.code, 0) << arrived.err;
+    ASSERT_EQ(back.code, 0) << back.err;
+    ASSERT_TRUE(arrived.has_autosave);
+    ASSERT_TRUE(back.has_autosave);
+    ASSERT_EQ(back.autosave.size(), arrived.autosave.size());
+    // The header's times (its own and the manual slot's) differ between two
+    // runs; everything else is the one write on arrival.
+    auto timeless = [](std::string a) {
+      a.replace(16, 8, 8, '\0');
+      a.replace(28, 8, 8, '\0');
+      return a;
+    };
+    EXPECT_TRUE(timeless(back.autosave) == timeless(arrived.autosave)) << "written again on the same map";
+    EXPECT_EQ(be32(back.autosave.substr(72), 64), 3) << "back on the net map";
+  }
 }
 
 // A windowed continue (SDL's dummy video driver) with both slots valid opens
@@ -210,6 +297,176 @@ TEST_F(AutosaveWalk, WindowedContinueAsksOnlyWhenBothSlotsAreValid) {
   EXPECT_TRUE(asked) << "both slots valid: the chooser waits";
   EXPECT_EQ(code, 0);
 }
+
+#if defined(TOVRA_HAVE_XTEST)
+class XvfbChooser : public AutosaveWalk {
+ protected:
+  // What a run of the two slots left behind: the chooser's picture (where
+  // one was shown and answered), the frame dumped at its frame limit, its
+  // exit code, whether controls.cfg was saved.
+  struct Windowed {
+    int code = -1;
+    Picture chooser, end;
+    bool cfg_saved = false;
+  };
+  enum class Answer { kNone, kReturn, kEscape, kClose };
+
+  void SetUp() override {
+    AutosaveWalk::SetUp();
+    const std::string xvfb = find_xvfb();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the chooser's window runs are skipped";
+    x_ = std::make_unique<XDisplay>(xvfb);
+    ASSERT_TRUE(x_->ok()) << "Xvfb did not start or has no XTEST extension";
+    made_ = run(game(), game().warped_frame, true);
+    ASSERT_EQ(made_.code, 0) << made_.err;
+    ASSERT_TRUE(made_.has_autosave);
+    // The manual save's place (the room the new game saved in): the frame
+    // of a headless run, which continues from the manual save without
+    // asking however new the autosave is.
+    const Windowed w = continue_run(true, true, Answer::kNone, true);
+    ASSERT_EQ(w.code, 0);
+    room_ = w.end;
+    ASSERT_FALSE(on_net_map(room_));
+  }
+
+  static const Game& game() { return kGames[0]; }
+
+  // The chooser's expected picture: the newer slot is selected and marked.
+  static std::string chooser_picture(bool auto_newer) {
+    return auto_newer ? "qeb_save_chooser_jp" : "qeb_save_chooser_manual_newer_jp";
+  }
+
+  // The net map is told by its soft-key bar.
+  static bool on_net_map(const Picture& p) { return bar_difference(p, read_golden("qeb_net_map_jp")) < 0.02; }
+  bool in_room(const Picture& p) const {
+    return p.width == room_.width && p.height == room_.height &&
+           differing(p, room_, nullptr, 3) <= kGoldenTolerance * room_.width * room_.height;
+  }
+
+  // SELECT on the title's first entry with the walk's save and, when asked,
+  // its autosave, the newer of the two as asked; the chooser, when it is
+  // expected, answered once it stands in the window.
+  Windowed continue_run(bool with_autosave, bool auto_newer, Answer answer, bool headless) {
+    const Game& g = game();
+    constexpr int64_t kEarlier = 1700000000, kLater = 1700003600;
+    const std::string work = fresh_work(g.game);
+    const std::string sav = work + "/assets/" + g.assets + "/sp/" + g.sav;
+    tovra::platform::write_file_atomic(sav, made_.sav, false);
+    if (with_autosave) {
+      std::string a = made_.autosave;
+      auto put64 = [&a](size_t at, int64_t v) {
+        for (size_t i = 0; i < 8; ++i) a[at + i] = static_cast<char>(static_cast<uint64_t>(v) >> (8 * i));
+      };
+      put64(16, auto_newer ? kLater : kEarlier);  // the autosave's time
+      put64(28, auto_newer ? kEarlier : kLater);  // the manual slot's time
+      tovra::platform::write_file_atomic(sav + ".autosave", a, false);
+    }
+    const std::string cfg = work + "/controls.cfg";
+    std::vector<std::string> args = {"--fast-forward", "--max-frames", "700", "--dump-ppm", work + "/end.ppm",
+                                     "--config", cfg, "--sav", sav, "--inject-key", "500-504:20"};
+    if (headless) args.insert(args.begin(), "--headless");
+    const pid_t pid = tovra::test::spawn_program(
+        g.program, args,
+        {{"TMPDIR", work}, {"SDL_VIDEODRIVER", headless ? "dummy" : "x11"}, {"SDL_AUDIODRIVER", "dummy"},
+         {"DISPLAY", x_->name()}, {"TZ", "UTC"}},
+        work, work + "/out", work + "/err");
+    Windowed w;
+    if (answer != Answer::kNone) {
+      // The chooser stops the game's frames and waits: its picture stands
+      // still. Taken when two captures a moment apart agree with the
+      // expected one (or, while the expected pictures are written anew,
+      // agree with each other for a while).
+      const bool update = tovra::platform::env_var("TOVRA_UPDATE_GOLDENS") == "1";
+      const Picture want = update ? Picture{} : read_golden(chooser_picture(auto_newer));
+      Window win = 0;
+      Picture last;
+      int same = 0;
+      const int64_t give_up = tovra::platform::steady_ms() + 60000;
+      while (tovra::platform::steady_ms() < give_up && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+        tovra::platform::sleep_ms(250);
+        if (!win) win = x_->window_of(pid);
+        if (!win) continue;
+        Picture now = x_->capture(win);
+        same = now.rgb == last.rgb && !now.rgb.empty() ? same + 1 : 0;
+        last = std::move(now);
+        const bool like = !update && last.width == want.width && last.height == want.height &&
+                          differing(last, want, nullptr, 3) <= kGoldenTolerance * want.width * want.height;
+        if ((like && same >= 1) || (update && same >= 12)) {
+          w.chooser = last;
+          break;
+        }
+      }
+      EXPECT_FALSE(w.chooser.rgb.empty()) << "the chooser never stood still in the window";
+      if (!w.chooser.rgb.empty()) expect_golden(chooser_picture(auto_newer), w.chooser);
+      if (win) {
+        if (answer == Answer::kReturn) x_->tap(win, XK_Return);
+        if (answer == Answer::kEscape) x_->tap(win, XK_Escape);
+        if (answer == Answer::kClose) x_->close(win);
+      }
+    }
+    w.code = tovra::test::wait_exit(pid, 60000);
+    std::string text;
+    w.cfg_saved = tovra::platform::read_file(cfg, text);
+    std::string ppm;
+    if (tovra::platform::read_file(work + "/end.ppm", ppm)) EXPECT_TRUE(parse_ppm(ppm, w.end));
+    return w;
+  }
+
+ private:
+  std::unique_ptr<XDisplay> x_;
+  Run made_;
+  Picture room_;
+};
+
+// The continue under a real X server (Xvfb), the first game's JP build: with
+// both slots valid SELECT on the title's first entry shows the chooser
+// (compared with its expected picture), and Return continues from the newer
+// slot, whichever it is. The chooser shows the two save times, so both are
+// set in the .autosave's header (outside its checked payload) and the
+// programs run in UTC. A headless run never asks (the fixture's reference).
+TEST_F(XvfbChooser, ReturnContinuesFromTheNewerSlot) {
+  {
+    SCOPED_TRACE("the autosave newer");
+    const Windowed w = continue_run(true, true, Answer::kReturn, false);
+    EXPECT_EQ(w.code, 0);
+    EXPECT_TRUE(on_net_map(w.end)) << "continued from the autosave, on the net map";
+  }
+  {
+    SCOPED_TRACE("the manual save newer");
+    const Windowed w = continue_run(true, false, Answer::kReturn, false);
+    EXPECT_EQ(w.code, 0);
+    EXPECT_TRUE(in_room(w.end)) << "continued from the manual save";
+  }
+}
+
+// Escape leaves the title as it was; closing the window ends the program
+// with exit code 0 and controls.cfg saved; with one valid slot there is no
+// question.
+TEST_F(XvfbChooser, EscapeStaysCloseExitsOneSlotDoesNotAsk) {
+  {
+    SCOPED_TRACE("Escape");
+    const Windowed w = continue_run(true, true, Answer::kEscape, false);
+    EXPECT_EQ(w.code, 0);
+    const Picture title = read_golden("qeb_title_jp");
+    constexpr Box kGlow = {64, 32, 166, 128};
+    EXPECT_LE(differing(w.end, title, &kGlow, 3), kGoldenTolerance * title.width * title.height)
+        << "still the title";
+  }
+  {
+    SCOPED_TRACE("the window closed");
+    const Windowed w = continue_run(true, true, Answer::kClose, false);
+    EXPECT_EQ(w.code, 0);
+    EXPECT_TRUE(w.cfg_saved) << "controls.cfg saved on the way out";
+    EXPECT_TRUE(w.end.rgb.empty()) << "ended in the chooser, before the frame limit";
+  }
+  {
+    SCOPED_TRACE("the manual save alone");
+    const Windowed w = continue_run(false, false, Answer::kNone, false);
+    EXPECT_EQ(w.code, 0);
+    EXPECT_TRUE(in_room(w.end));
+  }
+}
+#endif
 
 }  // namespace
 

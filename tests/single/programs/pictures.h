@@ -96,4 +96,30 @@ inline void expect_golden(const std::string& name, const Picture& actual,
   }
 }
 
+// The expected picture golden/<name>.ppm.gz.
+inline Picture read_golden(const std::string& name) {
+  const std::string path = std::string(TOVRA_SOURCE_DIR) + "/tests/single/programs/golden/" + name + ".ppm.gz";
+  std::string bytes;
+  Picture p;
+  EXPECT_TRUE(read_gz(path, bytes) && parse_ppm(bytes, p)) << path;
+  return p;
+}
+
+// The share of the soft-key bar's pixels (the picture's rows below the
+// square game area) in which two frames differ; 1 for pictures of another
+// size.
+inline double bar_difference(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height || a.height <= a.width) return 1.0;
+  const int top = a.width;
+  size_t n = 0, all = 0;
+  for (int y = top; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
+      ++all;
+      if (a.rgb.compare(i, 3, b.rgb, i, 3) != 0) ++n;
+    }
+  }
+  return all == 0 ? 1.0 : static_cast<double>(n) / static_cast<double>(all);
+}
+
 }  // namespace

@@ -26,6 +26,9 @@ namespace {
 constexpr int kLeft = 16, kRight = 18, kSelect = 20, kBuster = 7;
 // The frame of the list the upload's reply fills.
 constexpr int kListFrame = 1760;
+// With the Buster boosted: the ranking screen after the tally, its refusal
+// notice standing.
+constexpr int kRefusedFrame = 1560;
 
 // SELECT on the title starts a new game, SELECT closes its opening message;
 // RIGHT and SELECT open the talk list, RIGHT moves past the story's person
@@ -140,7 +143,8 @@ TEST_F(QebRanking, RunOfTenBattlesIsUploadedAndRanked) {
 }
 
 // The same run with the Buster doubled from the command line: the run is
-// void, so the ranking screen keeps no record and nothing is uploaded.
+// void, so the ranking screen keeps no record, says so on the notice line,
+// and nothing is uploaded.
 TEST_F(QebRanking, BoostedRunIsNeitherKeptNorUploaded) {
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
@@ -153,6 +157,10 @@ TEST_F(QebRanking, BoostedRunIsNeitherKeptNorUploaded) {
     std::vector<std::string> args = {"--server", "127.0.0.1:" + std::to_string(port), "--uid", "QEBBOOST" + std::string(b.name),
                                      "--name", "BOOSTED", "--buster-mult", "2"};
     for (const std::string& k : ranking_script()) args.push_back(k);
+    // The tally's ranking screen refuses to keep the run and says so.
+    const Outcome refused = run_keys(b, kRefusedFrame, false, args, [&b](const std::string& work) { stored_ranking_data(work, b); });
+    ASSERT_EQ(refused.code, 0) << refused.err;
+    expect_golden(b, "ranking_refused", without_month(refused.frame));
     Outcome r = run_keys(b, kListFrame, false, args, [&b](const std::string& work) { stored_ranking_data(work, b); });
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string log = server.out();

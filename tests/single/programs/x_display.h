@@ -1,0 +1,165 @@
+// A private X server (Xvfb) for windowed program runs: started on a display
+// number it picks itself, with the programs' windows found by their process
+// id, their contents read back as pictures, keys typed into them through the
+// XTEST extension and a close asked for as a window manager asks it.
+#pragma once
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/single/programs/pictures.h"
+
+namespace {
+
+// The Xvfb program on the PATH; empty when it is not installed.
+inline std::string find_xvfb() {
+  const std::string path = tovra::platform::env_var("PATH");
+  size_t from = 0;
+  while (from <= path.size()) {
+    const size_t to = std::min(path.find(':', from), path.size());
+    const std::string candidate = path.substr(from, to - from) + "/Xvfb";
+    if (to > from && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = to + 1;
+  }
+  return {};
+}
+
+class XDisplay {
+ public:
+  // Starts `xvfb` and connects to it; `ok` tells whether both worked.
+  explicit XDisplay(const std::string& xvfb) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+              "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::close(fds[1]);
+    // Xvfb writes the display number once it listens.
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) return;
+    name_ = ":" + number;
+    // A window that goes away between two requests (the program ended) makes
+    // the request fail; Xlib's own handler would end the test process.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    dpy_ = XOpenDisplay(name_.c_str());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (dpy_ && !XTestQueryExtension(dpy_, &event, &error, &major, &minor)) {
+      XCloseDisplay(dpy_);
+      dpy_ = nullptr;
+    }
+  }
+  ~XDisplay() {
+    if (dpy_) XCloseDisplay(dpy_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  XDisplay(const XDisplay&) = delete;
+  XDisplay& operator=(const XDisplay&) = delete;
+
+  bool ok() const { return dpy_ != nullptr; }
+  const std::string& name() const { return name_; }
+
+  // The mapped top-level window of process `pid`, or 0.
+  Window window_of(pid_t pid) {
+    const Atom pid_atom = XInternAtom(dpy_, "_NET_WM_PID", False);
+    Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(dpy_, root, &root, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(dpy_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success &&
+          data && items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable) found = children[i];
+      }
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // What the window shows.
+  Picture capture(Window w) {
+    Picture p;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy_, w, &a)) return p;
+    XImage* img = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                            ZPixmap);
+    if (!img) return p;
+    p.width = a.width;
+    p.height = a.height;
+    p.rgb.reserve(static_cast<size_t>(a.width) * a.height * 3);
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        const unsigned long px = XGetPixel(img, x, y);
+        p.rgb += static_cast<char>((px >> 16) & 0xFF);
+        p.rgb += static_cast<char>((px >> 8) & 0xFF);
+        p.rgb += static_cast<char>(px & 0xFF);
+      }
+    }
+    XDestroyImage(img);
+    return p;
+  }
+
+  // A press and release of `keysym` with the keyboard focus on `w`.
+  void tap(Window w, KeySym keysym) {
+    XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+    XSync(dpy_, False);
+    const KeyCode code = XKeysymToKeycode(dpy_, keysym);
+    XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+    XSync(dpy_, False);
+    tovra::platform::sleep_ms(60);
+    XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+    XSync(dpy_, False);
+  }
+
+  // The close a window manager sends when the player clicks the close box.
+  void close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, w, False, NoEventMask, &e);
+    XSync(dpy_, False);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+  Display* dpy_ = nullptr;
+};
+
+}  // namespace
