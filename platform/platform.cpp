@@ -141,7 +141,27 @@ bool write_file_atomic(const std::string& path, const void* data, size_t size, b
 }
 
 bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& data) {
-  return replace_file(path, data.data(), data.size(), true, false);
+  if (path.empty()) return false;
+  const std::string tmp = path + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, data.data(), data.size());
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  // Where the folder refuses the rename, the file itself is still writable:
+  // write it in place rather than lose the save.
+  ::unlink(tmp.c_str());
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ok = write_all(fd, data.data(), data.size());
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  return ok;
 }
 
 std::string make_private_temp_dir(const std::string& prefix) {

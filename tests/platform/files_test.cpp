@@ -45,6 +45,21 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
   }
 }
 
+// The frequent writer's temporary is "<path>.tmp": one a killed write left
+// behind is written over and gone after the next write.
+TEST(PlatformFiles, ReplacingWriteTakesOverATemporaryLeftBehind) {
+  std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  const std::string path = dir + "/f.autosave";
+  ASSERT_TRUE(write_file_atomic(path + ".tmp", std::string("torn")));
+  ASSERT_TRUE(write_file_replacing(path, std::vector<uint8_t>{1, 2, 3}));
+  std::string back;
+  ASSERT_TRUE(read_file(path, back));
+  EXPECT_EQ(back, std::string("\x01\x02\x03"));
+  EXPECT_FALSE(path_exists(path + ".tmp"));
+  remove_tree(dir);
+}
+
 TEST(PlatformFiles, TimesAndKinds) {
   EXPECT_EQ(file_mtime_seconds(""), 0);
   EXPECT_EQ(file_mtime_seconds("/nonexistent/file"), 0);
