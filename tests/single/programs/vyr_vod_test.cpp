@@ -77,10 +77,10 @@ constexpr int kEmptyPackSaved = 1330;
 const Keys kSaveScript = {"1100:20", "1130:22", "1150:17", "1170:20", "1180:20", "1190:20"};
 constexpr int kSaveTried = 1205;
 
-// Words of the record: the pack length, folder 0's slots (two to a word), the
+// Words of the record: the zenny, the pack length, folder 0's slots (two to a word), the
 // owned counts (a byte per entry), the first item count, program cells and
 // list, their counts, the first program's use, the record times.
-constexpr int kPackCount = 11, kFolders = 30, kOwned = 90, kOwnedEnd = 236, kItems = 237, kCells = 268,
+constexpr int kZenny = 5, kPackCount = 11, kFolders = 30, kOwned = 90, kOwnedEnd = 236, kItems = 237, kCells = 268,
               kPrograms = 280, kProgramCount = 298, kSlotsUsed = 299, kProgramUsed = 517, kTimes = 538;
 // Record times in hundredths, 0 where there is none, and the list's switch.
 const int32_t kTimesSet[10] = {6123, 0, 4210, 9876, 0, 3333, 15000, 0, 2500, 1};
@@ -127,6 +127,9 @@ class VyrVod : public VyrProgram {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_GE(r.sav.size(), kRecordAt + 4 * kRecordInts) << "the new game was saved";
     if (r.sav.size() < kRecordAt + 4 * kRecordInts) return {};
+    // The opening's take of 100 zenny found the new game's purse empty and
+    // took nothing.
+    EXPECT_EQ(record_of(r.sav)[kZenny], 0) << "the balance never goes below 0";
     for (int w = 0; w < 60; ++w) put_word(r.sav, kFolders + w, (2 * (w % 15) + 1) | (2 * (w % 15) + 2) << 16);
     for (int i = 0; i < 10; ++i) put_word(r.sav, kTimes + i, kTimesSet[i]);
     return r.sav;
