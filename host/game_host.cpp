@@ -367,9 +367,11 @@ int32_t GameHost::keypad_state(DojaRuntime& rt) {
   pump_events(rt);
   if (host_settings().settings_menu_open) return 0;
   int32_t bits = rt.key_bits;
-  const int32_t next = rt.frame_count + 1;
+  // Held from the frame its press event arrives in up to its release, as a
+  // real key: a scripted tap is one frame held.
+  const int32_t now = rt.frame_count;
   for (const ScriptedKey& k : rt.scripted_keys)
-    if (k.key <= 30 && k.key >= 0 && k.press_frame <= next && next <= k.release_frame) bits |= 1 << k.key;
+    if (k.key <= 30 && k.key >= 0 && k.press_frame <= now && now <= k.release_frame) bits |= 1 << k.key;
   return bits;
 }
 

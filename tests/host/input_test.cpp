@@ -224,8 +224,12 @@ TEST_F(InputTest, KeypadStateAddsScriptedKeysAndHidesKeysInTheMenu) {
   rt_->frame_count = 8;
   EXPECT_EQ(rt_->get_keypad_state(), 1 << 20);
   rt_->frame_count = 9;
-  EXPECT_EQ(rt_->get_keypad_state(), (1 << 20) | (1 << 17)) << "seen one frame ahead";
-  rt_->frame_count = 12;
+  EXPECT_EQ(rt_->get_keypad_state(), 1 << 20) << "not before the frame of its press event";
+  for (int32_t f : {10, 12}) {
+    rt_->frame_count = f;
+    EXPECT_EQ(rt_->get_keypad_state(), (1 << 20) | (1 << 17)) << "held at frame " << f;
+  }
+  rt_->frame_count = 13;
   EXPECT_EQ(rt_->get_keypad_state(), 1 << 20);
   rt_->key_override = 1;
   rt_->key_override_bits = 0x55;

@@ -28,19 +28,19 @@ const Program kPrograms[] = {{"qeb", "jp", TOVRA_QEB_JP},
 using Keys = std::vector<std::string>;
 
 // The first game's road (tests/single/programs/qeb_field_test.cpp): the new
-// game, the jack-in near frame 600, DOWN held from 620 over the lane and the
-// warp, RIGHT held 740..900 up to the first encounter's custom screen.
+// game, the jack-in near frame 600, DOWN held from 619 over the lane and the
+// warp, RIGHT held 739..900 up to the first encounter's custom screen.
 const Keys kQebJackIn = {"500:20", "520:20", "530:18", "540:18", "550:20", "560:20", "570:20", "580:20"};
-const Keys kQebWalk = {"620-720:19", "740-900:18"};
+const Keys kQebWalk = {"619-720:19", "739-900:18"};
 // The second game's road (tests/single/programs/vyr_field_test.cpp): the new
 // game, the talk, the jack-in near 1480, then the walk over net maps 0 and 1
 // to the first encounter's custom screen near 1950.
 const Keys kVyrJackIn = {"1100:20", "1140:20", "1160:18", "1180:20", "1200:18", "1220:20", "1240:16",
                          "1260:20", "1280:18", "1300:20", "1320:18", "1340:20", "1360:18", "1380:20",
                          "1400:18", "1420:18", "1440:20", "1460:20", "1480:20"};
-const Keys kVyrWalk = {"1530-1560:18", "1570:20",      "1580:20",      "1590:20",
-                       "1600:20",      "1620-1680:18", "1710-1810:18", "1815-1900:16",
-                       "1905-1990:18"};
+const Keys kVyrWalk = {"1529-1560:18", "1570:20",      "1580:20",      "1590:20",
+                       "1600:20",      "1619-1680:18", "1709-1810:18", "1814-1900:16",
+                       "1904-1990:18"};
 
 Keys operator+(Keys a, const Keys& b) {
   a.insert(a.end(), b.begin(), b.end());

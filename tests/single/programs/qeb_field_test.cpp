@@ -26,7 +26,7 @@ namespace {
 const std::vector<std::string> kScript = {
     "--inject-key", "500:20",     "--inject-key", "520:20",     "--inject-key", "530:18", "--inject-key", "540:18",
     "--inject-key", "550:20",     "--inject-key", "560:20",     "--inject-key", "570:20", "--inject-key", "580:20",
-    "--inject-key", "620-720:19", "--inject-key", "740-900:18",
+    "--inject-key", "619-720:19", "--inject-key", "739-900:18",
 };
 
 class QebField : public QebProgram {
@@ -43,8 +43,7 @@ class QebField : public QebProgram {
 // the first chip, LEFT moves to OK and SELECT confirms; buster shots (key 7)
 // delete the enemy; three SELECTs page through the result window (time and
 // rank, the chip, the zenny) back to the net map; soft key 2 opens the VOD
-// menu, DOWN held for six frames reaches its save entry and three SELECTs
-// save.
+// menu, UP reaches its save entry (the list wraps) and three SELECTs save.
 std::vector<std::string> battle_script() {
   std::vector<std::string> keys;
   auto key = [&keys](const std::string& at, int k) {
@@ -57,7 +56,7 @@ std::vector<std::string> battle_script() {
   for (int f = 950; f <= 980; f += 6) key(std::to_string(f), 7);
   for (int f : {1010, 1020, 1030}) key(std::to_string(f), 20);
   key("1050", 22);
-  key("1060-1065", 19);
+  key("1060", 17);
   for (int f : {1072, 1080, 1088}) key(std::to_string(f), 20);
   return keys;
 }

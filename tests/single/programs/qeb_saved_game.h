@@ -58,14 +58,14 @@ class QebSavedGame : public QebProgram {
   using QebProgram::QebProgram;
 
   // A new game saved at once: SELECT on the title, SELECT on the opening
-  // message, soft key 2 for the VOD menu, DOWN held six frames onto its save
-  // entry and three SELECTs. Made once per build.
+  // message, soft key 2 for the VOD menu, UP onto its save entry (the list
+  // wraps) and three SELECTs. Made once per build.
   const std::string& new_game_save(const Build& b) {
     static std::map<std::string, std::string> made;
     std::string& sav = made[b.name];
     if (sav.empty()) {
       const Outcome r = run_keys(
-          b, 610, false, key_options({"500:20", "520:20", "540:22", "550-555:19", "570:20", "580:20", "590:20"}));
+          b, 610, false, key_options({"500:20", "520:20", "540:22", "550:17", "570:20", "580:20", "590:20"}));
       EXPECT_EQ(r.code, 0) << r.err;
       EXPECT_TRUE(tovra::platform::read_file(save_file(r.work, b), sav)) << "the new game was saved";
     }

@@ -29,12 +29,12 @@ class QebShops : public QebSavedGame {
 // Shop 0 offers its slot 0 (100 zenny, one in stock) and slot 1 (200, two in
 // stock) first: three purchases spend the 500 and sell both out; the fourth,
 // of slot 2 (300), finds the purse empty. SOFT1 leaves; the VOD menu (soft
-// key 2, DOWN held six frames onto its save entry, three SELECTs) saves.
+// key 2, UP onto its save entry as the list wraps, three SELECTs) saves.
 const std::vector<std::string> kShopScript = {
     "500:20", "520:18", "530:20", "540:20",                         // into the shop
     "570:20", "580:20", "590:20", "600:20", "610:20", "620:20",     // slot 0, slot 1
     "630:20", "640:20", "650:20", "660:20", "670:20", "690:20",     // slot 1, then short
-    "700:21", "720:22", "730-735:19", "750:20", "760:20", "770:20",  // leave, save
+    "700:21", "720:22", "730:17", "750:20", "760:20", "770:20",  // leave, save
 };
 
 TEST_F(QebShops, ShopSellsUntilTheMoneyRunsOutAndRefusesTheNextPurchase) {
@@ -113,7 +113,7 @@ const std::vector<std::string> kExchangeScript = {
     "500:20", "520:18", "530:18", "540:20", "550:20", "560:20", "640-650:18", "670:20",  // to the sign
     "680:20", "690:18", "700:20", "710:20", "725:20",                                      // exchanged
     "735:20", "745:20", "755:20", "765:20",                                                // refused
-    "775:21", "790:22", "800-805:19", "820:20", "830:20", "840:20",                        // saved
+    "775:21", "790:22", "800:17", "820:20", "830:20", "840:20",                        // saved
 };
 
 TEST_F(QebShops, SkillKindIsExchangedForFragmentsAndRefusedWhenTheyAreShort) {

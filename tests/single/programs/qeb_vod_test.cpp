@@ -19,15 +19,13 @@ namespace {
 
 // SELECT on the title starts a new game, SELECT closes its opening message
 // and soft key 2 in the town opens the VOD menu on its first entry. Each page
-// is left by soft key 1, back onto the entry that opened it. A scripted key
-// is in the keypad state a frame before its press event arrives, so its
-// first press moves the cursor two entries; held, it moves one entry a frame
-// from its fourth frame on. The holds below land on the next entry: UP six
-// frames 0 -> 1 (library), DOWN three frames 1 -> 3 (navi status), DOWN
-// eight frames 3 -> 4 (mail) and 4 -> 5 (save).
+// is left by soft key 1, back onto the entry that opened it. A press moves
+// the cursor one entry; held, it moves one entry a frame from its fifth
+// frame on. DOWN 0 -> 1 (library), twice 1 -> 3 (navi status), then 3 -> 4
+// (mail) and 4 -> 5 (save).
 const std::vector<std::string> kScript = {
-    "500:20",     "520:20", "540:22",     "550:20", "570:21", "590-595:17", "610:20", "630:21",     "650-652:19",
-    "670:20",     "690:21", "710-717:19", "730:20", "750:21", "770-777:19", "790:20", "800:20",     "810:20",
+    "500:20",     "520:20", "540:22",     "550:20", "570:21", "590:19",     "610:20", "630:21",     "650:19", "655:19",
+    "670:20",     "690:21", "710:19", "730:20", "750:21", "770:19", "790:20", "800:20",     "810:20",
 };
 
 class QebVod : public QebSavedGame {
@@ -65,13 +63,13 @@ std::vector<int32_t> saved_folder(const std::string& sav) {
 
 // The folder editor opened on a new game's folder 0 (SELECT on the VOD's
 // first entry, on the folder list and on its edit answer): SELECT picks slot
-// 0 up, DOWN moves two slots and SELECT swaps slots 0 and 2. The folder holds
+// 0 up, DOWN twice moves two slots and SELECT swaps slots 0 and 2. The folder holds
 // 29 chips, so SOFT1 asks to leave (message 13); SELECT shows the leave
 // question and SELECT on its first answer drops the changes. The VOD menu
 // then saves.
 const std::vector<std::string> kDropScript = {
-    "500:20", "520:20", "540:22", "550:20", "560:20", "570:20", "580:20", "590:19", "600:20",
-    "610:21", "620:20", "630:20", "640:21", "650-655:19", "670:20", "680:20", "690:20",
+    "500:20", "520:20", "540:22", "550:20", "560:20", "570:20", "580:20", "590:19", "595:19", "600:20",
+    "610:21", "620:20", "630:20", "640:21", "650:17", "670:20", "680:20", "690:20",
 };
 
 TEST_F(QebVod, EditorSwapsAndDroppingTheChangesPutsTheFolderBack) {
@@ -96,16 +94,16 @@ TEST_F(QebVod, EditorSwapsAndDroppingTheChangesPutsTheFolderBack) {
 // question and DOWN and SELECT keep editing. RIGHT opens the pack; SELECT
 // twice on its first row tries to add chip 2 a fifth time and is refused
 // (SELECT closes the message); DOWN and three pairs of SELECTs fill the
-// folder's three empty slots with entry 40. LEFT, soft key 2 and DOWN open
-// the sort window on its code row, SELECT sorts by code and soft key 2 closes
-// it; with 30 chips SOFT1 leaves, SOFT1 again, and the VOD menu saves.
+// folder's three empty slots with entry 40. LEFT, soft key 2 and DOWN twice
+// open the sort window on its code row, SELECT sorts by code and soft key 2
+// closes it; with 30 chips SOFT1 leaves, SOFT1 again, and the VOD menu saves.
 const std::vector<std::string> kAddScript = {
     "500:20", "520:22", "540:20", "550:20", "560:20",                      // the editor
     "570:21", "580:20", "590:19", "600:20",                                // keep editing
     "610:18", "620:20", "630:20", "640:20",                                // refused
     "650:19", "660:20", "670:20", "680:20", "690:20", "700:20", "710:20",  // added
-    "720:16", "730:22", "740:19", "750:20", "760:22",                      // sorted
-    "770:21", "780:21", "790-795:19", "810:20", "820:20", "830:20",        // saved
+    "720:16", "730:22", "740:19", "743:19", "750:20", "760:22",            // sorted
+    "770:21", "780:21", "790:17", "810:20", "820:20", "830:20",        // saved
 };
 
 TEST_F(QebVod, EditorRefusesAFifthCopyAddsFromThePackAndSortsByCode) {
@@ -139,14 +137,14 @@ TEST_F(QebVod, EditorRefusesAFifthCopyAddsFromThePackAndSortsByCode) {
 
 // A saved game whose story has opened the skills, with skill entries 5
 // (skill 1, two cells) and 11 (skill 2, three cells) held once and three
-// cells. DOWN held four frames moves the VOD cursor onto the navi status;
+// cells. DOWN three times moves the VOD cursor onto the navi status;
 // SELECT opens it and SELECT the skills. SELECT places skill 1; DOWN and
 // SELECT try skill 2, which finds one free cell (message 18), and SELECT
 // closes the message. SOFT1 back to the status page, SOFT1 to the top, DOWN
-// onto the save entry and three SELECTs save.
+// twice onto the save entry and three SELECTs save.
 const std::vector<std::string> kSkillScript = {
-    "500:20", "520:22", "530-533:19", "545:20", "560:20", "570:20", "590:19", "600:20",
-    "610:20", "620:21", "640:21", "650:19", "660:20", "670:20", "680:20",
+    "500:20", "520:22", "530:19", "534:19", "538:19", "545:20", "560:20", "570:20", "590:19", "600:20",
+    "610:20", "620:21", "640:21", "650:19", "654:19", "660:20", "670:20", "680:20",
 };
 
 TEST_F(QebVod, SkillsOpenFromTheStatusPlaceASkillAndRefuseOneThatDoesNotFit) {

@@ -36,8 +36,8 @@ Keys operator+(Keys a, const Keys& b) {
 const Keys kWalk = {
     "1100:20",      "1140:20", "1160:18", "1180:20", "1200:18",      "1220:20",      "1240:16",
     "1260:20",      "1280:18", "1300:20", "1320:18", "1340:20",      "1360:18",      "1380:20",
-    "1400:18",      "1420:18", "1440:20", "1460:20", "1480:20",      "1530-1560:18", "1570:20",
-    "1580:20",      "1590:20", "1600:20", "1620-1680:18", "1710-1810:18", "1815-1900:16", "1905-1990:18",
+    "1400:18",      "1420:18", "1440:20", "1460:20", "1480:20",      "1529-1560:18", "1570:20",
+    "1580:20",      "1590:20", "1600:20", "1619-1680:18", "1709-1810:18", "1814-1900:16", "1904-1990:18",
 };
 // The custom screen: SELECT picks the first chip, LEFT moves to OK, SELECT
 // commits. The fight: UP to the virus's row, SELECT throws the chip, '#' held
@@ -47,12 +47,10 @@ const Keys kWalk = {
 const Keys kPick = {"2000:20", "2010:16", "2020:20"};
 const Keys kAttack = {"2040:17", "2045:20", "2118-2164:11"};
 const Keys kPages = {"2215:20", "2225:20", "2235:20"};
-// On the net map: soft key 2 opens the VOD menu, three taps of UP (each
-// steps twice) reach its save row from the top, three SELECTs ask, confirm
-// and save.
+// On the net map: soft key 2 opens the VOD menu, UP reaches its save row from
+// the top (the list wraps), three SELECTs ask, confirm and save.
 Keys save_at(int f) {
-  Keys k = {std::to_string(f) + ":22"};
-  for (int d : {20, 24, 28}) k.push_back(std::to_string(f + d) + ":17");
+  Keys k = {std::to_string(f) + ":22", std::to_string(f + 20) + ":17"};
   for (int d : {40, 50, 60}) k.push_back(std::to_string(f + d) + ":20");
   return k;
 }

@@ -27,62 +27,60 @@
 namespace {
 
 // Key codes: 11 #, 16 LEFT, 17 UP, 18 RIGHT, 19 DOWN, 20 SELECT, 21 SOFT1,
-// 22 SOFT2. A scripted key is in the keypad a frame before its press event,
-// so one tap of UP or DOWN moves a list cursor two rows on these pages (the
-// top page's five entries wrap, which is how an odd entry is reached).
+// 22 SOFT2. A tap of UP or DOWN moves a list cursor one row; the top page's
+// five entries wrap.
 
 // A new game (SELECT on the title, SELECT on the opening message), the menu
-// (SOFT2 in the town), two DOWN taps to the save entry and its three
-// questions: the record is written in frame 1231.
-const Keys kNewGameSave = {"1100:20", "1140:20", "1170:22", "1190:19", "1200:19",
-                           "1210:20", "1220:20", "1230:20"};
+// (SOFT2 in the town), UP to the save entry and its three questions: the
+// record is written in frame 1231.
+const Keys kNewGameSave = {"1100:20", "1140:20", "1170:22", "1190:17", "1210:20", "1220:20", "1230:20"};
 constexpr int kNewGameSaved = 1250;
 
 // On the continued game: the menu, the folder view, its popup's first choice
-// into the editor. SOFT2 opens the sort box, DOWN to key 2 (the code),
-// SELECT sorts, SOFT1 closes. DOWN to slot 2, SELECT, DOWN to slot 4, SELECT
-// swaps them; SELECT twice takes slot 4 out. RIGHT to the pack, SELECT holds
-// its only row, LEFT, DOWN to slot 6, SELECT replaces slot 6 with it. RIGHT,
-// SELECT twice puts the chip of slot 6 into the first free slot (4). SOFT1
-// leaves the full folder, SOFT1 the folder view. Three DOWN taps (0, 2, 4,
-// 1) and SELECT open the library, RIGHT its second class, SOFT1 back; DOWN
-// (3) and SELECT the navi page, SOFT1 back; two UP taps (1, 4) and three
-// SELECTs save.
+// into the editor. SOFT2 opens the sort box, two DOWNs to key 2 (the code),
+// SELECT sorts, SOFT1 closes. Two DOWNs to slot 2, SELECT, two DOWNs to slot
+// 4, SELECT swaps them; SELECT twice takes slot 4 out. RIGHT to the pack,
+// SELECT holds its only row, LEFT, two DOWNs to slot 6, SELECT replaces slot
+// 6 with it. RIGHT, SELECT twice puts the chip of slot 6 into the first free
+// slot (4). SOFT1 leaves the full folder, SOFT1 the folder view. DOWN (1)
+// and SELECT open the library, RIGHT its second class, SOFT1 back; two DOWNs
+// (3) and SELECT the navi page, SOFT1 back; DOWN (4) and three SELECTs save.
 const Keys kFolderScript = {
-    "1100:20", "1130:22", "1150:20", "1170:20", "1180:20", "1200:22", "1210:19", "1220:20", "1240:21", "1250:19",
-    "1260:20", "1270:19", "1280:20", "1290:20", "1300:20", "1310:18", "1330:20", "1340:16", "1350:19", "1360:20",
-    "1370:18", "1380:20", "1390:20", "1400:21", "1420:21", "1430:19", "1440:19", "1450:19", "1460:20", "1480:18",
-    "1500:21", "1510:19", "1520:20", "1540:21", "1550:17", "1560:17", "1570:20", "1580:20", "1590:20"};
+    "1100:20", "1130:22", "1150:20", "1170:20", "1180:20", "1200:22", "1210:19", "1215:19", "1220:20", "1240:21",
+    "1250:19", "1255:19", "1260:20", "1270:19", "1275:19", "1280:20", "1290:20", "1300:20", "1310:18", "1330:20",
+    "1340:16", "1350:19", "1355:19", "1360:20", "1370:18", "1380:20", "1390:20", "1400:21", "1420:21", "1430:19",
+    "1460:20", "1480:18", "1500:21", "1510:19", "1515:19", "1520:20", "1540:21", "1550:19", "1570:20", "1580:20",
+    "1590:20"};
 constexpr int kFolderSaved = 1610;
 
 // With the developer switch: the continued game's town, SOFT1 to the debug
 // menu, # for its full inventory (which also opens the navi page's choices),
-// three DOWNs and SELECT back to the town, SOFT2 the menu, an UP tap (4, 3)
+// three DOWNs and SELECT back to the town, SOFT2 the menu, two UPs (4, 3)
 // and SELECT the navi page. SELECT enters the customizer, SELECT installs
-// the first item, SOFT1 back; DOWN and SELECT open the record list, SOFT1
-// and SOFT1 back to the top page; two UP taps (1, 4) and three SELECTs save.
+// the first item, SOFT1 back; two DOWNs and SELECT open the record list,
+// SOFT1 and SOFT1 back to the top page; DOWN (4) and three SELECTs save.
 const Keys kNaviScript = {"1100:20", "1130:21", "1140:11", "1150:19", "1160:19", "1170:19", "1180:20", "1200:22",
-                          "1220:17", "1230:20", "1250:20", "1270:20", "1290:21", "1300:19", "1310:20", "1330:21",
-                          "1340:21", "1350:17", "1360:17", "1370:20", "1380:20", "1390:20"};
+                          "1220:17", "1225:17", "1230:20", "1250:20", "1270:20", "1290:21", "1300:19", "1305:19",
+                          "1310:20", "1330:21", "1340:21", "1350:19", "1370:20", "1380:20", "1390:20"};
 constexpr int kNaviSaved = 1410;
 
 // The menu, the folder view, into the editor, RIGHT to the empty pack and
 // SELECT there; LEFT and SELECT on slot 0 (a pack position held by mistake
 // would now replace it), SOFT1 drops the held slot, SOFT1 leaves the folder,
-// SOFT1 the view, two DOWN taps and three SELECTs save.
-const Keys kEmptyPackScript = {"1100:20", "1130:22", "1150:20", "1170:20", "1180:20", "1200:18", "1210:20",
-                               "1220:16", "1230:20", "1240:21", "1250:21", "1260:21", "1270:19", "1280:19",
-                               "1290:20", "1300:20", "1310:20"};
+// SOFT1 the view, UP and three SELECTs save.
+const Keys kEmptyPackScript = {"1100:20", "1130:22", "1150:20", "1170:20", "1180:20", "1200:18",
+                               "1210:20", "1220:16", "1230:20", "1240:21", "1250:21", "1260:21",
+                               "1270:17", "1290:20", "1300:20", "1310:20"};
 constexpr int kEmptyPackSaved = 1330;
 
-// The menu, two DOWN taps to the save entry and its three questions.
-const Keys kSaveScript = {"1100:20", "1130:22", "1150:19", "1160:19", "1170:20", "1180:20", "1190:20"};
+// The menu, UP to the save entry and its three questions.
+const Keys kSaveScript = {"1100:20", "1130:22", "1150:17", "1170:20", "1180:20", "1190:20"};
 constexpr int kSaveTried = 1205;
 
-// Words of the record: the pack length, folder 0's slots (two to a word), the
+// Words of the record: the zenny, the pack length, folder 0's slots (two to a word), the
 // owned counts (a byte per entry), the first item count, program cells and
 // list, their counts, the first program's use, the record times.
-constexpr int kPackCount = 11, kFolders = 30, kOwned = 90, kOwnedEnd = 236, kItems = 237, kCells = 268,
+constexpr int kZenny = 5, kPackCount = 11, kFolders = 30, kOwned = 90, kOwnedEnd = 236, kItems = 237, kCells = 268,
               kPrograms = 280, kProgramCount = 298, kSlotsUsed = 299, kProgramUsed = 517, kTimes = 538;
 // Record times in hundredths, 0 where there is none, and the list's switch.
 const int32_t kTimesSet[10] = {6123, 0, 4210, 9876, 0, 3333, 15000, 0, 2500, 1};
@@ -129,6 +127,9 @@ class VyrVod : public VyrProgram {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_GE(r.sav.size(), kRecordAt + 4 * kRecordInts) << "the new game was saved";
     if (r.sav.size() < kRecordAt + 4 * kRecordInts) return {};
+    // The opening's take of 100 zenny found the new game's purse empty and
+    // took nothing.
+    EXPECT_EQ(record_of(r.sav)[kZenny], 0) << "the balance never goes below 0";
     for (int w = 0; w < 60; ++w) put_word(r.sav, kFolders + w, (2 * (w % 15) + 1) | (2 * (w % 15) + 2) << 16);
     for (int i = 0; i < 10; ++i) put_word(r.sav, kTimes + i, kTimesSet[i]);
     return r.sav;
