@@ -1,6 +1,6 @@
 // controls.cfg's text as the host reads it at start-up, then written out
 // again.
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host_settings.h"
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return f;
   }();
   tovra::HostSettings s = *fresh;
-  s.load_text(std::string(reinterpret_cast<const char*>(data), size));
+  s.load_text(std::string_view(reinterpret_cast<const char*>(data), size));
   (void)s.serialize();
   return 0;
 }

@@ -15,7 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "host/wiring.h"
 #include "platform/platform.h"
@@ -107,9 +108,9 @@ HostSettings::~HostSettings() {
   if (this == &host_settings()) net_stop_worker();
 }
 
-void HostSettings::set_default_bindings() {
+std::array<KeyAction, kActionCount> default_actions() {
   using K = KeyAction;
-  actions = {
+  return {
       K{"up", "上移", 17, SDLK_UP, SDLK_w, SDL_CONTROLLER_BUTTON_DPAD_UP},
       K{"down", "下移", 19, SDLK_DOWN, SDLK_s, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
       K{"left", "左移", 16, SDLK_LEFT, SDLK_a, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
@@ -124,6 +125,8 @@ void HostSettings::set_default_bindings() {
       K{"turbo", "按住倍速", -1, SDLK_TAB, SDLK_BACKQUOTE, SDL_CONTROLLER_BUTTON_Y},
   };
 }
+
+void HostSettings::set_default_bindings() { actions = default_actions(); }
 
 // ---- small helpers ----
 
@@ -216,21 +219,93 @@ std::string pad_cfg_name(int32_t button) {
 
 namespace {
 
-int32_t read_int(const std::string& v) { return std::atoi(v.c_str()); }
+std::string_view trim_view(std::string_view text) {
+  const char* ws = " \t\r\n";
+  const size_t b = text.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(ws) - b + 1);
+}
 
-int32_t* assist_int_field(AssistSettings& a, const std::string& key) {
-  if (key == "assist_hotkey_mode") return &a.hotkey_mode;
-  if (key == "assist_buster_mult") return &a.buster_mult;
-  if (key == "assist_last_buster_mult") return &a.last_buster_mult;
-  if (key == "assist_damage_pct") return &a.damage_taken_pct;
-  if (key == "assist_encounter_pct") return &a.encounter_rate_pct;
-  if (key == "assist_show_ex_boss") return &a.show_ex_boss;
-  if (key == "assist_ex_boss_tier") return &a.ex_boss_tier;
-  if (key == "assist_zenny_pct") return &a.zenny_rate_pct;
-  if (key == "assist_run_speed_pct") return &a.run_speed_pct;
-  if (key == "assist_custom_gauge_pct") return &a.custom_gauge_pct;
-  if (key == "assist_drop_rank_mode") return &a.drop_rank_mode;
-  return nullptr;
+// atoi over the value up to its first NUL, as the C library reads it.
+int32_t read_int(std::string_view v) { return std::atoi(std::string(v).c_str()); }
+
+// What a controls.cfg key names: one field, one touch pad entry (index
+// orientation * kTouchEntries + entry) or one binding slot of an action.
+enum class CfgKind : uint8_t { HostFlag, AssistFlag, Text, Volume, Muted, Language, AssistInt, Opacity, Touch,
+                               Key1, Key2, Pad };
+struct CfgKey {
+  CfgKind kind;
+  uint8_t index;
+};
+
+constexpr std::pair<const char*, bool HostSettings::*> kHostFlags[] = {
+    {"show_softkey_bar", &HostSettings::show_softkey_bar}, {"high_fps_mode", &HostSettings::high_fps_mode},
+    {"hd_font_mode", &HostSettings::hd_font_mode},         {"online_mode", &HostSettings::online_mode},
+    {"pvp_bo3_mode", &HostSettings::pvp_bo3_mode},         {"assist_show_hud", &HostSettings::assist_show_hud},
+    {"auto_save_enabled", &HostSettings::auto_save_enabled},
+};
+constexpr std::pair<const char*, bool AssistSettings::*> kAssistFlags[] = {
+    {"assist_master", &AssistSettings::master},
+    {"assist_wild_boss_only", &AssistSettings::wild_boss_only},
+    {"assist_auto_full_hp", &AssistSettings::auto_full_hp},
+    {"assist_always_escape", &AssistSettings::always_escape},
+};
+constexpr std::pair<const char*, std::string HostSettings::*> kTexts[] = {
+    {"hd_font", &HostSettings::hd_font},         {"pixel_font", &HostSettings::pixel_font},
+    {"server_url", &HostSettings::server_url},   {"player_uid", &HostSettings::player_uid},
+    {"player_name", &HostSettings::player_name},
+};
+constexpr std::pair<const char*, int32_t AssistSettings::*> kAssistInts[] = {
+    {"assist_hotkey_mode", &AssistSettings::hotkey_mode},
+    {"assist_buster_mult", &AssistSettings::buster_mult},
+    {"assist_last_buster_mult", &AssistSettings::last_buster_mult},
+    {"assist_damage_pct", &AssistSettings::damage_taken_pct},
+    {"assist_encounter_pct", &AssistSettings::encounter_rate_pct},
+    {"assist_show_ex_boss", &AssistSettings::show_ex_boss},
+    {"assist_ex_boss_tier", &AssistSettings::ex_boss_tier},
+    {"assist_zenny_pct", &AssistSettings::zenny_rate_pct},
+    {"assist_run_speed_pct", &AssistSettings::run_speed_pct},
+    {"assist_custom_gauge_pct", &AssistSettings::custom_gauge_pct},
+    {"assist_drop_rank_mode", &AssistSettings::drop_rank_mode},
+};
+
+// Every key the file may hold, looked up once per line by hash rather than
+// tried against each name in turn. Built once and never freed; the map's
+// views point into `names`.
+struct CfgKeys {
+  std::vector<std::string> names;
+  std::unordered_map<std::string_view, CfgKey> map;
+};
+
+const std::unordered_map<std::string_view, CfgKey>& cfg_keys() {
+  static const CfgKeys* keys = [] {
+    auto* k = new CfgKeys();
+    auto add = [k](std::string_view name, CfgKind kind, size_t index) {
+      k->map.emplace(name, CfgKey{kind, static_cast<uint8_t>(index)});
+    };
+    for (size_t i = 0; i < std::size(kHostFlags); ++i) add(kHostFlags[i].first, CfgKind::HostFlag, i);
+    for (size_t i = 0; i < std::size(kAssistFlags); ++i) add(kAssistFlags[i].first, CfgKind::AssistFlag, i);
+    for (size_t i = 0; i < std::size(kTexts); ++i) add(kTexts[i].first, CfgKind::Text, i);
+    for (size_t i = 0; i < std::size(kAssistInts); ++i) add(kAssistInts[i].first, CfgKind::AssistInt, i);
+    add("master_volume", CfgKind::Volume, 0);
+    add("muted", CfgKind::Muted, 0);
+    add("language_mode", CfgKind::Language, 0);
+    add("touch_opacity", CfgKind::Opacity, 0);
+    // Reserved first: the views taken below must not move.
+    k->names.reserve(2 * kTouchEntries + 3 * kActionCount);
+    for (int orient = 0; orient < 2; ++orient)
+      for (int i = 0; i < kTouchEntries; ++i)
+        k->names.push_back((orient == 0 ? "touch_p_" : "touch_l_") + std::string(kTouchEntryNames[i]));
+    for (const KeyAction& a : default_actions())
+      for (const char* slot : {"_key1", "_key2", "_pad"}) k->names.push_back(a.name + std::string(slot));
+    for (size_t i = 0; i < 2 * kTouchEntries; ++i) add(k->names[i], CfgKind::Touch, i);
+    for (size_t i = 0; i < kActionCount; ++i)
+      for (size_t slot = 0; slot < 3; ++slot)
+        add(k->names[2 * kTouchEntries + 3 * i + slot],
+            slot == 0 ? CfgKind::Key1 : slot == 1 ? CfgKind::Key2 : CfgKind::Pad, i);
+    return k;
+  }();
+  return keys->map;
 }
 
 }  // namespace
@@ -247,99 +322,84 @@ void HostSettings::load() {
     apply_overrides();
     return;
   }
-  load_from(in);
+  std::string text(kMaxConfigBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  if (text.size() > kMaxConfigBytes) {
+    apply_overrides();
+    return;
+  }
+  load_text(text);
 }
 
-void HostSettings::load_text(const std::string& text) {
-  std::istringstream in(text);
-  load_from(in);
-}
-
-void HostSettings::load_from(std::istream& in) {
+void HostSettings::load_text(std::string_view text) {
+  const auto& keys = cfg_keys();
   bool key_loaded[kActionCount][2] = {};
   bool pad_loaded[kActionCount] = {};
-  std::string raw;
-  while (std::getline(in, raw)) {
-    const std::string line = trim(raw);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) nl = text.size();
+    const std::string_view line = trim_view(text.substr(pos, nl - pos));
+    pos = nl + 1;
     if (line.empty() || line[0] == '#') continue;
     const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = trim(line.substr(0, eq));
-    const std::string value = trim(line.substr(eq + 1));
-
-    bool* flag = nullptr;
-    if (key == "show_softkey_bar") flag = &show_softkey_bar;
-    else if (key == "high_fps_mode") flag = &high_fps_mode;
-    else if (key == "hd_font_mode") flag = &hd_font_mode;
-    else if (key == "online_mode") flag = &online_mode;
-    else if (key == "pvp_bo3_mode") flag = &pvp_bo3_mode;
-    else if (key == "assist_master") flag = &assist.master;
-    else if (key == "assist_wild_boss_only") flag = &assist.wild_boss_only;
-    else if (key == "assist_auto_full_hp") flag = &assist.auto_full_hp;
-    else if (key == "assist_always_escape") flag = &assist.always_escape;
-    else if (key == "assist_show_hud") flag = &assist_show_hud;
-    else if (key == "auto_save_enabled") flag = &auto_save_enabled;
-    if (flag) {
-      *flag = read_int(value) != 0;
-      continue;
-    }
-    std::string* text = nullptr;
-    if (key == "hd_font") text = &hd_font;
-    else if (key == "pixel_font") text = &pixel_font;
-    else if (key == "server_url") text = &server_url;
-    else if (key == "player_uid") text = &player_uid;
-    else if (key == "player_name") text = &player_name;
-    if (text) {
-      if (!value.empty()) *text = value;
-      continue;
-    }
-    if (key == "master_volume" || key == "muted") {
-      AudioMixer& mixer = AudioMixer::instance();
-      if (key == "muted") mixer.set_muted(read_int(value) != 0);
-      else mixer.set_master_volume(std::clamp(read_int(value), 0, 100));
-      continue;
-    }
-    if (key == "language_mode") {
-      language_mode = parse_language_mode(value);
-      continue;
-    }
-    if (int32_t* field = assist_int_field(assist, key)) {
-      *field = read_int(value);
-      continue;
-    }
-    if (key == "touch_opacity") {
-      touch.opacity = static_cast<float>(std::clamp(read_int(value), 25, 100)) / 100.0f;
-      continue;
-    }
-    if (key.size() > 7 && (key.compare(0, 8, "touch_p_") == 0 || key.compare(0, 8, "touch_l_") == 0)) {
-      const std::string entry = key.substr(8);
-      int index = -1;
-      for (int i = 0; i < kTouchEntries; ++i)
-        if (entry == kTouchEntryNames[i]) index = i;
-      if (index < 0) continue;
-      float x = 0.5f, y = 0.5f, size = 1.0f;
-      if (std::sscanf(value.c_str(), "%f,%f,%f", &x, &y, &size) < 2) continue;
-      TouchLayoutEntry& e = key[6] == 'p' ? touch.portrait_layout[index] : touch.landscape_layout[index];
-      e.custom = 1;
-      e.x = std::clamp(x, 0.04f, 0.96f);
-      e.y = std::clamp(y, 0.04f, 0.96f);
-      e.size = std::clamp(size, 0.6f, 1.6f);
-      touch.layout_dirty = true;
-      continue;
-    }
-    for (int i = 0; i < kActionCount; ++i) {
-      const std::string name = actions[i].name;
-      if (key.size() <= name.size() + 1 || key.compare(0, name.size(), name) != 0 || key[name.size()] != '_') continue;
-      const std::string slot = key.substr(name.size() + 1);
-      if (slot == "key1" || slot == "key2") {
-        int32_t code = 0;
-        if (!value.empty() && value != "None" && value != "none") code = SDL_GetKeyFromName(value.c_str());
-        (slot == "key1" ? actions[i].key1 : actions[i].key2) = code;
-        key_loaded[i][slot == "key1" ? 0 : 1] = true;
-      } else if (slot == "pad") {
-        actions[i].pad = parse_pad_name(value);
-        pad_loaded[i] = true;
+    if (eq == std::string_view::npos) continue;
+    const auto found = keys.find(trim_view(line.substr(0, eq)));
+    if (found == keys.end()) continue;
+    const std::string_view value = trim_view(line.substr(eq + 1));
+    const size_t index = found->second.index;
+    switch (found->second.kind) {
+      case CfgKind::HostFlag:
+        this->*kHostFlags[index].second = read_int(value) != 0;
+        break;
+      case CfgKind::AssistFlag:
+        assist.*kAssistFlags[index].second = read_int(value) != 0;
+        break;
+      case CfgKind::Text:
+        if (!value.empty()) this->*kTexts[index].second = std::string(value);
+        break;
+      case CfgKind::Volume:
+        AudioMixer::instance().set_master_volume(std::clamp(read_int(value), 0, 100));
+        break;
+      case CfgKind::Muted:
+        AudioMixer::instance().set_muted(read_int(value) != 0);
+        break;
+      case CfgKind::Language:
+        language_mode = parse_language_mode(std::string(value));
+        break;
+      case CfgKind::AssistInt:
+        assist.*kAssistInts[index].second = read_int(value);
+        break;
+      case CfgKind::Opacity:
+        touch.opacity = static_cast<float>(std::clamp(read_int(value), 25, 100)) / 100.0f;
+        break;
+      case CfgKind::Touch: {
+        float x = 0.5f, y = 0.5f, size = 1.0f;
+        if (std::sscanf(std::string(value).c_str(), "%f,%f,%f", &x, &y, &size) < 2) break;
+        TouchLayoutEntry& e = index < kTouchEntries ? touch.portrait_layout[index]
+                                                    : touch.landscape_layout[index - kTouchEntries];
+        e.custom = 1;
+        e.x = std::clamp(x, 0.04f, 0.96f);
+        e.y = std::clamp(y, 0.04f, 0.96f);
+        e.size = std::clamp(size, 0.6f, 1.6f);
+        touch.layout_dirty = true;
+        break;
       }
+      case CfgKind::Key1:
+      case CfgKind::Key2: {
+        const int slot = found->second.kind == CfgKind::Key1 ? 0 : 1;
+        int32_t code = 0;
+        if (!value.empty() && value != "None" && value != "none")
+          code = SDL_GetKeyFromName(std::string(value).c_str());
+        (slot == 0 ? actions[index].key1 : actions[index].key2) = code;
+        key_loaded[index][slot] = true;
+        break;
+      }
+      case CfgKind::Pad:
+        actions[index].pad = parse_pad_name(std::string(value));
+        pad_loaded[index] = true;
+        break;
     }
   }
   // A binding from the file wins over a default that holds the same key, so
@@ -405,6 +465,7 @@ std::string HostSettings::serialize() {
   const int32_t volume = mixer.master_volume();
   const bool muted = mixer.muted();
   std::string out;
+  out.reserve(2048);
   auto line = [&](const char* key, const std::string& value) {
     out += key;
     out += '=';
@@ -414,10 +475,16 @@ std::string HostSettings::serialize() {
   // A text value keeps to its line: line ends and other control bytes would
   // start new lines, an "=" would read back as part of another key's line.
   auto text = [](const std::string& v) {
+    static const char kDropped[] =
+        "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10"
+        "\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F=";
     std::string out;
-    for (char c : v) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u >= 0x20 && u != 0x7F && c != '=') out += c;
+    // Runs between dropped bytes are copied whole; a NUL (dropped too) ends
+    // each strcspn as the other dropped bytes do.
+    for (const char* p = v.c_str(), *end = p + v.size(); p < end; ++p) {
+      const size_t run = std::strcspn(p, kDropped);
+      out.append(p, run);
+      p += run;
     }
     return out;
   };
@@ -468,10 +535,14 @@ std::string HostSettings::serialize() {
   }
   out += '\n';
   for (const KeyAction& a : actions) {
-    const std::string name = a.name;
-    out += name + "_key1=" + key_cfg_name(a.key1) + "\n";
-    out += name + "_key2=" + key_cfg_name(a.key2) + "\n";
-    out += name + "_pad=" + pad_cfg_name(a.pad) + "\n";
+    for (const auto& [slot, value] : {std::pair<const char*, std::string>{"_key1=", key_cfg_name(a.key1)},
+                                      {"_key2=", key_cfg_name(a.key2)},
+                                      {"_pad=", pad_cfg_name(a.pad)}}) {
+      out += a.name;
+      out += slot;
+      out += value;
+      out += '\n';
+    }
   }
   return out;
 }

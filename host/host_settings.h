@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct _SDL_GameController;
@@ -254,10 +255,9 @@ struct HostSettings {
   void set_default_bindings();
   // Reads controls.cfg, then applies the command-line overrides.
   void load();
-  // The same over the file's text already in memory.
-  void load_text(const std::string& text);
-  // The lines of controls.cfg from `in`, then the command-line overrides.
-  void load_from(std::istream& in);
+  // The lines of controls.cfg from its text in memory, then the
+  // command-line overrides.
+  void load_text(std::string_view text);
   // Writes controls.cfg whole; a failure leaves the old file in place and is
   // said once on standard error.
   bool save();
@@ -317,6 +317,8 @@ void set_autosave_enabled(DojaRuntime& rt, bool on);
 void set_assist_hud(DojaRuntime& rt, const AssistStatus& status);
 
 // Key bindings.
+// The twelve actions with their default keys, pad buttons and names.
+std::array<KeyAction, kActionCount> default_actions();
 void apply_action_state(DojaRuntime& rt, int index);
 void bind_action_key(HostSettings& s, int index, int slot, int32_t key);
 void bind_action_pad(HostSettings& s, int index, int32_t button);

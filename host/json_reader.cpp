@@ -1,9 +1,10 @@
 #include "host/json_reader.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-#include <locale>
+#include <system_error>
+#include <algorithm>
 
 #include "runtime/text_encoding.h"
 
@@ -113,13 +114,11 @@ bool JsonReader::parse_number(JsonValue& out) {
     if (!digit()) return false;
     while (digit()) ++pos_;
   }
-  // The classic locale reads "." as the decimal point whatever the process's
-  // locale says.
-  std::istringstream in(text_.substr(start, pos_ - start));
-  in.imbue(std::locale::classic());
+  // from_chars reads "." as the decimal point whatever the process's locale
+  // says, and needs no stream per number.
   double v = 0;
-  in >> v;
-  if (in.fail()) {
+  const char* first = text_.data() + start;
+  if (std::from_chars(first, text_.data() + pos_, v).ec != std::errc()) {
     // Out of a double's range: strtod's answer (an infinity or zero) in the C locale.
     v = std::strtod(text_.substr(start, pos_ - start).c_str(), nullptr);
   }
@@ -146,17 +145,28 @@ bool JsonReader::read_hex4(uint32_t& out) {
   return true;
 }
 
+size_t JsonReader::next_byte(NextByte& n, char c) {
+  if (n.from <= pos_ && pos_ <= n.at) return n.at;
+  const void* p = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
+  n.from = pos_;
+  n.at = p ? static_cast<size_t>(static_cast<const char*>(p) - text_.data()) : text_.size();
+  return n.at;
+}
+
 bool JsonReader::parse_string(std::string& out) {
   if (at_end() || text_[pos_] != '"') return false;
   ++pos_;
   out.clear();
-  while (pos_ < text_.size()) {
+  // Plain bytes are copied in runs up to the next quote or backslash.
+  const char* const base = text_.data();
+  const size_t size = text_.size();
+  while (pos_ < size) {
+    const size_t stop = std::min(next_byte(next_quote_, '"'), next_byte(next_backslash_, '\\'));
+    out.append(base + pos_, stop - pos_);
+    pos_ = stop;
+    if (pos_ >= size) break;
     const char c = text_[pos_++];
     if (c == '"') return true;
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
     if (at_end()) return false;
     const char e = text_[pos_++];
     switch (e) {

@@ -64,10 +64,18 @@ class JsonReader {
  private:
   bool parse_value_at(JsonValue& out, int depth);
   bool consume_word(const char* word);
+  // Where the next byte c lies at or after the position (the text's size
+  // when there is none). Each answer is kept: no c lies in [from, at), so a
+  // text of many strings or escapes is still scanned once.
+  struct NextByte {
+    size_t from = 1, at = 0;  // nothing known yet
+  };
+  size_t next_byte(NextByte& n, char c);
 
   std::string text_;
   size_t pos_;
   size_t values_ = 0;
+  NextByte next_quote_, next_backslash_;
 };
 
 }  // namespace tovra

@@ -30,8 +30,11 @@ class RowSink {
     // Columns of a frame row that fall inside the screen.
     col_end_ = left_ >= img_.width ? 0 : std::min<int64_t>(iw_, static_cast<int64_t>(img_.width) - left_);
     start_row();
+    visible_end_ = visible_rows_end();
   }
-  bool done() const { return row_ >= ih_; }
+  // Once no later row lands on the screen the rest of the data changes
+  // nothing.
+  bool done() const { return row_ >= visible_end_; }
 
   // Appends bytes in order; bytes after the last row are dropped.
   void put(const uint8_t* s, int32_t n) {
@@ -51,18 +54,6 @@ class RowSink {
       }
     }
   }
-  // Room left in the current row, and its destination when the whole of that
-  // room is inside the screen (lets the decoder write strings in place).
-  int32_t room() const { return iw_ - col_; }
-  uint8_t* direct() const { return (dest_ != nullptr && col_end_ == iw_) ? dest_ + col_ : nullptr; }
-  void advance(int32_t n) {  // after writing n <= room() bytes at direct()
-    col_ += n;
-    if (col_ == iw_) {
-      ++row_;
-      col_ = 0;
-      start_row();
-    }
-  }
 
  private:
   int32_t image_row(int32_t j) const {
@@ -78,6 +69,22 @@ class RowSink {
     j -= p3;
     return 1 + j * 2;
   }
+  // One past the last frame row (in decoding order) that lands on the screen.
+  int32_t visible_rows_end() const {
+    const int64_t below = static_cast<int64_t>(img_.height) - top_;  // screen rows from the frame's top
+    if (col_end_ <= 0 || below <= 0) return 0;
+    if (!interlaced_) return static_cast<int32_t>(std::min<int64_t>(ih_, below));
+    // The four passes: first row, step and number of rows of each.
+    const int32_t c1 = (ih_ + 7) >> 3, c2 = ih_ > 4 ? (ih_ + 3) >> 3 : 0, c3 = ih_ > 2 ? (ih_ + 1) >> 2 : 0;
+    const int32_t passes[4][3] = {{0, 8, c1}, {4, 8, c2}, {2, 4, c3}, {1, 2, ih_ - c1 - c2 - c3}};
+    int32_t base = 0, end = 0;
+    for (const auto& [start, step, count] : passes) {
+      if (count > 0 && start < below)
+        end = base + static_cast<int32_t>(std::min<int64_t>(count - 1, (below - 1 - start) / step)) + 1;
+      base += count;
+    }
+    return end;
+  }
   void start_row() {
     dest_ = nullptr;
     if (row_ >= ih_ || col_end_ <= 0) return;
@@ -91,6 +98,7 @@ class RowSink {
   bool interlaced_;
   int64_t col_end_ = 0;
   int32_t row_ = 0, col_ = 0;
+  int32_t visible_end_ = 0;
   uint8_t* dest_ = nullptr;
 };
 
@@ -98,22 +106,26 @@ constexpr int kMaxCodes = 4096;
 
 // LZW-decodes `data` into the sink until the frame is full, the bits run out
 // or the end code arrives.
+//
+// Every string is the one before it plus a byte, so each table entry is kept
+// as a place in the run of bytes decoded since the last clear code: a string
+// is then copied out whole rather than followed back a byte at a time. Once
+// the table is full no new entry can point at later output, so that output
+// is not kept.
 void lzw_decode(const uint8_t* data, size_t size, int k, RowSink& sink) {
-  uint16_t prefix[kMaxCodes];
-  uint8_t suffix[kMaxCodes];
-  uint8_t first[kMaxCodes];
+  uint32_t offset[kMaxCodes];
   uint16_t length[kMaxCodes];
-  uint8_t stack[kMaxCodes];
+  uint8_t roots[256];
+  std::vector<uint8_t> run;
   const int clear = 1 << k;
   const int end = clear + 1;
-  for (int c = 0; c < clear; ++c) {
-    prefix[c] = 0;
-    suffix[c] = first[c] = static_cast<uint8_t>(c);
-    length[c] = 1;
-  }
+  for (int c = 0; c < clear; ++c) roots[c] = static_cast<uint8_t>(c);
+  auto string_of = [&](int c) -> const uint8_t* { return c < clear ? roots + c : run.data() + offset[c]; };
+  auto length_of = [&](int c) -> size_t { return c < clear ? 1 : length[c]; };
   int width = k + 1;
   int next = clear + 2;
   int prev = -1;
+  size_t prev_at = 0;  // where prev's string starts in `run`
   uint64_t bits = 0;
   int nbits = 0;
   size_t pos = 0;
@@ -132,58 +144,51 @@ void lzw_decode(const uint8_t* data, size_t size, int k, RowSink& sink) {
       width = k + 1;
       next = clear + 2;
       prev = -1;
+      run.clear();
       continue;
     }
     if (code == end) return;
 
-    int out_code;   // string written first
-    int extra = -1;  // byte appended after it (the KwKwK form)
+    int out_code;  // string written first
+    bool kwk = false;  // its first byte appended after it (the KwKwK form)
     if (code < next) {
       out_code = code;
     } else {
       if (prev < 0) return;
       out_code = prev;
-      extra = first[prev];
+      kwk = true;
     }
-    const int len = length[out_code];
-    const uint8_t head = first[out_code];
-    // Strings are linked backwards; write them into place from their end.
-    uint8_t* dst = sink.direct();
-    if (dst != nullptr && len + (extra >= 0) <= sink.room()) {
-      int c = out_code;
-      for (int i = len - 1; i > 0; --i) {
-        dst[i] = suffix[c];
-        c = prefix[c];
-      }
-      dst[0] = suffix[c];
-      if (extra >= 0) dst[len] = static_cast<uint8_t>(extra);
-      sink.advance(len + (extra >= 0));
-    } else {
-      int c = out_code;
-      for (int i = len - 1; i >= 0; --i) {
-        stack[i] = suffix[c];
-        c = prefix[c];
-      }
-      sink.put(stack, len);
-      if (extra >= 0) {
-        uint8_t e = static_cast<uint8_t>(extra);
-        sink.put(&e, 1);
-      }
+    const size_t len = length_of(out_code);
+    const size_t total = len + (kwk ? 1 : 0);
+    const uint8_t* out = string_of(out_code);
+    size_t at = 0;
+    // While the table has room a later entry may start at this output, so
+    // it goes onto `run` (by offsets: growing `run` may move it). A full
+    // table takes no new entries, and no code can then be past it.
+    if (next < kMaxCodes) {
+      at = run.size();
+      const size_t from = out_code < clear ? 0 : offset[out_code];
+      run.resize(at + total);
+      if (out_code < clear) run[at] = roots[out_code];
+      else std::memcpy(run.data() + at, run.data() + from, len);
+      if (kwk) run[at + len] = run[at];
+      out = run.data() + at;
     }
+    sink.put(out, static_cast<int32_t>(total));
     // A code beyond the next free one stands for the string just output, as
     // the next free code does; remembering the code itself would point the
     // next step at an entry that does not exist.
     int this_code = code < next ? code : -1;
     if (prev >= 0 && next < kMaxCodes) {
-      prefix[next] = static_cast<uint16_t>(prev);
-      suffix[next] = head;
-      first[next] = first[prev];
-      length[next] = static_cast<uint16_t>(length[prev] + 1);
+      // prev's string and this output's first byte, which follows it in `run`.
+      offset[next] = static_cast<uint32_t>(prev_at);
+      length[next] = static_cast<uint16_t>(length_of(prev) + 1);
       if (this_code < 0) this_code = next;
       ++next;
       if (next == (1 << width) && width < 12) ++width;
     }
     prev = this_code;
+    prev_at = at;
   }
 }
 

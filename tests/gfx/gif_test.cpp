@@ -256,6 +256,44 @@ TEST(GifDecode, MalformedStructures) {
   }
 }
 
+// A frame reaching past the screen keeps the pixels that land on it: past
+// the right or bottom edge, wholly outside it, interlaced, with the table
+// filling and held full, and with strings that run across row ends.
+TEST(GifDecode, FramesPastTheScreenAreClipped) {
+  struct Clip {
+    const char* name;
+    int bits;
+    bool interlaced, deferred;
+    int left, top, fw, fh;
+  } cases[] = {
+      {"past right and bottom", 4, false, false, 10, 5, 60, 50},
+      {"past right and bottom interlaced", 4, true, false, 10, 5, 60, 50},
+      {"tall interlaced, few rows on screen", 3, true, false, 2, 21, 17, 97},
+      {"tall interlaced, one row on screen", 2, true, false, 0, 29, 40, 33},
+      {"narrow and tall", 1, false, false, 39, 0, 1, 300},
+      {"below the screen", 5, false, false, 0, 30, 40, 10},
+      {"right of the screen", 5, true, false, 40, 0, 10, 30},
+      {"wide, table held full", 8, false, true, 3, 2, 500, 40},
+      {"wide interlaced, table held full", 8, true, true, 0, 7, 300, 90},
+  };
+  uint32_t seed = 40;
+  for (const Clip& c : cases) {
+    GifFile s;
+    s.width = 40;
+    s.height = 30;
+    s.deferred_clear = c.deferred;
+    s.global_bits = c.bits;
+    s.global_table = ramp(1 << c.bits, seed);
+    GifFrame fr = pattern_frame(c.fw, c.fh, 1 << c.bits, seed++);
+    fr.left = c.left;
+    fr.top = c.top;
+    fr.interlaced = c.interlaced;
+    s.frames.push_back(std::move(fr));
+    const std::vector<uint8_t> gif = encode_gif(s);
+    expect_same(decode_with_giflib(gif), decode_with_runtime(gif), c.name);
+  }
+}
+
 // Random damage under the sanitizers: never reads or writes out of bounds.
 TEST(GifDecode, RandomDamageIsHarmless) {
   std::mt19937 rng(99);

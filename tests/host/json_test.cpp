@@ -1,6 +1,7 @@
 // The strict JSON reader: what RFC 8259 allows parses, the rest fails whole.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "host/json_reader.h"
@@ -85,6 +86,40 @@ TEST(JsonReaderTest, ValuesAndTheirTypes) {
   EXPECT_TRUE(v.member("o")->is_object());
   EXPECT_EQ(v.member("missing"), nullptr);
   EXPECT_EQ(v.member("a")->member("x"), nullptr) << "an array has no members";
+}
+
+TEST(JsonReaderTest, NumbersReadAsDoubles) {
+  struct Case {
+    const char* json;
+    double value;
+  };
+  const Case cases[] = {
+      {"0", 0.0},           {"-0", -0.0},          {"7", 7.0},
+      {"0.1", 0.1},         {"-12.5e1", -125.0},   {"1E-2", 0.01},
+      {"2e+3", 2000.0},     {"123456789012345678901234567890", 123456789012345678901234567890.0},
+      {"4.9e-324", 4.9e-324},  // the smallest subnormal
+      {"1e400", HUGE_VAL},  {"-1e400", -HUGE_VAL}, {"1e-400", 0.0},
+  };
+  for (const Case& c : cases) {
+    JsonValue v;
+    ASSERT_TRUE(parse_document(c.json, &v)) << c.json;
+    EXPECT_EQ(v.type, JsonValue::kNumber) << c.json;
+    EXPECT_EQ(v.number, c.value) << c.json;
+    EXPECT_EQ(std::signbit(v.number), std::signbit(c.value)) << c.json;
+  }
+}
+
+// Strings after strings: plain runs, escapes and quotes found again as the
+// reading moves on, in one document.
+TEST(JsonReaderTest, ManyStringsInOneDocument) {
+  JsonValue v;
+  ASSERT_TRUE(parse_document(R"(["a\\b","","\"q\"","x\ud83d\u0041\ty","plain",{"k\n":"v\\"}])", &v));
+  ASSERT_EQ(v.elements.size(), 6u);
+  const std::string want[] = {"a\\b", "", "\"q\"", "x\xED\xA0\xBD" "A\ty", "plain"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(v.elements[i].text, want[i]) << i;
+  ASSERT_EQ(v.elements[5].members.size(), 1u);
+  EXPECT_EQ(v.elements[5].members[0].first, "k\n");
+  EXPECT_EQ(v.elements[5].members[0].second.text, "v\\");
 }
 
 TEST(JsonReaderTest, DuplicateKeysAreKeptAndTheFirstIsFound) {

@@ -243,8 +243,10 @@ TEST_F(SettingsTest, TextValuesNeverBreakTheirLine) {
   s().server_url = "ok.example:2\n";
   s().player_uid = "NV=1";
   s().hd_font = "a\tb.ttf";
+  s().pixel_font = "\x01p\x1Fx\x7F" "f \xC3\xA9.ttf";  // the ends of the dropped ranges; space and UTF-8 stay
   ASSERT_TRUE(s().save());
   const std::string text = read_cfg();
+  EXPECT_NE(text.find("\npixel_font=pxf \xC3\xA9.ttf\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nplayer_name=EVILonline_mode1server_urlevil.example:1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nserver_url=ok.example:2\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nplayer_uid=NV1\n"), std::string::npos) << text;
@@ -255,6 +257,36 @@ TEST_F(SettingsTest, TextValuesNeverBreakTheirLine) {
   s().load();
   EXPECT_FALSE(s().online_mode);
   EXPECT_EQ(s().server_url, "ok.example:2");
+}
+
+// Each touch pad key and each binding key sets its own entry and no other.
+TEST_F(SettingsTest, EveryKeyReachesItsOwnEntry) {
+  for (int orient = 0; orient < 2; ++orient)
+    for (int i = 0; i < kTouchEntries; ++i) {
+      host_settings() = HostSettings();
+      const std::string key = (orient == 0 ? "touch_p_" : "touch_l_") + std::string(kTouchEntryNames[i]);
+      s().load_text(key + "=0.3,0.7,1.1\n");
+      for (int o = 0; o < 2; ++o)
+        for (int j = 0; j < kTouchEntries; ++j) {
+          const TouchLayoutEntry& e = o == 0 ? s().touch.portrait_layout[j] : s().touch.landscape_layout[j];
+          EXPECT_EQ(e.custom, o == orient && j == i) << key << " set entry " << o << "/" << j;
+        }
+    }
+  const HostSettings defaults;
+  for (int i = 0; i < kActionCount; ++i)
+    for (const char* slot : {"key1", "key2", "pad"}) {
+      host_settings() = HostSettings();
+      const std::string key = std::string(defaults.actions[i].name) + "_" + slot;
+      s().load_text(key + "=None\n");
+      for (int j = 0; j < kActionCount; ++j) {
+        const KeyAction& a = s().actions[j];
+        const KeyAction& d = defaults.actions[j];
+        const bool here = j == i;
+        EXPECT_EQ(a.key1, here && slot == std::string("key1") ? 0 : d.key1) << key << " -> " << d.name;
+        EXPECT_EQ(a.key2, here && slot == std::string("key2") ? 0 : d.key2) << key << " -> " << d.name;
+        EXPECT_EQ(a.pad, here && slot == std::string("pad") ? -1 : d.pad) << key << " -> " << d.name;
+      }
+    }
 }
 
 TEST_F(SettingsTest, PlayerUidsAreLongAndKept) {
