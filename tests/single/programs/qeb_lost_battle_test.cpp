@@ -5,13 +5,15 @@
 // runs into the game-over banner, which waits for SELECT (or its own 100
 // frames), and the title follows. Nothing is saved on the way. Frames of the
 // defeat, the game over and the title after it are compared with the
-// expected pictures in golden/.
+// expected pictures in golden/; the same battle with the damage cut to 0 %
+// is not lost.
 //
 // After a deliberate change of these screens, write the pictures anew:
 //   TOVRA_UPDATE_GOLDENS=1 build/tests/single/programs/single_program_tests --gtest_filter='QebLostBattle*'
 #include <string>
 #include <vector>
 
+#include "tests/single/programs/pictures.h"
 #include "tests/single/programs/qeb_saved_game.h"
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN)
@@ -57,6 +59,27 @@ TEST_F(QebLostBattle, StandingNaviIsDeletedIntoTheGameOverAndTheTitleSavingNothi
     ASSERT_EQ(later.code, 0) << later.err;
     expect_golden(b, "title_after_banner", later.frame);
     EXPECT_TRUE(saved(later, b) == sav) << "the loss saved nothing";
+  }
+}
+
+// With the damage taken cut to 0 % the same battle is not lost: when the
+// title would follow the loss, the battle still runs, and nothing is saved.
+TEST_F(QebLostBattle, NoDamageAtZeroPercentLeavesTheNaviStanding) {
+  for (const Build& b : kBuilds) {
+    SCOPED_TRACE(b.name);
+    std::string sav = new_game_save(b);
+    ASSERT_FALSE(sav.empty());
+    set_saved_word(sav, kTownStateWord, 0x03020103);
+    std::vector<std::string> args = key_options(kLoseScript);
+    args.insert(args.end(), {"--inject-key", "720:20", "--damage-pct", "0"});
+    Outcome r = run_keys(b, 740, false, args, [&](const std::string& work) {
+      EXPECT_TRUE(tovra::platform::write_file_atomic(save_file(work, b), sav, false)) << b.name;
+    });
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Picture title = read_golden(std::string("qeb_title_after_loss_") + b.name);
+    const size_t area = static_cast<size_t>(title.width) * title.height;
+    EXPECT_GT(differing(r.frame, title, nullptr, 3), area / 5) << "no title: the battle goes on";
+    EXPECT_TRUE(saved(r, b) == sav) << "nothing saved";
   }
 }
 
