@@ -105,12 +105,13 @@ TEST_F(AssistRun, EncounterAtTheFirstStepAtTenThousandPercent) {
 
 // The first game's first encounter (tests/single/programs/qeb_field_test.cpp),
 // its custom screen left without a chip, one Buster shot only, then the keys
-// that page through the results and save from the VOD menu. The game's shot
-// leaves the enemy standing (it takes six), so nothing is saved; at 100 times
-// the power the one shot deletes it, and the saved game holds its reward.
+// that page through the results and save from the VOD menu (UP onto its save
+// entry: the list wraps). The game's shot leaves the enemy standing (it takes
+// six), so nothing is saved; at 100 times the power the one shot deletes it,
+// and the saved game holds its reward.
 TEST_F(AssistRun, BusterShotHundredTimesAsStrong) {
   const Keys one_shot = {"920:16", "925:20", "950:7", "1010:20", "1020:20", "1030:20",
-                         "1050:22", "1060-1065:19", "1072:20", "1080:20", "1088:20"};
+                         "1050:22", "1060:17", "1072:20", "1080:20", "1088:20"};
   for (const Program& p : kPrograms) {
     if (std::string(p.game) != "qeb") continue;
     SCOPED_TRACE(p.build);
