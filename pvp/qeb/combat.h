@@ -71,6 +71,11 @@ bool trigger_trap_by_buster(DojaRuntime& rt, int side, const SideContext& opp, i
 void trigger_counter_trap(DojaRuntime& rt, int side, int32_t element);
 void start_time_freeze(DojaRuntime& rt, int side, const TfRecord& record, int32_t delay);
 void strip_opponent_barrier(DojaRuntime& rt, int32_t attack, SideContext& opp);
+// Every live attack object of the loaded side acts (AtaAction in `mode`).
+void attack_action_pass(DojaRuntime& rt, PvpMatchState& m, int32_t mode);
+// Every live attack object of the loaded side that stands on the board (or
+// carries no mark) hits, and a hit strips the opponent's barrier.
+void attack_hit_pass(DojaRuntime& rt, PvpMatchState& m, SideContext& opp);
 
 // ---- turn start and custom commit ----
 

@@ -50,12 +50,10 @@ class TickFlags {
 // stands still.
 void freeze_draw_step(DojaRuntime& rt) {
   HvCanvas::DelvDraw(rt, sf_app_HvCanvas_delv, 0);
-  for (int32_t i = 0; i < 30; ++i) {
-    const int32_t a = attack_at(rt, i);
-    if (a <= 0 || Ata_layer(rt, a) == 0) continue;
+  for_each_live_attack(rt, [&](int32_t a) {
     HvCanvas::AtaDraw(rt, a, 1, 0);
     HvCanvas::AtaDraw(rt, a, 2, 0);
-  }
+  });
 }
 
 // Runs the freeze step of s, then the attacks of whichever record it left running.
@@ -314,23 +312,8 @@ void run_side_attacks(DojaRuntime& rt, int side) {
   ensure_board_orient(rt, side);
   load_side_context(rt, side);
   sync_opponent_as_enemy(rt, side);
-  for (int32_t i = 0; i < 30; ++i) {
-    const int32_t a = attack_at(rt, i);
-    if (a <= 0 || Ata_layer(rt, a) == 0) continue;
-    m.current_ata = a;
-    HvCanvas::AtaAction(rt, a, 0);
-    m.current_ata = 0;
-  }
-  for (int32_t i = 0; i < 30; ++i) {
-    const int32_t a = attack_at(rt, i);
-    if (a <= 0 || Ata_layer(rt, a) == 0) continue;
-    if (Ata_mark_flg(rt, a) == 1 && (Ata_tx(rt, a) < 0 || Ata_tx(rt, a) > 5 || Ata_ty(rt, a) < 0 || Ata_ty(rt, a) > 2))
-      continue;
-    m.current_ata = a;
-    HvCanvas::AtaHit(rt, a, 0);
-    m.current_ata = 0;
-    strip_opponent_barrier(rt, a, c.sides[1 - side]);
-  }
+  attack_action_pass(rt, m, 0);
+  attack_hit_pass(rt, m, c.sides[1 - side]);
   if (sf_app_HvCanvas_cus_step > c.shared_cus_sp) c.shared_cus_sp = clamp_i(sf_app_HvCanvas_cus_step, 1, 4);
   const int32_t tip = sf_app_HvCanvas_stop_tip;
   if (tip >= 101 && tip <= 104 && sf_app_HvCanvas_stop_cnt == 16) {

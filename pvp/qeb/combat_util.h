@@ -28,6 +28,15 @@ inline int32_t entry_or_0(tovra::DojaRuntime& rt, int32_t array, int32_t i) {
 // The loaded side's attack object i (0 when the array or the entry is missing).
 inline int32_t attack_at(tovra::DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
 
+// Calls f(a) for each live attack object of the loaded side, in slot order.
+template <class F>
+inline void for_each_live_attack(tovra::DojaRuntime& rt, F&& f) {
+  for (int32_t i = 0; i < 30; ++i) {
+    const int32_t a = attack_at(rt, i);
+    if (a > 0 && Ata_layer(rt, a) != 0) f(a);
+  }
+}
+
 // The number of entries of the chip table.
 inline int32_t tip_count(tovra::DojaRuntime& rt) { return length_of(rt, sf_app_HvCanvas_tip); }
 

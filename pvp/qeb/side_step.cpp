@@ -70,34 +70,36 @@ void fire_buster(DojaRuntime& rt, int32_t u) {
 
 // The attack objects' hit, action and hit passes of a normal turn.
 void attack_passes(DojaRuntime& rt, PvpMatchState& m, SideContext& opp) {
-  for (int32_t i = 0; i < 30; ++i) {
-    const int32_t a = attack_at(rt, i);
-    if (a <= 0 || Ata_layer(rt, a) == 0) continue;
+  for_each_live_attack(rt, [&](int32_t a) {
     m.current_ata = a;
     HvCanvas::AtaHit(rt, a, -1);
     m.current_ata = 0;
-  }
-  for (int32_t i = 0; i < 30; ++i) {
-    const int32_t a = attack_at(rt, i);
-    if (a <= 0 || Ata_layer(rt, a) == 0) continue;
+  });
+  attack_action_pass(rt, m, 1);
+  attack_hit_pass(rt, m, opp);
+}
+
+}  // namespace
+
+void attack_action_pass(DojaRuntime& rt, PvpMatchState& m, int32_t mode) {
+  for_each_live_attack(rt, [&](int32_t a) {
     m.current_ata = a;
-    HvCanvas::AtaAction(rt, a, 1);
+    HvCanvas::AtaAction(rt, a, mode);
     m.current_ata = 0;
-  }
-  for (int32_t i = 0; i < 30; ++i) {
-    const int32_t a = attack_at(rt, i);
-    if (a <= 0 || Ata_layer(rt, a) == 0) continue;
+  });
+}
+
+void attack_hit_pass(DojaRuntime& rt, PvpMatchState& m, SideContext& opp) {
+  for_each_live_attack(rt, [&](int32_t a) {
     if (Ata_mark_flg(rt, a) == 1 &&
         (static_cast<uint32_t>(Ata_tx(rt, a)) > 5u || static_cast<uint32_t>(Ata_ty(rt, a)) > 2u))
-      continue;
+      return;
     m.current_ata = a;
     HvCanvas::AtaHit(rt, a, 0);
     m.current_ata = 0;
     strip_opponent_barrier(rt, a, opp);
-  }
+  });
 }
-
-}  // namespace
 
 void sync_opponent_as_enemy(DojaRuntime& rt, int side) {
   CombatState& c = pvp_match().combat;
@@ -442,12 +444,10 @@ void step_side(DojaRuntime& rt, int side, uint32_t keys) {
   // The navi's and the attack objects' animations move on as a drawn frame
   // would move them; the picture itself is the renderer's.
   HvCanvas::DelvDraw(rt, sf_app_HvCanvas_delv, 1);
-  for (int32_t i = 0; i < 30; ++i) {
-    const int32_t a = attack_at(rt, i);
-    if (a <= 0 || Ata_layer(rt, a) == 0) continue;
+  for_each_live_attack(rt, [&](int32_t a) {
     HvCanvas::AtaDraw(rt, a, 1, 1);
     HvCanvas::AtaDraw(rt, a, 2, 1);
-  }
+  });
 
   if (sf_app_HvCanvas_show_wait > 0) {
     sf_app_HvCanvas_show_wait -= 1;

@@ -151,24 +151,8 @@ void chip_run(DojaRuntime& rt, PvpMatchState& m, int s, int o) {
   sf_app_HvCanvas_stop_len = std::max(f + 20, 16);
   for (int32_t n = 0; n <= 12; ++n) {
     sf_app_HvCanvas_stop_cnt = n + 2;
-    for (int32_t k = 0; k < 30; ++k) {
-      const int32_t obj = attack_at(rt, k);
-      if (obj <= 0 || Ata_layer(rt, obj) == 0) continue;
-      m.current_ata = obj;
-      HvCanvas::AtaAction(rt, obj, 0);
-      m.current_ata = 0;
-    }
-    for (int32_t k = 0; k < 30; ++k) {
-      const int32_t obj = attack_at(rt, k);
-      if (obj <= 0 || Ata_layer(rt, obj) == 0) continue;
-      if (Ata_mark_flg(rt, obj) == 1 &&
-          (Ata_tx(rt, obj) < 0 || Ata_tx(rt, obj) > 5 || Ata_ty(rt, obj) < 0 || Ata_ty(rt, obj) > 2))
-        continue;
-      m.current_ata = obj;
-      HvCanvas::AtaHit(rt, obj, 0);
-      m.current_ata = 0;
-      strip_opponent_barrier(rt, obj, c.sides[o]);
-    }
+    attack_action_pass(rt, m, 0);
+    attack_hit_pass(rt, m, c.sides[o]);
     if (sf_app_HvCanvas_cus_step > c.shared_cus_sp) c.shared_cus_sp = clamp_i(sf_app_HvCanvas_cus_step, 1, 4);
   }
   sf_app_HvCanvas_stop_cnt = 15;
