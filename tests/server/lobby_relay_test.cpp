@@ -119,6 +119,15 @@ void take_host_slot(LoopServer& s, Peer& peer, const std::string& target) {
   peer.slot = 1;
 }
 
+// Seats `host` in a new second-game room and `guest` in its guest slot.
+void seat_pair(LoopServer& s, Peer& host, Peer& guest) {
+  take_host_slot(s, host, "/pvp/create?uid=H&name=Hosty&game=vyr");
+  guest.room = host.room;
+  const std::string j = body_of(post(s, "/pvp/join?uid=G&name=Guesty&room=" + std::to_string(host.room)));
+  guest.token = static_cast<uint32_t>(std::stoul(json_field(j, "token")));
+  guest.slot = 2;
+}
+
 TEST(ServerRelay, StoredInputsAreBounded) {
   LoopServer s;
   ASSERT_TRUE(s.started);
@@ -231,13 +240,7 @@ TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   Peer host(s.server->port()), guest(s.server->port());
-  const std::string c = body_of(post(s, "/pvp/create?uid=H&name=Hosty&game=vyr"));
-  host.room = guest.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
-  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
-  host.slot = 1;
-  const std::string j = body_of(post(s, "/pvp/join?uid=G&name=Guesty&room=" + std::to_string(host.room)));
-  guest.token = static_cast<uint32_t>(std::stoul(json_field(j, "token")));
-  guest.slot = 2;
+  seat_pair(s, host, guest);
 
   // A bare connectivity check needs no room.
   Peer probe(s.server->port());
@@ -320,13 +323,7 @@ TEST(ServerRelay, BurstsPassWholeAndInOrder) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   Peer host(s.server->port()), guest(s.server->port());
-  const std::string c = body_of(post(s, "/pvp/create?uid=H&name=Hosty&game=vyr"));
-  host.room = guest.room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
-  host.token = static_cast<uint32_t>(std::stoul(json_field(c, "token")));
-  host.slot = 1;
-  const std::string j = body_of(post(s, "/pvp/join?uid=G&name=Guesty&room=" + std::to_string(host.room)));
-  guest.token = static_cast<uint32_t>(std::stoul(json_field(j, "token")));
-  guest.slot = 2;
+  seat_pair(s, host, guest);
   for (int i = 0; i < 2; ++i) {
     host.send(PKT_BIND);
     guest.send(PKT_BIND);
