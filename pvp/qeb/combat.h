@@ -58,6 +58,13 @@ bool try_counter_freeze(DojaRuntime& rt, TfRecord& r, uint32_t newpress, int o);
 
 void run_time_freeze_step(DojaRuntime& rt, int32_t canvas, int s);
 
+// Makes `side` the acting side: its view of the board and its statics.
+inline void enter_side(DojaRuntime& rt, PvpMatchState& m, int side) {
+  m.active_side = side;
+  ensure_board_orient(rt, side);
+  load_side_context(rt, side);
+}
+
 // ---- side step ----
 
 void step_side(DojaRuntime& rt, int side, uint32_t keys);

@@ -141,9 +141,7 @@ void freeze_turn(DojaRuntime& rt, int32_t canvas, const uint32_t in[2]) {
       sf_app_HvCanvas_stop_cnt += 1;
       run_side_attacks(rt, a);
       if (sf_app_HvCanvas_stop_cnt < sf_app_HvCanvas_stop_len) break;
-      m.active_side = a;
-      ensure_board_orient(rt, a);
-      load_side_context(rt, a);
+      enter_side(rt, m, a);
       end_all_attacks(rt);
       save_side_context(rt, a);
       c.tf[s] = TfRecord{};
@@ -205,9 +203,7 @@ void normal_turn(DojaRuntime& rt, const uint32_t in[2]) {
   // Field objects: a push or pull of the opponent moves its navi.
   for (int s : {first, second}) {
     const int o = 1 - s;
-    m.active_side = s;
-    ensure_board_orient(rt, s);
-    load_side_context(rt, s);
+    enter_side(rt, m, s);
     sync_opponent_as_enemy(rt, s);
     const int32_t e = entry_or_0(rt, sf_app_HvCanvas_ene, 0);
     for (int32_t j = 0; j < 2; ++j) {
@@ -229,9 +225,7 @@ void normal_turn(DojaRuntime& rt, const uint32_t in[2]) {
   }
   // Panels: each side runs the three columns on the right of its own view.
   for (int s : {first, second}) {
-    m.active_side = s;
-    ensure_board_orient(rt, s);
-    load_side_context(rt, s);
+    enter_side(rt, m, s);
     sync_opponent_as_enemy(rt, s);
     for (int32_t x : {5, 4, 3})
       for (int32_t y = 0; y < 3; ++y) HvCanvas::PanelProc(rt, at(rt, sf_app_HvCanvas_panel, y, x));
@@ -308,9 +302,7 @@ void step_combat_tick(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t
 void run_side_attacks(DojaRuntime& rt, int side) {
   PvpMatchState& m = pvp_match();
   CombatState& c = m.combat;
-  m.active_side = side;
-  ensure_board_orient(rt, side);
-  load_side_context(rt, side);
+  enter_side(rt, m, side);
   sync_opponent_as_enemy(rt, side);
   attack_action_pass(rt, m, 0);
   attack_hit_pass(rt, m, c.sides[1 - side]);
@@ -419,9 +411,7 @@ bool try_counter_freeze(DojaRuntime& rt, TfRecord& r, uint32_t newpress, int o) 
       s.move_flg != 0 || s.waza_flg >= 0)
     return false;
   if (c.tf[o].tf_state != 0 && c.tf[o].tf_state != 3) return false;
-  m.active_side = o;
-  ensure_board_orient(rt, o);
-  load_side_context(rt, o);
+  enter_side(rt, m, o);
   sync_opponent_as_enemy(rt, o);
   TfChipInfo info;
   if (!get_tf_chip_info(rt, info)) return false;

@@ -241,13 +241,9 @@ void trigger_counter_trap(DojaRuntime& rt, int side, int32_t k) {
   PvpMatchState& m = pvp_match();
   CombatState& c = m.combat;
   const int o = 1 - side;
-  m.active_side = side;
-  ensure_board_orient(rt, side);
-  load_side_context(rt, side);
+  enter_side(rt, m, side);
   save_frozen_side(rt, side);
-  m.active_side = o;
-  ensure_board_orient(rt, o);
-  load_side_context(rt, o);
+  enter_side(rt, m, o);
   save_frozen_side(rt, o);
   sf_app_Delv_wana = 0;
   sync_opponent_as_enemy(rt, o);
@@ -319,9 +315,7 @@ void step_side(DojaRuntime& rt, int side, uint32_t keys) {
   PvpMatchState& m = pvp_match();
   CombatState& c = m.combat;
   const int o = 1 - side;
-  m.active_side = side;
-  ensure_board_orient(rt, side);
-  load_side_context(rt, side);
+  enter_side(rt, m, side);
   sync_opponent_as_enemy(rt, side);
   update_lost_hp_chip_power(rt);
 

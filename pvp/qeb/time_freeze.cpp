@@ -21,9 +21,7 @@ int32_t waza_entry(DojaRuntime& rt, int32_t w) {
 }
 
 void swap_to(DojaRuntime& rt, PvpMatchState& m, int side) {
-  m.active_side = side;
-  ensure_board_orient(rt, side);
-  load_side_context(rt, side);
+  enter_side(rt, m, side);
 }
 
 void start_cut_in(DojaRuntime& rt, CombatState& c) {
