@@ -65,6 +65,22 @@ inline void enter_side(DojaRuntime& rt, PvpMatchState& m, int side) {
   load_side_context(rt, side);
 }
 
+// The freeze record of a counter trap of `element` that `owner` springs:
+// trap chips 115..118 by element, no technique, no bonus, locked to traps.
+inline TfRecord counter_trap_record(int owner, int32_t element, uint8_t state, uint8_t cnt, uint16_t flags) {
+  TfRecord r;
+  r.tf_state = state;
+  r.tf_owner = static_cast<uint8_t>(owner);
+  r.tf_tip_id = static_cast<int16_t>(114 + element);
+  r.tf_waza = -1;
+  r.tf_bonus = 0;
+  r.tf_cnt = cnt;
+  r.tf_elem = static_cast<uint8_t>(element);
+  r.tf_flags = flags;
+  r.trap_lock = 1;
+  return r;
+}
+
 // ---- side step ----
 
 void step_side(DojaRuntime& rt, int side, uint32_t keys);

@@ -250,17 +250,7 @@ void trigger_counter_trap(DojaRuntime& rt, int side, int32_t k) {
   save_side_context(rt, o);
   copy_muteki_to_tmp(rt);
   tovra::reset_draw_commands();
-  TfRecord& r = c.tf[o];
-  r = TfRecord{};
-  r.tf_state = 1;
-  r.tf_owner = static_cast<uint8_t>(o);
-  r.tf_tip_id = static_cast<int16_t>(114 + k);
-  r.tf_waza = -1;
-  r.tf_bonus = 0;
-  r.tf_cnt = 0;
-  r.tf_elem = static_cast<uint8_t>(k);
-  r.tf_flags = 2;
-  r.trap_lock = 1;
+  c.tf[o] = counter_trap_record(o, k, 1, 0, 2);
   sf_app_HvCanvas_stop_tip = 100 + k;
   c.tf_run_side = c.tf_prev_side = static_cast<int8_t>(o);
   c.tf_side = o;

@@ -76,17 +76,7 @@ void counter_trap(DojaRuntime& rt, PvpMatchState& m, int s, int o) {
   save_side_context(rt, o);
   const int d = c.tf[o].tf_state == 0 ? o : s;
   if (d != s) c.tf[s] = TfRecord{};
-  TfRecord& r = c.tf[d];
-  r = TfRecord{};
-  r.tf_state = 2;
-  r.tf_owner = static_cast<uint8_t>(o);
-  r.tf_tip_id = static_cast<int16_t>(114 + w);
-  r.tf_waza = -1;
-  r.tf_bonus = 0;
-  r.tf_cnt = 1;
-  r.tf_elem = static_cast<uint8_t>(w);
-  r.tf_flags = 0x0A;
-  r.trap_lock = 1;
+  c.tf[d] = counter_trap_record(o, w, 2, 1, 0x0A);
   c.tf_run_side = static_cast<int8_t>(d);
   sf_app_HvCanvas_stop_tip = 100 + w;
   sf_app_HvCanvas_stop_len = 32;
