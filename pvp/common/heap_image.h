@@ -97,6 +97,23 @@ void capture_runtime_checkpoint(DojaRuntime& rt, RuntimeCheckpoint& checkpoint);
 // the screen's text layers and recorded draw commands are emptied.
 void restore_runtime_checkpoint(DojaRuntime& rt, const RuntimeCheckpoint& checkpoint);
 
+// Drops every object allocated while the scope is open, also when it is left
+// by an exception; no object's data is copied.
+class HeapRestoreScope {
+ public:
+  explicit HeapRestoreScope(DojaRuntime& rt) : rt_(rt) {
+    const uint64_t n = rt.object_count();
+    capture_heap_image(rt, image_, n < 2 ? 1 : n);
+  }
+  ~HeapRestoreScope() { restore_heap_image(rt_, image_); }
+  HeapRestoreScope(const HeapRestoreScope&) = delete;
+  HeapRestoreScope& operator=(const HeapRestoreScope&) = delete;
+
+ private:
+  DojaRuntime& rt_;
+  HeapImage image_;
+};
+
 // A reference that a checkpoint or heap image restore may have dropped: kept
 // while it still names a record of the live heap below `live_count`, else 0,
 // so that its holder makes the object anew instead of using a stale one.

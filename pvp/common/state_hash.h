@@ -1,6 +1,8 @@
-// The 16-bit digest that two battle programs compare turn by turn: FNV-1a 32
-// over 32-bit words fed least significant byte first, folded to 16 bits, 0
-// replaced by 1 (0 means "no digest" on the wire and in empty slots).
+// The 16-bit digests that two battle programs compare turn by turn. The
+// first game's: FNV-1a 32 over 32-bit words fed least significant byte
+// first, folded to 16 bits, 0 replaced by 1 (0 means "no digest" on the wire
+// and in empty slots). The second game's: FNV-1a 32 with each word XORed
+// whole, folded, 0 kept (its peer skips a tick whose digest is 0).
 #pragma once
 #include <cstdint>
 
@@ -35,6 +37,20 @@ class StateHasher {
 
  private:
   uint32_t h_ = kOffsetBasis;
+};
+
+class WordStateHasher {
+ public:
+  void word(uint32_t v) { h_ = (h_ ^ v) * StateHasher::kPrime; }
+  void word_i32(int32_t v) { word(static_cast<uint32_t>(v)); }
+
+  uint32_t value() const { return h_; }
+  // The high half folded into the low one; the digest is its low 16 bits.
+  uint32_t folded() const { return h_ ^ (h_ >> 16); }
+  uint16_t digest() const { return static_cast<uint16_t>(folded()); }
+
+ private:
+  uint32_t h_ = StateHasher::kOffsetBasis;
 };
 
 }  // namespace tovra::pvp

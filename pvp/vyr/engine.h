@@ -1,0 +1,92 @@
+// The second game's battle run for two sides, one copy per build bound to
+// that build's statics: the match record, the sides' statics swapped in and
+// out, the board in either side's view, the field objects' owners, the
+// arena's objects and the state digest.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "games/vyr/build.h"
+#include "net/tvrp_codec.h"
+#include "pvp/vyr/match_records.h"
+#include "runtime/doja_runtime.h"
+
+namespace vyr::VYR_NS::pvp {
+
+using namespace vyr::pvp_records;
+using tovra::DojaRuntime;
+
+// The one match record of this build.
+VyrPvpMatchState& vyr_pvp_match();
+
+// ---- side contexts and the board's view ----
+
+// Copies side s's context into the game's statics and objects; allocates
+// nothing and mirrors nothing.
+void load_side_context(DojaRuntime& rt, int side);
+// Copies the game's statics and objects back into side s's context.
+void save_side_context(DojaRuntime& rt, int side);
+// Turns the shared board and the active field objects into the other
+// side's view and toggles board_orient.
+void mirror_board(DojaRuntime& rt);
+// Occupant marks and the opponent proxy ene[0] for the view of `side`.
+void apply_side_panel_marks(DojaRuntime& rt, int side);
+// Mirror when needed, load, mark: what every step acting as `side` starts with.
+void switch_to_side(DojaRuntime& rt, int side);
+
+// The folder's used flags as a 30-bit mask, and back.
+uint32_t read_folder_used_mask(DojaRuntime& rt, int32_t folder);
+void write_folder_used_mask(DojaRuntime& rt, int32_t folder, uint32_t mask);
+
+// ---- field objects ----
+
+void record_okimono_active(DojaRuntime& rt, uint8_t out[6]);
+void mark_okimono_owners(DojaRuntime& rt, int side, const uint8_t before[6]);
+void swap_okimono_slots(DojaRuntime& rt);
+
+// Swaps the field-object slots 0..1 with 2..3 on entry when armed, and back
+// on exit: side 1's steps run with its own objects in slots 0 and 1.
+class OkimonoSwapScope {
+ public:
+  OkimonoSwapScope(DojaRuntime& rt, bool armed) : rt_(rt), armed_(armed) {
+    if (armed_) swap_okimono_slots(rt_);
+  }
+  ~OkimonoSwapScope() {
+    if (armed_) swap_okimono_slots(rt_);
+  }
+  OkimonoSwapScope(const OkimonoSwapScope&) = delete;
+  OkimonoSwapScope& operator=(const OkimonoSwapScope&) = delete;
+
+ private:
+  DojaRuntime& rt_;
+  bool armed_;
+};
+
+// Whether side 1's steps run with the field-object slots swapped.
+bool okimono_swap_applies(DojaRuntime& rt);
+
+// ---- the arena ----
+
+// The chip table's powers as the arena found them, restored on every load.
+void cache_chip_info(DojaRuntime& rt);
+// Creates what is missing of the panels, field objects, enemies, the
+// fighter and the attack objects, and resets them.
+void create_pvp_panels(DojaRuntime& rt);
+// The folder's 30 entries in the order both peers derive from the seed;
+// a tracked folder position follows its chip.
+void shuffle_folder(std::array<uint32_t, 30>& folder, int32_t& tracked, bool tracking, int side, uint32_t seed);
+// The lowest heap reference of the battle's objects.
+uint64_t compute_heap_watermark(DojaRuntime& rt, int32_t canvas);
+
+// ---- the winner ----
+
+// The winner after a tick: a side at 0 hp loses (both: a draw); on turn 15
+// once its countdown ran out and no freeze holds, the time-out judges by hp,
+// then by damage dealt, and sets judge_pending. Otherwise the winner stays.
+void update_winner(VyrCombatState& c, bool freeze_active);
+
+// ---- the state digest ----
+
+uint32_t compute_combat_state_hash(const VyrCombatState& c);
+
+}  // namespace vyr::VYR_NS::pvp

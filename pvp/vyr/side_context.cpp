@@ -1,0 +1,305 @@
+// The game's battle code knows one player: each side's player statics are
+// copied in before its methods run and read back afterwards, and the shared
+// board is turned into the view of the side that runs. The loaded side
+// always stands on columns 0..2; the opponent is the proxy enemy ene[0].
+#include <algorithm>
+
+#include "games/vyr/classes.h"
+#include "games/vyr/methods.h"
+#include "games/vyr/statics.h"
+#include "pvp/vyr/engine.h"
+#include "pvp/vyr/util.h"
+
+namespace vyr::VYR_NS::pvp {
+
+using namespace vyr::pvp_util;
+
+namespace {
+
+// The plain copies, both ways, in the order a side is loaded.
+struct Mirror {
+  int32_t VyrSideContext::*field;
+  int32_t* value;
+};
+
+const Mirror kHead[] = {
+    {&VyrSideContext::max_hp, &sf_app_HvCanvas_max_hp},
+    {&VyrSideContext::atk_lv, &sf_app_HvCanvas_ata_lv},
+    {&VyrSideContext::charge_lv, &sf_app_HvCanvas_stat_lv},
+};
+
+const Mirror kCustom[] = {
+    {&VyrSideContext::cus_size, &sf_app_HvCanvas_cus_draw},
+    {&VyrSideContext::cus_bonus, &sf_app_HvCanvas_tip_base},
+    {&VyrSideContext::soul_val, &sf_app_HvCanvas_soul_val},
+};
+
+// The 41 player values.
+const Mirror kPlayer[] = {
+    {&VyrSideContext::soul_cnt, &sf_app_Delv_soul_cnt},
+    {&VyrSideContext::soul_form, &sf_app_HvCanvas_soul_form},
+    {&VyrSideContext::delv_x, &sf_app_Delv_delv_x},
+    {&VyrSideContext::delv_y, &sf_app_Delv_delv_y},
+    {&VyrSideContext::delv_prev_x, &sf_app_Delv_old_x},
+    {&VyrSideContext::delv_prev_y, &sf_app_Delv_old_y},
+    {&VyrSideContext::delv_dx, &sf_app_Delv_ofs_x},
+    {&VyrSideContext::delv_dy, &sf_app_Delv_ofs_y},
+    {&VyrSideContext::move_dir, &sf_app_Delv_move_cmd},
+    {&VyrSideContext::move_total, &sf_app_Delv_step_cnt},
+    {&VyrSideContext::moved_flg, &sf_app_Delv_step_flg},
+    {&VyrSideContext::chip_wait, &sf_app_Delv_use_tid},
+    {&VyrSideContext::ani_lock, &sf_app_Delv_joutai},
+    {&VyrSideContext::chip_ata, &sf_app_HvCanvas_use_ata},
+    {&VyrSideContext::hit_flash, &sf_app_Delv_hide_cnt},
+    {&VyrSideContext::muteki_cnt, &sf_app_Delv_muteki_cnt},
+    {&VyrSideContext::muteki_next, &sf_app_Delv_tmp_muteki_cnt},
+    {&VyrSideContext::move_state, &sf_app_Delv_dead_cnt},
+    {&VyrSideContext::guard_kind, &sf_app_Delv_guard_pow},
+    {&VyrSideContext::guard_ata, &sf_app_Delv_guard_ata},
+    {&VyrSideContext::barrier_hp, &sf_app_Delv_barrier_hp},
+    {&VyrSideContext::barrier_kind, &sf_app_Delv_barrier_ata},
+    {&VyrSideContext::trap_kind, &sf_app_Delv_name_mask},
+    {&VyrSideContext::chip_req, &sf_app_Delv_tip_use},
+    {&VyrSideContext::chip_repeat, &sf_app_Delv_use_wait},
+    {&VyrSideContext::move_part_b, &sf_app_Delv_air_flg},
+    {&VyrSideContext::move_part_a, &sf_app_Delv_float_flg},
+    {&VyrSideContext::ani_id, &sf_app_Delv_ani_id},
+    {&VyrSideContext::ani_frame, &sf_app_Delv_ani_cnt},
+    {&VyrSideContext::stun_cnt, &sf_app_Delv_stun_cnt},
+    {&VyrSideContext::ani_prev, &sf_app_Delv_shake_cnt},
+    {&VyrSideContext::hand_idx, &sf_app_Delv_tip_no},
+    {&VyrSideContext::hand_step, &sf_app_Delv_tip_num},
+    {&VyrSideContext::charge_ata, &sf_app_Delv_buster_ata},
+    {&VyrSideContext::delv_mode, &sf_app_Delv_foot_jou},
+    {&VyrSideContext::chip_used, &sf_app_Delv_tip_used},
+    {&VyrSideContext::action_cnt, &sf_app_Delv_tip_wait},
+    {&VyrSideContext::action_cnt2, &sf_app_Delv_bind_cnt},
+    {&VyrSideContext::damage_total, &sf_app_Delv_hit_cnt},
+    {&VyrSideContext::status_kind, &sf_app_Delv_status_kind},
+    {&VyrSideContext::delv_arr30, &sf_app_HvCanvas_btl_work},
+};
+static_assert(std::size(kPlayer) == 41);
+
+const Mirror kBattle[] = {
+    {&VyrSideContext::charge_cnt, &sf_app_HvCanvas_chg_cnt},
+    {&VyrSideContext::battle_frames, &sf_app_HvCanvas_btl_cnt},
+    {&VyrSideContext::battle_val, &sf_app_HvCanvas_btl_val},
+};
+
+const Mirror kTrap[] = {
+    {&VyrSideContext::debug_muteki, &sf_app_HvCanvas_dbg_muteki},
+    {&VyrSideContext::field_step, &sf_app_HvCanvas_cus_step},
+    {&VyrSideContext::sel_code, &sf_app_HvCanvas_sel_code},
+    {&VyrSideContext::trap_armed, &sf_app_HvCanvas_trap_hit},
+    {&VyrSideContext::trap_val, &sf_app_HvCanvas_trap_obj},
+};
+
+const Mirror kAdvance[] = {
+    {&VyrSideContext::pa_result, &sf_app_HvCanvas_pa_no},
+    {&VyrSideContext::pa_val_a, &sf_app_HvCanvas_pa_start},
+    {&VyrSideContext::pa_val_b, &sf_app_HvCanvas_pa_len},
+    {&VyrSideContext::pa_step, &sf_app_HvCanvas_pa_wild},
+};
+
+template <size_t N>
+void copy_in(const VyrSideContext& c, const Mirror (&list)[N]) {
+  for (const Mirror& m : list) *m.value = c.*m.field;
+}
+template <size_t N>
+void copy_out(VyrSideContext& c, const Mirror (&list)[N]) {
+  for (const Mirror& m : list) c.*m.field = *m.value;
+}
+
+// The folder that folder_no selects, 0 when out of range or absent.
+int32_t current_folder(DojaRuntime& rt) {
+  const int32_t n = sf_app_HvCanvas_vod_sel;
+  return n >= 0 && n < length_of(rt, sf_app_HvCanvas_folder) ? elem(rt, sf_app_HvCanvas_folder, n) : 0;
+}
+
+// Each element of the custom screen's arrays within the array's length in,
+// each element out (0 beyond the array).
+template <class A>
+void array_out_or_0(DojaRuntime& rt, int32_t array, A& to) {
+  const int32_t n = length_of(rt, array);
+  for (size_t i = 0; i < to.size(); ++i) to[i] = static_cast<int32_t>(i) < n ? elem(rt, array, static_cast<int32_t>(i)) : 0;
+}
+
+int32_t tip_length(DojaRuntime& rt) { return sf_app_HvCanvas_tip > 0 ? length_of(rt, sf_app_HvCanvas_tip) : 271; }
+
+// The tip entry of a saved chip id: out-of-table ids and absent entries fall
+// back to entry 0, and that to 0.
+int32_t tip_entry(DojaRuntime& rt, int32_t tid) {
+  const int32_t n = tip_length(rt);
+  if (tid < 0 || tid >= n) tid = 0;
+  const int32_t t = entry_or_0(rt, sf_app_HvCanvas_tip, tid);
+  return t > 0 ? t : entry_or_0(rt, sf_app_HvCanvas_tip, 0);
+}
+
+void load_attacks(DojaRuntime& rt, const VyrSideContext& c) {
+  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots);
+  for (int32_t j = 0; j < n; ++j) {
+    const int32_t a = elem(rt, sf_app_HvCanvas_ata, j);
+    if (a <= 0) continue;
+    const auto& f = c.ata_fields[static_cast<size_t>(j)];
+    for (int32_t k = 0; k < kAtaFields; ++k) {
+      if (k == 23) continue;  // the object's own work array stays
+      fld(rt, a, k) = k == 0 ? j : f[static_cast<size_t>(k)];
+    }
+    const int32_t work = Ata_prm(rt, a);
+    array_in(rt, work, c.ata_work[static_cast<size_t>(j)]);
+  }
+}
+
+void save_attacks(DojaRuntime& rt, VyrSideContext& c) {
+  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots);
+  for (int32_t j = 0; j < n; ++j) {
+    const int32_t a = elem(rt, sf_app_HvCanvas_ata, j);
+    auto& f = c.ata_fields[static_cast<size_t>(j)];
+    if (a <= 0) {
+      // An absent slot reads as a free object holding no enemy; its work
+      // ints keep what they were.
+      f.fill(0);
+      f[0] = j;
+      f[41] = -1;
+      continue;
+    }
+    for (int32_t k = 0; k < kAtaFields; ++k) f[static_cast<size_t>(k)] = k == 0 ? j : fld(rt, a, k);
+    auto& w = c.ata_work[static_cast<size_t>(j)];
+    w.fill(0);
+    array_out(rt, Ata_prm(rt, a), w);
+  }
+}
+
+}  // namespace
+
+void load_side_context(DojaRuntime& rt, int side) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  const VyrSideContext& c = m.combat.sides[side];
+  copy_in(c, kHead);
+  sf_app_HvCanvas_now_hp = c.hp;
+  sf_app_Delv_hp = c.hp;
+  array_in(rt, sf_app_HvCanvas_status, c.parts);
+  if (c.dell_time_ref > 0 && length_of(rt, c.dell_time_ref) >= 10) {
+    array_in(rt, c.dell_time_ref, c.ext_vals);
+    sf_app_HvCanvas_pl_prm = c.dell_time_ref;
+  } else {
+    array_in(rt, sf_app_HvCanvas_pl_prm, c.ext_vals);
+  }
+  // The chip table as the arena found it; the level values recomputed.
+  const int32_t tips = sf_app_HvCanvas_tip;
+  const int32_t nt = std::min<int32_t>(length_of(rt, tips), static_cast<int32_t>(m.chip_power.size()));
+  for (int32_t j = 0; j < nt; ++j) {
+    const int32_t t = elem(rt, tips, j);
+    if (t <= 0) continue;
+    Tip_power2(rt, t) = m.chip_base_power[static_cast<size_t>(j)];
+    Tip_power(rt, t) = m.chip_power[static_cast<size_t>(j)];
+  }
+  for (int32_t k : m.chip_recalc_ids) {
+    if (k >= 0 && k < length_of(rt, tips) && elem(rt, tips, k) > 0) HvCanvas::PlayerLvCalc(rt, elem(rt, tips, k));
+  }
+  const int32_t folder = current_folder(rt);
+  sf_app_HvCanvas_regular_flg = c.folder_f5;
+  if (folder > 0) {
+    write_folder_used_mask(rt, folder, c.fol_used_mask);
+    Folder_reg_flg(rt, folder) = c.folder_f5;
+    Folder_reg_no(rt, folder) = c.folder_f6;
+    array_in(rt, Folder_tip_ent(rt, folder), c.folder_chips);
+  }
+  copy_in(c, kCustom);
+  sf_app_HvCanvas_cus_flg = c.cus_flag;
+  {
+    const int32_t have = sf_app_HvCanvas_soul_get;
+    const int32_t n = std::min(length_of(rt, have), 6);
+    for (int32_t j = 0; j < n; ++j) elem(rt, have, j) = (c.soul_have_bits >> j) & 1;
+  }
+  array_in(rt, sf_app_HvCanvas_soul_tbl, c.soul_ok);
+  array_in(rt, sf_app_HvCanvas_cus_sel, c.cus_sel);
+  array_in(rt, sf_app_HvCanvas_cus_tmp, c.cus_sel_code);
+  array_in(rt, sf_app_HvCanvas_cus_pa, c.cus_pick);
+  array_in(rt, sf_app_HvCanvas_cus_hand, c.cus_deal);
+  const int32_t delv = sf_app_HvCanvas_delv;
+  if (delv > 0) {
+    Delv_ani_frame(rt, delv) = c.delv_f1;
+    Delv_soul_once(rt, delv) = c.delv_f2;
+    const int32_t hand = Delv_parts(rt, delv);
+    const int32_t n = std::min(length_of(rt, hand), 9);
+    for (int32_t k = 0; k < n; ++k) elem(rt, hand, k) = tip_entry(rt, c.hand_tids[static_cast<size_t>(k)]);
+  }
+  copy_in(c, kPlayer);
+  array_in(rt, sf_app_HvCanvas_tip_st, c.hand_info);
+  copy_in(c, kBattle);
+  // The gauge is shared: whichever side is loaded sees the match's.
+  sf_app_HvCanvas_cus_gage = m.combat.custom_gauge;
+  copy_in(c, kTrap);
+  array_in(rt, sf_app_HvCanvas_btl_side, c.trap_vals);
+  copy_in(c, kAdvance);
+  sf_app_HvCanvas_ata_cnt = c.ata_count;
+  load_attacks(rt, c);
+#if VYR_BUILD_EN
+  sf_app_HvCanvas_bas_max_flg = 0;
+#endif
+}
+
+void save_side_context(DojaRuntime& rt, int side) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  VyrSideContext& c = m.combat.sides[side];
+  c.side = side;
+  copy_out(c, kHead);
+  c.hp = std::max(sf_app_Delv_hp, 0);
+  array_out(rt, sf_app_HvCanvas_status, c.parts);
+  array_out(rt, sf_app_HvCanvas_pl_prm, c.ext_vals);
+  const int32_t folder = current_folder(rt);
+  if (folder > 0) {
+    c.fol_used_mask = read_folder_used_mask(rt, folder);
+    c.folder_f5 = Folder_reg_flg(rt, folder);
+    c.folder_f6 = Folder_reg_no(rt, folder);
+    array_out(rt, Folder_tip_ent(rt, folder), c.folder_chips);
+  }
+  copy_out(c, kCustom);
+  c.cus_flag = sf_app_HvCanvas_cus_flg != 0 ? 1 : 0;
+  array_out(rt, sf_app_HvCanvas_soul_tbl, c.soul_ok);
+  array_out_or_0(rt, sf_app_HvCanvas_cus_sel, c.cus_sel);
+  array_out_or_0(rt, sf_app_HvCanvas_cus_tmp, c.cus_sel_code);
+  array_out_or_0(rt, sf_app_HvCanvas_cus_pa, c.cus_pick);
+  array_out_or_0(rt, sf_app_HvCanvas_cus_hand, c.cus_deal);
+  const int32_t delv = sf_app_HvCanvas_delv;
+  if (delv > 0) {
+    c.delv_f1 = Delv_ani_frame(rt, delv);
+    c.delv_f2 = Delv_soul_once(rt, delv);
+    const int32_t hand = Delv_parts(rt, delv);
+    const int32_t n = std::min(length_of(rt, hand), 9);
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t t = elem(rt, hand, k);
+      c.hand_tids[static_cast<size_t>(k)] = t > 0 ? Tip_tid(rt, t) : 0;
+    }
+  }
+  copy_out(c, kPlayer);
+  array_out(rt, sf_app_HvCanvas_tip_st, c.hand_info);
+  copy_out(c, kBattle);
+  c.cus_gauge = sf_app_HvCanvas_cus_gage;
+  copy_out(c, kTrap);
+  array_out(rt, sf_app_HvCanvas_btl_side, c.trap_vals);
+  copy_out(c, kAdvance);
+  c.ata_count = sf_app_HvCanvas_ata_cnt;
+  save_attacks(rt, c);
+}
+
+uint32_t read_folder_used_mask(DojaRuntime& rt, int32_t folder) {
+  if (folder <= 0) return 0;
+  const int32_t used = Folder_use_flg(rt, folder);
+  const int32_t n = std::min(length_of(rt, used), 30);
+  uint32_t mask = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (elem(rt, used, i) != 0) mask |= 1u << i;
+  }
+  return mask;
+}
+
+void write_folder_used_mask(DojaRuntime& rt, int32_t folder, uint32_t mask) {
+  if (folder <= 0) return;
+  const int32_t used = Folder_use_flg(rt, folder);
+  const int32_t n = std::min(length_of(rt, used), 30);
+  for (int32_t i = 0; i < n; ++i) elem(rt, used, i) = (mask >> i) & 1u;
+}
+
+}  // namespace vyr::VYR_NS::pvp

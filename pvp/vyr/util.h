@@ -1,0 +1,36 @@
+// Small helpers of the two-sided battle code: arrays and objects that may be
+// absent or short are skipped, never created.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "runtime/doja_runtime.h"
+
+namespace vyr::pvp_util {
+
+using tovra::DojaRuntime;
+
+// Length of an array reference, 0 for an absent one.
+inline int32_t length_of(DojaRuntime& rt, int32_t ref) {
+  return ref > 0 ? static_cast<int32_t>(tovra::array_length(rt, ref)) : 0;
+}
+// Element i of an array that may be absent or short: 0 then.
+inline int32_t entry_or_0(DojaRuntime& rt, int32_t array, int32_t i) {
+  return i >= 0 && i < length_of(rt, array) ? *tovra::iaload(rt, array, i) : 0;
+}
+inline int32_t& elem(DojaRuntime& rt, int32_t array, int32_t i) { return *tovra::iaload(rt, array, i); }
+inline int32_t& fld(DojaRuntime& rt, int32_t obj, int32_t i) { return *tovra::field_i32(rt, obj, i); }
+
+// Copies min(length, N) elements between an array static and a fixed array.
+template <class A>
+inline void array_in(DojaRuntime& rt, int32_t array, const A& from) {
+  const int32_t n = std::min<int32_t>(length_of(rt, array), static_cast<int32_t>(from.size()));
+  for (int32_t i = 0; i < n; ++i) elem(rt, array, i) = from[static_cast<size_t>(i)];
+}
+template <class A>
+inline void array_out(DojaRuntime& rt, int32_t array, A& to) {
+  const int32_t n = std::min<int32_t>(length_of(rt, array), static_cast<int32_t>(to.size()));
+  for (int32_t i = 0; i < n; ++i) to[static_cast<size_t>(i)] = elem(rt, array, i);
+}
+
+}  // namespace vyr::pvp_util

@@ -1,0 +1,3 @@
+// The second game's two-sided battle over the EN build.
+#define VYR_BUILD_EN 1
+#include "tests/pvp/vyr/board_tests.inc"

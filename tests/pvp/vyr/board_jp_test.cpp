@@ -1,0 +1,3 @@
+// The second game's two-sided battle over the JP build.
+#define VYR_BUILD_EN 0
+#include "tests/pvp/vyr/board_tests.inc"
