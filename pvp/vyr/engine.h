@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "games/vyr/build.h"
+#include "net/pvp_session.h"
 #include "net/tvrp_codec.h"
 #include "pvp/vyr/match_records.h"
 #include "runtime/doja_runtime.h"
@@ -77,6 +78,27 @@ void create_pvp_panels(DojaRuntime& rt);
 void shuffle_folder(std::array<uint32_t, 30>& folder, int32_t& tracked, bool tracking, int side, uint32_t seed);
 // The lowest heap reference of the battle's objects.
 uint64_t compute_heap_watermark(DojaRuntime& rt, int32_t canvas);
+
+// ---- fighter builds and chip codings ----
+
+// A chip id 1..270 with a record in the chip table.
+bool is_valid_chip_id(DojaRuntime& rt, int32_t tid);
+// The chip-entry table's entry (id << 8 | code) at a chip index, -1 when it
+// does not decode.
+int32_t decode_chip_entry(DojaRuntime& rt, int32_t index);
+int32_t default_chip_index(DojaRuntime& rt);
+// The chip index of a folder entry (id << 8 | code): the same code first,
+// else the same chip, else the default.
+int32_t chip_entry_to_index(DojaRuntime& rt, uint32_t entry);
+tovra::FighterBuild sanitize_vyr_build(DojaRuntime& rt, const tovra::FighterBuild& build);
+// Side `side`'s context as the build starts a game.
+void apply_fighter_build_to_side(DojaRuntime& rt, int side, const tovra::FighterBuild& build);
+
+// Sets up the arena for a new game of the match: the chip cache, the
+// pictures and the map, the arena's objects, the builds of both sides with
+// their shuffled folders, the heap watermark, and the local side loaded.
+// `session` may be null (no relay).
+void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas, const tovra::PvpSession* session);
 
 // ---- the winner ----
 
