@@ -152,3 +152,48 @@ uint64_t compute_heap_watermark(DojaRuntime& rt, int32_t canvas) {
 }
 
 }  // namespace vyr::VYR_NS::pvp
+
+namespace vyr::VYR_NS::pvp {
+
+void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas, const tovra::PvpSession* session) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  cache_chip_info(rt);
+  HvCanvas::ImgLoad(rt, 0);
+  for (int32_t i = 0; i <= 6; ++i) HvCanvas::PalLoad(rt, 0, i);
+  HvCanvas::PalLoad(rt, 0, 0);
+  m.soul_palette_loaded = 0;
+  HvCanvas::MapLoad(rt, canvas, 0, 0);
+#if VYR_BUILD_EN
+  sf_app_HvCanvas_bas_max_flg = 0;
+  HvCanvas::resolve_battle_bg_colour(rt, sf_app_HvCanvas_fld_r, sf_app_HvCanvas_fld_g, sf_app_HvCanvas_fld_b);
+  HvCanvas::EnBgColSet(rt);
+#endif
+  create_pvp_panels(rt);
+  if (session != nullptr && (rt.pvp_active != 0 || session->peer_build_received)) {
+    m.local_idx = session->slot == 1 ? 0 : 1;
+  }
+  const int local = m.local_idx & 1;
+  const tovra::FighterBuild mine = sanitize_vyr_build(rt, m.builds[0]);
+  tovra::FighterBuild theirs = m.builds[2 - local];
+  if (theirs.hp == 0 && session != nullptr && session->peer_build_received) theirs = session->peer_build;
+  theirs = sanitize_vyr_build(rt, theirs);
+  m.builds[1 + local] = mine;
+  m.builds[2 - local] = theirs;
+
+  m.combat = VyrCombatState{};
+  const uint32_t seed = m.match_seed != 0 ? m.match_seed : 0x2468ACE1u;
+  m.combat.lcg_seed = seed | 1u;
+  m.combat.gauge_step = 1;
+  m.custom_checkpoint_valid = 0;
+  for (int side = 0; side < 2; ++side) {
+    m.combat.sides[side].dell_time_ref = tovra::new_int_array(rt, 10);
+    tovra::FighterBuild copy = m.builds[1 + side];
+    shuffle_folder(copy.folder, copy.navi_chip, copy.navi_chip_flag != 0, side, seed);
+    apply_fighter_build_to_side(rt, side, copy);
+  }
+  m.heap_watermark = compute_heap_watermark(rt, canvas);
+  switch_to_side(rt, local);
+  HvCanvas::bgmPlay(rt, 1, 2);
+}
+
+}  // namespace vyr::VYR_NS::pvp
