@@ -64,7 +64,7 @@ tovra::FighterBuild sanitize_vyr_build(DojaRuntime& rt, const tovra::FighterBuil
   b.has_vyr_v2 = true;
   b.hp = std::clamp(b.hp, 100, 9999);
   b.level[0] = std::clamp(b.level[0], 1, 5);
-  
+  b.level[1] = std::clamp(b.level[1], 1, 5);
   b.level[2] = 0;
   b.navi_chip_flag = std::clamp(b.navi_chip_flag, 0, 1);
   b.navi_chip = std::clamp(b.navi_chip, 0, 29);
