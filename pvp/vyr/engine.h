@@ -100,6 +100,16 @@ void apply_fighter_build_to_side(DojaRuntime& rt, int side, const tovra::Fighter
 // `session` may be null (no relay).
 void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas, const tovra::PvpSession* session);
 
+// ---- rollback slots ----
+
+// The live state into the slot of `tick` (tick & 0x7F), with the inputs it
+// is run with and its digest.
+void save_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
+                        uint8_t predicted, uint16_t hash);
+// The slot's state back; false when the slot holds another tick. The frame
+// clock and the queued sound effects stay the present's.
+bool restore_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick);
+
 // ---- the winner ----
 
 // The winner after a tick: a side at 0 hp loses (both: a draw); on turn 15

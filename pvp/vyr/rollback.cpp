@@ -1,0 +1,66 @@
+// One snapshot of the battle per tick: the combat state, the game's statics
+// and the battle's part of the heap.
+#include <algorithm>
+
+#include "games/vyr/statics.h"
+#include "pvp/vyr/engine.h"
+#include "pvp/vyr/util.h"
+
+namespace vyr::VYR_NS::pvp {
+
+using namespace vyr::pvp_util;
+
+namespace {
+
+// What passes through a restore unchanged: the frame clock and the queued
+// sound effects are the present's, so a sound already started is never
+// taken back and the frame pacing does not jump.
+struct PresentAudio {
+  int64_t mill = 0;
+  std::vector<int32_t> queues[2];
+
+  explicit PresentAudio(DojaRuntime& rt) : mill(sf_app_HvCanvas_mill) {
+    const int32_t arrays[2] = {sf_app_HvCanvas_se_que, sf_app_HvCanvas_se_pri};
+    for (int i = 0; i < 2; ++i) {
+      for (int32_t k = 0; k < length_of(rt, arrays[i]); ++k) queues[i].push_back(elem(rt, arrays[i], k));
+    }
+  }
+  void put_back(DojaRuntime& rt) const {
+    sf_app_HvCanvas_mill = mill;
+    const int32_t arrays[2] = {sf_app_HvCanvas_se_que, sf_app_HvCanvas_se_pri};
+    for (int i = 0; i < 2; ++i) {
+      const int32_t n = std::min<int32_t>(length_of(rt, arrays[i]), static_cast<int32_t>(queues[i].size()));
+      for (int32_t k = 0; k < n; ++k) elem(rt, arrays[i], k) = queues[i][static_cast<size_t>(k)];
+    }
+  }
+};
+
+}  // namespace
+
+void save_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
+                        uint8_t predicted, uint16_t hash) {
+  VyrRollbackSlot& slot = m.slots[tick & 0x7F];
+  slot.tick = tick;
+  slot.input0 = input0;
+  slot.input1 = input1;
+  slot.predicted = predicted;
+  slot.hash = hash;
+  slot.state = m.combat;
+  capture_game_statics(slot.statics);
+  // The image covers the heap as it is now, not the count of an earlier save.
+  slot.heap.object_count = 0;
+  tovra::pvp::capture_heap_image(rt, slot.heap, m.heap_watermark);
+}
+
+bool restore_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick) {
+  const VyrRollbackSlot& slot = m.slots[tick & 0x7F];
+  if (slot.tick != tick) return false;
+  const PresentAudio audio(rt);
+  m.combat = slot.state;
+  restore_game_statics(slot.statics);
+  tovra::pvp::restore_heap_image(rt, slot.heap);
+  audio.put_back(rt);
+  return true;
+}
+
+}  // namespace vyr::VYR_NS::pvp
