@@ -19,6 +19,14 @@ using tovra::DojaRuntime;
 
 // The one match record of this build.
 VyrPvpMatchState& vyr_pvp_match();
+// A match's end: the combat state, the phase, the counters and the series
+// back to their defaults; the local side, the seed, the builds, the rings
+// and the slots kept.
+void reset_match_round_state(VyrPvpMatchState& m);
+// A new combat segment from the present tick: the slots and the turn log
+// emptied, the cursors at the present, the opponent's first inputs
+// predicted from how it stood, the gauge of the turn.
+void reset_round_rollback_buffers(DojaRuntime& rt);
 
 // ---- side contexts and the board's view ----
 

@@ -1,4 +1,6 @@
-// The one match record of this build.
+// The one match record of this build, its reset at a match's end, and the
+// start of each combat segment.
+#include "games/vyr/statics.h"
 #include "pvp/vyr/engine.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -6,6 +8,49 @@ namespace vyr::VYR_NS::pvp {
 VyrPvpMatchState& vyr_pvp_match() {
   static VyrPvpMatchState match;
   return match;
+}
+
+void reset_match_round_state(VyrPvpMatchState& m) {
+  m.combat = VyrCombatState{};
+  tovra::pvp::reset_match_core(m);
+}
+
+void reset_round_rollback_buffers(DojaRuntime& rt) {
+  (void)rt;
+  VyrPvpMatchState& m = vyr_pvp_match();
+  VyrCombatState& c = m.combat;
+  const uint32_t t = c.tick;
+  for (VyrRollbackSlot& s : m.slots) s.tick = kEmptySlot;
+  for (VyrTurnLogEntry& e : m.turn_log) e = VyrTurnLogEntry{};
+  m.round_start_turn = m.confirmed_turn = m.desync_checked_turn = m.local_filled_turn = t;
+  m.local_fill_fresh = 1;
+  // The opponent is taken to go on as it was: a charge held on, a chip-use
+  // key held with no hand, else the buster key.
+  const VyrSideContext& opp = c.sides[1 - (m.local_idx & 1)];
+  uint32_t prediction = 0;
+  if (opp.charge_cnt > 0) {
+    prediction = opp.last_input & 0xE80u;
+    if (prediction == 0) prediction = opp.hand_idx < 0 && (opp.last_input & 0x100000u) != 0 ? 0x100000u : 0x400u;
+  }
+  m.round_initial_remote_pred = prediction;
+  c.sides[0].last_input = c.sides[1].last_input = 0;
+  c.custom_requested = 0;
+  c.judge_pending = 0;
+  c.round_ticks = 0;
+  const bool final_turn = c.turn_number >= 15;
+  c.final_turn_ticks_left = final_turn ? 160 : 0;
+  c.custom_gauge = final_turn ? 128 : 0;
+  c.sides[0].cus_gauge = c.sides[1].cus_gauge = c.custom_gauge;
+  sf_app_HvCanvas_cus_gage = c.custom_gauge;
+  for (uint32_t k = t; k < t + 10; ++k) {
+    m.local_inputs[tovra::pvp::ring_index(k)] = 0;
+    m.remote_inputs[tovra::pvp::ring_index(k)] = prediction;
+    m.remote_confirmed[tovra::pvp::ring_index(k)] = 0;
+  }
+  m.stall_frames = 0;
+  m.handshake_frames = 0;
+  m.stall_idle_frames = 0;
+  m.time_sync = {};
 }
 
 }  // namespace vyr::VYR_NS::pvp
