@@ -20,6 +20,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -626,11 +627,15 @@ void BM_StateStore(benchmark::State& state) {
     const bool loaded = s.open_state_file(path) == tovra::StateFileRead::Loaded && s.accounts.size() == size_t(accounts);
     tovra::server::StateWriter writer(s);
     writer.start();
-    double figures[2] = {loaded ? double(now_us() - begin) / 1e6 : -1.0, double(resident_kib()) / 1024.0};
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    const double cpu = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                       double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    double figures[3] = {loaded ? double(now_us() - begin) / 1e6 : -1.0, double(resident_kib()) / 1024.0, cpu};
     if (::write(fds[1], figures, sizeof figures) != sizeof figures) ::_exit(1);
     ::_exit(0);
   }
-  double figures[2] = {-1, 0};
+  double figures[3] = {-1, 0, 0};
   if (::read(fds[0], figures, sizeof figures) != sizeof figures) state.SkipWithError("start-up failed");
   ::waitpid(child, nullptr, 0);
   ::close(fds[0]);
@@ -656,6 +661,9 @@ void BM_StateStore(benchmark::State& state) {
   writer.stop();
   state.counters["startup_s"] = figures[0];
   state.counters["rss_MB"] = figures[1];
+  // The start-up's processor time on all its threads: what the machine's
+  // load cannot stretch.
+  state.counters["startup_cpu_s"] = figures[2];
   state.counters["snapshot_MB"] = double(std::filesystem::file_size(path)) / 1e6;
   p::remove_tree(dir);
 }
