@@ -514,11 +514,27 @@ bool RelayLobby::drop_commit_to(int slot_number) {
 }
 
 void RelayLobby::handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from) {
+  std::lock_guard lock(mutex_);
+  handle_datagram_locked(data, length, from);
+}
+
+void RelayLobby::handle_datagrams(const DatagramView* batch, size_t count, DatagramSink* sink) {
+  std::lock_guard lock(mutex_);
+  // Every send happens under the lock, so the sink is this batch's alone.
+  struct Restore {
+    DatagramSink*& slot;
+    DatagramSink* const lobby_sink;
+    ~Restore() { slot = lobby_sink; }
+  } restore{sink_, sink_};
+  sink_ = sink;
+  for (size_t i = 0; i < count; ++i) handle_datagram_locked(batch[i].data, batch[i].size, *batch[i].from);
+}
+
+void RelayLobby::handle_datagram_locked(const uint8_t* data, size_t length, const platform::SocketAddress& from) {
   TvrpHeader h;
   const uint8_t* payload = nullptr;
   if (length > kTvrpMaxDatagram || !decode_packet_header(data, length, h, &payload) || h.version != kTvrpVersion)
     return;
-  std::lock_guard lock(mutex_);
   std::vector<uint8_t> whole(data, data + kTvrpHeaderSize + h.payload_length);
   auto pong = [&] {
     TvrpHeader p = h;

@@ -57,6 +57,13 @@ struct Room {
   std::string creator;
 };
 
+// One datagram as a transport received it.
+struct DatagramView {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  const platform::SocketAddress* from = nullptr;
+};
+
 // Where the core's datagrams go (the transport's UDP socket).
 class DatagramSink {
  public:
@@ -117,6 +124,10 @@ class RelayLobby {
                    const std::vector<uint8_t>& body, const std::string& client = {});
   // One received datagram with its sender.
   void handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from);
+  // Received datagrams in their order, under one hold of the lock; what they
+  // cause to be sent goes to `sink` (a relay thread's own socket) instead of
+  // the lobby's.
+  void handle_datagrams(const DatagramView* batch, size_t count, DatagramSink* sink);
   // Drops ended and silent rooms (also run before every lobby request,
   // unless set_sweep_per_request(false)).
   void sweep();
@@ -135,6 +146,7 @@ class RelayLobby {
 
  private:
   void sweep_locked();
+  void handle_datagram_locked(const uint8_t* data, size_t length, const platform::SocketAddress& from);
   // Sweeps up to `most` rooms from the first id not below `from`; the id to
   // go on from, 0 when the end was reached.
   uint32_t sweep_from_locked(uint32_t from, size_t most);

@@ -361,5 +361,67 @@ TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {
   EXPECT_EQ(kinds(host.take()), (Bytes{PKT_LEAVE}));
 }
 
+
+// The relay on threads of its own, each on a socket of the one port: every
+// pair's datagrams arrive whole and in the order they were sent, while the
+// loop that serves the lobby does not run at all.
+TEST(ServerRelay, ThreadsKeepEachPairsDatagramsInOrder) {
+  LoopServer s(true, [](server::ServerOptions& o) { o.relay_threads = 3; });
+  ASSERT_TRUE(s.started);
+  constexpr int kRooms = 12;
+  constexpr uint32_t kSends = 200;
+  std::vector<std::unique_ptr<Peer>> players;
+  for (int r = 0; r < kRooms; ++r) {
+    const std::string n = std::to_string(r);
+    const std::string c = body_of(post(s, "/pvp/create?uid=H" + n + "&game=vyr"));
+    const std::string j = body_of(post(s, "/pvp/join?uid=G" + n + "&room=" + json_field(c, "room_id")));
+    for (const std::string* answer : {&c, &j}) {
+      players.push_back(std::make_unique<Peer>(s.server->port()));
+      players.back()->room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
+      players.back()->token = static_cast<uint32_t>(std::stoul(json_field(*answer, "token")));
+      players.back()->slot = answer == &c ? 1 : 2;
+    }
+  }
+  // Bound and started with no pass of the loop.
+  std::vector<bool> started(players.size(), false);
+  for (int round = 0; round < 200 && std::count(started.begin(), started.end(), true) < int(players.size()); ++round) {
+    for (size_t i = 0; i < players.size(); ++i) {
+      if (!started[i]) players[i]->send(PKT_BIND);
+    }
+    p::sleep_ms(10);
+    for (size_t i = 0; i < players.size(); ++i)
+      for (const auto& [h, b] : players[i]->take()) started[i] = started[i] || h.kind == PKT_START;
+  }
+  ASSERT_EQ(std::count(started.begin(), started.end(), true), int(players.size()));
+
+  std::vector<std::vector<uint32_t>> got(players.size());
+  auto collect = [&] {
+    for (size_t i = 0; i < players.size(); ++i)
+      for (const auto& [h, b] : players[i]->take())
+        if (h.kind == PKT_INPUTS) got[i].push_back(h.seq);
+  };
+  for (uint32_t seq = 0; seq < kSends; seq += 10) {
+    for (uint32_t k = seq; k < seq + 10; ++k) {
+      for (auto& pl : players) {
+        const uint32_t word = k;
+        pl->send(PKT_INPUTS, k, encode_input_batch(1, &word, 1));
+      }
+    }
+    p::sleep_ms(2);
+    collect();
+  }
+  for (int wait = 0; wait < 200; ++wait) {
+    bool all = true;
+    for (const auto& g : got) all = all && g.size() == kSends;
+    if (all) break;
+    p::sleep_ms(10);
+    collect();
+  }
+  std::vector<uint32_t> every(kSends);
+  for (uint32_t k = 0; k < kSends; ++k) every[k] = k;
+  for (size_t i = 0; i < players.size(); ++i) EXPECT_EQ(got[i], every) << "player " << i;
+  s.server->shutdown();
+}
+
 }  // namespace
 }  // namespace tovra::test
