@@ -55,6 +55,9 @@ struct Room {
   // transport gives none): the only one, besides a holder of the host's
   // token, that may replace it.
   std::string creator;
+  // Its room-list entry, made once as the room is added: a listing only
+  // copies the entries.
+  std::string list_entry;
 };
 
 // One datagram as a transport received it.
@@ -166,7 +169,7 @@ class RelayLobby {
   int64_t now() const;
 
   std::string reply_status();
-  std::string reply_rooms(const std::unordered_map<std::string, std::string>& q);
+  const std::string& reply_rooms(const std::unordered_map<std::string, std::string>& q);
   std::string reply_create(const std::unordered_map<std::string, std::string>& q, const std::vector<uint8_t>& body,
                            const std::string& client, int32_t& status);
   // After a room left: ids start again at the first when none is left,
@@ -203,8 +206,20 @@ class RelayLobby {
   std::map<uint32_t, Room> rooms_;  // creation order while ids grow
   // Rooms with a host and no guest, all and by game, in id order; rooms
   // with both players counted.
-  std::set<uint32_t> open_;
-  std::map<std::string, std::set<uint32_t>> open_by_game_;
+  // Open rooms by id, with the room (a map's elements stay where they
+  // are), and the listing reply made from them, kept until they change: a
+  // listing costs the same whatever the number of rooms.
+  struct OpenIndex {
+    std::map<uint32_t, const Room*> rooms;
+    std::string listing;
+    bool listing_current = false;
+  };
+  OpenIndex open_;
+  std::map<std::string, OpenIndex> open_by_game_;
+  // Takes a room out of the open rooms; false when it was not open.
+  bool unlist_room(const Room& room);
+  static std::string listing_text(const OpenIndex& index, bool legacy);
+  std::string legacy_listing_;  // the older server's form is made at each request
   size_t active_ = 0;
   bool sweep_per_request_ = true;
   uint32_t sweep_cursor_ = 0;  // room id the next slice starts at

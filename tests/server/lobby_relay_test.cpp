@@ -423,5 +423,49 @@ TEST(ServerRelay, ThreadsKeepEachPairsDatagramsInOrder) {
   s.server->shutdown();
 }
 
+
+// The listing kept between requests follows every change of the open rooms:
+// a create, a join, a leave, a replacing create and the sweep, for every
+// game's listing and the one of all games.
+TEST(ServerLobby, KeptListingFollowsEveryChange) {
+  int64_t now = 1000;
+  RelayLobby lobby([&now] { return now; });
+  HttpResponse r;
+  auto ask = [&](const std::string& method, const std::string& target) {
+    lobby.handle_http(r, method, target, {});
+    return std::string(r.body.begin(), r.body.end());
+  };
+  auto ids = [&](const std::string& game) {
+    const std::string body = ask("GET", "/pvp/rooms?game=" + game);
+    std::vector<std::string> out;
+    for (size_t at = body.find("\"room_id\":"); at != std::string::npos; at = body.find("\"room_id\":", at + 1))
+      out.push_back(body.substr(at + 10, body.find(',', at) - at - 10));
+    return out;
+  };
+  using Ids = std::vector<std::string>;
+  auto expect = [&](const char* step, const Ids& all, const Ids& qeb, const Ids& vyr) {
+    // Each asked twice: the second answer is the kept one.
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ(ids("all"), all) << step;
+      EXPECT_EQ(ids("qeb"), qeb) << step;
+      EXPECT_EQ(ids("vyr"), vyr) << step;
+    }
+  };
+  expect("empty", {}, {}, {});
+  ask("POST", "/pvp/create?uid=A&game=qeb");
+  ask("POST", "/pvp/create?uid=B&game=vyr");
+  const std::string c = ask("POST", "/pvp/create?uid=C&game=qeb");
+  expect("three created", {"1001", "1002", "1003"}, {"1001", "1003"}, {"1002"});
+  ask("POST", "/pvp/join?uid=D&room=1001");
+  expect("one joined", {"1002", "1003"}, {"1003"}, {"1002"});
+  ask("POST", "/pvp/leave?room=1003&token=" + json_field(c, "token"));
+  expect("one left", {"1002"}, {}, {"1002"});
+  ask("POST", "/pvp/create?uid=B&game=qeb");  // replaces B's room
+  expect("one replaced", {"1004"}, {"1004"}, {});
+  now += kLonelyHostMs + 1;
+  lobby.sweep();
+  expect("all swept", {}, {}, {});
+}
+
 }  // namespace
 }  // namespace tovra::test
