@@ -449,7 +449,9 @@ TEST(StateStore, LargeSnapshotReadsAsTheLineByLineReaderDoes) {
     EXPECT_EQ(o.read, expected) << c.what << ": " << o.state->read_fault.text();
     EXPECT_EQ(o.state->read_fault.line, by_lines.read_fault.line) << c.what;
     EXPECT_EQ(o.state->read_fault.reason, by_lines.read_fault.reason) << c.what;
-    if (expected == StateFileRead::Loaded) EXPECT_TRUE(same_state(*o.state, big)) << c.what;
+    if (expected == StateFileRead::Loaded) {
+      EXPECT_TRUE(same_state(*o.state, big)) << c.what;
+    }
   }
 
   // No line of the limit's length is held, wherever it is; one byte less is
@@ -462,6 +464,8 @@ TEST(StateStore, LargeSnapshotReadsAsTheLineByLineReaderDoes) {
     EXPECT_EQ(o.read, StateFileRead::Unparsable);
     const bool too_long = o.state->read_fault.reason.find("a line longer than") != std::string::npos;
     EXPECT_EQ(too_long, length == kMaxStateLineBytes) << o.state->read_fault.text();
-    if (too_long) EXPECT_EQ(o.state->read_fault.line, line_of(good, good.substr(middle, 12)));
+    if (too_long) {
+      EXPECT_EQ(o.state->read_fault.line, line_of(good, good.substr(middle, 12)));
+    }
   }
 }
