@@ -357,7 +357,30 @@ bool strict_hex(std::string_view text, Bytes& out) {
   auto* d = out.data();
   const int16_t* pairs = kHexPairs.data();
   int bad = 0;
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen digits a step: each byte's value as a digit or a letter, all
+  // checked at once, then the pairs joined.
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i zero = _mm_set1_epi8('0'), ten = _mm_set1_epi8(static_cast<char>(10 ^ 0x80));
+  const __m128i lower = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), six = _mm_set1_epi8(static_cast<char>(6 ^ 0x80));
+  const __m128i ten_plain = _mm_set1_epi8(10), low_nibble = _mm_set1_epi16(0x00F0);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+    const __m128i digit = _mm_sub_epi8(v, zero);
+    const __m128i is_digit = _mm_cmplt_epi8(_mm_xor_si128(digit, flip), ten);
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, lower), a);
+    const __m128i is_letter = _mm_cmplt_epi8(_mm_xor_si128(letter, flip), six);
+    if (_mm_movemask_epi8(_mm_or_si128(is_digit, is_letter)) != 0xFFFF) return false;
+    const __m128i nibble = _mm_or_si128(_mm_and_si128(is_digit, digit),
+                                        _mm_andnot_si128(is_digit, _mm_add_epi8(letter, ten_plain)));
+    // In each 16-bit lane the first digit is the low byte: it is the high nibble.
+    const __m128i joined =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(nibble, 4), low_nibble), _mm_srli_epi16(nibble, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&d[i]), _mm_packus_epi16(joined, joined));
+  }
+#endif
+  for (; i < n; ++i) {
     const int v = pairs[in[2 * i] << 8 | in[2 * i + 1]];
     bad |= v;
     d[i] = static_cast<std::remove_reference_t<decltype(*d)>>(v);

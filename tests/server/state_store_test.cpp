@@ -469,3 +469,34 @@ TEST(StateStore, LargeSnapshotReadsAsTheLineByLineReaderDoes) {
     }
   }
 }
+
+// A save's hex field is read whole or not at all: every digit form counts,
+// and a byte that is no digit is found wherever it stands.
+TEST(StateStore, HexFieldsAreReadWholeOrRefused) {
+  Bytes save(19);
+  for (size_t i = 0; i < save.size(); ++i) save[i] = static_cast<uint8_t>(i * 37 + 5);
+  std::string lower, upper;
+  for (uint8_t b : save) {
+    static const char* kLower = "0123456789abcdef";
+    static const char* kUpper = "0123456789ABCDEF";
+    lower += {kLower[b >> 4], kLower[b & 15]};
+    upper += {kUpper[b >> 4], kUpper[b & 15]};
+  }
+  auto read = [](const std::string& field, StateRecord& out) {
+    return parse_state_record("ACCOUNT U 0 - " + field + " -", true, true, out);
+  };
+  for (const std::string& field : {lower, upper}) {
+    StateRecord r;
+    EXPECT_EQ(read(field, r), "") << field;
+    EXPECT_EQ(r.account.qeb_save, save) << field;
+  }
+  // Each position, with bytes just outside the digits' ranges.
+  for (size_t at = 0; at < lower.size(); ++at) {
+    for (char bad : {'/', ':', '@', 'G', '`', 'g', '\x80', '\xe1'}) {
+      std::string field = lower;
+      field[at] = bad;
+      StateRecord r;
+      EXPECT_EQ(read(field, r), "the first game's save is not whole hex") << at << " " << int(bad);
+    }
+  }
+}
