@@ -18,8 +18,10 @@
 // acknowledged and saves found in the state file after the kill.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +33,7 @@
 #include <random>
 #include <thread>
 
+#include "apps/server/lib/server.h"
 #include "apps/server/lib/state_writer.h"
 #include "net/http_client.h"
 #include "net/relay_lobby.h"
@@ -257,6 +260,96 @@ double percentile(std::vector<uint32_t>& v, double q) {
   return v[std::min(v.size() - 1, size_t(q * double(v.size())))] / 1000.0;
 }
 
+// The players' side of the relay's load: their sockets, from 64 loopback
+// addresses as from many households, one thread receiving on all of them,
+// and every player sending kSendsPerPlayerPerSecond PKT_INPUTS a second,
+// spread evenly over time.
+struct DatagramLoad {
+  explicit DatagramLoad(std::vector<Player>& players) : players(players), epoll(::epoll_create1(0)) {
+    for (size_t i = 0; i < players.size(); ++i) {
+      players[i].socket = udp_from("127.0.1." + std::to_string(1 + (i / 2) % 64));
+      epoll_event ev{};
+      ev.events = EPOLLIN;
+      ev.data.u64 = i;
+      ::epoll_ctl(epoll, EPOLL_CTL_ADD, players[i].socket, &ev);
+    }
+    delays_us.reserve(players.size() * kSendsPerPlayerPerSecond * size_t(load_seconds()) + 1024);
+    receiver = std::thread([this] { receive(); });
+  }
+  ~DatagramLoad() {
+    stop();
+    for (Player& pl : players) p::close_socket(pl.socket);
+    ::close(epoll);
+  }
+
+  void receive() {
+    epoll_event events[256];
+    uint8_t buf[1500];
+    while (!stop_receiving) {
+      int n = ::epoll_wait(epoll, events, 256, 20);
+      for (int e = 0; e < n; ++e) {
+        Player& pl = players[events[e].data.u64];
+        for (int k = 0; k < 64; ++k) {
+          long got = p::recv_datagram(pl.socket, buf, sizeof buf);
+          if (got < 28) break;
+          if (buf[5] == 3) pl.started = true;  // PKT_START
+          if (buf[5] == 13 && got >= 28 + 16) {
+            uint64_t sent = 0;
+            std::memcpy(&sent, buf + 28 + 8, 8);
+            delays_us.push_back(static_cast<uint32_t>(now_us() - sent));
+            ++received;
+          }
+        }
+      }
+    }
+  }
+
+  // Sends for `seconds` (given up 5 s after `end_at`); the datagrams sent.
+  uint64_t send_inputs(const p::SocketAddress& relay, int seconds, int64_t end_at) {
+    const uint64_t total_sends = uint64_t(players.size()) * kSendsPerPlayerPerSecond * seconds;
+    const double interval_us = 1e6 / (double(players.size()) * kSendsPerPlayerPerSecond);
+    const uint64_t begin = now_us();
+    uint64_t sent = 0;
+    std::vector<uint32_t> seq(players.size(), 0);
+    while (sent < total_sends && p::steady_ms() < end_at + 5000) {
+      const uint64_t due = static_cast<uint64_t>(double(now_us() - begin) / interval_us);
+      for (; sent < std::min(due, total_sends); ++sent) {
+        size_t i = sent % players.size();
+        Player& pl = players[i];
+        uint32_t turn = seq[i]++;
+        // Three input words: the input, then the send time (read back only
+        // by this program; the relay just stores and forwards words).
+        std::vector<uint8_t> payload = {0, 1, 3, 0, 0, 0, 0, uint8_t(turn), 0, 0, 0, 0, 0, 0, 0, 0};
+        uint64_t stamp = now_us();
+        std::memcpy(payload.data() + 8, &stamp, 8);
+        auto d = datagram(13, pl.slot, pl.room, pl.token, turn, payload);
+        p::send_datagram(pl.socket, d.data(), d.size(), relay);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return total_sends;
+  }
+
+  void stop() {
+    stop_receiving = true;
+    if (receiver.joinable()) receiver.join();
+  }
+
+  void count(benchmark::State& state) {
+    state.counters["relay_p50_ms"] = percentile(delays_us, 0.50);
+    state.counters["relay_p99_ms"] = percentile(delays_us, 0.99);
+    state.counters["relay_max_ms"] = delays_us.empty() ? 0.0 : delays_us.back() / 1000.0;
+    state.counters["datagrams_per_s"] = double(received.load()) / double(load_seconds());
+  }
+
+  std::vector<Player>& players;
+  const int epoll;
+  std::atomic<bool> stop_receiving{false};
+  std::atomic<uint64_t> received{0};
+  std::vector<uint32_t> delays_us;
+  std::thread receiver;
+};
+
 void BM_ServerUnderLoad(benchmark::State& state) {
   const int accounts = static_cast<int>(state.range(0));
   const int seconds = load_seconds();
@@ -313,40 +406,7 @@ void BM_ServerUnderLoad(benchmark::State& state) {
       guest.token = json_u32(body, "token");
       guest.slot = 2;
     }
-    const int epoll = ::epoll_create1(0);
-    for (size_t i = 0; i < players.size(); ++i) {
-      players[i].socket = udp_from("127.0.1." + std::to_string(1 + (i / 2) % 64));
-      epoll_event ev{};
-      ev.events = EPOLLIN;
-      ev.data.u64 = i;
-      ::epoll_ctl(epoll, EPOLL_CTL_ADD, players[i].socket, &ev);
-    }
-
-    std::atomic<bool> stop_receiving{false};
-    std::atomic<uint64_t> received{0};
-    std::vector<uint32_t> delays_us;
-    delays_us.reserve(size_t(kRooms) * 2 * kSendsPerPlayerPerSecond * seconds + 1024);
-    std::thread receiver([&] {
-      epoll_event events[256];
-      uint8_t buf[1500];
-      while (!stop_receiving) {
-        int n = ::epoll_wait(epoll, events, 256, 20);
-        for (int e = 0; e < n; ++e) {
-          Player& pl = players[events[e].data.u64];
-          for (int k = 0; k < 64; ++k) {
-            long got = p::recv_datagram(pl.socket, buf, sizeof buf);
-            if (got < 28) break;
-            if (buf[5] == 3) pl.started = true;  // PKT_START
-            if (buf[5] == 13 && got >= 28 + 16) {
-              uint64_t sent = 0;
-              std::memcpy(&sent, buf + 28 + 8, 8);
-              delays_us.push_back(static_cast<uint32_t>(now_us() - sent));
-              ++received;
-            }
-          }
-        }
-      }
-    });
+    DatagramLoad load(players);
     // Binds every 500 ms until started, as the game does.
     const int64_t bind_deadline = p::steady_ms() + 10000;
     for (;;) {
@@ -491,29 +551,9 @@ void BM_ServerUnderLoad(benchmark::State& state) {
       p::close_socket(u);
     });
 
-    // Every player sends 16 PKT_INPUTS a second, spread evenly over time.
-    const uint64_t total_sends = uint64_t(players.size()) * kSendsPerPlayerPerSecond * seconds;
-    const double interval_us = 1e6 / (double(players.size()) * kSendsPerPlayerPerSecond);
     const uint64_t begin = now_us();
     const double cpu_before = server.cpu_seconds();
-    uint64_t sent = 0;
-    std::vector<uint32_t> seq(players.size(), 0);
-    while (sent < total_sends && p::steady_ms() < end_at + 5000) {
-      const uint64_t due = static_cast<uint64_t>(double(now_us() - begin) / interval_us);
-      for (; sent < std::min(due, total_sends); ++sent) {
-        size_t i = sent % players.size();
-        Player& pl = players[i];
-        uint32_t turn = seq[i]++;
-        // Three input words: the input, then the send time (read back only
-        // by this program; the relay just stores and forwards words).
-        std::vector<uint8_t> payload = {0, 1, 3, 0, 0, 0, 0, uint8_t(turn), 0, 0, 0, 0, 0, 0, 0, 0};
-        uint64_t stamp = now_us();
-        std::memcpy(payload.data() + 8, &stamp, 8);
-        auto d = datagram(13, pl.slot, pl.room, pl.token, turn, payload);
-        p::send_datagram(pl.socket, d.data(), d.size(), relay);
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    const uint64_t total_sends = load.send_inputs(relay, seconds, end_at);
     const double send_seconds = double(now_us() - begin) / 1e6;
     p::sleep_ms(500);  // the last datagrams land
     const long peak_kib = server.peak_kib();
@@ -521,8 +561,7 @@ void BM_ServerUnderLoad(benchmark::State& state) {
     stop = true;
     for (auto& t : threads) t.join();
     server.kill_now();  // SIGKILL: what the file holds now is what a crash leaves
-    stop_receiving = true;
-    receiver.join();
+    load.stop();
 
     // Every acknowledged save must be in the file (or a later one).
     uint64_t acked_accounts = 0, found_accounts = 0;
@@ -541,15 +580,13 @@ void BM_ServerUnderLoad(benchmark::State& state) {
       }
     }
 
-    const double lost = double(total_sends) - double(received.load());
+    const double lost = double(total_sends) - double(load.received.load());
     state.counters["accounts"] = accounts;
     state.counters["seconds"] = seconds;
     state.counters["rooms_started"] = double(started / 2);
     state.counters["datagrams_sent"] = double(total_sends);
     state.counters["datagrams_lost_pct"] = total_sends ? 100.0 * lost / double(total_sends) : 0.0;
-    state.counters["relay_p50_ms"] = percentile(delays_us, 0.50);
-    state.counters["relay_p99_ms"] = percentile(delays_us, 0.99);
-    state.counters["relay_max_ms"] = delays_us.empty() ? 0.0 : delays_us.back() / 1000.0;
+    load.count(state);
     state.counters["http_requests"] = double(http_us.size());
     state.counters["http_fail_connect"] = double(http_no_connection.load());
     state.counters["http_fail_closed"] = double(http_closed.load());
@@ -564,12 +601,74 @@ void BM_ServerUnderLoad(benchmark::State& state) {
     state.counters["peak_rss_MB"] = double(peak_kib) / 1024.0;
     state.counters["hostile_requests"] = double(hostile_requests.load());
     state.counters["server_cpu_pct"] = send_seconds > 0 ? 100.0 * server_cpu / send_seconds : 0.0;
-    for (Player& pl : players) p::close_socket(pl.socket);
-    ::close(epoll);
     p::remove_tree(dir);
   }
 }
 BENCHMARK(BM_ServerUnderLoad)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference for the relay's figures: a plain batched UDP echo on as
+// many threads and SO_REUSEPORT sockets as the server's relay, under the
+// same players' load (each datagram goes back to its sender, unread).
+void BM_UdpEchoReference(benchmark::State& state) {
+  const int seconds = load_seconds();
+  for (auto _ : state) {
+    const uint16_t port = tovra::test::free_port();
+    p::SocketAddress at;
+    p::ipv4_address("127.0.0.1", port, at);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> echoes;
+    std::vector<p::socket_t> sockets;
+    for (size_t t = 0; t < tovra::server::kProgramRelayThreads; ++t) {
+      p::socket_t u = p::open_socket(AF_INET, p::SocketKind::Datagram);
+      int one = 1, buffer = tovra::server::kUdpReceiveBuffer;
+      ::setsockopt(u, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+      if (::setsockopt(u, SOL_SOCKET, SO_RCVBUFFORCE, &buffer, sizeof buffer) != 0)
+        ::setsockopt(u, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+      p::bind_socket(u, at);
+      sockets.push_back(u);
+      echoes.emplace_back([u, &stop] {
+        constexpr unsigned kBatch = 64;
+        std::vector<uint8_t> buffers(kBatch * 1500);
+        mmsghdr headers[kBatch];
+        iovec vectors[kBatch];
+        sockaddr_storage from[kBatch];
+        while (!stop) {
+          pollfd wait{u, POLLIN, 0};
+          if (::poll(&wait, 1, 50) <= 0) continue;
+          for (unsigned i = 0; i < kBatch; ++i) {
+            vectors[i] = {buffers.data() + i * 1500, 1500};
+            headers[i] = {};
+            headers[i].msg_hdr.msg_name = &from[i];
+            headers[i].msg_hdr.msg_namelen = sizeof from[i];
+            headers[i].msg_hdr.msg_iov = &vectors[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+          }
+          const int n = ::recvmmsg(u, headers, kBatch, MSG_DONTWAIT, nullptr);
+          if (n <= 0) continue;
+          for (int i = 0; i < n; ++i) vectors[i].iov_len = headers[i].msg_len;
+          for (int done = 0; done < n;) {
+            const int m = ::sendmmsg(u, headers + done, unsigned(n - done), MSG_DONTWAIT);
+            done += m > 0 ? m : 1;
+          }
+        }
+      });
+    }
+    std::vector<Player> players(2 * kRooms);
+    DatagramLoad load(players);
+    const int64_t end_at = p::steady_ms() + int64_t(seconds) * 1000;
+    const uint64_t total_sends = load.send_inputs(at, seconds, end_at);
+    p::sleep_ms(500);  // the last datagrams land
+    load.stop();
+    stop = true;
+    for (auto& t : echoes) t.join();
+    for (p::socket_t u : sockets) p::close_socket(u);
+    state.counters["datagrams_sent"] = double(total_sends);
+    state.counters["datagrams_lost_pct"] =
+        total_sends ? 100.0 * (double(total_sends) - double(load.received.load())) / double(total_sends) : 0.0;
+    load.count(state);
+  }
+}
+BENCHMARK(BM_UdpEchoReference)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The state store at a number of accounts, each holding both games' full
 // saves: start-up (reading the snapshot), the server's resident memory
@@ -626,11 +725,15 @@ void BM_StateStore(benchmark::State& state) {
     const bool loaded = s.open_state_file(path) == tovra::StateFileRead::Loaded && s.accounts.size() == size_t(accounts);
     tovra::server::StateWriter writer(s);
     writer.start();
-    double figures[2] = {loaded ? double(now_us() - begin) / 1e6 : -1.0, double(resident_kib()) / 1024.0};
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    const double cpu = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                       double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    double figures[3] = {loaded ? double(now_us() - begin) / 1e6 : -1.0, double(resident_kib()) / 1024.0, cpu};
     if (::write(fds[1], figures, sizeof figures) != sizeof figures) ::_exit(1);
     ::_exit(0);
   }
-  double figures[2] = {-1, 0};
+  double figures[3] = {-1, 0, 0};
   if (::read(fds[0], figures, sizeof figures) != sizeof figures) state.SkipWithError("start-up failed");
   ::waitpid(child, nullptr, 0);
   ::close(fds[0]);
@@ -656,6 +759,9 @@ void BM_StateStore(benchmark::State& state) {
   writer.stop();
   state.counters["startup_s"] = figures[0];
   state.counters["rss_MB"] = figures[1];
+  // The start-up's processor time on all its threads: what the machine's
+  // load cannot stretch.
+  state.counters["startup_cpu_s"] = figures[2];
   state.counters["snapshot_MB"] = double(std::filesystem::file_size(path)) / 1e6;
   p::remove_tree(dir);
 }

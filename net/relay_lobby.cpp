@@ -36,6 +36,19 @@ void append_json_escaped(std::string& out, const std::string& text) {
     out.push_back(static_cast<char>(c));
   }
 }
+
+std::string room_list_entry(const Room& r, bool legacy) {
+  std::string out = "{\"room_id\":";
+  out += std::to_string(r.id);
+  out += ",\"game\":\"";
+  append_json_escaped(out, r.game);
+  out += "\",\"host\":\"";
+  append_json_escaped(out, r.slots[0].name);
+  out += '"';
+  if (!legacy) (out += ",\"format\":\"") += format_word(r.bo3) + '"';
+  out += '}';
+  return out;
+}
 }  // namespace
 
 std::string lobby_json_escape(const std::string& text) {
@@ -226,31 +239,33 @@ void RelayLobby::add_room(Room room) {
   const uint32_t id = room.id;
   auto [it, added] = rooms_.emplace(id, std::move(room));
   if (!added) return;
-  open_.insert(id);
-  open_by_game_[it->second.game].insert(id);
+  Room& r = it->second;
+  r.list_entry = room_list_entry(r, false);
+  open_.rooms.emplace(id, &r);
+  open_.listing_current = false;
+  OpenIndex& game = open_by_game_[r.game];
+  game.rooms.emplace(id, &r);
+  game.listing_current = false;
+}
+
+bool RelayLobby::unlist_room(const Room& r) {
+  if (open_.rooms.erase(r.id) == 0) return false;
+  open_.listing_current = false;
+  auto g = open_by_game_.find(r.game);
+  if (g != open_by_game_.end()) {
+    g->second.rooms.erase(r.id);
+    g->second.listing_current = false;
+    if (g->second.rooms.empty()) open_by_game_.erase(g);
+  }
+  return true;
 }
 
 void RelayLobby::join_room(Room& room) {
-  if (open_.erase(room.id) == 0) return;
-  auto g = open_by_game_.find(room.game);
-  if (g != open_by_game_.end()) {
-    g->second.erase(room.id);
-    if (g->second.empty()) open_by_game_.erase(g);
-  }
-  ++active_;
+  if (unlist_room(room)) ++active_;
 }
 
 std::map<uint32_t, Room>::iterator RelayLobby::erase_room(std::map<uint32_t, Room>::iterator it) {
-  const Room& r = it->second;
-  if (open_.erase(r.id) != 0) {
-    auto g = open_by_game_.find(r.game);
-    if (g != open_by_game_.end()) {
-      g->second.erase(r.id);
-      if (g->second.empty()) open_by_game_.erase(g);
-    }
-  } else {
-    --active_;
-  }
+  if (!unlist_room(it->second)) --active_;
   return rooms_.erase(it);
 }
 
@@ -308,10 +323,11 @@ void RelayLobby::handle_http(HttpResponse& response, const std::string& method, 
   response.headers["Content-Type"] = "application/json";
   bool post = method_ci_ ? equals_ci(method, "POST") : method == "POST";
   std::string text;
+  const std::string* reply = &text;
   if (path == "/pvp/status") {
     text = reply_status();
   } else if (path == "/pvp/rooms") {
-    text = reply_rooms(q);
+    reply = &reply_rooms(q);  // the kept listing, copied once into the answer
   } else if (path == "/pvp/create" && post) {
     text = reply_create(q, body, client, response.status);
   } else if (path == "/pvp/join" && post) {
@@ -322,43 +338,47 @@ void RelayLobby::handle_http(HttpResponse& response, const std::string& method, 
     response.status = 404;
     text = error_body("unknown_endpoint");
   }
-  response.headers["Content-Length"] = std::to_string(text.size());
-  response.body.assign(text.begin(), text.end());
+  response.headers["Content-Length"] = std::to_string(reply->size());
+  response.body.assign(reply->begin(), reply->end());
 }
 
 std::string RelayLobby::reply_status() {
   // A room always has its host: an open room holds one player, an active one two.
-  const size_t open = open_.size();
+  const size_t open = open_.rooms.size();
   return "{\"ok\":true,\"server\":\"tovra_server\",\"version\":1,\"open_rooms\":" + std::to_string(open) +
          ",\"active_matches\":" + std::to_string(active_) + ",\"online_players\":" +
          std::to_string(open + 2 * active_) + "}";
 }
 
-std::string RelayLobby::reply_rooms(const Query& q) {
+const std::string& RelayLobby::reply_rooms(const Query& q) {
   const std::string* g = param(q, "game");
   std::string filter = g ? *g : "";
-  static const std::set<uint32_t> none;
-  const std::set<uint32_t>* ids = &open_;
+  static const OpenIndex none{{}, "{\"ok\":true,\"rooms\":[]}", true};
+  OpenIndex* index = &open_;
   if (!filter.empty() && filter != "all") {
     auto it = open_by_game_.find(filter);
-    ids = it == open_by_game_.end() ? &none : &it->second;
+    if (it == open_by_game_.end()) return none.listing;
+    index = &it->second;
   }
+  if (legacy_) return legacy_listing_ = listing_text(*index, true);
+  if (!index->listing_current) {
+    index->listing = listing_text(*index, false);
+    index->listing_current = true;
+  }
+  return index->listing;
+}
+
+std::string RelayLobby::listing_text(const OpenIndex& index, bool legacy) {
   std::string out = "{\"ok\":true,\"rooms\":[";
-  out.reserve(out.size() + std::min(ids->size(), kRoomListMax) * 96);
   size_t listed = 0;
-  for (uint32_t id : *ids) {
-    if (listed == kRoomListMax) break;
-    const Room& r = rooms_.at(id);
+  auto end = index.rooms.begin();
+  size_t bytes = 0;
+  for (; end != index.rooms.end() && listed < kRoomListMax; ++end, ++listed) bytes += end->second->list_entry.size() + 1;
+  out.reserve(out.size() + bytes + 2);
+  listed = 0;
+  for (auto it = index.rooms.begin(); it != end; ++it) {
     if (listed++ != 0) out += ',';
-    out += "{\"room_id\":";
-    out += std::to_string(id);
-    out += ",\"game\":\"";
-    append_json_escaped(out, r.game);
-    out += "\",\"host\":\"";
-    append_json_escaped(out, r.slots[0].name);
-    out += '"';
-    if (!legacy_) (out += ",\"format\":\"") += format_word(r.bo3) + '"';
-    out += '}';
+    out += legacy ? room_list_entry(*it->second, true) : it->second->list_entry;
   }
   return out + "]}";
 }
@@ -514,11 +534,27 @@ bool RelayLobby::drop_commit_to(int slot_number) {
 }
 
 void RelayLobby::handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from) {
+  std::lock_guard lock(mutex_);
+  handle_datagram_locked(data, length, from);
+}
+
+void RelayLobby::handle_datagrams(const DatagramView* batch, size_t count, DatagramSink* sink) {
+  std::lock_guard lock(mutex_);
+  // Every send happens under the lock, so the sink is this batch's alone.
+  struct Restore {
+    DatagramSink*& slot;
+    DatagramSink* const lobby_sink;
+    ~Restore() { slot = lobby_sink; }
+  } restore{sink_, sink_};
+  sink_ = sink;
+  for (size_t i = 0; i < count; ++i) handle_datagram_locked(batch[i].data, batch[i].size, *batch[i].from);
+}
+
+void RelayLobby::handle_datagram_locked(const uint8_t* data, size_t length, const platform::SocketAddress& from) {
   TvrpHeader h;
   const uint8_t* payload = nullptr;
   if (length > kTvrpMaxDatagram || !decode_packet_header(data, length, h, &payload) || h.version != kTvrpVersion)
     return;
-  std::lock_guard lock(mutex_);
   std::vector<uint8_t> whole(data, data + kTvrpHeaderSize + h.payload_length);
   auto pong = [&] {
     TvrpHeader p = h;

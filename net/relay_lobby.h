@@ -55,6 +55,16 @@ struct Room {
   // transport gives none): the only one, besides a holder of the host's
   // token, that may replace it.
   std::string creator;
+  // Its room-list entry, made once as the room is added: a listing only
+  // copies the entries.
+  std::string list_entry;
+};
+
+// One datagram as a transport received it.
+struct DatagramView {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  const platform::SocketAddress* from = nullptr;
 };
 
 // Where the core's datagrams go (the transport's UDP socket).
@@ -117,6 +127,10 @@ class RelayLobby {
                    const std::vector<uint8_t>& body, const std::string& client = {});
   // One received datagram with its sender.
   void handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from);
+  // Received datagrams in their order, under one hold of the lock; what they
+  // cause to be sent goes to `sink` (a relay thread's own socket) instead of
+  // the lobby's.
+  void handle_datagrams(const DatagramView* batch, size_t count, DatagramSink* sink);
   // Drops ended and silent rooms (also run before every lobby request,
   // unless set_sweep_per_request(false)).
   void sweep();
@@ -135,6 +149,7 @@ class RelayLobby {
 
  private:
   void sweep_locked();
+  void handle_datagram_locked(const uint8_t* data, size_t length, const platform::SocketAddress& from);
   // Sweeps up to `most` rooms from the first id not below `from`; the id to
   // go on from, 0 when the end was reached.
   uint32_t sweep_from_locked(uint32_t from, size_t most);
@@ -154,7 +169,7 @@ class RelayLobby {
   int64_t now() const;
 
   std::string reply_status();
-  std::string reply_rooms(const std::unordered_map<std::string, std::string>& q);
+  const std::string& reply_rooms(const std::unordered_map<std::string, std::string>& q);
   std::string reply_create(const std::unordered_map<std::string, std::string>& q, const std::vector<uint8_t>& body,
                            const std::string& client, int32_t& status);
   // After a room left: ids start again at the first when none is left,
@@ -191,8 +206,20 @@ class RelayLobby {
   std::map<uint32_t, Room> rooms_;  // creation order while ids grow
   // Rooms with a host and no guest, all and by game, in id order; rooms
   // with both players counted.
-  std::set<uint32_t> open_;
-  std::map<std::string, std::set<uint32_t>> open_by_game_;
+  // Open rooms by id, with the room (a map's elements stay where they
+  // are), and the listing reply made from them, kept until they change: a
+  // listing costs the same whatever the number of rooms.
+  struct OpenIndex {
+    std::map<uint32_t, const Room*> rooms;
+    std::string listing;
+    bool listing_current = false;
+  };
+  OpenIndex open_;
+  std::map<std::string, OpenIndex> open_by_game_;
+  // Takes a room out of the open rooms; false when it was not open.
+  bool unlist_room(const Room& room);
+  static std::string listing_text(const OpenIndex& index, bool legacy);
+  std::string legacy_listing_;  // the older server's form is made at each request
   size_t active_ = 0;
   bool sweep_per_request_ = true;
   uint32_t sweep_cursor_ = 0;  // room id the next slice starts at

@@ -7,10 +7,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <type_traits>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/platform.h"
 #include "runtime/url.h"
@@ -260,14 +270,47 @@ constexpr std::array<bool, 256> kBlanks = [] {
 }();
 bool is_blank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 
+// The fields of one record line, held without an allocation: a line has at
+// most seven.
+class LineFields {
+ public:
+  void clear() { size_ = 0; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void push_back(std::string_view v) { fields_[size_++] = v; }
+  std::string_view operator[](size_t i) const { return fields_[i]; }
+
+ private:
+  std::array<std::string_view, 8> fields_;
+  size_t size_ = 0;
+};
+
+// The first blank at or after `i` (`size` when none): sixteen bytes a step,
+// as a save's field is thousands of bytes without one.
+size_t next_blank(const char* p, size_t i, size_t size) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), vtab = _mm_set1_epi8('\v'),
+                feed = _mm_set1_epi8('\f');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, vtab), _mm_cmpeq_epi8(v, feed)));
+    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (i < size && !is_blank(p[i])) ++i;
+  return i;
+}
+
 // Splits at runs of blanks; false when the line holds more than `most` tokens.
-bool split_view(std::string_view line, std::vector<std::string_view>& out, size_t most) {
+template <typename Fields>
+bool split_view(std::string_view line, Fields& out, size_t most) {
   out.clear();
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && is_blank(line[i])) ++i;
     const size_t start = i;
-    while (i < line.size() && !is_blank(line[i])) ++i;
+    i = next_blank(line.data(), i, line.size());
     if (i > start) {
       if (out.size() == most) return false;
       out.push_back(line.substr(start, i - start));
@@ -286,43 +329,80 @@ bool parse_decimal_view(std::string_view token, Int& out) {
   return ec == std::errc() && ptr == last;
 }
 
+// The byte of two hex digits, by their two bytes; -1 when either is none.
+constexpr int hex_value(int c) {
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+constexpr std::array<int16_t, 65536> kHexPairs = [] {
+  std::array<int16_t, 65536> t{};
+  for (int hi = 0; hi < 256; ++hi)
+    for (int lo = 0; lo < 256; ++lo) {
+      const int a = hex_value(hi), b = hex_value(lo);
+      t[hi << 8 | lo] = static_cast<int16_t>(a < 0 || b < 0 ? -1 : a << 4 | b);
+    }
+  return t;
+}();
+
 // Whole hex or "-"; false at a bad digit or an odd count.
-bool strict_hex(std::string_view text, std::vector<uint8_t>& out) {
+template <typename Bytes>
+bool strict_hex(std::string_view text, Bytes& out) {
   out.clear();
   if (text == "-") return true;
   if (text.size() % 2 != 0) return false;
-  // A table, and one check per line: start-up reads every save this way.
-  static const std::array<int16_t, 256> kDigits = [] {
-    std::array<int16_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<int16_t>(hex_digit(static_cast<char>(c)));
-    return t;
-  }();
-  out.resize(text.size() / 2);
+  // A table of digit pairs, and one check per field: start-up reads every
+  // save this way.
+  const size_t n = text.size() / 2;
+  out.resize(n);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+  auto* d = out.data();
+  const int16_t* pairs = kHexPairs.data();
   int bad = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int hi = kDigits[in[2 * i]], lo = kDigits[in[2 * i + 1]];
-    bad |= hi | lo;
-    out[i] = static_cast<uint8_t>((hi << 4) | (lo & 15));
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen digits a step: each byte's value as a digit or a letter, all
+  // checked at once, then the pairs joined.
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i zero = _mm_set1_epi8('0'), ten = _mm_set1_epi8(static_cast<char>(10 ^ 0x80));
+  const __m128i lower = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), six = _mm_set1_epi8(static_cast<char>(6 ^ 0x80));
+  const __m128i ten_plain = _mm_set1_epi8(10), low_nibble = _mm_set1_epi16(0x00F0);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+    const __m128i digit = _mm_sub_epi8(v, zero);
+    const __m128i is_digit = _mm_cmplt_epi8(_mm_xor_si128(digit, flip), ten);
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, lower), a);
+    const __m128i is_letter = _mm_cmplt_epi8(_mm_xor_si128(letter, flip), six);
+    if (_mm_movemask_epi8(_mm_or_si128(is_digit, is_letter)) != 0xFFFF) return false;
+    const __m128i nibble = _mm_or_si128(_mm_and_si128(is_digit, digit),
+                                        _mm_andnot_si128(is_digit, _mm_add_epi8(letter, ten_plain)));
+    // In each 16-bit lane the first digit is the low byte: it is the high nibble.
+    const __m128i joined =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(nibble, 4), low_nibble), _mm_srli_epi16(nibble, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&d[i]), _mm_packus_epi16(joined, joined));
+  }
+#endif
+  for (; i < n; ++i) {
+    const int v = pairs[in[2 * i] << 8 | in[2 * i + 1]];
+    bad |= v;
+    d[i] = static_cast<std::remove_reference_t<decltype(*d)>>(v);
   }
   return bad >= 0;
 }
 
-bool field_bytes(std::string_view text, bool strict, std::vector<uint8_t>& out) {
+template <typename Bytes>
+bool field_bytes(std::string_view text, bool strict, Bytes& out) {
   if (strict) return strict_hex(text, out);
-  out = hex_decode(std::string(text));
+  const std::vector<uint8_t> bytes = hex_decode(std::string(text));
+  out.assign(bytes.begin(), bytes.end());
   return true;
 }
 
 }  // namespace
 
 std::string parse_state_record(std::string_view line, bool server_form, bool strict, StateRecord& out) {
-  std::vector<std::string_view> t;
-  t.reserve(8);
+  LineFields t;
   if (!split_view(line, t, 7) && strict) return "more fields than the line's kind has";
   if (t.empty()) return "an empty record";
   auto count_ok = [&](size_t exact) { return strict ? t.size() == exact : t.size() >= exact; };
-  std::vector<uint8_t> name;
   if (t[0] == "NEXT_ID") {
     out.kind = StateRecord::Kind::NextId;
     if (!count_ok(2)) return "NEXT_ID needs one number";
@@ -341,8 +421,7 @@ std::string parse_state_record(std::string_view line, bool server_form, bool str
     if (with_field && !parse_decimal_view(t[2], a.reserved)) return "the reserved field is not a 16-bit number";
     const size_t base = with_field ? 3 : 2;
     a.uid = std::string(t[1]);
-    if (!field_bytes(t[base], strict, name)) return "the name is not whole hex";
-    a.name = bytes_as_text(name);
+    if (!field_bytes(t[base], strict, a.name)) return "the name is not whole hex";
     if (!field_bytes(t[base + 1], strict, a.qeb_save)) return "the first game's save is not whole hex";
     if (!field_bytes(t[base + 2], strict, a.vyr_save)) return "the second game's save is not whole hex";
     return {};
@@ -355,8 +434,7 @@ std::string parse_state_record(std::string_view line, bool server_form, bool str
     if (!parse_decimal_view(t[1], r.row_id)) return "the row id is not a number";
     if (!parse_decimal_view(t[2], r.score)) return "the score is not a number";
     r.uid = std::string(t[3]);
-    if (!field_bytes(t[4], strict, name)) return "the name is not whole hex";
-    r.name = bytes_as_text(name);
+    if (!field_bytes(t[4], strict, r.name)) return "the name is not whole hex";
     std::vector<uint8_t> d;
     if (!field_bytes(t[5], strict, d)) return "the data block is not whole hex";
     if (strict && d.size() != 60) return "the data block is not 60 bytes";
@@ -434,6 +512,31 @@ class StateTextReader {
     const uint32_t crc_before = crc_;
     crc_ = state_crc(crc_, counted);
     if (ended) crc_ = state_crc(crc_, "\n");
+    return checked_file_line(text, ended, [crc_before] { return crc_before; }, nullptr);
+  }
+
+ public:
+  // A line of the state file that was split and parsed elsewhere (the
+  // snapshot read in parallel): `why` and `record` are parse_state_record's
+  // result, read only when the line is a record. `crc_before()` gives the
+  // CRC-32 of every byte before the line. The checks are feed's, in its order.
+  struct Parsed {
+    const std::string* why = nullptr;
+    StateRecord* record = nullptr;
+  };
+  template <typename CrcBefore>
+  bool feed_parsed(std::string_view raw, bool ended, const CrcBefore& crc_before, const Parsed& parsed) {
+    ++line_;
+    std::string_view text = raw;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    offset_ += raw.size() + (ended ? 1 : 0);
+    return checked_file_line(text, ended, crc_before, &parsed);
+  }
+  size_t lines_fed() const { return line_; }
+
+ private:
+  template <typename CrcBefore>
+  bool checked_file_line(std::string_view text, bool ended, const CrcBefore& crc_before, const Parsed* parsed) {
     const bool blank = std::all_of(text.begin(), text.end(), is_blank);
     if (strict_ && !ended && !text.empty()) return refuse(line_, "the file ends inside this line (it was cut)");
     if (end_seen_ && !blank && strict_) return refuse(line_, "a line after the end line");
@@ -448,31 +551,34 @@ class StateTextReader {
             !parse_decimal_view(t[0], count) || std::from_chars(t[1].data(), t[1].data() + t[1].size(), crc, 16).ptr !=
                                                     t[1].data() + t[1].size())
           return refuse(line_, "the end line is not one");
-        if (count != records_ || crc != crc_before)
+        if (count != records_ || crc != crc_before())
           return refuse(line_, "the end line does not match the records before it (the file was changed or cut)");
         end_seen_ = true;
       }
       return true;
     }
-    const std::string why = parse_state_record(text, state_.server_file_form, strict_, record_);
+    std::string parsed_here;
+    if (!parsed) parsed_here = parse_state_record(text, state_.server_file_form, strict_, record_);
+    const std::string& why = parsed ? *parsed->why : parsed_here;
     if (!why.empty()) {
       if (strict_) return refuse(line_, why);
       ++bad_;
       return true;
     }
+    StateRecord& record = parsed ? *parsed->record : record_;
     ++records_;
-    switch (record_.kind) {
+    switch (record.kind) {
       case StateRecord::Kind::NextId:
-        state_.next_id = record_.next_id;
+        state_.next_id = record.next_id;
         break;
       case StateRecord::Kind::Account: {
-        std::string uid = record_.account.uid;
-        state_.accounts[std::move(uid)] = std::move(record_.account);
+        std::string uid = record.account.uid;
+        state_.accounts[std::move(uid)] = std::move(record.account);
         break;
       }
       case StateRecord::Kind::Rank:
-        bump_next_id(record_.row);
-        rows_.push_back(std::move(record_.row));
+        bump_next_id(record.row);
+        rows_.push_back(std::move(record.row));
         break;
     }
     return true;
@@ -647,6 +753,157 @@ FileLines feed_file(StateTextReader& reader, const std::string& path) {
   return read_file_lines(path, [&](std::string_view text, bool ended) { return reader.feed(text, ended); });
 }
 
+// The snapshot is mapped and cut into segments of whole lines; the segments'
+// lines are split, summed and parsed on several threads while the calling
+// thread feeds them in order, so that the reading is feed_file's at the
+// speed of the machine's cores.
+constexpr size_t kSnapshotSegmentBytes = 4u << 20;
+constexpr unsigned kSnapshotThreadsMost = 8;
+
+struct SnapshotLine {
+  size_t begin = 0;  // in the file; the raw bytes without the line break
+  size_t size = 0;
+  bool ended = false;
+  uint32_t crc_before = 0;  // of the segment's bytes before the line
+  size_t bytes_before = 0;
+  int64_t record = -1;  // its parsed record in the segment, when it is a record line
+};
+
+struct SnapshotSegment {
+  size_t begin = 0;
+  size_t end = 0;
+  std::vector<SnapshotLine> lines;
+  std::vector<StateRecord> records;
+  std::vector<std::string> whys;  // beside records: empty when the record is whole
+  uint32_t crc = 0;
+  // Its last line is kMaxStateLineBytes or longer; nothing after it is read.
+  bool too_long = false;
+  std::atomic<bool> done{false};
+};
+
+void parse_segment(const char* file, SnapshotSegment& seg, bool server_form) {
+  size_t at = seg.begin;
+  while (at < seg.end) {
+    const void* nl = std::memchr(file + at, '\n', seg.end - at);
+    const size_t stop = nl ? static_cast<size_t>(static_cast<const char*>(nl) - file) : seg.end;
+    SnapshotLine line;
+    line.begin = at;
+    line.size = stop - at;
+    line.ended = nl != nullptr;
+    // As read_file_lines has it: such a line is never held.
+    if (line.size >= kMaxStateLineBytes) {
+      seg.too_long = true;
+      return;
+    }
+    line.crc_before = seg.crc;
+    line.bytes_before = at - seg.begin;
+    seg.crc = state_crc(seg.crc, std::string_view(file + at, line.size + (line.ended ? 1 : 0)));
+    std::string_view text(file + at, line.size);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (line.ended && !text.empty() && text[0] != '#' && !std::all_of(text.begin(), text.end(), is_blank)) {
+      line.record = static_cast<int64_t>(seg.records.size());
+      seg.records.emplace_back();
+      seg.whys.push_back(parse_state_record(text, server_form, true, seg.records.back()));
+    }
+    seg.lines.push_back(line);
+    at = stop + 1;
+  }
+}
+
+// Missing when the file could not be mapped (the caller reads it by lines).
+FileLines feed_snapshot(StateTextReader& reader, ServiceState& state, const std::string& path, bool& mapped) {
+  mapped = false;
+  std::error_code ec;
+  const auto kind = std::filesystem::status(path, ec).type();
+  if (kind == std::filesystem::file_type::not_found) return FileLines::Missing;
+  if (kind != std::filesystem::file_type::regular) return FileLines::Unreadable;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileLines::Missing : FileLines::Unreadable;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    ::close(fd);
+    return FileLines::Missing;
+  }
+  const size_t size = static_cast<size_t>(st.st_size);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) return FileLines::Missing;
+  mapped = true;
+  ::madvise(map, size, MADV_SEQUENTIAL | MADV_WILLNEED);
+  struct Unmap {
+    void* map;
+    size_t size;
+    ~Unmap() { ::munmap(map, size); }
+  } unmap{map, size};
+  const char* file = static_cast<const char*>(map);
+
+  std::vector<std::unique_ptr<SnapshotSegment>> segments;
+  for (size_t at = 0; at < size;) {
+    auto seg = std::make_unique<SnapshotSegment>();
+    seg->begin = at;
+    size_t end = size;
+    if (size - at > kSnapshotSegmentBytes) {
+      const void* nl = std::memchr(file + at + kSnapshotSegmentBytes, '\n', size - at - kSnapshotSegmentBytes);
+      end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - file) + 1 : size;
+    }
+    seg->end = end;
+    at = end;
+    segments.push_back(std::move(seg));
+  }
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  const auto work = [&] {
+    for (size_t k; !stop && (k = next++) < segments.size();) {
+      parse_segment(file, *segments[k], state.server_file_form);
+      segments[k]->done = true;
+      segments[k]->done.notify_one();
+    }
+  };
+  const unsigned threads =
+      static_cast<unsigned>(std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, kSnapshotThreadsMost),
+                                             segments.size()));
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+  struct Join {
+    std::atomic<bool>& stop;
+    std::vector<std::thread>& workers;
+    ~Join() {
+      stop = true;
+      for (std::thread& w : workers) w.join();
+    }
+  } join{stop, workers};
+  if (threads <= 1) work();
+
+  // The accounts' index is built once, for as many as the first segment's
+  // share of lines foretells.
+  const size_t first_lines = 1 + static_cast<size_t>(std::count(file, file + segments[0]->end, '\n'));
+  state.accounts.reserve(state.accounts.size() + size / segments[0]->end * first_lines + 16);
+  uint32_t crc = 0;  // of every byte fed so far
+  for (auto& owned : segments) {
+    SnapshotSegment& seg = *owned;
+    seg.done.wait(false);
+    for (const SnapshotLine& line : seg.lines) {
+      const auto crc_before = [&] {
+        return static_cast<uint32_t>(::crc32_combine(crc, line.crc_before, static_cast<z_off_t>(line.bytes_before)));
+      };
+      StateTextReader::Parsed parsed;
+      if (line.record >= 0) {
+        parsed.why = &seg.whys[static_cast<size_t>(line.record)];
+        parsed.record = &seg.records[static_cast<size_t>(line.record)];
+      }
+      if (!reader.feed_parsed(std::string_view(file + line.begin, line.size), line.ended, crc_before, parsed))
+        return FileLines::Read;
+    }
+    if (seg.too_long) return FileLines::LineTooLong;
+    crc = static_cast<uint32_t>(::crc32_combine(crc, seg.crc, static_cast<z_off_t>(seg.end - seg.begin)));
+    // Its records are in the state now (the worker may still be
+    // signalling the segment, so it stays).
+    seg.records = {};
+    seg.lines = {};
+  }
+  return FileLines::Read;
+}
+
 }  // namespace
 
 StateFileRead ServiceState::load() {
@@ -673,7 +930,9 @@ StateFileRead ServiceState::load() {
   bool any = false;
   {
     StateTextReader reader(*this, state_path, false, true);
-    const FileLines fed = feed_file(reader, state_path);
+    bool mapped = false;
+    FileLines fed = feed_snapshot(reader, *this, state_path, mapped);
+    if (!mapped && fed == FileLines::Missing) fed = feed_file(reader, state_path);
     if (fed == FileLines::Unreadable) {
       read_fault = StateReadFault{state_path, 0, "exists but cannot be read"};
       return StateFileRead::Unreadable;

@@ -361,5 +361,111 @@ TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {
   EXPECT_EQ(kinds(host.take()), (Bytes{PKT_LEAVE}));
 }
 
+
+// The relay on threads of its own, each on a socket of the one port: every
+// pair's datagrams arrive whole and in the order they were sent, while the
+// loop that serves the lobby does not run at all.
+TEST(ServerRelay, ThreadsKeepEachPairsDatagramsInOrder) {
+  LoopServer s(true, [](server::ServerOptions& o) { o.relay_threads = 3; });
+  ASSERT_TRUE(s.started);
+  constexpr int kRooms = 12;
+  constexpr uint32_t kSends = 200;
+  std::vector<std::unique_ptr<Peer>> players;
+  for (int r = 0; r < kRooms; ++r) {
+    const std::string n = std::to_string(r);
+    const std::string c = body_of(post(s, "/pvp/create?uid=H" + n + "&game=vyr"));
+    const std::string j = body_of(post(s, "/pvp/join?uid=G" + n + "&room=" + json_field(c, "room_id")));
+    for (const std::string* answer : {&c, &j}) {
+      players.push_back(std::make_unique<Peer>(s.server->port()));
+      players.back()->room = static_cast<uint32_t>(std::stoul(json_field(c, "room_id")));
+      players.back()->token = static_cast<uint32_t>(std::stoul(json_field(*answer, "token")));
+      players.back()->slot = answer == &c ? 1 : 2;
+    }
+  }
+  // Bound and started with no pass of the loop.
+  std::vector<bool> started(players.size(), false);
+  for (int round = 0; round < 200 && std::count(started.begin(), started.end(), true) < int(players.size()); ++round) {
+    for (size_t i = 0; i < players.size(); ++i) {
+      if (!started[i]) players[i]->send(PKT_BIND);
+    }
+    p::sleep_ms(10);
+    for (size_t i = 0; i < players.size(); ++i)
+      for (const auto& [h, b] : players[i]->take()) started[i] = started[i] || h.kind == PKT_START;
+  }
+  ASSERT_EQ(std::count(started.begin(), started.end(), true), int(players.size()));
+
+  std::vector<std::vector<uint32_t>> got(players.size());
+  auto collect = [&] {
+    for (size_t i = 0; i < players.size(); ++i)
+      for (const auto& [h, b] : players[i]->take())
+        if (h.kind == PKT_INPUTS) got[i].push_back(h.seq);
+  };
+  for (uint32_t seq = 0; seq < kSends; seq += 10) {
+    for (uint32_t k = seq; k < seq + 10; ++k) {
+      for (auto& pl : players) {
+        const uint32_t word = k;
+        pl->send(PKT_INPUTS, k, encode_input_batch(1, &word, 1));
+      }
+    }
+    p::sleep_ms(2);
+    collect();
+  }
+  for (int wait = 0; wait < 200; ++wait) {
+    bool all = true;
+    for (const auto& g : got) all = all && g.size() == kSends;
+    if (all) break;
+    p::sleep_ms(10);
+    collect();
+  }
+  std::vector<uint32_t> every(kSends);
+  for (uint32_t k = 0; k < kSends; ++k) every[k] = k;
+  for (size_t i = 0; i < players.size(); ++i) EXPECT_EQ(got[i], every) << "player " << i;
+  s.server->shutdown();
+}
+
+
+// The listing kept between requests follows every change of the open rooms:
+// a create, a join, a leave, a replacing create and the sweep, for every
+// game's listing and the one of all games.
+TEST(ServerLobby, KeptListingFollowsEveryChange) {
+  int64_t now = 1000;
+  RelayLobby lobby([&now] { return now; });
+  HttpResponse r;
+  auto ask = [&](const std::string& method, const std::string& target) {
+    lobby.handle_http(r, method, target, {});
+    return std::string(r.body.begin(), r.body.end());
+  };
+  auto ids = [&](const std::string& game) {
+    const std::string body = ask("GET", "/pvp/rooms?game=" + game);
+    std::vector<std::string> out;
+    for (size_t at = body.find("\"room_id\":"); at != std::string::npos; at = body.find("\"room_id\":", at + 1))
+      out.push_back(body.substr(at + 10, body.find(',', at) - at - 10));
+    return out;
+  };
+  using Ids = std::vector<std::string>;
+  auto expect = [&](const char* step, const Ids& all, const Ids& qeb, const Ids& vyr) {
+    // Each asked twice: the second answer is the kept one.
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ(ids("all"), all) << step;
+      EXPECT_EQ(ids("qeb"), qeb) << step;
+      EXPECT_EQ(ids("vyr"), vyr) << step;
+    }
+  };
+  expect("empty", {}, {}, {});
+  ask("POST", "/pvp/create?uid=A&game=qeb");
+  ask("POST", "/pvp/create?uid=B&game=vyr");
+  const std::string c = ask("POST", "/pvp/create?uid=C&game=qeb");
+  expect("three created", {"1001", "1002", "1003"}, {"1001", "1003"}, {"1002"});
+  ask("POST", "/pvp/join?uid=D&room=1001");
+  expect("one joined", {"1002", "1003"}, {"1003"}, {"1002"});
+  ask("POST", "/pvp/leave?room=1003&token=" + json_field(c, "token"));
+  expect("one left", {"1002"}, {}, {"1002"});
+  ask("POST", "/pvp/create?uid=B&game=qeb");  // replaces B's room
+  expect("one replaced", {"1004"}, {"1004"}, {});
+  now += kLonelyHostMs + 1;
+  lobby.sweep();
+  expect("all swept", {}, {}, {});
+}
+
 }  // namespace
 }  // namespace tovra::test

@@ -391,3 +391,112 @@ TEST(StateStore, FailedMergeIsRetriedAsTheJournalGrows) {
   ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
   EXPECT_TRUE(same_state(*o.state, *back.state));
 }
+
+// A snapshot of many megabytes is read in parts on several threads: what it
+// loads, and where and why it refuses a damaged one, are what the reader of
+// the same text line by line finds, with the damage in any part.
+TEST(StateStore, LargeSnapshotReadsAsTheLineByLineReaderDoes) {
+  ServiceState big;
+  big.server_file_form = true;
+  big.fill_npc_ranking();
+  for (size_t i = 0; i < 1300; ++i) {
+    ServiceAccount& a = big.find_or_create_account("P" + std::to_string(i), "N" + std::to_string(i));
+    a.qeb_save.assign(1748, static_cast<uint8_t>(i));
+    a.vyr_save.assign(2192, static_cast<uint8_t>(i * 7));
+  }
+  const std::string good = big.serialize();
+  ASSERT_GT(good.size(), size_t(9) << 20);  // several parts
+  const size_t end_at = good.rfind("# end");
+  const size_t late = good.rfind("\nACCOUNT ", end_at) + 1;        // the last account line
+  const size_t middle = good.find("\nACCOUNT ", good.size() / 2) + 1;  // one in a middle part
+  std::string bad_digit = good;
+  bad_digit[good.find(' ', good.find(' ', good.find(' ', late) + 1) + 1) + 1 + 3000] = 'g';
+  std::string changed_byte = good;
+  changed_byte[middle + 2000] = changed_byte[middle + 2000] == '0' ? '1' : '0';
+  std::string tabbed = good;
+  tabbed[good.find(' ', middle) + 1 + 1] = '\t';
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"whole", good},
+      {"whole with CR LF line ends", [&] {
+         std::string out;
+         for (size_t at = 0; at < good.size();) {
+           const size_t e = good.find('\n', at);
+           out += good.substr(at, e - at) + "\r\n";
+           at = e + 1;
+         }
+         return out;
+       }()},
+      {"a bad hex digit late", bad_digit},
+      {"a changed byte in the middle", changed_byte},
+      {"a blank inside a field", tabbed},
+      {"cut inside the last account", good.substr(0, late + 5000)},
+      {"cut at the last account's end", good.substr(0, end_at)},
+      {"a line after the end", good + "NEXT_ID 5\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, c.text);
+    Opened o = open_server_state(path);
+    ServiceState by_lines;
+    by_lines.server_file_form = true;
+    by_lines.state_path = path;
+    by_lines.fill_npc_ranking();
+    const StateFileRead expected = by_lines.load_text(c.text);
+    EXPECT_EQ(o.read, expected) << c.what << ": " << o.state->read_fault.text();
+    EXPECT_EQ(o.state->read_fault.line, by_lines.read_fault.line) << c.what;
+    EXPECT_EQ(o.state->read_fault.reason, by_lines.read_fault.reason) << c.what;
+    if (expected == StateFileRead::Loaded) {
+      EXPECT_TRUE(same_state(*o.state, big)) << c.what;
+    }
+  }
+
+  // No line of the limit's length is held, wherever it is; one byte less is
+  // read (and then found not to be what was written).
+  for (const size_t length : {kMaxStateLineBytes, kMaxStateLineBytes - 1}) {
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, good.substr(0, middle) + "#" + std::string(length - 1, 'x') + "\n" + good.substr(middle));
+    Opened o = open_server_state(path);
+    EXPECT_EQ(o.read, StateFileRead::Unparsable);
+    const bool too_long = o.state->read_fault.reason.find("a line longer than") != std::string::npos;
+    EXPECT_EQ(too_long, length == kMaxStateLineBytes) << o.state->read_fault.text();
+    if (too_long) {
+      EXPECT_EQ(o.state->read_fault.line, line_of(good, good.substr(middle, 12)));
+    }
+  }
+}
+
+// A save's hex field is read whole or not at all: every digit form counts,
+// and a byte that is no digit is found wherever it stands.
+TEST(StateStore, HexFieldsAreReadWholeOrRefused) {
+  Bytes save(19);
+  for (size_t i = 0; i < save.size(); ++i) save[i] = static_cast<uint8_t>(i * 37 + 5);
+  std::string lower, upper;
+  for (uint8_t b : save) {
+    static const char* kLower = "0123456789abcdef";
+    static const char* kUpper = "0123456789ABCDEF";
+    lower += {kLower[b >> 4], kLower[b & 15]};
+    upper += {kUpper[b >> 4], kUpper[b & 15]};
+  }
+  auto read = [](const std::string& field, StateRecord& out) {
+    return parse_state_record("ACCOUNT U 0 - " + field + " -", true, true, out);
+  };
+  for (const std::string& field : {lower, upper}) {
+    StateRecord r;
+    EXPECT_EQ(read(field, r), "") << field;
+    EXPECT_EQ(r.account.qeb_save, save) << field;
+  }
+  // Each position, with bytes just outside the digits' ranges.
+  for (size_t at = 0; at < lower.size(); ++at) {
+    for (char bad : {'/', ':', '@', 'G', '`', 'g', '\x80', '\xe1'}) {
+      std::string field = lower;
+      field[at] = bad;
+      StateRecord r;
+      EXPECT_EQ(read(field, r), "the first game's save is not whole hex") << at << " " << int(bad);
+    }
+  }
+}

@@ -1,10 +1,15 @@
 #include "apps/server/lib/battle.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 #include "apps/server/lib/http.h"
+#include "apps/server/lib/server.h"
 
 #include "net/pvp_session.h"
 #include "net/relay_lobby.h"
@@ -34,17 +39,9 @@ std::string limit_lobby_target(const std::string& target) {
   });
 }
 
-// The registry and its rules are the shared lobby-and-relay core; the
-// server only gives it its clock and its UDP socket.
-struct ServerBattle::Impl : DatagramSink {
-  explicit Impl(std::function<uint64_t()> clock)
-      : lobby([clock = std::move(clock)] { return static_cast<int64_t>(clock()); }) {
-    lobby.set_method_case_insensitive(true);
-    lobby.set_input_limit(kServerInputLimit);
-    lobby.set_reflection_guard(true);
-    lobby.set_sink(this);
-    lobby.set_sweep_per_request(false);  // swept on the loop's timer
-  }
+// Datagrams to players on one socket: each at once, or held while batching
+// and sent together (sendmmsg).
+struct BatchSender : DatagramSink {
   void send_datagram(const platform::SocketAddress& to, const uint8_t* data, size_t size) override {
     if (udp == platform::kInvalidSocket) return;
     if (!batching) {
@@ -55,7 +52,7 @@ struct ServerBattle::Impl : DatagramSink {
     Outgoing& o = outgoing[held++];
     o.to = to;
     o.bytes.assign(data, data + size);
-    if (held == kSendBatch) flush();
+    if (held == most_held) flush();
   }
 
   void flush() {
@@ -83,8 +80,12 @@ struct ServerBattle::Impl : DatagramSink {
     held = 0;
   }
 
-  // Datagrams held in a batch at most before they go.
+  // Datagrams held in a batch at most before they go. A relay thread sends
+  // only after the registry's lock is let go (what one batch received
+  // causes is bounded by the batch), so that the threads never queue on the
+  // lock for each other's system calls.
   static constexpr size_t kSendBatch = 64;
+  size_t most_held = kSendBatch;
   struct Outgoing {
     platform::SocketAddress to;
     std::vector<uint8_t> bytes;
@@ -95,13 +96,102 @@ struct ServerBattle::Impl : DatagramSink {
   size_t held = 0;
   std::vector<mmsghdr> headers;
   std::vector<iovec> vectors;
+};
+
+// Datagrams from one socket, a batch a system call (recvmmsg).
+struct BatchReceiver {
+  // Reads up to `most` waiting datagrams, calling `handle(batch, count)`
+  // after each call that read some.
+  template <typename Handle>
+  void drain(platform::socket_t udp, size_t most, const Handle& handle) {
+    if (headers.empty()) {
+      headers.resize(kUdpReceiveBatch);
+      vectors.resize(kUdpReceiveBatch);
+      from.resize(kUdpReceiveBatch);
+      views.resize(kUdpReceiveBatch);
+      buffers.resize(kUdpReceiveBatch * kDatagramBuffer);
+    }
+    size_t read = 0;
+    int refused = 0;  // each refused report consumes one pending error
+    while (read < most) {
+      const size_t want = std::min(kUdpReceiveBatch, most - read);
+      for (size_t i = 0; i < want; ++i) {
+        vectors[i] = {buffers.data() + i * kDatagramBuffer, kDatagramBuffer};
+        headers[i] = {};
+        headers[i].msg_hdr.msg_name = from[i].addr();
+        headers[i].msg_hdr.msg_namelen = sizeof from[i].storage;
+        headers[i].msg_hdr.msg_iov = &vectors[i];
+        headers[i].msg_hdr.msg_iovlen = 1;
+      }
+      const int n = ::recvmmsg(udp, headers.data(), static_cast<unsigned>(want), MSG_DONTWAIT, nullptr);
+      if (n < 0 && (errno == EINTR || (errno == ECONNREFUSED && ++refused < 64))) continue;
+      if (n <= 0) break;
+      size_t kept = 0;
+      for (int i = 0; i < n; ++i) {
+        from[i].length = headers[i].msg_hdr.msg_namelen;
+        // A datagram cut to the buffer is one no player sends: dropped.
+        if (headers[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
+        views[kept++] = {buffers.data() + static_cast<size_t>(i) * kDatagramBuffer, headers[i].msg_len, &from[i]};
+      }
+      if (kept > 0) handle(views.data(), kept);
+      read += static_cast<size_t>(n);
+      if (static_cast<size_t>(n) < want) break;
+    }
+  }
+
+  std::vector<uint8_t> buffers;  // kUdpReceiveBatch buffers of kDatagramBuffer bytes
+  std::vector<mmsghdr> headers;
+  std::vector<iovec> vectors;
+  std::vector<platform::SocketAddress> from;
+  std::vector<DatagramView> views;
+};
+
+// The registry and its rules are the shared lobby-and-relay core; the
+// server only gives it its clock and its UDP sockets.
+struct ServerBattle::Impl {
+  explicit Impl(std::function<uint64_t()> clock)
+      : lobby([clock = std::move(clock)] { return static_cast<int64_t>(clock()); }) {
+    lobby.set_method_case_insensitive(true);
+    lobby.set_input_limit(kServerInputLimit);
+    lobby.set_reflection_guard(true);
+    lobby.set_sink(&sender);
+    lobby.set_sweep_per_request(false);  // swept on the loop's timer
+  }
+
+  // One relay thread: its socket's datagrams until told to stop.
+  void relay_thread(platform::socket_t udp) {
+    BatchSender out;
+    out.udp = udp;
+    out.batching = true;
+    out.most_held = SIZE_MAX;
+    BatchReceiver in;
+    while (!stopping.load(std::memory_order_relaxed)) {
+      pollfd wait{udp, POLLIN, 0};
+      if (::poll(&wait, 1, kRelayWaitMs) <= 0 || !(wait.revents & POLLIN)) continue;
+      in.drain(udp, kUdpDrainPerPass, [&](const DatagramView* batch, size_t count) {
+        lobby.handle_datagrams(batch, count, &out);
+        out.flush();
+      });
+    }
+  }
+
+  // How long a relay thread waits for a datagram before it looks whether
+  // it is to stop.
+  static constexpr int kRelayWaitMs = 50;
+  BatchSender sender;  // the lobby's own: notices and the loop's socket
+  BatchReceiver receiver;
+  std::vector<std::thread> relay_threads;
+  std::atomic<bool> stopping{false};
   RelayLobby lobby;
 };
 
 ServerBattle::ServerBattle(std::function<uint64_t()> clock) : impl_(std::make_unique<Impl>(std::move(clock))) {}
-ServerBattle::~ServerBattle() { impl_->lobby.set_sink(nullptr); }
+ServerBattle::~ServerBattle() {
+  stop_relay_threads();
+  impl_->lobby.set_sink(nullptr);
+}
 
-void ServerBattle::set_relay_socket(platform::socket_t udp) { impl_->udp = udp; }
+void ServerBattle::set_relay_socket(platform::socket_t udp) { impl_->sender.udp = udp; }
 
 void ServerBattle::handle_lobby_request(HttpResponse& response, const std::string& method, const std::string& target,
                                         const std::vector<uint8_t>& body, const std::string& client) {
@@ -114,12 +204,34 @@ void ServerBattle::handle_relay_datagram(platform::socket_t udp, const uint8_t* 
   impl_->lobby.handle_datagram(data, size, from);
 }
 
-void ServerBattle::begin_batch() { impl_->batching = true; }
+void ServerBattle::begin_batch() { impl_->sender.batching = true; }
 
 void ServerBattle::flush_batch() {
-  impl_->flush();
-  impl_->batching = false;
+  impl_->sender.flush();
+  impl_->sender.batching = false;
 }
+
+void ServerBattle::drain_relay_socket(size_t most) {
+  begin_batch();
+  impl_->receiver.drain(impl_->sender.udp, most, [&](const DatagramView* batch, size_t count) {
+    for (size_t i = 0; i < count; ++i) impl_->lobby.handle_datagram(batch[i].data, batch[i].size, *batch[i].from);
+  });
+  flush_batch();
+}
+
+void ServerBattle::start_relay_threads(const std::vector<platform::socket_t>& sockets) {
+  stop_relay_threads();
+  impl_->stopping = false;
+  for (platform::socket_t udp : sockets) impl_->relay_threads.emplace_back([this, udp] { impl_->relay_thread(udp); });
+}
+
+void ServerBattle::stop_relay_threads() {
+  impl_->stopping = true;
+  for (std::thread& t : impl_->relay_threads) t.join();
+  impl_->relay_threads.clear();
+}
+
+bool ServerBattle::relay_threads_running() const { return !impl_->relay_threads.empty(); }
 
 void ServerBattle::sweep_rooms() {
   // In slices, so that the relay's lock is never held for all rooms.

@@ -51,6 +51,19 @@ class ServerBattle {
   // together (sendmmsg); outside, each goes at once.
   void begin_batch();
   void flush_batch();
+  // Reads up to `most` datagrams waiting on the relay socket, a batch a
+  // system call (recvmmsg), and handles them; the answers go out together.
+  void drain_relay_socket(size_t most);
+  // The relay on threads of its own, one a socket, every socket bound to
+  // the relay's port with SO_REUSEPORT: the system keeps each sender on one
+  // socket, so a sender's datagrams are handled and forwarded in the order
+  // they came, and neither the lobby's requests nor the saves hold the
+  // relay up. Rooms are independent; a batch holds the registry's lock for
+  // its own few microseconds only.
+  void start_relay_threads(const std::vector<platform::socket_t>& sockets);
+  // Ends and joins the relay threads (before their sockets are closed).
+  void stop_relay_threads();
+  bool relay_threads_running() const;
   // Drops ended and silent rooms.
   void sweep_rooms();
   // Rooms in the registry (for tests and the load test).

@@ -23,6 +23,9 @@ struct ServerOptions {
   size_t connections_per_ip = 32;  // open connections from one address
   size_t rooms_per_ip = 16;        // rooms made by one address held at once
   size_t max_clients = kMaxClients;  // not on the command line
+  // Threads of the relay, each on a socket of its own (not on the command
+  // line; 0: the loop reads the relay's socket itself between requests).
+  size_t relay_threads = 0;
   bool help = false;  // --help or -h: print the usage and stop
   // The line of each value refused; the program does not start with any.
   std::vector<std::string> refused;

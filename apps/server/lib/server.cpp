@@ -72,7 +72,7 @@ std::string access_log_line(const HttpRequest& request, const HttpResponse& resp
 }
 
 Server::Server(ServerOptions options, std::ostream& out, std::ostream& err, std::function<uint64_t()> clock)
-    : options_(std::move(options)), out_(out), err_(err), clock_(clock), battle_(clock), datagram_(kDatagramBuffer) {}
+    : options_(std::move(options)), out_(out), err_(err), clock_(clock), battle_(clock) {}
 
 Server::~Server() { close_sockets(); }
 
@@ -192,19 +192,26 @@ int Server::start() {
     close_sockets();
     return 1;
   }
-  platform::set_reuse_address(udp_);
-  platform::set_nonblocking(udp_, true);
-  platform::disable_udp_connreset(udp_);
-  // The privileged form passes the system's ceiling; else the ceiling holds.
-  int wanted = kUdpReceiveBuffer;
-  if (::setsockopt(udp_, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
-    ::setsockopt(udp_, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
-  if (!platform::bind_socket(udp_, address)) {
+  if (!bind_relay_socket(udp_, address)) {
     warn("[tovra_server] Failed to bind UDP on " + where + "\n");
     close_sockets();
     return 1;
   }
   battle_.set_relay_socket(udp_);
+  if (options_.relay_threads > 0) {
+    // The first socket is the loop's; the others join it on the same port.
+    std::vector<platform::socket_t> sockets{udp_};
+    for (size_t i = 1; i < options_.relay_threads; ++i) {
+      platform::socket_t more = platform::open_socket(AF_INET, platform::SocketKind::Datagram);
+      if (more == platform::kInvalidSocket || !bind_relay_socket(more, address)) {
+        if (more != platform::kInvalidSocket) platform::close_socket(more);
+        break;  // fewer threads; the relay still runs
+      }
+      relay_sockets_.push_back(more);
+      sockets.push_back(more);
+    }
+    battle_.start_relay_threads(sockets);
+  }
   if (!writer_.start()) {
     // Every save would be refused: better not to serve at all.
     report_write_failures();
@@ -220,40 +227,23 @@ int Server::start() {
 }
 
 void Server::drain_udp(size_t most) {
-  // One system call reads up to a batch, and the answers go out together.
-  if (receive_headers_.empty()) {
-    receive_headers_.resize(kUdpReceiveBatch);
-    receive_vectors_.resize(kUdpReceiveBatch);
-    receive_from_.resize(kUdpReceiveBatch);
-    datagram_.resize(kUdpReceiveBatch * kDatagramBuffer);
+  // With relay threads the relay's sockets are theirs alone.
+  if (!battle_.relay_threads_running()) battle_.drain_relay_socket(most);
+}
+
+bool Server::bind_relay_socket(platform::socket_t udp, const platform::SocketAddress& address) {
+  platform::set_reuse_address(udp);
+  if (options_.relay_threads > 1) {
+    int one = 1;
+    ::setsockopt(udp, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
   }
-  battle_.begin_batch();
-  size_t read = 0;
-  int refused = 0;  // each refused report consumes one pending error
-  while (read < most) {
-    const size_t want = std::min(kUdpReceiveBatch, most - read);
-    for (size_t i = 0; i < want; ++i) {
-      receive_vectors_[i] = {datagram_.data() + i * kDatagramBuffer, kDatagramBuffer};
-      receive_headers_[i] = {};
-      receive_headers_[i].msg_hdr.msg_name = receive_from_[i].addr();
-      receive_headers_[i].msg_hdr.msg_namelen = sizeof receive_from_[i].storage;
-      receive_headers_[i].msg_hdr.msg_iov = &receive_vectors_[i];
-      receive_headers_[i].msg_hdr.msg_iovlen = 1;
-    }
-    const int n = ::recvmmsg(udp_, receive_headers_.data(), static_cast<unsigned>(want), MSG_DONTWAIT, nullptr);
-    if (n < 0 && (errno == EINTR || (errno == ECONNREFUSED && ++refused < 64))) continue;
-    if (n <= 0) break;
-    for (int i = 0; i < n; ++i) {
-      receive_from_[i].length = receive_headers_[i].msg_hdr.msg_namelen;
-      // A datagram cut to the buffer is one no player sends: dropped.
-      if (receive_headers_[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
-      battle_.handle_relay_datagram(udp_, datagram_.data() + static_cast<size_t>(i) * kDatagramBuffer,
-                                    receive_headers_[i].msg_len, receive_from_[i]);
-    }
-    read += static_cast<size_t>(n);
-    if (static_cast<size_t>(n) < want) break;
-  }
-  battle_.flush_batch();
+  platform::set_nonblocking(udp, true);
+  platform::disable_udp_connreset(udp);
+  // The privileged form passes the system's ceiling; else the ceiling holds.
+  int wanted = kUdpReceiveBuffer;
+  if (::setsockopt(udp, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
+    ::setsockopt(udp, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+  return platform::bind_socket(udp, address);
 }
 
 void Server::accept_clients() {
@@ -426,7 +416,7 @@ bool Server::pass() {
   constexpr size_t kFirstClient = 3;
   std::vector<platform::PollEntry> set(kFirstClient + clients_.size());
   set[0] = {listener_, POLLIN, 0};
-  set[1] = {udp_, POLLIN, 0};
+  set[1] = {battle_.relay_threads_running() ? platform::kInvalidSocket : udp_, POLLIN, 0};
   set[2] = {writer_.ready_fd(), POLLIN, 0};  // a write of the state file ended
   for (size_t i = 0; i < clients_.size(); ++i) {
     const ClientConnection& c = clients_[i];
@@ -471,6 +461,9 @@ int Server::run(const volatile std::sig_atomic_t& running) {
 }
 
 void Server::close_sockets() {
+  battle_.stop_relay_threads();  // before their sockets go
+  for (platform::socket_t udp : relay_sockets_) platform::close_socket(udp);
+  relay_sockets_.clear();
   for (ClientConnection& c : clients_) platform::close_socket(c.socket);
   clients_.clear();
   per_peer_.clear();

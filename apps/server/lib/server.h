@@ -39,6 +39,9 @@ inline constexpr size_t kUdpDrainPerPass = 2048;
 inline constexpr size_t kUdpDrainPerRequest = 64;
 // Datagrams one receive call takes at most.
 inline constexpr size_t kUdpReceiveBatch = 64;
+// Relay threads of the program: rooms are independent, and a few threads
+// already take the datagrams faster than the system hands them over.
+inline constexpr size_t kProgramRelayThreads = 4;
 // The UDP receive buffer asked for, so that bursts outlast a busy moment.
 inline constexpr int kUdpReceiveBuffer = 8 << 20;
 
@@ -99,6 +102,8 @@ class Server {
  private:
   HttpResponse route(const HttpRequest& request, PendingWrite* pending);
   void drain_udp(size_t most);
+  // Sets a relay socket's options and binds it; false when the bind fails.
+  bool bind_relay_socket(platform::socket_t udp, const platform::SocketAddress& address);
   // Builds the response bytes of a request that has its final answer.
   void finish_request(ClientConnection& c, const HttpRequest& request, const HttpResponse& response);
   void accept_clients();
@@ -129,10 +134,8 @@ class Server {
   std::vector<ClientConnection> clients_;
   std::unordered_map<std::string, size_t> per_peer_;  // open connections by host address
   uint64_t last_sweep_ = 0;
-  std::vector<uint8_t> datagram_;  // kUdpReceiveBatch buffers of kDatagramBuffer bytes
-  std::vector<mmsghdr> receive_headers_;
-  std::vector<iovec> receive_vectors_;
-  std::vector<platform::SocketAddress> receive_from_;
+  // The relay threads' sockets beside udp_ (which the first thread takes).
+  std::vector<platform::socket_t> relay_sockets_;
 };
 
 // The program: guard, options, start-up, loop; the exit code.

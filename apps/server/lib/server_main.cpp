@@ -42,6 +42,7 @@ int server_main(int argc, char** argv) {
   // Every slot is a descriptor: the process may open as many as it serves
   // (and some for itself), or the slots shrink to what it may open.
   ServerOptions serving = options;
+  serving.relay_threads = kProgramRelayThreads;
   constexpr rlim_t kSpareDescriptors = 64;
   struct rlimit files {};
   if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
