@@ -286,8 +286,9 @@ std::string directory_problem(const uint8_t* b, uint64_t end) {
   return {};
 }
 
-// The archive's damage as a reader sees it at the start: empty when whole.
-std::string archive_problem(const uint8_t* b, uint64_t s) {
+}  // namespace
+
+std::string jar_archive_problem(const uint8_t* b, size_t s) {
   if (s >= kEndRecord) {
     // The end record closes the file, its comment running to the last byte.
     const uint64_t lowest = s > kEndRecord + kMaxComment ? s - kEndRecord - kMaxComment : 0;
@@ -303,6 +304,8 @@ std::string archive_problem(const uint8_t* b, uint64_t s) {
   }
   return "it is not a zip archive (" + std::to_string(s) + " bytes)";
 }
+
+namespace {
 
 // Reads size bytes at offset, all of them or fails.
 bool read_at(int fd, uint8_t* out, uint64_t size, uint64_t offset) {
@@ -353,7 +356,7 @@ std::shared_ptr<JarArchive> JarArchive::open(const std::string& path) {
     if (usable(e)) a->entries_.try_emplace(std::string(e.name), Entry{e.data, e.c, e.u, e.method});
     return false;
   });
-  a->problem_ = archive_problem(b.data(), size);
+  a->problem_ = jar_archive_problem(b.data(), b.size());
   return a;
 }
 

@@ -71,6 +71,10 @@ std::shared_ptr<JarArchive> jar_archive_for(const std::string& path);
 // The entry's bytes from the runtime's JAR file (through jar_archive_for);
 // empty when the file cannot be opened or the entry is not found.
 std::vector<uint8_t> read_jar_entry(DojaRuntime& rt, const std::string& name);
+// What makes an archive unfit to run from, as JarArchive::problem gives it:
+// no end record, a directory outside the file or cut short, an entry it
+// lists not where it says or cut short. Empty when whole.
+std::string jar_archive_problem(const uint8_t* archive, size_t size);
 // Finds an entry in an archive held in memory and stores its bytes in the
 // stream; false (stream untouched) when not found.
 bool jar_inflate_entry(const uint8_t* archive, size_t size, const std::string& name, StreamData& stream);
