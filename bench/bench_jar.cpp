@@ -1,13 +1,14 @@
 // Reading every entry of a JAR as the games read their resources
 // (read_jar_entry by name), beside a plain zlib reader reading the same
 // entries of the same file, also held open, from its central directory: each
-// game's generated JAR and an archive of 200 entries. The goal is at most
-// 1.2× the zlib reader.
+// game's generated JAR and an archive of 200 entries. The goal is a ratio of
+// at most 1.2.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,32 +133,46 @@ void label(benchmark::State& state, const Archive& a) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.bytes));
 }
 
+// Each iteration reads every entry both ways, in turn first, and the two
+// are timed apart: the iteration time is the reader's, the reference's time
+// and the ratio are counters, so both saw the same load.
 void BM_ReadEveryEntry(benchmark::State& state) {
-  const Archive& a = archive(static_cast<int>(state.range(0)));
-  if (a.entries.empty()) {
-    state.SkipWithError("no archive");
-    return;
-  }
-  tovra::DojaRuntime rt;
-  rt.jar_path = a.path;
-  for (auto _ : state)
-    for (const Listed& e : a.entries) benchmark::DoNotOptimize(tovra::read_jar_entry(rt, e.name).data());
-  label(state, a);
-}
-BENCHMARK(BM_ReadEveryEntry)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-
-void BM_ZlibReaderReference(benchmark::State& state) {
   const Archive& a = archive(static_cast<int>(state.range(0)));
   const int fd = ::open(a.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (a.entries.empty() || fd < 0) {
     state.SkipWithError("no archive");
     return;
   }
-  for (auto _ : state)
+  tovra::DojaRuntime rt;
+  rt.jar_path = a.path;
+  auto ours = [&] {
+    for (const Listed& e : a.entries) benchmark::DoNotOptimize(tovra::read_jar_entry(rt, e.name).data());
+  };
+  auto reference = [&] {
     for (const Listed& e : a.entries) benchmark::DoNotOptimize(zlib_read(fd, e).data());
+  };
+  using clock = std::chrono::steady_clock;
+  double ours_s = 0, reference_s = 0;
+  bool ours_first = true;
+  for (auto _ : state) {
+    const auto t0 = clock::now();
+    if (ours_first) ours(); else reference();
+    const auto t1 = clock::now();
+    if (ours_first) reference(); else ours();
+    const auto t2 = clock::now();
+    const double first = std::chrono::duration<double>(t1 - t0).count();
+    const double second = std::chrono::duration<double>(t2 - t1).count();
+    const double mine = ours_first ? first : second;
+    ours_s += mine;
+    reference_s += ours_first ? second : first;
+    state.SetIterationTime(mine);
+    ours_first = !ours_first;
+  }
   ::close(fd);
   label(state, a);
+  state.counters["zlib_us"] = benchmark::Counter(reference_s * 1e6 / static_cast<double>(state.iterations()));
+  state.counters["ratio"] = reference_s > 0 ? ours_s / reference_s : 0;
 }
-BENCHMARK(BM_ZlibReaderReference)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadEveryEntry)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -337,6 +337,12 @@ std::shared_ptr<JarArchive> JarArchive::open(const std::string& path) {
   std::shared_ptr<JarArchive> a(new JarArchive);
   a->fd_ = fd;
   a->path_ = path;
+  // The folder held open, so that the later checks of the name look up one
+  // name rather than walk the whole path.
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  a->name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  a->dir_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (::fstat(fd, &a->stat_) != 0) return nullptr;
   const uint64_t size = a->stat_.st_size > 0 ? static_cast<uint64_t>(a->stat_.st_size) : 0;
   if (S_ISDIR(a->stat_.st_mode)) {
@@ -362,11 +368,13 @@ std::shared_ptr<JarArchive> JarArchive::open(const std::string& path) {
 
 JarArchive::~JarArchive() {
   if (fd_ >= 0) ::close(fd_);
+  if (dir_fd_ >= 0) ::close(dir_fd_);
 }
 
 bool JarArchive::is_current() const {
   struct stat now {};
-  return ::stat(path_.c_str(), &now) == 0 && same_file(now, stat_);
+  const int got = dir_fd_ >= 0 ? ::fstatat(dir_fd_, name_.c_str(), &now, 0) : ::stat(path_.c_str(), &now);
+  return got == 0 && same_file(now, stat_);
 }
 
 bool JarArchive::read(const std::string& name, std::vector<uint8_t>& out) const {

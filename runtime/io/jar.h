@@ -37,7 +37,8 @@ class JarArchive {
 
   const std::string& path() const { return path_; }
   uint64_t size() const { return size_; }
-  // Whether the path still names the file as it was opened.
+  // Whether the path still names the file as it was opened (its name looked
+  // up in the folder it was opened in).
   bool is_current() const;
   // What makes the archive unfit to run from (its directory or an entry it
   // lists cut short, no zip archive at all); empty when it is whole.
@@ -56,7 +57,8 @@ class JarArchive {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   int fd_ = -1;
-  std::string path_;
+  int dir_fd_ = -1;  // the file's folder
+  std::string path_, name_;
   struct stat stat_ {};
   uint64_t size_ = 0;
   std::string problem_;
