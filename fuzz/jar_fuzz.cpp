@@ -1,5 +1,6 @@
 // Zip-entry lookup over an archive in memory, for the name of the first
-// local header and for one that no entry has.
+// local header and for one that no entry has, and the start's check of the
+// archive's directory.
 #include <string>
 
 #include "runtime/io/jar.h"
@@ -22,5 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tovra::jar_inflate_entry(data, size, name, s) && s.bytes.size() > tovra::kMaxJarEntryBytes) __builtin_trap();
   tovra::jar_inflate_entry(data, size, "/" + name, s);
   tovra::jar_inflate_entry(data, size, "no/such/entry", s);
+  (void)tovra::jar_archive_problem(data, size);
   return 0;
 }

@@ -79,27 +79,18 @@ bool prepare_data_dir(const std::string& dir) {
 }
 
 // A JAR that cannot be read would run the game without its pictures, texts
-// and sounds: a black screen rather than a reason.
+// and sounds: a black screen rather than a reason. The archive opened here
+// stays open for the game's reads.
 bool check_jar_file(const std::string& path) {
   if (!file_within_limit(path, kMaxJarFileBytes, "JAR file")) return false;
-  std::vector<uint8_t> bytes;
   errno = 0;
-  if (!platform::read_file(path, bytes, kMaxJarFileBytes)) {
+  const std::shared_ptr<JarArchive> jar = jar_archive_for(path);
+  if (!jar) {
     std::cerr << "Failed to open JAR file: " << path << ": " << reason_of(errno) << "\n";
     return false;
   }
-  // A zip archive ends with its end-of-directory record ("PK\5\6" and at
-  // least 18 more bytes) within its last 65,557 bytes.
-  bool found = false;
-  if (bytes.size() >= 22) {
-    const size_t lowest = bytes.size() > 65557 ? bytes.size() - 65557 : 0;
-    for (size_t at = bytes.size() - 22; !found; --at) {
-      found = bytes[at] == 'P' && bytes[at + 1] == 'K' && bytes[at + 2] == 5 && bytes[at + 3] == 6;
-      if (at == lowest) break;
-    }
-  }
-  if (!found) {
-    std::cerr << "The JAR file " << path << " is damaged: it is not a zip archive (" << bytes.size() << " bytes)\n";
+  if (!jar->problem().empty()) {
+    std::cerr << "The JAR file " << path << " is damaged: " << jar->problem() << "\n";
     return false;
   }
   return true;

@@ -1,13 +1,18 @@
 #include "runtime/io/jar.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra {
@@ -160,49 +165,254 @@ class CentralIndex {
   std::unordered_map<std::string_view, std::vector<uint32_t>> names_;  // name -> chain positions
 };
 
-bool lookup(const uint8_t* b, uint64_t s, const std::string& wanted_in, std::vector<uint8_t>& out) {
-  const size_t first = wanted_in.find_first_not_of('/');
-  const std::string wanted = first == std::string::npos ? std::string() : wanted_in.substr(first);
-  if (s < kLocalHeader) return false;
+// Where a local header's entry lies and how it is packed.
+struct EntryView {
+  std::string_view name;  // empty view when the name runs past the end
+  bool readable = false;   // the whole name lies inside the buffer
+  uint32_t method = 0;
+  uint64_t data = 0, c = 0, u = 0;
+  bool fits = false;  // the data lies inside the buffer
+};
+
+bool usable(const EntryView& e) { return e.readable && e.fits && (e.method == 0 || e.method == 8); }
+
+// Walks the local headers from the start of the buffer in file order, as far
+// as they chain, calling visit for each until it returns true.
+template <typename Visit>
+void walk(const uint8_t* b, uint64_t s, Visit&& visit) {
+  if (s < kLocalHeader) return;
   uint64_t g = 0;
   CentralIndex central(b, s);
   for (;;) {
-    if (u32(b + g) != kLocalSig) return false;
+    if (u32(b + g) != kLocalSig) return;
     const uint32_t flags = u16(b + g + 6);
-    const uint32_t method = u16(b + g + 8);
-    uint64_t c = u32(b + g + 18);
-    uint64_t u = u32(b + g + 22);
+    EntryView e;
+    e.method = u16(b + g + 8);
+    e.c = u32(b + g + 18);
+    e.u = u32(b + g + 22);
     const uint64_t n = u16(b + g + 26);
     const uint64_t x = u16(b + g + 28);
-    const uint64_t data = g + kLocalHeader + n + x;
+    e.data = g + kLocalHeader + n + x;
     const bool descriptor = (flags & 8) != 0;
-    if (descriptor && c == 0 && s >= data + kCentralHeader)
-      central.sizes(data, b + g + kLocalHeader, n, c, u);
-    if (n == wanted.size() && g + kLocalHeader + n <= s &&
-        std::memcmp(b + g + kLocalHeader, wanted.data(), n) == 0 && data + c <= s) {
-      if (method == 0) {
-        out.assign(b + data, b + data + c);
-        return true;
-      }
-      if (method == 8) {
-        out = inflate_raw(b + data, c, u);
-        return true;
-      }
-      // Other methods are not understood: the entry does not match.
-    }
-    g = data + c;
+    if (descriptor && e.c == 0 && s >= e.data + kCentralHeader)
+      central.sizes(e.data, b + g + kLocalHeader, n, e.c, e.u);
+    e.readable = g + kLocalHeader + n <= s;
+    if (e.readable) e.name = std::string_view(reinterpret_cast<const char*>(b + g + kLocalHeader), n);
+    e.fits = e.data + e.c <= s;
+    if (visit(e)) return;
+    g = e.data + e.c;
     if (descriptor && s >= g + kDescriptor && u32(b + g) == kDescriptorSig) g += kDescriptor;
-    if (s < g + kLocalHeader) return false;
+    if (s < g + kLocalHeader) return;
   }
+}
+
+std::string_view without_leading_slashes(const std::string& name) {
+  const size_t first = name.find_first_not_of('/');
+  return first == std::string::npos ? std::string_view() : std::string_view(name).substr(first);
+}
+
+// The entry's bytes from its packed data.
+std::vector<uint8_t> unpack(const uint8_t* packed, uint32_t method, uint64_t c, uint64_t u) {
+  if (method == 0) return std::vector<uint8_t>(packed, packed + c);
+  return inflate_raw(packed, c, u);
+}
+
+bool lookup(const uint8_t* b, uint64_t s, const std::string& wanted_in, std::vector<uint8_t>& out) {
+  const std::string_view wanted = without_leading_slashes(wanted_in);
+  bool found = false;
+  walk(b, s, [&](const EntryView& e) {
+    // Other methods are not understood: the entry does not match.
+    if (!usable(e) || e.name != wanted) return false;
+    out = unpack(b + e.data, e.method, e.c, e.u);
+    found = true;
+    return true;
+  });
+  return found;
+}
+
+constexpr uint32_t kEndSig = 0x06054B50;
+constexpr uint64_t kEndRecord = 22;
+constexpr uint64_t kMaxComment = 0xFFFF;
+
+// What is wrong with the directory whose end record is at `end`: empty when
+// every entry it lists lies whole inside the file, before the directory and
+// before the next entry.
+std::string directory_problem(const uint8_t* b, uint64_t end) {
+  const uint64_t count = u16(b + end + 10);
+  const uint64_t size = u32(b + end + 12);
+  const uint64_t offset = u32(b + end + 16);
+  // A zip64 archive keeps the true values elsewhere; JARs of this size are
+  // never written so, and such an archive is left to the entry lookup.
+  if (count == 0xFFFF || size == 0xFFFFFFFFu || offset == 0xFFFFFFFFu) return {};
+  if (offset + size > end)
+    return "its directory (" + std::to_string(size) + " bytes at byte " + std::to_string(offset) +
+           ") runs past its end record at byte " + std::to_string(end);
+  struct Listed {
+    uint64_t local, c;
+    std::string_view name;
+  };
+  std::vector<Listed> listed;
+  listed.reserve(static_cast<size_t>(std::min<uint64_t>(count, size / kCentralHeader)));
+  uint64_t p = offset;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (p + kCentralHeader > offset + size || u32(b + p) != kCentralSig ||
+        p + kCentralHeader + u16(b + p + 28) > offset + size)
+      return "its directory is cut short at entry " + std::to_string(i + 1) + " of " + std::to_string(count);
+    const uint64_t n = u16(b + p + 28);
+    listed.push_back({u32(b + p + 42), u32(b + p + 20),
+                      std::string_view(reinterpret_cast<const char*>(b + p + kCentralHeader), n)});
+    p += kCentralHeader + n + u16(b + p + 30) + u16(b + p + 32);
+  }
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& z) { return a.local < z.local; });
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const Listed& e = listed[i];
+    const std::string name(e.name);
+    const uint64_t n = e.local + kLocalHeader <= offset ? u16(b + e.local + 26) : 0;
+    if (e.local + kLocalHeader > offset || u32(b + e.local) != kLocalSig || e.local + kLocalHeader + n > offset ||
+        std::string_view(reinterpret_cast<const char*>(b + e.local + kLocalHeader), n) != e.name)
+      return "its entry " + name + " is not at byte " + std::to_string(e.local) + ", where its directory puts it";
+    // The entry's data ends before the next entry (or the directory) begins.
+    uint64_t limit = offset;
+    for (size_t k = i + 1; k < listed.size(); ++k)
+      if (listed[k].local > e.local) {
+        limit = listed[k].local;
+        break;
+      }
+    const uint64_t data = e.local + kLocalHeader + n + u16(b + e.local + 28);
+    if (data > limit || limit - data < e.c)
+      return "its entry " + name + " is cut short (" + std::to_string(data > limit ? 0 : limit - data) + " of its " +
+             std::to_string(e.c) + " bytes)";
+  }
+  return {};
 }
 
 }  // namespace
 
+std::string jar_archive_problem(const uint8_t* b, size_t s) {
+  if (s >= kEndRecord) {
+    // The end record closes the file, its comment running to the last byte.
+    const uint64_t lowest = s > kEndRecord + kMaxComment ? s - kEndRecord - kMaxComment : 0;
+    for (uint64_t at = s - kEndRecord + 1; at-- > lowest;)
+      if (u32(b + at) == kEndSig && at + kEndRecord + u16(b + at + 20) == s) return directory_problem(b, at);
+    // Otherwise the last end record near the end may still be the archive's
+    // own, with bytes added after it.
+    for (uint64_t at = s - kEndRecord + 1; at-- > lowest;)
+      if (u32(b + at) == kEndSig) {
+        if (directory_problem(b, at).empty()) return {};
+        return "it is cut short: its directory's end record is missing (" + std::to_string(s) + " bytes)";
+      }
+  }
+  return "it is not a zip archive (" + std::to_string(s) + " bytes)";
+}
+
+namespace {
+
+// Reads size bytes at offset, all of them or fails.
+bool read_at(int fd, uint8_t* out, uint64_t size, uint64_t offset) {
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, out, static_cast<size_t>(std::min<uint64_t>(size, 1u << 30)),
+                                static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;
+      return false;
+    }
+    out += got;
+    size -= static_cast<uint64_t>(got);
+    offset += static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+std::shared_ptr<JarArchive> JarArchive::open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::shared_ptr<JarArchive> a(new JarArchive);
+  a->fd_ = fd;
+  a->path_ = path;
+  // The folder held open, so that the later checks of the name look up one
+  // name rather than walk the whole path.
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  a->name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  a->dir_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (::fstat(fd, &a->stat_) != 0) return nullptr;
+  const uint64_t size = a->stat_.st_size > 0 ? static_cast<uint64_t>(a->stat_.st_size) : 0;
+  if (S_ISDIR(a->stat_.st_mode)) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  if (size > kMaxJarFileBytes) {
+    errno = EFBIG;
+    return nullptr;
+  }
+  // The whole file once, for its index and its check; afterwards only the
+  // entries asked for are read.
+  std::vector<uint8_t> b(static_cast<size_t>(size));
+  if (!read_at(fd, b.data(), size, 0)) return nullptr;
+  a->size_ = size;
+  walk(b.data(), size, [&](const EntryView& e) {
+    if (usable(e)) a->entries_.try_emplace(std::string(e.name), Entry{e.data, e.c, e.u, e.method});
+    return false;
+  });
+  a->problem_ = jar_archive_problem(b.data(), b.size());
+  return a;
+}
+
+JarArchive::~JarArchive() {
+  if (fd_ >= 0) ::close(fd_);
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+}
+
+bool JarArchive::is_current() const {
+  struct stat now {};
+  const int got = dir_fd_ >= 0 ? ::fstatat(dir_fd_, name_.c_str(), &now, 0) : ::stat(path_.c_str(), &now);
+  return got == 0 && same_file(now, stat_);
+}
+
+bool JarArchive::read(const std::string& name, std::vector<uint8_t>& out) const {
+  const auto it = entries_.find(without_leading_slashes(name));
+  if (it == entries_.end()) return false;
+  const Entry& e = it->second;
+  if (e.method == 0) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(e.c));
+    if (!read_at(fd_, bytes.data(), e.c, e.data)) return false;
+    out = std::move(bytes);
+    return true;
+  }
+  std::vector<uint8_t> packed(static_cast<size_t>(e.c));
+  if (!read_at(fd_, packed.data(), e.c, e.data)) return false;
+  out = inflate_raw(packed.data(), e.c, e.u);
+  return true;
+}
+
+namespace {
+// The games read one JAR: the archive last asked for stays open.
+std::mutex g_jar_mutex;
+std::shared_ptr<JarArchive> g_jar;
+}  // namespace
+
+std::shared_ptr<JarArchive> jar_archive_for(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_jar_mutex);
+  if (g_jar && g_jar->path() == path && g_jar->is_current()) return g_jar;
+  std::shared_ptr<JarArchive> opened = JarArchive::open(path);
+  const int why = errno;
+  g_jar = opened;
+  errno = why;
+  return opened;
+}
+
 std::vector<uint8_t> read_jar_entry(DojaRuntime& rt, const std::string& name) {
-  std::vector<uint8_t> file;
-  if (!platform::read_file(rt.jar_path, file, kMaxJarFileBytes)) return {};
+  const std::shared_ptr<JarArchive> jar = jar_archive_for(rt.jar_path);
   std::vector<uint8_t> out;
-  if (!lookup(file.data(), file.size(), name, out)) return {};
+  if (!jar || !jar->read(name, out)) return {};
   return out;
 }
 

@@ -25,6 +25,18 @@ std::optional<std::vector<uint8_t>> lookup(const std::vector<uint8_t>& archive, 
   return s.bytes;
 }
 
+// The same through an archive file opened once: nullopt when not found.
+std::optional<std::vector<uint8_t>> read_from_file(const std::vector<uint8_t>& archive, const std::string& name) {
+  TempDir dir;
+  const std::string path = dir.file("a.jar");
+  EXPECT_TRUE(platform::write_file_atomic(path, archive, false));
+  const std::shared_ptr<JarArchive> jar = JarArchive::open(path);
+  EXPECT_TRUE(jar);
+  std::vector<uint8_t> out;
+  if (!jar || !jar->read(name, out)) return std::nullopt;
+  return out;
+}
+
 std::vector<uint8_t> text_bytes(const char* s) { return bytes_of(s); }
 
 ZipEntry raw_entry(const std::string& name, std::vector<uint8_t> packed, uint16_t method, uint32_t size) {
@@ -118,10 +130,12 @@ TEST(JarLookup, EntryRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto got = lookup(*c.archive, c.name);
-    ASSERT_EQ(got.has_value(), c.want.has_value());
-    if (got) {
-      EXPECT_EQ(*got, *c.want);
+    // In memory and from a file opened once, read by the entry's offset.
+    for (const auto& got : {lookup(*c.archive, c.name), read_from_file(*c.archive, c.name)}) {
+      ASSERT_EQ(got.has_value(), c.want.has_value());
+      if (got) {
+        EXPECT_EQ(*got, *c.want);
+      }
     }
   }
 }
@@ -205,23 +219,151 @@ TEST(JarLookup, DescriptorSizesComeFromTheFirstCentralHeaderOnTheWalk) {
   }
 }
 
-TEST(JarFile, ReadsTheCurrentFileOnEveryCall) {
+TEST(JarFile, OpenedOnceAndAgainOnlyForAnotherFile) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
   DojaRuntime rt;
   rt.jar_path = dir.file("game.jar");
   EXPECT_TRUE(read_jar_entry(rt, "a").empty());  // no file yet
+  EXPECT_FALSE(jar_archive_for(rt.jar_path));
 
   ZipWriter w1;
   w1.add_deflated("a", std::string("version one"));
+  w1.add_stored("b", std::string("bee"));
   ASSERT_TRUE(w1.write(rt.jar_path));
   EXPECT_EQ(read_jar_entry(rt, "/a"), bytes_of("version one"));
+  const std::shared_ptr<JarArchive> first = jar_archive_for(rt.jar_path);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(read_jar_entry(rt, "b"), bytes_of("bee"));
+  EXPECT_EQ(jar_archive_for(rt.jar_path), first) << "the same file is not opened again";
 
+  // Another archive in the runtime's place is opened, and its entries read.
   ZipWriter w2;
   w2.add_stored("a", std::string("version two"));
   ASSERT_TRUE(w2.write(rt.jar_path));
   EXPECT_EQ(read_jar_entry(rt, "a"), bytes_of("version two"));
   EXPECT_TRUE(read_jar_entry(rt, "b").empty());
+  EXPECT_NE(jar_archive_for(rt.jar_path), first);
+
+  // A runtime with another path reads its own archive, and the first path
+  // still its own after it.
+  DojaRuntime other;
+  other.jar_path = dir.file("other.jar");
+  ZipWriter w3;
+  w3.add_stored("a", std::string("other"));
+  ASSERT_TRUE(w3.write(other.jar_path));
+  EXPECT_EQ(read_jar_entry(other, "a"), bytes_of("other"));
+  EXPECT_EQ(read_jar_entry(rt, "a"), bytes_of("version two"));
+  std::filesystem::remove(rt.jar_path);
+  EXPECT_TRUE(read_jar_entry(rt, "a").empty()) << "a file no longer there is not read";
+}
+
+namespace {
+
+uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+size_t end_record(const std::vector<uint8_t>& z) { return z.size() - 22; }
+
+// The archive with its last entry's data cut by k bytes, its directory moved
+// up to follow: a whole directory over an entry cut short.
+std::vector<uint8_t> last_entry_cut(std::vector<uint8_t> z, uint32_t k) {
+  const size_t end = end_record(z);
+  const uint32_t dir = get32(z, end + 16);
+  z.erase(z.begin() + dir - k, z.begin() + dir);
+  put32(z, end_record(z) + 16, dir - k);
+  return z;
+}
+
+}  // namespace
+
+TEST(JarArchiveCheck, WholeArchivesPassAndCutOrMisplacedOnesAreNamed) {
+  // A stored archive first, whose own end record stays in every cut below,
+  // as the games' packed data archives do.
+  ZipWriter inner;
+  inner.add_stored("data.dat", std::string("packed data"));
+  ZipWriter w;
+  w.add_stored("inner.jar", inner.finish());
+  w.add_stored("first.dat", noise(3000, 1));
+  w.add_deflated("img/0.gif", noise(2000, 2));
+  w.add_stored("last.bin", noise(500, 4));
+  const std::vector<uint8_t> whole = w.finish();
+
+  ZipWriter desc;
+  desc.add_deflated("x.bin", noise(5000, 3), true);
+  desc.add_stored("y.txt", std::string("behind a descriptor"), true);
+  const std::vector<uint8_t> described = desc.finish();
+
+  std::vector<uint8_t> commented = whole;
+  commented[end_record(commented) + 20] = 5;
+  commented.insert(commented.end(), {'h', 'e', 'l', 'l', 'o'});
+  std::vector<uint8_t> trailing = whole;
+  trailing.insert(trailing.end(), 40, 0);
+
+  auto cut_to = [&](size_t percent) {
+    return std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * percent / 100));
+  };
+  auto dir_offset_moved = [&](int delta) {
+    std::vector<uint8_t> z = whole;
+    put32(z, end_record(z) + 16, get32(z, end_record(z) + 16) + static_cast<uint32_t>(delta));
+    return z;
+  };
+  std::vector<uint8_t> more_listed = whole;
+  more_listed[end_record(more_listed) + 10] += 1;  // entries on the record past those in the directory
+  std::vector<uint8_t> entry_moved = whole;
+  // The second central header's local offset, one byte off.
+  {
+    size_t p = get32(whole, end_record(whole) + 16);
+    p += 46 + whole[p + 28] + whole[p + 30] + whole[p + 32];
+    put32(entry_moved, p + 42, get32(whole, p + 42) + 1);
+  }
+  ZipWriter empty_writer;
+  const std::vector<uint8_t> empty_zip = empty_writer.finish();
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> archive;
+    std::string problem;  // the start of it; empty: whole
+  };
+  const Case cases[] = {
+      {"whole", whole, ""},
+      {"with data descriptors", described, ""},
+      {"with a comment", commented, ""},
+      {"with bytes after the end record", trailing, ""},
+      {"empty archive", empty_zip, ""},
+      {"cut to 99 %", cut_to(99), "it is cut short: its directory's end record is missing ("},
+      {"cut to 90 %", cut_to(90), "it is cut short: its directory's end record is missing ("},
+      {"cut to 50 %", cut_to(50), "it is cut short: its directory's end record is missing ("},
+      {"cut by its last byte", std::vector<uint8_t>(whole.begin(), whole.end() - 1),
+       "it is cut short: its directory's end record is missing ("},
+      {"cut before any end record", std::vector<uint8_t>(whole.begin(), whole.begin() + 100),
+       "it is not a zip archive (100 bytes)"},
+      {"last entry cut short", last_entry_cut(whole, 7), "its entry last.bin is cut short ("},
+      {"directory offset one byte late", dir_offset_moved(1), "its directory ("},
+      {"directory offset one byte early", dir_offset_moved(-1), "its directory is cut short at entry 1 of 4"},
+      {"more entries on the end record than listed", more_listed, "its directory is cut short at entry 5 of 5"},
+      {"an entry not where the directory puts it", entry_moved, "its entry first.dat is not at byte "},
+      {"not a zip", bytes_of("PK"), "it is not a zip archive (2 bytes)"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("a.jar");
+    ASSERT_TRUE(platform::write_file_atomic(path, c.archive, false));
+    const std::shared_ptr<JarArchive> jar = JarArchive::open(path);
+    ASSERT_TRUE(jar);
+    if (c.problem.empty())
+      EXPECT_EQ(jar->problem(), "");
+    else
+      EXPECT_EQ(jar->problem().substr(0, c.problem.size()), c.problem) << jar->problem();
+  }
+  // The cut entry's line says how much of it is there.
+  const std::string path = dir.file("cut.jar");
+  ASSERT_TRUE(platform::write_file_atomic(path, last_entry_cut(whole, 7), false));
+  EXPECT_EQ(JarArchive::open(path)->problem(), "its entry last.bin is cut short (493 of its 500 bytes)");
 }
 
 // ---- against Info-ZIP's unzip on archives made by zip and jar ----
@@ -251,6 +393,9 @@ std::vector<uint8_t> unzip_entry(const std::string& archive, const std::string& 
 
 void expect_same_as_unzip(const std::string& archive) {
   SCOPED_TRACE(archive);
+  const std::shared_ptr<JarArchive> jar = JarArchive::open(archive);
+  ASSERT_TRUE(jar);
+  EXPECT_EQ(jar->problem(), "") << "a whole archive passes the start's check";
   DojaRuntime rt;
   rt.jar_path = archive;
   const std::vector<std::string> names = entry_names(archive);
@@ -380,6 +525,9 @@ TEST(JarAgainstUnzip, EveryJarOnTheSystem) {
     }
     entries += names.size();
     ++compared;
+    const std::shared_ptr<JarArchive> opened = JarArchive::open(jar);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->problem(), "") << "a whole archive passes the start's check";
     if (ours == all) continue;
     for (const std::string& name : names) {  // name the first entry that differs
       auto got = lookup(archive, name);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -173,6 +174,78 @@ TEST_F(HostileRun, AFileOverItsLimitStopsTheStartBeforeItIsRead) {
     EXPECT_TRUE(has(r.err, c.line)) << c.file << "\n" << r.err;
     EXPECT_EQ(snapshot(work), before) << c.file << ": the run changed or added files";
     std::printf("[ hostile  ] %s: exit %d in %.3f s\n", c.file.c_str(), r.code, seconds);
+  }
+}
+
+// ---- damaged archives ----
+
+// The JAR cut short or its directory misplaced is refused at the start with
+// its name, before the game runs without its resources.
+TEST_F(HostileRun, ACutOrMisplacedJarIsRefusedWithItsName) {
+  auto u32_at = [](const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  auto put32 = [](std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    std::vector<std::string> parts;  // of the line after "is damaged: ", "#" for the cut size
+  };
+  auto cut_to = [](size_t percent) { return [percent](std::string& b) { b.resize(b.size() * percent / 100); }; };
+  const std::vector<Case> cases = {
+      {"cut to 50 %", cut_to(50), {"it is ", " (#)\n"}},
+      {"cut to 90 %", cut_to(90), {"it is cut short: its directory's end record is missing (#)\n"}},
+      {"cut to 99 %", cut_to(99), {"it is cut short: its directory's end record is missing (#)\n"}},
+      // The last entry's data shortened and the directory moved up after it.
+      {"a cut entry",
+       [&](std::string& b) {
+         const size_t end = b.size() - 22;
+         const uint32_t dir = u32_at(b, end + 16);
+         b.erase(dir - 5, 5);
+         put32(b, end - 5 + 16, dir - 5);
+       },
+       {"its entry ", " is cut short ("}},
+      {"a bad directory offset",
+       [&](std::string& b) { put32(b, b.size() - 22 + 16, u32_at(b, b.size() - 22 + 16) + 3); },
+       {"its directory (", ") runs past its end record at byte "}},
+  };
+  std::vector<const Program*> games;  // one program of each game
+  for (const Program& p : kSinglePrograms)
+    if (games.empty() || std::string(games.back()->game) != p.game) games.push_back(&p);
+  ASSERT_EQ(games.size(), 2u);
+  for (const Program* p : games) {
+    const std::string jar = std::string("assets/") + p->folder + "/bin/" + p->file + ".jar";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p->name) + ": " + c.what);
+      const std::string work = prepared(p->game);
+      std::string bytes;
+      ASSERT_TRUE(tovra::platform::read_file(work + "/" + jar, bytes));
+      ASSERT_EQ(u32_at(bytes, bytes.size() - 22), 0x06054B50u) << "the archive ends with its end record";
+      c.damage(bytes);
+      ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + jar, bytes, false));
+      const Snapshot before = snapshot(work);
+      double seconds = 0;
+      // A run that is not refused ends after a few frames.
+      const Outcome r = run_limited(work, p->path, {"--max-frames", "30"}, {}, seconds);
+      EXPECT_EQ(r.code, 1) << r.err;
+      const std::string head = "The JAR file " + jar + " is damaged: ";
+      size_t from = r.err.find(head);
+      EXPECT_NE(from, std::string::npos) << "lacks " << head << "\n" << r.err;
+      if (from != std::string::npos) from += head.size();
+      for (std::string part : c.parts) {
+        const size_t hash = part.find('#');
+        if (hash != std::string::npos) part.replace(hash, 1, std::to_string(bytes.size()) + " bytes");
+        from = from == std::string::npos ? from : r.err.find(part, from);
+        EXPECT_NE(from, std::string::npos) << "lacks " << part << "\n" << r.err;
+        if (from != std::string::npos) from += part.size();
+      }
+      EXPECT_EQ(lines_apart_from_the_start_log(r.err), 1u) << r.err;
+      EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+    }
   }
 }
 
