@@ -58,19 +58,24 @@ __attribute__((target("avx2"))) size_t argb_row_avx2(const uint32_t* __restrict 
   return kept + blit_argb_row_scalar(pp + k, bp + k, keep + k, n - k, key);
 }
 
-// Eight pixels a step: the indices widened to words, the colours gathered
-// from the palette, the keyed ones blended back from the target. The tail
-// goes through the scalar form.
+// Eight pixels a step: the colours looked up one by one and put together
+// (the processor's gather is slower than that), the keyed ones blended back
+// from the target. The tail goes through the scalar form.
 __attribute__((target("avx2"))) size_t paletted_row_avx2(const uint8_t* __restrict ip,
                                                          const uint32_t* __restrict palette, uint32_t* __restrict bp,
                                                          uint32_t* __restrict keep, size_t n, int32_t key) {
   const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i vkey = _mm256_set1_epi32(key);
-  const int* table = reinterpret_cast<const int*>(palette);
+  const uint32_t* p = palette;
   size_t kept = 0, k = 0;
   for (; k + 8 <= n; k += 8) {
-    const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ip + k)));
-    const __m256i colour = _mm256_or_si256(_mm256_i32gather_epi32(table, idx, 4), opaque);
+    const uint8_t* q = ip + k;
+    const __m256i looked_up = _mm256_setr_epi32(
+        static_cast<int32_t>(p[q[0]]), static_cast<int32_t>(p[q[1]]), static_cast<int32_t>(p[q[2]]),
+        static_cast<int32_t>(p[q[3]]), static_cast<int32_t>(p[q[4]]), static_cast<int32_t>(p[q[5]]),
+        static_cast<int32_t>(p[q[6]]), static_cast<int32_t>(p[q[7]]));
+    const __m256i colour = _mm256_or_si256(looked_up, opaque);
+    const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
     const __m256i m = _mm256_cmpeq_epi32(idx, vkey);
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bp + k));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(bp + k), _mm256_blendv_epi8(colour, old, m));

@@ -14,8 +14,8 @@ namespace tovra {
 size_t blit_paletted_row(const uint8_t* ip, const uint32_t* palette, uint32_t* bp, uint32_t* keep, size_t n,
                          int32_t key);
 
-// The same one pixel at a time, and the wide form this machine runs (the
-// scalar one where the processor has no AVX2); for the tests.
+// The same one pixel at a time, and the wide form this machine runs (eight
+// pixels a step with AVX2, else the scalar one); for the tests.
 size_t blit_paletted_row_scalar(const uint8_t* ip, const uint32_t* palette, uint32_t* bp, uint32_t* keep, size_t n,
                                 int32_t key);
 size_t blit_paletted_row_wide(const uint8_t* ip, const uint32_t* palette, uint32_t* bp, uint32_t* keep, size_t n,

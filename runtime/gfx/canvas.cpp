@@ -738,6 +738,12 @@ void note_empty_hd_rows(DojaRuntime& rt) {
 
 void forget_empty_hd_rows() { t_empty_text.layer = nullptr; }
 
+bool screen_hd_empty(DojaRuntime& rt) {
+  const DrawTarget t = screen_target(rt);
+  return t.hd_text != nullptr && t_empty_hd.noted(t.hd_text) &&
+         std::memchr(t_empty_hd.empty.data(), 0, t_empty_hd.empty.size()) == nullptr;
+}
+
 void mark_hd_rows_written(DojaRuntime& rt, int32_t y0, int32_t y1) {
   const DrawTarget t = screen_target(rt);
   t_empty_hd.written(t.hd_text, y0, y1);

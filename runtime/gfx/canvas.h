@@ -76,6 +76,8 @@ void set_pixel_advance_source(PixelAdvanceFn fn);
 void note_empty_hd_rows(DojaRuntime& rt);
 void forget_empty_hd_rows();
 void mark_hd_rows_written(DojaRuntime& rt, int32_t y0, int32_t y1);
+// Whether the note holds rt's HD layer and has every row of it empty.
+bool screen_hd_empty(DojaRuntime& rt);
 
 // ---- shared helpers ----
 // The screen as a target (the HD layer only when it has the scale's size).

@@ -138,7 +138,8 @@ void FrameCompositor::set_scale(int32_t scale) {
 void FrameCompositor::take_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd) {
   copy_or_zero(snap_canvas_, canvas);
   copy_or_zero(snap_text_, text);
-  copy_or_zero(snap_hd_, hd);
+  // A snapshot already known to be zeros is not zeroed again.
+  if (hd != nullptr || !snap_hd_tested_ || !snap_hd_zero_) copy_or_zero(snap_hd_, hd);
   snap_hd_zero_ = hd == nullptr;
   snap_hd_tested_ = hd == nullptr;
   snap_stale_ = false;
@@ -204,13 +205,22 @@ void FrameCompositor::match() {
   std::sort(by_pos_.begin(), by_pos_.end());
   for (size_t k = 1; k < cell_start_.size(); ++k) cell_start_[k] += cell_start_[k - 1];
   cell_items_.resize(static_cast<size_t>(np));
+  cell_sprites_.resize(static_cast<size_t>(np));
   {
     std::vector<int32_t>& fill = by_cell_fill_;
     fill.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (int32_t j = 0; j < np; ++j) {
       const DrawCommand& pj = P[static_cast<size_t>(j)];
-      cell_items_[static_cast<size_t>(fill[static_cast<size_t>(cell_of(pj.y) * kCells + cell_of(pj.x))]++)] =
-          CellItem{j, pj.x, pj.y, prev_content_[static_cast<size_t>(j)], sprite_hash(pj)};
+      const size_t at = static_cast<size_t>(fill[static_cast<size_t>(cell_of(pj.y) * kCells + cell_of(pj.x))]++);
+      cell_items_[at] = CellItem{j, pj.x, pj.y, prev_content_[static_cast<size_t>(j)]};
+      cell_sprites_[at] = CellItem{j, pj.x, pj.y, sprite_hash(pj)};
+    }
+    auto by_key = [](const CellItem& a, const CellItem& b) { return a.key < b.key; };
+    for (size_t cell = 0; cell + 1 < cell_start_.size(); ++cell) {
+      const auto b = static_cast<ptrdiff_t>(cell_start_[cell]), e = static_cast<ptrdiff_t>(cell_start_[cell + 1]);
+      if (e - b < 2) continue;
+      std::sort(cell_items_.begin() + b, cell_items_.begin() + e, by_key);
+      std::sort(cell_sprites_.begin() + b, cell_sprites_.begin() + e, by_key);
     }
   }
 
@@ -260,12 +270,14 @@ void FrameCompositor::match() {
     for (int32_t gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, kCells - 1); ++gy) {
       for (int32_t gx = std::max(cx - 1, 0); gx <= std::min(cx + 1, kCells - 1); ++gx) {
         const size_t cell = static_cast<size_t>(gy * kCells + gx);
-        for (int32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-          const CellItem& it = cell_items_[static_cast<size_t>(k)];
-          if ((sprite ? it.sprite : it.content) != want) continue;
-          const int64_t dx = std::abs(static_cast<int64_t>(it.x) - ci.x), dy = std::abs(static_cast<int64_t>(it.y) - ci.y);
+        const CellItem* const items = sprite ? cell_sprites_.data() : cell_items_.data();
+        const CellItem* const end = items + cell_start_[cell + 1];
+        const CellItem* it = std::lower_bound(items + cell_start_[cell], end, want,
+                                              [](const CellItem& a, uint32_t key) { return a.key < key; });
+        for (; it != end && it->key == want; ++it) {
+          const int64_t dx = std::abs(static_cast<int64_t>(it->x) - ci.x), dy = std::abs(static_cast<int64_t>(it->y) - ci.y);
           if (dx > max_dx || dy > max_dy) continue;
-          const int32_t j = it.j;
+          const int32_t j = it->j;
           if (taken_[static_cast<size_t>(j)] || !fits(P[static_cast<size_t>(j)])) continue;
           const int32_t score = static_cast<int32_t>(dx + dy) * 16 + std::min(iabs(i - j), 15);
           if (best < 0 || score < best_score || (score == best_score && j < best)) {

@@ -128,13 +128,15 @@ class FrameCompositor {
   std::vector<uint8_t> taken_;
   std::vector<std::pair<uint64_t, int32_t>> by_pos_;  // matching indexes of the previous list
   // Previous commands by 16-pixel cell, each with its position and a hash of
-  // its content, so that a search reads only these and not the commands.
+  // its content, so that a search reads only these and not the commands;
+  // within a cell by content hash (and again by sprite hash), so that a
+  // search reads only the commands that can be equal.
   struct CellItem {
     int32_t j, x, y;
-    uint32_t content, sprite;
+    uint32_t key;
   };
   std::vector<int32_t> cell_start_, by_cell_fill_;
-  std::vector<CellItem> cell_items_;
+  std::vector<CellItem> cell_items_, cell_sprites_;
   std::vector<uint32_t> prev_content_;  // content hash of each previous command
   int32_t covered_ = 0;
   bool recording_ = false, capture_ = false, ready_ = false, moving_ = false;
