@@ -97,7 +97,25 @@ struct EmptyRows {
 // The HD layer's note is read from the layer at the first lock and kept by
 // every writer from then on, in and out of locks; the 1x text layer's starts
 // with no row known at each lock and learns them from whole-row spans.
-thread_local EmptyRows t_empty_hd, t_empty_text;
+thread_local EmptyRows t_empty_hd;
+// The 1x text layers noted: the screen's, and the in-between replay's own.
+struct TextNotes {
+  EmptyRows screen, replay;
+  bool row_empty(const uint32_t* l, int32_t py) const { return screen.row_empty(l, py) || replay.row_empty(l, py); }
+  void written(const uint32_t* l, int64_t y0, int64_t y1) {
+    screen.written(l, y0, y1);
+    replay.written(l, y0, y1);
+  }
+  void written(const uint32_t* l, const WrittenRows& rows, int32_t s) {
+    screen.written(l, rows, s);
+    replay.written(l, rows, s);
+  }
+  void cleared(const uint32_t* l, int32_t py) {
+    screen.cleared(l, py);
+    replay.cleared(l, py);
+  }
+};
+thread_local TextNotes t_empty_text;
 
 inline bool hd_row_empty(const uint32_t* hd, int32_t py) { return t_empty_hd.row_empty(hd, py); }
 
@@ -705,8 +723,8 @@ int32_t canvas_text_width(DojaRuntime& rt, const std::string& utf8) {
 
 void note_empty_hd_rows(DojaRuntime& rt) {
   const DrawTarget t = screen_target(rt);
-  t_empty_text.layer = t.text;
-  t_empty_text.empty.assign(static_cast<size_t>(t.height), 0);
+  t_empty_text.screen.layer = t.text;
+  t_empty_text.screen.empty.assign(static_cast<size_t>(t.height), 0);
   if (t.hd_text == nullptr) {
     t_empty_hd.layer = nullptr;
     return;
@@ -736,7 +754,20 @@ void note_empty_hd_rows(DojaRuntime& rt) {
   t_empty_hd.words = words;
 }
 
-void forget_empty_hd_rows() { t_empty_text.layer = nullptr; }
+void forget_empty_hd_rows() { t_empty_text.screen.layer = nullptr; }
+
+void note_empty_text_rows(const uint32_t* text, int32_t width, int32_t height) {
+  EmptyRows& n = t_empty_text.replay;
+  n.layer = nullptr;
+  if (text == nullptr || width <= 0 || height <= 0) return;
+  n.empty.resize(static_cast<size_t>(height));
+  for (int32_t py = 0; py < height; ++py)
+    n.empty[static_cast<size_t>(py)] =
+        all_zero(text + static_cast<size_t>(py) * static_cast<size_t>(width), static_cast<size_t>(width)) ? 1 : 0;
+  n.layer = text;
+}
+
+void forget_empty_text_rows() { t_empty_text.replay.layer = nullptr; }
 
 bool screen_hd_empty(DojaRuntime& rt) {
   const DrawTarget t = screen_target(rt);

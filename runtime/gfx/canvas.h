@@ -76,6 +76,11 @@ void set_pixel_advance_source(PixelAdvanceFn fn);
 void note_empty_hd_rows(DojaRuntime& rt);
 void forget_empty_hd_rows();
 void mark_hd_rows_written(DojaRuntime& rt, int32_t y0, int32_t y1);
+// The in-between replay's own 1x text layer (width x height): its rows
+// without text are read once, and drawing into it skips clearing them as on
+// the screen, until forgotten.
+void note_empty_text_rows(const uint32_t* text, int32_t width, int32_t height);
+void forget_empty_text_rows();
 // Whether the note holds rt's HD layer and has every row of it empty.
 bool screen_hd_empty(DojaRuntime& rt);
 

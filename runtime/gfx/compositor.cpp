@@ -375,6 +375,7 @@ void FrameCompositor::render_inbetween(DojaRuntime& rt, float f) {
   DrawTarget no_hd = full;
   no_hd.hd_text = nullptr;
   const bool base_text = text_into_base(rt);
+  note_empty_text_rows(out_text_.data(), kScreen, kScreen);
   for (const DrawCommand& c : current_) {
     int32_t x = c.x, y = c.y;
     if (c.matched && (c.x != c.prev_x || c.y != c.prev_y)) {
@@ -410,6 +411,7 @@ void FrameCompositor::render_inbetween(DojaRuntime& rt, float f) {
         break;
     }
   }
+  forget_empty_text_rows();
   out_hd_zero_ = hd_empty;
 }
 

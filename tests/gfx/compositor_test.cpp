@@ -661,3 +661,37 @@ TEST(Canvas, HdTextDrawnBetweenFramesIsClearedInTheNextLock) {
         << "no HD text left to compare";
   }
 }
+
+// At f = 1.0 every command is replayed where the game drew it, so the
+// in-between's three layers are the game's: over 1x and HD text left from
+// the frame before, with sprites, fills and whole rows of opaque drawing
+// over text from before the lock and from this frame (the replay notes its
+// own text layer's empty rows and must take written ones off).
+TEST(InBetween, ReplayAtOneGivesTheGamesLayers) {
+  font_manager().load_fonts("", "");
+  Scene s;
+  const int32_t a = s.string("Agj old"), b = s.string("new text");
+  const int32_t wide = s.call("com/nttdocomo/ui/Image", "createImage", {240, 6});
+  auto frame = [&](int shift) {
+    s.begin();
+    s.gfx("setColor", {s.screen, 0x102030});
+    s.gfx("fillRect", {s.screen, 0, 0, 240, 160});  // most of the screen, so that it matches
+    s.gfx("drawString", {s.screen, b, 20 + shift, 100});
+    for (int y = 80; y < 130; y += 8) s.draw_sprite(30 + shift, y);
+    s.gfx("fillRect", {s.screen, 24 + shift, 90, 5, 40});
+    s.gfx("drawImage", {s.screen, wide, 0, 95}, kImg2);  // whole rows over this frame's text
+    s.gfx("drawImage", {s.screen, wide, 0, 196}, kImg2);  // and over the last frame's
+    s.draw_sprite(60 + shift, 190);
+    s.gfx("drawString", {s.screen, a, 40, 205 - shift});
+    return s.end(1.0f);
+  };
+  s.gfx("drawString", {s.screen, a, 10, 200});  // text from before the first lock
+  frame(0);
+  ASSERT_TRUE(frame(4));
+  ASSERT_TRUE(frame_compositor().moving());
+  FrameCompositor& fc = frame_compositor();
+  EXPECT_TRUE(std::equal(s.rt.canvas.begin(), s.rt.canvas.end(), fc.output_canvas()));
+  EXPECT_TRUE(std::equal(s.rt.text_layer.begin(), s.rt.text_layer.end(), fc.output_text()));
+  EXPECT_TRUE(std::equal(s.rt.hd_text_layer.begin(), s.rt.hd_text_layer.end(), fc.output_hd()));
+  EXPECT_TRUE(std::any_of(s.rt.text_layer.begin(), s.rt.text_layer.end(), [](uint32_t v) { return v != 0; }));
+}
