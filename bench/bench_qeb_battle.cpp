@@ -68,7 +68,8 @@ void BM_DenseBattleCanvas(benchmark::State& state) { run(state, false); }
 void BM_DenseBattleNullTarget(benchmark::State& state) { run(state, true); }
 
 // BattleMain in its fight state: keys, buster, the world update, the
-// drawing and the counters of one scene frame.
+// drawing and the counters of one scene frame, run as the main loop runs it
+// (the screen locked, the scene, the unlock and the frame end).
 void BM_BattleSceneFightFrame(benchmark::State& state) {
   DenseBattle b(false);
   sf_app_HvCanvas_wipe_cnt = 0;
@@ -77,7 +78,7 @@ void BM_BattleSceneFightFrame(benchmark::State& state) {
   for (auto _ : state) {
     b.fill_slots();
     sf_app_HvCanvas_key_push = kKeys[t % (sizeof kKeys - 1)] == 'U' ? tovra::games::keys::kUp : 0;
-    HvCanvas::BattleMain(b.rt, b.canvas);
+    main_loop::run_frame(b.rt, b.canvas);
     ++t;
   }
   if (sf_app_HvCanvas_win_cnt != 0 || sf_app_HvCanvas_lose_cnt != 0 || sf_app_HvCanvas_scene != 1) state.SkipWithError("the fight ended");

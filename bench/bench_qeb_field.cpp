@@ -1,6 +1,7 @@
-// CPU time of one net-map frame of the first game while the navi walks (the
-// game's frame is 62 ms; the goal is at most 1/100 of it), and the heap
-// objects the walk creates per 1,000 frames.
+// CPU time of one net-map frame of the first game while the navi walks, as
+// the main loop runs it (the screen locked, the scene, the unlock and the
+// frame end; the game's frame is 62 ms; the goal is at most 1/100 of it),
+// and the heap objects the walk creates per 1,000 frames.
 #include <benchmark/benchmark.h>
 
 #include "bench/qeb_booted.h"
@@ -26,7 +27,7 @@ void BM_NetMapWalkFrame(benchmark::State& state) {
   for (auto _ : state) {
     sf_app_HvCanvas_enc_step = 1 << 30;
     b.rt.key_override_bits = (frames / 40) % 2 == 0 ? 1 << 18 : 1 << 16;
-    HvCanvas::NetMain(b.rt, b.canvas);
+    main_loop::run_frame(b.rt, b.canvas);
     ++frames;
   }
   state.counters["heap_objects_per_1000_frames"] =

@@ -1,7 +1,9 @@
 // A busy battle of the second game: three enemies acting, every attack slot
 // in use, key input and the buster, all passes of the fighting frame and its
 // drawing, on the canvas and against the null target (picture and sound
-// dropped). The game's frame is 62 ms; the goal is 1/100 of it.
+// dropped), run as the main loop runs a frame (the screen locked, the scene,
+// the unlock and the frame end). The game's frame is 62 ms; the goal is
+// 1/100 of it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "games/common/unbuilt.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
+#include "games/vyr/shell/main_loop.h"
 #include "games/vyr/statics.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
@@ -121,12 +124,12 @@ void run(benchmark::State& state, bool null_target) {
   BusyBattle b(null_target);
   constexpr int32_t kKeys[] = {1 << 20, 0, 1 << 17, 0, 0, 1 << 19, 0, 1 << 16, 0, 1 << 18};
   size_t t = 0;
+  main_loop::FrameClock clock;
   for (auto _ : state) {
     b.keep_busy();
     sf_app_HvCanvas_key_press = kKeys[t % 10];
     b.rt.key_bits = t % 50 < 40 ? 1 << 11 : 0;
-    HvCanvas::BattleMain(b.rt, b.cv);
-    sf_app_HvCanvas_frame_cnt += 1;
+    main_loop::run_frame(b.rt, b.cv, clock);
     ++t;
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

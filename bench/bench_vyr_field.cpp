@@ -1,8 +1,9 @@
-// A frame of the second game's net map while walking: HvCanvas.NetMain with
-// a direction held, over the generated cartridge's map 0, turning at the
-// walls, in the EN build, whose animated background makes it the dearer of
-// the two builds. The game's frame is 62 ms; the goal is at most 1/100 of it
-// (620 us) of CPU a frame.
+// A frame of the second game's net map while walking, as the main loop runs
+// it (the screen locked, the scene, the margins, the unlock and the frame
+// end): HvCanvas.NetMain with a direction held, over the generated
+// cartridge's map 0, turning at the walls, in the EN build, whose animated
+// background makes it the dearer of the two builds. The game's frame is
+// 62 ms; the goal is at most 1/100 of it (620 us) of CPU a frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -48,12 +49,12 @@ void BM_NetMainWalkingEn(benchmark::State& state) {
   sf_app_HvCanvas_enc_max = 1 << 30;
   sf_app_HvCanvas_map_y = 4 * 30 + 8;
   int32_t held = 1 << 18;
+  main_loop::FrameClock clock;
   for (auto _ : state) {
     const int32_t x = sf_app_HvCanvas_map_x;
     rt.key_override_bits = held;
     sf_app_HvCanvas_key_press = 0;
-    HvCanvas::NetMain(rt, cv);
-    sf_app_HvCanvas_frame_cnt += 1;
+    main_loop::run_frame(rt, cv, clock);
     if (sf_app_HvCanvas_map_x == x) held = held == 1 << 18 ? 1 << 16 : 1 << 18;
   }
   tovra::platform::remove_tree(tmp);

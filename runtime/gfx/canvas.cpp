@@ -2,10 +2,14 @@
 #include "runtime/gfx/font_manager.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "runtime/doja_runtime.h"
+#include "runtime/gfx/blit_rows.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/gfx/images.h"
 #include "runtime/gfx/text.h"
@@ -68,6 +72,7 @@ inline void fill_words(uint32_t* p, size_t n, uint32_t v) {
 // whole width puts its row back. Calls for another layer do nothing.
 struct EmptyRows {
   const uint32_t* layer = nullptr;
+  size_t words = 0;  // the layer's size when noted
   std::vector<uint8_t> empty;  // per screen row
 
   bool noted(const uint32_t* l) const { return l != nullptr && l == layer; }
@@ -89,9 +94,28 @@ struct EmptyRows {
     if (noted(l) && py >= 0 && static_cast<size_t>(py) < empty.size()) empty[static_cast<size_t>(py)] = 1;
   }
 };
-// The HD layer's note is taken from the layer at the lock; the 1x text
-// layer's starts with no row known and learns them from whole-row spans.
-thread_local EmptyRows t_empty_hd, t_empty_text;
+// The HD layer's note is read from the layer at the first lock and kept by
+// every writer from then on, in and out of locks; the 1x text layer's starts
+// with no row known at each lock and learns them from whole-row spans.
+thread_local EmptyRows t_empty_hd;
+// The 1x text layers noted: the screen's, and the in-between replay's own.
+struct TextNotes {
+  EmptyRows screen, replay;
+  bool row_empty(const uint32_t* l, int32_t py) const { return screen.row_empty(l, py) || replay.row_empty(l, py); }
+  void written(const uint32_t* l, int64_t y0, int64_t y1) {
+    screen.written(l, y0, y1);
+    replay.written(l, y0, y1);
+  }
+  void written(const uint32_t* l, const WrittenRows& rows, int32_t s) {
+    screen.written(l, rows, s);
+    replay.written(l, rows, s);
+  }
+  void cleared(const uint32_t* l, int32_t py) {
+    screen.cleared(l, py);
+    replay.cleared(l, py);
+  }
+};
+thread_local TextNotes t_empty_text;
 
 inline bool hd_row_empty(const uint32_t* hd, int32_t py) { return t_empty_hd.row_empty(hd, py); }
 
@@ -103,32 +127,14 @@ inline void clear_hd_cell(const DrawTarget& t, int32_t px, int32_t py) {
   for (int32_t l = 0; l < s; ++l, row += stride) clear_words(row, static_cast<size_t>(s));
 }
 
-// Row masks of the unscaled blit: ~0 where the target pixel stays. Written
-// without branches and over unaliased rows so that the compiler makes them
-// wide; each returns how many pixels stay. `key` outside 0..255 keys no index,
-// and one above 24 bits no colour.
-size_t mask_keyed_indices(const uint8_t* __restrict ip, uint32_t* __restrict keep, size_t n, int32_t key) {
-  uint32_t kept = 0;
-  for (size_t k = 0; k < n; ++k) {
-    const uint32_t m = 0u - static_cast<uint32_t>(static_cast<int32_t>(ip[k]) == key);
-    keep[k] = m;
-    kept += m & 1u;
-  }
-  return kept;
-}
-size_t mask_argb(const uint32_t* __restrict pp, uint32_t* __restrict keep, size_t n, uint32_t key) {
-  uint32_t kept = 0;
-  for (size_t k = 0; k < n; ++k) {
-    const uint32_t c = pp[k];
-    const uint32_t m = 0u - (static_cast<uint32_t>((c >> 24) == 0) | static_cast<uint32_t>((c & 0xFFFFFFu) == key));
-    keep[k] = m;
-    kept += m & 1u;
-  }
-  return kept;
-}
-// The source's pixels, made opaque, where the mask lets them through.
-void select_opaque(uint32_t* __restrict bp, const uint32_t* __restrict pp, const uint32_t* __restrict keep, size_t n) {
-  for (size_t k = 0; k < n; ++k) bp[k] = (bp[k] & keep[k]) | ((pp[k] | 0xFF000000u) & ~keep[k]);
+// The colours of a paletted image without a palette.
+const uint32_t* magenta_palette() {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t;
+    t.fill(kMagenta);
+    return t;
+  }();
+  return table.data();
 }
 
 // One opaque Graphics pixel: base colour, text cleared beneath.
@@ -321,31 +327,68 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
   int32_t i1 = static_cast<int32_t>(std::min<int64_t>(dh, static_cast<int64_t>(t.height) - dy));
   if (j0 >= j1 || i0 >= i1) return;
 
-  // An unscaled, unflipped blit from a source without HD text copies one
-  // span of source pixels per row: each row's pixels are first told
-  // transparent or opaque into a mask, and the layers are then written
-  // from the mask without a test per pixel (a row that is all one or the
-  // other at once).
-  if (sw == dw && !flip_h && !src_hd) {
-    const int32_t ja = static_cast<int32_t>(std::max<int64_t>(j0, -static_cast<int64_t>(sx)));
-    const int32_t jb = static_cast<int32_t>(std::min<int64_t>(j1, static_cast<int64_t>(src.width) - sx));
+  // Source column of each destination column (-1 outside the source), for
+  // the blits that are not one span of the source per row.
+  static thread_local std::vector<int32_t> columns;
+  auto map_columns = [&] {
+    columns.resize(static_cast<size_t>(j1 - j0));
+    for (int32_t j = j0; j < j1; ++j) {
+      const int64_t p = sw == dw ? j : static_cast<int64_t>(sw) * j / dw;
+      const int64_t u = sx + (flip_h ? sw - p - 1 : p);
+      columns[static_cast<size_t>(j - j0)] = (u < 0 || u >= src.width) ? -1 : static_cast<int32_t>(u);
+    }
+  };
+
+  // A blit from a source without HD text that is unscaled and unflipped
+  // across, or paletted, writes whole rows: each row's pixels are told
+  // transparent or opaque into a mask as the base pixels are written, and
+  // the text layers are then written from the mask without a test per pixel
+  // (a row that is all one or the other at once). An unscaled row is one
+  // span of the source; a paletted row that is not has its indices picked
+  // from the source row first.
+  const bool span = sw == dw && !flip_h;
+  if ((span || src.paletted) && !src_hd) {
+    int32_t ja, jb;
+    if (span) {
+      ja = static_cast<int32_t>(std::max<int64_t>(j0, -static_cast<int64_t>(sx)));
+      jb = static_cast<int32_t>(std::min<int64_t>(j1, static_cast<int64_t>(src.width) - sx));
+    } else {
+      // Source columns run one way, so the ones inside the source are one run.
+      map_columns();
+      ja = j0;
+      while (ja < j1 && columns[static_cast<size_t>(ja - j0)] < 0) ++ja;
+      jb = ja;
+      while (jb < j1 && columns[static_cast<size_t>(jb - j0)] >= 0) ++jb;
+    }
     if (ja >= jb) return;
     const size_t n = static_cast<size_t>(jb - ja);
     static thread_local std::vector<uint32_t> keep;  // ~0: the target pixel stays
     keep.resize(n);
+    static thread_local std::vector<uint8_t> picked;  // a paletted row's indices, picked by column
+    if (!span) picked.resize(n);
     const bool keyed = tr_enabled && tr_index >= 0 && tr_index <= 255;
+    const uint32_t* colours = palette ? palette : magenta_palette();
     for (int32_t i = i0; i < i1; ++i) {
       const int32_t ty = dy + i;
-      const int64_t q = static_cast<int64_t>(sh) * i / dh;
+      const int64_t q = sh == dh ? i : static_cast<int64_t>(sh) * i / dh;
       const int64_t v = sy + (flip_v ? sh - q - 1 : q);
       if (v < 0 || v >= src.height) continue;
-      const size_t si = static_cast<size_t>(v) * static_cast<size_t>(src.width) + static_cast<size_t>(sx + ja);
+      const size_t srow = static_cast<size_t>(v) * static_cast<size_t>(src.width);
+      const size_t si = srow + static_cast<size_t>(sx + ja);  // a span's first pixel
       const size_t ti = static_cast<size_t>(ty) * static_cast<size_t>(t.width) + static_cast<size_t>(dx + ja);
       uint32_t* bp = t.base + ti;
-      const uint8_t* ip = src.paletted ? src.indices.data() + si : nullptr;
+      const uint8_t* ip = nullptr;
+      if (src.paletted && span) {
+        ip = src.indices.data() + si;
+      } else if (src.paletted) {
+        const uint8_t* row = src.indices.data() + srow;
+        const int32_t* col = columns.data() + (ja - j0);
+        for (size_t k = 0; k < n; ++k) picked[k] = row[col[k]];
+        ip = picked.data();
+      }
       const uint32_t* pp = src.paletted ? nullptr : src.pixels.data() + si;
-      const size_t kept = ip ? mask_keyed_indices(ip, keep.data(), n, keyed ? tr_index : -1)
-                             : mask_argb(pp, keep.data(), n, tr_enabled ? tr_rgb : ~0u);
+      const size_t kept = ip ? blit_paletted_row(ip, colours, bp, keep.data(), n, keyed ? tr_index : -1)
+                             : blit_argb_row(pp, bp, keep.data(), n, tr_enabled ? tr_rgb : ~0u);
       const uint32_t* st = src_text ? src.text.data() + si : nullptr;
       uint32_t* tp = t.text ? t.text + ti : nullptr;
       const bool whole_row = dx + ja == 0 && n == static_cast<size_t>(t.width);
@@ -355,16 +398,6 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
           for (size_t k = 0; k < n; ++k)
             if (st[k] != 0) over_premultiplied(tp[k], st[k]);
         continue;
-      }
-      if (ip) {
-        for (size_t k = 0; k < n; ++k) {
-          const uint32_t c = (palette ? palette[ip[k]] : kMagenta) | 0xFF000000u;
-          bp[k] = (bp[k] & keep[k]) | (c & ~keep[k]);
-        }
-      } else if (kept == 0) {
-        for (size_t k = 0; k < n; ++k) bp[k] = pp[k] | 0xFF000000u;
-      } else {
-        select_opaque(bp, pp, keep.data(), n);
       }
       if (tp) {
         if (!st) {
@@ -403,18 +436,11 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
   if (src_hd) t_empty_hd.written(t.hd_text, static_cast<int64_t>(dy) + i0, static_cast<int64_t>(dy) + i1);
   if (src_text) t_empty_text.written(t.text, static_cast<int64_t>(dy) + i0, static_cast<int64_t>(dy) + i1);
 
-  // Source column of each destination column (-1 outside the source), once per call.
-  static thread_local std::vector<int32_t> columns;
-  columns.resize(static_cast<size_t>(j1 - j0));
-  for (int32_t j = j0; j < j1; ++j) {
-    const int64_t p = sw == dw ? j : static_cast<int64_t>(sw) * j / dw;
-    const int64_t u = sx + (flip_h ? sw - p - 1 : p);
-    columns[static_cast<size_t>(j - j0)] = (u < 0 || u >= src.width) ? -1 : static_cast<int32_t>(u);
-  }
+  map_columns();
 
   for (int32_t i = i0; i < i1; ++i) {
     const int32_t ty = dy + i;
-    const int64_t q = static_cast<int64_t>(sh) * i / dh;
+    const int64_t q = sh == dh ? i : static_cast<int64_t>(sh) * i / dh;
     const int64_t v = sy + (flip_v ? sh - q - 1 : q);
     if (v < 0 || v >= src.height) continue;
     const size_t srow = static_cast<size_t>(v) * static_cast<size_t>(src.width);
@@ -697,22 +723,61 @@ int32_t canvas_text_width(DojaRuntime& rt, const std::string& utf8) {
 
 void note_empty_hd_rows(DojaRuntime& rt) {
   const DrawTarget t = screen_target(rt);
-  t_empty_text.layer = t.text;
-  t_empty_text.empty.assign(static_cast<size_t>(t.height), 0);
-  t_empty_hd.layer = nullptr;
-  if (t.hd_text == nullptr) return;
+  t_empty_text.screen.layer = t.text;
+  t_empty_text.screen.empty.assign(static_cast<size_t>(t.height), 0);
+  if (t.hd_text == nullptr) {
+    t_empty_hd.layer = nullptr;
+    return;
+  }
   const size_t stride = static_cast<size_t>(t.width) * static_cast<size_t>(t.hd_scale);
   const size_t band = stride * static_cast<size_t>(t.hd_scale);
+  const size_t words = band * static_cast<size_t>(t.height);
+  if (t_empty_hd.layer == t.hd_text && t_empty_hd.words == words) {
+    // Every writer keeps the note, so it holds; the sanitizer builds check
+    // that no writer was missed.
+#if defined(__SANITIZE_ADDRESS__)
+    for (int32_t py = 0; py < t.height; ++py) {
+      if (t_empty_hd.empty[static_cast<size_t>(py)] && !all_zero(t.hd_text + static_cast<size_t>(py) * band, band)) {
+        std::fprintf(stderr, "HD layer row %d written without mark_hd_rows_written\n", py);
+        std::abort();
+      }
+    }
+#endif
+    return;
+  }
+  // A layer not seen before (or reallocated) is read once.
   t_empty_hd.empty.assign(static_cast<size_t>(t.height), 0);
   for (int32_t py = 0; py < t.height; ++py) {
     t_empty_hd.empty[static_cast<size_t>(py)] = all_zero(t.hd_text + static_cast<size_t>(py) * band, band) ? 1 : 0;
   }
   t_empty_hd.layer = t.hd_text;
+  t_empty_hd.words = words;
 }
 
-void forget_empty_hd_rows() {
-  t_empty_hd.layer = nullptr;
-  t_empty_text.layer = nullptr;
+void forget_empty_hd_rows() { t_empty_text.screen.layer = nullptr; }
+
+void note_empty_text_rows(const uint32_t* text, int32_t width, int32_t height) {
+  EmptyRows& n = t_empty_text.replay;
+  n.layer = nullptr;
+  if (text == nullptr || width <= 0 || height <= 0) return;
+  n.empty.resize(static_cast<size_t>(height));
+  for (int32_t py = 0; py < height; ++py)
+    n.empty[static_cast<size_t>(py)] =
+        all_zero(text + static_cast<size_t>(py) * static_cast<size_t>(width), static_cast<size_t>(width)) ? 1 : 0;
+  n.layer = text;
+}
+
+void forget_empty_text_rows() { t_empty_text.replay.layer = nullptr; }
+
+bool screen_hd_empty(DojaRuntime& rt) {
+  const DrawTarget t = screen_target(rt);
+  return t.hd_text != nullptr && t_empty_hd.noted(t.hd_text) &&
+         std::memchr(t_empty_hd.empty.data(), 0, t_empty_hd.empty.size()) == nullptr;
+}
+
+void mark_hd_rows_written(DojaRuntime& rt, int32_t y0, int32_t y1) {
+  const DrawTarget t = screen_target(rt);
+  t_empty_hd.written(t.hd_text, y0, y1);
 }
 
 }  // namespace tovra

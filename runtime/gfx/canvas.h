@@ -63,15 +63,26 @@ using PixelAdvanceFn = int32_t (*)(uint32_t code_point);
 void set_pixel_advance_source(PixelAdvanceFn fn);
 
 // ---- the screen's empty text rows ----
-// Graphics.lock of the screen notes which screen rows have no HD text, so
-// that the frame's opaque drawing skips clearing them; the 1x text layer's
-// rows join the note as opaque spans cover them whole. Text drawn into the
-// screen takes the rows it reaches off the note, an opaque span over a whole
-// row puts the row back, and Graphics.unlock forgets the note. Code that
-// writes the screen's text layers other than through these drawing
-// functions must do so outside a lock.
+// A note of the screen rows that have no HD text, so that opaque drawing
+// skips clearing them. Graphics.lock of the screen reads it from the HD
+// layer the first time it sees that layer; from then on every writer keeps
+// it: text drawn into the screen takes the rows it reaches off the note, an
+// opaque span over a whole row puts the row back. The 1x text layer's rows
+// join the note at each lock as opaque spans cover them whole, and
+// Graphics.unlock forgets those. Code that writes the screen's HD layer
+// other than through these drawing functions calls mark_hd_rows_written for
+// the screen rows [y0, y1) it wrote (zeros need no call); code that writes
+// the 1x text layer so must do so outside a lock.
 void note_empty_hd_rows(DojaRuntime& rt);
 void forget_empty_hd_rows();
+void mark_hd_rows_written(DojaRuntime& rt, int32_t y0, int32_t y1);
+// The in-between replay's own 1x text layer (width x height): its rows
+// without text are read once, and drawing into it skips clearing them as on
+// the screen, until forgotten.
+void note_empty_text_rows(const uint32_t* text, int32_t width, int32_t height);
+void forget_empty_text_rows();
+// Whether the note holds rt's HD layer and has every row of it empty.
+bool screen_hd_empty(DojaRuntime& rt);
 
 // ---- shared helpers ----
 // The screen as a target (the HD layer only when it has the scale's size).

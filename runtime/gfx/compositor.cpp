@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/canvas.h"
@@ -40,6 +41,39 @@ bool all_zero(const std::vector<uint32_t>& v) {
 }
 
 inline int32_t iabs(int32_t v) { return v < 0 ? -v : v; }
+
+inline uint32_t mix(uint32_t h, uint32_t v) {
+  h = (h ^ v) * 0x9E3779B1u;
+  return h ^ (h >> 15);
+}
+inline uint32_t mix(uint32_t h, int32_t v) { return mix(h, static_cast<uint32_t>(v)); }
+
+// Equal for commands that draw_commands_equal takes as equal: the fields it
+// compares, mixed.
+uint32_t content_hash(const DrawCommand& c) {
+  uint32_t h = mix(0x811C9DC5u, uint32_t{c.type});
+  switch (c.type) {
+    case kCmdImage:
+      for (int32_t v : {c.image_ref, c.image_version, c.sx, c.sy, c.sw, c.sh, c.w, c.h, c.flip}) h = mix(h, v);
+      return h;
+    case kCmdNativeText:
+      h = mix(h, uint32_t{c.flag});
+      [[fallthrough]];
+    case kCmdString:
+      return mix(mix(h, c.colour), static_cast<uint32_t>(std::hash<std::string>{}(c.text)));
+    default:
+      return mix(mix(mix(h, c.w), c.h), c.colour);
+  }
+}
+
+// Equal for image commands of one sprite sheet cell size: the fields the
+// animated-sprite pass compares (the source position left out).
+uint32_t sprite_hash(const DrawCommand& c) {
+  if (c.type != kCmdImage) return 0;
+  uint32_t h = 0x2545F491u;
+  for (int32_t v : {c.image_ref, c.image_version, c.sw, c.sh, c.w, c.h}) h = mix(h, v);
+  return h;
+}
 
 // Whether replaying the command can put anything but zeros into the HD
 // layer: text, and images with HD text of their own. Rectangles, fades and
@@ -104,7 +138,8 @@ void FrameCompositor::set_scale(int32_t scale) {
 void FrameCompositor::take_snapshot(const uint32_t* canvas, const uint32_t* text, const uint32_t* hd) {
   copy_or_zero(snap_canvas_, canvas);
   copy_or_zero(snap_text_, text);
-  copy_or_zero(snap_hd_, hd);
+  // A snapshot already known to be zeros is not zeroed again.
+  if (hd != nullptr || !snap_hd_tested_ || !snap_hd_zero_) copy_or_zero(snap_hd_, hd);
   snap_hd_zero_ = hd == nullptr;
   snap_hd_tested_ = hd == nullptr;
   snap_stale_ = false;
@@ -159,21 +194,33 @@ void FrameCompositor::match() {
   // at the commands that can qualify. Ties go to the lower index, as a plain
   // scan in list order would choose.
   by_pos_.clear();
+  prev_content_.resize(static_cast<size_t>(np));
   cell_start_.assign(kCells * kCells + 1, 0);
   for (int32_t j = 0; j < np; ++j) {
     const DrawCommand& pj = P[static_cast<size_t>(j)];
     by_pos_.push_back({static_cast<uint64_t>(static_cast<uint32_t>(pj.x)) << 32 | static_cast<uint32_t>(pj.y), j});
+    prev_content_[static_cast<size_t>(j)] = content_hash(pj);
     ++cell_start_[static_cast<size_t>(cell_of(pj.y) * kCells + cell_of(pj.x)) + 1];
   }
   std::sort(by_pos_.begin(), by_pos_.end());
   for (size_t k = 1; k < cell_start_.size(); ++k) cell_start_[k] += cell_start_[k - 1];
   cell_items_.resize(static_cast<size_t>(np));
+  cell_sprites_.resize(static_cast<size_t>(np));
   {
     std::vector<int32_t>& fill = by_cell_fill_;
     fill.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (int32_t j = 0; j < np; ++j) {
       const DrawCommand& pj = P[static_cast<size_t>(j)];
-      cell_items_[static_cast<size_t>(fill[static_cast<size_t>(cell_of(pj.y) * kCells + cell_of(pj.x))]++)] = j;
+      const size_t at = static_cast<size_t>(fill[static_cast<size_t>(cell_of(pj.y) * kCells + cell_of(pj.x))]++);
+      cell_items_[at] = CellItem{j, pj.x, pj.y, prev_content_[static_cast<size_t>(j)]};
+      cell_sprites_[at] = CellItem{j, pj.x, pj.y, sprite_hash(pj)};
+    }
+    auto by_key = [](const CellItem& a, const CellItem& b) { return a.key < b.key; };
+    for (size_t cell = 0; cell + 1 < cell_start_.size(); ++cell) {
+      const auto b = static_cast<ptrdiff_t>(cell_start_[cell]), e = static_cast<ptrdiff_t>(cell_start_[cell + 1]);
+      if (e - b < 2) continue;
+      std::sort(cell_items_.begin() + b, cell_items_.begin() + e, by_key);
+      std::sort(cell_sprites_.begin() + b, cell_sprites_.begin() + e, by_key);
     }
   }
 
@@ -181,6 +228,7 @@ void FrameCompositor::match() {
   for (int32_t i = 0; i < nc; ++i) {
     DrawCommand& ci = C[static_cast<size_t>(i)];
     const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(ci.x)) << 32 | static_cast<uint32_t>(ci.y);
+    const uint32_t content = content_hash(ci);
     const auto lo = std::lower_bound(by_pos_.begin(), by_pos_.end(), std::pair<uint64_t, int32_t>{key, INT32_MIN});
     const auto hi = std::lower_bound(lo, by_pos_.end(), std::pair<uint64_t, int32_t>{key + 1, INT32_MIN});
     if (lo == hi) continue;
@@ -189,7 +237,8 @@ void FrameCompositor::match() {
     auto left = right;
     int32_t best = -1;
     auto usable = [&](int32_t j) {
-      return !taken_[static_cast<size_t>(j)] && draw_commands_equal(ci, P[static_cast<size_t>(j)]);
+      return !taken_[static_cast<size_t>(j)] && prev_content_[static_cast<size_t>(j)] == content &&
+             draw_commands_equal(ci, P[static_cast<size_t>(j)]);
     };
     while (best < 0 && (left != lo || right != hi)) {
       const int32_t dl = left != lo ? i - (left - 1)->second : INT32_MAX;
@@ -210,23 +259,26 @@ void FrameCompositor::match() {
     ++matched;
   }
 
-  // Best untaken previous command within (max_dx, max_dy) of C[i] that `fits`;
-  // the lowest score wins, then the lowest index. Limits of at most 16 keep
-  // every candidate in the 3x3 cells around C[i].
-  auto nearest = [&](int32_t i, int32_t max_dx, int32_t max_dy, auto fits) {
+  // Best untaken previous command within (max_dx, max_dy) of C[i] whose hash
+  // (content or sprite, by `sprite`) is `want` and that `fits`; the lowest
+  // score wins, then the lowest index. Limits of at most 16 keep every
+  // candidate in the 3x3 cells around C[i].
+  auto nearest = [&](int32_t i, int32_t max_dx, int32_t max_dy, bool sprite, uint32_t want, auto fits) {
     const DrawCommand& ci = C[static_cast<size_t>(i)];
     const int32_t cx = cell_of(ci.x), cy = cell_of(ci.y);
     int32_t best = -1, best_score = 0;
     for (int32_t gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, kCells - 1); ++gy) {
       for (int32_t gx = std::max(cx - 1, 0); gx <= std::min(cx + 1, kCells - 1); ++gx) {
         const size_t cell = static_cast<size_t>(gy * kCells + gx);
-        for (int32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-          const int32_t j = cell_items_[static_cast<size_t>(k)];
-          if (taken_[static_cast<size_t>(j)]) continue;
-          const DrawCommand& pj = P[static_cast<size_t>(j)];
-          const int64_t dx = std::abs(static_cast<int64_t>(pj.x) - ci.x),
-                        dy = std::abs(static_cast<int64_t>(pj.y) - ci.y);
-          if (dx > max_dx || dy > max_dy || !fits(pj)) continue;
+        const CellItem* const items = sprite ? cell_sprites_.data() : cell_items_.data();
+        const CellItem* const end = items + cell_start_[cell + 1];
+        const CellItem* it = std::lower_bound(items + cell_start_[cell], end, want,
+                                              [](const CellItem& a, uint32_t key) { return a.key < key; });
+        for (; it != end && it->key == want; ++it) {
+          const int64_t dx = std::abs(static_cast<int64_t>(it->x) - ci.x), dy = std::abs(static_cast<int64_t>(it->y) - ci.y);
+          if (dx > max_dx || dy > max_dy) continue;
+          const int32_t j = it->j;
+          if (taken_[static_cast<size_t>(j)] || !fits(P[static_cast<size_t>(j)])) continue;
           const int32_t score = static_cast<int32_t>(dx + dy) * 16 + std::min(iabs(i - j), 15);
           if (best < 0 || score < best_score || (score == best_score && j < best)) {
             best = j;
@@ -242,7 +294,8 @@ void FrameCompositor::match() {
   for (int32_t i = 0; i < nc; ++i) {
     DrawCommand& ci = C[static_cast<size_t>(i)];
     if (ci.matched || ci.type > kCmdString) continue;
-    const int32_t best = nearest(i, 16, 15, [&](const DrawCommand& pj) { return draw_commands_equal(ci, pj); });
+    const int32_t best =
+        nearest(i, 16, 15, false, content_hash(ci), [&](const DrawCommand& pj) { return draw_commands_equal(ci, pj); });
     if (best < 0) continue;
     taken_[static_cast<size_t>(best)] = 1;
     ci.prev_x = P[static_cast<size_t>(best)].x;
@@ -276,7 +329,7 @@ void FrameCompositor::match() {
     for (int32_t i = 0; i < nc; ++i) {
       DrawCommand& ci = C[static_cast<size_t>(i)];
       if (ci.type != kCmdImage || ci.matched || !small(ci)) continue;
-      const int32_t best = nearest(i, 10, 6, [&](const DrawCommand& pj) {
+      const int32_t best = nearest(i, 10, 6, true, sprite_hash(ci), [&](const DrawCommand& pj) {
         return pj.type == kCmdImage && pj.image_ref == ci.image_ref && pj.image_version == ci.image_version &&
                pj.sw == ci.sw && pj.sh == ci.sh && pj.w == ci.w && pj.h == ci.h;
       });
@@ -322,6 +375,7 @@ void FrameCompositor::render_inbetween(DojaRuntime& rt, float f) {
   DrawTarget no_hd = full;
   no_hd.hd_text = nullptr;
   const bool base_text = text_into_base(rt);
+  note_empty_text_rows(out_text_.data(), kScreen, kScreen);
   for (const DrawCommand& c : current_) {
     int32_t x = c.x, y = c.y;
     if (c.matched && (c.x != c.prev_x || c.y != c.prev_y)) {
@@ -357,6 +411,7 @@ void FrameCompositor::render_inbetween(DojaRuntime& rt, float f) {
         break;
     }
   }
+  forget_empty_text_rows();
   out_hd_zero_ = hd_empty;
 }
 

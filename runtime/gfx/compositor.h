@@ -127,7 +127,17 @@ class FrameCompositor {
   std::vector<DrawCommand> previous_, current_, recording_list_;
   std::vector<uint8_t> taken_;
   std::vector<std::pair<uint64_t, int32_t>> by_pos_;  // matching indexes of the previous list
-  std::vector<int32_t> cell_start_, cell_items_, by_cell_fill_;  // previous commands by 16-pixel cell
+  // Previous commands by 16-pixel cell, each with its position and a hash of
+  // its content, so that a search reads only these and not the commands;
+  // within a cell by content hash (and again by sprite hash), so that a
+  // search reads only the commands that can be equal.
+  struct CellItem {
+    int32_t j, x, y;
+    uint32_t key;
+  };
+  std::vector<int32_t> cell_start_, by_cell_fill_;
+  std::vector<CellItem> cell_items_, cell_sprites_;
+  std::vector<uint32_t> prev_content_;  // content hash of each previous command
   int32_t covered_ = 0;
   bool recording_ = false, capture_ = false, ready_ = false, moving_ = false;
   int32_t present_count_ = 4;

@@ -245,9 +245,10 @@ bool graphics(const Call& c, const char* m, const char* desc) {
   if (lock) {
     rt.locked = 1;
     if (target == 0) {
-      frame_compositor().lock_snapshot(rt.canvas.data(), rt.text_layer.data(), screen_hd(rt), rt.hd_scale,
-                                       command_gate(rt));
       note_empty_hd_rows(rt);
+      // An HD layer without text is snapshot as the zeros it holds, unread.
+      frame_compositor().lock_snapshot(rt.canvas.data(), rt.text_layer.data(),
+                                       screen_hd_empty(rt) ? nullptr : screen_hd(rt), rt.hd_scale, command_gate(rt));
     }
   } else {
     rt.locked = 0;

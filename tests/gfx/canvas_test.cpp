@@ -297,6 +297,7 @@ TEST(Canvas, GoldenScenes) {
   clear_canvas(t, 0xFF000000u);
   for (size_t i = 0; i < t.rt.text_layer.size(); ++i) t.rt.text_layer[i] = (i % 7 == 0) ? 0xC0604020u : 0;
   for (size_t i = 0; i < t.rt.hd_text_layer.size(); ++i) t.rt.hd_text_layer[i] = (i % 11 == 0) ? 0x80402010u : 0;
+  mark_hd_rows_written(t.rt, 0, 240);
   const int32_t s = t.screen;
   // Backdrop bands.
   for (int i = 0; i < 12; ++i) {

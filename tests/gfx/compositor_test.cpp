@@ -407,6 +407,7 @@ TEST(Canvas, RowBlitsMatchColumnBlits) {
   TestRuntime t;
   for (size_t i = 0; i < t.rt.text_layer.size(); ++i) t.rt.text_layer[i] = (i % 5 == 0) ? 0x80402010u : 0;
   for (size_t i = 0; i < t.rt.hd_text_layer.size(); ++i) t.rt.hd_text_layer[i] = (i % 3 == 0) ? 0x40201008u : 0;
+  mark_hd_rows_written(t.rt, 0, 240);
   const int32_t keyed = t.gif_image(small_gif(16, 12, 4, 5));
   const int32_t argb = t.call("com/nttdocomo/ui/Image", "createImage", {12, 10});
   for (size_t i = 0; i < t.image(argb).pixels.size(); ++i)
@@ -421,6 +422,7 @@ TEST(Canvas, RowBlitsMatchColumnBlits) {
   TestRuntime u;
   u.rt.text_layer = t.rt.text_layer;
   u.rt.hd_text_layer = t.rt.hd_text_layer;
+  mark_hd_rows_written(u.rt, 0, 240);
   const int32_t keyed_u = u.gif_image(small_gif(16, 12, 4, 5));
   const int32_t argb_u = u.call("com/nttdocomo/ui/Image", "createImage", {12, 10});
   u.image(argb_u).pixels = t.image(argb).pixels;
@@ -449,6 +451,57 @@ TEST(Canvas, RowBlitsMatchColumnBlits) {
   EXPECT_EQ(t.rt.hd_text_layer, u.rt.hd_text_layer);
 }
 
+// Scaled and mirrored blits of a paletted image write whole rows from the
+// indices picked by column; an ARGB image of the same colours (alpha 0 where
+// the index is keyed) goes pixel by pixel. Both give the same layers: for
+// enlarged, shrunk and mirrored blits, source rectangles reaching past the
+// image and destinations past the screen's edges, over text in both layers,
+// with the palette's own alpha ignored and without a palette (magenta).
+TEST(Canvas, PalettedRowsMatchArgbPixels) {
+  struct Blit {
+    int flip, x, y, w, h, sx, sy, sw, sh;
+  };
+  const Blit blits[] = {
+      {0, 10, 10, 24, 18, 0, 0, 12, 9},   {0, 50, 10, 5, 4, 0, 0, 12, 9},     {1, 80, 20, 12, 9, 0, 0, 12, 9},
+      {1, 100, 40, 30, 7, 2, 1, 7, 5},     {2, 140, 40, 12, 9, 0, 0, 12, 9},   {3, 150, 70, 17, 13, 1, 2, 9, 6},
+      {0, -7, 100, 20, 20, -3, -2, 10, 10}, {1, 228, 120, 25, 11, 4, 0, 12, 9}, {3, 30, 231, 40, 30, 0, 0, 12, 9},
+      {1, 60, 150, 36, 9, 9, 0, 8, 9},     {0, 0, 180, 240, 9, 0, 0, 12, 9},   {1, 0, 200, 240, 20, 0, 0, 13, 9},
+  };
+  for (bool with_palette : {true, false}) {
+    SCOPED_TRACE(with_palette ? "palette" : "no palette");
+    TestRuntime t, u;
+    for (TestRuntime* r : {&t, &u}) {
+      for (size_t i = 0; i < r->rt.text_layer.size(); ++i) r->rt.text_layer[i] = (i % 5 == 0) ? 0x80402010u : 0;
+      for (size_t i = 0; i < r->rt.hd_text_layer.size(); ++i)
+        r->rt.hd_text_layer[i] = (i % 3 == 0) ? 0x40201008u : 0;
+      mark_hd_rows_written(r->rt, 0, 240);
+    }
+    const int32_t pal = t.gif_image(small_gif(12, 9, 4, 5));
+    const ImageData& pi = t.image(pal);
+    // Palette entries with alpha 0 and other alphas still draw opaque.
+    HeapObject& po = t.rt.get(pi.palette_ref);
+    ASSERT_NE(po.palette, nullptr);
+    for (int i = 0; i < 16; ++i) po.palette->entries[static_cast<size_t>(i)] &= (i % 2 == 0) ? 0x00FFFFFF : 0x7FFFFFFF;
+    if (!with_palette) t.call("com/nttdocomo/ui/PalettedImage", "setPalette", {pal, 0});
+    const int32_t argb = u.call("com/nttdocomo/ui/Image", "createImage", {12, 9});
+    std::vector<uint32_t>& px = u.image(argb).pixels;
+    for (size_t k = 0; k < px.size(); ++k) {
+      const uint8_t idx = pi.indices[k];
+      const uint32_t c = with_palette ? static_cast<uint32_t>(po.palette->entries[idx]) : 0xFFFF00FFu;
+      px[k] = idx == 5 ? 0x00000000u : c | 0xFF000000u;
+    }
+    for (const Blit& b : blits) {
+      t.gfx("setFlipMode", {t.screen, b.flip});
+      u.gfx("setFlipMode", {u.screen, b.flip});
+      t.gfx("drawScaledImage", {t.screen, pal, b.x, b.y, b.w, b.h, b.sx, b.sy, b.sw, b.sh});
+      u.gfx("drawScaledImage", {u.screen, argb, b.x, b.y, b.w, b.h, b.sx, b.sy, b.sw, b.sh});
+    }
+    EXPECT_EQ(t.rt.canvas, u.rt.canvas);
+    EXPECT_EQ(t.rt.text_layer, u.rt.text_layer);
+    EXPECT_EQ(t.rt.hd_text_layer, u.rt.hd_text_layer);
+  }
+}
+
 namespace {
 
 // The frame drawn in a lock into a and outside one into b gives the same layers.
@@ -471,6 +524,7 @@ TEST(Canvas, DrawingInALockClearsHdTextAsOutside) {
   TestRuntime a, b;
   for (TestRuntime* t : {&a, &b}) {
     for (size_t i = 0; i < 720 * 300; ++i) t->rt.hd_text_layer[i] = (i % 13 == 0) ? 0x80808080u : 0;
+    mark_hd_rows_written(t->rt, 0, 100);
   }
   auto frame = [](TestRuntime& t, bool locked) {
     const int32_t sprite = t.gif_image(small_gif(16, 8, 3));
@@ -520,6 +574,7 @@ TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
     TestRuntime a, b;
     auto frame = [&c](TestRuntime& t, bool locked) {
       for (size_t i = 720 * 3 * 200; i < 720 * 3 * 210; ++i) t.rt.hd_text_layer[i] = i % 7 == 0 ? 0x80808080u : 0;
+      mark_hd_rows_written(t.rt, 200, 210);
       const int32_t sprite = t.gif_image(small_gif(16, 8, 3));
       t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {sprite, 0});
       const int32_t bar = t.call("com/nttdocomo/ui/Image", "createImage", {240, 8});
@@ -555,4 +610,88 @@ TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
     EXPECT_TRUE(inked(a.rt.text_layer)) << "no text left to compare";
     if (c.kind != 3) EXPECT_TRUE(inked(a.rt.hd_text_layer)) << "no HD text left to compare";
   }
+}
+
+// The note of rows without HD text outlives the lock that read it: text
+// drawn between two frames (through a Graphics row, native text, an image
+// with HD text, or written straight into the layer and marked) takes its
+// rows off the note, so opaque drawing in the next lock clears it as
+// drawing outside any lock does.
+TEST(Canvas, HdTextDrawnBetweenFramesIsClearedInTheNextLock) {
+  font_manager().load_fonts("", "");
+  struct Case {
+    const char* name;
+    int kind;  // 0 drawString, 1 native text, 2 image with HD text, 3 written and marked
+    int x, y;
+  };
+  const Case cases[] = {{"string", 0, 30, 120}, {"native text", 1, 40, 150}, {"image", 2, 50, 60},
+                        {"written", 3, 70, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRuntime a, b;
+    auto frame = [&c](TestRuntime& t, bool locked) {
+      const int32_t sprite = t.gif_image(small_gif(16, 8, 3));
+      t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {sprite, 0});
+      const int32_t label = t.string("Agj");
+      const int32_t off = t.call("com/nttdocomo/ui/Image", "createImage", {40, 20});
+      const int32_t og = t.call("com/nttdocomo/ui/Image", "getGraphics", {off});
+      t.gfx("drawString", {og, label, 2, 15});
+      // A frame that leaves every row without HD text.
+      if (locked) t.gfx("lock", {t.screen});
+      t.gfx("setColor", {t.screen, 0x336699});
+      t.gfx("fillRect", {t.screen, 0, 0, 240, 240});
+      if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
+      // Between the frames.
+      if (c.kind == 0) t.gfx("drawString", {t.screen, label, c.x, c.y});
+      if (c.kind == 1) canvas_draw_text(t.rt, "Agj", c.x, c.y, 0xFFFFFFFFu, 1);
+      if (c.kind == 2) t.gfx("drawScaledImage", {t.screen, off, c.x, c.y - 30, 80, 40, 0, 0, 40, 20});
+      if (c.kind == 3) {
+        for (int r = (c.y - 10) * 3; r < c.y * 3; ++r)
+          for (int k = c.x * 3; k < (c.x + 30) * 3; ++k) t.rt.hd_text_layer[static_cast<size_t>(r) * 720 + k] = 0x80808080u;
+        mark_hd_rows_written(t.rt, c.y - 10, c.y);
+      }
+      if (locked) t.gfx("lock", {t.screen});
+      t.gfx("fillRect", {t.screen, c.x + 1, 0, 5, 240});
+      for (int y = c.y - 40; y < c.y + 16; y += 8)
+        t.gfx("drawImage", {t.screen, sprite, c.x + 9, y, 0, 0, 4, 8}, kImg6);
+      if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
+    };
+    expect_lock_changes_nothing(a, b, frame);
+    EXPECT_TRUE(std::any_of(a.rt.hd_text_layer.begin(), a.rt.hd_text_layer.end(), [](uint32_t v) { return v != 0; }))
+        << "no HD text left to compare";
+  }
+}
+
+// At f = 1.0 every command is replayed where the game drew it, so the
+// in-between's three layers are the game's: over 1x and HD text left from
+// the frame before, with sprites, fills and whole rows of opaque drawing
+// over text from before the lock and from this frame (the replay notes its
+// own text layer's empty rows and must take written ones off).
+TEST(InBetween, ReplayAtOneGivesTheGamesLayers) {
+  font_manager().load_fonts("", "");
+  Scene s;
+  const int32_t a = s.string("Agj old"), b = s.string("new text");
+  const int32_t wide = s.call("com/nttdocomo/ui/Image", "createImage", {240, 6});
+  auto frame = [&](int shift) {
+    s.begin();
+    s.gfx("setColor", {s.screen, 0x102030});
+    s.gfx("fillRect", {s.screen, 0, 0, 240, 160});  // most of the screen, so that it matches
+    s.gfx("drawString", {s.screen, b, 20 + shift, 100});
+    for (int y = 80; y < 130; y += 8) s.draw_sprite(30 + shift, y);
+    s.gfx("fillRect", {s.screen, 24 + shift, 90, 5, 40});
+    s.gfx("drawImage", {s.screen, wide, 0, 95}, kImg2);  // whole rows over this frame's text
+    s.gfx("drawImage", {s.screen, wide, 0, 196}, kImg2);  // and over the last frame's
+    s.draw_sprite(60 + shift, 190);
+    s.gfx("drawString", {s.screen, a, 40, 205 - shift});
+    return s.end(1.0f);
+  };
+  s.gfx("drawString", {s.screen, a, 10, 200});  // text from before the first lock
+  frame(0);
+  ASSERT_TRUE(frame(4));
+  ASSERT_TRUE(frame_compositor().moving());
+  FrameCompositor& fc = frame_compositor();
+  EXPECT_TRUE(std::equal(s.rt.canvas.begin(), s.rt.canvas.end(), fc.output_canvas()));
+  EXPECT_TRUE(std::equal(s.rt.text_layer.begin(), s.rt.text_layer.end(), fc.output_text()));
+  EXPECT_TRUE(std::equal(s.rt.hd_text_layer.begin(), s.rt.hd_text_layer.end(), fc.output_hd()));
+  EXPECT_TRUE(std::any_of(s.rt.text_layer.begin(), s.rt.text_layer.end(), [](uint32_t v) { return v != 0; }));
 }

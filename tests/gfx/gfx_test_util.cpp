@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "runtime/gfx/canvas.h"
 #include "tools/fixtures/gif_encoder.h"
 
 namespace gfxtest {
@@ -42,6 +43,7 @@ int32_t TestRuntime::gif_image(const std::vector<uint8_t>& gif) {
 void TestRuntime::fill_text_layers(uint32_t v) {
   std::fill(rt.text_layer.begin(), rt.text_layer.end(), v);
   std::fill(rt.hd_text_layer.begin(), rt.hd_text_layer.end(), v);
+  tovra::mark_hd_rows_written(rt, 0, 240);
 }
 
 uint32_t small_gif_colour(int i) { return 0xFF000000u | static_cast<uint32_t>((i * 0x3A) & 0xFF) << 16 | static_cast<uint32_t>((255 - i * 0x11) & 0xFF) << 8 | static_cast<uint32_t>((i * 0x57) & 0xFF); }
