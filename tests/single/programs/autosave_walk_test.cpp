@@ -100,7 +100,9 @@ class AutosaveWalk : public ProgramRun {
     tovra::platform::write_file_atomic(work + "/controls.cfg",
                                        std::string("auto_save_enabled=") + (autosave_on ? "1" : "0") + "\n", false);
     const std::string sav = work + "/assets/" + g.assets + "/sp/" + g.sav;
-    if (!start_sav.empty()) EXPECT_TRUE(tovra::platform::write_file_atomic(sav, start_sav, false));
+    if (!start_sav.empty()) {
+      EXPECT_TRUE(tovra::platform::write_file_atomic(sav, start_sav, false));
+    }
     std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
                                      "--config", work + "/controls.cfg", "--sav", sav};
     for (const std::string& k : g.keys) {
