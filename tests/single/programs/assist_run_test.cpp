@@ -1,15 +1,18 @@
 // The assist options from the command line, on the generated cartridges,
 // both builds of both games: encounters switched off walk the whole scripted
 // road without a battle; at 10000 % the first step on the net map starts one;
-// with the damage cut to 0 % the second game's losing battle is not lost.
+// with the damage cut to 0 % the second game's losing battle is not lost;
+// with the Buster 100 times as strong one shot wins the first encounter.
 // Which screen a frame shows is read from its soft-key bar, whose labels the
 // net map ("P-OUT", "VOD") and the battle ("キャンセル", "逃げる") set; the
 // bars of the expected pictures in golden/ are the references.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/single/programs/pictures.h"
 #include "tests/single/programs/program_run.h"
+#include "tools/fixtures/vyr_cartridge.h"
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN) && defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
 
@@ -103,31 +106,78 @@ TEST_F(AssistRun, EncounterAtTheFirstStepAtTenThousandPercent) {
   }
 }
 
-// The first game's first encounter (tests/single/programs/qeb_field_test.cpp),
-// its custom screen left without a chip, one Buster shot only, then the keys
-// that page through the results and save from the VOD menu (UP onto its save
-// entry: the list wraps). The game's shot leaves the enemy standing (it takes
-// six), so nothing is saved; at 100 times the power the one shot deletes it,
-// and the saved game holds its reward.
+// One Buster shot at the first encounter of each game's road, its results
+// paged through and the game saved from the VOD menu (UP onto its save
+// entry: the list wraps). The first game's encounter (qeb_field_test.cpp):
+// its custom screen left without a chip, the shot leaves the enemy standing
+// (it takes six). The second game's (vyr_battle_test.cpp): the custom screen
+// left without a chip, UP to the virus's row and one tap of '#'; the plain
+// shot (chip 0) strikes for 1 at Buster level 1 and the virus has 60 HP.
+// Only a won battle leads back to the net map, where the save holds the
+// reward; without it the keys save nothing there.
 TEST_F(AssistRun, BusterShotHundredTimesAsStrong) {
-  const Keys one_shot = {"920:16", "925:20", "950:7", "1010:20", "1020:20", "1030:20",
-                         "1050:22", "1060:17", "1072:20", "1080:20", "1088:20"};
+  const Keys qeb_shot = kQebJackIn + kQebWalk +
+                        Keys{"920:16", "925:20", "950:7", "1010:20", "1020:20", "1030:20", "1050:22", "1060:17",
+                             "1072:20", "1080:20", "1088:20"};
+  const Keys vyr_shot = kVyrJackIn + kVyrWalk +
+                        Keys{"2000:16", "2010:20", "2030:17", "2035:11", "2071:20", "2077:20", "2083:20", "2110:22",
+                             "2130:17", "2150:20", "2160:20", "2170:20"};
+  namespace vyr = tovra::fixtures::vyr_cartridge;
+  int32_t w1, w2, w3;
+  vyr::chip_words(0, w1, w2, w3);
+  const int32_t vyr_shot_power = (w2 >> 14) & 1023;
+  const int32_t vyr_hp = (vyr::enemy_stats_word(4 * 3 + 0, 0) & 511) * 10;
+  const int32_t vyr_reward = (vyr::enemy_stats_word(4 * 3 + 0, 0) >> 21) * 10;
+  ASSERT_EQ(vyr_shot_power, 1);
+  ASSERT_EQ(vyr_hp, 60);
+  struct Case {
+    const char* game;
+    int mult;
+    bool won;
+  };
+  // Just short of the virus's HP the shot still leaves it standing.
+  const Case cases[] = {{"qeb", 1, false}, {"qeb", 100, true},           {"vyr", 1, false},
+                        {"vyr", vyr_hp / vyr_shot_power - 1, false}, {"vyr", 100, true}};
   for (const Program& p : kPrograms) {
-    if (std::string(p.game) != "qeb") continue;
-    SCOPED_TRACE(p.build);
-    auto saved_zenny = [&](const std::vector<std::string>& options) {
-      const Outcome r = run(p, 1100, kQebJackIn + kQebWalk + one_shot, options);
+    const std::string game = p.game;
+    const bool qeb = game == "qeb";
+    for (const Case& c : cases) {
+      if (game != c.game) continue;
+      SCOPED_TRACE(game + " " + p.build + " x" + std::to_string(c.mult));
+      std::vector<std::string> options;
+      if (c.mult != 1) options = {"--buster-mult", std::to_string(c.mult)};
+      const Outcome r = qeb ? run(p, 1100, qeb_shot, options) : run(p, 2190, vyr_shot, options);
       EXPECT_EQ(r.code, 0) << r.err;
+      // The saved record's map and zenny (words 0 and 5), -1 with no record.
       std::string sav;
-      const std::string folder = std::string(p.build) == "jp" ? "QeB_jp" : "QeB";
-      if (!tovra::platform::read_file(r.work + "/assets/" + folder + "/sp/QeB.sp.sav", sav) || sav.size() < 324)
-        return -1;
-      uint32_t v = 0;
-      for (size_t i = 320; i < 324; ++i) v = v << 8 | static_cast<uint8_t>(sav[i]);
-      return static_cast<int>(v);
-    };
-    EXPECT_LE(saved_zenny({}), 0) << "the game's shot: the battle goes on, no save with the reward";
-    EXPECT_EQ(saved_zenny({"--buster-mult", "100"}), 100) << "won with one shot and saved with the reward";
+      const std::string folder = qeb ? (std::string(p.build) == "jp" ? "QeB_jp" : "QeB")
+                                     : (std::string(p.build) == "jp" ? "VyR_jp" : "VyR");
+      const size_t at = qeb ? 300 : 400;
+      int32_t map = -1, zenny = -1;
+      if (tovra::platform::read_file(r.work + "/assets/" + folder + "/sp/" + (qeb ? "QeB" : "VyR") + ".sp.sav", sav) &&
+          sav.size() >= at + 24) {
+        auto word = [&](size_t w) {
+          uint32_t v = 0;
+          for (size_t i = at + 4 * w; i < at + 4 * w + 4; ++i) v = v << 8 | static_cast<uint8_t>(sav[i]);
+          return static_cast<int32_t>(v);
+        };
+        map = word(0);
+        zenny = word(5);
+      }
+      if (qeb) {
+        if (c.won) {
+          EXPECT_EQ(zenny, 100) << "won with one shot and saved with the reward";
+        } else {
+          EXPECT_LE(zenny, 0) << "the battle goes on: no save with the reward";
+        }
+      } else if (c.won) {
+        EXPECT_EQ(map, 1) << "won with one shot and saved on net map 1";
+        EXPECT_GE(zenny, vyr_reward) << "with the reward";
+      } else {
+        EXPECT_NE(map, 1) << "the battle goes on: no save on the net map";
+        EXPECT_LT(zenny, vyr_reward);
+      }
+    }
   }
 }
 

@@ -4,7 +4,9 @@
 // the .autosave beside the game's own save at each new place, with the seven
 // summary ints of its header in order; it never changes the game's own save
 // (the .sav is byte for byte that of the same run with the autosave switched
-// off in a scratch controls.cfg); standing still writes nothing.
+// off in a scratch controls.cfg); standing still writes nothing. Both games
+// also travel from town to town, and walk into a battle and back onto the
+// map they were on, which writes nothing again.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -63,6 +65,18 @@ int32_t le32(const std::string& b, size_t at) {
   return static_cast<int32_t>(v);
 }
 
+// The .autosave without its header's times (its own and the manual slot's),
+// which differ between two runs.
+std::string timeless(std::string a) {
+  a.replace(16, 8, 8, '\0');
+  a.replace(28, 8, 8, '\0');
+  return a;
+}
+
+void put_be32(std::string& b, size_t at, int32_t v) {
+  for (size_t i = 0; i < 4; ++i) b.at(at + i) = static_cast<char>(static_cast<uint32_t>(v) >> (24 - 8 * i));
+}
+
 int32_t be32(const std::string& b, size_t at) {
   uint32_t v = 0;
   for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(b.at(at + i));
@@ -79,12 +93,16 @@ class AutosaveWalk : public ProgramRun {
     bool has_autosave = false;
   };
 
-  Run run(const Game& g, int frames, bool autosave_on) {
+  // The run up to frame `frames`, on the game's save `start_sav` when given.
+  Run run(const Game& g, int frames, bool autosave_on, const std::string& start_sav = "") {
     const std::string work = fresh_work(g.game);
     // A scratch settings file in the run's folder, never the user's.
     tovra::platform::write_file_atomic(work + "/controls.cfg",
                                        std::string("auto_save_enabled=") + (autosave_on ? "1" : "0") + "\n", false);
     const std::string sav = work + "/assets/" + g.assets + "/sp/" + g.sav;
+    if (!start_sav.empty()) {
+      EXPECT_TRUE(tovra::platform::write_file_atomic(sav, start_sav, false));
+    }
     std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
                                      "--config", work + "/controls.cfg", "--sav", sav};
     for (const std::string& k : g.keys) {
@@ -105,13 +123,16 @@ class AutosaveWalk : public ProgramRun {
   // map, town, HP, max HP and zenny, as its record holds them; returned.
   std::vector<int32_t> expect_header_from_record(const Game& g, const Run& r, int32_t scene) {
     const std::string record = r.autosave.substr(72);
+    // The record's words 3 and 4 are the maximum and the present HP.
     const std::vector<int32_t> want = {be32(record, g.chapter_at), scene,
                                        be32(record, 0),           be32(record, g.town_at),
-                                       be32(record, 12),          be32(record, 16),
+                                       be32(record, 16),          be32(record, 12),
                                        be32(record, 20)};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(le32(r.autosave, 36 + 4 * i), want[i]) << "header int " << i;
     return want;
   }
+
+  void nothing_over_a_battle(const Game& g, const std::vector<std::string>& escape, int back_frame);
 
   void walk(const Game& g) {
     SCOPED_TRACE(g.name);
@@ -214,29 +235,87 @@ TEST_F(AutosaveWalk, FirstGameTravelsToTheNextTownAndJacksIn) {
 // is escaped back onto the same map: neither the steps nor the battle and
 // the return to the map it was on write the .autosave again. Its record is
 // still the one taken on arrival, whose position the walk has left since.
+void AutosaveWalk::nothing_over_a_battle(const Game& g, const std::vector<std::string>& escape, int back_frame) {
+  SCOPED_TRACE(g.name);
+  Game walked = g;
+  walked.keys.insert(walked.keys.end(), escape.begin(), escape.end());
+  const Run arrived = run(walked, g.warped_frame, true);
+  const Run back = run(walked, back_frame, true);
+  ASSERT_EQ(arrived.code, 0) << arrived.err;
+  ASSERT_EQ(back.code, 0) << back.err;
+  ASSERT_TRUE(arrived.has_autosave);
+  ASSERT_TRUE(back.has_autosave);
+  ASSERT_EQ(back.autosave.size(), arrived.autosave.size());
+  EXPECT_TRUE(timeless(back.autosave) == timeless(arrived.autosave)) << "written again on the same map";
+  EXPECT_EQ(be32(back.autosave.substr(72), 64), 3) << "taken on the net map";
+}
+
 TEST_F(AutosaveWalk, FirstGameWritesNothingOverAWalkAndABattleOnOneMap) {
   std::vector<std::string> escape = {"740-900:18", "920:22", "925:16"};
   for (int f = 930; f <= 990; f += 5) escape.push_back(std::to_string(f) + ":20");
-  for (const Game* g : {&kGames[0], &kGames[1]}) {
+  nothing_over_a_battle(kGames[0], escape, 1100);
+  nothing_over_a_battle(kGames[1], escape, 1100);
+}
+
+// The second game's walk on net map 1 up to its first encounter
+// (vyr_battle_test.cpp); soft key 2 asks to escape, LEFT answers yes, the
+// SELECTs step through the messages, and the net map is back near 2070.
+TEST_F(AutosaveWalk, SecondGameWritesNothingOverAWalkAndABattleOnOneMap) {
+  std::vector<std::string> escape = {"1709-1810:18", "1814-1900:16", "1904-1990:18", "2000:22", "2005:16"};
+  for (int f = 2010; f <= 2060; f += 5) escape.push_back(std::to_string(f) + ":20");
+  nothing_over_a_battle(kGames[2], escape, 2100);
+  nothing_over_a_battle(kGames[3], escape, 2100);
+}
+
+// The second game continued from a save made in town 0, over its travel
+// list to town 1 and from there to town 2. The save's record has its net map
+// and zenny set apart from the other summary values, so that each of the
+// header's seven ints is told apart from its neighbours. Standing in town 0
+// after the continue writes nothing; each arrival writes the .autosave with
+// the town it reached; the game's own save is byte for byte the one the run
+// began with, as in the same run with the autosave off.
+TEST_F(AutosaveWalk, SecondGameTravelsFromTownToTown) {
+  // A new game, the menu (soft key 2), UP to its save entry and three SELECTs.
+  const std::vector<std::string> save_keys = {"1100:20", "1140:20", "1170:22", "1190:17",
+                                              "1210:20", "1220:20", "1230:20"};
+  // SELECT continues; SELECT opens the travel list and SELECT takes its first
+  // row, the next town; the same again from town 1 after its arrival.
+  const std::vector<std::string> travel = {"1100:20", "1300:20", "1320:20", "1410:20", "1430:20"};
+  constexpr int32_t kMap = 6, kZenny = 345;
+  for (const Game* g : {&kGames[2], &kGames[3]}) {
     SCOPED_TRACE(g->name);
-    Game walked = *g;
-    walked.keys.insert(walked.keys.end(), escape.begin(), escape.end());
-    const Run arrived = run(walked, g->warped_frame, true);
-    const Run back = run(walked, 1100, true);
-    ASSERT_EQ(arrived.code, 0) << arrived.err;
-    ASSERT_EQ(back.code, 0) << back.err;
-    ASSERT_TRUE(arrived.has_autosave);
-    ASSERT_TRUE(back.has_autosave);
-    ASSERT_EQ(back.autosave.size(), arrived.autosave.size());
-    // The header's times (its own and the manual slot's) differ between two
-    // runs; everything else is the one write on arrival.
-    auto timeless = [](std::string a) {
-      a.replace(16, 8, 8, '\0');
-      a.replace(28, 8, 8, '\0');
-      return a;
-    };
-    EXPECT_TRUE(timeless(back.autosave) == timeless(arrived.autosave)) << "written again on the same map";
-    EXPECT_EQ(be32(back.autosave.substr(72), 64), 3) << "back on the net map";
+    Game saving = *g;
+    saving.keys = save_keys;
+    const Run saved = run(saving, 1250, true);
+    ASSERT_EQ(saved.code, 0) << saved.err;
+    ASSERT_GE(saved.sav.size(), g->record_offset + g->record_length);
+    std::string start = saved.sav;
+    put_be32(start, g->record_offset + 0, kMap);
+    put_be32(start, g->record_offset + 20, kZenny);
+
+    Game t = *g;
+    t.keys = travel;
+    const Run still = run(t, 1290, true, start);
+    ASSERT_EQ(still.code, 0) << still.err;
+    EXPECT_FALSE(still.has_autosave) << "standing in town 0";
+
+    const std::pair<int, int32_t> arrivals[] = {{1370, 1}, {1500, 2}};
+    Run last;
+    for (const auto& [frame, town] : arrivals) {
+      SCOPED_TRACE("town " + std::to_string(town));
+      last = run(t, frame, true, start);
+      ASSERT_EQ(last.code, 0) << last.err;
+      ASSERT_TRUE(last.has_autosave);
+      ASSERT_EQ(last.autosave.size(), 72 + g->record_length);
+      const std::vector<int32_t> h = expect_header_from_record(*g, last, 5);
+      EXPECT_EQ(h, (std::vector<int32_t>{1, 5, kMap, town, h[5], h[5], kZenny})) << "a whole HP after the continue";
+      EXPECT_GT(h[5], 0);
+      EXPECT_TRUE(last.sav == start) << "the game's own save is byte for byte the same";
+    }
+    const Run off = run(t, 1500, false, start);
+    ASSERT_EQ(off.code, 0) << off.err;
+    EXPECT_FALSE(off.has_autosave);
+    EXPECT_TRUE(off.sav == last.sav);
   }
 }
 

@@ -1,7 +1,8 @@
 // What the second game's program runs share: both builds, a run of one
 // program on a fresh copy of the generated installed cartridge with scripted
-// keys (optionally on a given save file, with the developer switch, or with
-// the save file made unwritable), its last frame and the save file it left.
+// keys (optionally on a given save file, with more options, with the
+// developer switch, or with the save file made unwritable), its last frame
+// and the save file it left.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ inline std::vector<int32_t> record_of(const std::string& sav) {
 struct RunOptions {
   bool debug = false;       // the developer switch
   bool block_save = false;  // the save file's temporary file cannot be made
+  std::vector<std::string> args;  // more options, after the frame and key options
 };
 
 class VyrProgram : public ProgramRun {
@@ -72,6 +74,7 @@ class VyrProgram : public ProgramRun {
       args.push_back("--inject-key");
       args.push_back(k);
     }
+    args.insert(args.end(), o.args.begin(), o.args.end());
     std::map<std::string, std::string> env;
     if (o.debug) env["TOVRA_VYR_DEBUG"] = "1";
     // The save goes through a temporary file named after the process; a
