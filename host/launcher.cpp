@@ -276,6 +276,7 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
     SDL_Log("TOVRA Launcher SDL_CreateWindow failed: %s", SDL_GetError());
     return false;
   }
+  fit_window_frame(window, 540, 900);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {

@@ -297,6 +297,7 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
         const WindowPlace place = place_new_window(240 * window_scale, U * window_scale);
         window = SDL_CreateWindow(window_title.c_str(), place.x, place.y, place.w, place.h,
                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        fit_window_frame(window, 240 * window_scale, U * window_scale);
       }
       if (window) {
         SDL_StopTextInput();

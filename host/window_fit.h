@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct SDL_Window;
+
 namespace tovra {
 
 struct WindowPlace {
@@ -15,5 +17,9 @@ WindowPlace fit_window_to_area(int32_t w, int32_t h, int32_t area_x, int32_t are
 // The same over the usable area of the first display (SDL's video part must
 // run); without one the window keeps its size, centred by SDL.
 WindowPlace place_new_window(int32_t w, int32_t h);
+// Once a window manager has framed `window` (asked for as w × h): the frame,
+// title bar included, fitted into the usable area the same way. Without a
+// frame nothing changes.
+void fit_window_frame(SDL_Window* window, int32_t w, int32_t h);
 
 }  // namespace tovra
