@@ -91,7 +91,7 @@ std::string nothing_to_run_text(const std::vector<GameVariant>& table, const Col
     const std::vector<int32_t> languages =
         o.lang_given ? std::vector<int32_t>{o.lang} : std::vector<int32_t>{kLangJp, kLangEn};
     for (int32_t l : languages) {
-      text += "  " + variant_build_name(row, l) + (l == kLangZh ? " with ZH" : "") + ":";
+      text += "  " + variant_choice_name(row, l) + ":";
       for (const std::string& line : variant_missing_files(row, l, dirs)) text += " " + line + ";";
       text += "\n";
     }

@@ -221,8 +221,6 @@ void draw_pixel_text(SDL_Renderer* renderer, const std::string& s, int32_t x, in
   }
 }
 
-bool launcher_glyph_known(char c) { return glyph_rows(c) != nullptr; }
-
 uint64_t launcher_glyph_misses(std::string* last_text) {
   if (last_text) *last_text = g_last_missed_text;
   return g_glyph_misses;
@@ -234,7 +232,7 @@ std::vector<std::string> launcher_notice(const GameVariant& row, int32_t languag
                                          bool alert) {
   std::vector<std::string> lines = variant_missing_files(row, language, dirs);
   if (lines.empty()) return lines;
-  if (alert) lines.insert(lines.begin(), "cannot play " + variant_build_name(row, language) + (language == kLangZh ? " with ZH" : "") + ":");
+  if (alert) lines.insert(lines.begin(), "cannot play " + variant_choice_name(row, language) + ":");
   lines.push_back("looked in: " + asset_search_places(dirs));
   return lines;
 }
@@ -303,10 +301,9 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
     }
     alert_title = title;
     alert_language = language;
-    std::string line = "TOVRA launcher: cannot play " + variant_build_name(row, language) +
-                       (language == kLangZh ? " with ZH" : "") + ":";
-    for (const std::string& missing : variant_missing_files(row, language, dirs)) line += " " + missing + ";";
-    line += " looked in: " + asset_search_places(dirs);
+    const std::vector<std::string> notice = launcher_notice(row, language, dirs, true);
+    std::string line = "TOVRA launcher:";
+    for (size_t i = 0; i < notice.size(); ++i) line += (i < 2 ? " " : "; ") + notice[i];
     SDL_Log("%s", line.c_str());
   };
   auto move_title = [&](int d) { title = (n + title + d) % n; };

@@ -93,6 +93,10 @@ std::string variant_build_name(const GameVariant& row, int32_t language) {
   return row.key + (language == kLangEn ? "_en" : "_jp");
 }
 
+std::string variant_choice_name(const GameVariant& row, int32_t language) {
+  return variant_build_name(row, language) + (language == kLangZh ? " with ZH" : "");
+}
+
 std::string asset_search_places(const std::vector<std::string>& dirs) {
   std::string places;
   for (const std::string& dir : dirs) {

@@ -59,6 +59,8 @@ std::string variant_status_text(const GameVariant& row, int32_t language);
 // Build names as the command line writes them: "qeb_jp", "vyr_en"; the
 // overlay language is the JP build's.
 std::string variant_build_name(const GameVariant& row, int32_t language);
+// The same with " with ZH" for the overlay language: what a player picks.
+std::string variant_choice_name(const GameVariant& row, int32_t language);
 // Where the asset search looks, in its order: the search directories, then
 // the working folder (a path found in none is tried from there).
 std::string asset_search_places(const std::vector<std::string>& dirs);
@@ -81,8 +83,6 @@ void draw_launcher_frame(SDL_Renderer* renderer, const std::vector<GameVariant>&
 // confirm.
 std::vector<std::string> launcher_notice(const GameVariant& row, int32_t language, const std::vector<std::string>& dirs,
                                          bool alert);
-// Whether the launcher's glyphs draw `c` (a space draws nothing on purpose).
-bool launcher_glyph_known(char c);
 // How many characters the launcher's texts have asked for without a glyph,
 // and the last such text.
 uint64_t launcher_glyph_misses(std::string* last_text);
