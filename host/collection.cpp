@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -23,10 +24,15 @@ CollectionOptions parse_collection_options(int argc, char** argv) {
       {"--game", true},  {"--data-dir", true},   {"--asset-dir", true}, {"--scale", true},
       {"--fps", true},   {"--max-frames", true}, {"--headless", false}, {"--fast-forward", false},
       {"--touch", false}, {"--lang", true},
+      {"--help", false}, {"-h", false},
   };
   CollectionOptions o;
   const LineResult r = read_command_line_checked(argc, argv, kOptions, [&](const std::string& a, const char* v,
                                                                           std::string& refusal) {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return false;
+    }
     if (a == "--headless") o.headless = true;
     else if (a == "--fast-forward") o.fast_forward = true;
     else if (a == "--touch") o.touch = true;
@@ -56,6 +62,42 @@ CollectionOptions parse_collection_options(int argc, char** argv) {
   });
   if (r.outcome == LineOutcome::Refused) o.refused = r.refusal;
   return o;
+}
+
+std::string collection_usage(const char* program) {
+  std::string u = "Usage: ";
+  u += program ? program : "";
+  u += " [options]\n";
+  u += "  --game <build>        Start a build without the launcher: qeb, vyr, qeb_jp, qeb_en, vyr_jp, vyr_en\n"
+       "  --lang <mode>         Launch language: zh (JP build + Chinese pack), jp (orig), en, auto\n"
+       "  --asset-dir <path>    Folder holding assets/ (searched first, then the program's folder)\n"
+       "  --data-dir <path>     Folder for controls.cfg, the saves and the service state\n"
+       "  --scale <int>         Window scale factor (1..8, default: 3 -> 720x780)\n"
+       "  --fps <int>           Target render FPS (15..240, default: 60)\n"
+       "  --max-frames <N>      Exit after N rendered frames (0: no limit)\n"
+       "  --headless            Run the first build that has its files without a window\n"
+       "  --fast-forward        Disable frame sleep for rapid testing\n"
+       "  --touch               Show the on-screen touch pad\n"
+       "  --help, -h            Show this text\n";
+  return u;
+}
+
+std::string nothing_to_run_text(const std::vector<GameVariant>& table, const CollectionOptions& o,
+                                const std::vector<std::string>& dirs) {
+  std::string text = "Nothing to run: no game build has its files";
+  if (o.lang_given) text += " for --lang " + o.lang_text;
+  text += " (put them under assets/ in one of the folders below, or name a folder with --asset-dir)\n";
+  for (const GameVariant& row : table) {
+    const std::vector<int32_t> languages =
+        o.lang_given ? std::vector<int32_t>{o.lang} : std::vector<int32_t>{kLangJp, kLangEn};
+    for (int32_t l : languages) {
+      text += "  " + variant_choice_name(row, l) + ":";
+      for (const std::string& line : variant_missing_files(row, l, dirs)) text += " " + line + ";";
+      text += "\n";
+    }
+  }
+  text += "Looked in: " + asset_search_places(dirs) + "\n";
+  return text;
 }
 
 CollectionChoice choose_build(const std::vector<GameVariant>& table, const CollectionOptions& o) {
@@ -123,6 +165,12 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
   SDL_Log("TOVRA SDL_main starting...");
   // 3. Options.
   const CollectionOptions o = parse_collection_options(argc, argv);
+  if (o.help) {
+    const std::string usage = collection_usage(argc > 0 ? argv[0] : "");
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
   if (!o.refused.empty()) {
     std::cerr << o.refused << "\n";
     return 1;
@@ -152,7 +200,14 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
   CollectionChoice c = choose_build(table, o);
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  if (!c.decided) c.proceed = run_launcher(table, c.title, c.language, window, renderer);
+  if (!c.decided) c.proceed = run_launcher(table, c.title, c.language, window, renderer, dirs);
+  // A headless run exists to play: with nothing to play it is a failure, and
+  // says what it looked for.
+  if (o.headless && o.game.empty() && !c.proceed) {
+    SDL_Log("TOVRA launcher exited without selecting a game (proceed=0, pick_title=%d)", c.title);
+    std::cerr << nothing_to_run_text(table, o, dirs);
+    return 1;
+  }
   // 8.
   if (!c.proceed || c.title < 0 || c.title >= static_cast<int>(table.size())) {
     SDL_Log("TOVRA launcher exited without selecting a game (proceed=%d, pick_title=%d)", c.proceed ? 1 : 0,

@@ -20,6 +20,7 @@ struct CollectionOptions {
   int32_t lang = 0;       // 0 ZH, 1 JP, 2 EN
   std::string lang_text;  // lower-cased, any word
   std::string refused;    // the line of a refused value: the program ends with exit 1
+  bool help = false;      // --help or -h: the usage, exit 0
 };
 
 struct CollectionChoice {
@@ -35,6 +36,12 @@ struct CollectionChoice {
 CollectionOptions parse_collection_options(int argc, char** argv);
 // The default choice, then what --game or --headless decide.
 CollectionChoice choose_build(const std::vector<GameVariant>& table, const CollectionOptions& options);
+// The usage text of --help.
+std::string collection_usage(const char* program);
+// The lines of a headless run with nothing to run: why each build cannot
+// start and where its files were looked for.
+std::string nothing_to_run_text(const std::vector<GameVariant>& table, const CollectionOptions& options,
+                                const std::vector<std::string>& dirs);
 // The whole program; returns its exit code.
 int collection_main(int argc, char** argv, const BuildDescriptors& builds);
 

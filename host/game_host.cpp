@@ -59,9 +59,43 @@ void toggle_mute() {
 
 void pause_audio(bool pause) { AudioMixer::instance().pause(pause); }
 
+bool listed_hotkey(const SDL_KeyboardEvent& k) {
+  for (const HostHotkey& h : host_hotkeys())
+    if (h.key == k.keysym.sym && (h.modifier == 0 || (k.keysym.mod & h.modifier))) return true;
+  return false;
+}
+
+}  // namespace
+
+const std::vector<HostHotkey>& host_hotkeys() {
+  static const std::vector<HostHotkey> kKeys = {
+      {SDLK_ESCAPE, 0, "open the settings menu"},
+      {SDLK_F1, 0, "open the settings menu"},
+      {SDLK_AC_BACK, 0, "open the settings menu"},
+      {SDLK_F2, 0, "show or hide the soft-key bar"},
+      {SDLK_F3, 0, "switch the frame rate: 60 FPS with in-between frames or the game's own 15"},
+      {SDLK_F4, 0, "turn the Chinese translation on or off"},
+      {SDLK_F5, 0, "switch the font: HD or pixel"},
+      {SDLK_F6, 0, "the assists on or off (or, in hold mode, on while held)"},
+      {SDLK_F7, 0, "the Buster boost on or off"},
+      {SDLK_F8, 0, "the next encounter mode"},
+      {SDLK_F9, 0, "mute or unmute"},
+      {SDLK_m, 0, "mute or unmute (unless a phone key is bound to it)"},
+      {SDLK_EQUALS, 0, "volume up 5 % (unless bound)"},
+      {SDLK_MINUS, 0, "volume down 5 % (unless bound)"},
+      {SDLK_F11, 0, "full screen on or off"},
+      {SDLK_RETURN, KMOD_ALT, "full screen on or off"},
+      {SDLK_F12, 0, "save a screenshot"},
+  };
+  return kKeys;
+}
+
+namespace {
+
 // Returns true when a host hotkey acted on the key-down.
 bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, bool& menu_ran) {
   const int32_t key = k.keysym.sym;
+  if (!listed_hotkey(k)) return false;
   switch (key) {
     case SDLK_ESCAPE:
     case SDLK_F1:

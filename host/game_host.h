@@ -66,6 +66,15 @@ void deliver_key_event(DojaRuntime& rt, int32_t type, int32_t key);
 // One SDL event while the game is playing (settings menu closed); true when
 // a modal menu ran and the pump must return.
 bool handle_play_event(DojaRuntime& rt, const SDL_Event& ev);
+// The host's own keys while a game plays (the settings menu closed): the key
+// code, the modifier it needs (0: none), what it does. A key-down is a host
+// key only when it is listed here; the player's bindings come after.
+struct HostHotkey {
+  int32_t key;
+  uint16_t modifier;
+  const char* action;
+};
+const std::vector<HostHotkey>& host_hotkeys();
 // One SDL event while the settings menu is open; sets quit when the program
 // is to end.
 void handle_host_key(HostSettings& s, const SDL_Event& ev, SDL_Window* window, SDL_Renderer* renderer,

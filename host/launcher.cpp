@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/variants.h"
+#include "host/window_fit.h"
 
 namespace tovra {
 
@@ -28,7 +29,26 @@ const Glyph kGlyphs[] = {
     {'(', "..X.X..X..X...X"}, {')', "X...X..X..X.X.."}, {'[', "XX.X..X..X..XX."}, {']', ".XX..X..X..X.XX"},
     {'!', ".X..X..X.....X."}, {',', "..........X.X.."}, {'+', "....X.XXX.X...."}, {'<', "..X.X.X...X...X"},
     {'>', "X...X...X.X.X.."},
+    // For the paths of the missing-files notice.
+    {'_', "............XXX"}, {'\\', "X..X...X...X..X"}, {'?', "XXX..X.X.....X."}, {'=', "...XXX...XXX..."},
+    {'\'', ".X..X.........."},
 };
+
+// Characters drawn without a glyph (a space draws nothing on purpose): a
+// text the launcher shows must be readable whole.
+uint64_t g_glyph_misses = 0;
+std::string g_last_missed_text;
+
+const char* glyph_rows(char c);
+
+// The notice's texts come from paths: a character without a glyph shows as
+// "?" rather than as a gap that reads as another name.
+std::string drawable(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c != ' ' && !glyph_rows(c)) c = '?';
+  return out;
+}
 
 const char* glyph_rows(char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -46,7 +66,7 @@ struct Layout {
 Layout make_layout(SDL_Window* window, SDL_Renderer* renderer, int n) {
   Layout L{};
   SDL_GetRendererOutputSize(renderer, &L.W, &L.H);
-  if (L.W < 1 || L.H < 1) SDL_GetWindowSize(window, &L.W, &L.H);
+  if ((L.W < 1 || L.H < 1) && window) SDL_GetWindowSize(window, &L.W, &L.H);
   if (L.W < 1) L.W = 720;
   if (L.H < 1) L.H = 1280;
   L.M = std::max(L.W / 20, 14);
@@ -98,6 +118,39 @@ int label_x(const SDL_Rect& box, const std::string& s, int unit) {
   const int w = (4 * static_cast<int>(s.size()) - 1) * unit;
   const int half = (box.w - w) / 2;
   return half >= 1 ? box.x + half : box.x;
+}
+
+// `text` cut into lines of at most `width` characters, at a space where one
+// is near the end.
+std::vector<std::string> wrap(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  std::string rest = text;
+  width = std::max<size_t>(width, 8);
+  while (rest.size() > width) {
+    size_t cut = rest.rfind(' ', width);
+    if (cut == std::string::npos || cut < width / 2) cut = width;
+    lines.push_back(rest.substr(0, cut));
+    rest = rest.substr(cut);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+  }
+  lines.push_back(rest);
+  return lines;
+}
+
+void draw_notice(SDL_Renderer* r, const Layout& L, int n, const std::vector<std::string>& notice, bool alert) {
+  if (notice.empty()) return;
+  const int unit = L.FU;
+  const int step = 5 * unit + 5;
+  const size_t width = static_cast<size_t>(std::max(L.PW / (4 * unit), 1));
+  int y = L.LT + n * (L.RG + L.RH);
+  const int bottom = L.H - L.FH;
+  const Rgb colour = alert ? Rgb{255, 130, 120} : Rgb{200, 150, 150};
+  for (const std::string& item : notice)
+    for (const std::string& line : wrap(drawable(item), width)) {
+      if (y + 5 * unit > bottom) return;
+      text(r, line, L.PX, y, unit, colour);
+      y += step;
+    }
 }
 
 void draw_launcher(SDL_Renderer* r, const Layout& L, const std::vector<GameVariant>& table, int title, int language) {
@@ -152,7 +205,13 @@ void draw_pixel_text(SDL_Renderer* renderer, const std::string& s, int32_t x, in
   SDL_SetRenderDrawColor(renderer, r, g, b, a);
   for (size_t i = 0; i < s.size(); ++i) {
     const char* rows = glyph_rows(s[i]);
-    if (!rows) continue;
+    if (!rows) {
+      if (s[i] != ' ') {
+        ++g_glyph_misses;
+        g_last_missed_text = s;
+      }
+      continue;
+    }
     for (int row = 0; row < 5; ++row)
       for (int col = 0; col < 3; ++col)
         if (rows[row * 3 + col] == 'X') {
@@ -160,6 +219,31 @@ void draw_pixel_text(SDL_Renderer* renderer, const std::string& s, int32_t x, in
           SDL_RenderFillRect(renderer, &cell);
         }
   }
+}
+
+uint64_t launcher_glyph_misses(std::string* last_text) {
+  if (last_text) *last_text = g_last_missed_text;
+  return g_glyph_misses;
+}
+
+// The notice of a pair that cannot be played: what is missing, then where it
+// was looked for.
+std::vector<std::string> launcher_notice(const GameVariant& row, int32_t language, const std::vector<std::string>& dirs,
+                                         bool alert) {
+  std::vector<std::string> lines = variant_missing_files(row, language, dirs);
+  if (lines.empty()) return lines;
+  if (alert) lines.insert(lines.begin(), "cannot play " + variant_choice_name(row, language) + ":");
+  lines.push_back("looked in: " + asset_search_places(dirs));
+  return lines;
+}
+
+void draw_launcher_frame(SDL_Renderer* renderer, const std::vector<GameVariant>& table, int32_t title, int32_t language,
+                         const std::vector<std::string>& notice, bool alert) {
+  if (table.empty()) return;
+  const int n = static_cast<int>(table.size());
+  const Layout L = make_layout(nullptr, renderer, n);
+  draw_launcher(renderer, L, table, std::clamp(title, 0, n - 1), std::clamp(language, 0, 2));
+  draw_notice(renderer, L, n, notice, alert);
 }
 
 void reopen_launcher_controllers(std::vector<_SDL_GameController*>& list) {
@@ -173,7 +257,7 @@ void reopen_launcher_controllers(std::vector<_SDL_GameController*>& list) {
 }
 
 bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t& language, SDL_Window*& window_out,
-                  SDL_Renderer*& renderer_out) {
+                  SDL_Renderer*& renderer_out, const std::vector<std::string>& dirs) {
   window_out = nullptr;
   renderer_out = nullptr;
   if (table.empty()) return false;
@@ -181,12 +265,16 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
     SDL_Log("TOVRA Launcher SDL_Init failed: %s", SDL_GetError());
     return false;
   }
-  SDL_Window* window = SDL_CreateWindow("tovra_collection (QeB + VyR)", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, 540, 900, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  // 540 × 900 does not fit every screen (1280 × 800 among them): a window
+  // whose title bar is off the screen cannot even be moved.
+  const WindowPlace place = place_new_window(540, 900);
+  SDL_Window* window = SDL_CreateWindow("tovra_collection (QeB + VyR)", place.x, place.y, place.w, place.h,
+                                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window) {
     SDL_Log("TOVRA Launcher SDL_CreateWindow failed: %s", SDL_GetError());
     return false;
   }
+  fit_window_frame(window, 540, 900);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
@@ -202,8 +290,21 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
   language = std::clamp(language, 0, 2);
   int stick_y = 0, stick_x = 0;
   bool leaving = false, picked = false;
+  // A confirm on a pair that cannot be played answers with what is missing
+  // and where it was looked for, until the selection changes.
+  int alert_title = -1, alert_language = -1;
   auto confirm = [&] {
-    if (variant_available(table[static_cast<size_t>(title)], language)) leaving = picked = true;
+    const GameVariant& row = table[static_cast<size_t>(title)];
+    if (variant_available(row, language)) {
+      leaving = picked = true;
+      return;
+    }
+    alert_title = title;
+    alert_language = language;
+    const std::vector<std::string> notice = launcher_notice(row, language, dirs, true);
+    std::string line = "TOVRA launcher:";
+    for (size_t i = 0; i < notice.size(); ++i) line += (i < 2 ? " " : "; ") + notice[i];
+    SDL_Log("%s", line.c_str());
   };
   auto move_title = [&](int d) { title = (n + title + d) % n; };
   auto move_lang = [&](int d) { language = (language + d + 3) % 3; };
@@ -292,6 +393,8 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
     }
     if (leaving) break;
     draw_launcher(renderer, L, table, title, language);
+    const bool alert = alert_title == title && alert_language == language;
+    draw_notice(renderer, L, n, launcher_notice(table[static_cast<size_t>(title)], language, dirs, alert), alert);
     SDL_RenderPresent(renderer);
     SDL_Delay(16);
   }

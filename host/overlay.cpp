@@ -522,13 +522,17 @@ constexpr BlockGlyph kBlockGlyphs[] = {
     {'N', glyph_bits("110 101 101 101 101")}, {'O', glyph_bits("010 101 101 101 010")},
     {'P', glyph_bits("110 101 110 100 100")}, {'R', glyph_bits("110 101 110 101 101")},
     {'S', glyph_bits("011 100 010 001 110")}, {'T', glyph_bits("111 010 010 010 010")},
-    {'U', glyph_bits("101 101 101 101 111")}, {'-', glyph_bits("000 000 111 000 000")},
+    {'U', glyph_bits("101 101 101 101 111")}, {'V', glyph_bits("101 101 101 101 010")}, {'-', glyph_bits("000 000 111 000 000")},
     {'1', glyph_bits("010 110 010 010 111")}, {'4', glyph_bits("101 101 111 001 001")},
     {'/', glyph_bits("001 001 010 100 100")}, {'#', glyph_bits("101 111 101 111 101")},
     {'^', glyph_bits("010 101 000 000 000")}, {'v', glyph_bits("000 000 000 101 010")},
     {'<', glyph_bits("001 010 100 010 001")}, {'>', glyph_bits("100 010 001 010 100")},
     {'+', glyph_bits("000 010 111 010 000")},
 };
+
+// Characters asked for without a glyph (a space draws nothing on purpose).
+uint64_t g_block_glyph_misses = 0;
+std::string g_block_last_missed;
 
 uint8_t op_alpha(float op, int value) { return static_cast<uint8_t>(std::clamp(static_cast<int>(op * value), 0, 255)); }
 
@@ -555,8 +559,16 @@ void draw_block_text(SDL_Renderer* renderer, const TouchRect& rect, const char* 
   const int32_t x0 = rect.x + (rect.w - u * (4 * n - 1)) / 2, y0 = rect.y + (rect.h - 5 * u) / 2;
   for (int32_t i = 0; i < n; ++i) {
     uint16_t bits = 0;
+    bool known = false;
     for (const BlockGlyph& gl : kBlockGlyphs)
-      if (gl.c == str[i]) bits = gl.bits;
+      if (gl.c == str[i]) {
+        bits = gl.bits;
+        known = true;
+      }
+    if (!known && str[i] != ' ') {
+      ++g_block_glyph_misses;
+      g_block_last_missed = str;
+    }
     for (int k = 0; k < 5; ++k)
       for (int c = 0; c < 3; ++c) {
         if (!((bits >> (14 - (k * 3 + c))) & 1)) continue;
@@ -564,6 +576,11 @@ void draw_block_text(SDL_Renderer* renderer, const TouchRect& rect, const char* 
         SDL_RenderFillRect(renderer, &q);
       }
   }
+}
+
+uint64_t block_text_glyph_misses(std::string* last_text) {
+  if (last_text) *last_text = g_block_last_missed;
+  return g_block_glyph_misses;
 }
 
 void TouchOverlay::render(SDL_Renderer* renderer, bool menu_open) const {

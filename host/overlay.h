@@ -40,5 +40,8 @@ void draw_settings_menu();
 // Blocky 3x5 glyph text on the window (the touch pad's labels).
 void draw_block_text(SDL_Renderer* renderer, const TouchRect& rect, const char* text, uint8_t r, uint8_t g, uint8_t b,
                      uint8_t a);
+// How many characters the block texts have asked for without a glyph, and
+// the last such text.
+uint64_t block_text_glyph_misses(std::string* last_text);
 
 }  // namespace tovra

@@ -7,6 +7,7 @@
 
 #include "host/game_host.h"
 #include "host/host_settings.h"
+#include "host/window_fit.h"
 
 namespace tovra {
 
@@ -69,7 +70,10 @@ void fit_display(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, in
   }
   const int32_t sc = s.hd_font_mode ? std::clamp(s.overlay_scale, 2, 4) : 1;
   SDL_RenderSetLogicalSize(renderer, 240 * sc, H * sc);
-  if (window && !s.fullscreen && window_scale > 0) SDL_SetWindowSize(window, 240 * window_scale, H * window_scale);
+  if (window && !s.fullscreen && window_scale > 0) {
+    const WindowPlace fitted = place_new_window(240 * window_scale, H * window_scale);
+    SDL_SetWindowSize(window, fitted.w, fitted.h);
+  }
 }
 
 bool write_ppm_dump(const HostSettings& s, const std::string& path, int32_t window_scale, int32_t hd_scale) {

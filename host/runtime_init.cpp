@@ -14,6 +14,7 @@
 #include "host/game_run.h"
 #include "host/host_settings.h"
 #include "host/runtime_init.h"
+#include "host/window_fit.h"
 #include "host/wiring.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
@@ -220,6 +221,12 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
     std::cerr << "Failed to open ScratchPad file: " << sp_path << "\n";
     return false;
   }
+  // An empty image holds none of the game's data: the game would fail later,
+  // blaming its download or the save beside it instead of this file.
+  if (scratchpad.empty()) {
+    std::cerr << "The ScratchPad file " << sp_path << " is empty: it holds none of the game's data\n";
+    return false;
+  }
   data_offset = scratchpad_data_offset(scratchpad.size());
   if (!check_jar_file(jar_path)) return false;
   // 10-11: the build the program was compiled for decides; the files only
@@ -278,8 +285,10 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
       if (window) {
         SDL_SetWindowTitle(window, window_title.c_str());
       } else {
-        window = SDL_CreateWindow(window_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  240 * window_scale, U * window_scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        const WindowPlace place = place_new_window(240 * window_scale, U * window_scale);
+        window = SDL_CreateWindow(window_title.c_str(), place.x, place.y, place.w, place.h,
+                                  SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        fit_window_frame(window, 240 * window_scale, U * window_scale);
       }
       if (window) {
         SDL_StopTextInput();

@@ -89,4 +89,47 @@ std::string variant_status_text(const GameVariant& row, int32_t language) {
   return "READY - JP ROM + ZH PATCH";
 }
 
+std::string variant_build_name(const GameVariant& row, int32_t language) {
+  return row.key + (language == kLangEn ? "_en" : "_jp");
+}
+
+std::string variant_choice_name(const GameVariant& row, int32_t language) {
+  return variant_build_name(row, language) + (language == kLangZh ? " with ZH" : "");
+}
+
+std::string asset_search_places(const std::vector<std::string>& dirs) {
+  std::string places;
+  for (const std::string& dir : dirs) {
+    if (dir.empty()) continue;
+    places += dir + ", ";
+  }
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  places += "the working folder";
+  if (!ec) places += " " + cwd.string();
+  return places;
+}
+
+std::vector<std::string> variant_missing_files(const GameVariant& row, int32_t language,
+                                               const std::vector<std::string>& dirs) {
+  std::vector<std::string> lines;
+  if (variant_available(row, language)) return lines;
+  const VariantBuild& b = variant_build(row, language);
+  if (!b.compiled) {
+    lines.push_back("this program has no " + variant_build_name(row, language) + " build");
+    return lines;
+  }
+  for (const std::string* path : {&b.jar_path, &b.sp_path}) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(find_asset_in_search_dirs(*path, dirs), ec)))
+      lines.push_back("not found: " + *path);
+  }
+  if (language == kLangZh && !row.zh_ready)
+    lines.push_back("not found: assets/translations/" + row.zh_pack + " (or translations/" + row.zh_pack +
+                    "), not empty");
+  // A build whose files appeared after the probe: the probe's answer stands.
+  if (lines.empty()) lines.push_back("not found at start: the files of " + variant_build_name(row, language));
+  return lines;
+}
+
 }  // namespace tovra

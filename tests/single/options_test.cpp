@@ -431,8 +431,13 @@ TEST(SingleGameOptions, UsageShowsTheProgramAndItsBuildPaths) {
             std::string::npos);
   size_t lines = 0;
   for (char c : u) lines += c == '\n';
-  EXPECT_EQ(lines, 41u);
-  const std::string last = "  --inject-key <F:K>    Inject DoJa key K at frame F (or F1-F2:K span)\n";
+  EXPECT_EQ(lines, 45u);
+  // The key numbers of --inject-key close the text, under the option.
+  const std::string last = "  --inject-key <F:K>    Inject DoJa key K at frame F (or F1-F2:K span)\n"
+                           "                        K: 0-9 the number keys, 10 *, 11 #, 16 Left, 17 Up, 18 Right, 19 Down,\n"
+                           "                        20 Select, 21 Soft1 (left), 22 Soft2 (right); host keys pressed once:\n"
+                           "                        100 F1 (settings menu), 101 Enter, 102 Down, 103 Left, 104 Right,\n"
+                           "                        105 Up, 106 F5 (font mode)\n";
   ASSERT_GE(u.size(), last.size());
   EXPECT_EQ(u.substr(u.size() - last.size()), last);
 }

@@ -205,9 +205,11 @@ TEST_F(ProgramTest, GameKeysAndLanguageWords) {
     EXPECT_EQ(r.code, c.line.rfind("--", 0) == 0 ? 1 : 0) << r.out;
     EXPECT_TRUE(has(r, c.line)) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << "\n" << r.out;
   }
-  // Headless, a chosen language that no build has: nothing runs.
+  // Headless, a chosen language that no build has: nothing runs, which is a
+  // failure.
   Outcome r = app({"--headless", "--lang", "zh", "--asset-dir", assets_});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(has(r, "Nothing to run: no game build has its files for --lang zh")) << r.out;
   EXPECT_TRUE(has(r, "TOVRA launcher exited without selecting a game (proceed=0")) << r.out;
   EXPECT_TRUE(has(r, "TOVRA variant=qeb_jp ready=1")) << r.out;
   EXPECT_TRUE(has(r, "TOVRA variant=vyr_jp ready=0")) << r.out;
@@ -332,9 +334,10 @@ TEST_F(ProgramTest, StartupGuardStopsOnARunningFarlow) {
   ::kill(farlow.pid(), SIGKILL);
   farlow.finish();
 
-  // Nothing found: start-up goes on.
+  // Nothing found: start-up goes on (to find no game files here).
   Outcome r = run(TOVRA_COLLECTION, {"--headless"});
-  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(has(r, "Nothing to run: no game build has its files")) << r.out;
   EXPECT_FALSE(has(r, "Startup blocked")) << r.out;
 }
 

@@ -38,7 +38,8 @@ inline std::string find_xvfb() {
 class XDisplay {
  public:
   // Starts `xvfb` and connects to it; `ok` tells whether both worked.
-  explicit XDisplay(const std::string& xvfb) {
+  // `screen`: the screen's size and depth, "WxHxD".
+  explicit XDisplay(const std::string& xvfb, const std::string& screen = "1280x1024x24") {
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
@@ -49,7 +50,7 @@ class XDisplay {
       ::dup2(null, 1);
       ::dup2(null, 2);
       const std::string fd = std::to_string(fds[1]);
-      ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+      ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
               "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -106,6 +107,18 @@ class XDisplay {
     }
     if (children) XFree(children);
     return found;
+  }
+
+  // Where the window lies on the screen, and its size; false once it is gone.
+  bool geometry(Window w, int& x, int& y, int& width, int& height) {
+    XWindowAttributes a;
+    Window child = 0;
+    if (!XGetWindowAttributes(dpy_, w, &a) ||
+        !XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child))
+      return false;
+    width = a.width;
+    height = a.height;
+    return true;
   }
 
   // What the window shows.
