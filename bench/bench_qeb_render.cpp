@@ -5,6 +5,8 @@
 // the bracket's time over the render's time less the bracket's.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <string>
 
 #include "bench/temp_cartridge.h"
@@ -53,5 +55,40 @@ void bracket_alone(benchmark::State& state) {
   }
 }
 BENCHMARK(bracket_alone)->Unit(benchmark::kMicrosecond);
+
+// The thread's CPU time in microseconds: the machine's other load does not
+// count against either side.
+double cpu_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// Both in one loop, timed on the thread's CPU clock: the counters give the
+// bracket's time, the drawing's (the render less its bracket) and the
+// bracket's share of the drawing.
+void bracket_share(benchmark::State& state) {
+  Board b;
+  double render = 0, bracket = 0;
+  int64_t n = 0;
+  for (auto _ : state) {
+    const double t0 = cpu_us();
+    qp::render_pvp_combat_frame(b.a.rt, b.a.canvas);
+    const double t1 = cpu_us();
+    {
+      qp::RenderBracket br(b.a.rt, b.a.m(), b.a.m().heap_watermark);
+      br.put_back(false);
+    }
+    const double t2 = cpu_us();
+    render += t1 - t0;
+    bracket += t2 - t1;
+    ++n;
+  }
+  const double r = render / static_cast<double>(n), k = bracket / static_cast<double>(n);
+  state.counters["bracket_us"] = k;
+  state.counters["drawing_us"] = r - k;
+  state.counters["share"] = r > k ? k / (r - k) : 0.0;
+}
+BENCHMARK(bracket_share)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
