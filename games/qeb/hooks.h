@@ -32,10 +32,15 @@ int32_t pvp_enemy_hit_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t kind, in
 using PvpHitHook = int32_t (*)(tovra::DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, int32_t elem);
 // Filled in by the online battle engine of this build; null without one.
 extern PvpHitHook pvp_hit_hook;
-// True when the online battle drew the opponent in place of the enemy.
+// True when the online battle drew the opponent in place of the enemy (it
+// asks the engine's draw hook, when one is installed).
 bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t advance);
-// Flip used for the navi while the engine draws the opponent's navi; -1 at
-// every other time.
+using PvpOpponentDrawHook = bool (*)(tovra::DojaRuntime& rt, int32_t ene);
+// Filled in by the online battle engine of this build; null without one.
+extern PvpOpponentDrawHook pvp_opponent_draw_hook;
+// Facing that the navi draw passes to its sprites while the engine draws a
+// navi: 0 the opponent's, 1 the local one's; -1 at every other time (the
+// draw then passes 1).
 extern int32_t pvp_navi_flip_override;
 
 // ---- assist options and autosave ----

@@ -69,11 +69,9 @@ void DelvAnime(tovra::DojaRuntime& rt, int32_t delv);
 int32_t DelvAtaSet(tovra::DojaRuntime& rt, int32_t delv, int32_t kind);
 void DelvDown(tovra::DojaRuntime& rt, int32_t delv);
 void DelvDraw(tovra::DojaRuntime& rt, int32_t delv, int32_t advance);
-int32_t DelvHitChk(tovra::DojaRuntime& rt, int32_t target, int32_t kind, int32_t damage, int32_t element);
 void DelvInit(tovra::DojaRuntime& rt, int32_t delv);
 void DelvLoad(tovra::DojaRuntime& rt, int32_t canvas);
 void DelvMove(tovra::DojaRuntime& rt, int32_t delv);
-void DelvNumDraw(tovra::DojaRuntime& rt, int32_t enemy);
 void DelvPanelChk(tovra::DojaRuntime& rt, int32_t delv);
 void DelvPoseSet(tovra::DojaRuntime& rt, int32_t delv, int32_t pose);
 int32_t DelvStep(tovra::DojaRuntime& rt, int32_t delv, int32_t dx, int32_t dy, int32_t mode);
@@ -89,8 +87,10 @@ int32_t EneAtaSet(tovra::DojaRuntime& rt, int32_t ene, int32_t kind);
 void EneDelete(tovra::DojaRuntime& rt, int32_t ene);
 void EneDown(tovra::DojaRuntime& rt, int32_t ene);
 void EneDraw(tovra::DojaRuntime& rt, int32_t ene, int32_t advance);
+// The hit on an enemy (also called DelvHitChk).
 int32_t EneHitChk(tovra::DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, int32_t elem);
 int32_t EneMoveChk(tovra::DojaRuntime& rt, int32_t ene, int32_t dx, int32_t dy);
+// An enemy's hit points under it (also called DelvNumDraw).
 void EneNumDraw(tovra::DojaRuntime& rt, int32_t ene);
 void EnePanelChk(tovra::DojaRuntime& rt, int32_t ene);
 void EnePoseInit(tovra::DojaRuntime& rt, int32_t ene);
@@ -308,7 +308,6 @@ int32_t ZoneChk(tovra::DojaRuntime& rt, int32_t canvas, int32_t axis);
 // EN build only.
 int32_t BusterMaxMul(tovra::DojaRuntime& rt, int32_t kind, int32_t power);
 int32_t BusterMaxToggle(tovra::DojaRuntime& rt);
-void EnArrMap(tovra::DojaRuntime& rt);
 int32_t EnCodeFix(tovra::DojaRuntime& rt, int32_t status, int32_t kind, int32_t buf);
 void EnMesDraw(tovra::DojaRuntime& rt, int32_t no, int32_t ins, int32_t kind);
 void EnObjMark(tovra::DojaRuntime& rt, int32_t canvas);

@@ -5,6 +5,7 @@
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
+#include "pvp/qeb/render.h"
 #include "runtime/gfx/compositor.h"
 
 namespace qeb::QEB_NS::pvp {
@@ -261,6 +262,7 @@ void step_combat_tick(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t
   const uint32_t t = c.combat_turn;
   TickSounds sounds = begin_tick_sounds(rt, m);
   TickFlags flags(rt, m, sounds.suppress);
+  claim_shot_pose(m, t);
 
   sf_app_HvCanvas_frame_cnt = static_cast<int32_t>(t);
   if (sf_app_HvCanvas_rnd > 0)

@@ -37,6 +37,33 @@ struct SoundDedupSlot {
   int32_t ids[8] = {};
 };
 
+// One turn's navi pose of each side and the attack object it had just
+// fired, so that a pose that only re-simulated turns held can still be shown
+// once. Per-side fields are pairs indexed by side.
+struct ShotPoseRecord {
+  int32_t turn = -1;
+  uint8_t recorded = 0;
+  uint8_t shown = 0;
+  int8_t column[2] = {0, 0};
+  int8_t row[2] = {0, 0};
+  int16_t pose[2] = {0, 0};
+  int16_t frame[2] = {0, 0};
+  int16_t anim[2] = {0, 0};
+  uint8_t shot[2] = {0, 0};
+  int8_t shot_active[2] = {0, 0};
+  int16_t shot_f24[2] = {0, 0};
+  int16_t shot_f25[2] = {0, 0};
+  int16_t shot_f5[2] = {0, 0};
+  int16_t shot_f6[2] = {0, 0};
+  int8_t shot_f40[2] = {0, 0};
+  int16_t shot_f43[2] = {0, 0};
+  int16_t shot_f33[2] = {0, 0};
+  int16_t shot_f34[2] = {0, 0};
+  int16_t shot_f35[2] = {0, 0};
+  int16_t shot_f49[2] = {0, 0};
+};
+inline constexpr int kShotPoseCount = 128;
+
 struct BackdropPanelEntry {
   int32_t v[5] = {0, -1, -1, -1, -1};
 };
@@ -79,6 +106,7 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   int32_t placeholder_text = 0;
   BackdropCache hud_cache;
   int32_t current_ata = 0;
+  ShotPoseRecord shot_poses[kShotPoseCount];
 
   PvpMatchState() = default;
   PvpMatchState(const PvpMatchState&) = delete;
@@ -90,6 +118,9 @@ struct PvpMatchState : tovra::pvp::MatchCore {
 
 inline void init_draw_entries(BackdropPanelEntry* entries, int n) {
   for (int i = 0; i < n; ++i) entries[i] = BackdropPanelEntry{};
+}
+inline void init_shot_poses(ShotPoseRecord* records, int n) {
+  for (int i = 0; i < n; ++i) records[i] = ShotPoseRecord{};
 }
 inline void init_rollback_slots(RollbackSlot* slots, int n) {
   for (int i = 0; i < n; ++i) slots[i] = RollbackSlot{};

@@ -5,6 +5,7 @@
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
+#include "pvp/qeb/render.h"
 #include "runtime/gfx/compositor.h"
 
 namespace qeb::QEB_NS::pvp {
@@ -31,6 +32,18 @@ int32_t current_chip(DojaRuntime& rt) {
   const int32_t h = hand(rt);
   const int32_t no = sf_app_Delv_tip_no;
   return no >= 0 && no <= 4 && no < length_of(rt, h) ? at(rt, h, no) : 0;
+}
+
+// The navi's own attack object in this action: the first live one not yet
+// past its start (fields 1, 39, 27 and 48 all 0); 0 when there is none.
+int32_t own_fired_attack(DojaRuntime& rt) {
+  for (int32_t i = 0; i < 30; ++i) {
+    const int32_t a = attack_at(rt, i);
+    if (a > 0 && Ata_layer(rt, a) != 0 && Ata_id(rt, a) == 0 && Ata_mode(rt, a) == 0 && Ata_frm(rt, a) == 0 &&
+        Ata_se_flg(rt, a) == 0)
+      return a;
+  }
+  return 0;
 }
 
 bool idle() {
@@ -425,6 +438,7 @@ void step_side(DojaRuntime& rt, int side, uint32_t keys) {
   attack_passes(rt, m, c.sides[o]);
   merge_gauge_speed(c);
 
+  const int32_t fired = sf_app_Delv_pose > 0 ? own_fired_attack(rt) : 0;
   // The navi's and the attack objects' animations move on as a drawn frame
   // would move them; the picture itself is the renderer's.
   HvCanvas::DelvDraw(rt, sf_app_HvCanvas_delv, 1);
@@ -432,6 +446,7 @@ void step_side(DojaRuntime& rt, int side, uint32_t keys) {
     HvCanvas::AtaDraw(rt, a, 1, 1);
     HvCanvas::AtaDraw(rt, a, 2, 1);
   });
+  record_shot_pose(rt, m, side, fired);
 
   if (sf_app_HvCanvas_show_wait > 0) {
     sf_app_HvCanvas_show_wait -= 1;

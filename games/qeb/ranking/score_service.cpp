@@ -28,6 +28,7 @@ int32_t le16(DojaRuntime& rt, int32_t a, int32_t i) { return ubyte(rt, a, i) | u
 // The chip list (field 0) of folder f.
 int32_t chips(DojaRuntime& rt, int32_t f) { return Folder_ent(rt, *iaload(rt, sf_app_HvCanvas_folder, f)); }
 
+// Each URL with the EN service's parameters (the game's EnArrMap).
 int32_t with_en_params(DojaRuntime& rt, int32_t url) {
 #if QEB_BUILD_EN
   return EnUrlParam(rt, url);

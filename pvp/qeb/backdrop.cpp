@@ -1,0 +1,174 @@
+// The online arena's floor: one colour fill and the 18 panels in the back
+// buffer, darkened while a time freeze or its cut-in runs and brightened
+// back after it, repainted only when something it shows changed (an
+// unchanged back buffer lets the presentation keep its in-between frames).
+// And the banner that opens each round.
+#include <algorithm>
+#include <string>
+
+#include "games/common/jdraw.h"
+#include "games/qeb/methods.h"
+#include "pvp/qeb/combat_util.h"
+#include "pvp/qeb/render.h"
+#include "runtime/gfx/canvas.h"
+
+namespace qeb::QEB_NS::pvp {
+
+using tovra::games::at;
+
+namespace {
+
+Rgb dimmed(Rgb c, int32_t times) {
+  for (int32_t i = 0; i < times; ++i) c = {c.r * 4 / 5, c.g * 4 / 5, c.b * 4 / 5};
+  return c;
+}
+Rgb brightened(Rgb c, int32_t times) {
+  for (int32_t i = 0; i < times; ++i)
+    c = {std::min(c.r * 45 / 40, 255), std::min(c.g * 45 / 40, 255), std::min(c.b * 45 / 40, 255)};
+  return c;
+}
+
+// Banner height unit by frame 0..14.
+constexpr int32_t kBannerHeight[15] = {4, 9, 16, 18, 16, 16, 16, 16, 16, 16, 16, 16, 16, 9, 4};
+
+int32_t banner_unit(int32_t frame) { return kBannerHeight[std::clamp(frame, 0, 14)]; }
+
+bool same_image(const BackdropCache& a, const BackdropCache& b) {
+  if (a.back_buffer != b.back_buffer || a.background != b.background || a.panels != b.panels || a.red != b.red ||
+      a.green != b.green || a.blue != b.blue)
+    return false;
+  for (int i = 0; i < 18; ++i)
+    if (!std::equal(std::begin(a.entries[i].v), std::end(a.entries[i].v), std::begin(b.entries[i].v))) return false;
+  return true;
+}
+
+void centred_text(DojaRuntime& rt, const std::string& text, int32_t y, uint32_t argb) {
+  tovra::canvas_draw_text(rt, text, 120 - tovra::canvas_text_width(rt, text) / 2, y, argb, 1);
+}
+
+}  // namespace
+
+Rgb backdrop_base_colour() {
+  if (sf_app_HvCanvas_bg_r > 0 || sf_app_HvCanvas_bg_g > 0 || sf_app_HvCanvas_bg_b > 0)
+    return {sf_app_HvCanvas_bg_r, sf_app_HvCanvas_bg_g, sf_app_HvCanvas_bg_b};
+  return {155, 255, 210};
+}
+
+Rgb compute_stop_dim_colour(int32_t a, int32_t b) {
+  const Rgb base = backdrop_base_colour();
+  if (a < 2 || b <= 0) return base;
+  const Rgb d = dimmed(base, std::min(a - 1, 3));
+  if (a < b) return d;
+  if (a - b >= 4) return base;
+  return brightened(d, a - b + 1);
+}
+
+Rgb compute_pvp_dim_colour(const CombatState& c, int32_t a, int32_t b) {
+  if (c.tf_ticks != 0 && c.tf_run_side >= 0 && c.tf_unwind == 0) return dimmed(backdrop_base_colour(), std::min<int32_t>(c.tf_ticks, 3));
+  if (c.tf_unwind != 0) {
+    const int32_t k = c.tf_unwind_ticks;
+    if (k >= 4) return backdrop_base_colour();
+    return brightened(dimmed(backdrop_base_colour(), 3), k + 1);
+  }
+  return compute_stop_dim_colour(a, b);
+}
+
+void draw_pvp_backdrop(DojaRuntime& rt, int32_t stop_cnt, int32_t stop_time, bool blink) {
+  PvpMatchState& m = pvp_match();
+  const Rgb colour = compute_pvp_dim_colour(m.combat, stop_cnt, stop_time);
+  sf_app_HvCanvas_col_r = colour.r;
+  sf_app_HvCanvas_col_g = colour.g;
+  sf_app_HvCanvas_col_b = colour.b;
+  const int32_t back = sf_app_HvCanvas_buf_g, panels = sf_app_HvCanvas_panel;
+  BackdropCache next;
+  next.valid = back > 0 && panels > 0 ? 1 : 0;
+  next.back_buffer = back;
+  next.background = sf_app_HvCanvas_buf_img;
+  next.panels = panels;
+  next.red = colour.r;
+  next.green = colour.g;
+  next.blue = colour.b;
+  if (panels > 0) {
+    for (int32_t i = 0; i < 3; ++i) {
+      const int32_t row = entry_or_0(rt, panels, i);
+      for (int32_t j = 0; j < 6; ++j) {
+        const int32_t p = row > 0 ? entry_or_0(rt, row, j) : 0;
+        if (p <= 0) {
+          next.valid = 0;
+          continue;
+        }
+        int32_t owner = BtPanel_jin(rt, p);
+        const int32_t aria = BtPanel_aria_cnt(rt, p);
+        // The recovery blink: a stolen panel back with its own side shows
+        // the thief's colour on every other pair of frames.
+        if (blink && aria >= 1 && aria <= 45 && owner == BtPanel_x(rt, p) / 3 && (aria / 2) % 2 == 0) owner = 1 - owner;
+        next.entries[i * 6 + j].v[0] = p;
+        next.entries[i * 6 + j].v[1] = BtPanel_x(rt, p);
+        next.entries[i * 6 + j].v[2] = BtPanel_y(rt, p);
+        next.entries[i * 6 + j].v[3] = owner;
+        next.entries[i * 6 + j].v[4] = BtPanel_jou(rt, p);
+      }
+    }
+  }
+  if (next.valid != 0 && m.hud_cache.valid != 0 && same_image(next, m.hud_cache)) return;
+  if (back > 0) {
+    tovra::games::set_color(rt, back, static_cast<int32_t>(0xFF000000u | colour.r << 16 | colour.g << 8 | colour.b));
+    tovra::games::fill_rect(rt, back, 0, 0, 240, 240);
+  }
+  if (panels > 0) {
+    for (const BackdropPanelEntry& e : next.entries) {
+      const int32_t p = e.v[0];
+      if (p <= 0) continue;
+      const int32_t jin = BtPanel_jin(rt, p);
+      if (e.v[3] != jin) BtPanel_jin(rt, p) = e.v[3];
+      HvCanvas::PanelDraw(rt, p, -1, 1);
+      BtPanel_jin(rt, p) = jin;
+    }
+  }
+  m.hud_cache = next;
+}
+
+void draw_native_battle_start_sprite(DojaRuntime& rt, int32_t t, int32_t dy, int32_t k) {
+  const int32_t h = banner_unit(t);
+  const int32_t images = sf_app_HvCanvas_spr_img;
+  if (images <= 0 || k < 0 || k >= length_of(rt, images) || sf_app_HvCanvas_scr_g <= 0) return;
+  const int32_t image = at(rt, images, k);
+  if (image <= 0) return;
+  const uint8_t suppress = rt.suppress_side_effects;
+  rt.suppress_side_effects = 0;
+  const int32_t y = dy + 104 + (16 - h) / 2;
+  tovra::games::draw_scaled_image(rt, sf_app_HvCanvas_scr_g, image, 52, y, 68, h, 120, 0, 68, 16);
+  tovra::games::draw_scaled_image(rt, sf_app_HvCanvas_scr_g, image, 120, y, 68, h, 120, 16, 68, 16);
+  rt.suppress_side_effects = suppress;
+}
+
+void draw_turn_banner(DojaRuntime& rt, int32_t t, uint16_t n, int32_t k) {
+  const int32_t f = std::clamp(t, 0, 14);
+  const int32_t u = banner_unit(f);
+  const bool open = f >= 2 && f <= 12;
+  if (n <= 1) {
+    draw_native_battle_start_sprite(rt, f, 8, k);
+    const int32_t h = std::max(4, u * 20 / 16);
+    const int32_t y = 92 - h / 2;
+    tovra::canvas_fill_rect(rt, 52, y, 136, h, 0xE8101C38u);
+    tovra::canvas_draw_rect(rt, 52, y, 136, h, 0xFFFFD84Cu);
+    if (open) centred_text(rt, "TURN 1 START!", y + h - 5, 0xFFFFF088u);
+  } else if (n < 15) {
+    const int32_t h = std::max(6, u * 28 / 16);
+    const int32_t y = 112 - h / 2;
+    tovra::canvas_fill_rect(rt, 34, y, 172, h, 0xEC101E3Cu);
+    tovra::canvas_draw_rect(rt, 34, y, 172, h, 0xFF58B8FFu);
+    if (h >= 16) centred_text(rt, "TURN " + std::to_string(n) + " START!", 117, 0xFFFFF078u);
+  } else {
+    const int32_t h = std::max(6, u * 40 / 16);
+    const int32_t y = 112 - h / 2;
+    tovra::canvas_fill_rect(rt, 28, y, 184, h, 0xF02C0E18u);
+    tovra::canvas_draw_rect(rt, 28, y, 184, h, 0xFFFF5868u);
+    if (open && h >= 22) {
+      centred_text(rt, "FINAL TURN!", y + 16, 0xFFFFE866u);
+      centred_text(rt, "最终回合 · 限时 10 秒!", y + 33, 0xFFFFA8B0u);
+    }
+  }
+}
+
+}  // namespace qeb::QEB_NS::pvp
