@@ -15,7 +15,12 @@ int32_t pvp_navi_flip_override = -1;
 void run_assist_self_test(tovra::DojaRuntime&, int32_t) { pass("run_assist_self_test", 0); }
 void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_self_test", 0); }
 
-bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_guarded", 0) != 0; }
+PvpFrameHook pvp_frame_hook = nullptr;
+
+bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas) {
+  if (pvp_frame_hook) return pvp_frame_hook(rt, canvas);
+  return pass("pvp_frame_guarded", 0) != 0;
+}
 bool draw_pvp_opponent_side(tovra::DojaRuntime&, int32_t, int32_t) { return pass("draw_pvp_opponent_side", 0) != 0; }
 
 }  // namespace qeb::QEB_NS

@@ -30,7 +30,7 @@ enum class MatchEnd : uint8_t {
 };
 
 inline constexpr int kExitFinished = 0;
-inline constexpr int kExitDesync = 2;  // finished, but a state-hash mismatch was counted
+inline constexpr int kExitDesync = 8;  // finished, but a state-hash mismatch was counted
 inline constexpr int kExitTimeout = 4;
 inline constexpr int kExitDisconnect = 5;
 inline constexpr int kExitException = 6;
