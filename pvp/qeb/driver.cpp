@@ -160,6 +160,7 @@ void log_compared_digests(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s
     if (t % kDigestEvery == 0 && t != 0) {
       std::printf("[PvP BOT DIGEST] game=%u round=%u turn=%u hash=0x%04x\n", m.bo3_game_index + 1u,
                   static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(slot.state_hash));
+      std::fflush(stdout);
     }
   }
 }

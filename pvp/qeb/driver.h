@@ -27,6 +27,9 @@ void apply_fighter_build_to_side(DojaRuntime& rt, int32_t canvas, int side, cons
 
 // The local side's keys for the present turn in an unattended run.
 uint32_t generate_bot_input(DojaRuntime& rt);
+// The bot's rule on one state: the turn and round of `c`, the two sides'
+// positions and hands, the custom gauge and the freeze counter.
+uint32_t bot_input_for(const CombatState& c, int local_idx, int32_t cus_gage, int32_t stop_cnt);
 // The keys assumed for `side` before its first input of a round arrives.
 uint32_t compute_round_initial_remote_buster_pred(int side);
 
