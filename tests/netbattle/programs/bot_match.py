@@ -172,7 +172,7 @@ def play(program, server, cartridge, work, tag, faults, host_extra=()):
         net.close()
 
 
-def check_agreed(run, tag):
+def check_agreed(run, tag, calm=False):
     out = run["out"]
     check(run["codes"] == [0, 0], "%s: exit codes %s\n%s\n%s" % (tag, run["codes"], run["err"][0][-2000:],
                                                                  run["err"][1][-2000:]))
@@ -186,11 +186,12 @@ def check_agreed(run, tag):
     for o in out:
         end, compared = end_line(o)
         check(end == "finished", "%s: end line %s" % (tag, end))
-        # A side sends its digest only with an input sent while it has every
-        # input of the peer up to the present, which a delay longer than a
-        # frame makes rare: some, not most, turns are compared on the wire.
-        # The digest lines above are compared whole.
-        check(compared >= 1, "%s: no digest was compared" % tag)
+        # A side sends its digest only with an input sent while it holds
+        # every input of the peer up to the present, which a delay longer
+        # than a frame makes rare; there the digest lines above, compared
+        # whole, carry the check. Without faults most turns are compared.
+        if calm:
+            check(compared * 2 >= int(r[0]["turns"]), "%s: only %d digests compared" % (tag, compared))
     check(run["before"] == run["after"], "%s: a save or settings file changed during the match" % tag)
     return r[0]
 
@@ -204,7 +205,7 @@ def main():
         elif mode == "calm-vs-lossy":
             calm = play(program, server, cartridge, work, "calm", CALM)
             lossy = play(program, server, cartridge, work, "lossy", LOSSY)
-            check_agreed(calm, "calm")
+            check_agreed(calm, "calm", calm=True)
             check_agreed(lossy, "lossy")
             for side in (0, 1):
                 check(result_fields(calm["out"][side]) == result_fields(lossy["out"][side]),
