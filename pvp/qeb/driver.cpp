@@ -58,6 +58,29 @@ const char* const kEngineFailed = "对战发生异常，已安全返回单机模
 
 bool connected(const PvpSession& s) { return s.socket_open() && s.room_id != 0; }
 
+// An unattended run under fast-forward runs frames far faster than 62 ms;
+// its waits for the peer and the lobby are held to the wall-clock time the
+// frame counts stand for, so quick frames never turn a slow network into a
+// time-out.
+constexpr int64_t kFrameMs = 62;
+constexpr int64_t kLobbyRetryMs = 250;
+struct WallClockLimits {
+  int64_t handshake_start = 0;
+  int64_t stall_start = 0;
+  int64_t last_lobby_try = 0;
+};
+WallClockLimits& wall_limits() {
+  static WallClockLimits w;
+  return w;
+}
+bool wall_clock_waits(const DojaRuntime& rt) { return rt.pvp_auto_bot && rt.fast_forward; }
+
+// Whether a wait of `frames` frames that began at `since_ms` is over.
+bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms) {
+  if (!wall_clock_waits(rt)) return frames > limit;
+  return frames > limit && tovra::now_ms() - since_ms > static_cast<int64_t>(limit) * kFrameMs;
+}
+
 bool live_ref(DojaRuntime& rt, int32_t ref) { return ref > 0 && static_cast<uint64_t>(ref) < rt.object_count(); }
 
 void bot_sleep(DojaRuntime& rt, int64_t ms) {
@@ -204,13 +227,14 @@ void start_match(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& 
 
 bool handshake_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   m.handshake_frames += 1;
+  if (m.handshake_frames == 1) wall_limits().handshake_start = tovra::now_ms();
   const auto complete = [&s] { return s.peer_build_received && s.build_acked; };
   if (!complete() && tovra::now_ms() - m.last_send_ms >= kBuildSendMs) {
     tovra::send_build_sync(s, m.builds[0]);
     m.last_send_ms = tovra::now_ms();
   }
   tovra::poll_session(s);
-  if (complete() || m.handshake_frames <= kHandshakeFrames) {
+  if (complete() || !wait_over(rt, m.handshake_frames, kHandshakeFrames, wall_limits().handshake_start)) {
     tovra::OverlayCanvas c = overlay(rt);
     tovra::draw_pvp_overlay(c, s.room_id, tovra::clean_display_name(s.peer_name, tovra::kBuildNameMax), s.bo3);
     if (!complete()) {
@@ -447,7 +471,8 @@ bool stall_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& 
   const uint16_t round = round_key(m);
   m.stall_frames += 1;
   m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
-  if (m.stall_idle_frames >= kStallFrames) {
+  if (m.stall_idle_frames <= 1) wall_limits().stall_start = tovra::now_ms();
+  if (wait_over(rt, m.stall_idle_frames, kStallFrames - 1, wall_limits().stall_start)) {
     std::fprintf(stderr, "[PvP STALL TIMEOUT] round=%u turn=%u unconf=%u (%s)\n", static_cast<unsigned>(round),
                  static_cast<unsigned>(t), static_cast<unsigned>(m.confirmed_turn), what);
     no_contest(rt, s);
@@ -670,8 +695,15 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   }
   if (m.phase == Phase::IDLE && !connected(s)) {
     bot_sleep(rt, 10);
-    uint32_t room = 0;
-    tovra::run_pending_lobby_request(rt, room);
+    WallClockLimits& w = wall_limits();
+    const int64_t now = tovra::now_ms();
+    if (!wall_clock_waits(rt) || now - w.last_lobby_try >= kLobbyRetryMs) {
+      w.last_lobby_try = now;
+      uint32_t room = 0;
+      // An unattended run whose room cannot be made or found has nothing
+      // left to do.
+      if (tovra::run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) end_bot_run(rt, -2);
+    }
   }
   if (connected(s)) {
     if (m.phase >= Phase::HANDSHAKE && m.room_id != 0 && static_cast<uint32_t>(m.room_id) != s.room_id)
@@ -683,6 +715,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
         m.phase = Phase::IDLE;
         tovra::reset_draw_commands();
         tovra::show_notice(rt, kRoomGone, kNoticeFrames);
+        if (rt.pvp_auto_bot) end_bot_run(rt, -2);
         return false;
       }
       if (!s.started) {
