@@ -36,11 +36,14 @@ inline constexpr int kExitDisconnect = 5;
 inline constexpr int kExitException = 6;
 inline constexpr int kExitNoMatch = 7;  // the run ended before any match ended
 
-// Exit code of an unattended (bot or headless) match run.
+// Exit code of an unattended (bot or headless) match run. A desync explains
+// whatever went wrong after it, so it names the end unless the engine failed.
 inline int match_exit_code(MatchEnd end, uint32_t desyncs) {
+  if (desyncs > 0 && (end == MatchEnd::FINISHED || end == MatchEnd::TIMEOUT || end == MatchEnd::DISCONNECT))
+    return kExitDesync;
   switch (end) {
     case MatchEnd::FINISHED:
-      return desyncs > 0 ? kExitDesync : kExitFinished;
+      return kExitFinished;
     case MatchEnd::TIMEOUT:
       return kExitTimeout;
     case MatchEnd::DISCONNECT:

@@ -4,6 +4,7 @@
 // combat, the Turn 15 judge, the pause between games of a series and the
 // result screen. It polls the battle session and never waits on it.
 #include <cinttypes>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -57,6 +58,33 @@ const char* const kNoContest = "对战连接中断，本场不计胜负";
 const char* const kEngineFailed = "对战发生异常，已安全返回单机模式";
 
 bool connected(const PvpSession& s) { return s.socket_open() && s.room_id != 0; }
+
+// Tests only: in an unattended run, TOVRA_PVP_TEST_HIDDEN_DRAW=<turn> makes
+// this side's tick of that turn draw one random number the peer does not,
+// and lose the HP it names, so the two sides' states part.
+uint32_t hidden_draw_turn(const DojaRuntime& rt) {
+  if (!rt.pvp_auto_bot) return tovra::pvp::kEmptyTurn;
+  const char* v = std::getenv("TOVRA_PVP_TEST_HIDDEN_DRAW");
+  if (!v || !*v) return tovra::pvp::kEmptyTurn;
+  char* end = nullptr;
+  const unsigned long t = std::strtoul(v, &end, 10);
+  return *end == 0 && t < tovra::pvp::kEmptyTurn ? static_cast<uint32_t>(t) : tovra::pvp::kEmptyTurn;
+}
+uint32_t g_hidden_draw_turn = tovra::pvp::kEmptyTurn;
+
+void tick_with_hidden_draw(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t input1) {
+  const uint32_t turn = pvp_match().combat.combat_turn;
+  step_combat_tick(rt, canvas, input0, input1);
+  if (turn != g_hidden_draw_turn) return;
+  tovra::java::Random draw(static_cast<int64_t>(turn));
+  SideContext& me = pvp_match().combat.sides[pvp_match().local_idx & 1];
+  me.hp -= 1 + draw.next_int(3);
+}
+
+TickTarget match_tick_target(DojaRuntime& rt, int32_t canvas) {
+  if (g_hidden_draw_turn == tovra::pvp::kEmptyTurn) return combat_tick_target(rt, canvas);
+  return TickTarget{rt, canvas, &tick_with_hidden_draw};
+}
 
 // An unattended run under fast-forward runs frames far faster than 62 ms;
 // its waits for the peer and the lobby are held to the wall-clock time the
@@ -188,7 +216,7 @@ void log_compared_digests(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s
   }
 }
 
-[[noreturn]] void end_bot_run(DojaRuntime& rt, int32_t winner) {
+[[noreturn]] void end_bot_run(DojaRuntime& rt, int32_t winner, bool leave = true) {
   PvpMatchState& m = pvp_match();
   std::printf(
       "[PvP BOT RESULT] local_idx=%d winner=%d turns=%u rounds=%u hp0=%d hp1=%d desyncs=%d bo3=%d games=%u w0=%u "
@@ -199,7 +227,7 @@ void log_compared_digests(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s
   const MatchEnd end = m.end_reason;
   const uint32_t desyncs = m.desyncs;
   std::printf("[PvP BOT END] end=%s compared=%u\n", tovra::pvp::match_end_word(end), bot_digest_log().compared);
-  cleanup_and_restore_singleplayer(rt, true);
+  cleanup_and_restore_singleplayer(rt, leave);
   std::fflush(stdout);
   std::fflush(stderr);
   tovra::exit_program(rt, false, tovra::pvp::match_exit_code(end, desyncs));
@@ -212,6 +240,7 @@ void start_match(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& 
   m.match_seed = s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed;
   m.end_reason = MatchEnd::NONE;
   bot_digest_log() = BotDigestLog{};
+  g_hidden_draw_turn = hidden_draw_turn(rt);
   if (!m.checkpoint_held) {
     tovra::pvp::capture_runtime_checkpoint(rt, m.sp_checkpoint);
     capture_game_statics(m.sp_statics);
@@ -521,7 +550,7 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   tovra::send_inputs(s, round, n, window, count, hash, static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
   tovra::poll_session(s);
 
-  const TickTarget target = combat_tick_target(rt, canvas);
+  const TickTarget target = match_tick_target(rt, canvas);
   const int32_t r = find_first_misprediction(m, s, round, t);
   t = resimulate_from(m, s, round, static_cast<uint32_t>(r), t, target);
   pull_confirmed_remote_inputs(m, s, round, t);
@@ -562,7 +591,7 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   const uint32_t in0 = l == 0 ? m.local_inputs[i] : remote;
   const uint32_t in1 = l == 0 ? remote : m.local_inputs[i];
   save_rollback_slot_at(rt, t, in0, in1, confirmed ? 0 : 1);
-  step_combat_tick(rt, canvas, in0, in1);
+  target.step(rt, canvas, in0, in1);
   const bool now_over = m.combat.custom_requested || m.combat.winner != -2;
   if (now_over && m.confirmed_turn >= m.combat.combat_turn) return finish_combat_turn(rt, canvas);
   render_pvp_combat_frame(rt, canvas);
@@ -647,9 +676,9 @@ bool guarded(DojaRuntime& rt, int32_t canvas) {
                  e.ref, e.where ? e.where : "?", e.index, e.length, static_cast<int>(m.phase),
                  static_cast<unsigned>(m.combat.combat_turn));
     m.end_reason = MatchEnd::EXCEPTION;
+    if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner);
     cleanup_and_restore_singleplayer(rt, true);
     tovra::show_notice(rt, kEngineFailed, kNoticeFrames);
-    if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner);
     return false;
   }
 }
@@ -729,8 +758,8 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     if (m.phase != Phase::IDLE) {
       // A bot whose session is gone has nothing left to wait for.
       if (m.end_reason == MatchEnd::NONE) m.end_reason = MatchEnd::DISCONNECT;
+      if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner, false);
       cleanup_and_restore_singleplayer(rt, false);
-      if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner);
     }
     return false;
   }

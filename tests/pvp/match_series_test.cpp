@@ -292,6 +292,7 @@ TEST(Series, OnlyAFinishedMatchExitsZero) {
   const std::tuple<R, uint32_t, int> table[] = {
       {R::FINISHED, 0, 0},          {R::FINISHED, 3, kExitDesync},  {R::TIMEOUT, 0, kExitTimeout},
       {R::DISCONNECT, 0, kExitDisconnect}, {R::EXCEPTION, 0, kExitException}, {R::NONE, 0, kExitNoMatch},
+      {R::TIMEOUT, 1, kExitDesync},     {R::DISCONNECT, 2, kExitDesync},   {R::EXCEPTION, 1, kExitException},
   };
   for (auto [end, desyncs, code] : table) {
     EXPECT_EQ(match_exit_code(end, desyncs), code) << match_end_word(end);
@@ -300,6 +301,7 @@ TEST(Series, OnlyAFinishedMatchExitsZero) {
     }
   }
   EXPECT_STREQ(match_end_word(R::TIMEOUT), "timeout");
+  EXPECT_NE(kExitDesync, 2) << "an uncaught Java exception ends a program with 2";
 }
 
 namespace {

@@ -5,7 +5,8 @@ tovra_server and the test forwarder.
   bot_match.py lossy PROGRAM SERVER CARTRIDGE    5 % loss, 80 +- 40 ms, reordering
   bot_match.py calm-vs-lossy PROGRAM SERVER CARTRIDGE   the same room seed twice
   bot_match.py kill PROGRAM SERVER CARTRIDGE     one peer killed mid-match
-  bot_match.py one-sided-assists PROGRAM SERVER CARTRIDGE
+  bot_match.py one-sided-assists PROGRAM SERVER CARTRIDGE   --buster-mult 100 --damage-pct 0 on one side
+  bot_match.py desync PROGRAM SERVER CARTRIDGE   a hidden random draw on one side
 
 Each run has its own server, forwarder and copies of the cartridge, so runs
 of several builds can go on side by side."""
@@ -97,14 +98,15 @@ def game_dir(program):
     return "assets/QeB" if program.endswith("_en") else "assets/QeB_jp"
 
 
-def start_bot(program, folder, port, role, extra=()):
+def start_bot(program, folder, port, role, extra=(), env=None):
     g = game_dir(program)
     args = [program, "--jar", g + "/bin/QeB.jar", "--sp", g + "/sp/QeB.sp", "--headless", "--fast-forward",
             "--pvp-auto-bot", "--server", "127.0.0.1:%d" % port]
     args += ["--pvp-create", "--pvp-bo3"] if role == "host" else ["--pvp-join", "0"]
     args += list(extra)
     return subprocess.Popen(args, cwd=folder, stdout=open(os.path.join(folder, "out.txt"), "w"),
-                            stderr=open(os.path.join(folder, "err.txt"), "w"))
+                            stderr=open(os.path.join(folder, "err.txt"), "w"),
+                            env=dict(os.environ, **(env or {})))
 
 
 def prepare(program, cartridge, work, name):
@@ -148,13 +150,13 @@ def check(cond, message):
         raise Failure(message)
 
 
-def play(program, server, cartridge, work, tag, faults, host_extra=()):
+def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=None):
     net = Net(server, faults, os.path.join(work, tag))
     try:
         a = prepare(program, cartridge, work, tag + "_host")
         b = prepare(program, cartridge, work, tag + "_guest")
         before = (sav_files(a), sav_files(b))
-        pa = start_bot(program, a, net.front, "host", host_extra)
+        pa = start_bot(program, a, net.front, "host", host_extra, host_env)
         time.sleep(0.3)
         pb = start_bot(program, b, net.front, "guest")
         codes = []
@@ -216,6 +218,12 @@ def main():
             run = play(program, server, cartridge, work, "assists", LOSSY,
                        host_extra=["--buster-mult", "100", "--damage-pct", "0"])
             check_agreed(run, "assists")
+        elif mode == "desync":
+            # One side draws a random number the other does not.
+            run = play(program, server, cartridge, work, "desync", CALM, host_env={"TOVRA_PVP_TEST_HIDDEN_DRAW": "40"})
+            check(run["codes"] == [8, 8], "desync: exit codes %s, wanted the desync code 8 on both" % run["codes"])
+            for err in run["err"]:
+                check("[PvP DESYNC] " in err, "desync: no [PvP DESYNC] line")
         elif mode == "kill":
             net = Net(server, LOSSY, os.path.join(work, "kill"))
             try:
