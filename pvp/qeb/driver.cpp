@@ -425,7 +425,7 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
     m.custom_timer -= 1;
     if (m.custom_timer > 0) {
       render_pvp_custom_backdrop(rt, canvas);
-      sf_app_HvCanvas_key_push = key == 0 ? 0 : code;
+      sf_app_HvCanvas_key_push = static_cast<int32_t>(key);
       rt.key_override = 1;
       rt.key_override_bits = static_cast<int32_t>(keys);
       try {
