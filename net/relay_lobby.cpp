@@ -439,7 +439,7 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
   const std::string* g = param(q, "game");
   r.game = g && !g->empty() ? *g : "qeb";
   r.bo3 = bo3_word(format);
-  r.seed = random_() | 1u;
+  r.seed = fixed_seed_ != 0 ? fixed_seed_ : random_() | 1u;
   r.created = now();
   r.creator = client;
   RoomSlot& host = r.slots[0];

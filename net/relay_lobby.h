@@ -109,6 +109,9 @@ class RelayLobby {
   // The most rooms at once (0: no cap); a create beyond it is answered as a
   // full server.
   void set_room_limit(size_t rooms);
+  // Every new room's battle seed (tests compare runs of one match); 0 draws
+  // one per room.
+  void set_room_seed(uint32_t seed) { fixed_seed_ = seed; }
   // The most inputs stored per slot.
   void set_input_limit(size_t inputs);
   // A server open to the network answers an address that has not been seen
@@ -188,6 +191,7 @@ class RelayLobby {
   int32_t drop_count_ = 0;
   uint32_t next_room_id_ = kFirstRoomId;
   size_t room_limit_ = 0;
+  uint32_t fixed_seed_ = 0;
   size_t input_limit_ = kDefaultInputLimit;
   bool reflection_guard_ = false;
   bool owner_rules_ = false;

@@ -3,11 +3,21 @@
 #include "games/vyr/vyr.h"
 #include "host/collection.h"
 
+// Each build's online battle driver (pvp/qeb/driver.h, one copy per build).
+namespace qeb::jp::pvp {
+void install_pvp_driver();
+}
+namespace qeb::en::pvp {
+void install_pvp_driver();
+}
+
 int main(int argc, char** argv) {
   tovra::BuildDescriptors builds;
   builds.qeb_jp = tovra::get_qeb_app_descriptor();
   builds.qeb_en = tovra::get_qeb_en_app_descriptor();
   builds.vyr_jp = tovra::get_vyr_app_descriptor();
   builds.vyr_en = tovra::get_vyr_en_app_descriptor();
+  qeb::jp::pvp::install_pvp_driver();
+  qeb::en::pvp::install_pvp_driver();
   return tovra::collection_main(argc, argv, builds);
 }

@@ -25,6 +25,10 @@ void run_autosave_self_test(tovra::DojaRuntime& rt, int32_t canvas);
 // main loop then skips the assist update and the scene). Catches its own
 // JavaExceptions.
 bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas);
+using PvpFrameHook = bool (*)(tovra::DojaRuntime& rt, int32_t canvas);
+// The online battle driver of this build, filled in by the program that
+// links it; null without one.
+extern PvpFrameHook pvp_frame_hook;
 // A hit on an enemy: -1 lets the caller apply its own rules. Unless the
 // byte static hit_hook_off is set it asks the online battle engine's hit
 // hook, when one is installed.

@@ -124,7 +124,9 @@ uint32_t derive_game_seed(uint32_t base_seed, uint32_t game_index);
 // Books `winner` (the combat state's) into the series; true when the match
 // is decided. A decided series writes the match's winner back into `winner`.
 bool finish_game(MatchCore& m, PvpSession& s, int32_t& winner);
-// The local side wins now because the match cannot go on; `reason` says why.
+// The match ends now because it cannot go on; `reason` says why. A peer that
+// left gives the local side the win; a time-out is no contest (no winner,
+// nothing booked, nothing sent).
 void award_local_win(MatchCore& m, PvpSession& s, MatchEnd reason, int32_t& winner);
 // Next game of a series: its index, its seed and the phase counters.
 void begin_next_series_game(MatchCore& m);

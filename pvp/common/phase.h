@@ -30,17 +30,20 @@ enum class MatchEnd : uint8_t {
 };
 
 inline constexpr int kExitFinished = 0;
-inline constexpr int kExitDesync = 2;  // finished, but a state-hash mismatch was counted
+inline constexpr int kExitDesync = 8;  // finished, but a state-hash mismatch was counted
 inline constexpr int kExitTimeout = 4;
 inline constexpr int kExitDisconnect = 5;
 inline constexpr int kExitException = 6;
 inline constexpr int kExitNoMatch = 7;  // the run ended before any match ended
 
-// Exit code of an unattended (bot or headless) match run.
+// Exit code of an unattended (bot or headless) match run. A desync explains
+// whatever went wrong after it, so it names the end unless the engine failed.
 inline int match_exit_code(MatchEnd end, uint32_t desyncs) {
+  if (desyncs > 0 && (end == MatchEnd::FINISHED || end == MatchEnd::TIMEOUT || end == MatchEnd::DISCONNECT))
+    return kExitDesync;
   switch (end) {
     case MatchEnd::FINISHED:
-      return desyncs > 0 ? kExitDesync : kExitFinished;
+      return kExitFinished;
     case MatchEnd::TIMEOUT:
       return kExitTimeout;
     case MatchEnd::DISCONNECT:

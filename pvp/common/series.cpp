@@ -72,6 +72,16 @@ bool finish_game(MatchCore& m, PvpSession& s, int32_t& winner) {
 }
 
 void award_local_win(MatchCore& m, PvpSession& s, MatchEnd reason, int32_t& winner) {
+  if (reason == MatchEnd::TIMEOUT) {
+    // A silent peer may as well be timing us out at the same moment: both
+    // sides would book a win. Nobody wins and nothing is sent as a win; only
+    // a real leave gives the other side the match.
+    winner = -1;
+    m.match_winner = -1;
+    enter_result(m);
+    m.end_reason = reason;
+    return;
+  }
   winner = m.local_idx;
   m.match_winner = m.local_idx;
   if (m.is_triple_battle) {

@@ -137,6 +137,9 @@ int32_t open_output_stream(DojaRuntime& rt, const std::string& url) {
 // autosave captures the game's Save, in the capture buffer).
 void commit(DojaRuntime& rt, const StreamData& s) {
   if (s.scratchpad_pos < 0 || s.bytes.empty()) return;
+  // An online battle runs the game's own methods on two sides' borrowed
+  // state; a save they make would write the match into the player's data.
+  if (rt.pvp_active) return;
   const uint64_t p = static_cast<uint64_t>(s.scratchpad_pos);
   if (rt.capturing && p == rt.save_offset) {
     rt.capture_buffer = s.bytes;

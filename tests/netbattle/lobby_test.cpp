@@ -119,6 +119,18 @@ TEST_F(LobbyFixture, StatusCreateJoinRoomsAndLeaveBodies) {
   EXPECT_EQ(json_field(http("POST", "/pvp/create?uid=z").second, "room_id"), "1001");  // ids restart
 }
 
+TEST_F(LobbyFixture, AFixedRoomSeedGoesToEveryRoomAndZeroDrawsOne) {
+  lobby.set_room_seed(0x2468ACE0u);
+  http("POST", "/pvp/create?uid=a");
+  http("POST", "/pvp/create?uid=b");
+  EXPECT_EQ(lobby.find_room(1001)->seed, 0x2468ACE0u) << "taken as given";
+  EXPECT_EQ(lobby.find_room(1002)->seed, 0x2468ACE0u);
+  lobby.set_room_seed(0);
+  http("POST", "/pvp/create?uid=c");
+  http("POST", "/pvp/create?uid=d");
+  EXPECT_NE(lobby.find_room(1003)->seed, lobby.find_room(1004)->seed);
+}
+
 TEST_F(LobbyFixture, TokensHaveTheirShapeAndDiffer) {
   std::set<uint32_t> seen;
   for (int i = 0; i < 20; ++i) {

@@ -233,7 +233,7 @@ TEST(CoreSeries, TheWinnerIsWrittenWhereTheGameKeepsIt) {
   n->local_idx = 1;
   int32_t w = -2;
   award_local_win(*n, s, MatchEnd::TIMEOUT, w);
-  EXPECT_EQ(w, 1);
+  EXPECT_EQ(w, -1) << "a time-out is no contest";
   EXPECT_EQ(n->phase, Phase::RESULT);
   EXPECT_EQ(match_exit_code(n->end_reason, 0), kExitTimeout);
 }

@@ -200,9 +200,26 @@ TEST(Series, AwardedWinKeepsABookedResultAndCapsTheWins) {
   EXPECT_EQ(m->end_reason, MatchEnd::DISCONNECT);
   m->bo3_game_index = 1;
   m->bo3_wins[1] = 0;
-  award_local_win(*m, s, MatchEnd::TIMEOUT);
+  award_local_win(*m, s, MatchEnd::DISCONNECT);
   EXPECT_EQ(m->bo3_results[1], 1);
   EXPECT_EQ(m->bo3_wins[1], 1);
+}
+
+TEST(Series, ATimeOutIsNoContest) {
+  auto m = std::make_unique<PvpMatchState>();
+  PvpSession s;
+  m->is_triple_battle = 1;
+  m->local_idx = 1;
+  m->bo3_game_index = 1;
+  m->bo3_results[0] = 1;
+  m->bo3_wins[1] = 1;
+  award_local_win(*m, s, MatchEnd::TIMEOUT);
+  EXPECT_EQ(m->bo3_results[1], 254) << "nothing booked for the game";
+  EXPECT_EQ(m->bo3_wins[1], 1);
+  EXPECT_EQ(m->match_winner, -1);
+  EXPECT_EQ(m->combat.winner, -1);
+  EXPECT_EQ(m->phase, Phase::RESULT);
+  EXPECT_EQ(match_exit_code(m->end_reason, 0), kExitTimeout);
 }
 
 namespace {
@@ -264,8 +281,10 @@ TEST(Series, MatchEndIsSentOnlyOnceTheMatchIsDecided) {
     EXPECT_TRUE(finish_game(*single, c.s));
     EXPECT_EQ(c.drain(), std::vector<uint32_t>{result}) << winner;
   }
+  award_local_win(*single, c.s, MatchEnd::DISCONNECT);
+  EXPECT_EQ(c.drain(), std::vector<uint32_t>{1}) << "the peer left";
   award_local_win(*single, c.s, MatchEnd::TIMEOUT);
-  EXPECT_EQ(c.drain(), std::vector<uint32_t>{1});
+  EXPECT_TRUE(c.drain().empty()) << "a time-out sends no win";
 }
 
 TEST(Series, OnlyAFinishedMatchExitsZero) {
@@ -273,6 +292,7 @@ TEST(Series, OnlyAFinishedMatchExitsZero) {
   const std::tuple<R, uint32_t, int> table[] = {
       {R::FINISHED, 0, 0},          {R::FINISHED, 3, kExitDesync},  {R::TIMEOUT, 0, kExitTimeout},
       {R::DISCONNECT, 0, kExitDisconnect}, {R::EXCEPTION, 0, kExitException}, {R::NONE, 0, kExitNoMatch},
+      {R::TIMEOUT, 1, kExitDesync},     {R::DISCONNECT, 2, kExitDesync},   {R::EXCEPTION, 1, kExitException},
   };
   for (auto [end, desyncs, code] : table) {
     EXPECT_EQ(match_exit_code(end, desyncs), code) << match_end_word(end);
@@ -281,6 +301,7 @@ TEST(Series, OnlyAFinishedMatchExitsZero) {
     }
   }
   EXPECT_STREQ(match_end_word(R::TIMEOUT), "timeout");
+  EXPECT_NE(kExitDesync, 2) << "an uncaught Java exception ends a program with 2";
 }
 
 namespace {

@@ -277,6 +277,27 @@ TEST(OutputStreamCommit, WritesThatDoNotLand) {
   }
 }
 
+TEST(OutputStreamCommit, NoSaveLandsWhileAnOnlineBattleRuns) {
+  Rig rig;
+  DojaRuntime& rt = rig.rt;
+  const auto before = rt.scratchpad;
+  rt.pvp_active = 1;
+  const int32_t out = open_out(rt, "scratchpad:///0;pos=300,length=3096");
+  call(rt, kDataOut, "write", "([B)V", {ref_slot(out), ref_slot(byte_array(rt, noise(40, 3)))});
+  call(rt, kDataOut, "flush", "()V", {ref_slot(out)});
+  call(rt, kDataOut, "close", "()V", {ref_slot(out)});
+  EXPECT_EQ(rt.scratchpad, before) << "the match's save is dropped";
+  EXPECT_EQ(rt.dirty, 0);
+  EXPECT_FALSE(rig.sav_exists());
+  // After the match the game saves again.
+  rt.pvp_active = 0;
+  const int32_t later = open_out(rt, "scratchpad:///0;pos=300,length=3096");
+  call(rt, kDataOut, "write", "([B)V", {ref_slot(later), ref_slot(byte_array(rt, noise(40, 3)))});
+  call(rt, kDataOut, "close", "()V", {ref_slot(later)});
+  EXPECT_EQ(rig.image(64 + 300, 40), noise(40, 3));
+  EXPECT_TRUE(rig.sav_exists());
+}
+
 TEST(OutputStreamCommit, FailedSavWriteLeavesDirtySet) {
   Rig rig;
   rig.rt.sav_path = rig.dir.file("no/such/folder/game.sp.sav");

@@ -76,6 +76,10 @@ TEST(ServerOptions, CommandLine) {
   EXPECT_EQ(limits.connections_per_ip, 4096u);
   EXPECT_EQ(limits.rooms_per_ip, 1u);
   EXPECT_TRUE(limits.refused.empty());
+  EXPECT_EQ(defaults.room_seed, 0u) << "a seed drawn per room";
+  EXPECT_EQ(parse_server_options({"--room-seed", "4294967295"}).room_seed, 0xFFFFFFFFu);
+  EXPECT_EQ(parse_server_options({"--room-seed", "4294967296"}).refused,
+            std::vector<std::string>{"--room-seed: refused: '4294967296' is outside 0..4294967295"});
   ServerOptions bad = parse_server_options(
       {"--max-rooms", "0", "--max-accounts", "100000001", "--ip-conns", "4097", "--ip-rooms", "x9"});
   EXPECT_EQ(bad.refused, (std::vector<std::string>{
@@ -99,11 +103,11 @@ TEST(ServerOptions, UsageColumns) {
     lines.push_back(text.substr(pos, end - pos));
     pos = end + 1;
   }
-  ASSERT_EQ(lines.size(), 10u);
+  ASSERT_EQ(lines.size(), 11u);
   const char* options[] = {"--port <port>",   "--bind <ip>",        "--data-dir <dir>", "--qeb-sp <path>",
                            "--vyr-sp <path>", "--quiet",            "--max-rooms <n>",  "--max-accounts <n>",
-                           "--ip-conns <n>",  "--ip-rooms <n>"};
-  for (size_t i = 0; i < 10; ++i) {
+                           "--ip-conns <n>",  "--ip-rooms <n>",     "--room-seed <n>"};
+  for (size_t i = 0; i < 11; ++i) {
     EXPECT_EQ(lines[i].substr(0, 2 + std::strlen(options[i])), std::string("  ") + options[i]);
     EXPECT_NE(lines[i][22], ' ') << lines[i];
     EXPECT_EQ(lines[i][21], ' ') << lines[i];

@@ -16,6 +16,7 @@ constexpr NumberRule kNumbers[] = {
     {"--max-accounts", 1, 100000000},
     {"--ip-conns", 1, kMaxClients},
     {"--ip-rooms", 1, 1000000},
+    {"--room-seed", 0, 0xFFFFFFFFu},
 };
 
 // A text that reaches log lines and paths.
@@ -44,6 +45,7 @@ const std::vector<OptionSpec> kOptions = {
     {"--port", true},       {"--bind", true},         {"--data-dir", true}, {"--qeb-sp", true},
     {"--vyr-sp", true},     {"--quiet", false},       {"--help", false},    {"-h", false},
     {"--max-rooms", true},  {"--max-accounts", true}, {"--ip-conns", true}, {"--ip-rooms", true},
+    {"--room-seed", true},
 };
 
 }  // namespace
@@ -74,6 +76,8 @@ ServerOptions parse_server_options(int argc, char** argv) {
         o.max_accounts = n;
       } else if (a == "--ip-conns") {
         o.connections_per_ip = n;
+      } else if (a == "--room-seed") {
+        o.room_seed = static_cast<uint32_t>(n);
       } else {
         o.rooms_per_ip = n;
       }
@@ -116,7 +120,8 @@ std::string usage_text(const std::string& program_name) {
          "  --max-rooms <n>     Rooms at once       (default: 4096)\n"
          "  --max-accounts <n>  Accounts stored     (default: 20000)\n"
          "  --ip-conns <n>      Connections per IP  (default: 32)\n"
-         "  --ip-rooms <n>      Rooms held per IP   (default: 16)\n";
+         "  --ip-rooms <n>      Rooms held per IP   (default: 16)\n"
+         "  --room-seed <n>     Test battle seed    (default: 0, random)\n";
 }
 
 }  // namespace tovra::server

@@ -22,6 +22,9 @@ struct ServerOptions {
   size_t max_accounts = 20000;     // accounts in the state file
   size_t connections_per_ip = 32;  // open connections from one address
   size_t rooms_per_ip = 16;        // rooms made by one address held at once
+  // Tests only: every room gets this battle seed, so that two runs of one
+  // match can be compared; 0 draws a seed per room.
+  uint32_t room_seed = 0;
   size_t max_clients = kMaxClients;  // not on the command line
   // Threads of the relay, each on a socket of its own (not on the command
   // line; 0: the loop reads the relay's socket itself between requests).

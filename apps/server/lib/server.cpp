@@ -142,6 +142,7 @@ int Server::start() {
     from = end + 1;
   }
   battle_.lobby().set_room_limit(options_.max_rooms);
+  battle_.lobby().set_room_seed(options_.room_seed);
   battle_.lobby().set_owner_rules(options_.rooms_per_ip, kRoomsPerUid);
 
   const ImageCandidates games[2] = {

@@ -2,11 +2,18 @@
 #include "apps/single/single_game.h"
 #include "games/qeb/qeb.h"
 
+// This build's online battle driver (pvp/qeb/driver.h, one copy per build).
+namespace qeb::en::pvp {
+void install_pvp_driver();
+}
+
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;
   build.default_jar = "assets/QeB/bin/QeB.jar";
   build.default_sp = "assets/QeB/sp/QeB.sp";
   build.window_title = "Sorvent Zentrova: Ombrasil (EN Zoduzo)";
   build.app = tovra::get_qeb_en_app_descriptor();
+  build.online_battle = true;
+  qeb::en::pvp::install_pvp_driver();
   return tovra::single_main(argc, argv, build);
 }

@@ -2,11 +2,18 @@
 #include "apps/single/single_game.h"
 #include "games/qeb/qeb.h"
 
+// This build's online battle driver (pvp/qeb/driver.h, one copy per build).
+namespace qeb::jp::pvp {
+void install_pvp_driver();
+}
+
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;
   build.default_jar = "assets/QeB_jp/bin/QeB.jar";
   build.default_sp = "assets/QeB_jp/sp/QeB.sp";
   build.window_title = "Delvaro QUN: Ombrasil (JP Zoduzo)";
   build.app = tovra::get_qeb_app_descriptor();
+  build.online_battle = true;
+  qeb::jp::pvp::install_pvp_driver();
   return tovra::single_main(argc, argv, build);
 }

@@ -1,0 +1,793 @@
+// The per-frame driver of the first game's online battle: it notices a
+// bound room, trades the fighter builds, runs the game's own custom screen
+// with the local keys, trades the round commits, and runs the rollback
+// combat, the Turn 15 judge, the pause between games of a series and the
+// result screen. It polls the battle session and never waits on it.
+#include <cinttypes>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+
+#include "games/common/jio.h"
+#include "games/qeb/hooks.h"
+#include "games/qeb/methods.h"
+#include "games/qeb/qeb.h"
+#include "games/qeb/statics.h"
+#include "host/game_host.h"
+#include "host/settings_menu.h"
+#include "net/battle_overlays.h"
+#include "net/lobby_client.h"
+#include "net/pending_lobby.h"
+#include "pvp/qeb/combat.h"
+#include "pvp/qeb/combat_util.h"
+#include "pvp/qeb/driver.h"
+#include "pvp/qeb/render.h"
+#include "runtime/gfx/canvas.h"
+#include "runtime/gfx/compositor.h"
+#include "runtime/java_random.h"
+
+namespace qeb::QEB_NS::pvp {
+
+using tovra::games::at;
+
+namespace {
+
+constexpr uint32_t kDefaultRoomSeed = 0x2468ACE1u;
+constexpr int64_t kBuildSendMs = 120;
+constexpr int32_t kHandshakeFrames = 240;
+constexpr int64_t kBuildResendMs = 250;
+constexpr int64_t kCommitResendMs = 45, kCommitAckedResendMs = 100;
+constexpr int32_t kBotSelectAt = 478, kBotCommitAt = 475;
+constexpr int32_t kBannerFrames = 15;
+constexpr uint32_t kPredictLimit = 12, kAckFreeLimit = 4;
+constexpr int32_t kStallFrames = 192;
+constexpr int32_t kJudgeFrames = 48, kRoundResultFrames = 48;
+constexpr int32_t kResultFrames = 96, kResultSkipFrames = 24, kBotResultFrames = 32;
+constexpr int32_t kLagClamp = 16000;
+constexpr uint64_t kRoundSeedMultiplier = 0x79B97F4A7C15ull;
+constexpr uint32_t kCustomKeyMask = 0xFFBFFFFFu;
+constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
+constexpr uint32_t kSelect = 0x100000u, kAsterisk = 1u << 10, kDirections = 0xF0000u;
+constexpr int32_t kNoticeFrames = 150;
+constexpr uint32_t kDigestEvery = 60;
+
+const char* const kPeerLeftWin = "对手连接已断开，判定获胜!";
+const char* const kRoomGone = "房间已超时或对手已离开";
+const char* const kOldPeer = "对手版本较旧，已自动切换为一回战";
+const char* const kNoContest = "对战连接中断，本场不计胜负";
+const char* const kEngineFailed = "对战发生异常，已安全返回单机模式";
+
+bool connected(const PvpSession& s) { return s.socket_open() && s.room_id != 0; }
+
+// Tests only: in an unattended run, TOVRA_PVP_TEST_HIDDEN_DRAW=<turn> makes
+// this side's tick of that turn draw one random number the peer does not,
+// and lose the HP it names, so the two sides' states part.
+uint32_t hidden_draw_turn(const DojaRuntime& rt) {
+  if (!rt.pvp_auto_bot) return tovra::pvp::kEmptyTurn;
+  const char* v = std::getenv("TOVRA_PVP_TEST_HIDDEN_DRAW");
+  if (!v || !*v) return tovra::pvp::kEmptyTurn;
+  char* end = nullptr;
+  const unsigned long t = std::strtoul(v, &end, 10);
+  return *end == 0 && t < tovra::pvp::kEmptyTurn ? static_cast<uint32_t>(t) : tovra::pvp::kEmptyTurn;
+}
+uint32_t g_hidden_draw_turn = tovra::pvp::kEmptyTurn;
+
+void tick_with_hidden_draw(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t input1) {
+  const uint32_t turn = pvp_match().combat.combat_turn;
+  step_combat_tick(rt, canvas, input0, input1);
+  if (turn != g_hidden_draw_turn) return;
+  tovra::java::Random draw(static_cast<int64_t>(turn));
+  SideContext& me = pvp_match().combat.sides[pvp_match().local_idx & 1];
+  me.hp -= 1 + draw.next_int(3);
+}
+
+TickTarget match_tick_target(DojaRuntime& rt, int32_t canvas) {
+  if (g_hidden_draw_turn == tovra::pvp::kEmptyTurn) return combat_tick_target(rt, canvas);
+  return TickTarget{rt, canvas, &tick_with_hidden_draw};
+}
+
+// An unattended run under fast-forward runs frames far faster than 62 ms;
+// its waits for the peer and the lobby are held to the wall-clock time the
+// frame counts stand for, so quick frames never turn a slow network into a
+// time-out.
+constexpr int64_t kFrameMs = 62;
+constexpr int64_t kLobbyRetryMs = 250;
+struct WallClockLimits {
+  int64_t handshake_start = 0;
+  int64_t stall_start = 0;
+  int64_t last_lobby_try = 0;
+};
+WallClockLimits& wall_limits() {
+  static WallClockLimits w;
+  return w;
+}
+bool wall_clock_waits(const DojaRuntime& rt) { return rt.pvp_auto_bot && rt.fast_forward; }
+
+// Whether a wait of `frames` frames that began at `since_ms` is over.
+bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms) {
+  if (!wall_clock_waits(rt)) return frames > limit;
+  return frames > limit && tovra::now_ms() - since_ms > static_cast<int64_t>(limit) * kFrameMs;
+}
+
+bool live_ref(DojaRuntime& rt, int32_t ref) { return ref > 0 && static_cast<uint64_t>(ref) < rt.object_count(); }
+
+void bot_sleep(DojaRuntime& rt, int64_t ms) {
+  if (rt.pvp_auto_bot) rt.host().sleep_ms(rt, ms);
+}
+
+// The session's room still is the match's.
+bool room_ok(const PvpMatchState& m, const PvpSession& s) {
+  return connected(s) && (m.room_id == 0 || static_cast<uint32_t>(m.room_id) == s.room_id);
+}
+
+tovra::OverlayCanvas overlay(DojaRuntime& rt) {
+  tovra::OverlayCanvas c;
+  c.text = [&rt](const std::string& t, int32_t x, int32_t y, uint32_t argb) { tovra::canvas_draw_text(rt, t, x, y, argb, 1); };
+  c.text_width = [&rt](const std::string& t) { return tovra::canvas_text_width(rt, t); };
+  c.fill_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { tovra::canvas_fill_rect(rt, x, y, w, h, argb); };
+  c.outline_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { tovra::canvas_draw_rect(rt, x, y, w, h, argb); };
+  return c;
+}
+
+const std::string& side_name(const PvpMatchState& m, int side) { return m.builds[1 + (side & 1)].name; }
+
+void text_centred(DojaRuntime& rt, const std::string& t, int32_t cx, int32_t y, uint32_t argb) {
+  tovra::canvas_draw_text(rt, t, cx - tovra::canvas_text_width(rt, t) / 2, y, argb, 1);
+}
+
+void box(DojaRuntime& rt, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t fill, uint32_t frame) {
+  tovra::canvas_fill_rect(rt, x, y, w, h, fill);
+  tovra::canvas_draw_rect(rt, x, y, w, h, frame);
+}
+
+void draw_custom_hud(DojaRuntime& rt, const PvpMatchState& m) {
+  const int32_t n = std::max((m.custom_timer + 15) / 16, 0);
+  const std::string secs = "选牌 " + std::to_string(n);
+  const int l = m.local_idx & 1;
+  if (m.combat.custom_round < 15) {
+    box(rt, 4, 10, 62, 20, 0xCC101830u, 0xFF5898FFu);
+    tovra::canvas_draw_text(rt, secs + "s", 10, 24, n <= 5 ? 0xFFFF6868u : 0xFFFFE066u, 1);
+    if (m.is_triple_battle) {
+      box(rt, 70, 10, 48, 20, 0xCC182444u, 0xFFFFD84Cu);
+      text_centred(rt,
+                   "G" + std::to_string(m.bo3_game_index + 1) + " " + std::to_string(m.bo3_wins[l]) + "-" +
+                       std::to_string(m.bo3_wins[1 - l]),
+                   94, 24, 0xFFFFE866u);
+    }
+  } else {
+    box(rt, 4, 4, 114, 32, 0xEE2C0C18u, (m.custom_timer / 4) % 2 != 0 ? 0xFFFF4858u : 0xFFFFD84Cu);
+    text_centred(rt, "FINAL TURN!", 61, 16, 0xFFFFE866u);
+    text_centred(rt, secs + "s (10s)", 61, 31, n <= 5 ? 0xFFFF6868u : 0xFFFFB8C8u);
+  }
+  const SideContext& r = m.combat.sides[1 - l];
+  if (r.wana != 0) draw_pvp_trap_marks(rt, false, true);
+  box(rt, 122, 4, 114, 32, 0xE0381420u, 0xFFFF5868u);
+  tovra::canvas_draw_text(rt, "VS " + side_name(m, 1 - l), 126, 16, 0xFFFF98A8u, 1);
+  tovra::canvas_draw_text(rt, "HP " + std::to_string(std::max(r.hp, 0)) + "/" + std::to_string(r.max_hp), 126, 31,
+                          r.max_hp < 4 * r.hp ? 0xFFFFFFFFu : 0xFFFF6868u, 1);
+}
+
+// Peer left during the match: the local side wins.
+bool peer_left_win(DojaRuntime& rt, int32_t canvas) {
+  award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
+  tovra::show_notice(rt, kPeerLeftWin, kNoticeFrames);
+  render_pvp_combat_frame(rt, canvas);
+  return true;
+}
+
+// The peer stopped answering: nobody wins, the room is left.
+void no_contest(DojaRuntime& rt, PvpSession& s) {
+  award_local_win_and_jingle(rt, MatchEnd::TIMEOUT);
+  tovra::leave_room(s);
+  tovra::show_notice(rt, kNoContest, kNoticeFrames);
+}
+
+void clear_round_slots(PvpMatchState& m) {
+  for (RollbackSlot& slot : m.rollback_slots) slot.turn = tovra::pvp::kEmptyTurn;
+  init_sound_dedup_slots(m.sound_dedup, tovra::pvp::kRollbackSlotCount);
+}
+
+uint32_t held_over_keys(const PvpMatchState& m, uint32_t keys) {
+  return keys & (m.combat.sides[m.local_idx & 1].tip_no < 0 ? kHoldOverKeysNoChip : kHoldOverKeys);
+}
+
+void resend_commit_every(PvpMatchState& m, PvpSession& s, int64_t interval) {
+  const int64_t now = tovra::now_ms();
+  if (now - m.last_send_ms >= interval) {
+    tovra::send_commit(s, m.local_commit);
+    m.last_send_ms = now;
+  }
+}
+
+// The digests of turns the sides have now compared, and the count of them.
+void log_compared_digests(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t from) {
+  if (!rt.pvp_auto_bot) return;
+  BotDigestLog& log = bot_digest_log();
+  for (uint32_t t = from; t < m.desync_checked_turn; ++t) {
+    const RollbackSlot& slot = m.rollback_slots[tovra::pvp::slot_index(t)];
+    if (slot.turn != t) continue;
+    uint16_t remote = 0;
+    if (tovra::get_remote_input(s, round, t + 1, &remote) && remote != 0 && slot.state_hash != 0) ++log.compared;
+    if (t % kDigestEvery == 0 && t != 0) {
+      std::printf("[PvP BOT DIGEST] game=%u round=%u turn=%u hash=0x%04x\n", m.bo3_game_index + 1u,
+                  static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(slot.state_hash));
+      std::fflush(stdout);
+    }
+  }
+}
+
+[[noreturn]] void end_bot_run(DojaRuntime& rt, int32_t winner, bool leave = true) {
+  PvpMatchState& m = pvp_match();
+  std::printf(
+      "[PvP BOT RESULT] local_idx=%d winner=%d turns=%u rounds=%u hp0=%d hp1=%d desyncs=%d bo3=%d games=%u w0=%u "
+      "w1=%u\n",
+      m.local_idx, winner, static_cast<unsigned>(m.combat.combat_turn), static_cast<unsigned>(m.combat.custom_round),
+      m.combat.sides[0].hp, m.combat.sides[1].hp, static_cast<int>(m.desyncs), m.is_triple_battle ? 1 : 0,
+      m.bo3_game_index + 1u, static_cast<unsigned>(m.bo3_wins[0]), static_cast<unsigned>(m.bo3_wins[1]));
+  const MatchEnd end = m.end_reason;
+  const uint32_t desyncs = m.desyncs;
+  std::printf("[PvP BOT END] end=%s compared=%u\n", tovra::pvp::match_end_word(end), bot_digest_log().compared);
+  cleanup_and_restore_singleplayer(rt, leave);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  tovra::exit_program(rt, false, tovra::pvp::match_exit_code(end, desyncs));
+}
+
+void start_match(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+  rt.pvp_active = 1;
+  m.room_id = static_cast<int32_t>(s.room_id);
+  m.local_idx = s.slot == 1 ? 0 : 1;
+  m.match_seed = s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed;
+  m.end_reason = MatchEnd::NONE;
+  bot_digest_log() = BotDigestLog{};
+  g_hidden_draw_turn = hidden_draw_turn(rt);
+  if (!m.checkpoint_held) {
+    tovra::pvp::capture_runtime_checkpoint(rt, m.sp_checkpoint);
+    capture_game_statics(m.sp_statics);
+    m.checkpoint_held = 1;
+  }
+  m.builds[0] = extract_local_qeb_build(rt, canvas);
+  m.last_send_ms = m.last_build_resend_ms = 0;
+  m.phase = Phase::HANDSHAKE;
+  m.handshake_frames = 0;
+  tovra::reset_draw_commands();
+  tovra::show_notice(rt, "", 0);
+}
+
+bool handshake_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+  m.handshake_frames += 1;
+  if (m.handshake_frames == 1) wall_limits().handshake_start = tovra::now_ms();
+  const auto complete = [&s] { return s.peer_build_received && s.build_acked; };
+  if (!complete() && tovra::now_ms() - m.last_send_ms >= kBuildSendMs) {
+    tovra::send_build_sync(s, m.builds[0]);
+    m.last_send_ms = tovra::now_ms();
+  }
+  tovra::poll_session(s);
+  if (complete() || !wait_over(rt, m.handshake_frames, kHandshakeFrames, wall_limits().handshake_start)) {
+    tovra::OverlayCanvas c = overlay(rt);
+    tovra::draw_pvp_overlay(c, s.room_id, tovra::clean_display_name(s.peer_name, tovra::kBuildNameMax), s.bo3);
+    if (!complete()) {
+      bot_sleep(rt, 2);
+      return true;
+    }
+    const int l = m.local_idx & 1;
+    m.builds[1 + l] = m.builds[0];
+    m.builds[2 - l] = sanitize_qeb_build(rt, s.peer_build);
+    if (s.slot == 1 && s.bo3_asked && !s.peer_knows_formats) tovra::show_notice(rt, kOldPeer, kNoticeFrames);
+    m.base_match_seed = m.match_seed = s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed;
+    m.is_triple_battle = s.bo3 ? 1 : 0;
+    m.bo3_game_index = 0;
+    m.bo3_wins[0] = m.bo3_wins[1] = 0;
+    m.bo3_results[0] = m.bo3_results[1] = m.bo3_results[2] = 254;
+    m.match_winner = -2;
+    m.round_result_ticks = 0;
+    m.desyncs = 0;
+    m.rollback_count = 0;
+    m.last_rollback_turn = tovra::pvp::kEmptyTurn;
+    m.max_rollback_depth = 0;
+    init_pvp_battle_arena(rt, canvas);
+    begin_custom_turn(rt, canvas);
+    return true;
+  }
+  no_contest(rt, s);
+  return false;
+}
+
+// The one key the custom screen gets this frame: the first newly pressed of
+// these, in this order.
+int32_t first_new_key(uint32_t pressed) {
+  for (int32_t code : {20, 10, 21, 16, 18, 17, 19, 11})
+    if (pressed & (1u << code)) return code;
+  return -1;
+}
+
+void force_cursor_to_ok(bool only_from_hand) {
+  if (!only_from_hand || sf_app_HvCanvas_sel_mode == 0) sf_app_HvCanvas_sel_mode = 1;
+  sf_app_HvCanvas_sel_pos = 0;
+}
+
+// The timer ran out: what is selected is committed as it stands.
+void force_commit(DojaRuntime& rt, int32_t canvas, PvpMatchState& m) {
+  if (sf_app_HvCanvas_cas_cnt <= 0 && sf_app_HvCanvas_cus_open_cnt <= 0) {
+    const int32_t list = sf_app_HvCanvas_cus_sel;
+    const int32_t cas = sf_app_HvCanvas_cus_tip;
+    const int32_t n = std::min(sf_app_HvCanvas_sel_cnt, length_of(rt, list));
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t v = at(rt, list, i);
+      if (v >= 0 && v < length_of(rt, cas) && at(rt, cas, v) >= 1) at(rt, list, kept++) = v;
+    }
+    sf_app_HvCanvas_sel_cnt = kept;
+    if (kept > 0) {
+      HvCanvas::CustomCommit(rt, canvas);
+      const int32_t flg = sf_app_HvCanvas_cus_flg;
+      const int32_t slots = std::min(10, length_of(rt, cas));
+      for (int32_t i = 0; i < slots; ++i) {
+        if (at(rt, cas, i) >= 1) continue;
+        for (int32_t j = i + 1; j < slots; ++j) {
+          if (at(rt, cas, j) < 1) continue;
+          at(rt, cas, i) = at(rt, cas, j);
+          at(rt, cas, j) = -1;
+          if (i < length_of(rt, flg)) at(rt, flg, i) = 1;
+          if (j < length_of(rt, flg)) at(rt, flg, j) = 0;
+          break;
+        }
+      }
+    }
+    sf_app_HvCanvas_sec_cha = 0;
+    sf_app_HvCanvas_key_push = 0;
+  }
+  sf_app_HvCanvas_sel_cnt = sf_app_HvCanvas_cas_cnt = sf_app_HvCanvas_cus_open_cnt = 0;
+  sf_app_HvCanvas_scene = 1;
+  sanitize_custom_hand(rt, m.local_permanently_consumed_mask);
+}
+
+void start_round(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, const tovra::CustomCommit& remote) {
+  const int l = m.local_idx & 1;
+  const tovra::CustomCommit& c0 = l == 0 ? m.local_commit : remote;
+  const tovra::CustomCommit& c1 = l == 0 ? remote : m.local_commit;
+  // The round starts from the state in which the custom screen began; only
+  // the audio statics survive the restore.
+  const AudioStaticsSnapshot audio = capture_audio_statics(rt);
+  m.combat = m.custom_combat;
+  restore_game_statics(m.custom_statics);
+  tovra::pvp::restore_heap_image(rt, m.custom_heap);
+  restore_audio_statics(rt, audio);
+  const uint32_t t = m.combat.combat_turn;
+  if (live_ref(rt, sf_app_HvCanvas_rnd)) {
+    const uint64_t seed = (uint64_t{t} * kRoundSeedMultiplier + uint64_t{m.match_seed}) & 0xFFFFFFFFFFFFull;
+    rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(seed);
+  }
+  ensure_board_orient(rt, 0);
+  apply_custom_commit(rt, 0, c0);
+  apply_custom_commit(rt, 1, c1);
+  m.round_initial_remote_pred = compute_round_initial_remote_buster_pred(1 - l);
+  m.combat.sides[0].prev_keys = m.combat.sides[1].prev_keys = 0;
+  const bool final_turn = m.combat.custom_round >= 15;
+  m.combat.final_turn_ticks_left = final_turn ? 160 : 0;
+  sf_app_HvCanvas_cus_gage = final_turn ? 128 : 0;
+  sf_app_HvCanvas_scene = 1;
+  sf_app_HvCanvas_stop_cnt = 0;
+  sf_app_HvCanvas_stop_len = 0;
+  clear_round_slots(m);
+  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = m.desync_checked_turn = t;
+  m.local_fill_fresh = 1;
+  m.held_keys = held_over_keys(m, static_cast<uint32_t>(rt.get_keypad_state()));
+  m.stall_frames = m.handshake_frames = m.stall_idle_frames = 0;
+  m.time_sync = tovra::TimeSyncState{};
+  for (uint32_t k = t; k < t + 10; ++k) {
+    const uint32_t i = tovra::pvp::ring_index(k);
+    m.local_inputs[i] = 0;
+    m.remote_inputs[i] = m.round_initial_remote_pred;
+    m.remote_confirmed[i] = 0;
+  }
+  m.phase = Phase::ROUND_BANNER;
+  m.banner_ticks = 0;
+  m.last_send_ms = tovra::now_ms();
+  tovra::reset_draw_commands();
+  (void)canvas;
+}
+
+bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s);
+bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s);
+
+bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+  uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
+  if (!room_ok(m, s)) {
+    cleanup_and_restore_singleplayer(rt, false);
+    return false;
+  }
+  if (s.peer_gone) return peer_left_win(rt, canvas);
+  const uint16_t round = round_key(m);
+  if (m.bo3_game_index == 0 && m.combat.custom_round == 1 && !tovra::get_remote_commit(s, round)) {
+    const int64_t now = tovra::now_ms();
+    if (now - m.last_build_resend_ms >= kBuildResendMs) {
+      tovra::send_build_sync(s, m.builds[0]);
+      m.last_build_resend_ms = now;
+    }
+  }
+  if (!m.committed) {
+    if (rt.pvp_auto_bot) {
+      keys = m.custom_timer == kBotSelectAt ? kSelect : 0;
+      if (m.custom_timer <= kBotCommitAt) m.custom_timer = 1;
+    }
+    keys &= kCustomKeyMask;
+    SideContext& me = m.combat.sides[m.local_idx & 1];
+    const uint32_t pressed = keys & ~me.prev_keys;
+    me.prev_keys = keys;
+    const int32_t code = first_new_key(pressed);
+    uint32_t key = code >= 0 ? 1u << code : 0;
+    sanitize_custom_hand(rt, m.local_permanently_consumed_mask);
+    if (sf_app_HvCanvas_max_sel <= 0) {
+      force_cursor_to_ok(false);
+      if (key & kDirections) key = 0;
+    }
+    m.custom_timer -= 1;
+    if (m.custom_timer > 0) {
+      render_pvp_custom_backdrop(rt, canvas);
+      sf_app_HvCanvas_key_push = static_cast<int32_t>(key);
+      rt.key_override = 1;
+      rt.key_override_bits = static_cast<int32_t>(keys);
+      try {
+        HvCanvas::CustomMain(rt, canvas);
+      } catch (...) {
+        rt.key_override = 0;
+        throw;
+      }
+      rt.key_override = 0;
+      if (sf_app_HvCanvas_cas_cnt > 0) {
+        sf_app_HvCanvas_cas_cnt = sf_app_HvCanvas_cus_open_cnt = sf_app_HvCanvas_sel_cnt = 0;
+        sf_app_HvCanvas_key_push = 0;
+        sf_app_HvCanvas_scene = 1;
+      }
+      sanitize_custom_hand(rt, m.local_permanently_consumed_mask);
+      if (sf_app_HvCanvas_max_sel <= 0) force_cursor_to_ok(true);
+      if (length_of(rt, sf_app_HvCanvas_cus_ok) > 1) at(rt, sf_app_HvCanvas_cus_ok, 1) = 0;
+    } else {
+      force_commit(rt, canvas, m);
+    }
+    if (sf_app_HvCanvas_scene != 1) {
+      draw_custom_hud(rt, m);
+      return true;
+    }
+    m.local_commit = build_custom_commit(rt);
+    m.committed = 1;
+    m.last_send_ms = 0;
+  }
+  const auto remote = [&] { return tovra::get_remote_commit(s, round); };
+  if (!remote() || !tovra::commit_acked(s, round))
+    resend_commit_every(m, s, tovra::commit_acked(s, round) ? kCommitAckedResendMs : kCommitResendMs);
+  tovra::poll_session(s);
+  const auto theirs = remote();
+  if (!theirs || !tovra::commit_acked(s, round)) {
+    render_pvp_combat_frame(rt, canvas);
+    tovra::OverlayCanvas c = overlay(rt);
+    tovra::draw_commit_wait_overlay(c, m.combat.custom_round >= 15);
+    bot_sleep(rt, 1);
+    return true;
+  }
+  start_round(rt, canvas, m, *theirs);
+  return banner_frame(rt, canvas, m, s);
+}
+
+bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+  if (!room_ok(m, s)) {
+    cleanup_and_restore_singleplayer(rt, false);
+    return false;
+  }
+  const uint16_t round = round_key(m);
+  if (!tovra::latest_remote_turn(s, round)) resend_commit_every(m, s, kBuildSendMs);
+  tovra::poll_session(s);
+  if (s.peer_gone) return peer_left_win(rt, canvas);
+  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
+  if (!rt.fast_forward && m.banner_ticks % 4 == 0) bot_sleep(rt, 1);
+  render_pvp_combat_frame(rt, canvas);
+  draw_turn_banner(rt, m.banner_ticks, m.combat.custom_round, 43);
+  m.banner_ticks += 1;
+  if (m.banner_ticks < kBannerFrames) return true;
+  m.held_keys = held_over_keys(m, keys);
+  m.stall_frames = m.handshake_frames = m.stall_idle_frames = 0;
+  m.time_sync = tovra::TimeSyncState{};
+  m.phase = Phase::COMBAT;
+  tovra::reset_draw_commands();
+  return true;
+}
+
+// A frame spent waiting for the peer's inputs; false once the wait is over
+// by the stall limit.
+bool stall_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s, uint32_t c0, uint32_t t,
+                 const char* what, int32_t overlay_from, int64_t sleep) {
+  const uint16_t round = round_key(m);
+  m.stall_frames += 1;
+  m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
+  if (m.stall_idle_frames <= 1) wall_limits().stall_start = tovra::now_ms();
+  if (wait_over(rt, m.stall_idle_frames, kStallFrames - 1, wall_limits().stall_start)) {
+    std::fprintf(stderr, "[PvP STALL TIMEOUT] round=%u turn=%u unconf=%u (%s)\n", static_cast<unsigned>(round),
+                 static_cast<unsigned>(t), static_cast<unsigned>(m.confirmed_turn), what);
+    no_contest(rt, s);
+    render_pvp_combat_frame(rt, canvas);
+    return true;
+  }
+  tovra::send_input_ack(s, round, m.confirmed_turn);
+  render_pvp_combat_frame(rt, canvas);
+  if (m.stall_frames >= overlay_from) {
+    tovra::OverlayCanvas c = overlay(rt);
+    tovra::draw_sync_wait_overlay(c);
+  }
+  bot_sleep(rt, sleep);
+  return true;
+}
+
+bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+  uint32_t t = m.combat.combat_turn;
+  const uint32_t c0 = m.confirmed_turn;
+  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
+  if (!room_ok(m, s)) {
+    cleanup_and_restore_singleplayer(rt, false);
+    return false;
+  }
+  if (s.peer_gone) return peer_left_win(rt, canvas);
+  const uint16_t round = round_key(m);
+  uint32_t input;
+  if (rt.pvp_auto_bot) {
+    m.held_keys = 0;
+    input = generate_bot_input(rt);
+    if (t % 4 == 0) bot_sleep(rt, 1);
+  } else {
+    // A key held since the round began counts only once it was released.
+    m.held_keys &= keys;
+    input = keys & ~m.held_keys;
+  }
+  const bool over = m.combat.custom_requested || m.combat.winner != -2;
+  fill_local_inputs(m, t, input, over);
+  const uint32_t n = m.local_filled_turn;
+  uint32_t window[8];
+  const uint8_t count = collect_local_input_window(m, n, window);
+  const uint16_t hash = !over && n == t + 1 && m.confirmed_turn >= t ? compute_combat_state_hash(rt) : 0;
+  const auto latest = tovra::latest_remote_turn(s, round);
+  if (!latest) resend_commit_every(m, s, kBuildSendMs);
+  const int64_t lag = static_cast<int64_t>(n) - static_cast<int64_t>(latest ? *latest : m.round_start_turn);
+  tovra::send_inputs(s, round, n, window, count, hash, static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
+  tovra::poll_session(s);
+
+  const TickTarget target = match_tick_target(rt, canvas);
+  const int32_t r = find_first_misprediction(m, s, round, t);
+  t = resimulate_from(m, s, round, static_cast<uint32_t>(r), t, target);
+  pull_confirmed_remote_inputs(m, s, round, t);
+  const uint32_t checked_from = m.desync_checked_turn;
+  check_desync(rt, m, s, round, t);
+  log_compared_digests(rt, m, s, round, checked_from);
+  if (m.confirmed_turn > c0) m.stall_idle_frames = 0;
+
+  // A rollback may have moved the round's end either way: what counts is
+  // the state the replay reached, not the one the frame began with.
+  if (m.combat.custom_requested || m.combat.winner != -2) {
+    if (m.confirmed_turn >= t) return finish_combat_turn(rt, canvas);
+    return stall_frame(rt, canvas, m, s, c0, t, "transition wait", 8, 1);
+  }
+  const uint32_t i = tovra::pvp::ring_index(t);
+  bool confirmed = m.remote_confirmed[i] != 0;
+  uint32_t remote = m.remote_inputs[i];
+  if (!confirmed) {
+    if (const auto got = tovra::get_remote_input(s, round, t)) {
+      remote = *got;
+      confirmed = true;
+    }
+  }
+  const uint32_t unconfirmed = t > m.confirmed_turn ? t - m.confirmed_turn : confirmed ? 0 : 1;
+  if (!confirmed && m.confirmed_turn <= t) {
+    if (unconfirmed >= kAckFreeLimit || tovra::has_remote_input_after(s, round, m.confirmed_turn))
+      tovra::send_input_ack(s, round, m.confirmed_turn);
+  }
+  if (!confirmed && unconfirmed >= kPredictLimit)
+    return stall_frame(rt, canvas, m, s, c0, t, "max predict wait", 3, 2);
+  m.stall_frames = m.stall_idle_frames = 0;
+  apply_time_sync(rt, m, s, round, n);
+  if (!confirmed) remote = t > m.round_start_turn ? m.remote_inputs[tovra::pvp::ring_index(t - 1)] : m.round_initial_remote_pred;
+  m.remote_inputs[i] = remote;
+  m.remote_confirmed[i] = confirmed ? 1 : 0;
+  if (confirmed && t == m.confirmed_turn) m.confirmed_turn = t + 1;
+  const int l = m.local_idx & 1;
+  const uint32_t in0 = l == 0 ? m.local_inputs[i] : remote;
+  const uint32_t in1 = l == 0 ? remote : m.local_inputs[i];
+  save_rollback_slot_at(rt, t, in0, in1, confirmed ? 0 : 1);
+  target.step(rt, canvas, in0, in1);
+  const bool now_over = m.combat.custom_requested || m.combat.winner != -2;
+  if (now_over && m.confirmed_turn >= m.combat.combat_turn) return finish_combat_turn(rt, canvas);
+  render_pvp_combat_frame(rt, canvas);
+  return true;
+}
+
+bool judge_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+  if (!room_ok(m, s)) {
+    cleanup_and_restore_singleplayer(rt, false);
+    return false;
+  }
+  tovra::poll_session(s);
+  if (s.peer_gone) return peer_left_win(rt, canvas);
+  (void)rt.get_keypad_state();
+  render_pvp_combat_frame(rt, canvas);
+  const int l = m.local_idx & 1;
+  tovra::OverlayCanvas c = overlay(rt);
+  tovra::draw_judge_overlay(c, side_name(m, l), m.combat.damage_dealt[l], side_name(m, 1 - l),
+                            m.combat.damage_dealt[1 - l], m.combat.winner == -1, m.combat.winner == l, m.judge_ticks);
+  if (!rt.fast_forward && m.judge_ticks % 4 == 0) bot_sleep(rt, 1);
+  m.judge_ticks += 1;
+  if (m.judge_ticks >= kJudgeFrames) finish_game_and_jingle(rt, canvas);
+  return true;
+}
+
+bool round_result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+  if (!room_ok(m, s)) {
+    cleanup_and_restore_singleplayer(rt, false);
+    return false;
+  }
+  tovra::poll_session(s);
+  if (s.peer_gone) return peer_left_win(rt, canvas);
+  (void)rt.get_keypad_state();
+  render_pvp_combat_frame(rt, canvas);
+  const int l = m.local_idx & 1;
+  const int32_t result = m.bo3_game_index < 3 ? static_cast<int8_t>(m.bo3_results[m.bo3_game_index]) : m.combat.winner;
+  tovra::OverlayCanvas c = overlay(rt);
+  tovra::draw_round_result_overlay(c, m.bo3_game_index, result, l, m.bo3_wins[l], m.bo3_wins[1 - l]);
+  if (!rt.fast_forward) bot_sleep(rt, 1);
+  m.round_result_ticks += 1;
+  if (m.round_result_ticks >= kRoundResultFrames) {
+    advance_bo3_game(rt, m);
+    init_pvp_battle_arena(rt, canvas);
+    begin_custom_turn(rt, canvas);
+  }
+  return true;
+}
+
+bool result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+  const bool online = connected(s);
+  if (online) tovra::poll_session(s);
+  const bool arena = m.combat.sides[0].ata > 0 && m.combat.sides[1].ata > 0;
+  if (arena) render_pvp_combat_frame(rt, canvas);
+  else tovra::canvas_fill_rect(rt, 0, 0, 240, 240, 0xFF0A1428u);
+  const int32_t winner = m.match_winner != -2 ? m.match_winner : m.combat.winner;
+  const int l = m.local_idx & 1;
+  tovra::OverlayCanvas c = overlay(rt);
+  tovra::draw_match_result_overlay(c, winner == -1, winner == l, m.result_ticks, m.is_triple_battle != 0, m.bo3_wins[l],
+                                   m.bo3_wins[1 - l]);
+  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
+  if (online && !room_ok(m, s)) {
+    cleanup_and_restore_singleplayer(rt, false);
+    return false;
+  }
+  m.result_ticks += 1;
+  if (rt.pvp_auto_bot) {
+    rt.host().sleep_ms(rt, 3);
+    if (m.result_ticks >= kBotResultFrames) end_bot_run(rt, winner);
+    return true;
+  }
+  if (m.result_ticks >= kResultFrames || (m.result_ticks >= kResultSkipFrames && (keys & (kSelect | kAsterisk))))
+    cleanup_and_restore_singleplayer(rt, true);
+  return true;
+}
+
+bool guarded(DojaRuntime& rt, int32_t canvas) {
+  try {
+    return pvp_frame(rt, canvas);
+  } catch (const tovra::JavaException& e) {
+    PvpMatchState& m = pvp_match();
+    std::fprintf(stderr, "[PvP Exception] caught JavaException(ref=%d, where=%s, a=%d, b=%d) in phase=%d turn=%u\n",
+                 e.ref, e.where ? e.where : "?", e.index, e.length, static_cast<int>(m.phase),
+                 static_cast<unsigned>(m.combat.combat_turn));
+    m.end_reason = MatchEnd::EXCEPTION;
+    if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner);
+    cleanup_and_restore_singleplayer(rt, true);
+    tovra::show_notice(rt, kEngineFailed, kNoticeFrames);
+    return false;
+  }
+}
+
+}  // namespace
+
+BotDigestLog& bot_digest_log() {
+  static BotDigestLog log;
+  return log;
+}
+
+bool finish_combat_turn(DojaRuntime& rt, int32_t canvas) {
+  PvpMatchState& m = pvp_match();
+  PvpSession& s = tovra::get_pvp_session();
+  send_local_inputs(m, s, round_key(m), m.combat.combat_turn);
+  m.stall_frames = m.stall_idle_frames = 0;
+  if (m.combat.winner == -2) {
+    begin_custom_turn(rt, canvas);
+    return true;
+  }
+  if (m.combat.ended_by_judge) {
+    m.phase = Phase::JUDGE;
+    m.judge_ticks = 0;
+    m.handshake_frames = 0;
+    tovra::reset_draw_commands();
+  } else {
+    finish_game_and_jingle(rt, canvas);
+  }
+  render_pvp_combat_frame(rt, canvas);
+  return true;
+}
+
+bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
+  PvpMatchState& m = pvp_match();
+  PvpSession& s = tovra::get_pvp_session();
+  if (m.phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
+  if (rt.pvp_self_test) {
+    // The verification suites are a separate program part; without them
+    // the switch is refused before the game starts.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    tovra::exit_program(rt, false, 1);
+  }
+  if (m.phase == Phase::IDLE && !connected(s)) {
+    bot_sleep(rt, 10);
+    WallClockLimits& w = wall_limits();
+    const int64_t now = tovra::now_ms();
+    if (!wall_clock_waits(rt) || now - w.last_lobby_try >= kLobbyRetryMs) {
+      w.last_lobby_try = now;
+      uint32_t room = 0;
+      // An unattended run whose room cannot be made or found has nothing
+      // left to do.
+      if (tovra::run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) end_bot_run(rt, -2);
+    }
+  }
+  if (connected(s)) {
+    if (m.phase >= Phase::HANDSHAKE && m.room_id != 0 && static_cast<uint32_t>(m.room_id) != s.room_id)
+      cleanup_and_restore_singleplayer(rt, false);
+    tovra::poll_session(s);
+    if (m.phase == Phase::IDLE || m.phase == Phase::LOBBY_WAIT) {
+      if (s.peer_gone) {
+        tovra::leave_room(s);
+        m.phase = Phase::IDLE;
+        tovra::reset_draw_commands();
+        tovra::show_notice(rt, kRoomGone, kNoticeFrames);
+        if (rt.pvp_auto_bot) end_bot_run(rt, -2);
+        return false;
+      }
+      if (!s.started) {
+        m.phase = Phase::LOBBY_WAIT;
+        bot_sleep(rt, 2);
+        return false;
+      }
+      start_match(rt, canvas, m, s);
+    }
+  } else if (m.phase != Phase::RESULT) {
+    if (m.phase != Phase::IDLE) {
+      // A bot whose session is gone has nothing left to wait for.
+      if (m.end_reason == MatchEnd::NONE) m.end_reason = MatchEnd::DISCONNECT;
+      if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner, false);
+      cleanup_and_restore_singleplayer(rt, false);
+    }
+    return false;
+  }
+  if (m.phase != Phase::RESULT && connected(s) && s.peer_gone) {
+    award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
+    tovra::show_notice(rt, kPeerLeftWin, kNoticeFrames);
+  }
+  switch (m.phase) {
+    case Phase::HANDSHAKE:
+      if (handshake_frame(rt, canvas, m, s)) return true;
+      return result_frame(rt, canvas, m, s);
+    case Phase::CUSTOM_SCREEN:
+      return custom_frame(rt, canvas, m, s);
+    case Phase::ROUND_BANNER:
+      return banner_frame(rt, canvas, m, s);
+    case Phase::COMBAT:
+      return combat_frame(rt, canvas, m, s);
+    case Phase::JUDGE:
+      return judge_frame(rt, canvas, m, s);
+    case Phase::ROUND_RESULT:
+      return round_result_frame(rt, canvas, m, s);
+    case Phase::RESULT:
+      return result_frame(rt, canvas, m, s);
+    default:
+      return false;
+  }
+}
+
+void install_pvp_driver() { pvp_frame_hook = &guarded; }
+
+}  // namespace qeb::QEB_NS::pvp

@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""Two unattended first-game programs fight a best-of-three through
+tovra_server and the test forwarder.
+
+  bot_match.py lossy PROGRAM SERVER CARTRIDGE    5 % loss, 80 +- 40 ms, reordering
+  bot_match.py calm-vs-lossy PROGRAM SERVER CARTRIDGE   the same room seed twice
+  bot_match.py kill PROGRAM SERVER CARTRIDGE     one peer killed mid-match
+  bot_match.py one-sided-assists PROGRAM SERVER CARTRIDGE   --buster-mult 100 --damage-pct 0 on one side
+  bot_match.py desync PROGRAM SERVER CARTRIDGE   a hidden random draw on one side
+
+Each run has its own server, forwarder and copies of the cartridge, so runs
+of several builds can go on side by side."""
+import hashlib
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LOSSY = ["--loss", "0.05", "--delay-ms", "80", "--jitter-ms", "40", "--reorder", "0.05"]
+CALM = []
+ROOM_SEED = "1234567"
+RUN_LIMIT = 150  # seconds a whole match may take under the sanitizers
+
+
+def free_port():
+    # TCP and UDP on one number: try until both are free.
+    for _ in range(50):
+        t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        t.bind(("127.0.0.1", 0))
+        port = t.getsockname()[1]
+        u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            u.bind(("127.0.0.1", port))
+            return port
+        except OSError:
+            continue
+        finally:
+            t.close()
+            u.close()
+    raise RuntimeError("no free port")
+
+
+def wait_for_line(proc, text, limit=20):
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        line = proc.stdout.readline()
+        if text in line:
+            return True
+        if not line and proc.poll() is not None:
+            return False
+    return False
+
+
+class Net:
+    """A server and a forwarder in front of it."""
+
+    def __init__(self, server, faults, work):
+        self.port = free_port()
+        self.front = free_port()
+        data = os.path.join(work, "server_data")
+        os.makedirs(data)
+        self.server = subprocess.Popen([server, "--port", str(self.port), "--bind", "127.0.0.1", "--data-dir", data,
+                                        "--quiet", "--room-seed", ROOM_SEED],
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if not wait_for_line(self.server, "listening"):
+            raise RuntimeError("server did not start")
+        self.forwarder = subprocess.Popen([sys.executable, os.path.join(HERE, "forwarder.py"), "--listen",
+                                           str(self.front), "--upstream", str(self.port), "--seed", "7",
+                                           "--lifetime", str(RUN_LIMIT + 30)] + faults,
+                                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if not wait_for_line(self.forwarder, "forwarder ready"):
+            raise RuntimeError("forwarder did not start")
+
+    def close(self):
+        for p in (self.forwarder, self.server):
+            p.kill()
+            p.wait()
+
+
+def sav_files(folder):
+    out = {}
+    for root, _, files in os.walk(folder):
+        for f in files:
+            if f.endswith(".sav") or f == "controls.cfg":
+                path = os.path.join(root, f)
+                with open(path, "rb") as fh:
+                    out[os.path.relpath(path, folder)] = hashlib.sha256(fh.read()).hexdigest()
+    return out
+
+
+def game_dir(program):
+    return "assets/QeB" if program.endswith("_en") else "assets/QeB_jp"
+
+
+def start_bot(program, folder, port, role, extra=(), env=None):
+    g = game_dir(program)
+    args = [program, "--jar", g + "/bin/QeB.jar", "--sp", g + "/sp/QeB.sp", "--headless", "--fast-forward",
+            "--pvp-auto-bot", "--server", "127.0.0.1:%d" % port]
+    args += ["--pvp-create", "--pvp-bo3"] if role == "host" else ["--pvp-join", "0"]
+    args += list(extra)
+    return subprocess.Popen(args, cwd=folder, stdout=open(os.path.join(folder, "out.txt"), "w"),
+                            stderr=open(os.path.join(folder, "err.txt"), "w"),
+                            env=dict(os.environ, **(env or {})))
+
+
+def prepare(program, cartridge, work, name):
+    folder = os.path.join(work, name)
+    shutil.copytree(cartridge, folder)
+    # A first run of single play leaves the player's save and settings.
+    g = game_dir(program)
+    subprocess.run([program, "--jar", g + "/bin/QeB.jar", "--sp", g + "/sp/QeB.sp", "--headless", "--fast-forward",
+                    "--max-frames", "600"], cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=60)
+    return folder
+
+
+def read(folder, name):
+    with open(os.path.join(folder, name)) as f:
+        return f.read()
+
+
+def result_fields(text):
+    m = re.search(r"^\[PvP BOT RESULT\] (.*)$", text, re.M)
+    if not m:
+        return None
+    return dict(kv.split("=") for kv in m.group(1).split())
+
+
+def digests(text):
+    return re.findall(r"^\[PvP BOT DIGEST\] .*$", text, re.M)
+
+
+def end_line(text):
+    m = re.search(r"^\[PvP BOT END\] end=(\w+) compared=(\d+)$", text, re.M)
+    return (m.group(1), int(m.group(2))) if m else (None, 0)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=None):
+    net = Net(server, faults, os.path.join(work, tag))
+    try:
+        a = prepare(program, cartridge, work, tag + "_host")
+        b = prepare(program, cartridge, work, tag + "_guest")
+        before = (sav_files(a), sav_files(b))
+        pa = start_bot(program, a, net.front, "host", host_extra, host_env)
+        time.sleep(0.3)
+        pb = start_bot(program, b, net.front, "guest")
+        codes = []
+        for p in (pa, pb):
+            try:
+                codes.append(p.wait(timeout=RUN_LIMIT))
+            except subprocess.TimeoutExpired:
+                pa.kill()
+                pb.kill()
+                raise Failure("%s: a bot run did not end within %d s" % (tag, RUN_LIMIT))
+        after = (sav_files(a), sav_files(b))
+        return {"codes": codes, "out": (read(a, "out.txt"), read(b, "out.txt")),
+                "err": (read(a, "err.txt"), read(b, "err.txt")), "before": before, "after": after}
+    finally:
+        net.close()
+
+
+def check_agreed(run, tag, calm=False):
+    out = run["out"]
+    check(run["codes"] == [0, 0], "%s: exit codes %s\n%s\n%s" % (tag, run["codes"], run["err"][0][-2000:],
+                                                                 run["err"][1][-2000:]))
+    r = [result_fields(o) for o in out]
+    check(r[0] and r[1], "%s: a result line is missing" % tag)
+    for k in ("winner", "bo3", "games", "w0", "w1", "turns", "rounds", "hp0", "hp1"):
+        check(r[0][k] == r[1][k], "%s: the sides disagree on %s: %s / %s" % (tag, k, r[0][k], r[1][k]))
+    check(r[0]["desyncs"] == "0" and r[1]["desyncs"] == "0", "%s: desyncs %s" % (tag, r))
+    check(r[0]["bo3"] == "1" and 2 <= int(r[0]["games"]) <= 3, "%s: not a best-of-three: %s" % (tag, r[0]))
+    check(digests(out[0]) == digests(out[1]) and digests(out[0]), "%s: the digest streams differ" % tag)
+    for o in out:
+        end, compared = end_line(o)
+        check(end == "finished", "%s: end line %s" % (tag, end))
+        # A side sends its digest only with an input sent while it holds
+        # every input of the peer up to the present, which a delay longer
+        # than a frame makes rare; there the digest lines above, compared
+        # whole, carry the check. Without faults most turns are compared.
+        if calm:
+            check(compared * 2 >= int(r[0]["turns"]), "%s: only %d digests compared" % (tag, compared))
+    check(run["before"] == run["after"], "%s: a save or settings file changed during the match" % tag)
+    return r[0]
+
+
+def main():
+    mode, program, server, cartridge = sys.argv[1:5]
+    work = tempfile.mkdtemp(prefix="bot_match_")
+    try:
+        if mode == "lossy":
+            check_agreed(play(program, server, cartridge, work, "lossy", LOSSY), "lossy")
+        elif mode == "calm-vs-lossy":
+            calm = play(program, server, cartridge, work, "calm", CALM)
+            lossy = play(program, server, cartridge, work, "lossy", LOSSY)
+            check_agreed(calm, "calm", calm=True)
+            check_agreed(lossy, "lossy")
+            for side in (0, 1):
+                check(result_fields(calm["out"][side]) == result_fields(lossy["out"][side]),
+                      "the same room played calm and lossy ended differently")
+                check(digests(calm["out"][side]) == digests(lossy["out"][side]),
+                      "the same room played calm and lossy went differently")
+        elif mode == "one-sided-assists":
+            run = play(program, server, cartridge, work, "assists", LOSSY,
+                       host_extra=["--buster-mult", "100", "--damage-pct", "0"])
+            check_agreed(run, "assists")
+        elif mode == "desync":
+            # One side draws a random number the other does not.
+            run = play(program, server, cartridge, work, "desync", CALM, host_env={"TOVRA_PVP_TEST_HIDDEN_DRAW": "40"})
+            check(run["codes"] == [8, 8], "desync: exit codes %s, wanted the desync code 8 on both" % run["codes"])
+            for err in run["err"]:
+                check("[PvP DESYNC] " in err, "desync: no [PvP DESYNC] line")
+        elif mode == "kill":
+            net = Net(server, LOSSY, os.path.join(work, "kill"))
+            try:
+                a = prepare(program, cartridge, work, "kill_host")
+                b = prepare(program, cartridge, work, "kill_guest")
+                pa = start_bot(program, a, net.front, "host")
+                time.sleep(0.3)
+                pb = start_bot(program, b, net.front, "guest")
+                end = time.monotonic() + RUN_LIMIT
+                while "[PvP BOT DIGEST]" not in read(b, "out.txt"):
+                    check(time.monotonic() < end and pb.poll() is None, "kill: the match never got going")
+                    time.sleep(0.05)
+                pb.send_signal(signal.SIGKILL)
+                pb.wait()
+                killed = time.monotonic()
+                try:
+                    code = pa.wait(timeout=30)
+                except subprocess.TimeoutExpired:
+                    pa.kill()
+                    raise Failure("kill: the other side did not end")
+                took = time.monotonic() - killed
+                check(code in (4, 5), "kill: exit code %d, wanted the time-out (4) or disconnect (5) code" % code)
+                check(took <= 15, "kill: the other side took %.1f s to end" % took)
+            finally:
+                net.close()
+        else:
+            raise Failure("unknown mode " + mode)
+    except Failure as e:
+        print("FAIL:", e)
+        print("work folder kept:", work)
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    print("PASS", mode)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

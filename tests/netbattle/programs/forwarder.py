@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""A network in front of tovra_server for tests: TCP passed through as it
+is, UDP datagrams lost, delayed, jittered and reordered. Each client gets
+its own upstream UDP socket, so the relay tells the clients apart by port as
+it would over a real network. Loopback only, and it ends by itself after
+--lifetime seconds so a failed test cannot leave it behind."""
+import argparse
+import heapq
+import ipaddress
+import random
+import selectors
+import socket
+import sys
+import time
+
+
+def loopback(host):
+    try:
+        return ipaddress.ip_address(host).is_loopback
+    except ValueError:
+        return False
+
+
+class Faults:
+    def __init__(self, rng, loss, delay_ms, jitter_ms, reorder):
+        self.rng, self.loss, self.delay, self.jitter, self.reorder = rng, loss, delay_ms, jitter_ms, reorder
+
+    def due(self, now):
+        """Time to send a datagram taken in at `now`, or None to drop it."""
+        if self.rng.random() < self.loss:
+            return None
+        d = self.delay + self.rng.uniform(-self.jitter, self.jitter)
+        # Now and then a datagram is held back well past the next ones.
+        if self.rng.random() < self.reorder:
+            d += self.delay + self.jitter
+        return now + max(d, 0.0) / 1000.0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--listen", type=int, required=True, help="port on 127.0.0.1, TCP and UDP")
+    ap.add_argument("--upstream", type=int, required=True, help="the server's port on 127.0.0.1")
+    ap.add_argument("--loss", type=float, default=0.0)
+    ap.add_argument("--delay-ms", type=float, default=0.0)
+    ap.add_argument("--jitter-ms", type=float, default=0.0)
+    ap.add_argument("--reorder", type=float, default=0.0, help="share of datagrams held back extra")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--lifetime", type=float, default=120.0)
+    ap.add_argument("--host", default="127.0.0.1")
+    a = ap.parse_args()
+    if not loopback(a.host):
+        sys.exit("forwarder: loopback addresses only")
+    if not (0.0 <= a.loss <= 1.0) or a.delay_ms < 0 or a.jitter_ms < 0 or not (0.0 <= a.reorder <= 1.0):
+        sys.exit("forwarder: bad fault settings")
+    faults = Faults(random.Random(a.seed), a.loss, a.delay_ms, a.jitter_ms, a.reorder)
+    upstream = (a.host, a.upstream)
+    end = time.monotonic() + a.lifetime
+
+    sel = selectors.DefaultSelector()
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind((a.host, a.listen))
+    listener.listen(64)
+    listener.setblocking(False)
+    sel.register(listener, selectors.EVENT_READ, ("accept", None))
+    udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    udp.bind((a.host, a.listen))
+    udp.setblocking(False)
+    sel.register(udp, selectors.EVENT_READ, ("client", None))
+    print("forwarder ready", flush=True)
+
+    peers = {}       # client address -> its upstream socket
+    pipes = {}       # tcp socket -> its other end
+    held = []        # (due, order, socket, address, data)
+    order = 0
+
+    def hold(sock, addr, data):
+        nonlocal order
+        t = faults.due(time.monotonic())
+        if t is not None:
+            order += 1
+            heapq.heappush(held, (t, order, sock, addr, data))
+
+    def close_pipe(s):
+        other = pipes.pop(s, None)
+        for x in (s, other):
+            if x is None:
+                continue
+            pipes.pop(x, None)
+            try:
+                sel.unregister(x)
+            except (KeyError, ValueError):
+                pass
+            x.close()
+
+    while time.monotonic() < end:
+        now = time.monotonic()
+        while held and held[0][0] <= now:
+            _, _, sock, addr, data = heapq.heappop(held)
+            try:
+                sock.sendto(data, addr)
+            except OSError:
+                pass
+        timeout = 0.05 if not held else max(0.0, min(0.05, held[0][0] - now))
+        for key, _ in sel.select(timeout):
+            kind, info = key.data
+            s = key.fileobj
+            if kind == "accept":
+                c, _ = listener.accept()
+                u = socket.create_connection(upstream)
+                for x in (c, u):
+                    x.setblocking(False)
+                pipes[c], pipes[u] = u, c
+                sel.register(c, selectors.EVENT_READ, ("pipe", None))
+                sel.register(u, selectors.EVENT_READ, ("pipe", None))
+            elif kind == "pipe":
+                try:
+                    data = s.recv(65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    close_pipe(s)
+                    continue
+                try:
+                    pipes[s].setblocking(True)
+                    pipes[s].sendall(data)
+                    pipes[s].setblocking(False)
+                except OSError:
+                    close_pipe(s)
+            elif kind == "client":
+                while True:
+                    try:
+                        data, addr = udp.recvfrom(65536)
+                    except (BlockingIOError, InterruptedError):
+                        break
+                    except OSError:
+                        break
+                    up = peers.get(addr)
+                    if up is None:
+                        up = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+                        up.bind((a.host, 0))
+                        up.setblocking(False)
+                        peers[addr] = up
+                        sel.register(up, selectors.EVENT_READ, ("server", addr))
+                    hold(up, upstream, data)
+            elif kind == "server":
+                while True:
+                    try:
+                        data, _ = s.recvfrom(65536)
+                    except (BlockingIOError, InterruptedError):
+                        break
+                    except OSError:
+                        break
+                    hold(udp, info, data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
