@@ -125,6 +125,35 @@ bool restore_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick);
 // then by damage dealt, and sets judge_pending. Otherwise the winner stays.
 void update_winner(VyrCombatState& c, bool freeze_active);
 
+// ---- the combat tick ----
+
+// One tick of both fighters from the two input words of the tick.
+void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1);
+void step_side_input(DojaRuntime& rt, int side, uint32_t input);
+void step_side_chip(DojaRuntime& rt, int side);
+void step_side_actions(DojaRuntime& rt, int side);
+// The loaded side's charge shot ended and its charge dropped.
+void cancel_charge_shot(DojaRuntime& rt);
+// Ends the buster shots that no held charge keeps.
+void clear_stray_buster_attacks(DojaRuntime& rt);
+void note_chip_use(DojaRuntime& rt, VyrSideContext& s, int32_t tip, int32_t extra);
+
+// The tick, the slots and the digest as the shared rollback runs them.
+class VyrGameAdapter : public tovra::pvp::GameAdapter {
+ public:
+  explicit VyrGameAdapter(DojaRuntime& rt) : rt_(rt) {}
+  uint16_t state_hash() override;
+  void save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) override;
+  bool load_slot(uint32_t turn) override;
+  uint16_t slot_hash(uint32_t turn) const override;
+  void tick(uint32_t input0, uint32_t input1) override;
+  bool round_over() const override;
+  uint32_t present_turn() const override;
+
+ private:
+  DojaRuntime& rt_;
+};
+
 // ---- the state digest ----
 
 uint32_t compute_combat_state_hash(const VyrCombatState& c);

@@ -1,3 +1,4 @@
 // The second game's two-sided battle over the EN build.
 #define VYR_BUILD_EN 1
 #include "tests/pvp/vyr/board_tests.inc"
+#include "tests/pvp/vyr/combat_tests.inc"
