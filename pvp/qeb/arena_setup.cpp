@@ -230,6 +230,7 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas) {
   m.local_permanently_consumed_mask = 0;
   for (RollbackSlot& s : m.rollback_slots) s.turn = tovra::pvp::kEmptyTurn;
   init_sound_dedup_slots(m.sound_dedup, tovra::pvp::kRollbackSlotCount);
+  init_shot_poses(m.shot_poses, kShotPoseCount);
 
   m.round_start_turn = m.confirmed_turn = m.local_filled_turn = m.desync_checked_turn = 0;
   m.local_fill_fresh = 1;

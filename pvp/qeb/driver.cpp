@@ -185,6 +185,7 @@ void no_contest(DojaRuntime& rt, PvpSession& s) {
 void clear_round_slots(PvpMatchState& m) {
   for (RollbackSlot& slot : m.rollback_slots) slot.turn = tovra::pvp::kEmptyTurn;
   init_sound_dedup_slots(m.sound_dedup, tovra::pvp::kRollbackSlotCount);
+  init_shot_poses(m.shot_poses, kShotPoseCount);
 }
 
 uint32_t held_over_keys(const PvpMatchState& m, uint32_t keys) {
