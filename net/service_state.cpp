@@ -700,13 +700,25 @@ void feed_text(StateTextReader& reader, std::string_view text) {
 
 }  // namespace
 
-FileLines read_file_lines(const std::string& path, const std::function<bool(std::string_view, bool)>& line) {
+namespace {
+
+// A regular file opened for reading, or -1 with why not.
+int open_for_reading(const std::string& path, FileLines& failed) {
   std::error_code ec;
   const auto kind = std::filesystem::status(path, ec).type();
-  if (kind == std::filesystem::file_type::not_found) return FileLines::Missing;
-  if (kind != std::filesystem::file_type::regular) return FileLines::Unreadable;
+  failed = kind == std::filesystem::file_type::not_found ? FileLines::Missing : FileLines::Unreadable;
+  if (kind != std::filesystem::file_type::regular) return -1;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? FileLines::Missing : FileLines::Unreadable;
+  if (fd < 0) failed = errno == ENOENT ? FileLines::Missing : FileLines::Unreadable;
+  return fd;
+}
+
+}  // namespace
+
+FileLines read_file_lines(const std::string& path, const std::function<bool(std::string_view, bool)>& line) {
+  FileLines failed = FileLines::Read;
+  const int fd = open_for_reading(path, failed);
+  if (fd < 0) return failed;
   std::string buffer;
   buffer.resize(kMaxStateLineBytes / 2);
   size_t held = 0;  // bytes of an unfinished line at the buffer's start
@@ -813,12 +825,9 @@ void parse_segment(const char* file, SnapshotSegment& seg, bool server_form) {
 // Missing when the file could not be mapped (the caller reads it by lines).
 FileLines feed_snapshot(StateTextReader& reader, ServiceState& state, const std::string& path, bool& mapped) {
   mapped = false;
-  std::error_code ec;
-  const auto kind = std::filesystem::status(path, ec).type();
-  if (kind == std::filesystem::file_type::not_found) return FileLines::Missing;
-  if (kind != std::filesystem::file_type::regular) return FileLines::Unreadable;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? FileLines::Missing : FileLines::Unreadable;
+  FileLines failed = FileLines::Read;
+  const int fd = open_for_reading(path, failed);
+  if (fd < 0) return failed;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
     ::close(fd);

@@ -175,6 +175,14 @@ bool peer_left_win(DojaRuntime& rt, int32_t canvas) {
   return true;
 }
 
+// The room check of every phase of a match: a session that is no longer in
+// the match's room ends it, and single play goes on.
+bool room_lost(DojaRuntime& rt, const PvpMatchState& m, const PvpSession& s) {
+  if (room_ok(m, s)) return false;
+  cleanup_and_restore_singleplayer(rt, false);
+  return true;
+}
+
 // The peer stopped answering: nobody wins, the room is left.
 void no_contest(DojaRuntime& rt, PvpSession& s) {
   award_local_win_and_jingle(rt, MatchEnd::TIMEOUT);
@@ -394,10 +402,7 @@ bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
 
 bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (!room_ok(m, s)) {
-    cleanup_and_restore_singleplayer(rt, false);
-    return false;
-  }
+  if (room_lost(rt, m, s)) return false;
   if (s.peer_gone) return peer_left_win(rt, canvas);
   const uint16_t round = round_key(m);
   if (m.bo3_game_index == 0 && m.combat.custom_round == 1 && !tovra::get_remote_commit(s, round)) {
@@ -472,10 +477,7 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
 }
 
 bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  if (!room_ok(m, s)) {
-    cleanup_and_restore_singleplayer(rt, false);
-    return false;
-  }
+  if (room_lost(rt, m, s)) return false;
   const uint16_t round = round_key(m);
   if (!tovra::latest_remote_turn(s, round)) resend_commit_every(m, s, kBuildSendMs);
   tovra::poll_session(s);
@@ -523,10 +525,7 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   uint32_t t = m.combat.combat_turn;
   const uint32_t c0 = m.confirmed_turn;
   const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (!room_ok(m, s)) {
-    cleanup_and_restore_singleplayer(rt, false);
-    return false;
-  }
+  if (room_lost(rt, m, s)) return false;
   if (s.peer_gone) return peer_left_win(rt, canvas);
   const uint16_t round = round_key(m);
   uint32_t input;
@@ -600,10 +599,7 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
 }
 
 bool judge_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  if (!room_ok(m, s)) {
-    cleanup_and_restore_singleplayer(rt, false);
-    return false;
-  }
+  if (room_lost(rt, m, s)) return false;
   tovra::poll_session(s);
   if (s.peer_gone) return peer_left_win(rt, canvas);
   (void)rt.get_keypad_state();
@@ -619,10 +615,7 @@ bool judge_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& 
 }
 
 bool round_result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  if (!room_ok(m, s)) {
-    cleanup_and_restore_singleplayer(rt, false);
-    return false;
-  }
+  if (room_lost(rt, m, s)) return false;
   tovra::poll_session(s);
   if (s.peer_gone) return peer_left_win(rt, canvas);
   (void)rt.get_keypad_state();
@@ -653,10 +646,7 @@ bool result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   tovra::draw_match_result_overlay(c, winner == -1, winner == l, m.result_ticks, m.is_triple_battle != 0, m.bo3_wins[l],
                                    m.bo3_wins[1 - l]);
   const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (online && !room_ok(m, s)) {
-    cleanup_and_restore_singleplayer(rt, false);
-    return false;
-  }
+  if (online && room_lost(rt, m, s)) return false;
   m.result_ticks += 1;
   if (rt.pvp_auto_bot) {
     rt.host().sleep_ms(rt, 3);
