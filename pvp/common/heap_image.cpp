@@ -22,11 +22,6 @@ bool inside(const DojaRuntime& rt, int64_t index) {
   return index > 0 && static_cast<uint64_t>(index) < rt.heap.size();
 }
 
-// How far ahead the heap walks ask for records and for field storage: the
-// field pointer is read from a record asked for earlier.
-constexpr size_t kRecordsAhead = 8;
-constexpr size_t kFieldsAhead = 4;
-
 // Copies `n` values. Most objects hold a handful of fields: copied in line,
 // they cost no call.
 template <typename T>
@@ -105,10 +100,6 @@ void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index)
   size_t parts = 0, refs = 0, ints = 0, longs = 0;
   const HeapObject* heap = rt.heap.data();
   for (uint64_t i = std::max<uint64_t>(start_index, 1); i < end; ++i) {
-    // The walk is bound by misses on the records and on their field storage,
-    // which lie apart: ask for both a few objects ahead.
-    if (i + kRecordsAhead < end) __builtin_prefetch(&heap[i + kRecordsAhead]);
-    if (i + kFieldsAhead < end) __builtin_prefetch(heap[i + kFieldsAhead].ints.data());
     const HeapObject& o = heap[i];
     switch (o.kind) {
       case ObjectKind::Object:
@@ -149,10 +140,6 @@ void restore_heap_image(DojaRuntime& rt, const HeapImage& image) {
   const HeapImagePart* parts = image.parts.data();
   const size_t n = image.parts.size();
   for (size_t k = 0; k < n; ++k) {
-    if (k + kRecordsAhead < n && inside(rt, parts[k + kRecordsAhead].index))
-      __builtin_prefetch(&rt.heap[static_cast<size_t>(parts[k + kRecordsAhead].index)]);
-    if (k + kFieldsAhead < n && inside(rt, parts[k + kFieldsAhead].index))
-      __builtin_prefetch(rt.heap[static_cast<size_t>(parts[k + kFieldsAhead].index)].ints.data());
     const HeapImagePart& p = parts[k];
     if (inside(rt, p.index)) {
       HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
