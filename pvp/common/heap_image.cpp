@@ -137,10 +137,7 @@ void restore_heap_image(DojaRuntime& rt, const HeapImage& image) {
     rt.heap.erase(rt.heap.begin() + static_cast<std::ptrdiff_t>(image.object_count), rt.heap.end());
   const int32_t* ints = image.ints.data();
   const int64_t* longs = image.longs.data();
-  const HeapImagePart* parts = image.parts.data();
-  const size_t n = image.parts.size();
-  for (size_t k = 0; k < n; ++k) {
-    const HeapImagePart& p = parts[k];
+  for (const HeapImagePart& p : image.parts) {
     if (inside(rt, p.index)) {
       HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
       put_back(o.ints, ints, p.int_count);
