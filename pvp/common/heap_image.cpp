@@ -1,6 +1,7 @@
 #include "pvp/common/heap_image.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/gfx/compositor.h"
 #include "runtime/gfx/images.h"
@@ -19,6 +20,41 @@ T& next_entry(std::vector<T>& v, size_t& n) {
 
 bool inside(const DojaRuntime& rt, int64_t index) {
   return index > 0 && static_cast<uint64_t>(index) < rt.heap.size();
+}
+
+// Copies `n` values. Most objects hold a handful of fields: copied in line,
+// they cost no call.
+template <typename T>
+void copy_values(T* dst, const T* src, size_t n) {
+  if (n <= 16) {
+    for (size_t j = 0; j < n; ++j) dst[j] = src[j];
+  } else {
+    std::memcpy(dst, src, n * sizeof(T));
+  }
+}
+
+// Appends `from` at position `at` of `to`, whose size runs ahead of what is
+// written while a capture is filled; the capture trims it at the end, so a
+// refill of the same shape neither allocates nor clears anything.
+template <typename T>
+size_t append_at(std::vector<T>& to, size_t at, const std::vector<T>& from) {
+  const size_t n = from.size();
+  if (n == 0) return at;
+  if (to.size() - at < n) to.resize(std::max(at + n, to.size() * 2));
+  copy_values(to.data() + at, from.data(), n);
+  return at + n;
+}
+
+// Makes `to` hold the `n` values at `from`. An object keeps its length
+// between capture and restore unless its index now names another object:
+// then the vector is reassigned.
+template <typename T>
+void put_back(std::vector<T>& to, const T* from, size_t n) {
+  if (to.size() != n) {
+    to.assign(from, from + n);
+    return;
+  }
+  if (n != 0) copy_values(to.data(), from, n);
 }
 
 }  // namespace
@@ -61,11 +97,10 @@ void RuntimeCheckpoint::release() {
 void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index) {
   if (image.object_count == 0) image.object_count = rt.heap.size();
   const uint64_t end = std::min<uint64_t>(image.object_count, rt.heap.size());
-  size_t parts = 0, refs = 0;
-  image.ints.clear();
-  image.longs.clear();
+  size_t parts = 0, refs = 0, ints = 0, longs = 0;
+  const HeapObject* heap = rt.heap.data();
   for (uint64_t i = std::max<uint64_t>(start_index, 1); i < end; ++i) {
-    const HeapObject& o = rt.heap[i];
+    const HeapObject& o = heap[i];
     switch (o.kind) {
       case ObjectKind::Object:
       case ObjectKind::IntArray:
@@ -77,8 +112,8 @@ void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index)
         p.long_count = static_cast<uint32_t>(o.longs.size());
         // Only a Random keeps a seed; reading it elsewhere costs a cache line.
         p.seed = o.kind == ObjectKind::Random ? o.seed : 0;
-        image.ints.insert(image.ints.end(), o.ints.begin(), o.ints.end());
-        image.longs.insert(image.longs.end(), o.longs.begin(), o.longs.end());
+        ints = append_at(image.ints, ints, o.ints);
+        longs = append_at(image.longs, longs, o.longs);
         break;
       }
       case ObjectKind::PalettedImage:
@@ -89,6 +124,8 @@ void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index)
     }
   }
   image.parts.resize(parts);
+  image.ints.resize(ints);
+  image.longs.resize(longs);
   image.palette_refs.resize(refs);
   size_t whole = 0;
   for (uint64_t i = end; i < rt.heap.size(); ++i) next_entry(image.whole_objects, whole) = rt.heap[i];
@@ -101,16 +138,14 @@ void restore_heap_image(DojaRuntime& rt, const HeapImage& image) {
   const int32_t* ints = image.ints.data();
   const int64_t* longs = image.longs.data();
   for (const HeapImagePart& p : image.parts) {
-    const int32_t* ints_end = ints + p.int_count;
-    const int64_t* longs_end = longs + p.long_count;
     if (inside(rt, p.index)) {
       HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
-      o.ints.assign(ints, ints_end);
-      o.longs.assign(longs, longs_end);
+      put_back(o.ints, ints, p.int_count);
+      put_back(o.longs, longs, p.long_count);
       if (o.kind == ObjectKind::Random) o.seed = p.seed;
     }
-    ints = ints_end;
-    longs = longs_end;
+    ints += p.int_count;
+    longs += p.long_count;
   }
   for (const HeapObject& o : image.whole_objects) rt.heap.push_back(o);
   for (const PaletteRef& r : image.palette_refs) {

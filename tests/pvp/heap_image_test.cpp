@@ -179,6 +179,84 @@ TEST(HeapImage, EveryObjectGetsItsOwnValuesBack) {
   }
 }
 
+TEST(HeapImage, RestoreEqualsAPlainCopyWhateverHappensToTheHeapBetween) {
+  // Lengths around the point where short runs stop being copied in line, and
+  // between capture and restore the changes a rollback meets: records
+  // appended, records dropped and their indices reused by objects of other
+  // lengths, and a holder last filled from a larger heap.
+  struct Case {
+    const char* name;
+    bool larger_fill_first;  // the holder was filled from a larger heap before
+    int32_t reuse_from;      // > 0: the heap is cut to this many of its records and regrown
+    int32_t append;          // records appended after the capture
+  };
+  const Case cases[] = {
+      {"values only", false, 0, 0},
+      {"records appended", false, 0, 3},
+      {"indices reused by other lengths", false, 5, 0},
+      {"reused and appended", false, 9, 4},
+      {"refill after a larger heap", true, 0, 0},
+      {"refill after a larger heap, reused", true, 4, 2},
+  };
+  const int32_t lengths[] = {0, 1, 15, 16, 17, 40};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DojaRuntime rt;
+    const size_t base = rt.heap.size();
+    auto build = [&](int32_t shift) {
+      for (int32_t n : lengths) {
+        new_int_array(rt, n + shift);
+        new_object(rt, 1, n + shift, (n + shift) % 19);
+      }
+      new_random(rt, 0x77);
+    };
+    auto scramble = [&](int32_t salt) {
+      for (size_t r = 1; r < rt.heap.size(); ++r) {
+        HeapObject& o = rt.heap[r];
+        for (size_t k = 0; k < o.ints.size(); ++k) o.ints[k] = salt * static_cast<int32_t>(r * 1000 + k);
+        for (size_t k = 0; k < o.longs.size(); ++k) o.longs[k] = -int64_t{salt} * static_cast<int64_t>(r * 1000 + k);
+        if (o.kind == ObjectKind::Random) o.seed = salt;
+      }
+    };
+    HeapImage image;
+    if (c.larger_fill_first) {
+      build(0);
+      build(5);
+      scramble(2);
+      capture_heap_image(rt, image, 1);
+      rt.heap.resize(base);
+      image.object_count = 0;
+    }
+    build(0);
+    scramble(1);
+    const std::vector<HeapObject> before = rt.heap;
+    capture_heap_image(rt, image, 1);
+    size_t ints = 0, longs = 0;
+    for (const HeapImagePart& p : image.parts) {
+      ints += p.int_count;
+      longs += p.long_count;
+    }
+    EXPECT_EQ(image.ints.size(), ints) << "an image holds its parts' values and no more";
+    EXPECT_EQ(image.longs.size(), longs);
+
+    if (c.reuse_from > 0) {
+      rt.heap.resize(base + static_cast<size_t>(c.reuse_from));
+      build(3);
+    }
+    for (int32_t k = 0; k < c.append; ++k) new_int_array(rt, 20 + k);
+    scramble(-7);
+    restore_heap_image(rt, image);
+
+    ASSERT_EQ(rt.heap.size(), before.size());
+    for (size_t r = 1; r < before.size(); ++r) {
+      EXPECT_EQ(rt.heap[r].ints, before[r].ints) << r;
+      EXPECT_EQ(rt.heap[r].longs, before[r].longs) << r;
+      if (rt.heap[r].kind == ObjectKind::Random && before[r].kind == ObjectKind::Random)
+        EXPECT_EQ(rt.heap[r].seed, before[r].seed) << r;
+    }
+  }
+}
+
 TEST(HeapImage, StartIndexZeroActsLikeOneAndTheCountSticks) {
   Heap h;
   HeapImage image;
