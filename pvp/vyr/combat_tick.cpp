@@ -395,6 +395,7 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   VyrPvpMatchState& m = vyr_pvp_match();
   VyrCombatState& c = m.combat;
   InTick in_tick(m);
+  install_hit_hook();
   const uint32_t in[2] = {input0, input1};
   c.tick += 1;
   c.round_ticks += 1;
