@@ -138,6 +138,18 @@ void cancel_charge_shot(DojaRuntime& rt);
 void clear_stray_buster_attacks(DojaRuntime& rt);
 void note_chip_use(DojaRuntime& rt, VyrSideContext& s, int32_t tip, int32_t extra);
 
+// ---- the time freeze ----
+
+// The freeze counter and length the game reads, from the top entry of the
+// freeze stack; the decrement flag reads the top's timer one tick back.
+struct FreezeStatics {
+  int32_t cnt = 0;
+  int32_t len = 0;
+};
+FreezeStatics time_freeze_statics(const VyrCombatState& c, bool decrement);
+// Sets the game's freeze_cnt and freeze_len statics from time_freeze_statics.
+void sync_time_freeze_statics(const VyrCombatState& c, bool decrement);
+
 // ---- the hit hook ----
 
 // A hit on the opponent proxy ene[0] during a tick, applied to the defending
