@@ -18,8 +18,5 @@ bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_gu
 int32_t pvp_draw_side(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("pvp_draw_side", -1)); }
 
 bool draw_pvp_opponent_side(tovra::DojaRuntime&, int32_t, int32_t) { return pass("draw_pvp_opponent_side", 0) != 0; }
-int32_t pvp_hit_fighter_hook(tovra::DojaRuntime&, int32_t, int32_t, int32_t, int32_t) {
-  return static_cast<int32_t>(pass("pvp_hit_fighter_hook", -1));
-}
 
 }  // namespace vyr::VYR_NS

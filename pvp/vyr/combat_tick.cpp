@@ -395,6 +395,8 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   VyrPvpMatchState& m = vyr_pvp_match();
   VyrCombatState& c = m.combat;
   InTick in_tick(m);
+  install_hit_hook();
+  sync_time_freeze_statics(c, false);
   const uint32_t in[2] = {input0, input1};
   c.tick += 1;
   c.round_ticks += 1;
@@ -438,6 +440,7 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   update_winner(c, c.freeze_state != 0);
   switch_to_side(rt, m.local_idx);
   sf_app_HvCanvas_cus_gage = c.custom_gauge;
+  sync_time_freeze_statics(c, false);
 }
 
 }  // namespace vyr::VYR_NS::pvp

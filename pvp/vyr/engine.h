@@ -138,6 +138,29 @@ void cancel_charge_shot(DojaRuntime& rt);
 void clear_stray_buster_attacks(DojaRuntime& rt);
 void note_chip_use(DojaRuntime& rt, VyrSideContext& s, int32_t tip, int32_t extra);
 
+// ---- the time freeze ----
+
+// The freeze counter and length the game reads, from the top entry of the
+// freeze stack; the decrement flag reads the top's timer one tick back.
+struct FreezeStatics {
+  int32_t cnt = 0;
+  int32_t len = 0;
+};
+FreezeStatics time_freeze_statics(const VyrCombatState& c, bool decrement);
+// Sets the game's freeze_cnt and freeze_len statics from time_freeze_statics.
+void sync_time_freeze_statics(const VyrCombatState& c, bool decrement);
+
+// ---- the hit hook ----
+
+// A hit on the opponent proxy ene[0] during a tick, applied to the defending
+// side: the hit's result, or -1 outside a tick and for any other enemy.
+int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t ene, int32_t cls, int32_t power, int32_t element);
+// Makes the game's enemy hit method ask pvp_hit_fighter_hook first.
+void install_hit_hook();
+// The attack object of the free slot AtaGet finds from `from`; 0 when none
+// is free (AtaGet's 29) or the slot holds no object.
+int32_t free_attack(DojaRuntime& rt, int32_t from);
+
 // The tick, the slots and the digest as the shared rollback runs them.
 class VyrGameAdapter : public tovra::pvp::GameAdapter {
  public:

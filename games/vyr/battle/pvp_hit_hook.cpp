@@ -1,0 +1,15 @@
+// The enemy hit method's call into the online battle engine: the engine
+// installs its hook; a program without the engine keeps the game's own rules.
+#include "games/common/unbuilt.h"
+#include "games/vyr/hooks.h"
+
+namespace vyr::VYR_NS {
+
+PvpHitHook pvp_hit_hook = nullptr;
+
+int32_t pvp_hit_fighter_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element) {
+  if (pvp_hit_hook != nullptr) return pvp_hit_hook(rt, ene, cls, damage, element);
+  return static_cast<int32_t>(tovra::games::unbuilt_hook(kBuildName, "pvp_hit_fighter_hook", -1));
+}
+
+}  // namespace vyr::VYR_NS
