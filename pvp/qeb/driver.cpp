@@ -598,12 +598,25 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   return true;
 }
 
-bool judge_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+// What the judge and the round result do before their overlay: the room
+// check, the session polled, the peer leaving, the keys read and the arena
+// drawn. False when the frame ends there, with `owned` its answer.
+bool settled_arena_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s, bool& owned) {
+  owned = false;
   if (room_lost(rt, m, s)) return false;
   tovra::poll_session(s);
-  if (s.peer_gone) return peer_left_win(rt, canvas);
+  if (s.peer_gone) {
+    owned = peer_left_win(rt, canvas);
+    return false;
+  }
   (void)rt.get_keypad_state();
   render_pvp_combat_frame(rt, canvas);
+  return true;
+}
+
+bool judge_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
+  bool owned = false;
+  if (!settled_arena_frame(rt, canvas, m, s, owned)) return owned;
   const int l = m.local_idx & 1;
   tovra::OverlayCanvas c = overlay(rt);
   tovra::draw_judge_overlay(c, side_name(m, l), m.combat.damage_dealt[l], side_name(m, 1 - l),
@@ -615,11 +628,8 @@ bool judge_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& 
 }
 
 bool round_result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  if (room_lost(rt, m, s)) return false;
-  tovra::poll_session(s);
-  if (s.peer_gone) return peer_left_win(rt, canvas);
-  (void)rt.get_keypad_state();
-  render_pvp_combat_frame(rt, canvas);
+  bool owned = false;
+  if (!settled_arena_frame(rt, canvas, m, s, owned)) return owned;
   const int l = m.local_idx & 1;
   const int32_t result = m.bo3_game_index < 3 ? static_cast<int8_t>(m.bo3_results[m.bo3_game_index]) : m.combat.winner;
   tovra::OverlayCanvas c = overlay(rt);
