@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -44,6 +45,14 @@ class ProgramRun : public ::testing::Test {
     fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/" + game + "/installed/assets", work + "/assets",
              fs::copy_options::recursive);
     return work;
+  }
+
+  // Gives a run with no settings file or data folder of its own a settings
+  // file in `work`: otherwise the program keeps its settings beside itself,
+  // in a file that every run of the same program would share.
+  static void private_settings(std::vector<std::string>& args, const std::string& work) {
+    auto given = [&](const char* option) { return std::find(args.begin(), args.end(), option) != args.end(); };
+    if (!given("--config") && !given("--data-dir")) args.insert(args.begin(), {"--config", work + "/controls.cfg"});
   }
 
   // Runs `program` in `work` with `args` (its frame dump asked for as

@@ -56,6 +56,7 @@ class QebProgram : public ProgramRun {
                                      work + "/end.ppm"};
     if (!window) args.insert(args.begin(), "--headless");
     args.insert(args.end(), keys.begin(), keys.end());
+    private_settings(args, work);
     return start(work, b.program, args, {}, 60000);
   }
 

@@ -75,6 +75,7 @@ class VyrProgram : public ProgramRun {
       args.push_back(k);
     }
     args.insert(args.end(), o.args.begin(), o.args.end());
+    private_settings(args, work);
     std::map<std::string, std::string> env;
     if (o.debug) env["TOVRA_VYR_DEBUG"] = "1";
     // The save goes through a temporary file named after the process; a
