@@ -31,13 +31,18 @@ std::vector<uint8_t> file(const std::string& path) {
 }
 
 TEST(CartridgeFiles, BothFormsOnDiskMatchTheBuilder) {
+  // The installed builds are kept for the messages' check below: building a
+  // cartridge is the slow part of this test.
+  std::vector<uint8_t> installed_jar[2];
   for (cart::Form form : {cart::Form::Installed, cart::Form::Fresh}) {
     for (const char* build : {"QeB_jp", "QeB"}) {
-      const cart::Cartridge c = cart::build(form, build == std::string("QeB") ? cart::Build::En : cart::Build::Jp);
+      const cart::Build b = build == std::string("QeB") ? cart::Build::En : cart::Build::Jp;
+      const cart::Cartridge c = cart::build(form, b);
       const std::string dir = std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/" +
                               (form == cart::Form::Installed ? "installed" : "fresh") + "/assets/" + build;
       EXPECT_EQ(file(dir + "/bin/QeB.jar"), c.jar) << dir;
       EXPECT_EQ(file(dir + "/sp/QeB.sp"), c.sp) << dir;
+      if (form == cart::Form::Installed) installed_jar[b == cart::Build::En] = c.jar;
     }
   }
   // Each build's system messages read as its own build's: Shift_JIS bytes
@@ -46,7 +51,7 @@ TEST(CartridgeFiles, BothFormsOnDiskMatchTheBuilder) {
     tovra::DojaRuntime rt;
     const std::string dir = platform::make_private_temp_dir("tovra_cart_build");
     rt.jar_path = dir + "/QeB.jar";
-    ASSERT_TRUE(platform::write_file_atomic(rt.jar_path, cart::build(cart::Form::Installed, b).jar));
+    ASSERT_TRUE(platform::write_file_atomic(rt.jar_path, installed_jar[b == cart::Build::En]));
     const std::vector<uint8_t> mes = tovra::read_jar_entry(rt, "data/new/sys_mes2.dat");
     ASSERT_GE(mes.size(), 90u);
     bool high = false;
