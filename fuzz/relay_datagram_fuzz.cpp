@@ -7,7 +7,9 @@
 // Every datagram the relay sends must be a whole TVRP datagram.
 #include <netinet/in.h>
 
+#include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/relay_lobby.h"
@@ -23,10 +25,11 @@ struct CheckingSink : tovra::DatagramSink {
   }
 };
 
-uint32_t number(const std::string& body, const char* name) {
-  const std::string key = std::string("\"") + name + "\":";
-  const size_t at = body.find(key);
-  return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(body.substr(at + key.size())));
+uint32_t number(const std::string& body, std::string_view name) {
+  const size_t at = body.find(name);
+  uint32_t v = 0;
+  if (at != std::string::npos) std::from_chars(body.data() + at + name.size(), body.data() + body.size(), v);
+  return v;
 }
 
 }  // namespace
@@ -39,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lobby.set_input_limit(64);
   lobby.set_reflection_guard(true);
   lobby.set_owner_rules(4, 2);
+  // The rooms' battle seeds play no part in relaying; a fixed one spares
+  // every input the generator's seeding.
+  lobby.set_room_seed(7);
   struct Slot {
     uint32_t room, token;
   } slots[3];
@@ -48,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return std::string(r.body.begin(), r.body.end());
   };
   const std::string a = call("/pvp/create?uid=A&name=Ann");
-  const std::string b = call("/pvp/join?uid=B&name=Bob&room=" + std::to_string(number(a, "room_id")));
+  const std::string b = call("/pvp/join?uid=B&name=Bob&room=" + std::to_string(number(a, "\"room_id\":")));
   const std::string c = call("/pvp/create?uid=C&format=bo3");
-  slots[0] = {number(a, "room_id"), number(a, "token")};
-  slots[1] = {number(b, "room_id"), number(b, "token")};
-  slots[2] = {number(c, "room_id"), number(c, "token")};
+  slots[0] = {number(a, "\"room_id\":"), number(a, "\"token\":")};
+  slots[1] = {number(b, "\"room_id\":"), number(b, "\"token\":")};
+  slots[2] = {number(c, "\"room_id\":"), number(c, "\"token\":")};
 
   size_t pos = 0;
   for (int n = 0; n < 128 && pos + 3 <= size; ++n) {

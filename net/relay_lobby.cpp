@@ -76,7 +76,14 @@ uint32_t lobby_parse_u32(const std::string& text) {
   return negative ? 0u - r : r;
 }
 
-RelayLobby::RelayLobby(Clock clock) : clock_(std::move(clock)), random_(std::random_device{}()) {}
+RelayLobby::RelayLobby(Clock clock) : clock_(std::move(clock)) {}
+
+// Seeded at the first draw: a lobby with fixed seeds, or one that never
+// makes a room, never pays for the generator's seeding.
+uint32_t RelayLobby::draw_random() {
+  if (!random_) random_.emplace(std::random_device{}());
+  return static_cast<uint32_t>((*random_)());
+}
 
 int64_t RelayLobby::now() const { return clock_ ? clock_() : platform::steady_ms(); }
 
@@ -143,7 +150,7 @@ uint32_t RelayLobby::next_room_id() {
 // come from the system's secure source instead; the bit shape stays.
 uint32_t RelayLobby::draw_token(uint32_t mask, uint32_t bit) {
   uint32_t r = 0;
-  if (!platform::secure_random(&r, sizeof r)) r = random_() ^ static_cast<uint32_t>(platform::steady_ms());
+  if (!platform::secure_random(&r, sizeof r)) r = draw_random() ^ static_cast<uint32_t>(platform::steady_ms());
   return (r & mask) | bit;
 }
 
@@ -439,7 +446,7 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
   const std::string* g = param(q, "game");
   r.game = g && !g->empty() ? *g : "qeb";
   r.bo3 = bo3_word(format);
-  r.seed = fixed_seed_ != 0 ? fixed_seed_ : random_() | 1u;
+  r.seed = fixed_seed_ != 0 ? fixed_seed_ : draw_random() | 1u;
   r.created = now();
   r.creator = client;
   RoomSlot& host = r.slots[0];

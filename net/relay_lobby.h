@@ -169,6 +169,7 @@ class RelayLobby {
   bool wrong_token(const platform::SocketAddress& from, bool count);
   bool drop_commit_to(int slot_number);
   uint32_t draw_token(uint32_t mask, uint32_t bit);
+  uint32_t draw_random();
   int64_t now() const;
 
   std::string reply_status();
@@ -183,7 +184,7 @@ class RelayLobby {
 
   std::mutex mutex_;
   Clock clock_;
-  std::mt19937 random_;
+  std::optional<std::mt19937> random_;
   DatagramSink* sink_ = nullptr;
   bool legacy_ = false;
   bool method_ci_ = false;

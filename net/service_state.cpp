@@ -21,6 +21,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/platform.h"
 #include "runtime/url.h"
@@ -250,7 +253,70 @@ bool ServiceState::save() {
   return platform::write_file_atomic(state_path, serialize(), true);
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// zlib's CRC-32 by carry-less multiplication, 64 bytes a step in four
+// lanes folded together at the end: start-up sums every byte of the
+// snapshot, and this is several times zlib's table-driven speed. Takes and
+// gives the register as zlib keeps it inside (inverted); `n` is at least 64
+// and a multiple of 16. The constants fold the reflected polynomial
+// 0x04C11DB7 by 512 and 128 bits, then reduce by Barrett's method.
+#define TOVRA_CLMUL __attribute__((target("pclmul,sse4.1")))
+TOVRA_CLMUL inline __m128i load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+TOVRA_CLMUL inline __m128i fold(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), next);
+}
+TOVRA_CLMUL uint32_t crc32_clmul(const uint8_t* p, size_t n, uint32_t crc) {
+  alignas(16) static const uint64_t k1k2[2] = {0x0154442bd4, 0x01c6e41596};
+  alignas(16) static const uint64_t k3k4[2] = {0x01751997d0, 0x00ccaa009e};
+  alignas(16) static const uint64_t k5k0[2] = {0x0163cd6124, 0x0000000000};
+  alignas(16) static const uint64_t poly[2] = {0x01db710641, 0x01f7011641};
+  __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+  p += 64;
+  n -= 64;
+  __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+  for (; n >= 64; p += 64, n -= 64) {
+    x1 = fold(x1, k, load(p));
+    x2 = fold(x2, k, load(p + 16));
+    x3 = fold(x3, k, load(p + 32));
+    x4 = fold(x4, k, load(p + 48));
+  }
+  k = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+  x1 = fold(x1, k, x2);
+  x1 = fold(x1, k, x3);
+  x1 = fold(x1, k, x4);
+  for (; n >= 16; p += 16, n -= 16) x1 = fold(x1, k, load(p));
+  // 128 bits to 64, then to 32.
+  const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  x2 = _mm_clmulepi64_si128(x1, k, 0x10);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
+  k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
+  x2 = _mm_srli_si128(x1, 4);
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x00), x2);
+  k = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
+  x2 = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x10), low32);
+  x2 = _mm_clmulepi64_si128(x2, k, 0x00);
+  x1 = _mm_xor_si128(x1, x2);
+  return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+}
+
+#undef TOVRA_CLMUL
+
+const bool kHaveClmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+#endif
+
+}  // namespace
+
 uint32_t state_crc(uint32_t crc, std::string_view bytes) {
+#if defined(__x86_64__)
+  if (kHaveClmul && bytes.size() >= 64) {
+    const size_t n = bytes.size() & ~size_t{15};
+    crc = ~crc32_clmul(reinterpret_cast<const uint8_t*>(bytes.data()), n, ~crc);
+    bytes.remove_prefix(n);
+  }
+#endif
   // zlib takes at most a uInt of bytes a call.
   while (!bytes.empty()) {
     const size_t n = std::min<size_t>(bytes.size(), 1u << 30);

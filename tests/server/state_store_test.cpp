@@ -12,6 +12,8 @@
 #include <iostream>
 #include <random>
 
+#include <zlib.h>
+
 #include "apps/server/lib/state_writer.h"
 #include "net/service_state.h"
 #include "tests/server/support.h"
@@ -498,5 +500,29 @@ TEST(StateStore, HexFieldsAreReadWholeOrRefused) {
       StateRecord r;
       EXPECT_EQ(read(field, r), "the first game's save is not whole hex") << at << " " << int(bad);
     }
+  }
+}
+
+// The snapshot's and the journal's checksum is zlib's CRC-32 whatever way
+// it is summed: at every length around the wide steps, from every alignment,
+// chained from a running value, and over a large run.
+TEST(StateStore, ChecksumIsZlibsAtEveryLengthAndAlignment) {
+  std::mt19937 random(51);
+  std::string data(300000, '\0');
+  for (char& c : data) c = static_cast<char>(random());
+  auto zlib = [](uint32_t crc, std::string_view s) {
+    return static_cast<uint32_t>(::crc32(crc, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+  };
+  for (size_t offset = 0; offset < 16; ++offset)
+    for (size_t n = 0; n <= 300; ++n) {
+      const std::string_view s(data.data() + offset, n);
+      ASSERT_EQ(state_crc(0, s), zlib(0, s)) << offset << " " << n;
+      ASSERT_EQ(state_crc(0x9E3779B9u, s), zlib(0x9E3779B9u, s)) << offset << " " << n;
+    }
+  for (size_t n : {size_t{4096}, size_t{65536 + 13}, data.size() - 7}) {
+    const std::string_view s(data.data() + 7, n);
+    EXPECT_EQ(state_crc(0, s), zlib(0, s)) << n;
+    // Summed in two pieces, as the snapshot's segments are.
+    EXPECT_EQ(state_crc(state_crc(0, s.substr(0, 1000)), s.substr(1000)), zlib(0, s)) << n;
   }
 }
