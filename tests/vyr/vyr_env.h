@@ -20,7 +20,8 @@ namespace vyr_test {
 namespace cart = tovra::fixtures::vyr_cartridge;
 
 inline std::string cartridge_dir(cart::Form form, bool en) {
-  return std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/" + (form == cart::Form::Installed ? "installed" : "fresh") +
+  const char* dir = form == cart::Form::Installed ? "installed" : form == cart::Form::Fresh ? "fresh" : "saved";
+  return std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/" + dir +
          (en ? "/assets/VyR" : "/assets/VyR_jp");
 }
 

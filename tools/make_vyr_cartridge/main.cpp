@@ -1,6 +1,7 @@
-// make_vyr_cartridge <out-dir>: writes both forms of the second game's
-// synthetic cartridge, <out-dir>/installed/assets/... and
-// <out-dir>/fresh/assets/... (see tools/fixtures/vyr_cartridge.h).
+// make_vyr_cartridge <out-dir>: writes the three forms of the second game's
+// synthetic cartridge, <out-dir>/installed/assets/...,
+// <out-dir>/fresh/assets/... and <out-dir>/saved/assets/... (see
+// tools/fixtures/vyr_cartridge.h).
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
   namespace cart = tovra::fixtures::vyr_cartridge;
   const std::string out = argv[1];
   try {
-    if (!cart::write(cart::Form::Installed, out + "/installed") || !cart::write(cart::Form::Fresh, out + "/fresh")) {
+    if (!cart::write(cart::Form::Installed, out + "/installed") || !cart::write(cart::Form::Fresh, out + "/fresh") ||
+        !cart::write(cart::Form::Saved, out + "/saved")) {
       std::fprintf(stderr, "make_vyr_cartridge: cannot write under %s\n", out.c_str());
       return 1;
     }
