@@ -174,7 +174,6 @@ void pop_time_freeze(DojaRuntime& rt, VyrCombatState& c, int x) {
   } else if (ended.kind == 2 && (s.ani_id == kTrapPose || s.ani_lock == kTrapPose)) {
     clear_trap_pose(s);
   }
-  c.freeze_queue[c.freeze_depth - 1] = VyrTimeFreezeEntry{};
   c.freeze_depth = static_cast<uint8_t>(c.freeze_depth - 1);
   c.cutin_frame = -1;
   c.freeze_state = 4;
