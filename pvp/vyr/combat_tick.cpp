@@ -44,16 +44,6 @@ int32_t hand_chip(DojaRuntime& rt, int32_t k) {
 
 int32_t hand_info_extra(DojaRuntime& rt) { return entry_or_0(rt, sf_app_HvCanvas_tip_st, 3); }
 
-// A game method may raise the gauge during a step; it never lowers it.
-void gauge_pick_up(VyrCombatState& c) {
-  if (c.turn_number < 15 && c.custom_gauge < sf_app_HvCanvas_cus_gage) {
-    c.custom_gauge = std::clamp(sf_app_HvCanvas_cus_gage, 0, 128);
-    c.sides[0].cus_gauge = c.custom_gauge;
-    c.sides[1].cus_gauge = c.custom_gauge;
-  }
-  sf_app_HvCanvas_cus_gage = c.custom_gauge;
-}
-
 // What every side step starts and ends with: the side's view and statics in,
 // the field objects' owners and the statics out again.
 class SideStep {
@@ -95,6 +85,30 @@ void end_attack(DojaRuntime& rt, int32_t i) {
 }
 
 }  // namespace
+
+void gauge_pick_up(VyrCombatState& c) {
+  if (c.turn_number < 15 && c.custom_gauge < sf_app_HvCanvas_cus_gage) {
+    c.custom_gauge = std::clamp(sf_app_HvCanvas_cus_gage, 0, 128);
+    c.sides[0].cus_gauge = c.custom_gauge;
+    c.sides[1].cus_gauge = c.custom_gauge;
+  }
+  sf_app_HvCanvas_cus_gage = c.custom_gauge;
+}
+
+void run_attack_hit_pass(DojaRuntime& rt, int side) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  for (int32_t i = 0; i < ata_count(rt); ++i) {
+    const int32_t a = ata_at(rt, i);
+    if (!ata_active(rt, a)) continue;
+    const int32_t x = fld(rt, a, 12), y = fld(rt, a, 13);
+    if (fld(rt, a, 8) == 1 && !(x >= 0 && x <= 5 && y >= 0 && y <= 2)) continue;
+    m.hitting_attack = a;
+    HvCanvas::AtaHit(rt, a, 0);
+    m.hitting_attack = 0;
+    if (m.combat.board_orient != side) mirror_board(rt);
+    apply_side_panel_marks(rt, side);
+  }
+}
 
 void cancel_charge_shot(DojaRuntime& rt) {
   const int32_t i = sf_app_Delv_buster_ata;
@@ -152,8 +166,17 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
       const int32_t k = sf_app_Delv_tip_no;
       const int32_t t = hand_chip(rt, k);
       if (t > 0 && Tip_tid(rt, t) > 0) {
+        const int32_t trap = Tip_elem(rt, t);
+        const bool meets_trap = sf_app_Delv_tip_wait <= 0 && sf_app_Delv_bind_cnt <= 0 && sf_app_Delv_move_cmd == 0 &&
+                                trap >= 1 && trap <= 4 && trap == c.sides[1 - side].trap_kind;
         HvCanvas::TipUse(rt, sf_app_HvCanvas_delv, 0);
         if (sf_app_Delv_tip_no < k) note_chip_use(rt, ctx, t, hand_info_extra(rt));
+        if (meets_trap) {
+          sf_app_Delv_tip_used = 0;
+          step.finish();
+          trigger_counter_trap(rt, side, trap);
+          return;
+        }
       }
     }
   }
@@ -205,6 +228,8 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
         const int32_t keep_info0 = entry_or_0(rt, sf_app_HvCanvas_tip_st, 0);
         const int32_t keep_info3 = entry_or_0(rt, sf_app_HvCanvas_tip_st, 3);
         const int32_t keep_req = sf_app_Delv_tip_use;
+        const bool meets_trap =
+            charged && sf_app_Delv_move_cmd == 0 && f >= 1 && f <= 4 && f == c.sides[1 - side].trap_kind;
         const int32_t hand = delv > 0 ? Delv_parts(rt, delv) : 0;
         const int32_t tip = entry_or_0(rt, sf_app_HvCanvas_tip, tid);
         if (hand > 0 && length_of(rt, hand) > 5 && tip > 0) {
@@ -228,6 +253,12 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
         sf_app_HvCanvas_chg_cnt = -4;
         ctx.shot_marker = charged ? 6 : 4;
         ctx.charge_shot_flag = 0;
+        if (meets_trap) {
+          sf_app_Delv_tip_used = 0;
+          step.finish();
+          trigger_counter_trap(rt, side, f);
+          return;
+        }
       }
     }
   }
@@ -269,16 +300,7 @@ void step_side_actions(DojaRuntime& rt, int side) {
   VyrCombatState& c = m.combat;
   SideStep step(rt, m, side);
   VyrSideContext& ctx = c.sides[side];
-  for (int32_t i = 0; i < ata_count(rt); ++i) {
-    const int32_t a = ata_at(rt, i);
-    if (!ata_active(rt, a)) continue;
-    const int32_t x = fld(rt, a, 12), y = fld(rt, a, 13);
-    if (fld(rt, a, 8) == 1 && !(x >= 0 && x <= 5 && y >= 0 && y <= 2)) continue;
-    m.hitting_attack = a;
-    HvCanvas::AtaHit(rt, a, 0);
-    m.hitting_attack = 0;
-    step.rejoin();
-  }
+  run_attack_hit_pass(rt, side);
   if (sf_app_HvCanvas_scr_g > 0) {
     // The draws only move the animations on: nothing reaches the screen or
     // the speaker, and what they allocate is dropped.
@@ -396,7 +418,6 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   VyrCombatState& c = m.combat;
   InTick in_tick(m);
   install_hit_hook();
-  sync_time_freeze_statics(c, false);
   const uint32_t in[2] = {input0, input1};
   c.tick += 1;
   c.round_ticks += 1;
@@ -419,23 +440,36 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
       if (p > 0) BtPanel_yokoku(rt, p) = 0;
     }
   }
+  sync_time_freeze_statics(c, false);
   const uint32_t fresh0 = input0 & ~c.sides[0].last_input, fresh1 = input1 & ~c.sides[1].last_input;
-  if (c.turn_number < 15 && c.custom_gauge >= 128 && ((fresh0 | fresh1) & kCustomKeys) != 0) {
+  if (c.freeze_state != 0) {
+    run_time_freeze_step(rt, input0, input1);
+  } else if (c.turn_number < 15 && c.custom_gauge >= 128 && ((fresh0 | fresh1) & kCustomKeys) != 0) {
     c.sides[0].last_input = input0;
     c.sides[1].last_input = input1;
     c.custom_requested = 1;
   } else {
     const int order[2] = {static_cast<int>(c.round_ticks % 2), static_cast<int>(1 - c.round_ticks % 2)};
     const bool alive[2] = {c.sides[0].hp > 0, c.sides[1].hp > 0};
+    bool froze = false;
     for (int s : order)
-      if (alive[s]) step_side_input(rt, s, in[s]);
-    for (int s : order)
-      if (alive[s]) step_side_chip(rt, s);
-    for (int s : order)
-      if (alive[s]) step_side_actions(rt, s);
-    panel_pass(rt, m, order);
-    okimono_pass(rt, m);
-    run_gauge(c);
+      if (alive[s] && try_time_freeze_chip(rt, s, in[s])) froze = true;
+    if (froze) {
+      for (int s : order)
+        if (alive[s]) c.sides[s].last_input = in[s];
+    } else {
+      for (int s : order)
+        if (alive[s] && c.freeze_state == 0) step_side_input(rt, s, in[s]);
+      if (c.freeze_state == 0) {
+        for (int s : order)
+          if (alive[s]) step_side_chip(rt, s);
+        for (int s : order)
+          if (alive[s]) step_side_actions(rt, s);
+        panel_pass(rt, m, order);
+        okimono_pass(rt, m);
+        run_gauge(c);
+      }
+    }
   }
   update_winner(c, c.freeze_state != 0);
   switch_to_side(rt, m.local_idx);

@@ -137,6 +137,11 @@ void cancel_charge_shot(DojaRuntime& rt);
 // Ends the buster shots that no held charge keeps.
 void clear_stray_buster_attacks(DojaRuntime& rt);
 void note_chip_use(DojaRuntime& rt, VyrSideContext& s, int32_t tip, int32_t extra);
+// A game method may raise the gauge during a step; it never lowers it.
+void gauge_pick_up(VyrCombatState& c);
+// The hit pass of the loaded side's live attack objects that take part (on
+// the board, or not bound to it), the side's view and marks back after each.
+void run_attack_hit_pass(DojaRuntime& rt, int side);
 
 // ---- the time freeze ----
 
@@ -149,6 +154,34 @@ struct FreezeStatics {
 FreezeStatics time_freeze_statics(const VyrCombatState& c, bool decrement);
 // Sets the game's freeze_cnt and freeze_len statics from time_freeze_statics.
 void sync_time_freeze_statics(const VyrCombatState& c, bool decrement);
+
+// What the chip table says of a chip: its freeze length (above 0 for a chip
+// that stops time), its attribute and its special mark.
+struct ChipInfo {
+  int32_t power = 0;
+  int32_t attribute = 0;
+  int32_t special = 0;
+};
+// True for a chip that stops time; zeros for an id outside the table.
+bool lookup_chip_info(DojaRuntime& rt, int32_t tid, ChipInfo& out);
+// Tried for each living side before the input steps: true when its chip
+// started a freeze or countered one, and the fighters do nothing more.
+bool try_time_freeze_chip(DojaRuntime& rt, int side, uint32_t input);
+// A new freeze with `entry` as its only entry, both sides' actions captured.
+void start_time_freeze(int side, const VyrTimeFreezeEntry& entry);
+void capture_time_freeze_side(int side);
+// Side `side` answers `frozen`'s freeze with a freeze chip of its own.
+bool start_counter_freeze(DojaRuntime& rt, int side, int frozen, uint32_t input, bool needs_new_press);
+// Fires the defender's armed trap when `kind` is the one it waits for.
+void trigger_counter_trap(DojaRuntime& rt, int attacker, int32_t kind);
+// The trap's strike on the opponent of `side`.
+void apply_trap_strike(DojaRuntime& rt, int side, int32_t kind, int32_t power);
+// One frozen tick: only the top entry's actor steps.
+void run_time_freeze_step(DojaRuntime& rt, uint32_t input0, uint32_t input1);
+// Ends the side's attack objects that live only as long as the freeze.
+void end_freeze_bound_attacks(DojaRuntime& rt, int side);
+// The captured actions given back, or dropped for a side hit while frozen.
+void restore_time_freeze_sides();
 
 // ---- the hit hook ----
 
