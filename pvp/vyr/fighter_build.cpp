@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "games/vyr/statics.h"
+#include "net/pvp_session.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
 
@@ -84,6 +85,9 @@ tovra::FighterBuild sanitize_vyr_build(DojaRuntime& rt, const tovra::FighterBuil
     b.ext_flags = 0;
     b.ext_byte = 0;
   }
+  // Whole UTF-8 characters, no control bytes, at most 24 bytes: a peer's
+  // name is outside input and goes onto the screen.
+  b.name = tovra::clean_display_name(b.name, tovra::kBuildNameMax);
   if (b.name.empty()) b.name = "Rival";
   return b;
 }

@@ -7,6 +7,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
+#include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
 
@@ -108,12 +109,6 @@ void copy_in(const VyrSideContext& c, const Mirror (&list)[N]) {
 template <size_t N>
 void copy_out(VyrSideContext& c, const Mirror (&list)[N]) {
   for (const Mirror& m : list) c.*m.field = *m.value;
-}
-
-// The folder that folder_no selects, 0 when out of range or absent.
-int32_t current_folder(DojaRuntime& rt) {
-  const int32_t n = sf_app_HvCanvas_vod_sel;
-  return n >= 0 && n < length_of(rt, sf_app_HvCanvas_folder) ? elem(rt, sf_app_HvCanvas_folder, n) : 0;
 }
 
 // Each element of the custom screen's arrays within the array's length in,
@@ -238,6 +233,11 @@ void load_side_context(DojaRuntime& rt, int side) {
 #if VYR_BUILD_EN
   sf_app_HvCanvas_bas_max_flg = 0;
 #endif
+}
+
+int32_t current_folder(DojaRuntime& rt) {
+  const int32_t n = sf_app_HvCanvas_vod_sel;
+  return n >= 0 && n < length_of(rt, sf_app_HvCanvas_folder) ? elem(rt, sf_app_HvCanvas_folder, n) : 0;
 }
 
 void save_side_context(DojaRuntime& rt, int side) {
