@@ -155,10 +155,11 @@ void commit_turn_and_begin_round(DojaRuntime& rt, int32_t canvas) {
   commits[l] = m.local_commit;
   commits[1 - l] = m.remote_commit;
   for (int side = 0; side < 2; ++side) {
-    apply_custom_commit(rt, side, commits[side]);
+    // The Soul code as the side could take it before the commit changes it.
     tovra::CustomCommit checked = commits[side];
     sanitize_vyr_commit(rt, m.combat.sides[side], checked);
     m.soul_codes[side] = soul_code(checked);
+    apply_custom_commit(rt, side, commits[side]);
   }
   reset_round_rollback_buffers(rt);
   const auto activates = [](uint8_t s) { return s >= 1 && s <= 6; };
