@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "host/game_host.h"
 #include "runtime/gfx/canvas.h"
 
 namespace tovra::pvp {
@@ -56,6 +57,16 @@ void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog&
       static_cast<int>(m.desyncs), m.is_triple_battle ? 1 : 0, m.bo3_game_index + 1u,
       static_cast<unsigned>(m.bo3_wins[0]), static_cast<unsigned>(m.bo3_wins[1]));
   std::printf("[PvP BOT END] end=%s compared=%u\n", match_end_word(m.end_reason), log.compared);
+}
+
+void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r, const BotDigestLog& log,
+                        void (*cleanup)(DojaRuntime& rt, bool leave), bool leave) {
+  print_bot_lines(m, r, log);
+  const int code = match_exit_code(m.end_reason, m.desyncs);
+  cleanup(rt, leave);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  exit_program(rt, false, code);
 }
 
 }  // namespace tovra::pvp

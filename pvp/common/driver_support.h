@@ -53,5 +53,9 @@ struct BotResult {
   int32_t hp1 = 0;
 };
 void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log);
+// The unattended run's end: both lines, the game's teardown (`cleanup`,
+// leaving the room when `leave`), and the exit code of how the match ended.
+[[noreturn]] void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r, const BotDigestLog& log,
+                                     void (*cleanup)(DojaRuntime& rt, bool leave), bool leave);
 
 }  // namespace tovra::pvp

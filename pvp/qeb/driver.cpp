@@ -190,13 +190,7 @@ void resend_commit_every(PvpMatchState& m, PvpSession& s, int64_t interval) {
   r.rounds = m.combat.custom_round;
   r.hp0 = m.combat.sides[0].hp;
   r.hp1 = m.combat.sides[1].hp;
-  tovra::pvp::print_bot_lines(m, r, bot_digest_log());
-  const MatchEnd end = m.end_reason;
-  const uint32_t desyncs = m.desyncs;
-  cleanup_and_restore_singleplayer(rt, leave);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  tovra::exit_program(rt, false, tovra::pvp::match_exit_code(end, desyncs));
+  tovra::pvp::end_unattended_run(rt, m, r, bot_digest_log(), &cleanup_and_restore_singleplayer, leave);
 }
 
 void start_match(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {

@@ -16,11 +16,6 @@ using namespace vyr::pvp_util;
 
 namespace {
 
-int32_t tip_length(DojaRuntime& rt) {
-  const int32_t n = length_of(rt, sf_app_HvCanvas_tip);
-  return n > 0 ? n : 271;
-}
-
 // Hand coding of a chip index: id << 7 | code, 0 when it does not decode.
 uint16_t hand_entry(DojaRuntime& rt, int32_t index) {
   const int32_t e = decode_chip_entry(rt, index);
@@ -161,7 +156,7 @@ void sanitize_vyr_commit(DojaRuntime& rt, const VyrSideContext& side, tovra::Cus
   if (tip_no(c) != 255 && tip_no(c) > 4) tip_no(c) = 255;
   cus_size(c) = std::clamp<uint8_t>(cus_size(c), 5, 8);
   folder_f5(c) = folder_f5(c) == 1 && side.folder_f5 != 0 ? 1 : 0;
-  const int32_t table = tip_length(rt);
+  const int32_t table = chip_table_length(rt);
   for (int i = 0; i < 9; ++i) {
     const uint16_t e = rt_entry(c, i);
     if (e == 0xFFFF || i > 4 || e >= table) c.values[i] = 0;

@@ -111,12 +111,7 @@ void resend_commit_until_inputs(VyrPvpMatchState& m, PvpSession& s) {
   r.rounds = m.combat.turn_number;
   r.hp0 = m.combat.sides[0].hp;
   r.hp1 = m.combat.sides[1].hp;
-  tovra::pvp::print_bot_lines(m, r, bot_digest_log());
-  const int code = tovra::pvp::match_exit_code(m.end_reason, m.desyncs);
-  cleanup_and_restore_singleplayer(rt, leave);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  tovra::exit_program(rt, false, code);
+  tovra::pvp::end_unattended_run(rt, m, r, bot_digest_log(), &cleanup_and_restore_singleplayer, leave);
 }
 
 void start_match(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {

@@ -12,6 +12,8 @@ namespace vyr::VYR_NS::pvp {
 
 // The folder that folder_no selects, 0 when out of range or absent.
 int32_t current_folder(DojaRuntime& rt);
+// Entries of the chip table, 271 while it is missing.
+int32_t chip_table_length(DojaRuntime& rt);
 
 // ---- fighter build and custom commit ----
 

@@ -119,12 +119,10 @@ void array_out_or_0(DojaRuntime& rt, int32_t array, A& to) {
   for (size_t i = 0; i < to.size(); ++i) to[i] = static_cast<int32_t>(i) < n ? elem(rt, array, static_cast<int32_t>(i)) : 0;
 }
 
-int32_t tip_length(DojaRuntime& rt) { return sf_app_HvCanvas_tip > 0 ? length_of(rt, sf_app_HvCanvas_tip) : 271; }
-
 // The tip entry of a saved chip id: out-of-table ids and absent entries fall
 // back to entry 0, and that to 0.
 int32_t tip_entry(DojaRuntime& rt, int32_t tid) {
-  const int32_t n = tip_length(rt);
+  const int32_t n = chip_table_length(rt);
   if (tid < 0 || tid >= n) tid = 0;
   const int32_t t = entry_or_0(rt, sf_app_HvCanvas_tip, tid);
   return t > 0 ? t : entry_or_0(rt, sf_app_HvCanvas_tip, 0);
