@@ -10,6 +10,12 @@ void install_pvp_driver();
 namespace qeb::en::pvp {
 void install_pvp_driver();
 }
+namespace vyr::jp::pvp {
+void install_pvp_driver();
+}
+namespace vyr::en::pvp {
+void install_pvp_driver();
+}
 
 int main(int argc, char** argv) {
   tovra::BuildDescriptors builds;
@@ -19,5 +25,7 @@ int main(int argc, char** argv) {
   builds.vyr_en = tovra::get_vyr_en_app_descriptor();
   qeb::jp::pvp::install_pvp_driver();
   qeb::en::pvp::install_pvp_driver();
+  vyr::jp::pvp::install_pvp_driver();
+  vyr::en::pvp::install_pvp_driver();
   return tovra::collection_main(argc, argv, builds);
 }

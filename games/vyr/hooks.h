@@ -23,6 +23,10 @@ void run_autosave_self_test(tovra::DojaRuntime& rt, int32_t canvas);
 // main loop then skips the assist update and the scene). Logs its own
 // JavaExceptions.
 bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas);
+using PvpFrameHook = bool (*)(tovra::DojaRuntime& rt, int32_t canvas);
+// The online battle driver of this build, filled in by the program that
+// links it; null without one.
+extern PvpFrameHook pvp_frame_hook;
 
 // The save slot a continue from the title loads: 0 backed out (the title
 // stays), 1 the ScratchPad's save, 2 the autosave record (armed for the next

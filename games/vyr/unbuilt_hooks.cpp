@@ -12,7 +12,12 @@ int64_t pass(const char* name, int64_t value) { return tovra::games::unbuilt_hoo
 
 void run_assist_self_test(tovra::DojaRuntime&, int32_t) { pass("run_assist_self_test", 0); }
 void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_self_test", 0); }
-bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_guarded", 0) != 0; }
+PvpFrameHook pvp_frame_hook = nullptr;
+
+bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas) {
+  if (pvp_frame_hook) return pvp_frame_hook(rt, canvas);
+  return pass("pvp_frame_guarded", 0) != 0;
+}
 // With no assist options the continue loads the ScratchPad's save.
 
 int32_t pvp_draw_side(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("pvp_draw_side", -1)); }

@@ -49,7 +49,6 @@ constexpr uint32_t kCustomKeyMask = 0xFFBFFFFFu;
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
 constexpr uint32_t kSelect = 0x100000u, kAsterisk = 1u << 10, kDirections = 0xF0000u;
 constexpr int32_t kNoticeFrames = 150;
-constexpr uint32_t kDigestEvery = 60;
 
 const char* const kPeerLeftWin = "对手连接已断开，判定获胜!";
 const char* const kRoomGone = "房间已超时或对手已离开";
@@ -57,7 +56,8 @@ const char* const kOldPeer = "对手版本较旧，已自动切换为一回战";
 const char* const kNoContest = "对战连接中断，本场不计胜负";
 const char* const kEngineFailed = "对战发生异常，已安全返回单机模式";
 
-bool connected(const PvpSession& s) { return s.socket_open() && s.room_id != 0; }
+using tovra::pvp::bot_sleep;
+using tovra::pvp::session_connected;
 
 // Tests only: in an unattended run, TOVRA_PVP_TEST_HIDDEN_DRAW=<turn> makes
 // this side's tick of that turn draw one random number the peer does not,
@@ -86,48 +86,22 @@ TickTarget match_tick_target(DojaRuntime& rt, int32_t canvas) {
   return TickTarget{rt, canvas, &tick_with_hidden_draw};
 }
 
-// An unattended run under fast-forward runs frames far faster than 62 ms;
-// its waits for the peer and the lobby are held to the wall-clock time the
-// frame counts stand for, so quick frames never turn a slow network into a
-// time-out.
-constexpr int64_t kFrameMs = 62;
 constexpr int64_t kLobbyRetryMs = 250;
-struct WallClockLimits {
-  int64_t handshake_start = 0;
-  int64_t stall_start = 0;
-  int64_t last_lobby_try = 0;
-};
-WallClockLimits& wall_limits() {
-  static WallClockLimits w;
+using tovra::pvp::wait_over;
+using tovra::pvp::wall_clock_waits;
+tovra::pvp::WallClockLimits& wall_limits() {
+  static tovra::pvp::WallClockLimits w;
   return w;
-}
-bool wall_clock_waits(const DojaRuntime& rt) { return rt.pvp_auto_bot && rt.fast_forward; }
-
-// Whether a wait of `frames` frames that began at `since_ms` is over.
-bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms) {
-  if (!wall_clock_waits(rt)) return frames > limit;
-  return frames > limit && tovra::now_ms() - since_ms > static_cast<int64_t>(limit) * kFrameMs;
 }
 
 bool live_ref(DojaRuntime& rt, int32_t ref) { return ref > 0 && static_cast<uint64_t>(ref) < rt.object_count(); }
 
-void bot_sleep(DojaRuntime& rt, int64_t ms) {
-  if (rt.pvp_auto_bot) rt.host().sleep_ms(rt, ms);
-}
-
 // The session's room still is the match's.
 bool room_ok(const PvpMatchState& m, const PvpSession& s) {
-  return connected(s) && (m.room_id == 0 || static_cast<uint32_t>(m.room_id) == s.room_id);
+  return session_connected(s) && (m.room_id == 0 || static_cast<uint32_t>(m.room_id) == s.room_id);
 }
 
-tovra::OverlayCanvas overlay(DojaRuntime& rt) {
-  tovra::OverlayCanvas c;
-  c.text = [&rt](const std::string& t, int32_t x, int32_t y, uint32_t argb) { tovra::canvas_draw_text(rt, t, x, y, argb, 1); };
-  c.text_width = [&rt](const std::string& t) { return tovra::canvas_text_width(rt, t); };
-  c.fill_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { tovra::canvas_fill_rect(rt, x, y, w, h, argb); };
-  c.outline_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { tovra::canvas_draw_rect(rt, x, y, w, h, argb); };
-  return c;
-}
+tovra::OverlayCanvas overlay(DojaRuntime& rt) { return tovra::pvp::runtime_overlay(rt); }
 
 const std::string& side_name(const PvpMatchState& m, int side) { return m.builds[1 + (side & 1)].name; }
 
@@ -208,38 +182,15 @@ void resend_commit_every(PvpMatchState& m, PvpSession& s, int64_t interval) {
   }
 }
 
-// The digests of turns the sides have now compared, and the count of them.
-void log_compared_digests(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t from) {
-  if (!rt.pvp_auto_bot) return;
-  BotDigestLog& log = bot_digest_log();
-  for (uint32_t t = from; t < m.desync_checked_turn; ++t) {
-    const RollbackSlot& slot = m.rollback_slots[tovra::pvp::slot_index(t)];
-    if (slot.turn != t) continue;
-    uint16_t remote = 0;
-    if (tovra::get_remote_input(s, round, t + 1, &remote) && remote != 0 && slot.state_hash != 0) ++log.compared;
-    if (t % kDigestEvery == 0 && t != 0) {
-      std::printf("[PvP BOT DIGEST] game=%u round=%u turn=%u hash=0x%04x\n", m.bo3_game_index + 1u,
-                  static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(slot.state_hash));
-      std::fflush(stdout);
-    }
-  }
-}
-
 [[noreturn]] void end_bot_run(DojaRuntime& rt, int32_t winner, bool leave = true) {
   PvpMatchState& m = pvp_match();
-  std::printf(
-      "[PvP BOT RESULT] local_idx=%d winner=%d turns=%u rounds=%u hp0=%d hp1=%d desyncs=%d bo3=%d games=%u w0=%u "
-      "w1=%u\n",
-      m.local_idx, winner, static_cast<unsigned>(m.combat.combat_turn), static_cast<unsigned>(m.combat.custom_round),
-      m.combat.sides[0].hp, m.combat.sides[1].hp, static_cast<int>(m.desyncs), m.is_triple_battle ? 1 : 0,
-      m.bo3_game_index + 1u, static_cast<unsigned>(m.bo3_wins[0]), static_cast<unsigned>(m.bo3_wins[1]));
-  const MatchEnd end = m.end_reason;
-  const uint32_t desyncs = m.desyncs;
-  std::printf("[PvP BOT END] end=%s compared=%u\n", tovra::pvp::match_end_word(end), bot_digest_log().compared);
-  cleanup_and_restore_singleplayer(rt, leave);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  tovra::exit_program(rt, false, tovra::pvp::match_exit_code(end, desyncs));
+  tovra::pvp::BotResult r;
+  r.winner = winner;
+  r.turns = m.combat.combat_turn;
+  r.rounds = m.combat.custom_round;
+  r.hp0 = m.combat.sides[0].hp;
+  r.hp1 = m.combat.sides[1].hp;
+  tovra::pvp::end_unattended_run(rt, m, r, bot_digest_log(), &cleanup_and_restore_singleplayer, leave);
 }
 
 void start_match(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
@@ -556,7 +507,7 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   pull_confirmed_remote_inputs(m, s, round, t);
   const uint32_t checked_from = m.desync_checked_turn;
   check_desync(rt, m, s, round, t);
-  log_compared_digests(rt, m, s, round, checked_from);
+  tovra::pvp::log_compared_digests(rt, m, s, round, checked_from, MatchAdapter(m, target), bot_digest_log());
   if (m.confirmed_turn > c0) m.stall_idle_frames = 0;
 
   // A rollback may have moved the round's end either way: what counts is
@@ -645,7 +596,7 @@ bool round_result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSe
 }
 
 bool result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  const bool online = connected(s);
+  const bool online = session_connected(s);
   if (online) tovra::poll_session(s);
   const bool arena = m.combat.sides[0].ata > 0 && m.combat.sides[1].ata > 0;
   if (arena) render_pvp_combat_frame(rt, canvas);
@@ -723,9 +674,9 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     std::fflush(stderr);
     tovra::exit_program(rt, false, 1);
   }
-  if (m.phase == Phase::IDLE && !connected(s)) {
+  if (m.phase == Phase::IDLE && !session_connected(s)) {
     bot_sleep(rt, 10);
-    WallClockLimits& w = wall_limits();
+    tovra::pvp::WallClockLimits& w = wall_limits();
     const int64_t now = tovra::now_ms();
     if (!wall_clock_waits(rt) || now - w.last_lobby_try >= kLobbyRetryMs) {
       w.last_lobby_try = now;
@@ -735,7 +686,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
       if (tovra::run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) end_bot_run(rt, -2);
     }
   }
-  if (connected(s)) {
+  if (session_connected(s)) {
     if (m.phase >= Phase::HANDSHAKE && m.room_id != 0 && static_cast<uint32_t>(m.room_id) != s.room_id)
       cleanup_and_restore_singleplayer(rt, false);
     tovra::poll_session(s);
@@ -764,7 +715,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     }
     return false;
   }
-  if (m.phase != Phase::RESULT && connected(s) && s.peer_gone) {
+  if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) {
     award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
     tovra::show_notice(rt, kPeerLeftWin, kNoticeFrames);
   }

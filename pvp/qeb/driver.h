@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "pvp/common/driver_support.h"
 #include "pvp/qeb/engine.h"
 
 namespace qeb::QEB_NS::pvp {
@@ -44,10 +45,7 @@ void install_pvp_driver();
 
 // What the unattended run prints besides its result line: a digest of the
 // confirmed state every 60 turns and how many of them the sides compared.
-struct BotDigestLog {
-  uint32_t next_turn = 60;
-  uint32_t compared = 0;
-};
+using BotDigestLog = tovra::pvp::BotDigestLog;
 BotDigestLog& bot_digest_log();
 
 }  // namespace qeb::QEB_NS::pvp

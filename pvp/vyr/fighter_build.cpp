@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "games/vyr/statics.h"
+#include "net/pvp_session.h"
+#include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
 
@@ -13,17 +15,17 @@ using namespace vyr::pvp_util;
 
 namespace {
 
-int32_t tip_length(DojaRuntime& rt) {
-  const int32_t n = length_of(rt, sf_app_HvCanvas_tip);
-  return n > 0 ? n : 271;
-}
-
 bool valid_code(int32_t code) { return code <= 26 || code == 100; }
 
 }  // namespace
 
+int32_t chip_table_length(DojaRuntime& rt) {
+  const int32_t n = length_of(rt, sf_app_HvCanvas_tip);
+  return n > 0 ? n : 271;
+}
+
 bool is_valid_chip_id(DojaRuntime& rt, int32_t tid) {
-  return tid >= 1 && tid <= 270 && tid < tip_length(rt) && entry_or_0(rt, sf_app_HvCanvas_tip, tid) > 0;
+  return tid >= 1 && tid <= 270 && tid < chip_table_length(rt) && entry_or_0(rt, sf_app_HvCanvas_tip, tid) > 0;
 }
 
 int32_t decode_chip_entry(DojaRuntime& rt, int32_t index) {
@@ -84,6 +86,9 @@ tovra::FighterBuild sanitize_vyr_build(DojaRuntime& rt, const tovra::FighterBuil
     b.ext_flags = 0;
     b.ext_byte = 0;
   }
+  // Whole UTF-8 characters, no control bytes, at most 24 bytes: a peer's
+  // name is outside input and goes onto the screen.
+  b.name = tovra::clean_display_name(b.name, tovra::kBuildNameMax);
   if (b.name.empty()) b.name = "Rival";
   return b;
 }

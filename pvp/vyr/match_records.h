@@ -172,7 +172,10 @@ struct VyrTurnLogEntry {
 // game's own. One instance, in static storage.
 struct VyrPvpMatchState : tovra::pvp::MatchCore {
   tovra::FighterBuild builds[3];
+  int64_t last_send_ms = 0;
+  int64_t last_custom_build_send_ms = 0;
   uint8_t local_commit_sent = 0;
+  tovra::CustomCommit local_commit;
   int32_t custom_ticks = 0;
   VyrCombatState custom_checkpoint;
   tovra::StaticsSnapshot custom_statics;
@@ -188,6 +191,18 @@ struct VyrPvpMatchState : tovra::pvp::MatchCore {
   uint8_t custom_checkpoint_valid = 0;
   uint8_t resimulating = 0;
   int32_t hitting_attack = 0;
+  // The driver's counters and the turn's commits.
+  uint32_t held_keys_mask = 0;
+  int32_t banner_ticks = 0;
+  int32_t judge_ticks = 0;
+  uint8_t remote_commit_received = 0;
+  tovra::CustomCommit remote_commit;
+  int32_t local_hand_folder_idx[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  int32_t cutscene_t = 0;
+  uint8_t trance_revert = 0;
+  uint8_t soul_codes[2] = {0, 0};
+  uint32_t prev_custom_keys = 0;
+  uint8_t self_test_started = 0;
   VyrTurnLogEntry turn_log[kTurnLog];
 
   VyrPvpMatchState() { builds[0].hp = 100; }

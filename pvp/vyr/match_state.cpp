@@ -13,6 +13,9 @@ VyrPvpMatchState& vyr_pvp_match() {
 void reset_match_round_state(VyrPvpMatchState& m) {
   m.combat = VyrCombatState{};
   tovra::pvp::reset_match_core(m);
+  m.banner_ticks = 0;
+  m.judge_ticks = 0;
+  m.last_custom_build_send_ms = 0;
 }
 
 void reset_round_rollback_buffers(DojaRuntime& rt) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "games/vyr/statics.h"
+#include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
 
@@ -55,12 +56,17 @@ void save_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick, int
 bool restore_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick) {
   const VyrRollbackSlot& slot = m.slots[tick & 0x7F];
   if (slot.tick != tick) return false;
-  const PresentAudio audio(rt);
-  m.combat = slot.state;
-  restore_game_statics(slot.statics);
-  tovra::pvp::restore_heap_image(rt, slot.heap);
-  audio.put_back(rt);
+  restore_battle_keeping_audio(rt, slot.state, slot.statics, slot.heap);
   return true;
+}
+
+void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& state, const tovra::StaticsSnapshot& statics,
+                                  const tovra::pvp::HeapImage& heap) {
+  const PresentAudio audio(rt);
+  vyr_pvp_match().combat = state;
+  restore_game_statics(statics);
+  tovra::pvp::restore_heap_image(rt, heap);
+  audio.put_back(rt);
 }
 
 }  // namespace vyr::VYR_NS::pvp

@@ -7,6 +7,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
+#include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
 
@@ -110,12 +111,6 @@ void copy_out(VyrSideContext& c, const Mirror (&list)[N]) {
   for (const Mirror& m : list) c.*m.field = *m.value;
 }
 
-// The folder that folder_no selects, 0 when out of range or absent.
-int32_t current_folder(DojaRuntime& rt) {
-  const int32_t n = sf_app_HvCanvas_vod_sel;
-  return n >= 0 && n < length_of(rt, sf_app_HvCanvas_folder) ? elem(rt, sf_app_HvCanvas_folder, n) : 0;
-}
-
 // Each element of the custom screen's arrays within the array's length in,
 // each element out (0 beyond the array).
 template <class A>
@@ -124,12 +119,10 @@ void array_out_or_0(DojaRuntime& rt, int32_t array, A& to) {
   for (size_t i = 0; i < to.size(); ++i) to[i] = static_cast<int32_t>(i) < n ? elem(rt, array, static_cast<int32_t>(i)) : 0;
 }
 
-int32_t tip_length(DojaRuntime& rt) { return sf_app_HvCanvas_tip > 0 ? length_of(rt, sf_app_HvCanvas_tip) : 271; }
-
 // The tip entry of a saved chip id: out-of-table ids and absent entries fall
 // back to entry 0, and that to 0.
 int32_t tip_entry(DojaRuntime& rt, int32_t tid) {
-  const int32_t n = tip_length(rt);
+  const int32_t n = chip_table_length(rt);
   if (tid < 0 || tid >= n) tid = 0;
   const int32_t t = entry_or_0(rt, sf_app_HvCanvas_tip, tid);
   return t > 0 ? t : entry_or_0(rt, sf_app_HvCanvas_tip, 0);
@@ -238,6 +231,11 @@ void load_side_context(DojaRuntime& rt, int side) {
 #if VYR_BUILD_EN
   sf_app_HvCanvas_bas_max_flg = 0;
 #endif
+}
+
+int32_t current_folder(DojaRuntime& rt) {
+  const int32_t n = sf_app_HvCanvas_vod_sel;
+  return n >= 0 && n < length_of(rt, sf_app_HvCanvas_folder) ? elem(rt, sf_app_HvCanvas_folder, n) : 0;
 }
 
 void save_side_context(DojaRuntime& rt, int side) {

@@ -2,11 +2,18 @@
 #include "apps/single/single_game.h"
 #include "games/vyr/vyr.h"
 
+// This build's online battle driver (pvp/vyr/driver.h, one copy per build).
+namespace vyr::en::pvp {
+void install_pvp_driver();
+}
+
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;
   build.default_jar = "assets/VyR/bin/VyR.jar";
   build.default_sp = "assets/VyR/sp/VyR.sp";
   build.window_title = "Sorvent Zentrova: Valdrenne (EN Zoduzo)";
   build.app = tovra::get_vyr_en_app_descriptor();
+  build.online_battle = true;
+  vyr::en::pvp::install_pvp_driver();
   return tovra::single_main(argc, argv, build);
 }

@@ -2,11 +2,18 @@
 #include "apps/single/single_game.h"
 #include "games/vyr/vyr.h"
 
+// This build's online battle driver (pvp/vyr/driver.h, one copy per build).
+namespace vyr::jp::pvp {
+void install_pvp_driver();
+}
+
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;
   build.default_jar = "assets/VyR_jp/bin/VyR.jar";
   build.default_sp = "assets/VyR_jp/sp/VyR.sp";
   build.window_title = "Delvaro QUN: Valdrenne (JP Zoduzo)";
   build.app = tovra::get_vyr_app_descriptor();
+  build.online_battle = true;
+  vyr::jp::pvp::install_pvp_driver();
   return tovra::single_main(argc, argv, build);
 }

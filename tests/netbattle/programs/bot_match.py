@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Two unattended first-game programs fight a best-of-three through
+"""Two unattended programs of one game build fight a best-of-three through
 tovra_server and the test forwarder.
 
   bot_match.py lossy PROGRAM SERVER CARTRIDGE    5 % loss, 80 +- 40 ms, reordering
@@ -94,13 +94,16 @@ def sav_files(folder):
     return out
 
 
-def game_dir(program):
-    return "assets/QeB" if program.endswith("_en") else "assets/QeB_jp"
+def game_files(program):
+    """The build's jar and .sp inside the cartridge, by the program's name."""
+    name = os.path.basename(program)
+    game = "VyR" if "_vyr_" in name else "QeB"
+    folder = "assets/" + game + ("" if name.endswith("_en") else "_jp")
+    return ["--jar", "%s/bin/%s.jar" % (folder, game), "--sp", "%s/sp/%s.sp" % (folder, game)]
 
 
 def start_bot(program, folder, port, role, extra=(), env=None):
-    g = game_dir(program)
-    args = [program, "--jar", g + "/bin/QeB.jar", "--sp", g + "/sp/QeB.sp", "--headless", "--fast-forward",
+    args = [program] + game_files(program) + ["--headless", "--fast-forward",
             "--pvp-auto-bot", "--server", "127.0.0.1:%d" % port]
     args += ["--pvp-create", "--pvp-bo3"] if role == "host" else ["--pvp-join", "0"]
     args += list(extra)
@@ -109,13 +112,17 @@ def start_bot(program, folder, port, role, extra=(), env=None):
                             env=dict(os.environ, **(env or {})))
 
 
-def prepare(program, cartridge, work, name):
+def prepare(program, cartridge, work, name, port):
     folder = os.path.join(work, name)
     shutil.copytree(cartridge, folder)
-    # A first run of single play leaves the player's save and settings.
-    g = game_dir(program)
-    subprocess.run([program, "--jar", g + "/bin/QeB.jar", "--sp", g + "/sp/QeB.sp", "--headless", "--fast-forward",
-                    "--max-frames", "600"], cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    # A first run of single play leaves the player's save and settings. The
+    # second game writes the server's address into its save as it starts and
+    # saves again once its title has run a while, so its run names the
+    # server the match will use and lasts past that: what the save holds
+    # before the match is then what the bot's own start leaves.
+    frames = "2400" if "_vyr_" in os.path.basename(program) else "600"
+    subprocess.run([program] + game_files(program) + ["--headless", "--fast-forward", "--max-frames", frames,
+                                                      "--server", "127.0.0.1:%d" % port], cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=60)
     return folder
 
@@ -153,8 +160,8 @@ def check(cond, message):
 def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=None):
     net = Net(server, faults, os.path.join(work, tag))
     try:
-        a = prepare(program, cartridge, work, tag + "_host")
-        b = prepare(program, cartridge, work, tag + "_guest")
+        a = prepare(program, cartridge, work, tag + "_host", net.front)
+        b = prepare(program, cartridge, work, tag + "_guest", net.front)
         before = (sav_files(a), sav_files(b))
         pa = start_bot(program, a, net.front, "host", host_extra, host_env)
         time.sleep(0.3)
@@ -227,8 +234,8 @@ def main():
         elif mode == "kill":
             net = Net(server, LOSSY, os.path.join(work, "kill"))
             try:
-                a = prepare(program, cartridge, work, "kill_host")
-                b = prepare(program, cartridge, work, "kill_guest")
+                a = prepare(program, cartridge, work, "kill_host", net.front)
+                b = prepare(program, cartridge, work, "kill_guest", net.front)
                 pa = start_bot(program, a, net.front, "host")
                 time.sleep(0.3)
                 pb = start_bot(program, b, net.front, "guest")

@@ -1,0 +1,72 @@
+// The shared pieces of the per-frame drivers.
+#include "pvp/common/driver_support.h"
+
+#include <cstdio>
+
+#include "host/game_host.h"
+#include "runtime/gfx/canvas.h"
+
+namespace tovra::pvp {
+
+namespace {
+constexpr uint32_t kDigestEvery = 60;
+}  // namespace
+
+void bot_sleep(DojaRuntime& rt, int64_t ms) {
+  if (rt.pvp_auto_bot) rt.host().sleep_ms(rt, ms);
+}
+
+bool wall_clock_waits(const DojaRuntime& rt) { return rt.pvp_auto_bot && rt.fast_forward; }
+
+bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms) {
+  if (!wall_clock_waits(rt)) return frames > limit;
+  return frames > limit && now_ms() - since_ms > static_cast<int64_t>(limit) * kGameFrameMs;
+}
+
+OverlayCanvas runtime_overlay(DojaRuntime& rt) {
+  OverlayCanvas c;
+  c.text = [&rt](const std::string& t, int32_t x, int32_t y, uint32_t argb) { canvas_draw_text(rt, t, x, y, argb, 1); };
+  c.text_width = [&rt](const std::string& t) { return canvas_text_width(rt, t); };
+  c.fill_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { canvas_fill_rect(rt, x, y, w, h, argb); };
+  c.outline_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { canvas_draw_rect(rt, x, y, w, h, argb); };
+  return c;
+}
+
+void log_compared_digests(const DojaRuntime& rt, const MatchCore& m, const PvpSession& s, uint16_t round,
+                          uint32_t from, const GameAdapter& game, BotDigestLog& log) {
+  if (!rt.pvp_auto_bot) return;
+  for (uint32_t t = from; t < m.desync_checked_turn; ++t) {
+    // 0: the slot holds another turn, or the state has no digest.
+    const uint16_t local = game.slot_hash(t);
+    if (local == 0) continue;
+    uint16_t remote = 0;
+    if (get_remote_input(s, round, t + 1, &remote) && remote != 0) ++log.compared;
+    if (t % kDigestEvery == 0 && t != 0) {
+      std::printf("[PvP BOT DIGEST] game=%u round=%u turn=%u hash=0x%04x\n", m.bo3_game_index + 1u,
+                  static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(local));
+      std::fflush(stdout);
+    }
+  }
+}
+
+void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log) {
+  std::printf(
+      "[PvP BOT RESULT] local_idx=%d winner=%d turns=%u rounds=%u hp0=%d hp1=%d desyncs=%d bo3=%d games=%u w0=%u "
+      "w1=%u\n",
+      m.local_idx, r.winner, static_cast<unsigned>(r.turns), static_cast<unsigned>(r.rounds), r.hp0, r.hp1,
+      static_cast<int>(m.desyncs), m.is_triple_battle ? 1 : 0, m.bo3_game_index + 1u,
+      static_cast<unsigned>(m.bo3_wins[0]), static_cast<unsigned>(m.bo3_wins[1]));
+  std::printf("[PvP BOT END] end=%s compared=%u\n", match_end_word(m.end_reason), log.compared);
+}
+
+void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r, const BotDigestLog& log,
+                        void (*cleanup)(DojaRuntime& rt, bool leave), bool leave) {
+  print_bot_lines(m, r, log);
+  const int code = match_exit_code(m.end_reason, m.desyncs);
+  cleanup(rt, leave);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  exit_program(rt, false, code);
+}
+
+}  // namespace tovra::pvp

@@ -1,0 +1,61 @@
+// What the per-frame drivers of both games share: the session's connected
+// test, the unattended run's short sleeps and wall-clock waits, the overlay
+// canvas over the runtime's screen, and the digest and end lines that an
+// unattended run prints.
+#pragma once
+#include <cstdint>
+
+#include "net/battle_overlays.h"
+#include "net/pvp_session.h"
+#include "pvp/common/engine_core.h"
+#include "runtime/doja_runtime.h"
+
+namespace tovra::pvp {
+
+// The session's socket is open and it is bound to a room.
+inline bool session_connected(const PvpSession& s) { return s.socket_open() && s.room_id != 0; }
+
+// Sleeps `ms` in an unattended run only, so that a bot does not spin.
+void bot_sleep(DojaRuntime& rt, int64_t ms);
+
+// An unattended run under fast-forward runs frames far faster than the
+// game's 62 ms; its waits for the peer and the lobby are held to the
+// wall-clock time the frame counts stand for, so quick frames never turn a
+// slow network into a time-out.
+inline constexpr int64_t kGameFrameMs = 62;
+struct WallClockLimits {
+  int64_t handshake_start = 0;
+  int64_t stall_start = 0;
+  int64_t last_lobby_try = 0;
+};
+bool wall_clock_waits(const DojaRuntime& rt);
+// Whether a wait of `frames` frames (limit `limit`) that began at `since_ms` is over.
+bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms);
+
+// The battle overlays drawn onto the runtime's screen.
+OverlayCanvas runtime_overlay(DojaRuntime& rt);
+
+// What the unattended run prints besides its result line: a digest of the
+// confirmed state every 60 turns and how many of them the sides compared.
+struct BotDigestLog {
+  uint32_t compared = 0;
+};
+// The digests of the turns from `from` up to the desync check's cursor: one
+// line per 60th turn, and the count of those both sides sent a digest of.
+void log_compared_digests(const DojaRuntime& rt, const MatchCore& m, const PvpSession& s, uint16_t round,
+                          uint32_t from, const GameAdapter& game, BotDigestLog& log);
+// The result line, then the end line with the way the match ended.
+struct BotResult {
+  int32_t winner = -2;
+  uint32_t turns = 0;
+  uint32_t rounds = 0;
+  int32_t hp0 = 0;
+  int32_t hp1 = 0;
+};
+void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log);
+// The unattended run's end: both lines, the game's teardown (`cleanup`,
+// leaving the room when `leave`), and the exit code of how the match ended.
+[[noreturn]] void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r, const BotDigestLog& log,
+                                     void (*cleanup)(DojaRuntime& rt, bool leave), bool leave);
+
+}  // namespace tovra::pvp

@@ -1,0 +1,280 @@
+// The seams between the match's phases: a custom-screen turn begun and its
+// hand dealt, both commits turned into the next combat segment, a segment
+// ended, a game and a series booked, a match ended early, the next game of
+// a series, and the teardown that gives the single-player game back.
+#include <algorithm>
+#include <vector>
+
+#include "games/vyr/classes.h"
+#include "games/vyr/methods.h"
+#include "games/vyr/statics.h"
+#include "pvp/vyr/driver.h"
+#include "pvp/vyr/render.h"
+#include "pvp/vyr/util.h"
+#include "runtime/gfx/compositor.h"
+
+namespace vyr::VYR_NS::pvp {
+
+using namespace vyr::pvp_util;
+using tovra::pvp::MatchEnd;
+
+namespace {
+
+void to_local_view(DojaRuntime& rt, const VyrPvpMatchState& m) { switch_to_side(rt, m.local_idx & 1); }
+
+void play_result_music(DojaRuntime& rt, const VyrPvpMatchState& m) {
+  const int32_t w = m.combat.winner;
+  if (w == m.local_idx) HvCanvas::bgmPlay(rt, 1, 5);
+  else if (w >= 0) HvCanvas::bgmPlay(rt, 1, 6);
+  else HvCanvas::bgmPlay(rt, 0, 0);
+  tovra::reset_draw_commands();
+}
+
+// The single-player heap and statics of the match start come back.
+void restore_single_player(DojaRuntime& rt, VyrPvpMatchState& m) {
+  try {
+    HvCanvas::bgmPlay(rt, 0, 0);
+  } catch (const tovra::JavaException&) {
+    // A damaged sound array must not keep the single-player game from
+    // coming back.
+  }
+  tovra::pvp::restore_runtime_checkpoint(rt, m.sp_checkpoint);
+  restore_game_statics(m.sp_statics);
+}
+
+void deal_hand(DojaRuntime& rt, VyrPvpMatchState& m) {
+  const VyrSideContext& side = m.combat.sides[m.local_idx & 1];
+  const int32_t n = std::clamp(sf_app_HvCanvas_cus_draw, 5, 8);
+  const int32_t folder = current_folder(rt);
+  const int32_t slots = folder > 0 ? Folder_tip_ent(rt, folder) : 0;
+  uint32_t used = side.fol_used_mask;
+  std::vector<std::pair<int32_t, int32_t>> listed;
+  for (int32_t k = 0; k < 8 && static_cast<int32_t>(listed.size()) < n; ++k) {
+    const int32_t chip = entry_or_0(rt, sf_app_HvCanvas_cus_sel, k);
+    const int32_t slot = k < length_of(rt, sf_app_HvCanvas_cus_tmp) ? elem(rt, sf_app_HvCanvas_cus_tmp, k) : -1;
+    if (decode_chip_entry(rt, chip) >= 0 && slot >= 0 && slot <= 29) listed.emplace_back(chip, slot);
+  }
+  const auto listed_slot = [&](int32_t s) {
+    return std::any_of(listed.begin(), listed.end(), [s](const auto& e) { return e.second == s; });
+  };
+  if (m.combat.turn_number == 1 && side.folder_f5 != 0 && folder > 0) {
+    const int32_t s = std::clamp(Folder_reg_no(rt, folder), 0, 29);
+    const int32_t chip = entry_or_0(rt, slots, s);
+    if (((used >> s) & 1) == 0 && !listed_slot(s) && decode_chip_entry(rt, chip) >= 0 &&
+        static_cast<int32_t>(listed.size()) < n)
+      listed.emplace_back(chip, s);
+  }
+  for (int32_t j = 0; j < 30 && static_cast<int32_t>(listed.size()) < n; ++j) {
+    const int32_t chip = entry_or_0(rt, slots, j);
+    if (((used >> j) & 1) == 0 && !listed_slot(j) && decode_chip_entry(rt, chip) >= 0) listed.emplace_back(chip, j);
+  }
+  for (const auto& e : listed) used |= 1u << e.second;
+  if (folder > 0) {
+    write_folder_used_mask(rt, folder, used);
+    int32_t unused = 0;
+    for (int32_t j = 0; j < 30; ++j) unused += ((used >> j) & 1) == 0 ? 1 : 0;
+    Folder_rest_cnt(rt, folder) = unused;
+  }
+  for (int32_t i = 0; i < 8; ++i) {
+    const bool has = i < static_cast<int32_t>(listed.size());
+    const size_t k = static_cast<size_t>(i);
+    if (i < length_of(rt, sf_app_HvCanvas_cus_sel)) elem(rt, sf_app_HvCanvas_cus_sel, i) = has ? listed[k].first : -1;
+    if (i < length_of(rt, sf_app_HvCanvas_cus_tmp)) elem(rt, sf_app_HvCanvas_cus_tmp, i) = has ? listed[k].second : -1;
+    if (i < length_of(rt, sf_app_HvCanvas_cus_hand)) elem(rt, sf_app_HvCanvas_cus_hand, i) = has ? 1 : 0;
+  }
+  for (int32_t i = 0; i < std::min(5, length_of(rt, sf_app_HvCanvas_cus_pa)); ++i) elem(rt, sf_app_HvCanvas_cus_pa, i) = -1;
+  for (int32_t i = 8; i < std::min(10, length_of(rt, sf_app_HvCanvas_cus_hand)); ++i)
+    elem(rt, sf_app_HvCanvas_cus_hand, i) = 1;
+  HvCanvas::TipSelCalc(rt, 0);
+  if (listed.empty()) {
+    sf_app_HvCanvas_cus_cur = 1;
+    sf_app_HvCanvas_cus_area = 0;
+  }
+}
+
+tovra::pvp::MatchCore& core_match() { return vyr_pvp_match(); }
+
+}  // namespace
+
+void switch_soul_palette(DojaRuntime& rt, int32_t form) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  form = std::clamp(form, 0, 6);
+  if (form == m.soul_palette_loaded) return;
+  HvCanvas::PalLoad(rt, 0, form);
+  m.soul_palette_loaded = form;
+}
+
+void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  VyrCombatState& c = m.combat;
+  c.turn_number = static_cast<uint16_t>(c.turn_number + 1);
+  m.phase = tovra::pvp::Phase::CUSTOM_SCREEN;
+  c.custom_requested = c.judge_pending = 0;
+  c.round_ticks = 0;
+  m.local_commit_sent = m.remote_commit_received = 0;
+  m.custom_ticks = 0;
+  m.cutscene_t = 0;
+  c.custom_gauge = 0;
+  c.sides[0].cus_gauge = c.sides[1].cus_gauge = 0;
+  to_local_view(rt, m);
+  m.custom_checkpoint = c;
+  capture_game_statics(m.custom_statics);
+  m.custom_heap.object_count = 0;
+  tovra::pvp::capture_heap_image(rt, m.custom_heap, m.heap_watermark);
+  m.custom_checkpoint_valid = 1;
+  // The custom screen opens afresh.
+  sf_app_HvCanvas_scene = 2;
+  sf_app_HvCanvas_cas_cnt = 0;
+  sf_app_HvCanvas_soul_cnt_cus = 0;
+  sf_app_HvCanvas_pa_disp = 0;
+  sf_app_HvCanvas_soul_tip = 0;
+  sf_app_HvCanvas_cus_area = sf_app_HvCanvas_cus_cur = 0;
+  sf_app_HvCanvas_cus_work_0 = sf_app_HvCanvas_cus_work_1 = sf_app_HvCanvas_cus_work_2 = 0;
+  sf_app_HvCanvas_cus_work_3 = sf_app_HvCanvas_cus_work_4 = sf_app_HvCanvas_cus_work_5 = 0;
+  sf_app_HvCanvas_cus_work_6 = 0;
+  sf_app_HvCanvas_key_press = sf_app_HvCanvas_key_flags = 0;
+  sf_app_HvCanvas_pa_no = -1;
+  m.prev_custom_keys = static_cast<uint32_t>(rt.get_keypad_state());
+  sf_app_Delv_muteki_cnt = sf_app_Delv_hide_cnt = sf_app_Delv_bind_cnt = 0;
+  if (sf_app_HvCanvas_delv > 0) switch_soul_palette(rt, sf_app_HvCanvas_soul_form);
+  deal_hand(rt, m);
+  if (canvas > 0) HvCanvas::bgmPlay(rt, 1, 22);
+  tovra::reset_draw_commands();
+}
+
+void commit_turn_and_begin_round(DojaRuntime& rt, int32_t canvas) {
+  (void)canvas;
+  VyrPvpMatchState& m = vyr_pvp_match();
+  if (m.custom_checkpoint_valid) {
+    restore_battle_keeping_audio(rt, m.custom_checkpoint, m.custom_statics, m.custom_heap);
+    m.custom_checkpoint_valid = 0;
+    m.soul_palette_loaded = -1;
+  }
+  const int l = m.local_idx & 1;
+  tovra::CustomCommit commits[2] = {default_vyr_commit(), default_vyr_commit()};
+  commits[l] = m.local_commit;
+  commits[1 - l] = m.remote_commit;
+  for (int side = 0; side < 2; ++side) {
+    // The Soul code as the side could take it before the commit changes it.
+    tovra::CustomCommit checked = commits[side];
+    sanitize_vyr_commit(rt, m.combat.sides[side], checked);
+    m.soul_codes[side] = soul_code(checked);
+    apply_custom_commit(rt, side, commits[side]);
+  }
+  reset_round_rollback_buffers(rt);
+  const auto activates = [](uint8_t s) { return s >= 1 && s <= 6; };
+  const bool activate = activates(m.soul_codes[0]) || activates(m.soul_codes[1]);
+  const bool revert = m.soul_codes[0] == 7 || m.soul_codes[1] == 7;
+  for (int side = 0; side < 2; ++side) {
+    if ((activate || revert) && m.soul_codes[side] != 0) continue;
+    switch_to_side(rt, side);
+    if (sf_app_HvCanvas_delv > 0) HvCanvas::TipNext(rt, sf_app_HvCanvas_delv);
+    save_side_context(rt, side);
+  }
+  if (activate) {
+    m.trance_revert = 0;
+    m.cutscene_t = 1;
+    m.phase = tovra::pvp::Phase::TRANCE_CUTSCENE;
+  } else if (revert) {
+    m.trance_revert = 1;
+    m.cutscene_t = 100;
+    m.phase = tovra::pvp::Phase::TRANCE_CUTSCENE;
+  } else {
+    m.phase = tovra::pvp::Phase::ROUND_BANNER;
+    m.banner_ticks = 0;
+  }
+  to_local_view(rt, m);
+  tovra::reset_draw_commands();
+}
+
+bool conclude_combat_round(DojaRuntime& rt, int32_t canvas) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  tovra::PvpSession& s = tovra::get_pvp_session();
+  tovra::pvp::send_local_inputs(m, s, round_key(m), m.combat.tick);
+  m.stall_frames = m.stall_idle_frames = 0;
+  if (m.combat.winner == -2) {
+    begin_custom_turn(rt, canvas);
+    return true;
+  }
+  if (m.combat.judge_pending) {
+    m.phase = tovra::pvp::Phase::JUDGE;
+    m.handshake_frames = 0;
+    m.judge_ticks = 0;
+    tovra::reset_draw_commands();
+  } else {
+    finish_game_and_jingle(rt, canvas);
+  }
+  render_pvp_combat_frame(rt, canvas);
+  return true;
+}
+
+bool finish_game(VyrPvpMatchState& m, tovra::PvpSession& s) { return tovra::pvp::finish_game(m, s, m.combat.winner); }
+
+void award_local_win(VyrPvpMatchState& m, tovra::PvpSession& s, MatchEnd reason) {
+  tovra::pvp::award_local_win(m, s, reason, m.combat.winner);
+}
+
+void award_local_win_and_jingle(DojaRuntime& rt, MatchEnd reason) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  award_local_win(m, tovra::get_pvp_session(), reason);
+  play_result_music(rt, m);
+}
+
+void finish_game_and_jingle(DojaRuntime& rt, int32_t) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  finish_game(m, tovra::get_pvp_session());
+  play_result_music(rt, m);
+}
+
+void advance_bo3_game(DojaRuntime& rt, VyrPvpMatchState& m) {
+  if (m.checkpoint_held) {
+    // Every game of a series starts from the single-player state of the
+    // match start; only the frame clock runs on.
+    const int64_t mill = sf_app_HvCanvas_mill;
+    restore_single_player(rt, m);
+    sf_app_HvCanvas_mill = mill;
+  }
+  tovra::pvp::begin_next_series_game(m);
+  tovra::reset_draw_commands();
+}
+
+void start_next_bo3_game(DojaRuntime& rt, int32_t canvas) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  advance_bo3_game(rt, m);
+  m.combat = VyrCombatState{};
+  m.soul_palette_loaded = -1;
+  m.custom_checkpoint_valid = 0;
+  init_pvp_battle_arena(rt, canvas, &tovra::get_pvp_session());
+  begin_custom_turn(rt, canvas);
+}
+
+void end_pvp_session(DojaRuntime& rt, VyrPvpMatchState& m, bool leave) {
+  tovra::pvp::end_session_flags(rt, tovra::get_pvp_session(), leave);
+  m.in_tick = 0;
+  if (m.checkpoint_held) {
+    restore_single_player(rt, m);
+    m.checkpoint_held = 0;
+    m.sp_checkpoint.release();
+    tovra::StaticsSnapshot().swap(m.sp_statics);
+    sf_app_HvCanvas_bgm_reset = 1;
+    sf_app_HvCanvas_mill = 0;
+  }
+  sf_app_HvCanvas_key_press = 0;
+  reset_match_round_state(m);
+}
+
+void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave) {
+  VyrPvpMatchState& m = vyr_pvp_match();
+  m.soul_palette_loaded = -1;
+  m.custom_checkpoint_valid = 0;
+  end_pvp_session(rt, m, leave);
+  m.combat.sides[0].dell_time_ref = m.combat.sides[1].dell_time_ref = 0;
+}
+
+const tovra::pvp::MatchTeardown& vyr_match_teardown() {
+  static const tovra::pvp::MatchTeardown teardown = {&core_match, &cleanup_and_restore_singleplayer,
+                                                     &restore_game_statics};
+  return teardown;
+}
+
+}  // namespace vyr::VYR_NS::pvp
