@@ -15,8 +15,4 @@ void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_s
 bool pvp_frame_guarded(tovra::DojaRuntime&, int32_t) { return pass("pvp_frame_guarded", 0) != 0; }
 // With no assist options the continue loads the ScratchPad's save.
 
-int32_t pvp_draw_side(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("pvp_draw_side", -1)); }
-
-bool draw_pvp_opponent_side(tovra::DojaRuntime&, int32_t, int32_t) { return pass("draw_pvp_opponent_side", 0) != 0; }
-
 }  // namespace vyr::VYR_NS
