@@ -21,9 +21,8 @@ class RenderBracket {
       : rt_(rt), m_(m), kind_(kind), suppress_(rt.suppress_side_effects), palette_(m.soul_palette_loaded),
         audio_(kind == BracketKind::OpponentHook ? own_audio_ : render_audio()),
         statics_(kind == BracketKind::OpponentHook ? own_statics_ : m.render_statics),
-        heap_(kind == BracketKind::OpponentHook ? own_heap_ : m.render_heap) {
+        heap_(kind == BracketKind::OpponentHook ? own_heap_ : m.render_heap), combat_(m.combat) {
     capture_audio_statics(rt, audio_);
-    combat_ = m.combat;
     capture_game_statics(statics_);
     heap_.object_count = 0;
     tovra::pvp::capture_heap_image(rt, heap_, kind == BracketKind::CombatFrame ? m.heap_watermark : 1);
