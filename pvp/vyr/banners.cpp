@@ -160,6 +160,8 @@ int32_t run_trance_cutscene(DojaRuntime& rt, int32_t canvas) {
     if (!revert && canvas > 0) HvCanvas::bgmPlay(rt, 1, 21);
     apply_trance_form(rt, 0, m.soul_codes[0]);
     apply_trance_form(rt, 1, m.soul_codes[1]);
+    // The local side's view again, as after every tick.
+    switch_to_side(rt, m.local_idx == 1 ? 1 : 0);
   }
   draw_pvp_backdrop(rt, canvas, false);
   render_pvp_combat_frame(rt, canvas);
