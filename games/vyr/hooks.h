@@ -76,5 +76,13 @@ using PvpHitHook = int32_t (*)(tovra::DojaRuntime& rt, int32_t ene, int32_t cls,
 // Filled in by the online battle engine of this build; null without one, and
 // then the hit hook passes the game's own value through.
 extern PvpHitHook pvp_hit_hook;
+// The same for the enemy draw: null without the engine, and then the game
+// draws its enemies itself.
+using PvpOpponentDrawHook = bool (*)(tovra::DojaRuntime& rt, int32_t ene);
+extern PvpOpponentDrawHook pvp_opponent_draw_hook;
+// The facing the fighter draw takes while the online engine draws a
+// fighter (1 its own view, 0 mirrored), -1 for the game's own; what
+// pvp_draw_side answers.
+extern int32_t delv_facing_override;
 
 }  // namespace vyr::VYR_NS

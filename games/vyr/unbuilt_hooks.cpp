@@ -20,8 +20,4 @@ bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas) {
 }
 // With no assist options the continue loads the ScratchPad's save.
 
-int32_t pvp_draw_side(tovra::DojaRuntime&) { return static_cast<int32_t>(pass("pvp_draw_side", -1)); }
-
-bool draw_pvp_opponent_side(tovra::DojaRuntime&, int32_t, int32_t) { return pass("draw_pvp_opponent_side", 0) != 0; }
-
 }  // namespace vyr::VYR_NS

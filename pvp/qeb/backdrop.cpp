@@ -9,6 +9,7 @@
 #include "games/common/jdraw.h"
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat_util.h"
+#include "pvp/common/turn_banner.h"
 #include "pvp/qeb/render.h"
 #include "runtime/gfx/canvas.h"
 
@@ -28,10 +29,7 @@ Rgb brightened(Rgb c, int32_t times) {
   return c;
 }
 
-// Banner height unit by frame 0..14.
-constexpr int32_t kBannerHeight[15] = {4, 9, 16, 18, 16, 16, 16, 16, 16, 16, 16, 16, 16, 9, 4};
-
-int32_t banner_unit(int32_t frame) { return kBannerHeight[std::clamp(frame, 0, 14)]; }
+int32_t banner_unit(int32_t frame) { return tovra::pvp::banner_height(frame); }
 
 bool same_image(const BackdropCache& a, const BackdropCache& b) {
   if (a.back_buffer != b.back_buffer || a.background != b.background || a.panels != b.panels || a.red != b.red ||
@@ -40,10 +38,6 @@ bool same_image(const BackdropCache& a, const BackdropCache& b) {
   for (int i = 0; i < 18; ++i)
     if (!std::equal(std::begin(a.entries[i].v), std::end(a.entries[i].v), std::begin(b.entries[i].v))) return false;
   return true;
-}
-
-void centred_text(DojaRuntime& rt, const std::string& text, int32_t y, uint32_t argb) {
-  tovra::canvas_draw_text(rt, text, 120 - tovra::canvas_text_width(rt, text) / 2, y, argb, 1);
 }
 
 }  // namespace
@@ -144,31 +138,8 @@ void draw_native_battle_start_sprite(DojaRuntime& rt, int32_t t, int32_t dy, int
 
 void draw_turn_banner(DojaRuntime& rt, int32_t t, uint16_t n, int32_t k) {
   const int32_t f = std::clamp(t, 0, 14);
-  const int32_t u = banner_unit(f);
-  const bool open = f >= 2 && f <= 12;
-  if (n <= 1) {
-    draw_native_battle_start_sprite(rt, f, 8, k);
-    const int32_t h = std::max(4, u * 20 / 16);
-    const int32_t y = 92 - h / 2;
-    tovra::canvas_fill_rect(rt, 52, y, 136, h, 0xE8101C38u);
-    tovra::canvas_draw_rect(rt, 52, y, 136, h, 0xFFFFD84Cu);
-    if (open) centred_text(rt, "TURN 1 START!", y + h - 5, 0xFFFFF088u);
-  } else if (n < 15) {
-    const int32_t h = std::max(6, u * 28 / 16);
-    const int32_t y = 112 - h / 2;
-    tovra::canvas_fill_rect(rt, 34, y, 172, h, 0xEC101E3Cu);
-    tovra::canvas_draw_rect(rt, 34, y, 172, h, 0xFF58B8FFu);
-    if (h >= 16) centred_text(rt, "TURN " + std::to_string(n) + " START!", 117, 0xFFFFF078u);
-  } else {
-    const int32_t h = std::max(6, u * 40 / 16);
-    const int32_t y = 112 - h / 2;
-    tovra::canvas_fill_rect(rt, 28, y, 184, h, 0xF02C0E18u);
-    tovra::canvas_draw_rect(rt, 28, y, 184, h, 0xFFFF5868u);
-    if (open && h >= 22) {
-      centred_text(rt, "FINAL TURN!", y + 16, 0xFFFFE866u);
-      centred_text(rt, "最终回合 · 限时 10 秒!", y + 33, 0xFFFFA8B0u);
-    }
-  }
+  if (n <= 1) draw_native_battle_start_sprite(rt, f, 8, k);
+  tovra::pvp::draw_turn_banner_box(rt, f, n);
 }
 
 }  // namespace qeb::QEB_NS::pvp

@@ -15,6 +15,7 @@
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "net/battle_overlays.h"
+#include "pvp/common/turn_banner.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "runtime/gfx/canvas.h"
@@ -184,12 +185,8 @@ void draw_freeze_announcement(DojaRuntime& rt, const CombatState& c, int R) {
 
 // The online HUD (names, HP, series marks) over the screen.
 void draw_hud(DojaRuntime& rt, const PvpMatchState& m, int L, int R) {
-  tovra::OverlayCanvas oc;
+  tovra::OverlayCanvas oc = tovra::pvp::native_overlay_canvas(rt);
   oc.pixels = rt.canvas.data();
-  oc.text = [&rt](const std::string& t, int32_t x, int32_t y, uint32_t argb) { tovra::canvas_draw_text(rt, t, x, y, argb, 1); };
-  oc.text_width = [&rt](const std::string& t) { return tovra::canvas_text_width(rt, t); };
-  oc.fill_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { tovra::canvas_fill_rect(rt, x, y, w, h, argb); };
-  oc.outline_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { tovra::canvas_draw_rect(rt, x, y, w, h, argb); };
   const CombatState& c = m.combat;
   tovra::draw_pvp_hud(oc, m.builds[1 + L].name, c.sides[L].hp, c.sides[L].max_hp, m.builds[1 + R].name, c.sides[R].hp,
                       c.sides[R].max_hp, m.is_triple_battle != 0, m.bo3_game_index, m.bo3_wins[L], m.bo3_wins[R],

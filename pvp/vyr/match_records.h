@@ -154,6 +154,52 @@ struct VyrRollbackSlot {
   tovra::pvp::HeapImage heap;
 };
 
+// The statics of the sound players and the frame clock: the two clocks, the
+// volume, the restart request and the playing melody, then the contents of
+// the four player arrays and the two sound-effect queues.
+struct VyrAudioStaticsSnapshot {
+  int64_t mill = 0;
+  int64_t now_time = 0;
+  int32_t snd_vol = 0;
+  int32_t bgm_reset = 0;
+  int32_t now_bgm = 0;
+  std::vector<int32_t> arrays[6];
+
+  VyrAudioStaticsSnapshot() = default;
+  VyrAudioStaticsSnapshot(const VyrAudioStaticsSnapshot&) = default;
+  VyrAudioStaticsSnapshot& operator=(const VyrAudioStaticsSnapshot&) = default;
+  VyrAudioStaticsSnapshot(VyrAudioStaticsSnapshot&& o) noexcept { *this = std::move(o); }
+  // Moves the six arrays and leaves the source's empty.
+  VyrAudioStaticsSnapshot& operator=(VyrAudioStaticsSnapshot&& o) noexcept {
+    mill = o.mill;
+    now_time = o.now_time;
+    snd_vol = o.snd_vol;
+    bgm_reset = o.bgm_reset;
+    now_bgm = o.now_bgm;
+    for (int i = 0; i < 6; ++i) {
+      arrays[i] = std::move(o.arrays[i]);
+      o.arrays[i].clear();
+    }
+    return *this;
+  }
+};
+
+// What the field image last showed: the Graphics, the image, the panel grid
+// and the colour, and per panel of the 3x6 grid its reference, column, row,
+// owner as drawn, state and hole countdown.
+struct VyrPaintCache {
+  uint8_t valid = 0;
+  int32_t keys[6] = {0, 0, 0, -1, -1, -1};
+  int32_t entries[18][6] = {};
+
+  VyrPaintCache() {
+    for (auto& e : entries) {
+      e[0] = 0;
+      for (int k = 1; k < 6; ++k) e[k] = -1;
+    }
+  }
+};
+
 struct VyrTurnLogEntry {
   int32_t tick = -1;
   uint8_t used_mask = 0;
@@ -204,6 +250,18 @@ struct VyrPvpMatchState : tovra::pvp::MatchCore {
   uint32_t prev_custom_keys = 0;
   uint8_t self_test_started = 0;
   VyrTurnLogEntry turn_log[kTurnLog];
+
+  // The drawing's scratch copies, reused by every render, and the field
+  // image's paint cache.
+  tovra::pvp::HeapImage render_heap;
+  tovra::StaticsSnapshot render_statics;
+  VyrPaintCache paint_cache;
+  // The turn's banner and cut-scene counters and Soul codes the drawing
+  // reads (the driver moves them).
+  int32_t banner_ticks = 0;
+  int32_t cutscene_t = 0;
+  uint8_t trance_revert = 0;
+  uint8_t soul_codes[2] = {0, 0};
 
   VyrPvpMatchState() { builds[0].hp = 100; }
 };

@@ -13,6 +13,7 @@
 namespace vyr::VYR_NS::pvp {
 
 using tovra::DojaRuntime;
+using tovra::pvp::Phase;
 
 // ---- combat and custom-screen rendering ----
 
@@ -26,12 +27,40 @@ void draw_custom_wait_frame(DojaRuntime& rt, int32_t canvas);
 // opponent in place of enemy `ene`.
 bool draw_pvp_opponent_side(DojaRuntime& rt, int32_t ene);
 
+// ---- the helpers of the renders ----
+
+// The statics of the sound players and the frame clock, and back (the two
+// sound-effect queues only with `with_queues`).
+VyrAudioStaticsSnapshot& capture_audio_statics(DojaRuntime& rt, VyrAudioStaticsSnapshot& out);
+void restore_audio_statics(DojaRuntime& rt, const VyrAudioStaticsSnapshot& snapshot, bool with_queues);
+// Loads the fighter's palette of Soul form `form` (clamped to 0..6) unless
+// it is the one loaded.
+void switch_soul_palette(DojaRuntime& rt, int32_t form);
+// A logged chip use of `side` that no frame showed, put into the frame
+// being drawn once.
+void replay_turn_log_chip(DojaRuntime& rt, int side);
+// Side `side`'s attacks of `layer` (1: the board layer, 2 and up: every
+// upper layer) in row `row` (-1: all rows), mirrored into the local view.
+void draw_side_attacks(DojaRuntime& rt, int side, int32_t layer, int32_t row);
+// One attack object through the game's attack draw, without advancing it.
+void draw_pvp_attack(DojaRuntime& rt, int32_t attack, int32_t layer);
+// The fighter through the game's fighter draw, its pose frame kept.
+void draw_pvp_object(DojaRuntime& rt, int32_t fighter);
+// The name and power of the chip the opponent uses, over its half.
+void draw_opponent_chip_name(DojaRuntime& rt, const VyrSideContext& opponent);
+// "????" over each half whose side has a trap armed.
+void draw_trap_marks(DojaRuntime& rt, const VyrSideContext& opponent, const VyrSideContext& local);
+// Installs the opponent hook into the game's enemy draw.
+void install_render_hooks();
+
 // ---- banners and the Trance cut-scene ----
 
 // The seconds-left banner over the custom screen.
 void draw_custom_timer_banner(DojaRuntime& rt);
 // Step `step` (0..14, clamped) of the banner that opens a turn.
 void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t turn_number, int32_t image_index);
+// The image banner of the first turn at step `step` (0..14, clamped).
+void draw_scaled_image(DojaRuntime& rt, int32_t step, int32_t y_offset, int32_t image_index);
 // One frame of the Soul convergence cut-scene; returns 0.
 int32_t run_trance_cutscene(DojaRuntime& rt, int32_t canvas);
 // Puts side `side` into Soul form `soul_code` (1..6), or back (7).

@@ -1,0 +1,17 @@
+// The enemy draw's call into the online battle engine, and the fighter
+// facing the engine sets while it draws a fighter: the engine installs its
+// hook; without one the game draws its enemies itself.
+#include "games/vyr/hooks.h"
+
+namespace vyr::VYR_NS {
+
+PvpOpponentDrawHook pvp_opponent_draw_hook = nullptr;
+int32_t delv_facing_override = -1;
+
+bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t) {
+  return pvp_opponent_draw_hook != nullptr && pvp_opponent_draw_hook(rt, ene);
+}
+
+int32_t pvp_draw_side(tovra::DojaRuntime&) { return delv_facing_override; }
+
+}  // namespace vyr::VYR_NS

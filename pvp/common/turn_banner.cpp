@@ -1,0 +1,55 @@
+#include "pvp/common/turn_banner.h"
+
+#include <algorithm>
+
+#include "runtime/gfx/canvas.h"
+
+namespace tovra::pvp {
+
+namespace {
+constexpr int32_t kBannerHeight[15] = {4, 9, 16, 18, 16, 16, 16, 16, 16, 16, 16, 16, 16, 9, 4};
+}  // namespace
+
+int32_t banner_height(int32_t step) { return kBannerHeight[std::clamp(step, 0, 14)]; }
+
+void draw_text_centred(DojaRuntime& rt, const std::string& text, int32_t cx, int32_t y, uint32_t argb) {
+  canvas_draw_text(rt, text, cx - canvas_text_width(rt, text) / 2, y, argb, 1);
+}
+
+void draw_turn_banner_box(DojaRuntime& rt, int32_t step, uint16_t turn) {
+  const int32_t d = banner_height(step);
+  const bool texts = step >= 2 && step <= 12;
+  if (turn <= 1) {
+    const int32_t g = std::max(4, d * 20 / 16);
+    const int32_t y = 92 - g / 2;
+    canvas_fill_rect(rt, 52, y, 136, g, 0xE8101C38u);
+    canvas_draw_rect(rt, 52, y, 136, g, 0xFFFFD84Cu);
+    if (texts) draw_text_centred(rt, "TURN 1 START!", 120, y + g - 5, 0xFFFFF088u);
+  } else if (turn < 15) {
+    const int32_t g = std::max(6, d * 28 / 16);
+    const int32_t y = 112 - g / 2;
+    canvas_fill_rect(rt, 34, y, 172, g, 0xEC101E3Cu);
+    canvas_draw_rect(rt, 34, y, 172, g, 0xFF58B8FFu);
+    if (g >= 16) draw_text_centred(rt, "TURN " + std::to_string(turn) + " START!", 120, 117, 0xFFFFF078u);
+  } else {
+    const int32_t g = std::max(6, d * 40 / 16);
+    const int32_t y = 112 - g / 2;
+    canvas_fill_rect(rt, 28, y, 184, g, 0xF02C0E18u);
+    canvas_draw_rect(rt, 28, y, 184, g, 0xFFFF5868u);
+    if (texts && g >= 22) {
+      draw_text_centred(rt, "FINAL TURN!", 120, y + 16, 0xFFFFE866u);
+      draw_text_centred(rt, "最终回合 · 限时 10 秒!", 120, y + 33, 0xFFFFA8B0u);
+    }
+  }
+}
+
+OverlayCanvas native_overlay_canvas(DojaRuntime& rt) {
+  OverlayCanvas c;
+  c.text = [&rt](const std::string& t, int32_t x, int32_t y, uint32_t argb) { canvas_draw_text(rt, t, x, y, argb, 1); };
+  c.text_width = [&rt](const std::string& t) { return canvas_text_width(rt, t); };
+  c.fill_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { canvas_fill_rect(rt, x, y, w, h, argb); };
+  c.outline_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { canvas_draw_rect(rt, x, y, w, h, argb); };
+  return c;
+}
+
+}  // namespace tovra::pvp

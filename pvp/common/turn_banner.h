@@ -1,0 +1,25 @@
+// Drawing that both games' online battles share: the turn banner's boxes and
+// texts, drawn with the runtime's native canvas operations, and the overlay
+// canvas the HUD and the waiting boxes draw on.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "net/battle_overlays.h"
+#include "runtime/doja_runtime.h"
+
+namespace tovra::pvp {
+
+// The banner's height unit at step 0..14 (steps outside are clamped): it
+// grows over steps 0..3 with an overshoot, holds, and shrinks over 13..14.
+int32_t banner_height(int32_t step);
+// The turn banner's box and texts at `step` of turn `turn` (0 and 1 are the
+// first turn, 15 and up the final one).
+void draw_turn_banner_box(DojaRuntime& rt, int32_t step, uint16_t turn);
+// `text` centred on x `cx` at y `y`, with the drop shadow.
+void draw_text_centred(DojaRuntime& rt, const std::string& text, int32_t cx, int32_t y, uint32_t argb);
+// The runtime's native canvas operations as an overlay canvas (texts with
+// the drop shadow).
+OverlayCanvas native_overlay_canvas(DojaRuntime& rt);
+
+}  // namespace tovra::pvp
