@@ -13,6 +13,7 @@ inline constexpr const char* kFaultRawDamage = "raw-damage";          // the dam
 inline constexpr const char* kFaultTaintNotKept = "taint-not-kept";    // the ranking taint does not latch
 inline constexpr const char* kFaultNoRearm = "autosave-no-rearm";      // the first sighting saves at once
 inline constexpr const char* kFaultNoChecksum = "autosave-no-crc";     // the .autosave payload checksum is not checked
+inline constexpr const char* kFaultSuiteThrow = "suite-throw";         // a JavaException leaves the suite's first check
 
 // True when this run is an assist or autosave suite run and `name` is the
 // fault asked for.

@@ -14,6 +14,7 @@
 #include "games/qeb/statics.h"
 #include "host/host_settings.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/self_test_fault.h"
 #include "verify/qeb/suite_end.h"
 
 namespace qeb::QEB_NS::assist_testing {
@@ -79,6 +80,7 @@ void checks(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_ivent_flg = -1;
   HvCanvas::BattleInit(rt, canvas, 0);
 
+  if (tovra::self_test_fault(rt, tovra::kFaultSuiteThrow)) throw tovra::JavaException(1, "iaload", 30, 30);
   check(sf_app_HvCanvas_ata > 0 && tovra::array_length(rt, sf_app_HvCanvas_ata) >= 1,
         "sf_app_HvCanvas_ata initialized");
   const int32_t atk0 = ata(rt, 0);
@@ -304,9 +306,6 @@ void run_assist_suite(DojaRuntime& rt, int32_t canvas) {
     fail(rt, "uncaught exception");
   }
   g_user.put_back();
-  // The checks ran the game's own save paths on the player's ScratchPad: the
-  // shutdown must not write their values into the player's save file.
-  rt.dirty = 0;
   std::printf("[AssistSelfTest] ALL CHECKS PASSED!\n");
   end_suite_run(rt, true);
 }

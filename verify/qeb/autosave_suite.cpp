@@ -19,6 +19,7 @@
 #include "host/host_settings.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/self_test_fault.h"
 #include "runtime/io/save_slots.h"
 #include "verify/qeb/suite_end.h"
 
@@ -83,6 +84,7 @@ void checks(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_now_hp = 2000;
   autosave_call_save0(rt, canvas);
 
+  if (tovra::self_test_fault(rt, tovra::kFaultSuiteThrow)) throw tovra::JavaException(1, "iaload", 30, 30);
   check(tovra::manual_slot_valid(rt), "manual save exists after native Save(0)");
   check(!tovra::auto_slot_valid(rt), "auto save absent initially");
   SaveSlotSummary m = manual();

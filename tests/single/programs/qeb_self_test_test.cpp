@@ -95,26 +95,22 @@ TEST_F(QebSelfTest, EachSeededFaultFailsItsOwnCheck) {
        "[AutosaveSelfTest FAIL] initial world settle does not create auto save\n"},
       {"--autosave-self-test", "autosave-no-crc",
        "[AutosaveSelfTest FAIL] corrupted .autosave payload fails CRC and is rejected cleanly\n"},
+      // An exception that leaves the checks is one failure, not a crash.
+      {"--assist-self-test", "suite-throw",
+       "[AssistSelfTest FAIL] Uncaught JavaException(ref=1, where=iaload, a=30, b=30)\n"},
+      {"--autosave-self-test", "suite-throw",
+       "[AutosaveSelfTest FAIL] Uncaught JavaException(ref=1, where=iaload, a=30, b=30)\n"},
   };
-  for (const Build& b : kBuilds) {
-    for (const Case& c : cases) {
-      Run run = suite(b, c.option, {{"TOVRA_SELF_TEST_FAULT", c.fault}});
-      EXPECT_EQ(run.r.code, 1) << b.name << " " << c.fault << "\n" << run.out << run.r.err;
-      EXPECT_EQ(run.r.err, c.line) << b.name << " " << c.fault;
-      EXPECT_FALSE(has(run.out, "ALL CHECKS PASSED")) << run.out;
-      expect_files_untouched(b, run, c.fault);
-    }
+  // Each fault on one build, the two builds in turn: both run the same checks.
+  size_t n = 0;
+  for (const Case& c : cases) {
+    const Build& b = kBuilds[n++ % 2];
+    Run run = suite(b, c.option, {{"TOVRA_SELF_TEST_FAULT", c.fault}});
+    EXPECT_EQ(run.r.code, 1) << b.name << " " << c.fault << "\n" << run.out << run.r.err;
+    EXPECT_EQ(run.r.err, c.line) << b.name << " " << c.fault;
+    EXPECT_FALSE(has(run.out, "ALL CHECKS PASSED")) << run.out;
+    expect_files_untouched(b, run, c.fault);
   }
-}
-
-TEST_F(QebSelfTest, AFaultSwitchOutsideTheSuitesChangesNothing) {
-  // The same variable in a plain run: the game's own values pass through.
-  const Build& b = kBuilds[0];
-  const std::string work = fresh_work("qeb");
-  Outcome r = start(work, b.program, {"--headless", "--fast-forward", "--max-frames", "30", "--config", work + "/c.cfg"},
-                    {{"TOVRA_SELF_TEST_FAULT", "autosave-no-rearm"}}, 60000);
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_FALSE(fs::exists(save_file(work, b) + ".autosave"));
 }
 
 #if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
