@@ -31,24 +31,21 @@ namespace {
 using tovra::DojaRuntime;
 using Hooks = assist_binding::Hooks;
 
-// The user's assist settings and autosave switch, put back on every way out
-// of the suite: the settings file is never written by a suite run, and
-// nothing of the suite's values outlives it.
+// The user's assist settings, put back on every way out of the suite: a
+// suite run never writes the settings file, and none of its values outlives
+// the checks.
 struct UserSettings {
   DojaRuntime* rt = nullptr;
   tovra::AssistSettings assist;
-  bool autosave = true;
   bool held = false;
   void hold(DojaRuntime& r) {
     rt = &r;
     assist = tovra::get_assist_settings(r);
-    autosave = tovra::autosave_enabled(r);
     held = true;
   }
   void put_back() {
     if (!held) return;
     tovra::get_assist_settings(*rt) = assist;
-    tovra::set_autosave_enabled(*rt, autosave);
     held = false;
   }
 };
@@ -290,9 +287,6 @@ void run_assist_suite(DojaRuntime& rt, int32_t canvas) {
   a.reset();
   a.master = true;
   a.hotkey_mode = 0;
-  // The suite's frame updates walk the field: no autosave of the player's
-  // own files may come of them.
-  tovra::set_autosave_enabled(rt, false);
   try {
     checks(rt, canvas);
   } catch (const tovra::JavaException& e) {
