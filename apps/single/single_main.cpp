@@ -30,7 +30,7 @@ namespace {
 // started without a terminal has nothing to attach to.
 void attach_parent_console() {}
 
-// ---- the autosave suite's scratch folder ----
+// ---- the assist and autosave suites' scratch folder ----
 
 std::string g_scratch_dir;
 
@@ -47,27 +47,30 @@ bool copy_if_present(const std::string& from, const std::string& to) {
 }
 
 // The autosave suite writes the game's own save into the overlay and replaces
-// its .autosave. It therefore always runs on files in a new folder that only
-// this process uses, removed when the process ends: empty ones, or copies of
-// the overlay that --sav names, which itself stays untouched.
-bool prepare_autosave_scratch(bool sav_given) {
-  const std::string dir = platform::make_private_temp_dir("tovra_autosave_selftest_");
+// its .autosave, and the assist suite's run of the game (its start-up
+// included) writes the ScratchPad through to the overlay as any run does. A
+// suite therefore always runs on files in a new folder that only this process
+// uses, removed when the process ends: empty ones, or copies of the overlay
+// that --sav names, which itself stays untouched. `suite` names the folder
+// and the files ("autosave" or "assist").
+bool prepare_suite_scratch(bool sav_given, const std::string& suite) {
+  const std::string dir = platform::make_private_temp_dir("tovra_" + suite + "_selftest_");
   if (dir.empty()) {
-    std::cerr << "Cannot create a temporary folder for the autosave self-test\n";
+    std::cerr << "Cannot create a temporary folder for the " << suite << " self-test\n";
     return false;
   }
   g_scratch_dir = dir;
   static bool registered = false;
   if (!registered) registered = std::atexit(remove_scratch_dir) == 0;
 
-  std::string name = "tovra_autosave_selftest.sav";
+  std::string name = "tovra_" + suite + "_selftest.sav";
   if (sav_given) {
     const std::string given = host_settings().sav_path_override;
     const std::string given_name = fs::path(given).filename().string();
     if (!given_name.empty()) name = given_name;
     const std::string copy = (fs::path(dir) / name).string();
     if (!copy_if_present(given, copy) || !copy_if_present(given + ".autosave", copy + ".autosave")) {
-      std::cerr << "Cannot copy " << given << " for the autosave self-test\n";
+      std::cerr << "Cannot copy " << given << " for the " << suite << " self-test\n";
       return false;
     }
   }
@@ -187,7 +190,9 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     rt.reset();
     return 3;
   }
-  if (rt->autosave_self_test && !prepare_autosave_scratch(o.sav_given)) {
+  // The assist suite runs instead of the autosave one when both are asked for.
+  const char* suite = rt->assist_self_test ? "assist" : rt->autosave_self_test ? "autosave" : nullptr;
+  if (suite && !prepare_suite_scratch(o.sav_given, suite)) {
     rt.reset();
     return 1;
   }

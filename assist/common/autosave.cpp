@@ -4,6 +4,7 @@
 #include "host/settings_menu.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/self_test_fault.h"
 
 namespace tovra::assist {
 
@@ -75,7 +76,9 @@ void autosave_tick(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas) {
   }
   if (!autosave_safe_point(rt, b)) return;
   const int32_t location = scene == 3 ? value(b.map_no) : value(b.machi_no);
-  if (!base.rearm && (base.last_scene == 3 || base.last_scene == 5) && base.last_location >= 0) {
+  const bool seen = (!base.rearm && (base.last_scene == 3 || base.last_scene == 5) && base.last_location >= 0) ||
+                    self_test_fault(rt, kFaultNoRearm);
+  if (seen) {
     if (scene == base.last_scene && location == base.last_location) return;
     if (!autosave_enabled(rt)) {
       // Switched off, the baseline still follows the player: switching it

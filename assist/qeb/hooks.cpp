@@ -6,6 +6,7 @@
 #include "assist/qeb/autosave.h"
 #include "assist/qeb/binding.h"
 #include "host/settings_menu.h"
+#include "runtime/self_test_fault.h"
 
 namespace qeb::QEB_NS {
 
@@ -23,12 +24,12 @@ bool boost_active(DojaRuntime& rt) {
   return a.buster_mult > 1 || a.damage_taken_pct < 100;
 }
 
-bool ranking_tainted(DojaRuntime& rt) {
+}  // namespace
+
+bool assist_ranking_tainted(DojaRuntime& rt) {
   if (rt.pvp_active != 0 || rt.pvp_self_test != 0) return false;
   return boost_active(rt) || g_taint.latch;
 }
-
-}  // namespace
 
 void assist_frame_update(DojaRuntime& rt, int32_t canvas) {
   if (rt.pvp_active != 0 || rt.pvp_self_test != 0) return;
@@ -39,6 +40,7 @@ void assist_frame_update(DojaRuntime& rt, int32_t canvas) {
   Hooks::field_frame(rt, hud);
   const assist::TaintStep t =
       assist::step_ranking_taint(g_taint, boost_active(rt), assist_binding::Qeb::rank_flag(), assist_binding::Qeb::scene());
+  if (tovra::self_test_fault(rt, tovra::kFaultTaintNotKept)) g_taint.latch = false;
   if (!t.notice.empty()) tovra::show_notice(rt, t.notice, assist::kTaintNoticeFrames);
   hud.warning_shown = t.warning_on;
   hud.warning_text = t.warning;
@@ -56,12 +58,12 @@ bool assist_encounter_gate(DojaRuntime& rt, int32_t enc_step, int32_t move_cnt) 
 void assist_spawn_wild_boss(DojaRuntime& rt, int32_t& boss, int32_t pick) { Hooks::spawn_wild_boss(rt, boss, pick); }
 
 bool assist_intercept_rank_record(DojaRuntime& rt) {
-  if (!ranking_tainted(rt)) return false;
+  if (!assist_ranking_tainted(rt)) return false;
   tovra::show_notice(rt, assist::kRecordRefused, assist::kTaintNoticeFrames);
   return true;
 }
 bool assist_intercept_rank_upload(DojaRuntime& rt) {
-  if (!ranking_tainted(rt)) return false;
+  if (!assist_ranking_tainted(rt)) return false;
   tovra::show_notice(rt, assist::kUploadRefused, assist::kTaintNoticeFrames);
   return true;
 }

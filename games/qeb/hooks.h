@@ -16,9 +16,14 @@ namespace qeb::QEB_NS {
 
 // ---- verification suites ----
 // Run inside the first frame when the runtime's suite flag is set; they end
-// the process with the suite's result.
+// the process with the suite's result. Each runs the suite the program
+// installed (verify/qeb/), or passes through without one.
 void run_assist_self_test(tovra::DojaRuntime& rt, int32_t canvas);
 void run_autosave_self_test(tovra::DojaRuntime& rt, int32_t canvas);
+using SelfTestSuite = void (*)(tovra::DojaRuntime& rt, int32_t canvas);
+// Filled in by the program that links this build's suites; null without them.
+extern SelfTestSuite assist_self_test_suite;
+extern SelfTestSuite autosave_self_test_suite;
 
 // ---- online battle ----
 // One frame of the online battle driver; true when it owned the frame (the
@@ -59,6 +64,8 @@ bool assist_encounter_gate(tovra::DojaRuntime& rt, int32_t enc_step, int32_t mov
 // Just before a random battle is built: may change teki_pt and the battle's
 // wild boss (-1 none).
 void assist_spawn_wild_boss(tovra::DojaRuntime& rt, int32_t& boss, int32_t pick);
+// Whether a ranking run is void now: the boost in effect or the taint latched.
+bool assist_ranking_tainted(tovra::DojaRuntime& rt);
 bool assist_intercept_rank_record(tovra::DojaRuntime& rt);
 bool assist_intercept_rank_upload(tovra::DojaRuntime& rt);
 int32_t assist_scale_custom_gauge(tovra::DojaRuntime& rt, int32_t step);

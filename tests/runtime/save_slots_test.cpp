@@ -22,11 +22,12 @@ void put_be(std::vector<uint8_t>& r, size_t at, int32_t v) {
   for (int i = 0; i < 4; ++i) r[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (24 - 8 * i));
 }
 
-std::vector<uint8_t> record(bool second, int32_t now_hp, int32_t map_no = 4, int32_t scene = 3) {
+// A save record: word 3 the maximum HP (what makes it a save), word 4 the HP.
+std::vector<uint8_t> record(bool second, int32_t max_hp, int32_t map_no = 4, int32_t scene = 3) {
   std::vector<uint8_t> r(second ? 2192 : 1748, 0);
   put_be(r, 0, map_no);
-  put_be(r, 12, now_hp);
-  put_be(r, 16, 200);
+  put_be(r, 12, max_hp);
+  put_be(r, 16, 40);
   put_be(r, 20, 12345);
   put_be(r, 64, scene);
   put_be(r, second ? 1772 : 1416, 6);
@@ -67,8 +68,8 @@ TEST(SaveSlots, ParseSummaryReadsTheRecordWords) {
   ASSERT_TRUE(parse_save_summary(r.data(), r.size(), false, s));
   EXPECT_EQ(s.valid, 1);
   EXPECT_EQ(s.map_no, 4);
-  EXPECT_EQ(s.now_hp, 50);
-  EXPECT_EQ(s.max_hp, 200);
+  EXPECT_EQ(s.max_hp, 50);
+  EXPECT_EQ(s.now_hp, 40);
   EXPECT_EQ(s.zenny, 12345);
   EXPECT_EQ(s.scene, 3);
   EXPECT_EQ(s.machi_no, 6);

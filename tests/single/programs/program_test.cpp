@@ -403,53 +403,63 @@ TEST_F(SingleProgramTest, FilesThatCannotBeWrittenAreSaidOnceWithTheirPathAndRea
                    "Cannot write the save file " + sav + ": No such file or directory\n");
 }
 
-// ---- the autosave suite's scratch files ----
+// ---- the assist and autosave suites' scratch files ----
 
-TEST_F(SingleProgramTest, AutosaveSelfTestWorksOnScratchCopiesOnly) {
+TEST_F(SingleProgramTest, SuiteSelfTestsWorkOnScratchCopiesOnly) {
   add_game_files();
-  // A file of the fixed name in the shared temporary folder is nobody's scratch.
-  std::ofstream(tmp_ + "/tovra_autosave_selftest.sav") << "SOMEONE-ELSES";
-  std::ofstream(tmp_ + "/tovra_autosave_selftest.sav.autosave") << "SOMEONE-ELSES-AUTO";
   const std::string own = dir_ + "/mine.sav";
   std::ofstream(own) << "ORIGINAL-OVERLAY";
   std::ofstream(own + ".autosave") << "ORIGINAL-AUTOSAVE";
 
   struct Case {
     std::vector<std::string> args;
-    std::string name;       // the scratch overlay's file name
+    std::string name;       // the scratch overlay's file name; "*" the suite's default one
     std::string data;       // what the scratch overlay held at start
     std::string auto_data;  // and its .autosave
   };
   const std::vector<Case> cases = {
-      {{}, "tovra_autosave_selftest.sav", "", ""},
-      {{"--sav", ""}, "tovra_autosave_selftest.sav", "", ""},
+      {{}, "*", "", ""},
+      {{"--sav", ""}, "*", "", ""},
       {{"--sav", own}, "mine.sav", "ORIGINAL-OVERLAY", "ORIGINAL-AUTOSAVE"},
       {{"--sav", own, "--max-frames", "2"}, "mine.sav", "ORIGINAL-OVERLAY", "ORIGINAL-AUTOSAVE"},
       {{"--sav", dir_ + "/absent.sav"}, "absent.sav", "", ""},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> args = {"--autosave-self-test"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    Outcome r = app(args);
-    EXPECT_EQ(r.code, 0) << r.err;
-    const fs::path sav = line_value(r.out, "SAV");
-    EXPECT_EQ(sav.filename().string(), c.name) << r.out;
-    EXPECT_EQ(sav.parent_path().parent_path(), fs::path(tmp_)) << r.out;
-    EXPECT_EQ(sav.parent_path().filename().string().rfind("tovra_autosave_selftest_", 0), 0u) << r.out;
-    EXPECT_EQ(line_value(r.out, "SAVDATA"), c.data);
-    EXPECT_EQ(line_value(r.out, "AUTOSAVEDATA"), c.auto_data);
-    EXPECT_FALSE(fs::exists(sav.parent_path())) << "the scratch folder goes with the process";
+  // With both switches the assist suite is the one that runs.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> suites = {
+      {{"--autosave-self-test"}, "autosave"},
+      {{"--assist-self-test"}, "assist"},
+      {{"--autosave-self-test", "--assist-self-test"}, "assist"},
+  };
+  for (const auto& [switches, suite] : suites) {
+    const std::string fixed = "tovra_" + suite + "_selftest.sav";
+    // A file of the fixed name in the shared temporary folder is nobody's scratch.
+    std::ofstream(tmp_ + "/" + fixed) << "SOMEONE-ELSES";
+    std::ofstream(tmp_ + "/" + fixed + ".autosave") << "SOMEONE-ELSES-AUTO";
+    for (const Case& c : cases) {
+      std::vector<std::string> args = switches;
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      Outcome r = app(args);
+      EXPECT_EQ(r.code, 0) << suite << "\n" << r.err;
+      const fs::path sav = line_value(r.out, "SAV");
+      EXPECT_EQ(sav.filename().string(), c.name == "*" ? fixed : c.name) << r.out;
+      EXPECT_EQ(sav.parent_path().parent_path(), fs::path(tmp_)) << r.out;
+      EXPECT_EQ(sav.parent_path().filename().string().rfind("tovra_" + suite + "_selftest_", 0), 0u) << r.out;
+      EXPECT_EQ(line_value(r.out, "SAVDATA"), c.data);
+      EXPECT_EQ(line_value(r.out, "AUTOSAVEDATA"), c.auto_data);
+      EXPECT_FALSE(fs::exists(sav.parent_path())) << "the scratch folder goes with the process";
+    }
+    std::string text;
+    EXPECT_TRUE(read_file(tmp_ + "/" + fixed, text) && text == "SOMEONE-ELSES");
+    EXPECT_TRUE(read_file(tmp_ + "/" + fixed + ".autosave", text) && text == "SOMEONE-ELSES-AUTO");
+    fs::remove(tmp_ + "/" + fixed);
+    fs::remove(tmp_ + "/" + fixed + ".autosave");
   }
   std::string text;
   EXPECT_TRUE(read_file(own, text) && text == "ORIGINAL-OVERLAY") << text;
   EXPECT_TRUE(read_file(own + ".autosave", text) && text == "ORIGINAL-AUTOSAVE") << text;
-  EXPECT_TRUE(read_file(tmp_ + "/tovra_autosave_selftest.sav", text) && text == "SOMEONE-ELSES");
-  EXPECT_TRUE(read_file(tmp_ + "/tovra_autosave_selftest.sav.autosave", text) && text == "SOMEONE-ELSES-AUTO");
   EXPECT_FALSE(fs::exists(dir_ + "/absent.sav"));
   EXPECT_FALSE(fs::exists(sp() + ".sav")) << "the game's own overlay is not touched either";
-  size_t left = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp_)) ++left;
-  EXPECT_EQ(left, 2u) << "no scratch folder is left behind";
+  EXPECT_TRUE(fs::is_empty(tmp_)) << "no scratch folder is left behind";
 }
 
 // ---- startup guard ----
