@@ -6,6 +6,10 @@
 namespace qeb::en::pvp {
 void install_pvp_driver();
 }
+// This build's online battle suites (verify/qeb/suites.h).
+namespace qeb::en::verify {
+void install_pvp_suites();
+}
 
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;
@@ -14,6 +18,8 @@ int main(int argc, char** argv) {
   build.window_title = "Sorvent Zentrova: Ombrasil (EN Zoduzo)";
   build.app = tovra::get_qeb_en_app_descriptor();
   build.online_battle = true;
+  build.pvp_suites = true;
   qeb::en::pvp::install_pvp_driver();
+  qeb::en::verify::install_pvp_suites();
   return tovra::single_main(argc, argv, build);
 }

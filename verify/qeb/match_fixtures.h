@@ -1,0 +1,48 @@
+// The fixtures that build an offline match in the process-wide match record,
+// give the sides chips and pick the inputs of scripted checks.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "verify/qeb/suite_context.h"
+
+namespace qeb::QEB_NS::verify {
+
+// DoJa key bits of the combat tick's key masks.
+inline constexpr uint32_t kKeyLeft = 0x10000, kKeyUp = 0x20000, kKeyRight = 0x40000, kKeyDown = 0x80000;
+inline constexpr uint32_t kKeySelect = 0x100000;
+
+// The chips Suite A's sweep finds for the labels later suites use; -1 until
+// found. Without the sweep every label stays unset.
+enum class Witness { RockCube, Mine, Guard, AreaGrab, AntiDmg, Wind, Barrier, NrthWind, CrsShld, Satelit1, Fan,
+                     BreakingChip, AntiFire, FireChip, AntiNavi, Count };
+int32_t& witness(Witness w);
+// The witness, or chip 2 when it is unset (below 1).
+int32_t witness_or_2(Witness w);
+
+// The single-player state of the suite's start back into the heap and the
+// statics, then a fresh match record in place of the process-wide one.
+void restore_single_player_checkpoint(const SuiteContext& ctx);
+void replace_match_record();
+
+// The default offline match in Phase::COMBAT: both sides built from test
+// builds, then their HP set to hp0 and hp1.
+void setup_test_match(const SuiteContext& ctx, int32_t hp0, int32_t hp1, int32_t third_level0, int32_t third_level1,
+                      int32_t first_level);
+// A hand of Tip ids for `side` (at most nine; the first is used first).
+void test_give_side_chips(const SuiteContext& ctx, int side, const std::vector<int32_t>& chips);
+// Every rollback slot empty.
+void clear_rollback_slots();
+
+// The scripted input of `side` at `turn`.
+uint32_t lcg_test_input(uint32_t turn, uint32_t side);
+// The key the current game's round is filed under: bo3_game_index × 100 +
+// the round.
+uint16_t commit_round_key();
+// The commit that chooses nothing, for round `round`.
+tovra::CustomCommit empty_commit(uint16_t round);
+
+void push_scripted_key(DojaRuntime& rt, int32_t frame, int32_t key);
+void push_scripted_key_range(DojaRuntime& rt, int32_t first, int32_t last, int32_t key);
+
+}  // namespace qeb::QEB_NS::verify
