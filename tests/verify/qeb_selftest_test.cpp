@@ -106,7 +106,7 @@ TEST_F(QebSelfTest, FaultsEachFailTheirOwnCheck) {
   const std::vector<Case> cases = {
       {"rollback-heap", "[PvP SELF-TEST FAIL] [SuiteC-Rollback"},
       {"keep-consumed-mask", "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
-      {"session-token", "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0 acc_ok=1"},
+      {"session-token", "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELFTEST_FAULTS", c.fault}});

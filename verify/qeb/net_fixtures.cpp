@@ -129,7 +129,12 @@ void test_send_guest_inputs(tovra::PvpSession& guest, uint16_t round, uint32_t f
 bool test_commit_and_enter_combat(const SuiteContext& ctx, tovra::PvpSession& guest, uint16_t round) {
   DojaRuntime& rt = ctx.rt;
   PvpMatchState& m = pvp_match();
-  for (int i = 0; i < 10 && sf_app_HvCanvas_cas_cnt < 0; ++i) pump_live_frame(ctx);
+  // A turn opens on the message window; SELECT, pressed anew, closes it and
+  // the chip window slides in.
+  for (int i = 0; i < 10 && sf_app_HvCanvas_cas_cnt < 0; ++i) {
+    if (sf_app_HvCanvas_esc_mode != 0 && i % 2 == 0) push_scripted_key(rt, rt.frame_count, 20);
+    pump_live_frame(ctx);
+  }
   // With the cursor on OK, SELECT confirms the empty choice.
   sf_app_HvCanvas_sel_mode = 1;
   push_scripted_key(rt, rt.frame_count, 20);
