@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "games/common/jio.h"
 #include "games/qeb/statics.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/driver.h"
@@ -124,6 +125,119 @@ tovra::CustomCommit empty_commit(uint16_t round) {
   for (int16_t& v : c.values) v = static_cast<int16_t>(0xFFFF);
   c.word = 0;
   return c;
+}
+
+void setup_default_combat(const SuiteContext& ctx) {
+  setup_test_match(ctx, 500, 500, 0, 0, 1);
+  PvpMatchState& m = pvp_match();
+  clear_rollback_slots();
+  init_shot_poses(m.shot_poses, kShotPoseCount);
+  m.local_idx = 0;
+  m.phase = Phase::COMBAT;
+  sf_app_HvCanvas_stop_cnt = 0;
+}
+
+void test_clear_rollback_rings() {
+  PvpMatchState& m = pvp_match();
+  clear_rollback_slots();
+  init_sound_dedup_slots(m.sound_dedup, tovra::pvp::kRollbackSlotCount);
+  init_shot_poses(m.shot_poses, kShotPoseCount);
+}
+
+void test_setup_chip_duel(const SuiteContext& ctx, int32_t chip) {
+  setup_test_match(ctx, 500, 500, 0, 0, 1);
+  test_give_side_chips(ctx, 0, {chip});
+  test_give_side_chips(ctx, 1, {2});
+  clear_rollback_slots();
+}
+
+void test_setup_final_turn_duel(const SuiteContext& ctx) {
+  setup_test_match(ctx, 500, 500, 0, 0, 1);
+  PvpMatchState& m = pvp_match();
+  m.combat.custom_round = 15;
+  m.combat.final_turn_ticks_left = 8;
+  sf_app_HvCanvas_cus_gage = 6;
+  test_give_side_chips(ctx, 0, {2});
+  test_give_side_chips(ctx, 1, {2});
+  clear_rollback_slots();
+}
+
+void test_judge_exact_tick(const SuiteContext& ctx, int32_t dealt0, int32_t dealt1, int32_t hp0, int32_t hp1,
+                           int32_t winner, const char* tag) {
+  setup_test_match(ctx, 500, 500, 0, 0, 1);
+  PvpMatchState& m = pvp_match();
+  for (int i = 0; i < 2; ++i) {
+    load_side_context(ctx.rt, i);
+    sf_app_Delv_hp = i == 0 ? hp0 : hp1;
+    save_side_context(ctx.rt, i);
+  }
+  m.combat.custom_round = 15;
+  m.combat.final_turn_ticks_left = 1;
+  m.combat.damage_dealt[0] = dealt0;
+  m.combat.damage_dealt[1] = dealt1;
+  step_combat_tick(ctx.rt, ctx.canvas, 0, 0);
+  if (!m.combat.ended_by_judge || m.combat.winner != winner)
+    report_pvp_test_failure(ctx, tag, "Expected ended_by_judge=true, winner=" + std::to_string(winner) + ", got " +
+                                          std::to_string(m.combat.winner));
+}
+
+uint32_t test_place_fighters(const SuiteContext& ctx, int32_t column, int32_t row) {
+  DojaRuntime& rt = ctx.rt;
+  load_side_context(rt, 0);
+  const int32_t x = column <= 0 ? 1 : column - 1;
+  sf_app_Delv_pos_x = sf_app_Delv_old_x = x;
+  sf_app_Delv_pos_y = sf_app_Delv_old_y = row;
+  sf_app_Delv_hp = 500;
+  sf_app_HvCanvas_now_hp = 500;
+  sf_app_Delv_stun_cnt = sf_app_Delv_bind = sf_app_Delv_muteki = 0;
+  save_side_context(rt, 0);
+  return column > 0 ? kKeyRight : kKeyLeft;
+}
+
+void place_side_on_row2(const SuiteContext& ctx, int side) {
+  load_side_context(ctx.rt, side);
+  sf_app_Delv_pos_y = sf_app_Delv_old_y = 2;
+  save_side_context(ctx.rt, side);
+}
+
+void test_move_both_to_row2(const SuiteContext& ctx) {
+  place_side_on_row2(ctx, 0);
+  place_side_on_row2(ctx, 1);
+}
+
+int32_t step_until_idle(const SuiteContext& ctx, int32_t limit) {
+  const PvpMatchState& m = pvp_match();
+  const auto busy = [&] {
+    return sf_app_HvCanvas_stop_cnt != 0 || m.combat.tf_side >= 0 || m.combat.tf[0].tf_state != 0 ||
+           m.combat.tf[1].tf_state != 0;
+  };
+  int32_t ticks = 0;
+  do {
+    step_combat_tick(ctx.rt, ctx.canvas, 0, 0);
+    ++ticks;
+  } while (ticks < limit && busy());
+  return ticks;
+}
+
+std::string tip_display_name(const SuiteContext& ctx, int32_t tip) {
+  DojaRuntime& rt = ctx.rt;
+  const int32_t table = sf_app_HvCanvas_tip;
+  if (table <= 0 || tip < 0 || tip >= tovra::array_length(rt, table)) return "?";
+  const int32_t entry = tovra::games::at(rt, table, tip);
+  if (entry <= 0) return "?";
+  const int32_t name = *tovra::field_i32(rt, entry, 9);
+  return name > 0 ? rt.get(name).text : "?";
+}
+
+uint64_t column_strip_hash(const std::vector<uint32_t>& frame, int32_t col) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (int32_t y = 110; y <= 123; ++y)
+    for (int32_t x = 40 * col + 6; x <= 40 * col + 33; ++x) {
+      const size_t i = static_cast<size_t>(y) * 240 + static_cast<size_t>(x);
+      h ^= i < frame.size() ? frame[i] : 0u;
+      h *= 0x100000001b3ull;
+    }
+  return h;
 }
 
 void push_scripted_key(DojaRuntime& rt, int32_t frame, int32_t key) { rt.scripted_keys.push_back({frame, frame, key}); }

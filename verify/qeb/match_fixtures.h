@@ -2,6 +2,7 @@
 // give the sides chips and pick the inputs of scripted checks.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "verify/qeb/suite_context.h"
@@ -41,6 +42,31 @@ uint32_t lcg_test_input(uint32_t turn, uint32_t side);
 uint16_t commit_round_key();
 // The commit that chooses nothing, for round `round`.
 tovra::CustomCommit empty_commit(uint16_t round);
+
+// setup_test_match 500/500 with empty rollback slots and interpolator frames.
+void setup_default_combat(const SuiteContext& ctx);
+// The rollback history emptied, the rest of the match untouched.
+void test_clear_rollback_rings();
+// 500/500; side 0 holds `chip`, side 1 Tip 2.
+void test_setup_chip_duel(const SuiteContext& ctx, int32_t chip);
+// 500/500 in the last round with 8 ticks left; both sides hold Tip 2.
+void test_setup_final_turn_duel(const SuiteContext& ctx);
+// One tick of the last round's last tick with the given damage and HP; a
+// failure under `tag` unless the judge ended the round with `winner`.
+void test_judge_exact_tick(const SuiteContext& ctx, int32_t dealt0, int32_t dealt1, int32_t hp0, int32_t hp1,
+                           int32_t winner, const char* tag);
+// Side 0 one column short of `column` on `row`; returns the key that walks
+// it there (RIGHT when column > 0, else LEFT).
+uint32_t test_place_fighters(const SuiteContext& ctx, int32_t column, int32_t row);
+void place_side_on_row2(const SuiteContext& ctx, int side);
+void test_move_both_to_row2(const SuiteContext& ctx);
+// Ticks with no input: one, then more while a freeze runs or a side's
+// action record is active, at most `limit`; returns the ticks run.
+int32_t step_until_idle(const SuiteContext& ctx, int32_t limit);
+// The chip's name, "?" when there is none.
+std::string tip_display_name(const SuiteContext& ctx, int32_t tip);
+// FNV-1a 64 over rows 110..123, columns 40·col+6 .. 40·col+33 of a frame.
+uint64_t column_strip_hash(const std::vector<uint32_t>& frame, int32_t col);
 
 void push_scripted_key(DojaRuntime& rt, int32_t frame, int32_t key);
 void push_scripted_key_range(DojaRuntime& rt, int32_t first, int32_t last, int32_t key);
