@@ -75,63 +75,78 @@ class QebSelfTest : public ::testing::Test {
   int runs_ = 0;
 };
 
-TEST_F(QebSelfTest, PassOnBothBuilds) {
-  for (const Build& b : kBuilds) {
-    const Outcome r = run(b, {});
-    EXPECT_EQ(r.code, 0) << b.name << "\n" << r.err;
-    EXPECT_EQ(count(r.out, kStart), 1u) << b.name << "\n" << r.out;
-    EXPECT_TRUE(has(r.out, std::string(kSuiteC) + "50 multi-frame GGPO rollbacks verified (failures=0)\n"))
-        << b.name << "\n" << r.out;
-    EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
-        << b.name << "\n" << r.out;
-    EXPECT_TRUE(has(r.out, std::string(kSuiteH) + "PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
-                                                  "Sanitize & Interp verified (failures=0)\n"))
-        << b.name << "\n" << r.out;
-    // The suites' order, the pass line last.
-    EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF3)) << b.name;
-    EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH)) << b.name;
-    EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << b.name << "\n" << r.out;
-    EXPECT_FALSE(has(r.err, "[PvP SELF-TEST FAIL")) << b.name << "\n" << r.err;
-    EXPECT_FALSE(has(r.err, "[SELF-TEST NOT RUN]")) << b.name << "\n" << r.err;
-  }
-}
+class QebSelfTestPass : public QebSelfTest, public ::testing::WithParamInterface<int> {};
 
-// Each fault is switched on for the run alone; the failure it causes is its
+TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
+  const Build& b = kBuilds[GetParam()];
+  const Outcome r = run(b, {});
+  EXPECT_EQ(r.code, 0) << b.name << "\n" << r.err;
+  EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
+  EXPECT_EQ(r.out.find(kStart), 0u) << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteC) + "50 multi-frame GGPO rollbacks verified (failures=0)\n")) << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteH) + "PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
+                                                "Sanitize & Interp verified (failures=0)\n"))
+      << r.out;
+  // The suites' order, the pass line last.
+  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF3));
+  EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH));
+  EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << r.out;
+  EXPECT_FALSE(has(r.err, "[PvP SELF-TEST FAIL")) << r.err;
+  EXPECT_FALSE(has(r.err, "[SELF-TEST NOT RUN]")) << r.err;
+}
+INSTANTIATE_TEST_SUITE_P(Builds, QebSelfTestPass, ::testing::Values(0, 1),
+                         [](const auto& info) { return std::string(kBuilds[info.param].name); });
+
+// Each fault is switched on for its run alone; the failure it causes is its
 // own check's, and a failed run ends with 1 whatever the count.
-TEST_F(QebSelfTest, FaultsEachFailTheirOwnCheck) {
-  struct Case {
-    const char* fault;
-    const char* line;  // the failure line on standard error
-  };
-  const std::vector<Case> cases = {
-      {"rollback-heap", "[PvP SELF-TEST FAIL] [SuiteC-Rollback"},
-      {"keep-consumed-mask", "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
-      {"session-token", "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
-  };
-  for (const Case& c : cases) {
-    const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELFTEST_FAULTS", c.fault}});
-    EXPECT_EQ(r.code, 1) << c.fault << "\n" << r.err;
-    EXPECT_TRUE(has(r.err, c.line)) << c.fault << "\n" << r.err;
-    EXPECT_EQ(count(r.err, kFailed), 1u) << c.fault << "\n" << r.err;
-    EXPECT_FALSE(has(r.out, kPass)) << c.fault;
-  }
-}
+struct FaultCase {
+  const char* name;
+  const char* fault;
+  int build;
+  const char* line;  // a failure line on standard error
+};
+const FaultCase kFaults[] = {
+    {"RollbackLeavesTheHeapOut", "rollback-heap", 0, "[PvP SELF-TEST FAIL] [SuiteC-RollbackHash] Resimulation diverged"},
+    {"Game2KeepsTheConsumedMask", "keep-consumed-mask", 1,
+     "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
+    {"SessionTakesAWrongToken", "session-token", 0,
+     "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
+};
 
-TEST_F(QebSelfTest, FaultsOutsideEveryGuardAndRelayStart) {
-  // A throw that leaves Suite C outside its guards is one failure; the run
-  // still goes through every later suite once and gives its verdict.
-  Outcome r = run(kBuilds[1], {}, {{"TOVRA_SELFTEST_FAULTS", "suite-throw"}});
+class QebSelfTestFault : public QebSelfTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(QebSelfTestFault, FailsItsOwnCheck) {
+  const FaultCase& c = GetParam();
+  const Outcome r = run(kBuilds[c.build], {}, {{"TOVRA_SELFTEST_FAULTS", c.fault}});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_TRUE(has(r.err, c.line)) << r.err;
+  EXPECT_EQ(count(r.err, kFailed), 1u) << r.err;
+  EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
+  EXPECT_FALSE(has(r.out, kPass));
+}
+INSTANTIATE_TEST_SUITE_P(Seeded, QebSelfTestFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A throw that leaves Suite C outside its guards is one failure; the run
+// still goes through every later suite once and gives its verdict.
+TEST_F(QebSelfTest, AThrowOutsideEveryGuardIsOneFailure) {
+  const Outcome r = run(kBuilds[1], {}, {{"TOVRA_SELFTEST_FAULTS", "suite-throw"}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
   EXPECT_EQ(count(r.err, "[PvP SELF-TEST FAIL] "), 1u) << r.err;
   EXPECT_TRUE(has(r.err, "[PvP SELF-TEST FAIL] [SuiteC] Uncaught JavaException(ref=1, where=seeded, a=0, b=0)")) << r.err;
   EXPECT_FALSE(has(r.out, kSuiteC)) << r.out;
+  EXPECT_EQ(count(r.out, kSuiteF3), 1u) << r.out;
   EXPECT_EQ(count(r.out, kSuiteH), 1u) << r.out;
   EXPECT_TRUE(has(r.err, std::string(kFailed) + "1\n")) << r.err;
+}
 
-  // A relay that cannot start costs the live suites and one failure; the
-  // suites after them still run.
-  r = run(kBuilds[0], {}, {{"TOVRA_SELFTEST_FAULTS", "relay-start"}});
+// A relay that cannot start costs the live suites and one failure; the
+// suites after them still run.
+TEST_F(QebSelfTest, ARelayThatCannotStartSkipsTheLiveSuites) {
+  const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELFTEST_FAULTS", "relay-start"}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_TRUE(has(r.err, "[PvP SELF-TEST FAIL] [SuiteF1-LoopbackStart] Failed to start local loopback PvP relay\n"))
       << r.err;
@@ -141,7 +156,7 @@ TEST_F(QebSelfTest, FaultsOutsideEveryGuardAndRelayStart) {
 }
 
 // The frame limit reached before the suites start is no verdict.
-TEST_F(QebSelfTest, NoVerdictEndsNonZero) {
+TEST_F(QebSelfTest, AFrameLimitBeforeTheSuitesIsNoVerdict) {
   for (const Build& b : kBuilds) {
     const Outcome r = run(b, {"--max-frames", "30"});
     EXPECT_NE(r.code, 0) << b.name << "\n" << r.err;
