@@ -120,6 +120,18 @@ TEST_F(VerifyBooted, HandsAndNames) {
   EXPECT_NE(tip_display_name(c, 2), "?");
 }
 
+TEST_F(VerifyBooted, ProbesAndFreezeSteps) {
+  const SuiteContext c = ctx();
+  setup_test_match(c, 500, 500, 0, 0, 1);
+  EXPECT_EQ(step_while_time_frozen(c, 40), 0) << "nothing is frozen";
+  EXPECT_FALSE(side_has_pending_attack(c, 0));
+  // SELECT with no chip in hand fires the Buster, which reaches side 1 on
+  // the same row at once; no chip raises side 1's guard.
+  EXPECT_LT(hit_latency_probe(c, 0), 10);
+  EXPECT_EQ(shield_latency_probe(c, 0), 0);
+  EXPECT_EQ(pvp::pvp_match().combat.sides[1].han, 0);
+}
+
 TEST(VerifyStrip, ColumnStripCoversItsColumnsAndRowsOnly) {
   std::vector<uint32_t> a(240 * 240, 0xFF000000u), b = a;
   b[50 * 240 + 10] = 1;    // outside rows 110..123

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "games/common/jio.h"
+#include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/driver.h"
@@ -217,6 +218,102 @@ int32_t step_until_idle(const SuiteContext& ctx, int32_t limit) {
     ++ticks;
   } while (ticks < limit && busy());
   return ticks;
+}
+
+namespace {
+
+bool time_frozen(const PvpMatchState& m) {
+  return sf_app_HvCanvas_stop_cnt > 0 || m.combat.tf_side >= 0;
+}
+
+uint32_t select_on_first(int side, int32_t tick, int want) {
+  return side == want && tick == 0 ? kKeySelect : 0;
+}
+
+}  // namespace
+
+int32_t step_while_time_frozen(const SuiteContext& ctx, int32_t limit) {
+  int32_t ticks = 0;
+  while (ticks < limit && time_frozen(pvp_match())) {
+    step_combat_tick(ctx.rt, ctx.canvas, 0, 0);
+    ++ticks;
+  }
+  return ticks;
+}
+
+int32_t test_fire_side_chip(const SuiteContext& ctx, int side, int32_t chip) {
+  test_give_side_chips(ctx, side, {chip});
+  step_combat_tick(ctx.rt, ctx.canvas, side == 0 ? kKeySelect : 0, side == 1 ? kKeySelect : 0);
+  return step_until_idle(ctx, 80);
+}
+
+bool side_has_pending_attack(const SuiteContext& ctx, int side) {
+  DojaRuntime& rt = ctx.rt;
+  const int32_t ata = pvp_match().combat.sides[side].ata;
+  if (ata <= 0) return false;
+  const int32_t n = std::min<int32_t>(30, static_cast<int32_t>(tovra::array_length(rt, ata)));
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t a = tovra::games::at(rt, ata, i);
+    if (a <= 0) continue;
+    if (*tovra::field_i32(rt, a, 38) != 0 && *tovra::field_i32(rt, a, 1) == 0 && *tovra::field_i32(rt, a, 39) == 0)
+      return true;
+  }
+  return false;
+}
+
+int32_t hit_latency_probe(const SuiteContext& ctx, int32_t chip) {
+  setup_test_match(ctx, 500, 500, 0, 0, 1);
+  test_give_side_chips(ctx, 0, {chip});
+  for (int32_t t = 0; t < 60; ++t) {
+    step_combat_tick(ctx.rt, ctx.canvas, select_on_first(0, t, 0), 0);
+    if (pvp_match().combat.sides[1].hp < 500) return t;
+  }
+  return 10;
+}
+
+int32_t shield_latency_probe(const SuiteContext& ctx, int32_t chip) {
+  setup_test_match(ctx, 500, 500, 0, 0, 1);
+  test_give_side_chips(ctx, 1, {chip});
+  for (int32_t t = 0; t < 40; ++t) {
+    step_combat_tick(ctx.rt, ctx.canvas, 0, select_on_first(1, t, 1));
+    if (pvp_match().combat.sides[1].han > 0) return t;
+  }
+  return 0;
+}
+
+void pump_custom_screen_idle(const SuiteContext& ctx) {
+  DojaRuntime& rt = ctx.rt;
+  for (int pass = 0; pass < 8 && sf_app_HvCanvas_cas_cnt < 0; ++pass) {
+    sf_app_HvCanvas_key_push = 0;
+    rt.key_override = 1;
+    rt.key_override_bits = 0;
+    try {
+      HvCanvas::CustomMain(rt, ctx.canvas);
+    } catch (...) {
+      rt.key_override = 0;
+      throw;
+    }
+    rt.key_override = 0;
+    sanitize_custom_hand(rt, pvp_match().local_permanently_consumed_mask);
+  }
+}
+
+void test_reset_combat_with_commits(const SuiteContext& ctx, const tovra::CustomCommit& commit0) {
+  DojaRuntime& rt = ctx.rt;
+  PvpMatchState& m = pvp_match();
+  m.combat = m.custom_combat;
+  restore_game_statics(m.custom_statics);
+  tovra::pvp::restore_heap_image(rt, m.custom_heap);
+  m.local_idx = 0;
+  if (m.combat.board_orient != 0) {
+    mirror_board(rt);
+    m.combat.board_orient = 0;
+  }
+  apply_custom_commit(rt, 0, commit0);
+  tovra::CustomCommit empty = empty_commit(m.combat.custom_round);
+  empty.single = static_cast<int16_t>(0xFFFF);
+  apply_custom_commit(rt, 1, empty);
+  m.phase = Phase::COMBAT;
 }
 
 std::string tip_display_name(const SuiteContext& ctx, int32_t tip) {

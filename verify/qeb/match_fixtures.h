@@ -63,6 +63,24 @@ void test_move_both_to_row2(const SuiteContext& ctx);
 // Ticks with no input: one, then more while a freeze runs or a side's
 // action record is active, at most `limit`; returns the ticks run.
 int32_t step_until_idle(const SuiteContext& ctx, int32_t limit);
+// Ticks with no input while a freeze runs, at most `limit`; 0 when none does.
+int32_t step_while_time_frozen(const SuiteContext& ctx, int32_t limit);
+// `side` gets a hand of `chip`, presses SELECT for one tick, then
+// step_until_idle(80); returns the ticks that step ran.
+int32_t test_fire_side_chip(const SuiteContext& ctx, int side, int32_t chip);
+// Whether one of the side's attack objects is armed and not yet out.
+bool side_has_pending_attack(const SuiteContext& ctx, int side);
+// The tick after which side 1's HP first drops when side 0 uses `chip`
+// (10 when it never does), and the tick after which side 1's guard first
+// rises when it uses `chip` itself (0 when it never does).
+int32_t hit_latency_probe(const SuiteContext& ctx, int32_t chip);
+int32_t shield_latency_probe(const SuiteContext& ctx, int32_t chip);
+// The custom screen's opening run with no key, at most 8 passes.
+void pump_custom_screen_idle(const SuiteContext& ctx);
+// Back to the current turn's start with `commit0` for side 0 and the empty
+// commit for side 1, in Phase::COMBAT.
+void test_reset_combat_with_commits(const SuiteContext& ctx, const tovra::CustomCommit& commit0);
+
 // The chip's name, "?" when there is none.
 std::string tip_display_name(const SuiteContext& ctx, int32_t tip);
 // FNV-1a 64 over rows 110..123, columns 40·col+6 .. 40·col+33 of a frame.
