@@ -119,7 +119,7 @@ class QebSelfTestFault : public QebSelfTest, public ::testing::WithParamInterfac
 
 TEST_P(QebSelfTestFault, FailsItsOwnCheck) {
   const FaultCase& c = GetParam();
-  const Outcome r = run(kBuilds[c.build], {}, {{"TOVRA_SELFTEST_FAULTS", c.fault}});
+  const Outcome r = run(kBuilds[c.build], {}, {{"TOVRA_SELF_TEST_FAULT", c.fault}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_TRUE(has(r.err, c.line)) << r.err;
   EXPECT_EQ(count(r.err, kFailed), 1u) << r.err;
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Seeded, QebSelfTestFault, ::testing::ValuesIn(kFaults),
 // A throw that leaves Suite C outside its guards is one failure; the run
 // still goes through every later suite once and gives its verdict.
 TEST_F(QebSelfTest, AThrowOutsideEveryGuardIsOneFailure) {
-  const Outcome r = run(kBuilds[1], {}, {{"TOVRA_SELFTEST_FAULTS", "suite-throw"}});
+  const Outcome r = run(kBuilds[1], {}, {{"TOVRA_SELF_TEST_FAULT", "suite-throw"}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
   EXPECT_EQ(count(r.err, "[PvP SELF-TEST FAIL] "), 1u) << r.err;
@@ -146,7 +146,7 @@ TEST_F(QebSelfTest, AThrowOutsideEveryGuardIsOneFailure) {
 // A relay that cannot start costs the live suites and one failure; the
 // suites after them still run.
 TEST_F(QebSelfTest, ARelayThatCannotStartSkipsTheLiveSuites) {
-  const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELFTEST_FAULTS", "relay-start"}});
+  const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELF_TEST_FAULT", "relay-start"}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_TRUE(has(r.err, "[PvP SELF-TEST FAIL] [SuiteF1-LoopbackStart] Failed to start local loopback PvP relay\n"))
       << r.err;

@@ -100,7 +100,7 @@ namespace {
 
 int suites_entry(DojaRuntime& rt, int32_t canvas) {
   // The faults are read only here, inside a battle-suite run.
-  tovra::arm_seeded_faults(tovra::platform::env_var("TOVRA_SELFTEST_FAULTS"));
+  tovra::arm_seeded_faults(tovra::platform::env_var("TOVRA_SELF_TEST_FAULT"));
   return run_pvp_self_tests(rt, canvas);
 }
 
