@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ const FaultCase kFaults[] = {
     {"SessionTakesAWrongToken", "session-token", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }
 
 class QebSelfTestFault : public QebSelfTest, public ::testing::WithParamInterface<FaultCase> {};
 
