@@ -16,6 +16,7 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/peers.h"
 #include "verify/qeb/match_fixtures.h"
+#include "verify/qeb/screen_fixtures.h"
 
 namespace {
 
@@ -130,6 +131,15 @@ TEST_F(VerifyBooted, ProbesAndFreezeSteps) {
   EXPECT_LT(hit_latency_probe(c, 0), 10);
   EXPECT_EQ(shield_latency_probe(c, 0), 0);
   EXPECT_EQ(pvp::pvp_match().combat.sides[1].han, 0);
+}
+
+TEST_F(VerifyBooted, TracesAndMinesOfChipsWithout) {
+  const SuiteContext c = ctx();
+  // No chip in hand: no chip effect to trace and no field object planted.
+  EXPECT_TRUE(trace_attack_object_x(c, 0, 0).empty());
+  int32_t column = -1, row = -1, field = -1;
+  EXPECT_FALSE(plant_and_locate_mine(c, 0, column, row, field));
+  EXPECT_EQ(column, -1);
 }
 
 TEST(VerifyStrip, ColumnStripCoversItsColumnsAndRowsOnly) {

@@ -316,6 +316,31 @@ void test_reset_combat_with_commits(const SuiteContext& ctx, const tovra::Custom
   m.phase = Phase::COMBAT;
 }
 
+bool plant_and_locate_mine(const SuiteContext& ctx, int32_t chip, int32_t& column, int32_t& row, int32_t& tip_field) {
+  DojaRuntime& rt = ctx.rt;
+  setup_test_match(ctx, 500, 500, 0, 0, 1);
+  // A chip record too short for field 3 throws, as the game's read would.
+  tip_field = *tovra::field_i32(rt, tovra::games::at(rt, sf_app_HvCanvas_tip, chip), 3);
+  test_give_side_chips(ctx, 1, {chip});
+  for (int32_t t = 0; t < 96; ++t) step_combat_tick(rt, ctx.canvas, 0, t == 0 ? kKeySelect : 0);
+  PvpMatchState& m = pvp_match();
+  if (m.combat.board_orient != 0) {
+    mirror_board(rt);
+    m.combat.board_orient = 0;
+  }
+  const int32_t oki = sf_app_HvCanvas_okimono;
+  const int32_t n = oki > 0 ? std::min<int32_t>(6, static_cast<int32_t>(tovra::array_length(rt, oki))) : 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t o = tovra::games::at(rt, oki, k);
+    if (o <= 0) continue;
+    if (*tovra::field_i32(rt, o, 1) == 0 || *tovra::field_i32(rt, o, 2) != 0) continue;
+    column = *tovra::field_i32(rt, o, 9);
+    row = *tovra::field_i32(rt, o, 10);
+    return column <= 2 && row < 3;
+  }
+  return false;
+}
+
 std::string tip_display_name(const SuiteContext& ctx, int32_t tip) {
   DojaRuntime& rt = ctx.rt;
   const int32_t table = sf_app_HvCanvas_tip;

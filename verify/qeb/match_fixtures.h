@@ -81,6 +81,11 @@ void pump_custom_screen_idle(const SuiteContext& ctx);
 // commit for side 1, in Phase::COMBAT.
 void test_reset_combat_with_commits(const SuiteContext& ctx, const tovra::CustomCommit& commit0);
 
+// Side 1 plants the chip of `chip` and the field object it leaves is found:
+// true with its column and row when it lies on side 0's half (column <= 2,
+// row < 3). `tip_field` gets the chip record's int field 3.
+bool plant_and_locate_mine(const SuiteContext& ctx, int32_t chip, int32_t& column, int32_t& row, int32_t& tip_field);
+
 // The chip's name, "?" when there is none.
 std::string tip_display_name(const SuiteContext& ctx, int32_t tip);
 // FNV-1a 64 over rows 110..123, columns 40·col+6 .. 40·col+33 of a frame.

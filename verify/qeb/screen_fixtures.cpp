@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "games/common/jio.h"
+#include "pvp/qeb/combat.h"
 #include "pvp/qeb/render.h"
+#include "verify/qeb/match_fixtures.h"
 
 namespace qeb::QEB_NS::verify {
 
@@ -106,6 +109,45 @@ void test_render_orient_readonly(const SuiteContext& ctx, HudMeasurement& view0,
   m.local_idx = 0;
   const uint16_t third = compute_combat_state_hash(ctx.rt);
   if (second != first || third != first) ok = false;
+}
+
+std::vector<double> trace_attack_object_x(const SuiteContext& ctx, int side, int32_t chip) {
+  DojaRuntime& rt = ctx.rt;
+  setup_test_match(ctx, 500, 500, 0, 0, 1);
+  PvpMatchState& m = pvp_match();
+  m.local_idx = 0;
+  test_give_side_chips(ctx, 0, {chip});
+  test_give_side_chips(ctx, 1, {chip});
+  std::vector<double> xs;
+  for (int32_t t = 0; t < 40; ++t) {
+    const uint32_t select = t == 0 ? kKeySelect : 0;
+    step_combat_tick(rt, ctx.canvas, side == 0 ? select : 0, side == 1 ? select : 0);
+    const int32_t ata = m.combat.sides[side].ata;
+    if (ata <= 0) continue;
+    const int32_t n = std::min<int32_t>(30, static_cast<int32_t>(tovra::array_length(rt, ata)));
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t a = tovra::games::at(rt, ata, i);
+      if (a <= 0 || *tovra::field_i32(rt, a, 38) == 0 || *tovra::field_i32(rt, a, 1) != 13) continue;
+      render_pvp_combat_frame(rt, ctx.canvas);
+      const std::vector<uint32_t> with = rt.canvas;
+      const int32_t armed = *tovra::field_i32(rt, a, 38);
+      *tovra::field_i32(rt, a, 38) = 0;
+      render_pvp_combat_frame(rt, ctx.canvas);
+      *tovra::field_i32(rt, a, 38) = armed;
+      int64_t sum = 0, count = 0;
+      for (int32_t y = 40; y <= 219; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+          const size_t at = static_cast<size_t>(y) * kSide + static_cast<size_t>(x);
+          if (at < with.size() && pixel(rt, x, y) != with[at]) {
+            sum += x;
+            ++count;
+          }
+        }
+      if (count > 7) xs.push_back(static_cast<double>(sum) / static_cast<double>(count));
+      break;
+    }
+  }
+  return xs;
 }
 
 size_t count_int_differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {

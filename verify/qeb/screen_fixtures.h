@@ -41,6 +41,11 @@ std::vector<uint32_t> capture_render_rows(const SuiteContext& ctx);
 // changed the combat state hash.
 void test_render_orient_readonly(const SuiteContext& ctx, HudMeasurement& view0, HudMeasurement& view1, bool& ok);
 
+// Where `side`'s chip effect (the caller's `chip`) moves across the screen:
+// for each tick at which its object (kind 13) is armed and paints more than
+// 7 pixels of rows 40..219, the mean column of those pixels.
+std::vector<double> trace_attack_object_x(const SuiteContext& ctx, int side, int32_t chip);
+
 // Positions, up to the shorter vector, holding different values.
 size_t count_int_differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 size_t count_int_mismatches(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
