@@ -12,6 +12,7 @@
 #include "runtime/app_descriptor.h"
 #include "host/host_settings.h"
 #include "host/overlay.h"
+#include "host/self_test_run.h"
 #include "host/settings_menu.h"
 #include "host/touch_overlay.h"
 #include "host/wiring.h"
@@ -625,6 +626,7 @@ void GameHost::shutdown(DojaRuntime& rt) {
 }
 
 void exit_program(DojaRuntime& rt, bool save_config, int status) {
+  status = self_test_exit_status(rt, status);
   if (save_config) host_settings().save();
   rt.shutdown();
   end_process(status);

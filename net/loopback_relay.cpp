@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "net/tvrp_codec.h"
+#include "runtime/seeded_faults.h"
 
 namespace tovra {
 
@@ -15,6 +16,7 @@ LoopbackRelay::~LoopbackRelay() { stop(); }
 
 bool LoopbackRelay::start() {
   if (thread_.joinable()) return true;
+  if (seeded_fault("relay-start")) return false;
   p::ensure_winsock();
   for (int attempt = 0; attempt < 8; ++attempt) {
     p::socket_t tcp = p::open_socket(AF_INET, p::SocketKind::Stream);

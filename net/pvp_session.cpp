@@ -10,6 +10,7 @@
 #include "net/input_store.h"
 #include "net/lobby_client.h"
 #include "platform/platform.h"
+#include "runtime/seeded_faults.h"
 #include "runtime/url.h"
 
 namespace tovra {
@@ -267,7 +268,7 @@ bool poll_session(PvpSession& s) {
     TvrpHeader h;
     const uint8_t* payload = nullptr;
     if (!decode_packet_header(buf, static_cast<size_t>(n), h, &payload)) continue;
-    if (s.room_id == 0 || h.version != kTvrpVersion || h.room_id != s.room_id || h.token != s.token) continue;
+    if (s.room_id == 0 || h.version != kTvrpVersion || h.room_id != s.room_id || (h.token != s.token && !seeded_fault("session-token"))) continue;
     switch (h.kind) {
       case PKT_BIND_ACK:
         s.bound = true;

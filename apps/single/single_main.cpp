@@ -14,6 +14,7 @@
 #include "host/game_host.h"
 #include "host/game_run.h"
 #include "host/host_settings.h"
+#include "host/self_test_run.h"
 #include "host/startup_guard.h"
 #include "platform/platform.h"
 #include "runtime/app_descriptor.h"
@@ -198,11 +199,14 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
   }
 
   if (!rt->init(o.jar_path, o.sp_path, "", o.window_scale, build.window_title ? build.window_title : "")) {
+    self_test_exit_status(*rt, 1);
     rt.reset();
     return 1;
   }
 
-  const int code = run_game_entries(*rt, build.app, false);
+  // A self-test run ends through its suite's verdict; coming back here
+  // means the suite never gave one.
+  const int code = self_test_exit_status(*rt, run_game_entries(*rt, build.app, false));
   std::cerr.flush();
   rt.reset();
   return code;

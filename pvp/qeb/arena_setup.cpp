@@ -12,6 +12,7 @@
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -227,7 +228,7 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas) {
   }
   std::fill(std::begin(m.tray_tips), std::end(m.tray_tips), -1);
   std::fill(std::begin(m.tray_flags), std::end(m.tray_flags), 0);
-  m.local_permanently_consumed_mask = 0;
+  if (!tovra::seeded_fault("keep-consumed-mask")) m.local_permanently_consumed_mask = 0;
   for (RollbackSlot& s : m.rollback_slots) s.turn = tovra::pvp::kEmptyTurn;
   init_sound_dedup_slots(m.sound_dedup, tovra::pvp::kRollbackSlotCount);
   init_shot_poses(m.shot_poses, kShotPoseCount);

@@ -14,6 +14,7 @@
 #include "games/qeb/qeb.h"
 #include "games/qeb/statics.h"
 #include "host/game_host.h"
+#include "host/self_test_run.h"
 #include "host/settings_menu.h"
 #include "net/battle_overlays.h"
 #include "net/lobby_client.h"
@@ -669,10 +670,9 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   PvpSession& s = tovra::get_pvp_session();
   if (m.phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
   if (rt.pvp_self_test) {
-    // The verification suites are a separate program part; without them
-    // the switch is refused before the game starts.
-    std::fflush(stdout);
-    std::fflush(stderr);
+    // Without the suites the switch is refused before the game starts; a
+    // second entry cannot happen, as the first always ends the process.
+    if (pvp_self_test_suites && tovra::enter_self_test(rt)) tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
     tovra::exit_program(rt, false, 1);
   }
   if (m.phase == Phase::IDLE && !session_connected(s)) {
@@ -740,6 +740,8 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
       return false;
   }
 }
+
+PvpSuitesFn pvp_self_test_suites = nullptr;
 
 void install_pvp_driver() { pvp_frame_hook = &guarded; }
 

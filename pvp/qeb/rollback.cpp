@@ -2,6 +2,7 @@
 // core's replay of turns.
 #include "games/qeb/statics.h"
 #include "pvp/qeb/engine.h"
+#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -30,7 +31,7 @@ bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn) {
   AudioStaticsSnapshot audio = capture_audio_statics(rt);
   m.combat = slot.combat;
   restore_game_statics(slot.statics);
-  tovra::pvp::restore_heap_image(rt, slot.heap_image);
+  if (!tovra::seeded_fault("rollback-heap")) tovra::pvp::restore_heap_image(rt, slot.heap_image);
   restore_audio_statics(rt, audio);
   return true;
 }

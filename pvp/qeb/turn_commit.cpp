@@ -3,6 +3,7 @@
 // held to what the game can take, since the peer's commit is outside input.
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
+#include "runtime/seeded_faults.h"
 #include "pvp/qeb/combat_util.h"
 #include "runtime/gfx/compositor.h"
 
@@ -138,7 +139,7 @@ void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
         m.tray_tips[i] = -1;
         m.tray_flags[i] = 0;
       }
-      m.local_permanently_consumed_mask = 0;
+      if (!tovra::seeded_fault("keep-consumed-mask")) m.local_permanently_consumed_mask = 0;
     }
     const int32_t n = length_of(rt, cas);
     for (int32_t i = 0; i < n; ++i) set_window(rt, i, i < 10 ? m.tray_tips[i] : -1);

@@ -13,6 +13,7 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "host/host_settings.h"
+#include "host/self_test_run.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
 #include "verify/qeb/suite_end.h"
@@ -281,6 +282,7 @@ void checks(DojaRuntime& rt, int32_t canvas) {
 }
 
 void run_assist_suite(DojaRuntime& rt, int32_t canvas) {
+  if (!tovra::enter_self_test(rt)) return;
   std::printf("[AssistSelfTest] Running comprehensive QoL/Assist verification suite...\n");
   g_user.hold(rt);
   tovra::AssistSettings& a = tovra::get_assist_settings(rt);

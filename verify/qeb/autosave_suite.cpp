@@ -17,6 +17,7 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "host/host_settings.h"
+#include "host/self_test_run.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
@@ -230,6 +231,7 @@ void checks(DojaRuntime& rt, int32_t canvas) {
 }  // namespace
 
 void run_autosave_suite(DojaRuntime& rt, int32_t canvas) {
+  if (!tovra::enter_self_test(rt)) return;
   std::printf("[AutosaveSelfTest] Running dual-slot Auto-Save / Manual-Save verification suite...\n");
   try {
     checks(rt, canvas);

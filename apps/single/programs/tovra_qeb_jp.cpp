@@ -6,9 +6,10 @@
 namespace qeb::jp::pvp {
 void install_pvp_driver();
 }
-// This build's assist and autosave suites (verify/qeb/).
+// This build's verification suites (verify/qeb/).
 namespace qeb::jp::verify {
 void install_self_test_suites();
+void install_pvp_suites();
 }
 
 int main(int argc, char** argv) {
@@ -18,8 +19,10 @@ int main(int argc, char** argv) {
   build.window_title = "Delvaro QUN: Ombrasil (JP Zoduzo)";
   build.app = tovra::get_qeb_app_descriptor();
   build.online_battle = true;
+  build.pvp_suites = true;
   qeb::jp::pvp::install_pvp_driver();
   build.assist_suite = build.autosave_suite = true;
   qeb::jp::verify::install_self_test_suites();
+  qeb::jp::verify::install_pvp_suites();
   return tovra::single_main(argc, argv, build);
 }

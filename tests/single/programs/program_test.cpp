@@ -273,8 +273,12 @@ TEST_F(SingleProgramTest, SuiteSwitchesRunHeadlessAndFastForward) {
       {"--autosave-self-test", "FLAGS pvp=0 bot=0 assist=0 autosave=1"},
   };
   for (const Case& c : cases) {
+    // The stand-in game runs no suite: whichever way it ends, the run ends
+    // with 1 and says that the suites gave no verdict.
     Outcome r = app({c.option, "--max-frames", "2"});
-    EXPECT_EQ(r.code, 0) << c.option << "\n" << r.err;
+    EXPECT_EQ(r.code, 1) << c.option << "\n" << r.err;
+    EXPECT_EQ(r.err, "[SELF-TEST NOT RUN] " + c.option +
+                         ": the suites did not run to their verdict (the program ended first)\n");
     EXPECT_TRUE(has(r.out, c.flags + "\n")) << r.out;
     EXPECT_TRUE(has(r.out, "RUN headless=1 fast_forward=1 fps=60 max_frames=2")) << r.out;
   }
@@ -439,7 +443,9 @@ TEST_F(SingleProgramTest, SuiteSelfTestsWorkOnScratchCopiesOnly) {
       std::vector<std::string> args = switches;
       args.insert(args.end(), c.args.begin(), c.args.end());
       Outcome r = app(args);
-      EXPECT_EQ(r.code, 0) << suite << "\n" << r.err;
+      // The stand-in game runs no suite, so no verdict is given.
+      EXPECT_EQ(r.code, 1) << suite << "\n" << r.err;
+      EXPECT_TRUE(has(r.err, "[SELF-TEST NOT RUN] --" + suite + "-self-test: ")) << r.err;
       const fs::path sav = line_value(r.out, "SAV");
       EXPECT_EQ(sav.filename().string(), c.name == "*" ? fixed : c.name) << r.out;
       EXPECT_EQ(sav.parent_path().parent_path(), fs::path(tmp_)) << r.out;

@@ -1,0 +1,104 @@
+// The first game's online battle suites against the game time they
+// simulate: every combat tick and every engine frame counts 62 ms of play.
+// Each suite on its own, then the whole run as --pvp-self-test makes it; the
+// counter "share" is wall time over game time (the goal is at most 0.1).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "bench/qeb_booted.h"
+#include "host/game_host.h"
+#include "net/loopback_relay.h"
+#include "pvp/qeb/driver.h"
+#include "verify/qeb/match_fixtures.h"
+#include "verify/qeb/suites.h"
+
+namespace {
+
+namespace v = qeb::jp::verify;
+namespace qp = qeb::jp::pvp;
+
+constexpr double kTickMs = 62.0;
+
+// Suite C's ticks: 300 played, and each rollback's re-run of up to 20.
+uint64_t suite_c_ticks() {
+  uint64_t ticks = 300;
+  for (uint32_t j = 5; j < 300; j += 6) {
+    const uint32_t base = j / 60 * 60;
+    ticks += std::min<uint32_t>(20, j - base);
+  }
+  return ticks;
+}
+
+struct SuiteRun {
+  Booted b;
+  tovra::pvp::RuntimeCheckpoint checkpoint;
+  tovra::StaticsSnapshot statics;
+  int failures = 0;
+  std::unique_ptr<v::SuiteContext> ctx;
+  SuiteRun() {
+    // The program's host: the fixtures' scripted keys reach the game through it.
+    b.rt.set_host(&tovra::game_host());
+    b.rt.headless = 1;
+    b.boot();
+    tovra::pvp::capture_runtime_checkpoint(b.rt, checkpoint);
+    capture_game_statics(statics);
+    ctx = std::make_unique<v::SuiteContext>(v::SuiteContext{b.rt, checkpoint, statics, b.canvas, {&failures}});
+  }
+};
+
+SuiteRun& suite_run() {
+  static SuiteRun run;
+  return run;
+}
+
+template <typename Body>
+void measure(benchmark::State& state, uint64_t fixed_ticks, Body body) {
+  SuiteRun& r = suite_run();
+  double wall_ms = 0, game_ms = 0;
+  for (auto _ : state) {
+    const int32_t frames = r.b.rt.frame_count;
+    const auto start = std::chrono::steady_clock::now();
+    body(r);
+    wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    game_ms += (static_cast<double>(fixed_ticks) + (r.b.rt.frame_count - frames)) * kTickMs;
+  }
+  state.counters["game_ms"] = benchmark::Counter(game_ms, benchmark::Counter::kAvgIterations);
+  state.counters["share"] = game_ms > 0 ? wall_ms / game_ms : 0;
+  state.counters["failures"] = r.failures;
+}
+
+void BM_SuiteC(benchmark::State& state) {
+  measure(state, suite_c_ticks(), [](SuiteRun& r) { v::run_suite_c(*r.ctx); });
+}
+BENCHMARK(BM_SuiteC)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SuiteF3(benchmark::State& state) {
+  measure(state, 0, [](SuiteRun& r) {
+    tovra::LoopbackRelay relay;
+    if (!relay.start()) return;
+    auto guest = std::make_unique<tovra::PvpSession>();
+    v::scope_clear_selftest_flag no_suites(r.b.rt);
+    v::scope_hold_session_flag single_game;
+    tovra::FighterBuild guest_build;
+    guest_build.name = "F1_P1";
+    v::LiveBlock live{relay, *guest, guest_build};
+    v::run_suite_f3(*r.ctx, live);
+    guest.reset();
+    relay.stop();
+  });
+}
+BENCHMARK(BM_SuiteF3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SuiteH(benchmark::State& state) {
+  measure(state, 0, [](SuiteRun& r) { v::run_suite_h(*r.ctx); });
+}
+BENCHMARK(BM_SuiteH)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WholeRun(benchmark::State& state) {
+  measure(state, suite_c_ticks(), [](SuiteRun& r) { r.failures += v::run_pvp_self_tests(r.b.rt, r.b.canvas); });
+}
+BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The rules every verification run of a single-game program keeps, whichever
+// of the three self-test switches started it: the suite's entry runs at most
+// once per process and always ends the process; its verdict alone decides
+// the exit code (0 every check passed, 1 anything failed, whatever the
+// count); and a run that ends any other way (the frame limit before the
+// suite started, the window closed, the game returning, an escaped
+// exception) ends non-zero with a line saying the suites did not run.
+#pragma once
+
+namespace tovra {
+
+class DojaRuntime;
+
+// Whether any self-test switch is set.
+bool self_test_requested(const DojaRuntime& rt);
+
+// Called by a suite's entry before its first check: true the first time in
+// this process, false on every later call (the caller must not run again).
+bool enter_self_test(const DojaRuntime& rt);
+
+// The suite's verdict: prints nothing of its own (the suite has printed its
+// pass or failure line), shuts the runtime down and ends the process with 0
+// when `failures` is 0, else 1.
+[[noreturn]] void finish_self_test(DojaRuntime& rt, int failures);
+
+// The exit status of a process ending with `status` that was not the
+// suite's verdict: unchanged without a self-test switch or once the verdict
+// was given; otherwise the "did not run" line goes to standard error and
+// the status becomes non-zero (1 in place of 0).
+int self_test_exit_status(const DojaRuntime& rt, int status);
+
+// Only for tests of these rules inside one process.
+void reset_self_test_run_for_tests();
+
+}  // namespace tovra

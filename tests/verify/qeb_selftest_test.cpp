@@ -1,0 +1,171 @@
+// The first game's programs with --pvp-self-test on a copy of the generated
+// cartridge: the run passes and prints every suite's line once; each seeded
+// fault makes its own check fail and the run end with 1; a run that ends
+// before the suites gave their verdict ends non-zero and says so.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/common/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Build {
+  const char* name;
+  const char* program;
+};
+const Build kBuilds[] = {{"jp", TOVRA_QEB_JP}, {"en", TOVRA_QEB_EN}};
+
+const char kStart[] = "[PvP SELF-TEST] Starting comprehensive QeB PvP verification suite...\n";
+const char kPass[] = "[PvP SELF-TEST PASS] ALL SUITES PASSED (0 failures)!\n";
+const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
+const char kSuiteF3[] = "[PvP SELF-TEST] Suite F3 complete: ";
+const char kSuiteH[] = "[PvP SELF-TEST] Suite H complete: ";
+const char kFailed[] = "[PvP SELF-TEST FAILED] Total failures: ";
+const char kNotRun[] = "[SELF-TEST NOT RUN] --pvp-self-test: the suites did not run to their verdict";
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+class QebSelfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tovra::platform::make_private_temp_dir("qebselftest");
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override { tovra::platform::remove_tree(dir_); }
+
+  struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+  };
+
+  // One run of `b` on a fresh copy of the cartridge.
+  Outcome run(const Build& b, std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+    const std::string work = dir_ + "/run" + std::to_string(runs_++);
+    fs::create_directories(work + "/assets");
+    fs::create_directories(work + "/tmp");
+    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
+             fs::copy_options::recursive);
+    env.emplace("TMPDIR", work + "/tmp");
+    env.emplace("SDL_VIDEODRIVER", "dummy");
+    env.emplace("SDL_AUDIODRIVER", "dummy");
+    args.insert(args.begin(), "--pvp-self-test");
+    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
+    Outcome r;
+    r.code = tovra::test::wait_exit(pid, 240000);
+    tovra::platform::read_file(work + "/out", r.out);
+    tovra::platform::read_file(work + "/err", r.err);
+    return r;
+  }
+
+  std::string dir_;
+  int runs_ = 0;
+};
+
+class QebSelfTestPass : public QebSelfTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
+  const Build& b = kBuilds[GetParam()];
+  const Outcome r = run(b, {});
+  EXPECT_EQ(r.code, 0) << b.name << "\n" << r.err;
+  EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
+  EXPECT_EQ(r.out.find(kStart), 0u) << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteC) + "50 multi-frame GGPO rollbacks verified (failures=0)\n")) << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteH) + "PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
+                                                "Sanitize & Interp verified (failures=0)\n"))
+      << r.out;
+  // The suites' order, the pass line last.
+  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF3));
+  EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH));
+  EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << r.out;
+  EXPECT_FALSE(has(r.err, "[PvP SELF-TEST FAIL")) << r.err;
+  EXPECT_FALSE(has(r.err, "[SELF-TEST NOT RUN]")) << r.err;
+}
+INSTANTIATE_TEST_SUITE_P(Builds, QebSelfTestPass, ::testing::Values(0, 1),
+                         [](const auto& info) { return std::string(kBuilds[info.param].name); });
+
+// Each fault is switched on for its run alone; the failure it causes is its
+// own check's, and a failed run ends with 1 whatever the count.
+struct FaultCase {
+  const char* name;
+  const char* fault;
+  int build;
+  const char* line;  // a failure line on standard error
+};
+const FaultCase kFaults[] = {
+    {"RollbackLeavesTheHeapOut", "rollback-heap", 0, "[PvP SELF-TEST FAIL] [SuiteC-RollbackHash] Resimulation diverged"},
+    {"Game2KeepsTheConsumedMask", "keep-consumed-mask", 1,
+     "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
+    {"SessionTakesAWrongToken", "session-token", 0,
+     "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }
+
+class QebSelfTestFault : public QebSelfTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(QebSelfTestFault, FailsItsOwnCheck) {
+  const FaultCase& c = GetParam();
+  const Outcome r = run(kBuilds[c.build], {}, {{"TOVRA_SELF_TEST_FAULT", c.fault}});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_TRUE(has(r.err, c.line)) << r.err;
+  EXPECT_EQ(count(r.err, kFailed), 1u) << r.err;
+  EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
+  EXPECT_FALSE(has(r.out, kPass));
+}
+INSTANTIATE_TEST_SUITE_P(Seeded, QebSelfTestFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A throw that leaves Suite C outside its guards is one failure; the run
+// still goes through every later suite once and gives its verdict.
+TEST_F(QebSelfTest, AThrowOutsideEveryGuardIsOneFailure) {
+  const Outcome r = run(kBuilds[1], {}, {{"TOVRA_SELF_TEST_FAULT", "suite-throw"}});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
+  EXPECT_EQ(count(r.err, "[PvP SELF-TEST FAIL] "), 1u) << r.err;
+  EXPECT_TRUE(has(r.err, "[PvP SELF-TEST FAIL] [SuiteC] Uncaught JavaException(ref=1, where=seeded, a=0, b=0)")) << r.err;
+  EXPECT_FALSE(has(r.out, kSuiteC)) << r.out;
+  EXPECT_EQ(count(r.out, kSuiteF3), 1u) << r.out;
+  EXPECT_EQ(count(r.out, kSuiteH), 1u) << r.out;
+  EXPECT_TRUE(has(r.err, std::string(kFailed) + "1\n")) << r.err;
+}
+
+// A relay that cannot start costs the live suites and one failure; the
+// suites after them still run.
+TEST_F(QebSelfTest, ARelayThatCannotStartSkipsTheLiveSuites) {
+  const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELF_TEST_FAULT", "relay-start"}});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_TRUE(has(r.err, "[PvP SELF-TEST FAIL] [SuiteF1-LoopbackStart] Failed to start local loopback PvP relay\n"))
+      << r.err;
+  EXPECT_FALSE(has(r.out, kSuiteF3)) << r.out;
+  EXPECT_TRUE(has(r.out, kSuiteH)) << r.out;
+  EXPECT_FALSE(has(r.out, kPass));
+}
+
+// The frame limit reached before the suites start is no verdict.
+TEST_F(QebSelfTest, AFrameLimitBeforeTheSuitesIsNoVerdict) {
+  for (const Build& b : kBuilds) {
+    const Outcome r = run(b, {"--max-frames", "30"});
+    EXPECT_NE(r.code, 0) << b.name << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, kNotRun)) << b.name << "\n" << r.err;
+    EXPECT_FALSE(has(r.out, kStart)) << b.name << "\n" << r.out;
+  }
+}
+
+}  // namespace

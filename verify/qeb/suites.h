@@ -1,0 +1,32 @@
+// The first game's online battle suites and their harness, one copy per build.
+#pragma once
+#include <cstdint>
+
+#include "net/loopback_relay.h"
+#include "verify/qeb/suite_context.h"
+
+namespace qeb::QEB_NS::verify {
+
+// What Suites F1 to F3 share: the relay, the guest session and its build.
+struct LiveBlock {
+  tovra::LoopbackRelay& relay;
+  tovra::PvpSession& guest;
+  FighterBuild& guest_build;
+};
+
+void run_suite_c(const SuiteContext& ctx);
+void run_suite_f3(const SuiteContext& ctx, LiveBlock& live);
+// Suite H's sub-tests of this build: the lobby and handshake ends (H9), the
+// sanitising of what the peer sends and the session's datagram checks (H10).
+void run_suite_h(const SuiteContext& ctx);
+
+// The whole run: every suite in order, the single-player state put back,
+// the verdict printed. 0 when no check failed, else 1. Anything that escapes
+// a suite counts as one failure; the run still ends with its verdict.
+int run_pvp_self_tests(DojaRuntime& rt, int32_t canvas);
+
+// Makes this build's online battle driver run the suites when the runtime's
+// battle-suite flag is set.
+void install_pvp_suites();
+
+}  // namespace qeb::QEB_NS::verify
