@@ -256,12 +256,6 @@ struct VyrPvpMatchState : tovra::pvp::MatchCore {
   tovra::pvp::HeapImage render_heap;
   tovra::StaticsSnapshot render_statics;
   VyrPaintCache paint_cache;
-  // The turn's banner and cut-scene counters and Soul codes the drawing
-  // reads (the driver moves them).
-  int32_t banner_ticks = 0;
-  int32_t cutscene_t = 0;
-  uint8_t trance_revert = 0;
-  uint8_t soul_codes[2] = {0, 0};
 
   VyrPvpMatchState() { builds[0].hp = 100; }
 };
