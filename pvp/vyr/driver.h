@@ -49,8 +49,6 @@ void end_pvp_session(DojaRuntime& rt, VyrPvpMatchState& m, bool leave);
 void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave);
 // How a match that an exception left is ended (scope_restore_match).
 const tovra::pvp::MatchTeardown& vyr_match_teardown();
-// Loads the fighter's palette of Soul form `form` (0..6) unless it is loaded.
-void switch_soul_palette(DojaRuntime& rt, int32_t form);
 // The live battle put back to a saved state, statics and heap image; the
 // frame clock and the queued sound effects stay the present's.
 void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& state, const tovra::StaticsSnapshot& statics,

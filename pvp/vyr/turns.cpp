@@ -96,14 +96,6 @@ tovra::pvp::MatchCore& core_match() { return vyr_pvp_match(); }
 
 }  // namespace
 
-void switch_soul_palette(DojaRuntime& rt, int32_t form) {
-  VyrPvpMatchState& m = vyr_pvp_match();
-  form = std::clamp(form, 0, 6);
-  if (form == m.soul_palette_loaded) return;
-  HvCanvas::PalLoad(rt, 0, form);
-  m.soul_palette_loaded = form;
-}
-
 void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
   VyrPvpMatchState& m = vyr_pvp_match();
   VyrCombatState& c = m.combat;
