@@ -33,14 +33,19 @@ endfunction()
 # `farlow`, which the start-up guard of every program started meanwhile
 # refuses: they run together as the one ctest `name`_alone, with nothing else
 # beside it. SDL_DUMMY gives every case SDL's dummy video and audio drivers;
-# RESOURCE_LOCK keeps the cases from running beside others holding that lock.
+# RESOURCE_LOCK keeps the cases from running beside others holding that lock;
+# COST is the cases' expected seconds, which orders a first run (one with no
+# timings of an earlier run yet, as in CI) to start the long ones early.
 function(tovra_discover_tests name)
-  cmake_parse_arguments(ARG "SDL_DUMMY" "RESOURCE_LOCK" "ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "SDL_DUMMY" "RESOURCE_LOCK;COST" "ALONE" ${ARGN})
   # The discovered cases take their properties as single values: the two
   # variables go through two properties rather than one list.
   set(props TIMEOUT 300)
   if(ARG_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(ARG_COST)
+    list(APPEND props COST ${ARG_COST})
   endif()
   if(ARG_SDL_DUMMY)
     list(APPEND props ENVIRONMENT SDL_VIDEODRIVER=dummy ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy)
