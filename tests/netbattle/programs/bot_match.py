@@ -19,6 +19,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -212,8 +213,25 @@ def main():
         if mode == "lossy":
             check_agreed(play(program, server, cartridge, work, "lossy", LOSSY), "lossy")
         elif mode == "calm-vs-lossy":
-            calm = play(program, server, cartridge, work, "calm", CALM)
-            lossy = play(program, server, cartridge, work, "lossy", LOSSY)
+            # The two runs have their own server and forwarder: side by side.
+            runs = {}
+
+            def run(tag, faults):
+                try:
+                    runs[tag] = play(program, server, cartridge, work, tag, faults)
+                except Failure as e:
+                    runs[tag] = e
+
+            threads = [threading.Thread(target=run, args=a) for a in (("calm", CALM), ("lossy", LOSSY))]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            for tag in ("calm", "lossy"):
+                if isinstance(runs.get(tag), Failure):
+                    raise runs[tag]
+                check(tag in runs, "%s: the run did not end" % tag)
+            calm, lossy = runs["calm"], runs["lossy"]
             check_agreed(calm, "calm", calm=True)
             check_agreed(lossy, "lossy")
             for side in (0, 1):
