@@ -18,7 +18,6 @@
 #include "net/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
-#include "pvp/common/turn_banner.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
@@ -121,7 +120,14 @@ bool room_ok(const PvpMatchState& m, const PvpSession& s) {
   return connected(s) && (m.room_id == 0 || static_cast<uint32_t>(m.room_id) == s.room_id);
 }
 
-tovra::OverlayCanvas overlay(DojaRuntime& rt) { return tovra::pvp::native_overlay_canvas(rt); }
+tovra::OverlayCanvas overlay(DojaRuntime& rt) {
+  tovra::OverlayCanvas c;
+  c.text = [&rt](const std::string& t, int32_t x, int32_t y, uint32_t argb) { tovra::canvas_draw_text(rt, t, x, y, argb, 1); };
+  c.text_width = [&rt](const std::string& t) { return tovra::canvas_text_width(rt, t); };
+  c.fill_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { tovra::canvas_fill_rect(rt, x, y, w, h, argb); };
+  c.outline_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { tovra::canvas_draw_rect(rt, x, y, w, h, argb); };
+  return c;
+}
 
 const std::string& side_name(const PvpMatchState& m, int side) { return m.builds[1 + (side & 1)].name; }
 
