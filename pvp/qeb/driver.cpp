@@ -19,7 +19,6 @@
 #include "net/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
-#include "pvp/common/turn_banner.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
