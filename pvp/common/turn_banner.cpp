@@ -43,13 +43,4 @@ void draw_turn_banner_box(DojaRuntime& rt, int32_t step, uint16_t turn) {
   }
 }
 
-OverlayCanvas native_overlay_canvas(DojaRuntime& rt) {
-  OverlayCanvas c;
-  c.text = [&rt](const std::string& t, int32_t x, int32_t y, uint32_t argb) { canvas_draw_text(rt, t, x, y, argb, 1); };
-  c.text_width = [&rt](const std::string& t) { return canvas_text_width(rt, t); };
-  c.fill_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { canvas_fill_rect(rt, x, y, w, h, argb); };
-  c.outline_rect = [&rt](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb) { canvas_draw_rect(rt, x, y, w, h, argb); };
-  return c;
-}
-
 }  // namespace tovra::pvp

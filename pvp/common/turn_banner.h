@@ -1,11 +1,9 @@
 // Drawing that both games' online battles share: the turn banner's boxes and
-// texts, drawn with the runtime's native canvas operations, and the overlay
-// canvas the HUD and the waiting boxes draw on.
+// texts, drawn with the runtime's native canvas operations.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "net/battle_overlays.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::pvp {
@@ -18,8 +16,5 @@ int32_t banner_height(int32_t step);
 void draw_turn_banner_box(DojaRuntime& rt, int32_t step, uint16_t turn);
 // `text` centred on x `cx` at y `y`, with the drop shadow.
 void draw_text_centred(DojaRuntime& rt, const std::string& text, int32_t cx, int32_t y, uint32_t argb);
-// The runtime's native canvas operations as an overlay canvas (texts with
-// the drop shadow).
-OverlayCanvas native_overlay_canvas(DojaRuntime& rt);
 
 }  // namespace tovra::pvp

@@ -15,6 +15,7 @@
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "net/battle_overlays.h"
+#include "pvp/common/driver_support.h"
 #include "pvp/common/turn_banner.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
@@ -185,7 +186,7 @@ void draw_freeze_announcement(DojaRuntime& rt, const CombatState& c, int R) {
 
 // The online HUD (names, HP, series marks) over the screen.
 void draw_hud(DojaRuntime& rt, const PvpMatchState& m, int L, int R) {
-  tovra::OverlayCanvas oc = tovra::pvp::native_overlay_canvas(rt);
+  tovra::OverlayCanvas oc = tovra::pvp::runtime_overlay(rt);
   oc.pixels = rt.canvas.data();
   const CombatState& c = m.combat;
   tovra::draw_pvp_hud(oc, m.builds[1 + L].name, c.sides[L].hp, c.sides[L].max_hp, m.builds[1 + R].name, c.sides[R].hp,

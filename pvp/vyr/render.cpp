@@ -17,6 +17,7 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "net/battle_overlays.h"
+#include "pvp/common/driver_support.h"
 #include "pvp/common/turn_banner.h"
 #include "pvp/vyr/util.h"
 
@@ -182,7 +183,7 @@ void draw_freeze_marks(DojaRuntime& rt, const VyrCombatState& c, int O) {
 }
 
 void draw_hud_overlay(DojaRuntime& rt, const VyrPvpMatchState& m, int L, int O) {
-  tovra::OverlayCanvas oc = tovra::pvp::native_overlay_canvas(rt);
+  tovra::OverlayCanvas oc = tovra::pvp::runtime_overlay(rt);
   oc.pixels = rt.canvas.data();
   const VyrCombatState& c = m.combat;
   tovra::draw_pvp_hud(oc, c.sides[L].name, c.sides[L].hp, c.sides[L].max_hp, c.sides[O].name, c.sides[O].hp,
@@ -255,7 +256,7 @@ void draw_custom_wait_frame(DojaRuntime& rt, int32_t canvas) {
   render_pvp_combat_frame(rt, canvas);
   const int32_t keys = sf_app_HvCanvas_soft_no;
   for (int32_t i = 0; i < std::min(length_of(rt, keys), 2); ++i) elem(rt, keys, i) = 0;
-  tovra::OverlayCanvas oc = tovra::pvp::native_overlay_canvas(rt);
+  tovra::OverlayCanvas oc = tovra::pvp::runtime_overlay(rt);
   oc.pixels = rt.canvas.data();
   tovra::draw_commit_wait_overlay(oc, m.combat.turn_number > 14);
 }
