@@ -32,8 +32,10 @@ TEST(VerifyInput, ScriptedInputTable) {
     EXPECT_LE(__builtin_popcount(k), 1) << t;
   }
   EXPECT_TRUE(any_direction);
-  for (uint32_t t = 1; t < 200; ++t)
-    if (t % 5 != 0) EXPECT_EQ(lcg_test_input(t, 0) & 0xEF0000u, 0u) << t;
+  for (uint32_t t = 1; t < 200; ++t) {
+    if (t % 5 == 0) continue;
+    EXPECT_EQ(lcg_test_input(t, 0) & 0xEF0000u, 0u) << t;
+  }
 }
 
 class Screen : public ::testing::Test {

@@ -1,7 +1,9 @@
 #include "verify/qeb/match_fixtures.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "games/common/jio.h"
 #include "games/qeb/methods.h"
@@ -101,6 +103,12 @@ void test_give_side_chips(const SuiteContext& ctx, int side, const std::vector<i
     m.combat.board_orient = 0;
   }
 }
+
+int32_t length_or_0(DojaRuntime& rt, int32_t array) {
+  return array > 0 ? static_cast<int32_t>(tovra::array_length(rt, array)) : 0;
+}
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint32_t lcg_test_input(uint32_t turn, uint32_t side) {
   const uint32_t x = turn * 1103515245u + side * 0x3039u + 0x9E3779B9u;

@@ -35,6 +35,11 @@ void test_give_side_chips(const SuiteContext& ctx, int side, const std::vector<i
 // Every rollback slot empty.
 void clear_rollback_slots();
 
+// An array's length, 0 for null.
+int32_t length_or_0(DojaRuntime& rt, int32_t array);
+// A plain sleep between polls of the live fixtures.
+void sleep_ms(int ms);
+
 // The scripted input of `side` at `turn`.
 uint32_t lcg_test_input(uint32_t turn, uint32_t side);
 // The key the current game's round is filed under: bo3_game_index × 100 +

@@ -22,12 +22,6 @@ namespace p = tovra::platform;
 
 namespace {
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-int32_t length_or_0(DojaRuntime& rt, int32_t array) {
-  return array > 0 ? static_cast<int32_t>(tovra::array_length(rt, array)) : 0;
-}
-
 // The one chip entry (chip 2, code 26) in every slot of the current folder.
 void fill_folder_with_one_chip(DojaRuntime& rt) {
   const int32_t table = sf_app_HvCanvas_chip_table;

@@ -24,12 +24,6 @@ using tovra::games::at;
 
 namespace {
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-int32_t length_or_0(DojaRuntime& rt, int32_t array) {
-  return array > 0 ? static_cast<int32_t>(tovra::array_length(rt, array)) : 0;
-}
-
 // A panel of the grid, 0 when the grid or the row is missing.
 int32_t panel_at(DojaRuntime& rt, int32_t row, int32_t column) {
   const int32_t grid = sf_app_HvCanvas_panel;

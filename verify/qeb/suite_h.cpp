@@ -24,14 +24,6 @@ namespace p = tovra::platform;
 
 namespace {
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool frame(const SuiteContext& ctx) {
-  const bool owned = pvp_frame(ctx.rt, ctx.canvas);
-  ctx.rt.end_frame();
-  return owned;
-}
-
 bool core_refs_clear() {
   const CombatState& c = pvp_match().combat;
   return c.sides[0].delv == 0 && c.sides[0].ata == 0 && c.sides[1].delv == 0 && c.sides[1].ata == 0;
@@ -45,7 +37,7 @@ void h9_lobby_leave(const SuiteContext& ctx, tovra::LoopbackRelay& relay, tovra:
     report_pvp_test_failure(ctx, "SuiteH9-LobbyCreate", "Failed to create room in H9a");
     return;
   }
-  frame(ctx);
+  pump_live_frame(ctx);
   const bool lobby = m.phase == Phase::LOBBY_WAIT;
   if (!tovra::join_room(guest, url, host.room_id, "H9A_G", "H9A_P1", "qeb")) {
     report_pvp_test_failure(ctx, "SuiteH9-LobbyJoin", "Failed to join room in H9a");
@@ -84,7 +76,7 @@ void h9_handshake_leave(const SuiteContext& ctx, tovra::LoopbackRelay& relay, to
     sleep_ms(2);
   }
   try {
-    frame(ctx);
+    pump_live_frame(ctx);
     if (k == 1 && m.phase == Phase::HANDSHAKE) {
       m.is_triple_battle = 1;
       m.bo3_wins[0] = m.bo3_wins[1] = 0;
@@ -94,10 +86,10 @@ void h9_handshake_leave(const SuiteContext& ctx, tovra::LoopbackRelay& relay, to
                        (k == 0 || m.is_triple_battle != 0);
     tovra::leave_room(guest);
     for (int i = 0; i < 40 && m.phase != Phase::RESULT; ++i) {
-      frame(ctx);
+      pump_live_frame(ctx);
       sleep_ms(2);
     }
-    for (int i = 0; i < 5; ++i) frame(ctx);
+    for (int i = 0; i < 5; ++i) pump_live_frame(ctx);
     const int l = m.local_idx & 1;
     const bool ok = in_hs && m.phase == Phase::RESULT && m.combat.winner == m.local_idx &&
                     m.match_winner == m.local_idx && m.bo3_wins[l] == k && (k == 0 || m.bo3_results[0] == l);
