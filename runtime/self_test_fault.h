@@ -15,8 +15,8 @@ inline constexpr const char* kFaultNoRearm = "autosave-no-rearm";      // the fi
 inline constexpr const char* kFaultNoChecksum = "autosave-no-crc";     // the .autosave payload checksum is not checked
 inline constexpr const char* kFaultSuiteThrow = "suite-throw";         // a JavaException leaves the suite's first check
 
-// True when this run is an assist or autosave suite run and `name` is the
-// fault asked for.
+// True when this run is an assist or autosave suite run and `name` is one
+// of the faults asked for (a comma-separated list).
 bool self_test_fault(const DojaRuntime& rt, const char* name);
 
 }  // namespace tovra
