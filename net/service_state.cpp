@@ -304,14 +304,20 @@ TOVRA_CLMUL uint32_t crc32_clmul(const uint8_t* p, size_t n, uint32_t crc) {
 
 #undef TOVRA_CLMUL
 
-const bool kHaveClmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+bool have_clmul() {
+  static const bool have = [] {
+    __builtin_cpu_init();  // may run before the library's own start-up
+    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  }();
+  return have;
+}
 #endif
 
 }  // namespace
 
 uint32_t state_crc(uint32_t crc, std::string_view bytes) {
 #if defined(__x86_64__)
-  if (kHaveClmul && bytes.size() >= 64) {
+  if (bytes.size() >= 64 && have_clmul()) {
     const size_t n = bytes.size() & ~size_t{15};
     crc = ~crc32_clmul(reinterpret_cast<const uint8_t*>(bytes.data()), n, ~crc);
     bytes.remove_prefix(n);

@@ -1,6 +1,7 @@
 #include "apps/server/lib/http.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "net/service_state.h"
 #include "platform/platform.h"
@@ -11,8 +12,14 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// A header's name is `known` in any case; only a name of its length is
+// compared letter by letter.
+bool header_is(std::string_view name, std::string_view known) {
+  return name.size() == known.size() && equals_ci(std::string(name), std::string(known));
+}
+
 // Digits only (blanks around them allowed), at most `cap`.
-bool read_content_length(const std::string& text, uint64_t cap, uint64_t& out) {
+bool read_content_length(std::string_view text, uint64_t cap, uint64_t& out) {
   size_t i = 0, end = text.size();
   while (i < end && is_blank(text[i])) ++i;
   while (end > i && is_blank(text[end - 1])) --end;
@@ -36,20 +43,23 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
   if (!end) return false;
   const size_t head_size = static_cast<size_t>(end - text);
   if (head_size == 0) return false;  // no request line at all
-  const std::string head(text, head_size);
-
-  std::vector<std::string> lines;
+  // The poll loop parses after every read: the head is read in place, and
+  // only what the request keeps is copied.
+  const std::string_view head(text, head_size);
   size_t pos = 0;
-  while (pos <= head.size()) {
+  // The next line without its line break (and a CR before it); false past the head.
+  auto next_line = [&](std::string_view& line) {
+    if (pos > head.size()) return false;
     size_t lf = head.find('\n', pos);
-    if (lf == std::string::npos) lf = head.size();
-    std::string line = head.substr(pos, lf - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+    if (lf == std::string_view::npos) lf = head.size();
+    line = head.substr(pos, lf - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = lf + 1;
-  }
+    return true;
+  };
 
-  const std::string& request_line = lines[0];
+  std::string_view request_line;
+  next_line(request_line);
   size_t i = 0;
   auto word = [&]() {
     while (i < request_line.size() && is_blank(request_line[i])) ++i;
@@ -57,8 +67,8 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
     while (i < request_line.size() && !is_blank(request_line[i])) ++i;
     return request_line.substr(start, i - start);
   };
-  std::string method = word();
-  std::string target = word();
+  const std::string_view method = word();
+  const std::string_view target = word();
   if (method.empty() || target.empty()) return false;
 
   HeaderTable headers;
@@ -67,28 +77,27 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
   bool chunked = false;
   bool lengths_refused = false;
   int lengths = 0;
-  for (size_t n = 1; n < lines.size(); ++n) {
-    const std::string& line = lines[n];
+  for (std::string_view line; next_line(line);) {
     if (line.empty()) continue;
     size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::string name = line.substr(0, colon);
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, colon);
     size_t v = colon + 1;
     while (v < line.size() && line[v] == ' ') ++v;
-    std::string value = line.substr(v);
-    if (equals_ci(name, "Content-Length")) {
+    const std::string_view value = line.substr(v);
+    if (header_is(name, "Content-Length")) {
       // Two lengths, or one that is not a plain number within the cap, leave
       // the body's end in doubt: such a request is refused, never guessed at.
       if (++lengths > 1 || !read_content_length(value, body_cap, content_length)) lengths_refused = true;
     }
-    if (equals_ci(name, "Transfer-Encoding")) chunked = true;
-    headers[std::move(name)] = std::move(value);
+    if (header_is(name, "Transfer-Encoding")) chunked = true;
+    headers.insert_or_assign(std::string(name), std::string(value));
   }
 
   const size_t body_start = head_size + 4;
   if (chunked || lengths_refused) {
-    out.method = std::move(method);
-    out.target = std::move(target);
+    out.method.assign(method);
+    out.target.assign(target);
     out.headers = std::move(headers);
     out.body.clear();
     out.bad_framing = true;
@@ -96,8 +105,8 @@ bool parse_http_request(const uint8_t* bytes, size_t size, HttpRequest& out) {
   }
   if (size - body_start < content_length) return false;
   out.bad_framing = false;
-  out.method = std::move(method);
-  out.target = std::move(target);
+  out.method.assign(method);
+  out.target.assign(target);
   out.headers = std::move(headers);
   out.body.assign(bytes + body_start, bytes + body_start + content_length);
   return true;
