@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/vyr_booted.h"
 #include "games/common/jlib.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
@@ -26,21 +27,7 @@ void BM_NetMainWalkingEn(benchmark::State& state) {
   using namespace vyr::en;
   tovra::DojaRuntime rt;
   const std::string tmp = tovra::platform::make_private_temp_dir("vyrbench");
-  rt.jar_path = cartridge() + "/bin/VyR.jar";
-  rt.sp_path = cartridge() + "/sp/VyR.sp";
-  rt.sav_path = tmp + "/VyR.sp.sav";
-  tovra::platform::read_file(rt.sp_path, rt.scratchpad);
-  rt.fast_forward = 1;
-  rt.key_override = 1;
-  tovra::create_standard_objects(rt);
-  restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
-  HvCanvas::clinit(rt);
-  HvCanvas::SysLoad(rt);
-  const int32_t cv = tovra::new_object(rt, vyr::kClass_HvCanvas, vyr::kFields_HvCanvas, 0);
-  HvCanvas::init(rt, cv);
-  HvCanvas::SoundLoad(rt, cv);
-  HvCanvas::mld(rt, cv);
-  main_loop::setup(rt, cv);
+  const int32_t cv = bench::boot_vyr_game(rt, cartridge(), tmp + "/VyR.sp.sav");
   sf_app_HvCanvas_map_no = 0;
   HvCanvas::MapLoad(rt, cv, 0, 0);
   sf_app_HvCanvas_scene = 3;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/temp_cartridge.h"
+#include "bench/vyr_booted.h"
 #include "games/common/jlib.h"
 #include "games/common/unbuilt.h"
 #include "games/vyr/classes.h"
@@ -63,21 +64,7 @@ struct Match {
   VyrPvpMatchState& m = vyr_pvp_match();
 
   Match() {
-    rt.jar_path = files.dir + "/assets/VyR_jp/bin/VyR.jar";
-    rt.sp_path = files.dir + "/assets/VyR_jp/sp/VyR.sp";
-    rt.sav_path = files.dir + "/VyR.sp.sav";
-    tovra::platform::read_file(rt.sp_path, rt.scratchpad);
-    rt.fast_forward = 1;
-    rt.key_override = 1;
-    tovra::create_standard_objects(rt);
-    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
-    HvCanvas::clinit(rt);
-    HvCanvas::SysLoad(rt);
-    cv = tovra::new_object(rt, kClass_HvCanvas, kFields_HvCanvas, 0);
-    HvCanvas::init(rt, cv);
-    HvCanvas::SoundLoad(rt, cv);
-    HvCanvas::mld(rt, cv);
-    main_loop::setup(rt, cv);
+    cv = bench::boot_vyr_game(rt, files.dir + "/assets/VyR_jp", files.dir + "/VyR.sp.sav");
     sf_app_HvCanvas_scene = 3;
     m.combat = VyrCombatState{};
     m.phase = tovra::pvp::Phase::COMBAT;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/memcpy_reference.h"
+#include "bench/vyr_booted.h"
 #include "games/common/jlib.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
@@ -33,21 +34,7 @@ struct Busy {
   std::string tmp = tovra::platform::make_private_temp_dir("vyrrollback");
   int32_t cv = 0;
   Busy() {
-    rt.jar_path = cartridge() + "/bin/VyR.jar";
-    rt.sp_path = cartridge() + "/sp/VyR.sp";
-    rt.sav_path = tmp + "/VyR.sp.sav";
-    tovra::platform::read_file(rt.sp_path, rt.scratchpad);
-    rt.fast_forward = 1;
-    rt.key_override = 1;
-    tovra::create_standard_objects(rt);
-    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
-    HvCanvas::clinit(rt);
-    HvCanvas::SysLoad(rt);
-    cv = tovra::new_object(rt, kClass_HvCanvas, kFields_HvCanvas, 0);
-    HvCanvas::init(rt, cv);
-    HvCanvas::SoundLoad(rt, cv);
-    HvCanvas::mld(rt, cv);
-    main_loop::setup(rt, cv);
+    cv = bench::boot_vyr_game(rt, cartridge(), tmp + "/VyR.sp.sav");
     VyrPvpMatchState& m = vyr_pvp_match();
     m.builds[0].hp = 900;
     m.builds[2].hp = 800;
