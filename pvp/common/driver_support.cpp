@@ -4,12 +4,19 @@
 #include <cstdio>
 
 #include "host/game_host.h"
+#include "host/settings_menu.h"
+#include "net/lobby_client.h"
+#include "net/pending_lobby.h"
 #include "runtime/gfx/canvas.h"
+#include "runtime/gfx/compositor.h"
 
 namespace tovra::pvp {
 
 namespace {
 constexpr uint32_t kDigestEvery = 60;
+constexpr int64_t kLobbyRetryMs = 250;
+constexpr int32_t kNoticeFrames = 150;
+const char* const kRoomGone = "房间已超时或对手已离开";
 }  // namespace
 
 void bot_sleep(DojaRuntime& rt, int64_t ms) {
@@ -67,6 +74,51 @@ void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r,
   std::fflush(stdout);
   std::fflush(stderr);
   exit_program(rt, false, code);
+}
+
+bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game) {
+  if (m.phase == Phase::IDLE && !session_connected(s)) {
+    bot_sleep(rt, 10);
+    WallClockLimits& w = game.wall_limits();
+    const int64_t now = now_ms();
+    if (!wall_clock_waits(rt) || now - w.last_lobby_try >= kLobbyRetryMs) {
+      w.last_lobby_try = now;
+      uint32_t room = 0;
+      // An unattended run whose room cannot be made or found has nothing
+      // left to do.
+      if (run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) game.end_bot_run(rt, -2, true);
+    }
+  }
+  if (session_connected(s)) {
+    if (m.phase >= Phase::HANDSHAKE && m.room_id != 0 && static_cast<uint32_t>(m.room_id) != s.room_id)
+      game.cleanup(rt, false);
+    poll_session(s);
+    if (m.phase == Phase::IDLE || m.phase == Phase::LOBBY_WAIT) {
+      if (s.peer_gone) {
+        leave_room(s);
+        m.phase = Phase::IDLE;
+        reset_draw_commands();
+        show_notice(rt, kRoomGone, kNoticeFrames);
+        if (rt.pvp_auto_bot) game.end_bot_run(rt, -2, true);
+        return false;
+      }
+      if (!s.started) {
+        m.phase = Phase::LOBBY_WAIT;
+        bot_sleep(rt, 2);
+        return false;
+      }
+      game.start_match(rt, canvas);
+    }
+  } else if (m.phase != Phase::RESULT) {
+    if (m.phase != Phase::IDLE) {
+      // A bot whose session is gone has nothing left to wait for.
+      if (m.end_reason == MatchEnd::NONE) m.end_reason = MatchEnd::DISCONNECT;
+      if (rt.pvp_auto_bot) game.end_bot_run(rt, game.winner(), false);
+      game.cleanup(rt, false);
+    }
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tovra::pvp

@@ -58,4 +58,20 @@ void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog&
 [[noreturn]] void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r, const BotDigestLog& log,
                                      void (*cleanup)(DojaRuntime& rt, bool leave), bool leave);
 
+// What the lobby-and-session step needs of a game's driver.
+struct LobbyStepGame {
+  WallClockLimits& (*wall_limits)();
+  // Ends an unattended run with `winner` (never returns).
+  void (*end_bot_run)(DojaRuntime& rt, int32_t winner, bool leave);
+  void (*cleanup)(DojaRuntime& rt, bool leave);
+  void (*start_match)(DojaRuntime& rt, int32_t canvas);
+  // The match's winner as it stands.
+  int32_t (*winner)();
+};
+// The frame's part before the match's phases: the lobby request while no
+// session is open, the session's poll, the wait for the room to start and
+// the match's start, a room left by the peer before the start, and a
+// session lost during a match. False when the frame ends here.
+bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game);
+
 }  // namespace tovra::pvp

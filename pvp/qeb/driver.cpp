@@ -52,7 +52,6 @@ constexpr uint32_t kSelect = 0x100000u, kAsterisk = 1u << 10, kDirections = 0xF0
 constexpr int32_t kNoticeFrames = 150;
 
 const char* const kPeerLeftWin = "对手连接已断开，判定获胜!";
-const char* const kRoomGone = "房间已超时或对手已离开";
 const char* const kOldPeer = "对手版本较旧，已自动切换为一回战";
 const char* const kNoContest = "对战连接中断，本场不计胜负";
 const char* const kEngineFailed = "对战发生异常，已安全返回单机模式";
@@ -87,7 +86,6 @@ TickTarget match_tick_target(DojaRuntime& rt, int32_t canvas) {
   return TickTarget{rt, canvas, &tick_with_hidden_draw};
 }
 
-constexpr int64_t kLobbyRetryMs = 250;
 using tovra::pvp::wait_over;
 using tovra::pvp::wall_clock_waits;
 tovra::pvp::WallClockLimits& wall_limits() {
@@ -664,6 +662,17 @@ bool finish_combat_turn(DojaRuntime& rt, int32_t canvas) {
   return true;
 }
 
+const tovra::pvp::LobbyStepGame& lobby_step_game() {
+  static const tovra::pvp::LobbyStepGame game{
+      &wall_limits,
+      [](DojaRuntime& rt, int32_t winner, bool leave) { end_bot_run(rt, winner, leave); },
+      &cleanup_and_restore_singleplayer,
+      [](DojaRuntime& rt, int32_t canvas) { start_match(rt, canvas, pvp_match(), tovra::get_pvp_session()); },
+      [] { return static_cast<int32_t>(pvp_match().combat.winner); },
+  };
+  return game;
+}
+
 bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   PvpMatchState& m = pvp_match();
   PvpSession& s = tovra::get_pvp_session();
@@ -674,47 +683,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     if (pvp_self_test_suites && tovra::enter_self_test(rt)) tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
     tovra::exit_program(rt, false, 1);
   }
-  if (m.phase == Phase::IDLE && !session_connected(s)) {
-    bot_sleep(rt, 10);
-    tovra::pvp::WallClockLimits& w = wall_limits();
-    const int64_t now = tovra::now_ms();
-    if (!wall_clock_waits(rt) || now - w.last_lobby_try >= kLobbyRetryMs) {
-      w.last_lobby_try = now;
-      uint32_t room = 0;
-      // An unattended run whose room cannot be made or found has nothing
-      // left to do.
-      if (tovra::run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) end_bot_run(rt, -2);
-    }
-  }
-  if (session_connected(s)) {
-    if (m.phase >= Phase::HANDSHAKE && m.room_id != 0 && static_cast<uint32_t>(m.room_id) != s.room_id)
-      cleanup_and_restore_singleplayer(rt, false);
-    tovra::poll_session(s);
-    if (m.phase == Phase::IDLE || m.phase == Phase::LOBBY_WAIT) {
-      if (s.peer_gone) {
-        tovra::leave_room(s);
-        m.phase = Phase::IDLE;
-        tovra::reset_draw_commands();
-        tovra::show_notice(rt, kRoomGone, kNoticeFrames);
-        if (rt.pvp_auto_bot) end_bot_run(rt, -2);
-        return false;
-      }
-      if (!s.started) {
-        m.phase = Phase::LOBBY_WAIT;
-        bot_sleep(rt, 2);
-        return false;
-      }
-      start_match(rt, canvas, m, s);
-    }
-  } else if (m.phase != Phase::RESULT) {
-    if (m.phase != Phase::IDLE) {
-      // A bot whose session is gone has nothing left to wait for.
-      if (m.end_reason == MatchEnd::NONE) m.end_reason = MatchEnd::DISCONNECT;
-      if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner, false);
-      cleanup_and_restore_singleplayer(rt, false);
-    }
-    return false;
-  }
+  if (!tovra::pvp::lobby_and_session_step(rt, canvas, m, s, lobby_step_game())) return false;
   if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) {
     award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
     tovra::show_notice(rt, kPeerLeftWin, kNoticeFrames);

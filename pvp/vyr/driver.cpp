@@ -53,7 +53,6 @@ constexpr int32_t kNoticeFrames = 150;
 constexpr int32_t kCustomKeys[] = {20, 21, 16, 18, 17, 19};
 constexpr int32_t kSelectKey = 20;
 
-const char* const kRoomGone = "房间已超时或对手已离开";
 const char* const kOldPeer = "对手版本较旧，已自动切换为一回战";
 const char* const kPeerLeftWin = "对手连接已断开，判定获胜!";
 // A time-out is no contest: nobody is told of a win.
@@ -515,6 +514,17 @@ uint32_t generate_bot_input(DojaRuntime&) {
   return input;
 }
 
+const tovra::pvp::LobbyStepGame& lobby_step_game() {
+  static const tovra::pvp::LobbyStepGame game{
+      &wall_limits,
+      [](DojaRuntime& rt, int32_t winner, bool leave) { end_bot_run(rt, winner, leave); },
+      &cleanup_and_restore_singleplayer,
+      [](DojaRuntime& rt, int32_t canvas) { start_match(rt, canvas, vyr_pvp_match(), tovra::get_pvp_session()); },
+      [] { return static_cast<int32_t>(vyr_pvp_match().combat.winner); },
+  };
+  return game;
+}
+
 bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   VyrPvpMatchState& m = vyr_pvp_match();
   PvpSession& s = tovra::get_pvp_session();
@@ -527,47 +537,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     std::fflush(stderr);
     tovra::exit_program(rt, false, 1);
   }
-  if (m.phase == Phase::IDLE && !session_connected(s)) {
-    bot_sleep(rt, 10);
-    tovra::pvp::WallClockLimits& w = wall_limits();
-    const int64_t now = tovra::now_ms();
-    if (!tovra::pvp::wall_clock_waits(rt) || now - w.last_lobby_try >= 250) {
-      w.last_lobby_try = now;
-      uint32_t room = 0;
-      // An unattended run whose room cannot be made or found has nothing
-      // left to do.
-      if (tovra::run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) end_bot_run(rt, -2);
-    }
-  }
-  if (session_connected(s)) {
-    if (m.phase >= Phase::HANDSHAKE && m.room_id != 0 && static_cast<uint32_t>(m.room_id) != s.room_id)
-      cleanup_and_restore_singleplayer(rt, false);
-    tovra::poll_session(s);
-    if (m.phase == Phase::IDLE || m.phase == Phase::LOBBY_WAIT) {
-      if (s.peer_gone) {
-        tovra::leave_room(s);
-        m.phase = Phase::IDLE;
-        tovra::reset_draw_commands();
-        tovra::show_notice(rt, kRoomGone, kNoticeFrames);
-        if (rt.pvp_auto_bot) end_bot_run(rt, -2);
-        return false;
-      }
-      if (!s.started) {
-        m.phase = Phase::LOBBY_WAIT;
-        bot_sleep(rt, 2);
-        return false;
-      }
-      start_match(rt, canvas, m, s);
-    }
-  } else if (m.phase != Phase::RESULT) {
-    if (m.phase != Phase::IDLE) {
-      // A bot whose session is gone has nothing left to wait for.
-      if (m.end_reason == MatchEnd::NONE) m.end_reason = MatchEnd::DISCONNECT;
-      if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner, false);
-      cleanup_and_restore_singleplayer(rt, false);
-    }
-    return false;
-  }
+  if (!tovra::pvp::lobby_and_session_step(rt, canvas, m, s, lobby_step_game())) return false;
   if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) {
     award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
     tovra::show_notice(rt, kPeerLeftWin, kNoticeFrames);
