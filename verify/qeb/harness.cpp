@@ -49,6 +49,8 @@ void run_live_block(const SuiteContext& ctx) {
     FighterBuild guest_build;
     guest_build.name = "F1_P1";
     LiveBlock live{relay, *guest, guest_build};
+    run_suite_guarded(ctx, "SuiteF1", [&] { run_suite_f1(ctx, live); });
+    run_suite_guarded(ctx, "SuiteF2", [&] { run_suite_f2(ctx, live); });
     run_suite_guarded(ctx, "SuiteF3", [&] { run_suite_f3(ctx, live); });
   }
   ctx.rt.pvp_self_test = 1;
@@ -71,11 +73,16 @@ int run_pvp_self_tests(DojaRuntime& rt, int32_t canvas) {
     setup_test_match(ctx, 400, 400, 0, 0, 1);
   });
 
+  run_suite_guarded(ctx, "SuiteA", [&] { run_suite_a(ctx); });
+  run_suite_guarded(ctx, "SuiteB", [&] { run_suite_b(ctx); });
   run_suite_guarded(ctx, "SuiteC", [&] {
     if (tovra::seeded_fault("suite-throw")) throw tovra::JavaException(1, "seeded", 0, 0);
     run_suite_c(ctx);
   });
+  run_suite_guarded(ctx, "SuiteD", [&] { run_suite_d(ctx); });
+  run_suite_guarded(ctx, "SuiteE", [&] { run_suite_e(ctx); });
   run_suite_guarded(ctx, "SuiteF1", [&] { run_live_block(ctx); });
+  run_suite_guarded(ctx, "SuiteG", [&] { run_suite_g(ctx); });
   rt.suppress_side_effects = 1;
   run_suite_guarded(ctx, "SuiteH", [&] { run_suite_h(ctx); });
 

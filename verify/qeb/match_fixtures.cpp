@@ -1,6 +1,8 @@
 #include "verify/qeb/match_fixtures.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,14 +18,33 @@ namespace qeb::QEB_NS::verify {
 using namespace qeb::QEB_NS::pvp;
 
 int32_t& witness(Witness w) {
-  static int32_t table[static_cast<int>(Witness::Count)] = {-1, -1, -1, -1, -1, -1, -1, -1,
-                                                             -1, -1, -1, -1, -1, -1, -1};
-  return table[static_cast<int>(w)];
+  static std::array<int32_t, static_cast<size_t>(Witness::Count)> table = [] {
+    std::array<int32_t, static_cast<size_t>(Witness::Count)> t{};
+    t.fill(-1);
+    return t;
+  }();
+  return table[static_cast<size_t>(w)];
 }
 
 int32_t witness_or_2(Witness w) {
   const int32_t id = witness(w);
   return id < 1 ? 2 : id;
+}
+
+const char* witness_label(Witness w) {
+  static constexpr const char* kLabels[] = {"RockCube",  "Mine",      "Guard",    "AreaGrab",    "AntiDmg",
+                                            "Wind",      "Barrier",   "NrthWind", "CrsShld",     "Satelit1",
+                                            "Fan",       "BreakingChip", "AntiFire", "FireChip", "AntiNavi",
+                                            "Atk+10",    "Invis",     "FstGauge", "FullCust",    "TimeFreeze",
+                                            "TimeFreezeNavi", "Kind13Attack"};
+  static_assert(std::size(kLabels) == static_cast<size_t>(Witness::Count));
+  return kLabels[static_cast<int>(w)];
+}
+
+bool require_witness_tip(const SuiteContext& ctx, Witness w) {
+  if (witness(w) >= 0) return true;
+  report_pvp_test_failure(ctx, "SuiteB-Lookup", std::string("Could not auto-discover Tip for ") + witness_label(w));
+  return false;
 }
 
 void restore_single_player_checkpoint(const SuiteContext& ctx) {
@@ -225,6 +246,21 @@ int32_t step_until_idle(const SuiteContext& ctx, int32_t limit) {
     step_combat_tick(ctx.rt, ctx.canvas, 0, 0);
     ++ticks;
   } while (ticks < limit && busy());
+  return ticks;
+}
+
+int32_t step_until_side_idle(const SuiteContext& ctx, int side) {
+  const PvpMatchState& m = pvp_match();
+  const auto busy = [&] {
+    const auto& s = m.combat.sides[side];
+    return sf_app_HvCanvas_stop_cnt > 0 || m.combat.tf_side >= 0 || m.combat.tf[side].tf_state != 0 ||
+           s.move_flg != 0 || s.waza_flg >= 0 || s.tmp_ata >= 0;
+  };
+  int32_t ticks = 0;
+  while (ticks < 60 && busy()) {
+    step_combat_tick(ctx.rt, ctx.canvas, 0, 0);
+    ++ticks;
+  }
   return ticks;
 }
 

@@ -13,13 +13,21 @@ namespace qeb::QEB_NS::verify {
 inline constexpr uint32_t kKeyLeft = 0x10000, kKeyUp = 0x20000, kKeyRight = 0x40000, kKeyDown = 0x80000;
 inline constexpr uint32_t kKeySelect = 0x100000;
 
-// The chips Suite A's sweep finds for the labels later suites use; -1 until
-// found. Without the sweep every label stays unset.
+// The chips Suite A's sweep finds by what they do, for the later suites;
+// -1 until found. Without the sweep every label stays unset. The last three
+// have no label of their own: the two time-freeze chips (any kind, and kind
+// 1) and an attack of kind 13.
 enum class Witness { RockCube, Mine, Guard, AreaGrab, AntiDmg, Wind, Barrier, NrthWind, CrsShld, Satelit1, Fan,
-                     BreakingChip, AntiFire, FireChip, AntiNavi, Count };
+                     BreakingChip, AntiFire, FireChip, AntiNavi, AtkPlus10, Invis, FstGauge, FullCust, TimeFreeze,
+                     TimeFreezeKind1, Kind13Attack, Count };
 int32_t& witness(Witness w);
 // The witness, or chip 2 when it is unset (below 1).
 int32_t witness_or_2(Witness w);
+// The text a lookup failure names the witness by ("Atk+10", "Invis", ...).
+const char* witness_label(Witness w);
+// True when the witness was found; else one failure under "SuiteB-Lookup"
+// ("Could not auto-discover Tip for <label>") and false.
+bool require_witness_tip(const SuiteContext& ctx, Witness w);
 
 // The single-player state of the suite's start back into the heap and the
 // statics, then a fresh match record in place of the process-wide one.
@@ -68,6 +76,9 @@ void test_move_both_to_row2(const SuiteContext& ctx);
 // Ticks with no input: one, then more while a freeze runs or a side's
 // action record is active, at most `limit`; returns the ticks run.
 int32_t step_until_idle(const SuiteContext& ctx, int32_t limit);
+// Ticks with no input while a freeze runs or `side` is still busy with an
+// action, a chip or an attack, at most 60; returns the ticks run.
+int32_t step_until_side_idle(const SuiteContext& ctx, int side);
 // Ticks with no input while a freeze runs, at most `limit`; 0 when none does.
 int32_t step_while_time_frozen(const SuiteContext& ctx, int32_t limit);
 // `side` gets a hand of `chip`, presses SELECT for one tick, then

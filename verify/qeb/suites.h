@@ -14,10 +14,18 @@ struct LiveBlock {
   FighterBuild& guest_build;
 };
 
+// Each suite ends with its own completion line on standard output.
+void run_suite_a(const SuiteContext& ctx);
+void run_suite_b(const SuiteContext& ctx);
 void run_suite_c(const SuiteContext& ctx);
+void run_suite_d(const SuiteContext& ctx);
+void run_suite_e(const SuiteContext& ctx);
+void run_suite_f1(const SuiteContext& ctx, LiveBlock& live);
+void run_suite_f2(const SuiteContext& ctx, LiveBlock& live);
 void run_suite_f3(const SuiteContext& ctx, LiveBlock& live);
-// Suite H's sub-tests of this build: the lobby and handshake ends (H9), the
-// sanitising of what the peer sends and the session's datagram checks (H10).
+void run_suite_g(const SuiteContext& ctx);
+// Suite H: board checks, traps and shields, the lobby and handshake ends, the
+// sanitising of what the peer sends, rendering and cold start.
 void run_suite_h(const SuiteContext& ctx);
 
 // The whole run: every suite in order, the single-player state put back,
