@@ -11,4 +11,10 @@ void arm_seeded_faults(const std::string& list);
 // Whether the fault `name` is armed.
 bool seeded_fault(const char* name);
 
+// The suites a verification run is narrowed to (comma-separated names such
+// as "SuiteA,SuiteE"), so that a test of one suite's seeded fault need not
+// wait for every other suite. An empty list selects every suite.
+void select_self_test_suites(const std::string& list);
+bool self_test_suite_selected(const char* name);
+
 }  // namespace tovra

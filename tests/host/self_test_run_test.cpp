@@ -77,4 +77,16 @@ TEST(SeededFaults, OnlyTheArmedNamesAreOn) {
   tovra::arm_seeded_faults("");
 }
 
+TEST(SeededFaults, ANarrowedRunSelectsOnlyItsSuites) {
+  tovra::select_self_test_suites("");
+  EXPECT_TRUE(tovra::self_test_suite_selected("SuiteA"));
+  tovra::select_self_test_suites("SuiteA,SuiteE");
+  EXPECT_TRUE(tovra::self_test_suite_selected("SuiteA"));
+  EXPECT_TRUE(tovra::self_test_suite_selected("SuiteE"));
+  EXPECT_FALSE(tovra::self_test_suite_selected("SuiteF1"));
+  EXPECT_FALSE(tovra::self_test_suite_selected("Suite"));
+  tovra::select_self_test_suites("");
+  EXPECT_TRUE(tovra::self_test_suite_selected("SuiteF1"));
+}
+
 }  // namespace

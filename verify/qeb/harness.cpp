@@ -35,6 +35,12 @@ void run_suite_guarded(const SuiteContext& ctx, const char* tag, Body body) {
   }
 }
 
+// A suite outside the run's narrowing (TOVRA_SELF_TEST_SUITES) is skipped.
+template <typename Body>
+void run_selected_suite(const SuiteContext& ctx, const char* tag, Body body) {
+  if (tovra::self_test_suite_selected(tag)) run_suite_guarded(ctx, tag, body);
+}
+
 void run_live_block(const SuiteContext& ctx) {
   tovra::LoopbackRelay relay;
   if (!relay.start()) {
@@ -49,9 +55,9 @@ void run_live_block(const SuiteContext& ctx) {
     FighterBuild guest_build;
     guest_build.name = "F1_P1";
     LiveBlock live{relay, *guest, guest_build};
-    run_suite_guarded(ctx, "SuiteF1", [&] { run_suite_f1(ctx, live); });
-    run_suite_guarded(ctx, "SuiteF2", [&] { run_suite_f2(ctx, live); });
-    run_suite_guarded(ctx, "SuiteF3", [&] { run_suite_f3(ctx, live); });
+    run_selected_suite(ctx, "SuiteF1", [&] { run_suite_f1(ctx, live); });
+    run_selected_suite(ctx, "SuiteF2", [&] { run_suite_f2(ctx, live); });
+    run_selected_suite(ctx, "SuiteF3", [&] { run_suite_f3(ctx, live); });
   }
   ctx.rt.pvp_self_test = 1;
   relay.stop();
@@ -73,18 +79,20 @@ int run_pvp_self_tests(DojaRuntime& rt, int32_t canvas) {
     setup_test_match(ctx, 400, 400, 0, 0, 1);
   });
 
-  run_suite_guarded(ctx, "SuiteA", [&] { run_suite_a(ctx); });
-  run_suite_guarded(ctx, "SuiteB", [&] { run_suite_b(ctx); });
-  run_suite_guarded(ctx, "SuiteC", [&] {
+  run_selected_suite(ctx, "SuiteA", [&] { run_suite_a(ctx); });
+  run_selected_suite(ctx, "SuiteB", [&] { run_suite_b(ctx); });
+  run_selected_suite(ctx, "SuiteC", [&] {
     if (tovra::seeded_fault("suite-throw")) throw tovra::JavaException(1, "seeded", 0, 0);
     run_suite_c(ctx);
   });
-  run_suite_guarded(ctx, "SuiteD", [&] { run_suite_d(ctx); });
-  run_suite_guarded(ctx, "SuiteE", [&] { run_suite_e(ctx); });
-  run_suite_guarded(ctx, "SuiteF1", [&] { run_live_block(ctx); });
-  run_suite_guarded(ctx, "SuiteG", [&] { run_suite_g(ctx); });
+  run_selected_suite(ctx, "SuiteD", [&] { run_suite_d(ctx); });
+  run_selected_suite(ctx, "SuiteE", [&] { run_suite_e(ctx); });
+  if (tovra::self_test_suite_selected("SuiteF1") || tovra::self_test_suite_selected("SuiteF2") ||
+      tovra::self_test_suite_selected("SuiteF3"))
+    run_suite_guarded(ctx, "SuiteF1", [&] { run_live_block(ctx); });
+  run_selected_suite(ctx, "SuiteG", [&] { run_suite_g(ctx); });
   rt.suppress_side_effects = 1;
-  run_suite_guarded(ctx, "SuiteH", [&] { run_suite_h(ctx); });
+  run_selected_suite(ctx, "SuiteH", [&] { run_suite_h(ctx); });
 
   run_suite_guarded(ctx, "SuiteRestore", [&] {
     tovra::pvp::restore_runtime_checkpoint(rt, *checkpoint);
@@ -108,6 +116,7 @@ namespace {
 int suites_entry(DojaRuntime& rt, int32_t canvas) {
   // The faults are read only here, inside a battle-suite run.
   tovra::arm_seeded_faults(tovra::platform::env_var("TOVRA_SELF_TEST_FAULT"));
+  tovra::select_self_test_suites(tovra::platform::env_var("TOVRA_SELF_TEST_SUITES"));
   return run_pvp_self_tests(rt, canvas);
 }
 
