@@ -100,19 +100,22 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
 INSTANTIATE_TEST_SUITE_P(Builds, QebSelfTestPass, ::testing::Values(0, 1),
                          [](const auto& info) { return std::string(kBuilds[info.param].name); });
 
-// Each fault is switched on for its run alone; the failure it causes is its
-// own check's, and a failed run ends with 1 whatever the count.
+// Each fault is switched on for its run alone, narrowed to the suites that
+// catch it (with Suite A where the check needs its witnesses); the failure it
+// causes is its own check's, and a failed run ends with 1 whatever the count.
 struct FaultCase {
   const char* name;
   const char* fault;
+  const char* suites;  // TOVRA_SELF_TEST_SUITES
   int build;
   const char* line;  // a failure line on standard error
 };
 const FaultCase kFaults[] = {
-    {"RollbackLeavesTheHeapOut", "rollback-heap", 0, "[PvP SELF-TEST FAIL] [SuiteC-RollbackHash] Resimulation diverged"},
-    {"Game2KeepsTheConsumedMask", "keep-consumed-mask", 1,
+    {"RollbackLeavesTheHeapOut", "rollback-heap", "SuiteC", 0,
+     "[PvP SELF-TEST FAIL] [SuiteC-RollbackHash] Resimulation diverged"},
+    {"Game2KeepsTheConsumedMask", "keep-consumed-mask", "SuiteF3", 1,
      "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
-    {"SessionTakesAWrongToken", "session-token", 0,
+    {"SessionTakesAWrongToken", "session-token", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
 };
 
@@ -122,7 +125,8 @@ class QebSelfTestFault : public QebSelfTest, public ::testing::WithParamInterfac
 
 TEST_P(QebSelfTestFault, FailsItsOwnCheck) {
   const FaultCase& c = GetParam();
-  const Outcome r = run(kBuilds[c.build], {}, {{"TOVRA_SELF_TEST_FAULT", c.fault}});
+  const Outcome r =
+      run(kBuilds[c.build], {}, {{"TOVRA_SELF_TEST_FAULT", c.fault}, {"TOVRA_SELF_TEST_SUITES", c.suites}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_TRUE(has(r.err, c.line)) << r.err;
   EXPECT_EQ(count(r.err, kFailed), 1u) << r.err;
@@ -135,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Seeded, QebSelfTestFault, ::testing::ValuesIn(kFaults),
 // A throw that leaves Suite C outside its guards is one failure; the run
 // still goes through every later suite once and gives its verdict.
 TEST_F(QebSelfTest, AThrowOutsideEveryGuardIsOneFailure) {
-  const Outcome r = run(kBuilds[1], {}, {{"TOVRA_SELF_TEST_FAULT", "suite-throw"}});
+  const Outcome r = run(kBuilds[1], {},
+                        {{"TOVRA_SELF_TEST_FAULT", "suite-throw"}, {"TOVRA_SELF_TEST_SUITES", "SuiteC,SuiteF3,SuiteH"}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
   EXPECT_EQ(count(r.err, "[PvP SELF-TEST FAIL] "), 1u) << r.err;
@@ -149,7 +154,8 @@ TEST_F(QebSelfTest, AThrowOutsideEveryGuardIsOneFailure) {
 // A relay that cannot start costs the live suites and one failure; the
 // suites after them still run.
 TEST_F(QebSelfTest, ARelayThatCannotStartSkipsTheLiveSuites) {
-  const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELF_TEST_FAULT", "relay-start"}});
+  const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELF_TEST_FAULT", "relay-start"},
+                                         {"TOVRA_SELF_TEST_SUITES", "SuiteF1,SuiteF2,SuiteF3,SuiteH"}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_TRUE(has(r.err, "[PvP SELF-TEST FAIL] [SuiteF1-LoopbackStart] Failed to start local loopback PvP relay\n"))
       << r.err;
