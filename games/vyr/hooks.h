@@ -15,9 +15,14 @@ class DojaRuntime;
 namespace vyr::VYR_NS {
 
 // Run inside the first frame when the runtime's suite flag is set; they end
-// the process with the suite's result.
+// the process with the suite's result. Each runs the suite the program
+// installed (verify/vyr/), or passes through without one.
 void run_assist_self_test(tovra::DojaRuntime& rt, int32_t canvas);
 void run_autosave_self_test(tovra::DojaRuntime& rt, int32_t canvas);
+using SelfTestSuite = void (*)(tovra::DojaRuntime& rt, int32_t canvas);
+// Filled in by the program that links this build's suites; null without them.
+extern SelfTestSuite assist_self_test_suite;
+extern SelfTestSuite autosave_self_test_suite;
 
 // One frame of the online battle driver; true when it owned the frame (the
 // main loop then skips the assist update and the scene). Logs its own

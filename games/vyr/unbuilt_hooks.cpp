@@ -10,8 +10,6 @@ namespace {
 int64_t pass(const char* name, int64_t value) { return tovra::games::unbuilt_hook(kBuildName, name, value); }
 }  // namespace
 
-void run_assist_self_test(tovra::DojaRuntime&, int32_t) { pass("run_assist_self_test", 0); }
-void run_autosave_self_test(tovra::DojaRuntime&, int32_t) { pass("run_autosave_self_test", 0); }
 PvpFrameHook pvp_frame_hook = nullptr;
 
 bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas) {

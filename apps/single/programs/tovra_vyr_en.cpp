@@ -6,6 +6,10 @@
 namespace vyr::en::pvp {
 void install_pvp_driver();
 }
+// This build's verification suites (verify/vyr/).
+namespace vyr::en::verify {
+void install_self_test_suites();
+}
 
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;
@@ -15,5 +19,7 @@ int main(int argc, char** argv) {
   build.app = tovra::get_vyr_en_app_descriptor();
   build.online_battle = true;
   vyr::en::pvp::install_pvp_driver();
+  build.assist_suite = build.autosave_suite = true;
+  vyr::en::verify::install_self_test_suites();
   return tovra::single_main(argc, argv, build);
 }

@@ -6,6 +6,10 @@
 namespace vyr::jp::pvp {
 void install_pvp_driver();
 }
+// This build's verification suites (verify/vyr/).
+namespace vyr::jp::verify {
+void install_self_test_suites();
+}
 
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;
@@ -15,5 +19,7 @@ int main(int argc, char** argv) {
   build.app = tovra::get_vyr_app_descriptor();
   build.online_battle = true;
   vyr::jp::pvp::install_pvp_driver();
+  build.assist_suite = build.autosave_suite = true;
+  vyr::jp::verify::install_self_test_suites();
   return tovra::single_main(argc, argv, build);
 }

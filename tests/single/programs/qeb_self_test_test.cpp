@@ -113,24 +113,6 @@ TEST_F(QebSelfTest, EachSeededFaultFailsItsOwnCheck) {
   }
 }
 
-#if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
-TEST_F(QebSelfTest, TheSecondGamesProgramsStillRefuseBothSwitches) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"--assist-self-test", "[Fatal Error] --assist-self-test: this program is built without the assist verification suite\n"},
-      {"--autosave-self-test",
-       "[Fatal Error] --autosave-self-test: this program is built without the autosave verification suite\n"},
-  };
-  for (const char* program : {TOVRA_VYR_JP, TOVRA_VYR_EN}) {
-    for (const auto& [option, line] : cases) {
-      const std::string work = fresh_work("vyr");
-      Outcome r = start(work, program, {option, "--config", work + "/c.cfg"}, {}, 60000);
-      EXPECT_EQ(r.code, 3) << program << " " << option;
-      EXPECT_EQ(r.err, line);
-    }
-  }
-}
-#endif
-
 }  // namespace
 
 #endif
