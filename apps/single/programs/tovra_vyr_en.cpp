@@ -6,6 +6,10 @@
 namespace vyr::en::pvp {
 void install_pvp_driver();
 }
+// This build's verification suites (verify/vyr/).
+namespace vyr::en::verify {
+void install_pvp_suites();
+}
 
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;
@@ -14,6 +18,8 @@ int main(int argc, char** argv) {
   build.window_title = "Sorvent Zentrova: Valdrenne (EN Zoduzo)";
   build.app = tovra::get_vyr_en_app_descriptor();
   build.online_battle = true;
+  build.pvp_suites = true;
   vyr::en::pvp::install_pvp_driver();
+  vyr::en::verify::install_pvp_suites();
   return tovra::single_main(argc, argv, build);
 }

@@ -6,6 +6,10 @@
 namespace vyr::jp::pvp {
 void install_pvp_driver();
 }
+// This build's verification suites (verify/vyr/).
+namespace vyr::jp::verify {
+void install_pvp_suites();
+}
 
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;
@@ -14,6 +18,8 @@ int main(int argc, char** argv) {
   build.window_title = "Delvaro QUN: Valdrenne (JP Zoduzo)";
   build.app = tovra::get_vyr_app_descriptor();
   build.online_battle = true;
+  build.pvp_suites = true;
   vyr::jp::pvp::install_pvp_driver();
+  vyr::jp::verify::install_pvp_suites();
   return tovra::single_main(argc, argv, build);
 }
