@@ -6,6 +6,7 @@
 // battle session and never waits on it.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "games/common/jio.h"
@@ -13,7 +14,9 @@
 #include "games/vyr/hooks.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
+#include "games/vyr/vyr.h"
 #include "host/game_host.h"
+#include "host/self_test_run.h"
 #include "host/settings_menu.h"
 #include "net/battle_overlays.h"
 #include "net/lobby_client.h"
@@ -529,14 +532,10 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   VyrPvpMatchState& m = vyr_pvp_match();
   PvpSession& s = tovra::get_pvp_session();
   if (m.phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
-  if (rt.pvp_self_test && !m.self_test_started) {
-    // The verification suites are a separate program part; without them
-    // the switch is refused before the game starts.
-    m.self_test_started = 1;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    tovra::exit_program(rt, false, 1);
-  }
+  // Once per process; the suites set the flag again while they run, and
+  // their own calls of this step then play on.
+  if (rt.pvp_self_test && pvp_self_test_suites && tovra::enter_self_test(rt))
+    tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
   if (!tovra::pvp::lobby_and_session_step(rt, canvas, m, s, lobby_step_game())) return false;
   if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) {
     award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
@@ -563,6 +562,19 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     default:
       return false;
   }
+}
+
+PvpSuitesFn pvp_self_test_suites = nullptr;
+
+void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::RuntimeCheckpoint& checkpoint,
+                                        const tovra::StaticsSnapshot& statics) {
+  tovra::reset_draw_commands();
+  rt.suppress_side_effects = 1;
+  tovra::pvp::restore_runtime_checkpoint(rt, checkpoint);
+  restore_game_statics(statics);
+  // The record holds 128 rollback slots: too large for the stack.
+  auto fresh = std::make_unique<VyrPvpMatchState>();
+  vyr_pvp_match() = std::move(*fresh);
 }
 
 void install_pvp_driver() { pvp_frame_hook = &guarded; }

@@ -248,7 +248,6 @@ struct VyrPvpMatchState : tovra::pvp::MatchCore {
   uint8_t trance_revert = 0;
   uint8_t soul_codes[2] = {0, 0};
   uint32_t prev_custom_keys = 0;
-  uint8_t self_test_started = 0;
   VyrTurnLogEntry turn_log[kTurnLog];
 
   // The drawing's scratch copies, reused by every render, and the field

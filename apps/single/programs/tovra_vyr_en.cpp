@@ -9,6 +9,7 @@ void install_pvp_driver();
 // This build's verification suites (verify/vyr/).
 namespace vyr::en::verify {
 void install_self_test_suites();
+void install_pvp_suites();
 }
 
 int main(int argc, char** argv) {
@@ -18,8 +19,10 @@ int main(int argc, char** argv) {
   build.window_title = "Sorvent Zentrova: Valdrenne (EN Zoduzo)";
   build.app = tovra::get_vyr_en_app_descriptor();
   build.online_battle = true;
+  build.pvp_suites = true;
   vyr::en::pvp::install_pvp_driver();
   build.assist_suite = build.autosave_suite = true;
   vyr::en::verify::install_self_test_suites();
+  vyr::en::verify::install_pvp_suites();
   return tovra::single_main(argc, argv, build);
 }
