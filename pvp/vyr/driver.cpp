@@ -241,6 +241,9 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
       feed_custom_screen(rt, canvas, key);
     }
     if (length_of(rt, sf_app_HvCanvas_cus_aux) > 1) elem(rt, sf_app_HvCanvas_cus_aux, 1) = 0;
+    // No soft-key labels on the online custom screen: its soft keys are the
+    // battle's, not the game's escape and menu.
+    for (int32_t i = 0; i < std::min(length_of(rt, sf_app_HvCanvas_soft_no), 2); ++i) elem(rt, sf_app_HvCanvas_soft_no, i) = 0;
     const bool closing = sf_app_HvCanvas_cas_cnt > 0 || sf_app_HvCanvas_soul_cnt_cus > 0 ||
                          sf_app_HvCanvas_pa_disp > 0 || sf_app_HvCanvas_scene != 2;
     bool commit = !busy_before && closing;
@@ -257,8 +260,11 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
       m.local_commit_sent = 1;
       m.last_send_ms = tovra::now_ms();
       tovra::send_commit(s, m.local_commit);
+      // Only once the choice is made: the waiting frame loads the side's
+      // saved state over the hand the player is choosing from, and covers
+      // the custom screen.
+      draw_custom_wait_frame(rt, canvas);
     }
-    draw_custom_wait_frame(rt, canvas);
   } else {
     draw_custom_wait_frame(rt, canvas);
   }

@@ -28,11 +28,11 @@ struct SuiteEntry {
 };
 const SuiteEntry kSuites[] = {
     {"SuiteA", 'A', nullptr},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', nullptr},
-    {"SuiteD", 'D', nullptr},          {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
+    {"SuiteD", 'D', vyr_pvp_suite_d},          {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
     {"SuiteG", 'G', nullptr}, {"SuiteH", 'H', nullptr},
     {"SuiteI", 'I', nullptr},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', nullptr},
-    {"SuiteL", 'L', nullptr},          {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', nullptr},
-    {"SuiteO", 'O', nullptr},          {"SuiteP", 'P', nullptr}, {"SuiteQ", 'Q', nullptr},
+    {"SuiteL", 'L', vyr_pvp_suite_l},          {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', nullptr},
+    {"SuiteO", 'O', vyr_pvp_suite_o},          {"SuiteP", 'P', nullptr}, {"SuiteQ", 'Q', nullptr},
 };
 
 std::string java_exception_message(const tovra::JavaException& e) {
