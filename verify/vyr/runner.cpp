@@ -27,9 +27,9 @@ struct SuiteEntry {
   SuiteFn suite;  // null while the suite is not built: it takes no part
 };
 const SuiteEntry kSuites[] = {
-    {"SuiteA", 'A', nullptr},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', nullptr},
+    {"SuiteA", 'A', nullptr},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', nullptr},          {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
-    {"SuiteG", 'G', nullptr}, {"SuiteH", 'H', nullptr},
+    {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', nullptr},
     {"SuiteI", 'I', nullptr},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', nullptr},
     {"SuiteL", 'L', nullptr},          {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', nullptr},
     {"SuiteO", 'O', nullptr},          {"SuiteP", 'P', nullptr}, {"SuiteQ", 'Q', nullptr},
