@@ -29,7 +29,7 @@ struct SuiteEntry {
 const SuiteEntry kSuites[] = {
     {"SuiteA", 'A', nullptr},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', nullptr},          {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
-    {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', nullptr},
+    {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', &vyr_pvp_suite_h},
     {"SuiteI", 'I', nullptr},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', nullptr},
     {"SuiteL", 'L', nullptr},          {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', nullptr},
     {"SuiteO", 'O', nullptr},          {"SuiteP", 'P', nullptr}, {"SuiteQ", 'Q', nullptr},
