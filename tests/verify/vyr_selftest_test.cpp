@@ -164,6 +164,26 @@ TEST_F(VyrSelfTest, AThrowInTheProbeSearchIsOneFailure) {
   EXPECT_FALSE(has(r.out, kPass)) << r.out;
 }
 
+// An exception out of a suite is one failure under the suite's name; the
+// run goes on with the next suite and ends with 1.
+TEST_F(VyrSelfTest, AnExceptionOutOfASuiteIsOneFailureAndTheRunGoesOn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"suite-throw", "JavaException ref=1 where=seeded a=7\n"},
+      {"suite-throw-std", "std::exception: seeded\n"},
+  };
+  for (const auto& [fault, message] : cases) {
+    const Outcome r = run(kBuilds[1], {}, {{"TOVRA_SELF_TEST_FAULT", fault}, {"TOVRA_SELF_TEST_SUITES", "SuiteC,SuiteG"}});
+    EXPECT_EQ(r.code, 1) << fault << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, std::string("[PvP SELF-TEST FAIL] SuiteC: ") + message)) << r.err;
+    EXPECT_TRUE(has(r.err, std::string("[PvP SELF-TEST FAIL] SuiteG: ") + message)) << r.err;
+    EXPECT_TRUE(has(r.out, closing_line("C", 1))) << r.out;
+    EXPECT_TRUE(has(r.out, closing_line("G", 2))) << r.out;
+    EXPECT_FALSE(has(r.out, "Suite H complete")) << "narrowed away\n" << r.out;
+    EXPECT_TRUE(has(r.err, std::string(kFailed) + "2).\n")) << r.err;
+    EXPECT_FALSE(has(r.out, kPass)) << r.out;
+  }
+}
+
 // The user's Buster multiplier and damage percentage do not reach the
 // suites, and their settings file is left as it was.
 TEST_F(VyrSelfTest, TheUsersAssistsNeitherActNorGetWritten) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "games/vyr/vyr.h"
@@ -108,7 +109,11 @@ class scope_restore_run {
 }  // namespace
 
 void run_vyr_pvp_suite(const Fixtures& f, const char* name, SuiteFn suite) {
-  guarded(f, name, [&] { suite(f); });
+  guarded(f, name, [&] {
+    if (tovra::seeded_fault("suite-throw")) throw tovra::JavaException(1, "seeded", 7, 0);
+    if (tovra::seeded_fault("suite-throw-std")) throw std::runtime_error("seeded");
+    suite(f);
+  });
 }
 
 int run_vyr_pvp_self_tests(DojaRuntime& rt, int32_t canvas) {
