@@ -9,6 +9,7 @@
 #include "net/lobby_host.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/util.h"
+#include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -180,7 +181,7 @@ void sanitize_vyr_commit(DojaRuntime& rt, const VyrSideContext& side, tovra::Cus
   if (code >= 1 && code <= 6) {
     const int k = code - 1;
     const bool allowed = side.cus_flag != 0 && ((side.soul_have_bits >> k) & 1) != 0 && side.soul_ok[static_cast<size_t>(k)] != 0;
-    if (!allowed) code = side.soul_form >= 1 && side.soul_cnt <= 1 ? 7 : 0;
+    if (!allowed && !tovra::seeded_fault("commit-keep-soul")) code = side.soul_form >= 1 && side.soul_cnt <= 1 ? 7 : 0;
   }
   if (static_cast<uint16_t>(c.ext_value) > 270) c.ext_value = 0;
   soul_val(c) = std::min<uint8_t>(soul_val(c), 10);

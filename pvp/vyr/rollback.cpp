@@ -6,6 +6,7 @@
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
+#include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -54,7 +55,7 @@ void save_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick, int
 }
 
 bool restore_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick) {
-  const VyrRollbackSlot& slot = m.slots[tick & 0x7F];
+  const VyrRollbackSlot& slot = m.slots[(tovra::seeded_fault("rollback-wrong-slot") ? tick + 1 : tick) & 0x7F];
   if (slot.tick != tick) return false;
   restore_battle_keeping_audio(rt, slot.state, slot.statics, slot.heap);
   return true;

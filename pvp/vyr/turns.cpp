@@ -12,6 +12,7 @@
 #include "pvp/vyr/render.h"
 #include "pvp/vyr/util.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -232,11 +233,20 @@ void advance_bo3_game(DojaRuntime& rt, VyrPvpMatchState& m) {
 
 void start_next_bo3_game(DojaRuntime& rt, int32_t canvas) {
   VyrPvpMatchState& m = vyr_pvp_match();
+  const VyrSideContext& before = m.combat.sides[0];
+  const int32_t last_form = before.soul_form, last_cnt = before.soul_cnt;
+  const uint32_t last_mask = before.fol_used_mask;
   advance_bo3_game(rt, m);
   m.combat = VyrCombatState{};
   m.soul_palette_loaded = -1;
   m.custom_checkpoint_valid = 0;
   init_pvp_battle_arena(rt, canvas, &tovra::get_pvp_session());
+  if (tovra::seeded_fault("bo3-keep-soul")) {
+    VyrSideContext& s = m.combat.sides[0];
+    s.soul_form = last_form;
+    s.soul_cnt = last_cnt;
+    s.fol_used_mask = last_mask;
+  }
   begin_custom_turn(rt, canvas);
 }
 

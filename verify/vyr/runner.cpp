@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "games/vyr/vyr.h"
@@ -27,12 +28,12 @@ struct SuiteEntry {
   SuiteFn suite;  // null while the suite is not built: it takes no part
 };
 const SuiteEntry kSuites[] = {
-    {"SuiteA", 'A', nullptr},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', nullptr},
-    {"SuiteD", 'D', vyr_pvp_suite_d},          {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
-    {"SuiteG", 'G', nullptr}, {"SuiteH", 'H', nullptr},
+    {"SuiteA", 'A', nullptr},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', &vyr_pvp_suite_c},
+    {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
+    {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', &vyr_pvp_suite_h},
     {"SuiteI", 'I', nullptr},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', nullptr},
-    {"SuiteL", 'L', vyr_pvp_suite_l},          {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', nullptr},
-    {"SuiteO", 'O', vyr_pvp_suite_o},          {"SuiteP", 'P', nullptr}, {"SuiteQ", 'Q', nullptr},
+    {"SuiteL", 'L', &vyr_pvp_suite_l}, {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', nullptr},
+    {"SuiteO", 'O', &vyr_pvp_suite_o}, {"SuiteP", 'P', nullptr}, {"SuiteQ", 'Q', nullptr},
 };
 
 std::string java_exception_message(const tovra::JavaException& e) {
@@ -108,7 +109,11 @@ class scope_restore_run {
 }  // namespace
 
 void run_vyr_pvp_suite(const Fixtures& f, const char* name, SuiteFn suite) {
-  guarded(f, name, [&] { suite(f); });
+  guarded(f, name, [&] {
+    if (tovra::seeded_fault("suite-throw")) throw tovra::JavaException(1, "seeded", 7, 0);
+    if (tovra::seeded_fault("suite-throw-std")) throw std::runtime_error("seeded");
+    suite(f);
+  });
 }
 
 int run_vyr_pvp_self_tests(DojaRuntime& rt, int32_t canvas) {

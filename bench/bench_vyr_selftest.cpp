@@ -1,0 +1,95 @@
+// The second game's online battle suites against the game time they
+// simulate: every combat tick and every engine frame they run counts one
+// game frame (62 ms). Each built suite on its own, then the whole run as
+// --pvp-self-test makes it; the counter "share" is wall time over game time
+// (the goal for the whole run is at most 0.1).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "bench/vyr_booted.h"
+#include "games/vyr/vyr.h"
+#include "pvp/vyr/driver.h"
+#include "verify/vyr/suites.h"
+
+namespace {
+
+namespace v = vyr::jp::verify;
+namespace vp = vyr::jp::pvp;
+
+constexpr double kFrameMs = static_cast<double>(vyr::jp::main_loop::kFramePeriodMs);
+
+// What each suite plays: Suite C two damage runs of 96 ticks, the straight
+// run of 24 and the rolled-back run of 24 with its re-runs of 10 and 14;
+// Suite G none; Suite H four engine frames and one combat frame drawn.
+constexpr uint64_t kSuiteCFrames = 2 * 96 + 24 + 24 + 10 + 14;
+constexpr uint64_t kSuiteGFrames = 0;
+constexpr uint64_t kSuiteHFrames = 5;
+
+struct SuiteRun {
+  tovra::DojaRuntime rt;
+  int32_t canvas = 0;
+  std::string dir;
+  tovra::pvp::RuntimeCheckpoint checkpoint;
+  tovra::StaticsSnapshot statics;
+  tovra::FighterBuild base;
+  int32_t failures = 0;
+  std::unique_ptr<v::Fixtures> f;
+  SuiteRun() {
+    rt.headless = 1;
+    dir = tovra::platform::make_private_temp_dir("benchvyrselftest");
+    canvas = bench::boot_vyr_game(rt, std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/saved/assets/VyR_jp",
+                                  dir + "/VyR.sp.sav");
+    tovra::pvp::capture_runtime_checkpoint(rt, checkpoint);
+    vyr::jp::capture_game_statics(statics);
+    base = vp::sanitize_vyr_build(rt, vp::extract_local_vyr_build(rt, canvas));
+    f = std::make_unique<v::Fixtures>(v::Fixtures{rt, canvas, &failures, checkpoint, statics, base, {}});
+    f->probes = v::find_probe_chips(rt);
+  }
+  ~SuiteRun() { tovra::platform::remove_tree(dir); }
+};
+
+SuiteRun& suite_run() {
+  static SuiteRun run;
+  return run;
+}
+
+template <typename Body>
+void measure(benchmark::State& state, uint64_t frames, Body body) {
+  SuiteRun& r = suite_run();
+  double wall_ms = 0, game_ms = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    body(r);
+    wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    game_ms += static_cast<double>(frames) * kFrameMs;
+  }
+  state.counters["game_ms"] = benchmark::Counter(game_ms, benchmark::Counter::kAvgIterations);
+  state.counters["share"] = game_ms > 0 ? wall_ms / game_ms : 0;
+  state.counters["failures"] = r.failures;
+}
+
+void BM_SuiteC(benchmark::State& state) {
+  measure(state, kSuiteCFrames, [](SuiteRun& r) { v::vyr_pvp_suite_c(*r.f); });
+}
+BENCHMARK(BM_SuiteC)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SuiteG(benchmark::State& state) {
+  measure(state, kSuiteGFrames, [](SuiteRun& r) { v::vyr_pvp_suite_g(*r.f); });
+}
+BENCHMARK(BM_SuiteG)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SuiteH(benchmark::State& state) {
+  measure(state, kSuiteHFrames, [](SuiteRun& r) { v::vyr_pvp_suite_h(*r.f); });
+}
+BENCHMARK(BM_SuiteH)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WholeRun(benchmark::State& state) {
+  measure(state, kSuiteCFrames + kSuiteGFrames + kSuiteHFrames,
+          [](SuiteRun& r) { r.failures += v::run_vyr_pvp_self_tests(r.rt, r.canvas); });
+}
+BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The second game's programs with --pvp-self-test on a copy of the generated
+// cartridge (the saved form): the run passes and prints every built suite's
+// closing line once; each seeded fault makes its own check fail and the run
+// end with 1; a throw in the probe search and a run that ends before the
+// suites gave their verdict end non-zero; the user's assist settings neither
+// change the verdict nor get written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/common/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Build {
+  const char* name;
+  const char* program;
+};
+const Build kBuilds[] = {{"jp", TOVRA_VYR_JP}, {"en", TOVRA_VYR_EN}};
+
+const char kStart[] = "[PvP SELF-TEST] VyR Suites A-N starting...\n";
+const char kPass[] = "[PvP SELF-TEST PASS] VyR Suites A-Q passed (0 failures).\n";
+const char kFailed[] = "[PvP SELF-TEST FAIL] VyR Suites A-Q failed (failures=";
+const char kNotRun[] = "[SELF-TEST NOT RUN] --pvp-self-test: the suites did not run to their verdict";
+// The suites built so far, in the run's order.
+const char* const kSuites[] = {"C", "G", "H"};
+
+std::string closing_line(const std::string& letter, int failures) {
+  return "[PvP SELF-TEST] Suite " + letter + " complete (failures=" + std::to_string(failures) + ")\n";
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+class VyrSelfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tovra::platform::make_private_temp_dir("vyrselftest");
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override { tovra::platform::remove_tree(dir_); }
+
+  struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+  };
+
+  // A fresh copy of the cartridge to run in.
+  std::string fresh_work() {
+    const std::string work = dir_ + "/run" + std::to_string(runs_++);
+    fs::create_directories(work + "/tmp");
+    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/saved/assets", work + "/assets",
+             fs::copy_options::recursive);
+    return work;
+  }
+
+  // One run of `b` in `work` with its settings file there.
+  Outcome run_in(const std::string& work, const Build& b, std::vector<std::string> args,
+                 std::map<std::string, std::string> env = {}) {
+    env.emplace("TMPDIR", work + "/tmp");
+    env.emplace("SDL_VIDEODRIVER", "dummy");
+    env.emplace("SDL_AUDIODRIVER", "dummy");
+    args.insert(args.begin(), {"--pvp-self-test", "--config", work + "/controls.cfg"});
+    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
+    Outcome r;
+    r.code = tovra::test::wait_exit(pid, 240000);
+    tovra::platform::read_file(work + "/out", r.out);
+    tovra::platform::read_file(work + "/err", r.err);
+    return r;
+  }
+  Outcome run(const Build& b, std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+    return run_in(fresh_work(), b, std::move(args), std::move(env));
+  }
+
+  std::string dir_;
+  int runs_ = 0;
+};
+
+class VyrSelfTestPass : public VyrSelfTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VyrSelfTestPass, EveryBuiltSuiteOnceThenThePassLine) {
+  const Build& b = kBuilds[GetParam()];
+  const Outcome r = run(b, {});
+  EXPECT_EQ(r.code, 0) << b.name << "\n" << r.err;
+  EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
+  size_t last = r.out.find(kStart);
+  EXPECT_NE(last, std::string::npos) << r.out;
+  for (const char* s : kSuites) {
+    EXPECT_EQ(count(r.out, closing_line(s, 0)), 1u) << s << "\n" << r.out;
+    const size_t at = r.out.find(closing_line(s, 0));
+    EXPECT_GT(at, last) << "Suite " << s << " out of order\n" << r.out;
+    last = at;
+  }
+  EXPECT_EQ(count(r.out, "[PvP SELF-TEST] Suite "), std::size(kSuites)) << r.out;
+  EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << r.out;
+  EXPECT_FALSE(has(r.err, "[PvP SELF-TEST FAIL")) << r.err;
+  EXPECT_FALSE(has(r.err, "[SELF-TEST NOT RUN]")) << r.err;
+}
+INSTANTIATE_TEST_SUITE_P(Builds, VyrSelfTestPass, ::testing::Values(0, 1),
+                         [](const auto& info) { return std::string(kBuilds[info.param].name); });
+
+// Each fault is switched on for its run alone, narrowed to the suite that
+// catches it; the failure it causes is its own check's, and a failed run
+// ends with 1 whatever the count.
+struct FaultCase {
+  const char* name;
+  const char* fault;
+  const char* suites;  // TOVRA_SELF_TEST_SUITES
+  int build;
+  const char* line;  // a failure line on standard error
+};
+const FaultCase kFaults[] = {
+    {"RestoreReadsTheWrongSlot", "rollback-wrong-slot", "SuiteC", 0,
+     "[PvP SELF-TEST FAIL] SuiteC-RestoreSlot: restore_rollback_slot failed at turn 2\n"},
+    {"NextGameKeepsSoulAndUsedChips", "bo3-keep-soul", "SuiteG", 1,
+     "[PvP SELF-TEST FAIL] SuiteG-Bo3Reset: start_next_bo3_game left dirty trance/folder/panel state\n"},
+    {"CommitKeepsAnIllegalSoul", "commit-keep-soul", "SuiteH", 0,
+     "[PvP SELF-TEST FAIL] SuiteH-SanitizeCommit: tip_no=-1 rt0=0 ta=4 arm=0\n"},
+    {"SessionTakesAStrangersDatagram", "session-token", "SuiteH", 1,
+     "[PvP SELF-TEST FAIL] SuiteH-UdpAuth: drops_ok=0 acc_ok=1\n"},
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }
+
+class VyrSelfTestFault : public VyrSelfTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(VyrSelfTestFault, FailsItsOwnCheck) {
+  const FaultCase& c = GetParam();
+  const Outcome r =
+      run(kBuilds[c.build], {}, {{"TOVRA_SELF_TEST_FAULT", c.fault}, {"TOVRA_SELF_TEST_SUITES", c.suites}});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_TRUE(has(r.err, c.line)) << r.err;
+  EXPECT_EQ(count(r.err, kFailed), 1u) << r.err;
+  EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
+  EXPECT_FALSE(has(r.out, kPass)) << r.out;
+}
+INSTANTIATE_TEST_SUITE_P(Seeded, VyrSelfTestFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A throw out of the probe search is one failure: no suite runs, the run
+// ends with the failure line and 1.
+TEST_F(VyrSelfTest, AThrowInTheProbeSearchIsOneFailure) {
+  const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELF_TEST_FAULT", "probe-throw"}});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
+  EXPECT_EQ(count(r.err, "[PvP SELF-TEST FAIL] Init-FindProbeChips: JavaException ref="), 1u) << r.err;
+  EXPECT_TRUE(has(r.err, " where=seeded a=2\n")) << r.err;
+  EXPECT_TRUE(has(r.err, std::string(kFailed) + "1).\n")) << r.err;
+  EXPECT_FALSE(has(r.out, "[PvP SELF-TEST] Suite ")) << r.out;
+  EXPECT_FALSE(has(r.out, kPass)) << r.out;
+}
+
+// An exception out of a suite is one failure under the suite's name; the
+// run goes on with the next suite and ends with 1.
+TEST_F(VyrSelfTest, AnExceptionOutOfASuiteIsOneFailureAndTheRunGoesOn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"suite-throw", "JavaException ref=1 where=seeded a=7\n"},
+      {"suite-throw-std", "std::exception: seeded\n"},
+  };
+  for (const auto& [fault, message] : cases) {
+    const Outcome r = run(kBuilds[1], {}, {{"TOVRA_SELF_TEST_FAULT", fault}, {"TOVRA_SELF_TEST_SUITES", "SuiteC,SuiteG"}});
+    EXPECT_EQ(r.code, 1) << fault << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, std::string("[PvP SELF-TEST FAIL] SuiteC: ") + message)) << r.err;
+    EXPECT_TRUE(has(r.err, std::string("[PvP SELF-TEST FAIL] SuiteG: ") + message)) << r.err;
+    EXPECT_TRUE(has(r.out, closing_line("C", 1))) << r.out;
+    EXPECT_TRUE(has(r.out, closing_line("G", 2))) << r.out;
+    EXPECT_FALSE(has(r.out, "Suite H complete")) << "narrowed away\n" << r.out;
+    EXPECT_TRUE(has(r.err, std::string(kFailed) + "2).\n")) << r.err;
+    EXPECT_FALSE(has(r.out, kPass)) << r.out;
+  }
+}
+
+// The user's Buster multiplier and damage percentage do not reach the
+// suites, and their settings file is left as it was.
+TEST_F(VyrSelfTest, TheUsersAssistsNeitherActNorGetWritten) {
+  const std::string work = fresh_work();
+  const std::string cfg = "assist_buster_mult=100\nassist_damage_pct=0\n";
+  std::ofstream(work + "/controls.cfg", std::ios::binary) << cfg;
+  const Outcome r = run_in(work, kBuilds[1], {}, {{"TOVRA_SELF_TEST_SUITES", "SuiteC"}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(has(r.out, kPass)) << r.out;
+  std::string after;
+  ASSERT_TRUE(tovra::platform::read_file(work + "/controls.cfg", after));
+  EXPECT_EQ(after, cfg);
+}
+
+// The frame limit reached before the suites start is no verdict.
+TEST_F(VyrSelfTest, AFrameLimitBeforeTheSuitesIsNoVerdict) {
+  for (const Build& b : kBuilds) {
+    const Outcome r = run(b, {"--max-frames", "2"});
+    EXPECT_NE(r.code, 0) << b.name << "\n" << r.err;
+    EXPECT_TRUE(has(r.err, kNotRun)) << b.name << "\n" << r.err;
+    EXPECT_FALSE(has(r.out, kStart)) << b.name << "\n" << r.out;
+  }
+}
+
+}  // namespace
