@@ -26,6 +26,8 @@ const Build kBuilds[] = {{"jp", TOVRA_QEB_JP}, {"en", TOVRA_QEB_EN}};
 const char kStart[] = "[PvP SELF-TEST] Starting comprehensive QeB PvP verification suite...\n";
 const char kPass[] = "[PvP SELF-TEST PASS] ALL SUITES PASSED (0 failures)!\n";
 const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
+const char kSuiteF1[] = "[PvP SELF-TEST] Suite F1 complete: ";
+const char kSuiteF2[] = "[PvP SELF-TEST] Suite F2 complete: ";
 const char kSuiteF3[] = "[PvP SELF-TEST] Suite F3 complete: ";
 const char kSuiteH[] = "[PvP SELF-TEST] Suite H complete: ";
 const char kFailed[] = "[PvP SELF-TEST FAILED] Total failures: ";
@@ -85,13 +87,23 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
   EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
   EXPECT_EQ(r.out.find(kStart), 0u) << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteC) + "50 multi-frame GGPO rollbacks verified (failures=0)\n")) << r.out;
+  EXPECT_EQ(count(r.out, std::string(kSuiteF1) + "Immediate Custom Retract, Waiting Banner & 15f Synced BATTLE START "
+                                                 "verified (failures=0)\n"),
+            1u)
+      << r.out;
+  EXPECT_EQ(count(r.out, std::string(kSuiteF2) + "Turn Banners, Turn 15 10s Countdown & Hit Damage Judge verified "
+                                                 "(failures=0)\n"),
+            1u)
+      << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteH) + "PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
                                                 "Sanitize & Interp verified (failures=0)\n"))
       << r.out;
   // The suites' order, the pass line last.
-  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF3));
+  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF1));
+  EXPECT_LT(r.out.find(kSuiteF1), r.out.find(kSuiteF2));
+  EXPECT_LT(r.out.find(kSuiteF2), r.out.find(kSuiteF3));
   EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH));
   EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << r.out;
   EXPECT_FALSE(has(r.err, "[PvP SELF-TEST FAIL")) << r.err;
@@ -117,6 +129,10 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
     {"SessionTakesAWrongToken", "session-token", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
+    {"BannerOfFourteenFrames", "banner-14-frames", "SuiteF1", 0,
+     "[PvP SELF-TEST FAIL] [SuiteF1-BannerDurationMid] Expected ROUND_BANNER at frame 13 with combat_turn==0\n"},
+    {"JudgeIgnoresARunningFreeze", "judge-ignores-freeze", "SuiteA,SuiteF2", 1,
+     "[PvP SELF-TEST FAIL] [SuiteF2-Turn15TimeFreezePause] Turn 15 countdown must pause while stop_cnt > 0\n"},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }

@@ -222,4 +222,14 @@ void run_mock_lobby_server_qeb(const std::atomic<bool>& stop, p::socket_t listen
   }
 }
 
+void fill_live_guest_build(FighterBuild& build) {
+  build = FighterBuild{};
+  build.hp = 500;
+  build.level[0] = 5;
+  build.level[1] = 5;
+  build.level[2] = 0;
+  build.folder.fill(0x21A);
+  build.name = "F1_P1";
+}
+
 }  // namespace qeb::QEB_NS::verify
