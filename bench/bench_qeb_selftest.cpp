@@ -1,7 +1,8 @@
 // The first game's online battle suites against the game time they
 // simulate: every combat tick and every engine frame counts 62 ms of play.
 // Each suite on its own, then the whole run as --pvp-self-test makes it; the
-// counter "share" is wall time over game time (the goal is at most 0.1).
+// counter "share" is wall time over game time (the goal is at most 0.1;
+// for the live Suites F1 and F2, at most 1/3).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -74,20 +75,44 @@ void BM_SuiteC(benchmark::State& state) {
 }
 BENCHMARK(BM_SuiteC)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SuiteF3(benchmark::State& state) {
-  measure(state, 0, [](SuiteRun& r) {
-    tovra::LoopbackRelay relay;
-    if (!relay.start()) return;
-    auto guest = std::make_unique<tovra::PvpSession>();
+// One live suite inside the live block the harness gives it: the relay, the
+// guest session and the guest's build.
+template <typename Suite>
+void run_live_suite(SuiteRun& r, Suite suite) {
+  tovra::LoopbackRelay relay;
+  if (!relay.start()) return;
+  auto guest = std::make_unique<tovra::PvpSession>();
+  {
     v::scope_clear_selftest_flag no_suites(r.b.rt);
     v::scope_hold_session_flag single_game;
     tovra::FighterBuild guest_build;
     guest_build.name = "F1_P1";
     v::LiveBlock live{relay, *guest, guest_build};
-    v::run_suite_f3(*r.ctx, live);
-    guest.reset();
-    relay.stop();
-  });
+    suite(*r.ctx, live);
+  }
+  guest.reset();
+  relay.stop();
+}
+
+// The combat ticks Suites F1 and F2 run outside the driver's frames (with
+// no witness found; F2's chip search not counted): F1's rollback duel (25 +
+// 12 + 25) and the peer's speculative tick; F2's Turn 15 gauge (10), judge
+// (160), Cannon and overkill (70), terrain (48 + 20), judge table (3) and
+// rollback across the judge (3 x 8).
+constexpr uint64_t kSuiteF1Ticks = 63, kSuiteF2Ticks = 335;
+
+void BM_SuiteF1(benchmark::State& state) {
+  measure(state, kSuiteF1Ticks, [](SuiteRun& r) { run_live_suite(r, v::run_suite_f1); });
+}
+BENCHMARK(BM_SuiteF1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SuiteF2(benchmark::State& state) {
+  measure(state, kSuiteF2Ticks, [](SuiteRun& r) { run_live_suite(r, v::run_suite_f2); });
+}
+BENCHMARK(BM_SuiteF2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SuiteF3(benchmark::State& state) {
+  measure(state, 0, [](SuiteRun& r) { run_live_suite(r, v::run_suite_f3); });
 }
 BENCHMARK(BM_SuiteF3)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -102,6 +102,18 @@ void attack_hit_pass(DojaRuntime& rt, PvpMatchState& m, SideContext& opp);
 
 // ---- turn start and custom commit ----
 
+// The window's dealt entries and folder slots, and which slots are picked.
+struct WindowSlots {
+  int32_t entry[10];
+  int32_t folder_slot[10];
+  uint32_t picked = 0;
+};
+WindowSlots capture_window_slots(DojaRuntime& rt);
+// After the game's compaction of the window (OK, ADD, a forced commit) the
+// folder slots follow the entries they belong to; any other change of the
+// window leaves them alone.
+void follow_window_compaction(DojaRuntime& rt, const WindowSlots& before);
+
 // Opens the local side's custom screen for the next round. The fighter
 // palette and the backdrop are the renderer's and are not drawn here.
 void begin_custom_turn(DojaRuntime& rt, int32_t canvas);
@@ -109,6 +121,9 @@ tovra::CustomCommit build_custom_commit(DojaRuntime& rt);
 void apply_custom_commit(DojaRuntime& rt, int side, const tovra::CustomCommit& c);
 void sanitize_custom_hand(DojaRuntime& rt, uint32_t& mask);
 uint32_t custom_window_mask(DojaRuntime& rt);
+// The custom window's slot i as the folder slot it was dealt from, counted
+// from 1 (1..30); -1 when the slot is empty.
+int32_t custom_window_slot(DojaRuntime& rt, int32_t i);
 
 // ---- hit hook ----
 

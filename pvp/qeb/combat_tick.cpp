@@ -7,6 +7,7 @@
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/render.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -18,6 +19,12 @@ constexpr uint32_t kSoftKeys = 0x600000;
 constexpr uint32_t kSelect = 1u << 20;
 constexpr uint64_t kTurnMultiplier = 0x79B97F4A7C15ull;
 constexpr uint64_t kMask48 = 0xFFFFFFFFFFFFull;
+
+// Turn 15's countdown, with the custom gauge drained in proportion.
+void count_down_final_turn(CombatState& c) {
+  if (c.final_turn_ticks_left > 0) c.final_turn_ticks_left = static_cast<uint16_t>(c.final_turn_ticks_left - 1);
+  sf_app_HvCanvas_cus_gage = c.final_turn_ticks_left * 128 / 160;
+}
 
 void clear_nondim(SideContext& s) {
   s.nondim_tip = -1;
@@ -233,8 +240,7 @@ void normal_turn(DojaRuntime& rt, const uint32_t in[2]) {
     save_side_context(rt, s);
   }
   if (c.custom_round >= 15) {
-    if (c.final_turn_ticks_left > 0) c.final_turn_ticks_left = static_cast<uint16_t>(c.final_turn_ticks_left - 1);
-    sf_app_HvCanvas_cus_gage = c.final_turn_ticks_left * 128 / 160;
+    count_down_final_turn(c);
   } else if (sf_app_HvCanvas_cus_gage < 128) {
     sf_app_HvCanvas_cus_gage = std::min(sf_app_HvCanvas_cus_gage + c.shared_cus_sp, 128);
     if (sf_app_HvCanvas_cus_gage >= 128) HvCanvas::sePlay(rt, 11, 99);
@@ -245,7 +251,8 @@ void decide(CombatState& c) {
   const int32_t h0 = c.sides[0].hp, h1 = c.sides[1].hp;
   if (h0 > 0 && h1 <= 0) c.winner = 0;
   if (h0 <= 0) c.winner = h1 > 0 ? 1 : -1;
-  if (c.winner == -2 && c.custom_round >= 15 && sf_app_HvCanvas_stop_cnt == 0 && c.final_turn_ticks_left == 0) {
+  const bool frozen = sf_app_HvCanvas_stop_cnt != 0 && !tovra::seeded_fault("judge-ignores-freeze");
+  if (c.winner == -2 && c.custom_round >= 15 && !frozen && c.final_turn_ticks_left == 0) {
     c.ended_by_judge = 1;
     const int32_t d0 = c.damage_dealt[0], d1 = c.damage_dealt[1];
     c.winner = d0 > d1 ? 0 : d0 < d1 ? 1 : -1;
@@ -286,6 +293,7 @@ void step_combat_tick(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t
       }
     if (sf_app_HvCanvas_stop_cnt > 0) {
       freeze_turn(rt, canvas, in);
+      if (c.custom_round >= 15 && tovra::seeded_fault("judge-ignores-freeze")) count_down_final_turn(c);
     } else {
       normal_turn(rt, in);
     }

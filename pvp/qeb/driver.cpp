@@ -26,6 +26,7 @@
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/java_random.h"
+#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -278,6 +279,7 @@ void force_commit(DojaRuntime& rt, int32_t canvas, PvpMatchState& m) {
     }
     sf_app_HvCanvas_sel_cnt = kept;
     if (kept > 0) {
+      const WindowSlots window = capture_window_slots(rt);
       HvCanvas::CustomCommit(rt, canvas);
       const int32_t flg = sf_app_HvCanvas_cus_flg;
       const int32_t slots = std::min(10, length_of(rt, cas));
@@ -292,6 +294,7 @@ void force_commit(DojaRuntime& rt, int32_t canvas, PvpMatchState& m) {
           break;
         }
       }
+      follow_window_compaction(rt, window);
     }
     sf_app_HvCanvas_sec_cha = 0;
     sf_app_HvCanvas_key_push = 0;
@@ -384,6 +387,7 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
       sf_app_HvCanvas_key_push = static_cast<int32_t>(key);
       rt.key_override = 1;
       rt.key_override_bits = static_cast<int32_t>(keys);
+      const WindowSlots window = capture_window_slots(rt);
       try {
         HvCanvas::CustomMain(rt, canvas);
       } catch (...) {
@@ -392,6 +396,7 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
       }
       rt.key_override = 0;
       if (sf_app_HvCanvas_cas_cnt > 0) {
+        follow_window_compaction(rt, window);
         sf_app_HvCanvas_cas_cnt = sf_app_HvCanvas_cus_open_cnt = sf_app_HvCanvas_sel_cnt = 0;
         sf_app_HvCanvas_key_push = 0;
         sf_app_HvCanvas_scene = 1;
@@ -437,7 +442,8 @@ bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   render_pvp_combat_frame(rt, canvas);
   draw_turn_banner(rt, m.banner_ticks, m.combat.custom_round, 43);
   m.banner_ticks += 1;
-  if (m.banner_ticks < kBannerFrames) return true;
+  const int32_t frames = tovra::seeded_fault("banner-14-frames") ? kBannerFrames - 1 : kBannerFrames;
+  if (m.banner_ticks < frames) return true;
   m.held_keys = held_over_keys(m, keys);
   m.stall_frames = m.handshake_frames = m.stall_idle_frames = 0;
   m.time_sync = tovra::TimeSyncState{};

@@ -55,6 +55,8 @@ void set_window(DojaRuntime& rt, int32_t i, int32_t v) {
 
 }  // namespace
 
+int32_t custom_window_slot(DojaRuntime& rt, int32_t i) { return window_value(rt, i); }
+
 uint32_t custom_window_mask(DojaRuntime& rt) {
   uint32_t mask = 0;
   const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_cus_tip), 10);
@@ -129,7 +131,9 @@ void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_cus_page = 0;
   sf_app_HvCanvas_cus_key_dir = 0;
   sf_app_HvCanvas_cus_sub = 0;
-  sf_app_HvCanvas_esc_mode = 1;
+  // The escape question stays closed: an online battle cannot be fled, and
+  // the window must open on the chips at once.
+  sf_app_HvCanvas_esc_mode = 0;
   sf_app_HvCanvas_scene = 2;
   for (int32_t i = 0; i < length_of(rt, sf_app_HvCanvas_cus_sel); ++i) at(rt, sf_app_HvCanvas_cus_sel, i) = -1;
   const int32_t cas = sf_app_HvCanvas_cus_tip;
@@ -155,6 +159,34 @@ void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_sel_mode = 1;
     sf_app_HvCanvas_sel_pos = 0;
   }
+}
+
+WindowSlots capture_window_slots(DojaRuntime& rt) {
+  WindowSlots w;
+  for (int32_t i = 0; i < 10; ++i) {
+    w.entry[i] = i < length_of(rt, sf_app_HvCanvas_cus_tip) ? at(rt, sf_app_HvCanvas_cus_tip, i) : -1;
+    w.folder_slot[i] = i < length_of(rt, sf_app_HvCanvas_cus_code) ? at(rt, sf_app_HvCanvas_cus_code, i) : -1;
+  }
+  const int32_t n = std::min(sf_app_HvCanvas_sel_cnt, length_of(rt, sf_app_HvCanvas_cus_sel));
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t slot = at(rt, sf_app_HvCanvas_cus_sel, k);
+    if (slot >= 0 && slot < 10) w.picked |= 1u << slot;
+  }
+  return w;
+}
+
+void follow_window_compaction(DojaRuntime& rt, const WindowSlots& before) {
+  const int32_t n = std::min({length_of(rt, sf_app_HvCanvas_cus_tip), length_of(rt, sf_app_HvCanvas_cus_code), 10});
+  int32_t kept[10];
+  int32_t k = 0;
+  for (int32_t i = 0; i < 10; ++i)
+    if (before.entry[i] >= 0 && ((before.picked >> i) & 1u) == 0) kept[k++] = i;
+  // Only a window that is exactly the unpicked entries moved down in order.
+  for (int32_t j = 0; j < n; ++j) {
+    const int32_t now = at(rt, sf_app_HvCanvas_cus_tip, j);
+    if (j < k ? now != before.entry[kept[j]] : now >= 0) return;
+  }
+  for (int32_t j = 0; j < n; ++j) at(rt, sf_app_HvCanvas_cus_code, j) = j < k ? before.folder_slot[kept[j]] : -1;
 }
 
 tovra::CustomCommit build_custom_commit(DojaRuntime& rt) {

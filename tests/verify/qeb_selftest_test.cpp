@@ -27,6 +27,8 @@ const char kStart[] = "[PvP SELF-TEST] Starting comprehensive QeB PvP verificati
 const char kPass[] = "[PvP SELF-TEST PASS] ALL SUITES PASSED (0 failures)!\n";
 const char kSuiteA[] = "[PvP SELF-TEST] Suite A complete: ";
 const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
+const char kSuiteF1[] = "[PvP SELF-TEST] Suite F1 complete: ";
+const char kSuiteF2[] = "[PvP SELF-TEST] Suite F2 complete: ";
 const char kSuiteF3[] = "[PvP SELF-TEST] Suite F3 complete: ";
 const char kSuiteH[] = "[PvP SELF-TEST] Suite H complete: ";
 const char kFailed[] = "[PvP SELF-TEST FAILED] Total failures: ";
@@ -88,6 +90,14 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
   EXPECT_TRUE(has(r.out, std::string(kSuiteA) + "213 Tips swept (failures=0)\n")) << r.out;
   EXPECT_EQ(count(r.out, kSuiteA), 1u) << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteC) + "50 multi-frame GGPO rollbacks verified (failures=0)\n")) << r.out;
+  EXPECT_EQ(count(r.out, std::string(kSuiteF1) + "Immediate Custom Retract, Waiting Banner & 15f Synced BATTLE START "
+                                                 "verified (failures=0)\n"),
+            1u)
+      << r.out;
+  EXPECT_EQ(count(r.out, std::string(kSuiteF2) + "Turn Banners, Turn 15 10s Countdown & Hit Damage Judge verified "
+                                                 "(failures=0)\n"),
+            1u)
+      << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteH) + "PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
@@ -95,7 +105,9 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
       << r.out;
   // The suites' order, the pass line last.
   EXPECT_LT(r.out.find(kSuiteA), r.out.find(kSuiteC));
-  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF3));
+  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF1));
+  EXPECT_LT(r.out.find(kSuiteF1), r.out.find(kSuiteF2));
+  EXPECT_LT(r.out.find(kSuiteF2), r.out.find(kSuiteF3));
   EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH));
   EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << r.out;
   EXPECT_FALSE(has(r.err, "[PvP SELF-TEST FAIL")) << r.err;
@@ -126,6 +138,11 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [SuiteA-HashOrient] Tip 0 hash orient mismatch\n"},
     {"RenderWritesAStatic", "render-writes-static", "SuiteA", 1,
      "[PvP SELF-TEST FAIL] [SuiteA-RenderReadonly] Tip 0 (CHIP000) render mutated combat hash\n"},
+    // Suites F1 and F2.
+    {"BannerOfFourteenFrames", "banner-14-frames", "SuiteF1", 0,
+     "[PvP SELF-TEST FAIL] [SuiteF1-BannerDurationMid] Expected ROUND_BANNER at frame 13 with combat_turn==0\n"},
+    {"JudgeIgnoresARunningFreeze", "judge-ignores-freeze", "SuiteA,SuiteF2", 1,
+     "[PvP SELF-TEST FAIL] [SuiteF2-Turn15TimeFreezePause] Turn 15 countdown must pause while stop_cnt > 0\n"},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }

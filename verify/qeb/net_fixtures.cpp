@@ -123,8 +123,8 @@ void test_send_guest_inputs(tovra::PvpSession& guest, uint16_t round, uint32_t f
 bool test_commit_and_enter_combat(const SuiteContext& ctx, tovra::PvpSession& guest, uint16_t round) {
   DojaRuntime& rt = ctx.rt;
   PvpMatchState& m = pvp_match();
-  // A turn opens on the message window; SELECT, pressed anew, closes it and
-  // the chip window slides in.
+  // The chip window slides in; should a message window be open, SELECT,
+  // pressed anew, closes it first.
   for (int i = 0; i < 10 && sf_app_HvCanvas_cas_cnt < 0; ++i) {
     if (sf_app_HvCanvas_esc_mode != 0 && i % 2 == 0) push_scripted_key(rt, rt.frame_count, 20);
     pump_live_frame(ctx);
@@ -220,6 +220,16 @@ void run_mock_lobby_server_qeb(const std::atomic<bool>& stop, p::socket_t listen
     p::send_bytes(c, reply.data(), reply.size());
     p::close_socket(c);
   }
+}
+
+void fill_live_guest_build(FighterBuild& build) {
+  build = FighterBuild{};
+  build.hp = 500;
+  build.level[0] = 5;
+  build.level[1] = 5;
+  build.level[2] = 0;
+  build.folder.fill(0x21A);
+  build.name = "F1_P1";
 }
 
 }  // namespace qeb::QEB_NS::verify

@@ -42,4 +42,8 @@ inline constexpr uint32_t kMockLobbyToken = 48213;
 // with one fixed room until `stop` is set.
 void run_mock_lobby_server_qeb(const std::atomic<bool>& stop, tovra::platform::socket_t listener);
 
+// The guest's build of the live suites: HP 500, levels 5, 5 and 0, a folder
+// of 30 Cannons (chip 2, code 26), name "F1_P1".
+void fill_live_guest_build(FighterBuild& build);
+
 }  // namespace qeb::QEB_NS::verify

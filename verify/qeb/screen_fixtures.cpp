@@ -161,4 +161,16 @@ size_t count_int_mismatches(const std::vector<uint32_t>& a, const std::vector<ui
   return count_int_differences(a, b);
 }
 
+uint32_t canvas_pixel(const DojaRuntime& rt, int32_t x, int32_t y) { return pixel(rt, x, y); }
+
+bool canvas_rect_differs(const DojaRuntime& rt, const std::vector<uint32_t>& before, int32_t x0, int32_t x1, int32_t y0,
+                         int32_t y1) {
+  for (int32_t y = y0; y <= y1; ++y)
+    for (int32_t x = x0; x <= x1; ++x) {
+      const size_t i = static_cast<size_t>(y) * kSide + static_cast<size_t>(x);
+      if (i < before.size() && pixel(rt, x, y) != before[i]) return true;
+    }
+  return false;
+}
+
 }  // namespace qeb::QEB_NS::verify

@@ -50,4 +50,11 @@ std::vector<double> trace_attack_object_x(const SuiteContext& ctx, int side, int
 size_t count_int_differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 size_t count_int_mismatches(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 
+// The canvas pixel at (x, y), 0 outside the canvas.
+uint32_t canvas_pixel(const DojaRuntime& rt, int32_t x, int32_t y);
+// Whether a pixel of columns x0..x1, rows y0..y1 (all inclusive) differs
+// from the same pixel of `before`, a copy of the canvas.
+bool canvas_rect_differs(const DojaRuntime& rt, const std::vector<uint32_t>& before, int32_t x0, int32_t x1, int32_t y0,
+                         int32_t y1);
+
 }  // namespace qeb::QEB_NS::verify
