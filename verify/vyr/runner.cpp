@@ -65,7 +65,6 @@ class scope_default_assists {
  public:
   explicit scope_default_assists(DojaRuntime& rt) : live_(tovra::get_assist_settings(rt)), saved_(live_) {
     live_.reset();
-    live_.master = true;
     live_.buster_mult = 1;
     live_.damage_taken_pct = 100;
   }
