@@ -49,6 +49,9 @@ struct VyrSideContext {
   uint8_t cus_flag = 0;
   uint8_t soul_have_bits = 0;
   std::array<int32_t, 6> soul_ok{};
+  // The custom screen's extra selections that the side's Soul form gives
+  // (3 in Soul form 6): the side's own, not the other side's.
+  int32_t soul_extra = 0;
   // The fighter object's two ints.
   int32_t delv_f1 = 0;
   int32_t delv_f2 = 0;

@@ -33,6 +33,7 @@ const Mirror kCustom[] = {
     {&VyrSideContext::cus_size, &sf_app_HvCanvas_cus_draw},
     {&VyrSideContext::cus_bonus, &sf_app_HvCanvas_tip_base},
     {&VyrSideContext::soul_val, &sf_app_HvCanvas_soul_val},
+    {&VyrSideContext::soul_extra, &sf_app_HvCanvas_redeal_cnt},
 };
 
 // The 41 player values.

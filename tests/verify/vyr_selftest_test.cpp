@@ -164,6 +164,15 @@ TEST_F(VyrSelfTest, AThrowInTheProbeSearchIsOneFailure) {
   EXPECT_FALSE(has(r.out, kPass)) << r.out;
 }
 
+// A local build without the second game's extension is the run's own
+// failure: no suite runs and no verdict line follows, the run ends with 1.
+TEST_F(VyrSelfTest, ABuildWithoutTheExtensionRunsNoSuite) {
+  const Outcome r = run(kBuilds[0], {}, {{"TOVRA_SELF_TEST_FAULT", "extract-no-v2"}});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.out.substr(r.out.find(kStart)), kStart) << "nothing after the start line\n" << r.out;
+  EXPECT_EQ(r.err, "[PvP SELF-TEST FAIL] Init-ExtractBuild: extract_local_vyr_build did not set has_vyr_v2\n");
+}
+
 // An exception out of a suite is one failure under the suite's name; the
 // run goes on with the next suite and ends with 1.
 TEST_F(VyrSelfTest, AnExceptionOutOfASuiteIsOneFailureAndTheRunGoesOn) {

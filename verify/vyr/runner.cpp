@@ -65,7 +65,6 @@ class scope_default_assists {
  public:
   explicit scope_default_assists(DojaRuntime& rt) : live_(tovra::get_assist_settings(rt)), saved_(live_) {
     live_.reset();
-    live_.master = true;
     live_.buster_mult = 1;
     live_.damage_taken_pct = 100;
   }
@@ -134,7 +133,10 @@ int run_vyr_pvp_self_tests(DojaRuntime& rt, int32_t canvas) {
   });
   if (ready) restore.arm();
   FighterBuild extracted;
-  ready = ready && guarded(f, "Init-ExtractBuild", [&] { extracted = extract_local_vyr_build(rt, canvas); });
+  ready = ready && guarded(f, "Init-ExtractBuild", [&] {
+    extracted = extract_local_vyr_build(rt, canvas);
+    if (tovra::seeded_fault("extract-no-v2")) extracted.has_vyr_v2 = false;
+  });
   if (ready && !extracted.has_vyr_v2) {
     // The run's own check: without it no suite can build a fighter.
     report_self_test_failure(f, "Init-ExtractBuild", "extract_local_vyr_build did not set has_vyr_v2");

@@ -55,9 +55,7 @@ void vyr_pvp_suite_g(const Fixtures& f) {
   // Game 1 leaves side 0 in Soul form 1 with every folder chip used and a
   // changed centre panel; the paint cache believes the board is drawn.
   apply_trance_form(rt, 0, 1);
-  // The Soul-form extra count lives in the game's static while the side is
-  // loaded (apply_trance_form leaves side 0 loaded).
-  sf_app_HvCanvas_redeal_cnt = 4;
+  m.combat.sides[0].soul_extra = 4;
   m.combat.sides[0].fol_used_mask = 0x3FFFFFFFu;
   if (const int32_t p = centre_panel(rt); p > 0) {
     BtPanel_jin(rt, p) = 1;
@@ -66,11 +64,8 @@ void vyr_pvp_suite_g(const Fixtures& f) {
   m.paint_cache.valid = 1;
   start_next_bo3_game(rt, f.canvas);
 
-  if (m.combat.board_orient != 0) mirror_board(rt);
-  load_side_context(rt, 0);
   const VyrSideContext& s = m.combat.sides[0];
-  bool clean = s.soul_cnt == 0 && s.soul_form == 0 && sf_app_HvCanvas_redeal_cnt == 0 && s.fol_used_mask == 0 &&
-               s.soul_ok[0] == 1;
+  bool clean = s.soul_cnt == 0 && s.soul_form == 0 && s.soul_extra == 0 && s.fol_used_mask == 0 && s.soul_ok[0] == 1;
   if (const int32_t p = centre_panel(rt); p > 0) clean = clean && BtPanel_jin(rt, p) == 0 && BtPanel_hole_cnt(rt, p) == 0;
   expect_self_test(f, clean, "SuiteG-Bo3Reset", "start_next_bo3_game left dirty trance/folder/panel state");
 }
