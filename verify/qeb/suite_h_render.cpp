@@ -186,13 +186,15 @@ void measure_custom_screen(const SuiteContext& ctx) {
   m.combat.sides[opp].hp = opp_hp;
   std::copy(src.begin(), src.end(), rt.canvas.begin());
 
+  // The tray: the chips set for the turn (none yet), the window's size and
+  // the second soft key's label, before and after a SELECT on slot 0.
   sf_app_HvCanvas_sel_mode = 0;
   sf_app_HvCanvas_sel_pos = 0;
   push_scripted_key(rt, rt.frame_count + 1, 20);
   pump_live_frame(ctx);
-  const int32_t set0 = int_entry_or(rt, sf_app_HvCanvas_cus_sel, 0, -1), sel = sf_app_HvCanvas_sel_cnt;
+  const int32_t set0 = int_entry_or(rt, sf_app_HvCanvas_cus_pa, 0, -1), sel = sf_app_HvCanvas_max_sel;
   pump_live_frame(ctx);
-  const int32_t set0b = int_entry_or(rt, sf_app_HvCanvas_cus_sel, 0, -1), selb = sf_app_HvCanvas_sel_cnt;
+  const int32_t set0b = int_entry_or(rt, sf_app_HvCanvas_cus_pa, 0, -1), selb = sf_app_HvCanvas_max_sel;
   const int32_t soft1 = int_entry_or(rt, sf_app_HvCanvas_soft_no, 1, -1);
   if (!(bleed == 0 && stage >= 200 && blue >= 80 && opp_diff >= 40 && set0 == 0 && set0b == 0 && sel > 0 &&
         selb > 0 && soft1 == 0))
