@@ -142,6 +142,22 @@ TEST_F(VerifyBooted, TracesAndMinesOfChipsWithout) {
   EXPECT_EQ(column, -1);
 }
 
+TEST_F(VerifyBooted, OrientHashProbeIsQuietOnAFreshMatchFromEitherView) {
+  const SuiteContext c = ctx();
+  for (const int start : {0, 1}) {
+    setup_test_match(c, 500, 500, 0, 0, 1);
+    pvp::ensure_board_orient(*rt_, start);
+    const uint16_t before = pvp::compute_combat_state_hash(*rt_);
+    bool ok = true;
+    orient_hash_probe(c, ok, "fresh");
+    EXPECT_TRUE(ok) << start;
+    EXPECT_EQ(failures_, 0) << start;
+    // The probe leaves the board in view 0 with the state it found.
+    EXPECT_EQ(m().combat.board_orient, 0) << start;
+    EXPECT_EQ(pvp::compute_combat_state_hash(*rt_), before) << start;
+  }
+}
+
 TEST(VerifyStrip, ColumnStripCoversItsColumnsAndRowsOnly) {
   std::vector<uint32_t> a(240 * 240, 0xFF000000u), b = a;
   b[50 * 240 + 10] = 1;    // outside rows 110..123

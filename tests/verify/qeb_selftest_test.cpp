@@ -117,6 +117,8 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
     {"SessionTakesAWrongToken", "session-token", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
+    {"CustomBackdropShowsTheHandshake", "custom-backdrop-bleed", "SuiteH", 0,
+     "[PvP SELF-TEST FAIL] [SuiteH12-RenderAndTray] bleed="},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }

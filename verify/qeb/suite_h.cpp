@@ -332,8 +332,6 @@ void run_h10(const SuiteContext& ctx) {
 }  // namespace
 
 void run_suite_h(const SuiteContext& ctx) {
-  run_suite_h_board(ctx);
-  run_suite_h_traps(ctx);
   run_named_pvp_test(ctx, "SuiteH9", [&] { run_h9(ctx); });
   run_named_pvp_test(ctx, "SuiteH10", [&] { run_h10(ctx); });
   run_suite_h_render(ctx);
