@@ -334,7 +334,8 @@ void run_h10(const SuiteContext& ctx) {
 void run_suite_h(const SuiteContext& ctx) {
   run_named_pvp_test(ctx, "SuiteH9", [&] { run_h9(ctx); });
   run_named_pvp_test(ctx, "SuiteH10", [&] { run_h10(ctx); });
-  run_suite_h_render(ctx);
+  run_suite_h11(ctx);
+  run_suite_h12(ctx);
   std::printf("[PvP SELF-TEST] Suite H complete: PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
               "Sanitize & Interp verified (failures=%d)\n",
               *ctx.reporter.failures);

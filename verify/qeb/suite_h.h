@@ -8,15 +8,24 @@
 
 namespace qeb::QEB_NS::verify {
 
-// H1 to H3: program advance, obstacle pools, a freeze against a winding-up
-// chip, D-pad and SELECT on one tick, the paralysed side's cut-in.
-void run_suite_h_board(const SuiteContext& ctx);
+// H1, program advance; H2, obstacle pools; H3, a freeze against a winding-up
+// chip, then (with Invis) D-pad and SELECT on one tick and the paralysed
+// side's cut-in.
+void run_suite_h1(const SuiteContext& ctx);
+void run_suite_h2(const SuiteContext& ctx);
+void run_suite_h3_windup(const SuiteContext& ctx);
+void run_suite_h3_invis(const SuiteContext& ctx);
 // H4 to H8: stacked traps, Invis across a freeze hit, the barrier wind, a
 // breaking chip through a shield, the Mine and the judge.
-void run_suite_h_traps(const SuiteContext& ctx);
-// H11 and H12: the backdrop cache, in-between frames, a cold start and the
+void run_suite_h4(const SuiteContext& ctx);
+void run_suite_h5(const SuiteContext& ctx);
+void run_suite_h6(const SuiteContext& ctx);
+void run_suite_h7(const SuiteContext& ctx);
+void run_suite_h8(const SuiteContext& ctx);
+// H11, the backdrop cache and in-between frames; H12, a cold start and the
 // custom screen after a relay handshake.
-void run_suite_h_render(const SuiteContext& ctx);
+void run_suite_h11(const SuiteContext& ctx);
+void run_suite_h12(const SuiteContext& ctx);
 
 // A chip commit for round 1: hand index, window size, flag, second chance,
 // the program advance chip, the first slots and the value of the others;

@@ -257,14 +257,18 @@ tovra::CustomCommit h_commit(int tip_no, int max_sel, int flag, int sec_cha, int
 
 int32_t h_hp(int side) { return side_of(side).hp; }
 
-void run_suite_h_board(const SuiteContext& ctx) {
-  run_h1(ctx);
+void run_suite_h1(const SuiteContext& ctx) { run_h1(ctx); }
+
+void run_suite_h2(const SuiteContext& ctx) {
   if (require_witness_tip(ctx, Witness::RockCube)) run_named_pvp_test(ctx, "SuiteH2", [&] { run_h2(ctx); });
-  run_h3_windup(ctx);
-  if (require_witness_tip(ctx, Witness::Invis)) {
-    run_h3_same_tick(ctx);
-    run_h3_paralysed(ctx);
-  }
+}
+
+void run_suite_h3_windup(const SuiteContext& ctx) { run_h3_windup(ctx); }
+
+void run_suite_h3_invis(const SuiteContext& ctx) {
+  if (!require_witness_tip(ctx, Witness::Invis)) return;
+  run_h3_same_tick(ctx);
+  run_h3_paralysed(ctx);
 }
 
 }  // namespace qeb::QEB_NS::verify

@@ -273,8 +273,9 @@ void run_h12(const SuiteContext& ctx) {
 
 }  // namespace
 
-void run_suite_h_render(const SuiteContext& ctx) {
-  run_named_pvp_test(ctx, "SuiteH11", [&] { run_h11(ctx); });
+void run_suite_h11(const SuiteContext& ctx) { run_named_pvp_test(ctx, "SuiteH11", [&] { run_h11(ctx); }); }
+
+void run_suite_h12(const SuiteContext& ctx) {
   run_named_pvp_test(ctx, "SuiteH12-CustomBackdropNoHandshakeBleed", [&] { run_h12(ctx); });
 }
 

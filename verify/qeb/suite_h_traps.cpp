@@ -343,13 +343,24 @@ bool gates(const SuiteContext& ctx, std::initializer_list<Witness> labels) {
 
 }  // namespace
 
-void run_suite_h_traps(const SuiteContext& ctx) {
-  using W = Witness;
-  run_named_pvp_test(ctx, "SuiteH4", [&] { run_h4(ctx); });
-  if (gates(ctx, {W::AntiFire, W::Invis, W::FireChip})) run_named_pvp_test(ctx, "SuiteH5", [&] { run_h5(ctx); });
-  if (gates(ctx, {W::Barrier, W::NrthWind})) run_named_pvp_test(ctx, "SuiteH6", [&] { run_h6(ctx); });
-  if (gates(ctx, {W::Guard, W::AntiDmg, W::BreakingChip})) run_named_pvp_test(ctx, "SuiteH7", [&] { run_h7(ctx); });
-  if (gates(ctx, {W::Mine})) run_named_pvp_test(ctx, "SuiteH8", [&] { run_h8(ctx); });
+void run_suite_h4(const SuiteContext& ctx) { run_named_pvp_test(ctx, "SuiteH4", [&] { run_h4(ctx); }); }
+
+void run_suite_h5(const SuiteContext& ctx) {
+  if (gates(ctx, {Witness::AntiFire, Witness::Invis, Witness::FireChip}))
+    run_named_pvp_test(ctx, "SuiteH5", [&] { run_h5(ctx); });
+}
+
+void run_suite_h6(const SuiteContext& ctx) {
+  if (gates(ctx, {Witness::Barrier, Witness::NrthWind})) run_named_pvp_test(ctx, "SuiteH6", [&] { run_h6(ctx); });
+}
+
+void run_suite_h7(const SuiteContext& ctx) {
+  if (gates(ctx, {Witness::Guard, Witness::AntiDmg, Witness::BreakingChip}))
+    run_named_pvp_test(ctx, "SuiteH7", [&] { run_h7(ctx); });
+}
+
+void run_suite_h8(const SuiteContext& ctx) {
+  if (gates(ctx, {Witness::Mine})) run_named_pvp_test(ctx, "SuiteH8", [&] { run_h8(ctx); });
 }
 
 }  // namespace qeb::QEB_NS::verify
