@@ -15,6 +15,7 @@
 #include "pvp/qeb/combat.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/peers.h"
+#include "runtime/seeded_faults.h"
 #include "verify/qeb/match_fixtures.h"
 #include "verify/qeb/screen_fixtures.h"
 #include "tests/verify/verify_booted.h"
@@ -113,6 +114,24 @@ TEST_F(VerifyBooted, OrientHashProbeIsQuietOnAFreshMatchFromEitherView) {
     EXPECT_EQ(m().combat.board_orient, 0) << start;
     EXPECT_EQ(pvp::compute_combat_state_hash(*rt_), before) << start;
   }
+}
+
+// A hash that reads the view (the seeded fault) differs between the two
+// views of a fresh match: one failure naming the label, the flag cleared,
+// the board back in view 0.
+TEST_F(VerifyBooted, OrientHashProbeReportsViewsThatDisagree) {
+  const SuiteContext c = ctx();
+  setup_test_match(c, 500, 500, 0, 0, 1);
+  tovra::arm_seeded_faults("hash-orient");
+  bool ok = true;
+  testing::internal::CaptureStderr();
+  orient_hash_probe(c, ok, "t3");
+  const std::string err = testing::internal::GetCapturedStderr();
+  tovra::arm_seeded_faults("");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(failures_, 1);
+  EXPECT_NE(err.find("[SuiteH1-ProgramAdvanceCommit] Orient hash mismatch at t3: h0="), std::string::npos) << err;
+  EXPECT_EQ(m().combat.board_orient, 0);
 }
 
 TEST(VerifyStrip, ColumnStripCoversItsColumnsAndRowsOnly) {

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Seeded, QebSelfTestFault, ::testing::ValuesIn(kFaults),
 // still goes through every later suite once and gives its verdict.
 TEST_F(QebSelfTest, AThrowOutsideEveryGuardIsOneFailure) {
   const Outcome r = run(kBuilds[1], {},
-                        {{"TOVRA_SELF_TEST_FAULT", "suite-throw"}, {"TOVRA_SELF_TEST_SUITES", "SuiteC,SuiteF3,SuiteH"}});
+                        {{"TOVRA_SELF_TEST_FAULT", "suite-throw"}, {"TOVRA_SELF_TEST_SUITES", "SuiteA,SuiteC,SuiteF3,SuiteH"}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
   EXPECT_EQ(count(r.err, "[PvP SELF-TEST FAIL] "), 1u) << r.err;
