@@ -253,7 +253,8 @@ void render_pvp_custom_backdrop(DojaRuntime& rt, int32_t) {
   load_side_context(rt, L);
   sync_opponent_as_enemy(rt, L);
   draw_pvp_backdrop(rt, 0, 0, false);
-  if (sf_app_HvCanvas_scr_g > 0 && sf_app_HvCanvas_buf_img > 0) draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_buf_img, 0, 0);
+  if (sf_app_HvCanvas_scr_g > 0 && sf_app_HvCanvas_buf_img > 0 && !tovra::seeded_fault("custom-backdrop-bleed"))
+    draw_image(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_buf_img, 0, 0);
   if (length_of(rt, sf_app_HvCanvas_panel) >= 3) {
     for (int32_t y = 0; y < 3; ++y) {
       const int32_t row = at(rt, sf_app_HvCanvas_panel, y);

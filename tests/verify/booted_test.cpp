@@ -15,6 +15,7 @@
 #include "pvp/qeb/combat.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/peers.h"
+#include "runtime/seeded_faults.h"
 #include "verify/qeb/match_fixtures.h"
 #include "verify/qeb/screen_fixtures.h"
 #include "tests/verify/verify_booted.h"
@@ -97,6 +98,40 @@ TEST_F(VerifyBooted, TracesAndMinesOfChipsWithout) {
   int32_t column = -1, row = -1, field = -1;
   EXPECT_FALSE(plant_and_locate_mine(c, 0, column, row, field));
   EXPECT_EQ(column, -1);
+}
+
+TEST_F(VerifyBooted, OrientHashProbeIsQuietOnAFreshMatchFromEitherView) {
+  const SuiteContext c = ctx();
+  for (const int start : {0, 1}) {
+    setup_test_match(c, 500, 500, 0, 0, 1);
+    pvp::ensure_board_orient(*rt_, start);
+    const uint16_t before = pvp::compute_combat_state_hash(*rt_);
+    bool ok = true;
+    orient_hash_probe(c, ok, "fresh");
+    EXPECT_TRUE(ok) << start;
+    EXPECT_EQ(failures_, 0) << start;
+    // The probe leaves the board in view 0 with the state it found.
+    EXPECT_EQ(m().combat.board_orient, 0) << start;
+    EXPECT_EQ(pvp::compute_combat_state_hash(*rt_), before) << start;
+  }
+}
+
+// A hash that reads the view (the seeded fault) differs between the two
+// views of a fresh match: one failure naming the label, the flag cleared,
+// the board back in view 0.
+TEST_F(VerifyBooted, OrientHashProbeReportsViewsThatDisagree) {
+  const SuiteContext c = ctx();
+  setup_test_match(c, 500, 500, 0, 0, 1);
+  tovra::arm_seeded_faults("hash-orient");
+  bool ok = true;
+  testing::internal::CaptureStderr();
+  orient_hash_probe(c, ok, "t3");
+  const std::string err = testing::internal::GetCapturedStderr();
+  tovra::arm_seeded_faults("");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(failures_, 1);
+  EXPECT_NE(err.find("[SuiteH1-ProgramAdvanceCommit] Orient hash mismatch at t3: h0="), std::string::npos) << err;
+  EXPECT_EQ(m().combat.board_orient, 0);
 }
 
 TEST(VerifyStrip, ColumnStripCoversItsColumnsAndRowsOnly) {

@@ -143,6 +143,9 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [SuiteF1-BannerDurationMid] Expected ROUND_BANNER at frame 13 with combat_turn==0\n"},
     {"JudgeIgnoresARunningFreeze", "judge-ignores-freeze", "SuiteA,SuiteF2", 1,
      "[PvP SELF-TEST FAIL] [SuiteF2-Turn15TimeFreezePause] Turn 15 countdown must pause while stop_cnt > 0\n"},
+    // Suite H's drawing checks.
+    {"CustomBackdropShowsTheHandshake", "custom-backdrop-bleed", "SuiteH", 0,
+     "[PvP SELF-TEST FAIL] [SuiteH12-RenderAndTray] bleed="},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }
@@ -166,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Seeded, QebSelfTestFault, ::testing::ValuesIn(kFaults),
 // still goes through every later suite once and gives its verdict.
 TEST_F(QebSelfTest, AThrowOutsideEveryGuardIsOneFailure) {
   const Outcome r = run(kBuilds[1], {},
-                        {{"TOVRA_SELF_TEST_FAULT", "suite-throw"}, {"TOVRA_SELF_TEST_SUITES", "SuiteC,SuiteF3,SuiteH"}});
+                        {{"TOVRA_SELF_TEST_FAULT", "suite-throw"}, {"TOVRA_SELF_TEST_SUITES", "SuiteA,SuiteC,SuiteF3,SuiteH"}});
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
   EXPECT_EQ(count(r.err, "[PvP SELF-TEST FAIL] "), 1u) << r.err;

@@ -413,3 +413,21 @@ void push_scripted_key_range(DojaRuntime& rt, int32_t first, int32_t last, int32
 }
 
 }  // namespace qeb::QEB_NS::verify
+
+namespace qeb::QEB_NS::verify {
+
+void orient_hash_probe(const SuiteContext& ctx, bool& ok, const std::string& label) {
+  DojaRuntime& rt = ctx.rt;
+  pvp::ensure_board_orient(rt, 0);
+  const uint16_t h0 = pvp::compute_combat_state_hash(rt);
+  pvp::ensure_board_orient(rt, 1);
+  const uint16_t h1 = pvp::compute_combat_state_hash(rt);
+  pvp::ensure_board_orient(rt, 0);
+  if (h0 == h1) return;
+  ok = false;
+  report_pvp_test_failure(ctx, "SuiteH1-ProgramAdvanceCommit", "Orient hash mismatch at " + label +
+                                                                   ": h0=" + std::to_string(h0) +
+                                                                   " h1=" + std::to_string(h1));
+}
+
+}  // namespace qeb::QEB_NS::verify

@@ -111,3 +111,12 @@ void push_scripted_key(DojaRuntime& rt, int32_t frame, int32_t key);
 void push_scripted_key_range(DojaRuntime& rt, int32_t first, int32_t last, int32_t key);
 
 }  // namespace qeb::QEB_NS::verify
+
+namespace qeb::QEB_NS::verify {
+
+// The combat state hash taken in view 0 and in view 1 (the board mirrored
+// and back); when they differ `ok` is cleared and one failure under
+// "SuiteH1-ProgramAdvanceCommit" names `label` and both values.
+void orient_hash_probe(const SuiteContext& ctx, bool& ok, const std::string& label);
+
+}  // namespace qeb::QEB_NS::verify

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "net/pvp_session.h"
+#include "runtime/gfx/compositor.h"
 #include "runtime/java_exception.h"
 
 namespace qeb::QEB_NS::verify {
@@ -41,5 +42,14 @@ scope_hold_session_flag::scope_hold_session_flag() : saved_(tovra::get_pvp_sessi
   tovra::set_session_bo3(0);
 }
 scope_hold_session_flag::~scope_hold_session_flag() { tovra::set_session_bo3(saved_ ? 1 : 0); }
+
+}  // namespace qeb::QEB_NS::verify
+
+namespace qeb::QEB_NS::verify {
+
+scope_mute_and_reset_draw::~scope_mute_and_reset_draw() {
+  tovra::reset_draw_commands();
+  rt_.suppress_side_effects = 1;
+}
 
 }  // namespace qeb::QEB_NS::verify

@@ -69,3 +69,20 @@ class scope_hold_session_flag {
 };
 
 }  // namespace qeb::QEB_NS::verify
+
+namespace qeb::QEB_NS::verify {
+
+// On exit the compositor's command lists are cleared and the runtime's
+// side-effect mute flag is set again, for checks that draw with it cleared.
+class scope_mute_and_reset_draw {
+ public:
+  explicit scope_mute_and_reset_draw(DojaRuntime& rt) : rt_(rt) {}
+  ~scope_mute_and_reset_draw();
+  scope_mute_and_reset_draw(const scope_mute_and_reset_draw&) = delete;
+  scope_mute_and_reset_draw& operator=(const scope_mute_and_reset_draw&) = delete;
+
+ private:
+  DojaRuntime& rt_;
+};
+
+}  // namespace qeb::QEB_NS::verify

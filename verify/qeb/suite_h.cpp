@@ -14,6 +14,7 @@
 #include "pvp/qeb/driver.h"
 #include "verify/qeb/match_fixtures.h"
 #include "verify/qeb/net_fixtures.h"
+#include "verify/qeb/suite_h.h"
 #include "verify/qeb/suites.h"
 
 namespace qeb::QEB_NS::verify {
@@ -194,22 +195,6 @@ void h10_build_sanitize(const SuiteContext& ctx) {
                                 printable(l.name) + " empty.name=" + printable(e.name));
 }
 
-tovra::CustomCommit commit_of(int tip_no, int max_sel, int flag, int sec_cha, int pa, std::initializer_list<int> slots,
-                              int fill) {
-  tovra::CustomCommit c;
-  c.round = 1;
-  c.bytes[0] = static_cast<uint8_t>(tip_no);
-  c.bytes[1] = static_cast<uint8_t>(max_sel);
-  c.bytes[2] = static_cast<uint8_t>(flag);
-  c.bytes[3] = static_cast<uint8_t>(sec_cha);
-  c.single = static_cast<int16_t>(pa);
-  for (int16_t& v : c.values) v = static_cast<int16_t>(fill);
-  int i = 0;
-  for (int v : slots) c.values[i++] = static_cast<int16_t>(v);
-  c.word = 0;
-  return c;
-}
-
 int32_t first_hand_chip(DojaRuntime& rt) {
   const int32_t d = sf_app_HvCanvas_delv;
   if (d <= 0) return 0;
@@ -219,9 +204,9 @@ int32_t first_hand_chip(DojaRuntime& rt) {
 
 void h10_commit_sanitize(const SuiteContext& ctx) {
   DojaRuntime& rt = ctx.rt;
-  const tovra::CustomCommit a = commit_of(50, 99, 7, 9, 9999, {}, 1);
-  const tovra::CustomCommit b = commit_of(-50, 0, 0, 0, -5, {}, 0);
-  const tovra::CustomCommit c = commit_of(2, 5, 0, 0, -1, {9999, 1}, 0);
+  const tovra::CustomCommit a = h_commit(50, 99, 7, 9, 9999, {}, 1);
+  const tovra::CustomCommit b = h_commit(-50, 0, 0, 0, -5, {}, 0);
+  const tovra::CustomCommit c = h_commit(2, 5, 0, 0, -1, {9999, 1}, 0);
   apply_custom_commit(rt, 0, a);
   apply_custom_commit(rt, 1, b);
   apply_custom_commit(rt, 1, c);
@@ -347,11 +332,18 @@ void run_h10(const SuiteContext& ctx) {
 }  // namespace
 
 void run_suite_h(const SuiteContext& ctx) {
+  run_suite_h1(ctx);
+  run_suite_h2(ctx);
+  run_suite_h3_windup(ctx);
+  run_suite_h8(ctx);
   run_named_pvp_test(ctx, "SuiteH9", [&] { run_h9(ctx); });
   run_named_pvp_test(ctx, "SuiteH10", [&] { run_h10(ctx); });
+  run_suite_h11(ctx);
+  run_suite_h12(ctx);
   std::printf("[PvP SELF-TEST] Suite H complete: PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
               "Sanitize & Interp verified (failures=%d)\n",
               *ctx.reporter.failures);
+  restore_single_player_checkpoint(ctx);
 }
 
 }  // namespace qeb::QEB_NS::verify
