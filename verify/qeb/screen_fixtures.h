@@ -50,4 +50,10 @@ std::vector<double> trace_attack_object_x(const SuiteContext& ctx, int side, int
 size_t count_int_differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 size_t count_int_mismatches(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 
+// One side's fighter alone on an opaque black canvas, drawn in the own half
+// or, `mirrored`, in the opponent's half as the other view shows it; the
+// whole canvas (57,600 pixels). The statics are put back afterwards; `ok`
+// is cleared when drawing moved the side's column, pose or animation.
+std::vector<uint32_t> capture_side_sprite(const SuiteContext& ctx, int side, bool mirrored, bool& ok);
+
 }  // namespace qeb::QEB_NS::verify
