@@ -20,6 +20,7 @@
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "runtime/gfx/canvas.h"
+#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -239,6 +240,10 @@ void render_pvp_combat_frame(DojaRuntime& rt, int32_t) {
   draw_pvp_trap_marks(rt, c.sides[L].wana != 0, c.sides[R].wana != 0);
   draw_hud(rt, m, L, R);
   bracket.put_back(false);
+  // Armed only by the suites: the cut-in effect's frame steps on as it is drawn.
+  if (tovra::seeded_fault("render-cut-in"))
+    for (TfRecord& r : m.combat.tf)
+      if ((r.tf_flags & 8) != 0 && r.tf_state == 2) r.tf_cnt = static_cast<uint8_t>(r.tf_cnt + 1);
 }
 
 void render_pvp_custom_backdrop(DojaRuntime& rt, int32_t) {
