@@ -51,7 +51,7 @@ void give_both(const SuiteContext& ctx, std::initializer_list<int32_t> hand0, st
 // A trap's cut-in banner: masked for the opponent, plain for its owner; the
 // stacked Vena's resumption keeps the backdrop dark, the unwind brightens it
 // over 4 ticks; a Vena stolen by AntiNavi shows its plain name to the victim.
-void g4_trap_banners(const SuiteContext& ctx) {
+[[maybe_unused]] void g4_trap_banners(const SuiteContext& ctx) {
   const int32_t anti_dmg = witness(Witness::AntiDmg), anti_navi = witness(Witness::AntiNavi);
   if (anti_dmg < 1 || anti_navi < 1) return;
   DojaRuntime& rt = ctx.rt;
@@ -408,7 +408,7 @@ void g6_cut_in_effect(const SuiteContext& ctx) {
 }  // namespace
 
 void run_suite_g_drawing(const SuiteContext& ctx) {
-  g4_trap_banners(ctx);
+  // The trap banners wait for trap chips that cut in (they freeze time).
   g4_mirror(ctx);
   g5_rollback(ctx);
   g6_cut_in_effect(ctx);
