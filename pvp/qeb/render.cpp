@@ -240,6 +240,7 @@ void render_pvp_combat_frame(DojaRuntime& rt, int32_t) {
   draw_pvp_trap_marks(rt, c.sides[L].wana != 0, c.sides[R].wana != 0);
   draw_hud(rt, m, L, R);
   bracket.put_back(false);
+  if (tovra::seeded_fault("render-writes-static")) sf_app_HvCanvas_cus_gage += 1;
   // Armed only by the suites: the cut-in effect's frame steps on as it is drawn.
   if (tovra::seeded_fault("render-cut-in"))
     for (TfRecord& r : m.combat.tf)
