@@ -201,6 +201,10 @@ void normal_turn(DojaRuntime& rt, const uint32_t in[2]) {
   if (sf_app_HvCanvas_stop_cnt == 0) {
     step_side(rt, second, in[second]);
   } else {
+    // Armed only by the suites: the other side's press on the very tick of
+    // the request is taken as a cut-in, one tick before the window opens.
+    if (tovra::seeded_fault("cut-in-window-early") && c.tf[first].tf_state == 1)
+      try_counter_freeze(rt, c.tf[first], in[second] & ~c.sides[second].prev_keys, second);
     c.sides[second].prev_keys = in[second];
   }
   if (sf_app_HvCanvas_stop_cnt > 0) {

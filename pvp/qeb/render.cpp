@@ -241,6 +241,10 @@ void render_pvp_combat_frame(DojaRuntime& rt, int32_t) {
   draw_hud(rt, m, L, R);
   bracket.put_back(false);
   if (tovra::seeded_fault("render-writes-static")) sf_app_HvCanvas_cus_gage += 1;
+  // Armed only by the suites: the cut-in effect's frame steps on as it is drawn.
+  if (tovra::seeded_fault("render-cut-in"))
+    for (TfRecord& r : m.combat.tf)
+      if ((r.tf_flags & 8) != 0 && r.tf_state == 2) r.tf_cnt = static_cast<uint8_t>(r.tf_cnt + 1);
 }
 
 void render_pvp_custom_backdrop(DojaRuntime& rt, int32_t) {

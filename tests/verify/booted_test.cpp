@@ -150,4 +150,43 @@ TEST(VerifyStrip, ColumnStripCoversItsColumnsAndRowsOnly) {
   EXPECT_EQ(column_strip_hash(a, 0), column_strip_hash(c, 0));
 }
 
+// One fighter alone: its own view in the left half, the mirrored one the
+// exact mirror image in the right half; the statics and the combat state as
+// they were.
+TEST_F(VerifyBooted, SideSpriteAloneAndMirrored) {
+  const SuiteContext c = ctx();
+  setup_test_match(c, 500, 500, 0, 0, 1);
+  const uint16_t hash = pvp::compute_combat_state_hash(*rt_);
+  tovra::StaticsSnapshot before;
+  capture_game_statics(before);
+  rt_->suppress_side_effects = 1;
+  for (int side = 0; side < 2; ++side) {
+    bool ok = true;
+    const std::vector<uint32_t> own = capture_side_sprite(c, side, false, ok);
+    const std::vector<uint32_t> mirrored = capture_side_sprite(c, side, true, ok);
+    EXPECT_TRUE(ok) << side;
+    ASSERT_EQ(own.size(), 57600u);
+    ASSERT_EQ(mirrored.size(), 57600u);
+    size_t drawn = 0, misplaced = 0, unmirrored = 0;
+    for (size_t y = 0; y < 240; ++y)
+      for (size_t x = 0; x < 240; ++x) {
+        const uint32_t p = own[y * 240 + x];
+        if (p != kOpaqueBlack) {
+          ++drawn;
+          misplaced += x >= 120;
+        }
+        unmirrored += p != mirrored[y * 240 + 239 - x];
+      }
+    EXPECT_GT(drawn, 0u) << side;
+    EXPECT_EQ(misplaced, 0u) << side;
+    EXPECT_EQ(unmirrored, 0u) << side;
+    tovra::StaticsSnapshot after;
+    capture_game_statics(after);
+    EXPECT_EQ(before, after) << side;
+  }
+  EXPECT_EQ(rt_->suppress_side_effects, 1);
+  EXPECT_EQ(pvp::compute_combat_state_hash(*rt_), hash);
+  rt_->suppress_side_effects = 0;
+}
+
 }  // namespace

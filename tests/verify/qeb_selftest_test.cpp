@@ -30,6 +30,7 @@ const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
 const char kSuiteF1[] = "[PvP SELF-TEST] Suite F1 complete: ";
 const char kSuiteF2[] = "[PvP SELF-TEST] Suite F2 complete: ";
 const char kSuiteF3[] = "[PvP SELF-TEST] Suite F3 complete: ";
+const char kSuiteG[] = "[PvP SELF-TEST] Suite G complete: ";
 const char kSuiteH[] = "[PvP SELF-TEST] Suite H complete: ";
 const char kFailed[] = "[PvP SELF-TEST FAILED] Total failures: ";
 const char kNotRun[] = "[SELF-TEST NOT RUN] --pvp-self-test: the suites did not run to their verdict";
@@ -100,6 +101,8 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
       << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
       << r.out;
+  EXPECT_EQ(count(r.out, std::string(kSuiteG) + "Time-Freeze Cut-In Counters & Rollback verified (failures=0)\n"), 1u)
+      << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteH) + "PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
                                                 "Sanitize & Interp verified (failures=0)\n"))
       << r.out;
@@ -108,7 +111,8 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
   EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF1));
   EXPECT_LT(r.out.find(kSuiteF1), r.out.find(kSuiteF2));
   EXPECT_LT(r.out.find(kSuiteF2), r.out.find(kSuiteF3));
-  EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH));
+  EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteG));
+  EXPECT_LT(r.out.find(kSuiteG), r.out.find(kSuiteH));
   EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << r.out;
   EXPECT_FALSE(has(r.err, "[PvP SELF-TEST FAIL")) << r.err;
   EXPECT_FALSE(has(r.err, "[SELF-TEST NOT RUN]")) << r.err;
@@ -146,6 +150,13 @@ const FaultCase kFaults[] = {
     // Suite H's drawing checks.
     {"CustomBackdropShowsTheHandshake", "custom-backdrop-bleed", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH12-RenderAndTray] bleed="},
+    // A press on the very tick of the opponent's request cuts in, one tick
+    // before the window opens: the tie goes to both.
+    {"CutInWindowOneTickEarly", "cut-in-window-early", "SuiteA,SuiteG", 0,
+     "[PvP SELF-TEST FAIL] [SuiteG3-TieParity] Unexpected depth==0 tie winner at combat_turn=0\n"},
+    // A render steps the cut-in effect's frame on.
+    {"RenderStepsTheCutIn", "render-cut-in", "SuiteA,SuiteG", 1,
+     "[PvP SELF-TEST FAIL] [SuiteG6-CutInFxRender] Native cut-in !! VFX check failed: hash_ok=0 "},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "games/common/jio.h"
+#include "games/qeb/hooks.h"
+#include "games/qeb/qeb.h"
+#include "games/qeb/statics.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/render.h"
 #include "verify/qeb/match_fixtures.h"
@@ -171,6 +174,39 @@ bool canvas_rect_differs(const DojaRuntime& rt, const std::vector<uint32_t>& bef
       if (i < before.size() && pixel(rt, x, y) != before[i]) return true;
     }
   return false;
+}
+
+// ---- one fighter alone ----
+
+std::vector<uint32_t> capture_side_sprite(const SuiteContext& ctx, int side, bool mirrored, bool& ok) {
+  DojaRuntime& rt = ctx.rt;
+  StaticsSnapshot kept;
+  capture_game_statics(kept);
+  const uint8_t mute = rt.suppress_side_effects;
+  rt.suppress_side_effects = 0;
+  std::fill(rt.canvas.begin(), rt.canvas.end(), kOpaqueBlack);
+  load_side_context(rt, side);
+  apply_fighter_palette(rt, sf_app_Delv_charge_kind_now);
+  const int32_t delv = sf_app_HvCanvas_delv;
+  const int32_t column = sf_app_Delv_pos_x;
+  const int32_t statics_before[3] = {sf_app_Delv_pose, sf_app_Delv_frm, sf_app_Delv_charge_copy};
+  int32_t fields_before[4] = {};
+  if (delv > 0)
+    for (int i = 0; i < 4; ++i) fields_before[i] = *tovra::field_i32(rt, delv, 1 + i);
+  if (mirrored) sf_app_Delv_pos_x = 5 - column;
+  pvp_navi_flip_override = mirrored ? 0 : 1;
+  draw_pvp_object(rt, delv);
+  pvp_navi_flip_override = -1;
+  sf_app_Delv_pos_x = column;
+  const int32_t statics_after[3] = {sf_app_Delv_pose, sf_app_Delv_frm, sf_app_Delv_charge_copy};
+  if (!std::equal(std::begin(statics_before), std::end(statics_before), std::begin(statics_after))) ok = false;
+  if (delv > 0)
+    for (int i = 0; i < 4; ++i)
+      if (*tovra::field_i32(rt, delv, 1 + i) != fields_before[i]) ok = false;
+  std::vector<uint32_t> frame(rt.canvas.begin(), rt.canvas.end());
+  restore_game_statics(kept);
+  rt.suppress_side_effects = mute;
+  return frame;
 }
 
 }  // namespace qeb::QEB_NS::verify

@@ -57,4 +57,10 @@ uint32_t canvas_pixel(const DojaRuntime& rt, int32_t x, int32_t y);
 bool canvas_rect_differs(const DojaRuntime& rt, const std::vector<uint32_t>& before, int32_t x0, int32_t x1, int32_t y0,
                          int32_t y1);
 
+// One side's fighter alone on an opaque black canvas, drawn in the own half
+// or, `mirrored`, in the opponent's half as the other view shows it; the
+// whole canvas (57,600 pixels). The statics are put back afterwards; `ok`
+// is cleared when drawing moved the side's column, pose or animation.
+std::vector<uint32_t> capture_side_sprite(const SuiteContext& ctx, int side, bool mirrored, bool& ok);
+
 }  // namespace qeb::QEB_NS::verify
