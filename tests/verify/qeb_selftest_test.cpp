@@ -26,6 +26,7 @@ const Build kBuilds[] = {{"jp", TOVRA_QEB_JP}, {"en", TOVRA_QEB_EN}};
 const char kStart[] = "[PvP SELF-TEST] Starting comprehensive QeB PvP verification suite...\n";
 const char kPass[] = "[PvP SELF-TEST PASS] ALL SUITES PASSED (0 failures)!\n";
 const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
+const char kSuiteD[] = "[PvP SELF-TEST] Suite D complete: ";
 const char kSuiteF3[] = "[PvP SELF-TEST] Suite F3 complete: ";
 const char kSuiteH[] = "[PvP SELF-TEST] Suite H complete: ";
 const char kFailed[] = "[PvP SELF-TEST FAILED] Total failures: ";
@@ -85,13 +86,17 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
   EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
   EXPECT_EQ(r.out.find(kStart), 0u) << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteC) + "50 multi-frame GGPO rollbacks verified (failures=0)\n")) << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteD) +
+                            "Buster Charge host/audio isolation & Duved time-sync verified (failures=0)\n"))
+      << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteH) + "PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
                                                 "Sanitize & Interp verified (failures=0)\n"))
       << r.out;
   // The suites' order, the pass line last.
-  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF3));
+  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteD));
+  EXPECT_LT(r.out.find(kSuiteD), r.out.find(kSuiteF3));
   EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH));
   EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << r.out;
   EXPECT_FALSE(has(r.err, "[PvP SELF-TEST FAIL")) << r.err;
@@ -115,6 +120,10 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [SuiteC-RollbackHash] Resimulation diverged"},
     {"Game2KeepsTheConsumedMask", "keep-consumed-mask", "SuiteF3", 1,
      "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
+    {"RollbackTakesTheSlotsFrameClock", "rollback-audio", "SuiteD", 0,
+     "[PvP SELF-TEST FAIL] [SuiteD-MillPreserved] Rollback overwrote sf_app_HvCanvas_mill ("},
+    {"TimeSyncWaitSignFlipped", "time-sync-sign", "SuiteD", 1,
+     "[PvP SELF-TEST FAIL] [SuiteD-DuvedLeadingThrottle] Expected positive throttle (1..38ms) for +4 tick lead, got 0\n"},
     {"SessionTakesAWrongToken", "session-token", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
 };
