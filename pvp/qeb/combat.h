@@ -109,6 +109,9 @@ tovra::CustomCommit build_custom_commit(DojaRuntime& rt);
 void apply_custom_commit(DojaRuntime& rt, int side, const tovra::CustomCommit& c);
 void sanitize_custom_hand(DojaRuntime& rt, uint32_t& mask);
 uint32_t custom_window_mask(DojaRuntime& rt);
+// The custom window's slot i as the folder slot it was dealt from, counted
+// from 1 (1..30); -1 when the slot is empty.
+int32_t custom_window_slot(DojaRuntime& rt, int32_t i);
 
 // ---- hit hook ----
 

@@ -55,6 +55,8 @@ void set_window(DojaRuntime& rt, int32_t i, int32_t v) {
 
 }  // namespace
 
+int32_t custom_window_slot(DojaRuntime& rt, int32_t i) { return window_value(rt, i); }
+
 uint32_t custom_window_mask(DojaRuntime& rt) {
   uint32_t mask = 0;
   const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_cus_tip), 10);

@@ -27,6 +27,7 @@ const char kStart[] = "[PvP SELF-TEST] Starting comprehensive QeB PvP verificati
 const char kPass[] = "[PvP SELF-TEST PASS] ALL SUITES PASSED (0 failures)!\n";
 const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
 const char kSuiteD[] = "[PvP SELF-TEST] Suite D complete: ";
+const char kSuiteE[] = "[PvP SELF-TEST] Suite E complete: ";
 const char kSuiteF3[] = "[PvP SELF-TEST] Suite F3 complete: ";
 const char kSuiteH[] = "[PvP SELF-TEST] Suite H complete: ";
 const char kFailed[] = "[PvP SELF-TEST FAILED] Total failures: ";
@@ -89,6 +90,9 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
   EXPECT_TRUE(has(r.out, std::string(kSuiteD) +
                             "Buster Charge host/audio isolation & Duved time-sync verified (failures=0)\n"))
       << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteE) +
+                            "Native virus-battle Time-Freeze dimming & announcement verified (failures=0)\n"))
+      << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
       << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteH) + "PA, Pool Isolation, Traps, Shield/AntiDmg, Mine Judge, Disconnects, "
@@ -96,7 +100,8 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
       << r.out;
   // The suites' order, the pass line last.
   EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteD));
-  EXPECT_LT(r.out.find(kSuiteD), r.out.find(kSuiteF3));
+  EXPECT_LT(r.out.find(kSuiteD), r.out.find(kSuiteE));
+  EXPECT_LT(r.out.find(kSuiteE), r.out.find(kSuiteF3));
   EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH));
   EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << r.out;
   EXPECT_FALSE(has(r.err, "[PvP SELF-TEST FAIL")) << r.err;
