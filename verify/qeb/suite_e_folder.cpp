@@ -37,24 +37,8 @@ std::string fixed6(double v) {
   return text;
 }
 
-// One custom-screen frame with `keys` held: in the game's key static and
-// through the runtime's key override (`game_keys` for the static when it
-// differs).
-void press_custom_key(const SuiteContext& ctx, uint32_t keys, uint32_t game_keys) {
-  DojaRuntime& rt = ctx.rt;
-  sf_app_HvCanvas_key_push = static_cast<int32_t>(game_keys);
-  rt.key_override = 1;
-  rt.key_override_bits = static_cast<int32_t>(keys);
-  try {
-    HvCanvas::CustomMain(rt, ctx.canvas);
-  } catch (...) {
-    rt.key_override = 0;
-    throw;
-  }
-  rt.key_override = 0;
-  sanitize_custom_hand(rt, pvp_match().local_permanently_consumed_mask);
-}
-void press_custom_key(const SuiteContext& ctx, uint32_t keys) { press_custom_key(ctx, keys, keys); }
+// One custom-screen frame with `keys` held.
+void press_custom_key(const SuiteContext& ctx, uint32_t keys) { press_custom_screen_key(ctx, keys, keys); }
 
 // Key-less custom-screen frames until the battle scene is back, at most 30.
 void custom_frames_until_battle(const SuiteContext& ctx, int32_t ran) {
@@ -153,7 +137,7 @@ void check_folder_draws(const SuiteContext& ctx) {
       sf_app_HvCanvas_sel_pos = 0;
       game_keys &= ~kDirections;
     }
-    press_custom_key(ctx, key, game_keys);
+    press_custom_screen_key(ctx, key, game_keys);
   }
   press_custom_key(ctx, kKeySelect);
   custom_frames_until_battle(ctx, 1);
