@@ -133,6 +133,8 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [SuiteD-MillPreserved] Rollback overwrote sf_app_HvCanvas_mill ("},
     {"TimeSyncWaitSignFlipped", "time-sync-sign", "SuiteD", 1,
      "[PvP SELF-TEST FAIL] [SuiteD-DuvedLeadingThrottle] Expected positive throttle (1..38ms) for +4 tick lead, got 0\n"},
+    {"FreezeDimsOneStepEarly", "freeze-dim-step", "SuiteA,SuiteE", 0,
+     "[PvP SELF-TEST FAIL] [SuiteE-DarkenCurve] Backdrop RGB mismatch at stop_cnt=2\n"},
     {"SessionTakesAWrongToken", "session-token", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
     // Suite A's invariants.
