@@ -401,7 +401,7 @@ std::optional<uint32_t> get_turn_ack(const PvpSession& s, uint32_t turn) {
 
 int32_t compute_time_sync_wait(TimeSyncState& st, float lead, float diff) {
   const float T = 1000.0f / 62.0f;
-  float x = std::fabs(lead) <= 1.0f ? 0.0f : lead;
+  float x = std::fabs(lead) <= 1.0f ? 0.0f : tovra::seeded_fault("time-sync-sign") ? -lead : lead;
   float k = x > st.lead ? 0.22f : 0.6f;
   st.lead += (x - st.lead) * k;
   st.lead = std::max(0.0f, st.lead);

@@ -167,6 +167,11 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_col_r = 155;
   sf_app_HvCanvas_col_g = 255;
   sf_app_HvCanvas_col_b = 210;
+  // The floor's base colour too: the arena is not the net area the player
+  // came from, whose colour would otherwise tint it.
+  sf_app_HvCanvas_bg_r = 155;
+  sf_app_HvCanvas_bg_g = 255;
+  sf_app_HvCanvas_bg_b = 210;
   sf_app_HvCanvas_ivent_flg = -1;
   sf_app_HvCanvas_boss_flg = 1;
 

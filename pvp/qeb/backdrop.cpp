@@ -12,6 +12,7 @@
 #include "pvp/common/turn_banner.h"
 #include "pvp/qeb/render.h"
 #include "runtime/gfx/canvas.h"
+#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -58,7 +59,10 @@ Rgb compute_stop_dim_colour(int32_t a, int32_t b) {
 }
 
 Rgb compute_pvp_dim_colour(const CombatState& c, int32_t a, int32_t b) {
-  if (c.tf_ticks != 0 && c.tf_run_side >= 0 && c.tf_unwind == 0) return dimmed(backdrop_base_colour(), std::min<int32_t>(c.tf_ticks, 3));
+  if (c.tf_ticks != 0 && c.tf_run_side >= 0 && c.tf_unwind == 0) {
+    const int32_t steps = c.tf_ticks + (tovra::seeded_fault("freeze-dim-step") ? 1 : 0);
+    return dimmed(backdrop_base_colour(), std::min<int32_t>(steps, 3));
+  }
   if (c.tf_unwind != 0) {
     const int32_t k = c.tf_unwind_ticks;
     if (k >= 4) return backdrop_base_colour();

@@ -32,7 +32,7 @@ bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn) {
   m.combat = slot.combat;
   restore_game_statics(slot.statics);
   if (!tovra::seeded_fault("rollback-heap")) tovra::pvp::restore_heap_image(rt, slot.heap_image);
-  restore_audio_statics(rt, audio);
+  if (!tovra::seeded_fault("rollback-audio")) restore_audio_statics(rt, audio);
   return true;
 }
 

@@ -29,6 +29,8 @@ const char kSuiteA[] = "[PvP SELF-TEST] Suite A complete: ";
 const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
 const char kSuiteF1[] = "[PvP SELF-TEST] Suite F1 complete: ";
 const char kSuiteF2[] = "[PvP SELF-TEST] Suite F2 complete: ";
+const char kSuiteD[] = "[PvP SELF-TEST] Suite D complete: ";
+const char kSuiteE[] = "[PvP SELF-TEST] Suite E complete: ";
 const char kSuiteF3[] = "[PvP SELF-TEST] Suite F3 complete: ";
 const char kSuiteG[] = "[PvP SELF-TEST] Suite G complete: ";
 const char kSuiteH[] = "[PvP SELF-TEST] Suite H complete: ";
@@ -99,6 +101,12 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
                                                  "(failures=0)\n"),
             1u)
       << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteD) +
+                            "Buster Charge host/audio isolation & Duved time-sync verified (failures=0)\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteE) +
+                            "Native virus-battle Time-Freeze dimming & announcement verified (failures=0)\n"))
+      << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
       << r.out;
   EXPECT_EQ(count(r.out, std::string(kSuiteG) + "Time-Freeze Cut-In Counters & Rollback verified (failures=0)\n"), 1u)
@@ -108,7 +116,9 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
       << r.out;
   // The suites' order, the pass line last.
   EXPECT_LT(r.out.find(kSuiteA), r.out.find(kSuiteC));
-  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF1));
+  EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteD));
+  EXPECT_LT(r.out.find(kSuiteD), r.out.find(kSuiteE));
+  EXPECT_LT(r.out.find(kSuiteE), r.out.find(kSuiteF1));
   EXPECT_LT(r.out.find(kSuiteF1), r.out.find(kSuiteF2));
   EXPECT_LT(r.out.find(kSuiteF2), r.out.find(kSuiteF3));
   EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteG));
@@ -135,6 +145,12 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [SuiteC-RollbackHash] Resimulation diverged"},
     {"Game2KeepsTheConsumedMask", "keep-consumed-mask", "SuiteF3", 1,
      "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
+    {"RollbackTakesTheSlotsFrameClock", "rollback-audio", "SuiteD", 0,
+     "[PvP SELF-TEST FAIL] [SuiteD-MillPreserved] Rollback overwrote sf_app_HvCanvas_mill ("},
+    {"TimeSyncWaitSignFlipped", "time-sync-sign", "SuiteD", 1,
+     "[PvP SELF-TEST FAIL] [SuiteD-DuvedLeadingThrottle] Expected positive throttle (1..38ms) for +4 tick lead, got 0\n"},
+    {"FreezeDimsOneStepEarly", "freeze-dim-step", "SuiteA,SuiteE", 0,
+     "[PvP SELF-TEST FAIL] [SuiteE-DarkenCurve] Backdrop RGB mismatch at stop_cnt=2\n"},
     {"SessionTakesAWrongToken", "session-token", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
     // Suite A's invariants.

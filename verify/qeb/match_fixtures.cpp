@@ -326,20 +326,7 @@ int32_t shield_latency_probe(const SuiteContext& ctx, int32_t chip) {
 }
 
 void pump_custom_screen_idle(const SuiteContext& ctx) {
-  DojaRuntime& rt = ctx.rt;
-  for (int pass = 0; pass < 8 && sf_app_HvCanvas_cas_cnt < 0; ++pass) {
-    sf_app_HvCanvas_key_push = 0;
-    rt.key_override = 1;
-    rt.key_override_bits = 0;
-    try {
-      HvCanvas::CustomMain(rt, ctx.canvas);
-    } catch (...) {
-      rt.key_override = 0;
-      throw;
-    }
-    rt.key_override = 0;
-    sanitize_custom_hand(rt, pvp_match().local_permanently_consumed_mask);
-  }
+  for (int pass = 0; pass < 8 && sf_app_HvCanvas_cas_cnt < 0; ++pass) press_custom_screen_key(ctx, 0, 0);
 }
 
 void test_reset_combat_with_commits(const SuiteContext& ctx, const tovra::CustomCommit& commit0) {
@@ -410,6 +397,21 @@ void push_scripted_key(DojaRuntime& rt, int32_t frame, int32_t key) { rt.scripte
 
 void push_scripted_key_range(DojaRuntime& rt, int32_t first, int32_t last, int32_t key) {
   rt.scripted_keys.push_back({first, std::max(first, last), key});
+}
+
+void press_custom_screen_key(const SuiteContext& ctx, uint32_t keys, uint32_t game_keys) {
+  DojaRuntime& rt = ctx.rt;
+  sf_app_HvCanvas_key_push = static_cast<int32_t>(game_keys);
+  rt.key_override = 1;
+  rt.key_override_bits = static_cast<int32_t>(keys);
+  try {
+    HvCanvas::CustomMain(rt, ctx.canvas);
+  } catch (...) {
+    rt.key_override = 0;
+    throw;
+  }
+  rt.key_override = 0;
+  sanitize_custom_hand(rt, pvp_match().local_permanently_consumed_mask);
 }
 
 }  // namespace qeb::QEB_NS::verify

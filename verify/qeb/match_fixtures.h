@@ -110,6 +110,10 @@ uint64_t column_strip_hash(const std::vector<uint32_t>& frame, int32_t col);
 void push_scripted_key(DojaRuntime& rt, int32_t frame, int32_t key);
 void push_scripted_key_range(DojaRuntime& rt, int32_t first, int32_t last, int32_t key);
 
+// One custom-screen frame with `keys` held through the runtime's key override
+// and `game_keys` in the game's key static, then the hand sanitised.
+void press_custom_screen_key(const SuiteContext& ctx, uint32_t keys, uint32_t game_keys);
+
 }  // namespace qeb::QEB_NS::verify
 
 namespace qeb::QEB_NS::verify {
