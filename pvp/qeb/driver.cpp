@@ -403,7 +403,9 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
       }
       sanitize_custom_hand(rt, m.local_permanently_consumed_mask);
       if (sf_app_HvCanvas_max_sel <= 0) force_cursor_to_ok(true);
-      if (length_of(rt, sf_app_HvCanvas_cus_ok) > 1) at(rt, sf_app_HvCanvas_cus_ok, 1) = 0;
+      // The second soft key would offer the escape question: an online battle
+      // has none, so its label stays blank.
+      if (length_of(rt, sf_app_HvCanvas_soft_no) > 1) at(rt, sf_app_HvCanvas_soft_no, 1) = 0;
     } else {
       force_commit(rt, canvas, m);
     }
