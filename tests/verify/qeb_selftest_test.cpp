@@ -25,6 +25,7 @@ const Build kBuilds[] = {{"jp", TOVRA_QEB_JP}, {"en", TOVRA_QEB_EN}};
 
 const char kStart[] = "[PvP SELF-TEST] Starting comprehensive QeB PvP verification suite...\n";
 const char kPass[] = "[PvP SELF-TEST PASS] ALL SUITES PASSED (0 failures)!\n";
+const char kSuiteB[] = "[PvP SELF-TEST] Suite B complete: ";
 const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
 const char kSuiteF3[] = "[PvP SELF-TEST] Suite F3 complete: ";
 const char kSuiteH[] = "[PvP SELF-TEST] Suite H complete: ";
@@ -84,6 +85,8 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
   EXPECT_EQ(r.code, 0) << b.name << "\n" << r.err;
   EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
   EXPECT_EQ(r.out.find(kStart), 0u) << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteB) + "16 dedicated mechanics checks finished (failures=0)\n")) << r.out;
+  EXPECT_EQ(count(r.out, kSuiteB), 1u) << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteC) + "50 multi-frame GGPO rollbacks verified (failures=0)\n")) << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteF3) + "Triple Battle (BO3) Reset & Series Outcomes verified (failures=0)\n"))
       << r.out;
@@ -91,6 +94,7 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
                                                 "Sanitize & Interp verified (failures=0)\n"))
       << r.out;
   // The suites' order, the pass line last.
+  EXPECT_LT(r.out.find(kSuiteB), r.out.find(kSuiteC));
   EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF3));
   EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH));
   EXPECT_EQ(r.out.size() - r.out.rfind(kPass), std::string(kPass).size()) << r.out;
