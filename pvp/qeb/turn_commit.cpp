@@ -129,7 +129,9 @@ void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_cus_page = 0;
   sf_app_HvCanvas_cus_key_dir = 0;
   sf_app_HvCanvas_cus_sub = 0;
-  sf_app_HvCanvas_esc_mode = 1;
+  // The turn opens on the chip window: an escape question here would eat the
+  // player's first press, and an online battle has no escape.
+  sf_app_HvCanvas_esc_mode = 0;
   sf_app_HvCanvas_scene = 2;
   for (int32_t i = 0; i < length_of(rt, sf_app_HvCanvas_cus_sel); ++i) at(rt, sf_app_HvCanvas_cus_sel, i) = -1;
   const int32_t cas = sf_app_HvCanvas_cus_tip;
