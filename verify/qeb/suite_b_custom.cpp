@@ -2,7 +2,6 @@
 // cannot change the shared result; chips left in the hand survive a screen
 // closed with no chip chosen and are replaced when one is.
 #include "games/common/jio.h"
-#include "games/qeb/classes.h"
 #include "games/qeb/statics.h"
 #include "pvp/qeb/combat_util.h"
 #include "verify/qeb/suite_b_groups.h"
@@ -34,15 +33,13 @@ void isolation(const SuiteContext& ctx) {
                  "Client 0 vs Client 1 diverged after mid-battle Custom Screen (h0=" + num(h0) + " h1=" + num(h1) + ")");
 }
 
-// The tid of the chip the first dealt slot of the window holds, -1 when
-// none.
+// The tid of the chip the window's first slot was dealt (bits 8..15 of its
+// chip entry word), -1 when the slot is empty.
 int32_t first_dealt_tid(const SuiteContext& ctx) {
   DojaRuntime& rt = ctx.rt;
-  const int32_t slot = entry_or_0(rt, sf_app_HvCanvas_cus_code, 0);
-  if (slot < 0) return -1;
-  const int32_t folder = entry_or_0(rt, sf_app_HvCanvas_folder, 0);
-  const int32_t list = folder > 0 ? Folder_ent(rt, folder) : 0;
-  return (entry_or_0(rt, list, slot) >> 8) & 0xFF;
+  const int32_t entry = entry_or_0(rt, sf_app_HvCanvas_cus_tip, 0);
+  if (entry < 0) return -1;
+  return (entry_or_0(rt, sf_app_HvCanvas_tip_tbl, entry) >> 8) & 0xFF;
 }
 
 int32_t first_hand_tid(const SuiteContext& ctx) {
