@@ -121,6 +121,8 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
     {"SessionTakesAWrongToken", "session-token", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
+    {"TheOpponentsChipShowsATickShort", "nondim-short", "SuiteB", 1,
+     "[PvP SELF-TEST FAIL] [SuiteB-NonDimCannonState] Unexpected Cannon state: id=2 base=40 plus=0 ticks=15\n"},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }
