@@ -459,20 +459,11 @@ uint16_t replay_custom_screen_as_client(const SuiteContext& ctx, int32_t view, i
   if (sf_app_HvCanvas_rnd > 0)
     rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(
         (uint64_t{m.combat.combat_turn} * 0x79B97F4A7C15ull + uint64_t{m.match_seed}) & 0xFFFFFFFFFFFFull);
-  if (m.combat.board_orient != 0) {
-    mirror_board(rt);
-    m.combat.board_orient = 0;
-  }
-  tovra::CustomCommit c;
-  c.round = m.combat.custom_round;
+  ensure_board_orient(rt, 0);
+  // Both sides take one Cannon.
+  tovra::CustomCommit c = empty_commit(m.combat.custom_round);
   c.bytes[0] = 0;
-  c.bytes[1] = 5;
-  c.bytes[2] = 0;
-  c.bytes[3] = 0;
-  c.single = static_cast<int16_t>(0xFFFF);
-  for (int16_t& v : c.values) v = static_cast<int16_t>(0xFFFF);
   c.values[0] = 2;
-  c.word = 0;
   apply_custom_commit(rt, 0, c);
   apply_custom_commit(rt, 1, c);
   m.phase = Phase::COMBAT;
