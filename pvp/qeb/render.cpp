@@ -20,6 +20,7 @@
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "runtime/gfx/canvas.h"
+#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -239,6 +240,7 @@ void render_pvp_combat_frame(DojaRuntime& rt, int32_t) {
   draw_pvp_trap_marks(rt, c.sides[L].wana != 0, c.sides[R].wana != 0);
   draw_hud(rt, m, L, R);
   bracket.put_back(false);
+  if (tovra::seeded_fault("render-writes-static")) sf_app_HvCanvas_cus_gage += 1;
 }
 
 void render_pvp_custom_backdrop(DojaRuntime& rt, int32_t) {

@@ -9,6 +9,7 @@
 #include "games/qeb/statics.h"
 #include "pvp/common/state_hash.h"
 #include "pvp/qeb/engine.h"
+#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -207,6 +208,7 @@ uint16_t compute_combat_state_hash(DojaRuntime& rt, const CombatState& c) {
     h.word(static_cast<uint32_t>(seed >> 32));
   }
   feed_board(rt, h, c.board_orient != 0);
+  if (tovra::seeded_fault("hash-orient")) h.word_i32(c.board_orient);
   return h.digest();
 }
 

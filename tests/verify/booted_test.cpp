@@ -17,6 +17,7 @@
 #include "runtime/peers.h"
 #include "verify/qeb/match_fixtures.h"
 #include "verify/qeb/screen_fixtures.h"
+#include "tests/verify/verify_booted.h"
 
 namespace {
 
@@ -24,51 +25,7 @@ using namespace qeb::jp;
 using namespace qeb::jp::verify;
 using tovra::DojaRuntime;
 using tovra::games::at;
-
-class VerifyBooted : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
-    rt_ = new DojaRuntime;
-    rt_->fast_forward = 1;
-    const std::string base = std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets/QeB_jp";
-    rt_->jar_path = base + "/bin/QeB.jar";
-    rt_->sp_path = base + "/sp/QeB.sp";
-    dir_ = tovra::platform::make_private_temp_dir("verifybooted");
-    rt_->sav_path = dir_ + "/QeB.sp.sav";
-    tovra::platform::read_file(rt_->sp_path, rt_->scratchpad);
-    rt_->data_offset = 0;
-    tovra::create_standard_objects(*rt_);
-    HvCanvas::clinit(*rt_);
-    canvas_ = tovra::new_object(*rt_, qeb::kClass_HvCanvas, qeb::kFields_HvCanvas, 0);
-    HvCanvas::init(*rt_, canvas_);
-    main_loop::setup(*rt_, canvas_);
-    checkpoint_ = new tovra::pvp::RuntimeCheckpoint;
-    statics_ = new tovra::StaticsSnapshot;
-    tovra::pvp::capture_runtime_checkpoint(*rt_, *checkpoint_);
-    capture_game_statics(*statics_);
-  }
-  static void TearDownTestSuite() {
-    tovra::platform::remove_tree(dir_);
-    delete checkpoint_;
-    delete statics_;
-    delete rt_;
-  }
-  SuiteContext ctx() { return SuiteContext{*rt_, *checkpoint_, *statics_, canvas_, FailureReporter{&failures_}}; }
-  pvp::PvpMatchState& m() { return pvp::pvp_match(); }
-
-  static std::string dir_;
-  static DojaRuntime* rt_;
-  static int32_t canvas_;
-  static tovra::pvp::RuntimeCheckpoint* checkpoint_;
-  static tovra::StaticsSnapshot* statics_;
-  int failures_ = 0;
-};
-std::string VerifyBooted::dir_;
-DojaRuntime* VerifyBooted::rt_ = nullptr;
-int32_t VerifyBooted::canvas_ = 0;
-tovra::pvp::RuntimeCheckpoint* VerifyBooted::checkpoint_ = nullptr;
-tovra::StaticsSnapshot* VerifyBooted::statics_ = nullptr;
+using verify_booted::VerifyBooted;
 
 TEST_F(VerifyBooted, TestMatchClampsTheFirstLevelAndRepeatsItsState) {
   const SuiteContext c = ctx();

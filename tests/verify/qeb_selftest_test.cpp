@@ -25,6 +25,7 @@ const Build kBuilds[] = {{"jp", TOVRA_QEB_JP}, {"en", TOVRA_QEB_EN}};
 
 const char kStart[] = "[PvP SELF-TEST] Starting comprehensive QeB PvP verification suite...\n";
 const char kPass[] = "[PvP SELF-TEST PASS] ALL SUITES PASSED (0 failures)!\n";
+const char kSuiteA[] = "[PvP SELF-TEST] Suite A complete: ";
 const char kSuiteB[] = "[PvP SELF-TEST] Suite B complete: ";
 const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
 const char kSuiteF3[] = "[PvP SELF-TEST] Suite F3 complete: ";
@@ -85,6 +86,8 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
   EXPECT_EQ(r.code, 0) << b.name << "\n" << r.err;
   EXPECT_EQ(count(r.out, kStart), 1u) << r.out;
   EXPECT_EQ(r.out.find(kStart), 0u) << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteA) + "213 Tips swept (failures=0)\n")) << r.out;
+  EXPECT_EQ(count(r.out, kSuiteA), 1u) << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteB) + "16 dedicated mechanics checks finished (failures=0)\n")) << r.out;
   EXPECT_EQ(count(r.out, kSuiteB), 1u) << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteC) + "50 multi-frame GGPO rollbacks verified (failures=0)\n")) << r.out;
@@ -94,6 +97,7 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
                                                 "Sanitize & Interp verified (failures=0)\n"))
       << r.out;
   // The suites' order, the pass line last.
+  EXPECT_LT(r.out.find(kSuiteA), r.out.find(kSuiteB));
   EXPECT_LT(r.out.find(kSuiteB), r.out.find(kSuiteC));
   EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteF3));
   EXPECT_LT(r.out.find(kSuiteF3), r.out.find(kSuiteH));
@@ -121,6 +125,11 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [F3.1n2] local_permanently_consumed_mask reset to 0\n"},
     {"SessionTakesAWrongToken", "session-token", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
+    // Suite A's invariants.
+    {"HashReadsTheBoardOrientation", "hash-orient", "SuiteA", 0,
+     "[PvP SELF-TEST FAIL] [SuiteA-HashOrient] Tip 0 hash orient mismatch\n"},
+    {"RenderWritesAStatic", "render-writes-static", "SuiteA", 1,
+     "[PvP SELF-TEST FAIL] [SuiteA-RenderReadonly] Tip 0 (CHIP000) render mutated combat hash\n"},
     {"TheOpponentsChipShowsATickShort", "nondim-short", "SuiteB", 1,
      "[PvP SELF-TEST FAIL] [SuiteB-NonDimCannonState] Unexpected Cannon state: id=2 base=40 plus=0 ticks=15\n"},
 };
