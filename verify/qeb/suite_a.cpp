@@ -31,7 +31,6 @@ constexpr int32_t kSweepHp = 400;
 constexpr int32_t kRunTicks = 96;
 constexpr int32_t kRenderTicks = 36;
 constexpr int32_t kMinTips = 213;
-constexpr uint32_t kBuster = 0x800;
 // The chips every hand of a sweep leans on: the Cannon in front of a plus
 // chip, the navi chip in front of a navi plus chip.
 constexpr int32_t kCannon = 2;
