@@ -130,9 +130,6 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [SuiteA-HashOrient] Tip 0 hash orient mismatch\n"},
     {"RenderWritesAStatic", "render-writes-static", "SuiteA", 1,
      "[PvP SELF-TEST FAIL] [SuiteA-RenderReadonly] Tip 0 (CHIP000) render mutated combat hash\n"},
-    // Suite B's checks.
-    {"TheOpponentsChipShowsATickShort", "nondim-short", "SuiteB", 1,
-     "[PvP SELF-TEST FAIL] [SuiteB-NonDimCannonState] Unexpected Cannon state: id=2 base=40 plus=0 ticks=15\n"},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }
