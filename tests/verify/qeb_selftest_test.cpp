@@ -26,6 +26,7 @@ const Build kBuilds[] = {{"jp", TOVRA_QEB_JP}, {"en", TOVRA_QEB_EN}};
 const char kStart[] = "[PvP SELF-TEST] Starting comprehensive QeB PvP verification suite...\n";
 const char kPass[] = "[PvP SELF-TEST PASS] ALL SUITES PASSED (0 failures)!\n";
 const char kSuiteA[] = "[PvP SELF-TEST] Suite A complete: ";
+const char kSuiteB[] = "[PvP SELF-TEST] Suite B complete: ";
 const char kSuiteC[] = "[PvP SELF-TEST] Suite C complete: ";
 const char kSuiteF1[] = "[PvP SELF-TEST] Suite F1 complete: ";
 const char kSuiteF2[] = "[PvP SELF-TEST] Suite F2 complete: ";
@@ -92,6 +93,8 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
   EXPECT_EQ(r.out.find(kStart), 0u) << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteA) + "213 Tips swept (failures=0)\n")) << r.out;
   EXPECT_EQ(count(r.out, kSuiteA), 1u) << r.out;
+  EXPECT_TRUE(has(r.out, std::string(kSuiteB) + "16 dedicated mechanics checks finished (failures=0)\n")) << r.out;
+  EXPECT_EQ(count(r.out, kSuiteB), 1u) << r.out;
   EXPECT_TRUE(has(r.out, std::string(kSuiteC) + "50 multi-frame GGPO rollbacks verified (failures=0)\n")) << r.out;
   EXPECT_EQ(count(r.out, std::string(kSuiteF1) + "Immediate Custom Retract, Waiting Banner & 15f Synced BATTLE START "
                                                  "verified (failures=0)\n"),
@@ -115,7 +118,8 @@ TEST_P(QebSelfTestPass, EverySuiteOnceThenThePassLine) {
                                                 "Sanitize & Interp verified (failures=0)\n"))
       << r.out;
   // The suites' order, the pass line last.
-  EXPECT_LT(r.out.find(kSuiteA), r.out.find(kSuiteC));
+  EXPECT_LT(r.out.find(kSuiteA), r.out.find(kSuiteB));
+  EXPECT_LT(r.out.find(kSuiteB), r.out.find(kSuiteC));
   EXPECT_LT(r.out.find(kSuiteC), r.out.find(kSuiteD));
   EXPECT_LT(r.out.find(kSuiteD), r.out.find(kSuiteE));
   EXPECT_LT(r.out.find(kSuiteE), r.out.find(kSuiteF1));

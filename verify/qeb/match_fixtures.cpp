@@ -329,13 +329,19 @@ void pump_custom_screen_idle(const SuiteContext& ctx) {
   for (int pass = 0; pass < 8 && sf_app_HvCanvas_cas_cnt < 0; ++pass) press_custom_screen_key(ctx, 0, 0);
 }
 
-void test_reset_combat_with_commits(const SuiteContext& ctx, const tovra::CustomCommit& commit0) {
+void restore_custom_turn_start(const SuiteContext& ctx, int32_t view) {
   DojaRuntime& rt = ctx.rt;
   PvpMatchState& m = pvp_match();
   m.combat = m.custom_combat;
   restore_game_statics(m.custom_statics);
   tovra::pvp::restore_heap_image(rt, m.custom_heap);
-  m.local_idx = 0;
+  m.local_idx = view;
+}
+
+void test_reset_combat_with_commits(const SuiteContext& ctx, const tovra::CustomCommit& commit0) {
+  DojaRuntime& rt = ctx.rt;
+  PvpMatchState& m = pvp_match();
+  restore_custom_turn_start(ctx, 0);
   if (m.combat.board_orient != 0) {
     mirror_board(rt);
     m.combat.board_orient = 0;
@@ -430,6 +436,60 @@ void orient_hash_probe(const SuiteContext& ctx, bool& ok, const std::string& lab
   report_pvp_test_failure(ctx, "SuiteH1-ProgramAdvanceCommit", "Orient hash mismatch at " + label +
                                                                    ": h0=" + std::to_string(h0) +
                                                                    " h1=" + std::to_string(h1));
+}
+
+}  // namespace qeb::QEB_NS::verify
+
+namespace qeb::QEB_NS::verify {
+
+using namespace qeb::QEB_NS::pvp;
+
+void custom_screen_frame(const SuiteContext& ctx, uint32_t keys) {
+  DojaRuntime& rt = ctx.rt;
+  struct OverrideOff {
+    DojaRuntime& rt;
+    ~OverrideOff() {
+      rt.key_override = 0;
+      rt.key_override_bits = 0;
+    }
+  } off{rt};
+  sf_app_HvCanvas_key_push = static_cast<int32_t>(keys);
+  rt.key_override = 1;
+  rt.key_override_bits = static_cast<int32_t>(keys);
+  HvCanvas::CustomMain(rt, ctx.canvas);
+}
+
+uint16_t replay_custom_screen_as_client(const SuiteContext& ctx, int32_t view, int32_t passes, int32_t chip0,
+                                        int32_t chip1) {
+  DojaRuntime& rt = ctx.rt;
+  setup_test_match(ctx, 500, 500, 0, 0, 1);
+  PvpMatchState& m = pvp_match();
+  m.local_idx = view;
+  test_give_side_chips(ctx, 0, {chip0 > 0 ? chip0 : 2, 2});
+  test_give_side_chips(ctx, 1, {chip1 > 0 ? chip1 : 2, 2});
+  constexpr uint32_t kBusterKey = 1u << 11;
+  for (int32_t t = 0; t < 75; ++t)
+    step_combat_tick(rt, ctx.canvas, t == 0 || t == 70 ? kKeySelect : kBusterKey, t == 68 ? kKeySelect : kBusterKey);
+  begin_custom_turn(rt, ctx.canvas);
+  for (int32_t pass = 0; pass < passes; ++pass) custom_screen_frame(ctx, pass == 1 ? kKeySelect : 0);
+
+  // Both clients start the round from the same turn-start state, whatever
+  // each did on its own screen.
+  restore_custom_turn_start(ctx, view);
+  if (sf_app_HvCanvas_rnd > 0)
+    rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(
+        (uint64_t{m.combat.combat_turn} * 0x79B97F4A7C15ull + uint64_t{m.match_seed}) & 0xFFFFFFFFFFFFull);
+  ensure_board_orient(rt, 0);
+  // Both sides take one Cannon.
+  tovra::CustomCommit c = empty_commit(m.combat.custom_round);
+  c.bytes[0] = 0;
+  c.values[0] = 2;
+  apply_custom_commit(rt, 0, c);
+  apply_custom_commit(rt, 1, c);
+  m.phase = Phase::COMBAT;
+  for (int32_t t = 0; t < 20; ++t)
+    step_combat_tick(rt, ctx.canvas, t == 2 ? kKeySelect : 0, t == 4 ? kKeySelect : 0);
+  return compute_combat_state_hash(rt);
 }
 
 }  // namespace qeb::QEB_NS::verify

@@ -93,6 +93,9 @@ int32_t hit_latency_probe(const SuiteContext& ctx, int32_t chip);
 int32_t shield_latency_probe(const SuiteContext& ctx, int32_t chip);
 // The custom screen's opening run with no key, at most 8 passes.
 void pump_custom_screen_idle(const SuiteContext& ctx);
+// The combat state, statics and heap that the current turn's start
+// captured, with the local view `view`.
+void restore_custom_turn_start(const SuiteContext& ctx, int32_t view);
 // Back to the current turn's start with `commit0` for side 0 and the empty
 // commit for side 1, in Phase::COMBAT.
 void test_reset_combat_with_commits(const SuiteContext& ctx, const tovra::CustomCommit& commit0);
@@ -122,5 +125,21 @@ namespace qeb::QEB_NS::verify {
 // and back); when they differ `ok` is cleared and one failure under
 // "SuiteH1-ProgramAdvanceCommit" names `label` and both values.
 void orient_hash_probe(const SuiteContext& ctx, bool& ok, const std::string& label);
+
+}  // namespace qeb::QEB_NS::verify
+
+namespace qeb::QEB_NS::verify {
+
+// ---- the custom screen from one client's view ----
+// One pass of the game's custom screen with `keys` as that pass's key state
+// (the game's key static and the runtime's key override); the override is
+// off and zeroed afterwards, also when the pass throws.
+void custom_screen_frame(const SuiteContext& ctx, uint32_t keys);
+// One mid-battle custom screen run from `view` (0 or 1) with `passes` passes
+// of the screen (SELECT on the second), then the turn-start state with the
+// same commit for both sides and 20 ticks; the combat state hash. Side 0
+// fights with `chip0`, side 1 with `chip1` (2 when 0 or less).
+uint16_t replay_custom_screen_as_client(const SuiteContext& ctx, int32_t view, int32_t passes, int32_t chip0,
+                                        int32_t chip1);
 
 }  // namespace qeb::QEB_NS::verify
