@@ -213,11 +213,11 @@ void run_h7(const SuiteContext& ctx) {
 
 // ---- H8 ----
 
-struct MineProbe {
+struct MinePlanting {
   int32_t x = 0, y = 0, power = 0, delay = -1;
 };
 
-int32_t mine_charge(DojaRuntime& rt, const MineProbe& p) {
+int32_t mine_charge(DojaRuntime& rt, const MinePlanting& p) {
   return field(rt, at(rt, sf_app_HvCanvas_panel, p.y, p.x), 10);
 }
 
@@ -242,7 +242,7 @@ void set_side0(const SuiteContext& ctx, int32_t* static_field, int32_t value) {
   save_side_context(ctx.rt, 0);
 }
 
-bool probe_mine(const SuiteContext& ctx, MineProbe& p) {
+bool probe_mine(const SuiteContext& ctx, MinePlanting& p) {
   DojaRuntime& rt = ctx.rt;
   if (!plant_and_locate_mine(ctx, witness(Witness::Mine), p.x, p.y, p.power)) return false;
   const uint32_t key = test_place_fighters(ctx, p.x, p.y);
@@ -259,11 +259,11 @@ bool probe_mine(const SuiteContext& ctx, MineProbe& p) {
 
 // A fresh match with side 1's mine, where the probe found it.
 void replant(const SuiteContext& ctx) {
-  MineProbe again;
+  MinePlanting again;
   plant_and_locate_mine(ctx, witness(Witness::Mine), again.x, again.y, again.power);
 }
 
-void mine_case_muteki(const SuiteContext& ctx, MineProbe& p) {
+void mine_case_muteki(const SuiteContext& ctx, MinePlanting& p) {
   DojaRuntime& rt = ctx.rt;
   replant(ctx);
   const uint32_t key = test_place_fighters(ctx, p.x, p.y);
@@ -277,7 +277,7 @@ void mine_case_muteki(const SuiteContext& ctx, MineProbe& p) {
                                                                " d1=" + num(d1));
 }
 
-void mine_case_barrier(const SuiteContext& ctx, MineProbe& p) {
+void mine_case_barrier(const SuiteContext& ctx, MinePlanting& p) {
   DojaRuntime& rt = ctx.rt;
   replant(ctx);
   test_give_side_chips(ctx, 0, {witness(Witness::Barrier)});
@@ -297,7 +297,7 @@ void mine_case_barrier(const SuiteContext& ctx, MineProbe& p) {
                                                                 " hp=" + num(hp) + " d1=" + num(d1));
 }
 
-void mine_case_overkill(const SuiteContext& ctx, MineProbe& p) {
+void mine_case_overkill(const SuiteContext& ctx, MinePlanting& p) {
   replant(ctx);
   const uint32_t key = test_place_fighters(ctx, p.x, p.y);
   load_side_context(ctx.rt, 0);
@@ -311,7 +311,7 @@ void mine_case_overkill(const SuiteContext& ctx, MineProbe& p) {
                             "Overkill Mine clamp mismatch: hp=" + num(hp) + " d1=" + num(d1));
 }
 
-void mine_case_unguarded(const SuiteContext& ctx, MineProbe& p) {
+void mine_case_unguarded(const SuiteContext& ctx, MinePlanting& p) {
   replant(ctx);
   const uint32_t key = test_place_fighters(ctx, p.x, p.y);
   step_onto_mine(ctx, key, p.delay + 1);
@@ -322,7 +322,7 @@ void mine_case_unguarded(const SuiteContext& ctx, MineProbe& p) {
 }
 
 void run_h8(const SuiteContext& ctx) {
-  MineProbe p;
+  MinePlanting p;
   run_named_pvp_test(ctx, "SuiteH8-Probe", [&] { probe_mine(ctx, p); });
   if (p.delay < 0 || p.power <= 0) {
     report_pvp_test_failure(ctx, "SuiteH8-MineJudgeExactHpDelta", "Failed to locate/detonate P1 Mine in probe");
