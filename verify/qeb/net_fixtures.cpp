@@ -12,6 +12,7 @@
 #include "net/tvrp_codec.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/driver.h"
+#include "verify/common/mock_relay.h"
 #include "verify/qeb/match_fixtures.h"
 
 namespace qeb::QEB_NS::verify {
@@ -190,36 +191,11 @@ bool test_run_judge_round(const SuiteContext& ctx, tovra::PvpSession& guest) {
 
 void test_send_raw_packet(const p::SocketAddress& to, p::socket_t socket, uint8_t version, uint8_t kind, uint32_t token,
                           uint32_t seq, uint32_t ack) {
-  tovra::TvrpHeader h;
-  h.version = version;
-  h.kind = kind;
-  h.slot = 2;
-  h.flags = 2;
-  h.room_id = 1001;
-  h.token = token;
-  h.seq = seq;
-  h.ack = ack;
-  h.extra = 0;
-  const std::vector<uint8_t> bytes = tovra::encode_packet(h, nullptr, 0);
-  p::send_datagram(socket, bytes.data(), bytes.size(), to);
+  tovra::verify::send_mock_relay_packet(to, socket, false, version, kind, 1001, token, seq, ack);
 }
 
 void run_mock_lobby_server_qeb(const std::atomic<bool>& stop, p::socket_t listener) {
-  const std::string body = "{\"ok\":true,\"room_id\":1001,\"slot\":1,\"token\":" + std::to_string(kMockLobbyToken) +
-                           ",\"format\":\"single\"}";
-  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-  while (!stop.load()) {
-    if (p::wait_readable(listener, 5) <= 0) continue;
-    const p::socket_t c = p::accept_socket(listener);
-    if (c == p::kInvalidSocket) continue;
-    if (p::wait_readable(c, 20) > 0) {
-      char buffer[1024];
-      p::recv_bytes(c, buffer, sizeof buffer);
-    }
-    p::send_bytes(c, reply.data(), reply.size());
-    p::close_socket(c);
-  }
+  tovra::verify::run_mock_lobby_server(stop, listener, tovra::verify::mock_lobby_reply(1001, kMockLobbyToken));
 }
 
 void fill_live_guest_build(FighterBuild& build) {
