@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tests/common/child_process.h"
+#include "tests/verify/self_test_runs.h"
 
 namespace {
 
@@ -38,13 +38,8 @@ const char kSuiteH[] = "[PvP SELF-TEST] Suite H complete: ";
 const char kFailed[] = "[PvP SELF-TEST FAILED] Total failures: ";
 const char kNotRun[] = "[SELF-TEST NOT RUN] --pvp-self-test: the suites did not run to their verdict";
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+using tovra::test::count;
+using tovra::test::has;
 
 class QebSelfTest : public ::testing::Test {
  protected:
@@ -54,11 +49,7 @@ class QebSelfTest : public ::testing::Test {
   }
   void TearDown() override { tovra::platform::remove_tree(dir_); }
 
-  struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-  };
+  using Outcome = tovra::test::SelfTestOutcome;
 
   // One run of `b` on a fresh copy of the cartridge.
   Outcome run(const Build& b, std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
@@ -67,16 +58,7 @@ class QebSelfTest : public ::testing::Test {
     fs::create_directories(work + "/tmp");
     fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
              fs::copy_options::recursive);
-    env.emplace("TMPDIR", work + "/tmp");
-    env.emplace("SDL_VIDEODRIVER", "dummy");
-    env.emplace("SDL_AUDIODRIVER", "dummy");
-    args.insert(args.begin(), "--pvp-self-test");
-    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
-    Outcome r;
-    r.code = tovra::test::wait_exit(pid, 240000);
-    tovra::platform::read_file(work + "/out", r.out);
-    tovra::platform::read_file(work + "/err", r.err);
-    return r;
+    return tovra::test::run_pvp_self_test(b.program, work, std::move(args), std::move(env));
   }
 
   std::string dir_;

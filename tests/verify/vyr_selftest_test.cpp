@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "tests/common/child_process.h"
+#include "tests/verify/self_test_runs.h"
 
 namespace {
 
@@ -37,13 +37,8 @@ std::string closing_line(const std::string& letter, int failures) {
   return "[PvP SELF-TEST] Suite " + letter + " complete (failures=" + std::to_string(failures) + ")\n";
 }
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+using tovra::test::count;
+using tovra::test::has;
 
 class VyrSelfTest : public ::testing::Test {
  protected:
@@ -53,11 +48,7 @@ class VyrSelfTest : public ::testing::Test {
   }
   void TearDown() override { tovra::platform::remove_tree(dir_); }
 
-  struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-  };
+  using Outcome = tovra::test::SelfTestOutcome;
 
   // A fresh copy of the cartridge to run in.
   std::string fresh_work() {
@@ -71,16 +62,8 @@ class VyrSelfTest : public ::testing::Test {
   // One run of `b` in `work` with its settings file there.
   Outcome run_in(const std::string& work, const Build& b, std::vector<std::string> args,
                  std::map<std::string, std::string> env = {}) {
-    env.emplace("TMPDIR", work + "/tmp");
-    env.emplace("SDL_VIDEODRIVER", "dummy");
-    env.emplace("SDL_AUDIODRIVER", "dummy");
-    args.insert(args.begin(), {"--pvp-self-test", "--config", work + "/controls.cfg"});
-    const pid_t pid = tovra::test::spawn_program(b.program, args, env, work, work + "/out", work + "/err");
-    Outcome r;
-    r.code = tovra::test::wait_exit(pid, 240000);
-    tovra::platform::read_file(work + "/out", r.out);
-    tovra::platform::read_file(work + "/err", r.err);
-    return r;
+    args.insert(args.begin(), {"--config", work + "/controls.cfg"});
+    return tovra::test::run_pvp_self_test(b.program, work, std::move(args), std::move(env));
   }
   Outcome run(const Build& b, std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
     return run_in(fresh_work(), b, std::move(args), std::move(env));
