@@ -12,7 +12,7 @@
 #include "runtime/app_descriptor.h"
 #include "host/host_settings.h"
 #include "host/overlay.h"
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 #include "host/settings_menu.h"
 #include "host/touch_overlay.h"
 #include "host/wiring.h"
@@ -481,6 +481,12 @@ void GameHost::set_soft_label(DojaRuntime&, int which, const std::string& text) 
   HostSettings& s = host_settings();
   (which == 0 ? s.soft_label1 : s.soft_label2) = text;
 }
+
+void GameHost::show_notice(DojaRuntime& rt, const std::string& text, int32_t frames) {
+  tovra::show_notice(rt, text, frames);
+}
+
+void GameHost::end_run(DojaRuntime& rt, int status) { tovra::exit_program(rt, false, status); }
 
 void GameHost::end_frame(DojaRuntime& rt) {
   HostSettings& s = host_settings();

@@ -14,7 +14,7 @@
 #include "host/game_host.h"
 #include "host/game_run.h"
 #include "host/host_settings.h"
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 #include "host/startup_guard.h"
 #include "platform/platform.h"
 #include "runtime/app_descriptor.h"

@@ -32,6 +32,10 @@ bool wall_clock_waits(const DojaRuntime& rt);
 // Whether a wait of `frames` frames (limit `limit`) that began at `since_ms` is over.
 bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms);
 
+// The player's word that the two sides' states went apart (check_desync
+// found a mismatch to tell).
+void show_desync_notice(DojaRuntime& rt);
+
 // The battle overlays drawn onto the runtime's screen.
 OverlayCanvas runtime_overlay(DojaRuntime& rt);
 

@@ -13,7 +13,7 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "host/host_settings.h"
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
 #include "verify/qeb/suite_end.h"

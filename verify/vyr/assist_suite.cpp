@@ -11,7 +11,7 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "host/host_settings.h"
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
 #include "verify/vyr/assist_suite_run.h"

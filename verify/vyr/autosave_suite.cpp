@@ -17,7 +17,7 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "host/host_settings.h"
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/io/save_slots.h"

@@ -1,9 +1,8 @@
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 
 #include <atomic>
 #include <cstdio>
 
-#include "host/game_host.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra {
@@ -38,7 +37,7 @@ void finish_self_test(DojaRuntime& rt, int failures) {
   g_verdict = true;
   std::fflush(stdout);
   std::fflush(stderr);
-  exit_program(rt, false, failures == 0 ? 0 : 1);
+  rt.host().end_run(rt, failures == 0 ? 0 : 1);
 }
 
 int self_test_exit_status(const DojaRuntime& rt, int status) {
