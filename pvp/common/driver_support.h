@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "net/battle_overlays.h"
+#include "pvp/common/battle_overlays.h"
 #include "net/pvp_session.h"
 #include "pvp/common/engine_core.h"
 #include "runtime/doja_runtime.h"

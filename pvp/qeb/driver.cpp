@@ -14,7 +14,7 @@
 #include "games/qeb/qeb.h"
 #include "games/qeb/statics.h"
 #include "runtime/self_test_run.h"
-#include "net/battle_overlays.h"
+#include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "pvp/qeb/combat.h"

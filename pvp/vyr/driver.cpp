@@ -16,7 +16,7 @@
 #include "games/vyr/statics.h"
 #include "games/vyr/vyr.h"
 #include "runtime/self_test_run.h"
-#include "net/battle_overlays.h"
+#include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "pvp/vyr/driver.h"

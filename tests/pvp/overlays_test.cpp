@@ -3,14 +3,14 @@
 // the pixels here, so the hashes do not depend on a font).
 //
 // Regenerate the hash goldens after an intended change of the pictures:
-//   TOVRA_UPDATE_GOLDENS=1 build/tests/netbattle/netbattle_tests --gtest_filter='BattleOverlays.Goldens'
+//   TOVRA_UPDATE_GOLDENS=1 build/tests/pvp/tovra_pvp_tests --gtest_filter='BattleOverlays.Goldens'
 // and paste the printed table over kGoldens below.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "net/battle_overlays.h"
+#include "pvp/common/battle_overlays.h"
 
 using namespace tovra;
 

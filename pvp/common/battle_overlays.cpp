@@ -1,4 +1,4 @@
-#include "net/battle_overlays.h"
+#include "pvp/common/battle_overlays.h"
 
 #include <algorithm>
 
