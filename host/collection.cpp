@@ -10,9 +10,11 @@
 
 #include "runtime/app_descriptor.h"
 #include "host/cli/command_line.h"
+#include "host/display.h"
 #include "host/game_host.h"
 #include "host/game_run.h"
 #include "host/host_settings.h"
+#include "host/runtime_init.h"
 #include "host/startup_guard.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/heap_budget.h"
@@ -241,8 +243,8 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
   auto rt = std::make_unique<DojaRuntime>();
   rt->set_host(&host);
   if (window && renderer) {
-    rt->window = window;
-    rt->renderer = renderer;
+    host_display().window = window;
+    host_display().renderer = renderer;
   }
   if (!o.data_dir.empty()) rt->data_dir = o.data_dir;
   if (!o.asset_dir.empty()) rt->asset_dir = o.asset_dir;
@@ -261,7 +263,7 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
   compiled.second_game = row.key == "vyr";
   set_compiled_build(compiled);
   // 13.
-  if (!rt->init(jar, sp, "", o.scale, title)) {
+  if (!init_runtime(*rt, jar, sp, o.scale, title)) {
     SDL_Log("TOVRA DojaRuntime::init FAILED for %s", row.key.c_str());
     rt.reset();
     return 1;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "runtime/app_descriptor.h"
+#include "host/display.h"
 #include "host/host_settings.h"
 #include "host/overlay.h"
 #include "runtime/self_test_run.h"
@@ -105,7 +106,7 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       return true;
     case SDLK_F2:
       s.show_softkey_bar = !s.show_softkey_bar;
-      fit_display(s, rt.window, rt.renderer, rt.window_scale);
+      fit_display(s, host_display().window, host_display().renderer, rt.window_scale);
       s.save();
       notice(s.show_softkey_bar ? "底部软键栏: 开启" : "底部软键栏: 关闭", 90);
       return true;
@@ -120,7 +121,7 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
     case SDLK_F7: s.toggle_buster_boost(); return true;
     case SDLK_F8: s.cycle_encounter_mode(); return true;
     case SDLK_F9: toggle_mute(); return true;
-    case SDLK_F11: s.toggle_fullscreen(rt.window); return true;
+    case SDLK_F11: s.toggle_fullscreen(host_display().window); return true;
     case SDLK_F12:
       save_screenshot(s, rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale);
       return true;
@@ -138,7 +139,7 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       return true;
     case SDLK_RETURN:
       if (k.keysym.mod & KMOD_ALT) {
-        s.toggle_fullscreen(rt.window);
+        s.toggle_fullscreen(host_display().window);
         return true;
       }
       return false;
@@ -333,7 +334,7 @@ void handle_host_key(HostSettings& s, const SDL_Event& ev, SDL_Window* window, S
 
 void GameHost::pump_events(DojaRuntime& rt) {
   HostSettings& s = host_settings();
-  if (quit_requested.load()) tovra::exit_program(rt, rt.window != nullptr, 0);
+  if (quit_requested.load()) tovra::exit_program(rt, host_display().window != nullptr, 0);
   net_apply_results();
   net_periodic_refresh();
   if (!rt.pvp_self_test && !rt.suppress_side_effects && !rt.pvp_active && battle_session_active() &&
@@ -342,18 +343,18 @@ void GameHost::pump_events(DojaRuntime& rt) {
     bool gone = false;
     if (battle_poll_for_start(peer, gone)) s.set_notice("挑战者已连接! VS " + s.player_name + " <-> " + peer, 150);
   }
-  if (!rt.window) return;
+  if (!host_display().window) return;
   if (s.settings_menu_open) rt.key_bits = 0;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (s.settings_menu_open) {
       bool quit = false;
-      handle_host_key(s, ev, rt.window, rt.renderer, rt.window_scale, quit);
+      handle_host_key(s, ev, host_display().window, host_display().renderer, rt.window_scale, quit);
       rt.key_bits = 0;
       if (quit) tovra::exit_program(rt, true, 0);
       continue;
     }
-    if (s.touch.enabled && rt.renderer) {
+    if (s.touch.enabled && host_display().renderer) {
       bool menu_pressed = false;
       const bool consumed = touch_play_event(rt, s, ev, menu_pressed);
       if (menu_pressed && open_settings_menu(rt)) return;
@@ -447,7 +448,8 @@ namespace {
 void present_runtime_frame(DojaRuntime& rt, bool count_notice) {
   compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
                   count_notice, rt.pvp_active || rt.pvp_self_test);
-  present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
+  const HostDisplay& d = host_display();
+  present_frame(host_settings(), d.renderer, d.base_texture, d.hd_texture);
 }
 
 // An in-between frame replayed by the compositor at factor f.
@@ -456,15 +458,16 @@ void present_inbetween_frame(DojaRuntime& rt, float f, bool count_notice) {
   fc.render_inbetween(rt, f);
   compose_overlay(fc.output_canvas(), fc.output_text(), runtime_hd_text_layer(rt) ? fc.output_hd() : nullptr,
                   rt.hd_scale, rt.key_bits, count_notice, rt.pvp_active || rt.pvp_self_test);
-  present_frame(host_settings(), rt.renderer, rt.base_texture, rt.hd_texture);
+  const HostDisplay& d = host_display();
+  present_frame(host_settings(), d.renderer, d.base_texture, d.hd_texture);
 }
 
 }  // namespace
 
 bool GameHost::present_between_frames(DojaRuntime& rt, int limit, double upper_ms) {
   const HostSettings& s = host_settings();
-  const bool minimised = rt.window && (SDL_GetWindowFlags(rt.window) & SDL_WINDOW_MINIMIZED);
-  if (minimised || !s.high_fps_mode || !rt.renderer || (!rt.base_texture && !rt.hd_texture)) return false;
+  const bool minimised = host_display().window && (SDL_GetWindowFlags(host_display().window) & SDL_WINDOW_MINIMIZED);
+  if (minimised || !s.high_fps_mode || !host_display().can_present()) return false;
   const PresentStep step = frame_compositor().next_present(limit, upper_ms);
   if (!step.present) return false;
   if (step.inbetween)
@@ -476,6 +479,7 @@ bool GameHost::present_between_frames(DojaRuntime& rt, int limit, double upper_m
 
 bool GameHost::high_fps_mode(DojaRuntime&) { return host_settings().high_fps_mode; }
 bool GameHost::hd_font_mode(DojaRuntime&) { return host_settings().hd_font_mode; }
+bool GameHost::presents_frames(DojaRuntime&) { return host_display().renderer != nullptr; }
 
 void GameHost::set_soft_label(DojaRuntime&, int which, const std::string& text) {
   HostSettings& s = host_settings();
@@ -496,7 +500,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
   for (const ScriptedKey& k : rt.scripted_keys) {
     if (k.press_frame != rt.frame_count || k.key < 100) continue;
     const int32_t key = host_key_for(k.key);
-    if (rt.window) {
+    if (host_display().window) {
       SDL_Event ev{};
       ev.type = SDL_KEYDOWN;
       ev.key.type = SDL_KEYDOWN;
@@ -550,7 +554,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
     }
   }
 
-  if (!rt.renderer || (!rt.base_texture && !rt.hd_texture)) {
+  if (!host_display().can_present()) {
     compositor_clear_commands();
     if (s.notice_frames > 0) s.notice_frames -= 1;
     if (!rt.fast_forward) {
@@ -562,7 +566,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
       t_pacing_point_ns = steady_ns();
     }
   } else {
-    const bool minimised = rt.window && (SDL_GetWindowFlags(rt.window) & SDL_WINDOW_MINIMIZED);
+    const bool minimised = host_display().window && (SDL_GetWindowFlags(host_display().window) & SDL_WINDOW_MINIMIZED);
     const bool interpolate = !minimised && s.high_fps_mode && !rt.fast_forward && !turbo_held(s);
     const bool inbetween = compositor_finish_frame(rt, interpolate);
     if (minimised && battle_session_active()) {
@@ -589,13 +593,13 @@ void GameHost::idle_frame(DojaRuntime& rt) {
   const int64_t start = steady_ns();
   // A frame-limited run counts its waiting frames like game frames, so that
   // the limit ends it even while the game waits for a key.
-  if (!rt.window || rt.max_frames > 0) {
+  if (!host_display().window || rt.max_frames > 0) {
     end_frame(rt);
     return;
   }
   pump_events(rt);
-  if (rt.renderer && (rt.base_texture || rt.hd_texture)) {
-    const bool minimised = SDL_GetWindowFlags(rt.window) & SDL_WINDOW_MINIMIZED;
+  if (host_display().can_present()) {
+    const bool minimised = SDL_GetWindowFlags(host_display().window) & SDL_WINDOW_MINIMIZED;
     if (!(minimised && battle_session_active())) present_runtime_frame(rt, false);
   }
   if (!rt.fast_forward) {
@@ -620,14 +624,15 @@ void GameHost::shutdown(DojaRuntime& rt) {
   net_stop_worker();
   host_settings().close_game_controllers();
   audio_close_device();
-  if (rt.hd_texture) SDL_DestroyTexture(rt.hd_texture);
-  rt.hd_texture = nullptr;
-  if (rt.base_texture) SDL_DestroyTexture(rt.base_texture);
-  rt.base_texture = nullptr;
-  if (rt.renderer) SDL_DestroyRenderer(rt.renderer);
-  rt.renderer = nullptr;
-  if (rt.window) SDL_DestroyWindow(rt.window);
-  rt.window = nullptr;
+  HostDisplay& d = host_display();
+  if (d.hd_texture) SDL_DestroyTexture(d.hd_texture);
+  d.hd_texture = nullptr;
+  if (d.base_texture) SDL_DestroyTexture(d.base_texture);
+  d.base_texture = nullptr;
+  if (d.renderer) SDL_DestroyRenderer(d.renderer);
+  d.renderer = nullptr;
+  if (d.window) SDL_DestroyWindow(d.window);
+  d.window = nullptr;
   if (SDL_WasInit(SDL_INIT_EVERYTHING)) SDL_Quit();
 }
 

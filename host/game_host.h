@@ -36,6 +36,7 @@ class GameHost : public HostInterface {
   int32_t keypad_state(DojaRuntime& rt) override;
   bool high_fps_mode(DojaRuntime& rt) override;
   bool hd_font_mode(DojaRuntime& rt) override;
+  bool presents_frames(DojaRuntime& rt) override;
   void set_soft_label(DojaRuntime& rt, int which, const std::string& text) override;
   void show_notice(DojaRuntime& rt, const std::string& text, int32_t frames) override;
   [[noreturn]] void end_run(DojaRuntime& rt, int status) override;

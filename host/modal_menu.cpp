@@ -3,6 +3,7 @@
 // the game clock), or drawn over the running match in a battle room.
 #include <SDL.h>
 
+#include "host/display.h"
 #include "host/game_host.h"
 #include "host/host_settings.h"
 #include "host/overlay.h"
@@ -35,7 +36,8 @@ bool open_settings_menu(DojaRuntime& rt) {
   }
   if (modal_menu_running) return true;
   modal_menu_running = true;
-  const bool quit = s.run_settings_menu(rt.window, rt.renderer, rt.base_texture, rt.hd_texture, rt.canvas.data(),
+  const HostDisplay& d = host_display();
+  const bool quit = s.run_settings_menu(d.window, d.renderer, d.base_texture, d.hd_texture, rt.canvas.data(),
                                         runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale,
                                         rt.window_scale);
   modal_menu_running = false;

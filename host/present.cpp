@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/display.h"
 #include "host/game_host.h"
 #include "host/host_settings.h"
 #include "host/window_fit.h"
 
 namespace tovra {
+
+HostDisplay& host_display() {
+  static HostDisplay display;
+  return display;
+}
 
 void present_frame(HostSettings& s, SDL_Renderer* renderer, SDL_Texture* base_texture, SDL_Texture* hd_texture) {
   if (!renderer) return;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/display.h"
 #include "host/game_host.h"
 #include "host/game_run.h"
 #include "host/host_settings.h"
@@ -183,18 +184,19 @@ bool is_en_build_text(const std::vector<uint8_t>& entry) {
   return letter;
 }
 
-bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std::string&, int32_t scale,
-                       const std::string& title) {
+bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp, int32_t scale,
+                  const std::string& title) {
+  HostDisplay& d = host_display();
   HostSettings& s = host_settings();
   // 1-2
   const std::string base = base_directory();
-  const std::string asset_base = !asset_dir.empty() ? asset_dir : base;
+  const std::string asset_base = !rt.asset_dir.empty() ? rt.asset_dir : base;
   s.base_path = base;
-  s.asset_dir = asset_dir;
-  s.data_dir = data_dir;
+  s.asset_dir = rt.asset_dir;
+  s.data_dir = rt.data_dir;
   // 3
-  jar_path = resolve_asset_path(jar, asset_base);
-  sp_path = resolve_asset_path(sp, asset_base);
+  rt.jar_path = resolve_asset_path(jar, asset_base);
+  rt.sp_path = resolve_asset_path(sp, asset_base);
   // Every file that is read whole is judged by its size first, before
   // anything is written: an oversized one ends the start with its line.
   {
@@ -203,74 +205,74 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
       if (!font.empty() && !file_within_limit(resolve_asset_path(font, base), kMaxFontFileBytes, "font file"))
         return false;
   }
-  if (!file_within_limit(sp_path, kMaxScratchpadFileBytes, "ScratchPad file")) return false;
-  if (!file_within_limit(jar_path, kMaxJarFileBytes, "JAR file")) return false;
-  if (!data_dir.empty() && !prepare_data_dir(data_dir)) return false;
+  if (!file_within_limit(rt.sp_path, kMaxScratchpadFileBytes, "ScratchPad file")) return false;
+  if (!file_within_limit(rt.jar_path, kMaxJarFileBytes, "JAR file")) return false;
+  if (!rt.data_dir.empty() && !prepare_data_dir(rt.data_dir)) return false;
   // 5
-  if (s.config_path == "controls.cfg") s.config_path = place_beside("controls.cfg", data_dir, base);
+  if (s.config_path == "controls.cfg") s.config_path = place_beside("controls.cfg", rt.data_dir, base);
   // 6
-  window_scale = std::max(1, scale);
-  hd_scale = scale < 2 ? 3 : std::min(scale, 4);
-  s.overlay_scale = hd_scale;
-  hd_text_layer.assign(static_cast<size_t>(240 * hd_scale) * static_cast<size_t>(240 * hd_scale), 0);
-  text_layer.assign(240 * 240, 0);
+  rt.window_scale = std::max(1, scale);
+  rt.hd_scale = scale < 2 ? 3 : std::min(scale, 4);
+  s.overlay_scale = rt.hd_scale;
+  rt.hd_text_layer.assign(static_cast<size_t>(240 * rt.hd_scale) * static_cast<size_t>(240 * rt.hd_scale), 0);
+  rt.text_layer.assign(240 * 240, 0);
   // 7
-  fonts_load(base, asset_dir);
+  fonts_load(base, rt.asset_dir);
   // 8-9
-  if (!platform::read_file(sp_path, scratchpad, kMaxScratchpadFileBytes)) {
-    std::cerr << "Failed to open ScratchPad file: " << sp_path << "\n";
+  if (!platform::read_file(rt.sp_path, rt.scratchpad, kMaxScratchpadFileBytes)) {
+    std::cerr << "Failed to open ScratchPad file: " << rt.sp_path << "\n";
     return false;
   }
   // An empty image holds none of the game's data: the game would fail later,
   // blaming its download or the save beside it instead of this file.
-  if (scratchpad.empty()) {
-    std::cerr << "The ScratchPad file " << sp_path << " is empty: it holds none of the game's data\n";
+  if (rt.scratchpad.empty()) {
+    std::cerr << "The ScratchPad file " << rt.sp_path << " is empty: it holds none of the game's data\n";
     return false;
   }
-  data_offset = scratchpad_data_offset(scratchpad.size());
-  if (!check_jar_file(jar_path)) return false;
+  rt.data_offset = scratchpad_data_offset(rt.scratchpad.size());
+  if (!check_jar_file(rt.jar_path)) return false;
   // 10-11: the build the program was compiled for decides; the files only
   // when it is not known (a runtime started without a program's build).
   const CompiledBuild& built = compiled_build();
-  const std::vector<uint8_t> messages = read_jar_entry(*this, "data/new/sys_mes2.dat");
+  const std::vector<uint8_t> messages = read_jar_entry(rt, "data/new/sys_mes2.dat");
   const bool en_text = is_en_build_text(messages);
-  bool second = is_second_game_image(scratchpad, data_offset, sp_path);
+  bool second = is_second_game_image(rt.scratchpad, rt.data_offset, rt.sp_path);
   s.is_en_build = en_text;
   if (built.known) {
     second = built.second_game;
     s.is_en_build = built.en;
     if (!messages.empty() && en_text != built.en)
-      std::cerr << "warning: " << jar_path << " reads like the " << (en_text ? "EN" : "JP") << " build's JAR; this is the "
+      std::cerr << "warning: " << rt.jar_path << " reads like the " << (en_text ? "EN" : "JP") << " build's JAR; this is the "
                 << (built.en ? "EN" : "JP") << " build, which goes on with its own save, texts and translation\n";
   }
   s.is_second_game = second;
   // 4 (after the build is known: the data directory holds both builds' overlays)
-  if (!s.sav_path_override.empty()) sav_path = s.sav_path_override;
-  else if (!data_dir.empty()) sav_path = overlay_path_in_data_dir(data_dir, sp_path, s.is_en_build);
-  else sav_path = sp_path + ".sav";
-  if (!check_sav_file(sav_path, scratchpad.size() > data_offset ? scratchpad.size() - data_offset : 0)) return false;
-  if (!file_within_limit(sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
+  if (!s.sav_path_override.empty()) rt.sav_path = s.sav_path_override;
+  else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.is_en_build);
+  else rt.sav_path = rt.sp_path + ".sav";
+  if (!check_sav_file(rt.sav_path, rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0)) return false;
+  if (!file_within_limit(rt.sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
   if (!file_within_limit(s.config_path, kMaxConfigFileBytes, "settings file")) return false;
   if (!file_within_limit(s.translation_pack_path(), kMaxTranslationPackBytes, "translation pack")) return false;
   // 12-13
-  service_state_load(place_beside("helvar_local.db", data_dir, base), scratchpad, data_offset, second);
+  service_state_load(place_beside("helvar_local.db", rt.data_dir, base), rt.scratchpad, rt.data_offset, second);
   // 14-18
-  load_sav_overlay();
-  second_game = second ? 1 : 0;
-  save_offset = second ? 400 : 300;
-  save_length = second ? 2192 : 1748;
-  autosave_path = sav_path + ".autosave";
-  dirty = 0;
-  last_save_time = platform::file_mtime_seconds(sav_path);
-  autosave_read(*this);
+  rt.load_sav_overlay();
+  rt.second_game = second ? 1 : 0;
+  rt.save_offset = second ? 400 : 300;
+  rt.save_length = second ? 2192 : 1748;
+  rt.autosave_path = rt.sav_path + ".autosave";
+  rt.dirty = 0;
+  rt.last_save_time = platform::file_mtime_seconds(rt.sav_path);
+  autosave_read(rt);
   // 19-21
   s.load();
   s.load_translation();
   install_signal_handlers();
   // 22
-  create_standard_objects(*this);
+  create_standard_objects(rt);
   // 23
-  if (!headless) {
+  if (!rt.headless) {
     SDL_SetHint("SDL_TIMER_RESOLUTION", "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
     start_sdl_parts();
@@ -282,29 +284,29 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
       s.open_game_controllers();
       const std::string window_title = title.empty() ? "Delvaro QUN Dezari Zoduzo (QeB / VyR)" : title;
       const int32_t U = s.show_softkey_bar ? 260 : 240;
-      if (window) {
-        SDL_SetWindowTitle(window, window_title.c_str());
+      if (d.window) {
+        SDL_SetWindowTitle(d.window, window_title.c_str());
       } else {
-        const WindowPlace place = place_new_window(240 * window_scale, U * window_scale);
-        window = SDL_CreateWindow(window_title.c_str(), place.x, place.y, place.w, place.h,
+        const WindowPlace place = place_new_window(240 * rt.window_scale, U * rt.window_scale);
+        d.window = SDL_CreateWindow(window_title.c_str(), place.x, place.y, place.w, place.h,
                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-        fit_window_frame(window, 240 * window_scale, U * window_scale);
+        fit_window_frame(d.window, 240 * rt.window_scale, U * rt.window_scale);
       }
-      if (window) {
+      if (d.window) {
         SDL_StopTextInput();
-        if (!renderer) {
-          renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-          if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!d.renderer) {
+          d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+          if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
         }
-        if (renderer) {
-          if (s.touch.enabled) SDL_RenderSetLogicalSize(renderer, 0, 0);
-          else if (s.hd_font_mode) SDL_RenderSetLogicalSize(renderer, 240 * hd_scale, U * hd_scale);
-          else SDL_RenderSetLogicalSize(renderer, 240, U);
+        if (d.renderer) {
+          if (s.touch.enabled) SDL_RenderSetLogicalSize(d.renderer, 0, 0);
+          else if (s.hd_font_mode) SDL_RenderSetLogicalSize(d.renderer, 240 * rt.hd_scale, U * rt.hd_scale);
+          else SDL_RenderSetLogicalSize(d.renderer, 240, U);
           SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-          base_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
+          d.base_texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
           SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-          hd_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         240 * hd_scale, 260 * hd_scale);
+          d.hd_texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         240 * rt.hd_scale, 260 * rt.hd_scale);
         }
       }
       audio_open_device();
@@ -320,7 +322,7 @@ bool DojaRuntime::init(const std::string& jar, const std::string& sp, const std:
     }
   }
   // 24
-  canvas.assign(240 * 240, 0xFF000000u);
+  rt.canvas.assign(240 * 240, 0xFF000000u);
   return true;
 }
 

@@ -6,6 +6,14 @@
 
 namespace tovra {
 
+class DojaRuntime;
+
+// Settles the run's paths, loads the ScratchPad and the settings, and brings
+// up the window and audio unless headless. False when a file is missing,
+// oversized or unreadable, or the data folder cannot be written.
+bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp, int32_t scale,
+                  const std::string& title);
+
 // The real ScratchPad images are under half a megabyte.
 inline constexpr uint64_t kMaxScratchpadFileBytes = 16u << 20;
 // An .autosave holds a 72-byte header and one save record (a few kilobytes).

@@ -1,5 +1,6 @@
 // The settings overlay's model: pages, rows with their texts and colours,
 // navigation, key capture and the save-slot page.
+#include "host/display.h"
 #include "host/settings_menu.h"
 
 #include <SDL.h>
@@ -378,7 +379,7 @@ int32_t step_preset(int32_t v, std::initializer_list<int32_t> presets, int d) {
 }
 
 void fit_current_display(HostSettings& s) {
-  if (DojaRuntime* rt = DojaRuntime::current()) fit_display(s, rt->window, rt->renderer, rt->window_scale);
+  if (DojaRuntime* rt = DojaRuntime::current()) fit_display(s, host_display().window, host_display().renderer, rt->window_scale);
 }
 
 void close_overlay(HostSettings& s) { s.close_settings_menu(); }

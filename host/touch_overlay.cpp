@@ -1,5 +1,6 @@
 // The touch pad's layout in portrait and landscape, hit testing, pointer
 // tracking and the layout editor.
+#include "host/display.h"
 #include "host/touch_overlay.h"
 
 #include <SDL.h>
@@ -426,7 +427,7 @@ bool touch_play_event(DojaRuntime& rt, HostSettings& s, const SDL_Event& ev, boo
   TouchOverlay& t = s.touch;
   int W, H;
   Pointer p;
-  if (!overlay_pointer(s, rt.renderer, ev, W, H, p)) return false;
+  if (!overlay_pointer(s, host_display().renderer, ev, W, H, p)) return false;
   TouchPointerResult out;
   if (t.editing) {
     t.handle_pointer(p.press, p.move, p.release, p.x, p.y, W, H, out);

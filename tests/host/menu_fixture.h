@@ -121,7 +121,7 @@ class MenuFixture : public ::testing::Test {
   // One event into the open menu, as the pump or the modal loop hands it over.
   bool menu(const SDL_Event& ev) {
     bool quit = false;
-    handle_host_key(s(), ev, rt_->window, rt_->renderer, rt_->window_scale, quit);
+    handle_host_key(s(), ev, host_display().window, host_display().renderer, rt_->window_scale, quit);
     return quit;
   }
   bool press(SDL_Keycode k, Uint16 mod = 0) { return menu(key_event(k, true, false, mod)); }
