@@ -11,12 +11,12 @@
 #include <system_error>
 
 #include "apps/single/single_game.h"
-#include "host/game_host.h"
-#include "host/game_run.h"
-#include "host/host_settings.h"
+#include "host/shell/game_host.h"
+#include "host/shell/game_run.h"
+#include "host/config/host_settings.h"
 #include "runtime/self_test_run.h"
-#include "host/runtime_init.h"
-#include "host/startup_guard.h"
+#include "host/shell/runtime_init.h"
+#include "host/shell/startup_guard.h"
 #include "platform/platform.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"

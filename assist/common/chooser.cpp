@@ -5,19 +5,16 @@
 #include <algorithm>
 
 #include "assist/common/autosave.h"
-#include "host/display.h"
-#include "host/game_host.h"
-#include "host/host_settings.h"
-#include "host/overlay.h"
-#include "host/touch_overlay.h"
+#include "host/config/host_settings.h"
+#include "host/input/touch_overlay.h"
+#include "host/present/display.h"
+#include "host/present/overlay.h"
+#include "host/present/present.h"
+#include "host/shell/frame_picture.h"
+#include "host/shell/game_host.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/text_encoding.h"
-
-namespace tovra {
-const uint32_t* runtime_text_layer(DojaRuntime& rt);
-const uint32_t* runtime_hd_text_layer(DojaRuntime& rt);
-}  // namespace tovra
 
 namespace tovra::assist {
 

@@ -9,13 +9,14 @@
 #include <fstream>
 
 #include "runtime/app_descriptor.h"
-#include "host/game_host.h"
-#include "host/host_settings.h"
-#include "host/runtime_init.h"
-#include "host/variants.h"
+#include "host/config/host_settings.h"
+#include "host/present/present.h"
+#include "host/shell/game_host.h"
+#include "host/shell/runtime_init.h"
+#include "host/shell/variants.h"
 #include "platform/platform.h"
-#include "runtime/io/scratchpad.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/io/scratchpad.h"
 #include "tests/host/sdl_test_window.h"
 
 namespace fs = std::filesystem;

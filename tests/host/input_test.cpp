@@ -9,8 +9,8 @@
 
 #include "runtime/app_descriptor.h"
 #include "runtime/sound/audio_mixer.h"
-#include "host/game_host.h"
-#include "host/host_settings.h"
+#include "host/shell/game_host.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 #include "tests/host/sdl_test_window.h"
 

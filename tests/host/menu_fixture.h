@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "runtime/app_descriptor.h"
-#include "host/game_host.h"
-#include "host/host_settings.h"
+#include "host/shell/game_host.h"
+#include "host/config/host_settings.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/sound/audio_mixer.h"
+#include "host/shell/modal_menu.h"
 #include "tests/host/sdl_test_window.h"
 
 namespace tovra::testing_menu {

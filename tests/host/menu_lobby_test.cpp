@@ -3,8 +3,9 @@
 // is open, and the room list the online worker brings in.
 #include <gtest/gtest.h>
 
-#include "host/settings_menu.h"
-#include "host/wiring.h"
+#include "host/links/wiring.h"
+#include "host/menus/settings_menu.h"
+#include "host/shell/modal_menu.h"
 #include "menu_fixture.h"
 #include "net/lobby_client.h"
 #include "net/loopback_relay.h"

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "host/display.h"
+#include "host/present/display.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::testing_sdl {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/settings_menu.h"
+#include "host/menus/settings_menu.h"
 #include "menu_fixture.h"
 
 using namespace tovra;

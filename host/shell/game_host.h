@@ -1,0 +1,67 @@
+// The host side of a running game: the event pump, the game clock, the frame
+// end and presentation, the idle frame, and the one exit path. The runtime
+// reaches all of it through its HostInterface.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/shell/process_exit.h"
+#include "runtime/host_interface.h"
+
+union SDL_Event;
+
+namespace tovra {
+
+class DojaRuntime;
+struct HostSettings;
+
+class GameHost : public HostInterface {
+ public:
+  void pump_events(DojaRuntime& rt) override;
+  int64_t current_time_millis(DojaRuntime& rt) override;
+  void sleep_ms(DojaRuntime& rt, int64_t ms) override;
+  bool turbo_active(DojaRuntime& rt) override;
+  bool battle_session_open(DojaRuntime& rt) override;
+  void add_clock_skew(DojaRuntime& rt, int64_t ms) override;
+  bool present_between_frames(DojaRuntime& rt, int limit, double upper_ms) override;
+  void end_frame(DojaRuntime& rt) override;
+  void idle_frame(DojaRuntime& rt) override;
+  // IApplication.terminate: ends without saving the settings.
+  [[noreturn]] void exit_program(DojaRuntime& rt, int code) override;
+  void shutdown(DojaRuntime& rt) override;
+  int32_t keypad_state(DojaRuntime& rt) override;
+  bool high_fps_mode(DojaRuntime& rt) override;
+  bool hd_font_mode(DojaRuntime& rt) override;
+  bool presents_frames(DojaRuntime& rt) override;
+  void set_soft_label(DojaRuntime& rt, int which, const std::string& text) override;
+  void show_notice(DojaRuntime& rt, const std::string& text, int32_t frames) override;
+  [[noreturn]] void end_run(DojaRuntime& rt, int status) override;
+};
+
+// The host of this process (installed into the runtime by the program entry).
+GameHost& game_host();
+
+// Lets a test run shutdown's one-time flush again.
+void reset_shutdown_flush_for_tests();
+
+// Thread.sleep with the host's rules (fast-forward, turbo).
+void game_sleep(DojaRuntime& rt, int64_t ms);
+// The turbo action held while no battle session is active.
+bool turbo_held(const HostSettings& s);
+
+// One SDL event while the game is playing (settings menu closed); true when
+// a modal menu ran and the pump must return.
+bool handle_play_event(DojaRuntime& rt, const SDL_Event& ev);
+// The host's own keys while a game plays (the settings menu closed): the key
+// code, the modifier it needs (0: none), what it does. A key-down is a host
+// key only when it is listed here; the player's bindings come after.
+struct HostHotkey {
+  int32_t key;
+  uint16_t modifier;
+  const char* action;
+};
+const std::vector<HostHotkey>& host_hotkeys();
+
+}  // namespace tovra
