@@ -51,13 +51,13 @@ class HostInterface {
   // (commands are recorded) and HD text shown instead of the 1x pixel font.
   virtual bool high_fps_mode(DojaRuntime&) { return true; }
   virtual bool hd_font_mode(DojaRuntime&) { return true; }
-  // Whether the frames are shown on a window (in-between frames can be).
-  virtual bool presents_frames(DojaRuntime&) { return false; }
   // The game set soft-key label 0 (left) or 1 (right).
   virtual void set_soft_label(DojaRuntime&, int /*which*/, const std::string& /*text*/) {}
   // Shows a notice line over the picture for `frames` frames (an empty text
   // clears it).
   virtual void show_notice(DojaRuntime&, const std::string& /*text*/, int32_t /*frames*/) {}
+  // Whether the frames are shown on a window (in-between frames can be).
+  virtual bool presents_frames(DojaRuntime&) { return false; }
 };
 
 // The default implementation, used when no program entry installed one.

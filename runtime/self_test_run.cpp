@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 #include "runtime/doja_runtime.h"
 
@@ -38,6 +39,7 @@ void finish_self_test(DojaRuntime& rt, int failures) {
   std::fflush(stdout);
   std::fflush(stderr);
   rt.host().end_run(rt, failures == 0 ? 0 : 1);
+  std::abort();  // end_run does not return
 }
 
 int self_test_exit_status(const DojaRuntime& rt, int status) {

@@ -13,9 +13,6 @@
 #include "net/service_state.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
-#include "runtime/gfx/font_manager.h"
-#include "runtime/io/save_slots.h"
-#include "runtime/sound/audio_mixer.h"
 
 namespace tovra {
 
@@ -25,12 +22,6 @@ bool compositor_finish_frame(DojaRuntime& rt, bool interpolate) {
   const uint32_t* hd = rt.hd_text_layer.size() == side * side ? rt.hd_text_layer.data() : nullptr;
   fc.finish_frame(rt.canvas.data(), rt.text_layer.data(), hd, rt.hd_scale, interpolate);
   return interpolate && fc.ready() && fc.moving();
-}
-void compositor_clear_commands() { frame_compositor().clear_commands(); }
-void compositor_mark_frame_time() { frame_compositor().mark_presented(); }
-
-void fonts_load(const std::string& base_dir, const std::string& asset_dir) {
-  font_manager().load_fonts(base_dir, asset_dir);
 }
 
 void service_state_load(const std::string& path, const std::vector<uint8_t>& image, uint64_t data_offset,
@@ -48,8 +39,6 @@ void service_state_load(const std::string& path, const std::vector<uint8_t>& ima
       },
       [](const std::string& text, int frames) { host_settings().set_notice(text, frames); });
 }
-
-void autosave_read(DojaRuntime& rt) { read_autosave_file(rt); }
 
 namespace {
 
@@ -125,7 +114,6 @@ bool battle_session_active() {
   const PvpSession& session = get_pvp_session();
   return session.socket_open() && session.room_id != 0;
 }
-void battle_leave_room() { leave_room(get_pvp_session()); }
 void net_apply_results() {
   if (g_worker) g_worker->apply_net_results();
 }
@@ -137,13 +125,6 @@ void net_stop_worker() {
   g_worker = nullptr;
 }
 
-void audio_open_device() { AudioMixer::instance().open_device(); }
-void audio_close_device() { AudioMixer::instance().close(); }
-
-bool battle_match_started() { return get_pvp_session().started; }
-uint32_t battle_room_id() { return get_pvp_session().room_id; }
-bool battle_session_bo3() { return get_pvp_session().bo3; }
-int32_t battle_rtt_ms() { return get_pvp_session().rtt; }
 void battle_send_ping() {
   PvpSession& session = get_pvp_session();
   if (session.socket_open() && session.room_id != 0) send_ping(session);

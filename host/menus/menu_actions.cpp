@@ -7,6 +7,7 @@
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
 #include "host/menus/settings_menu.h"
+#include "net/lobby_client.h"
 #include "net/pvp_session.h"
 #include "runtime/gfx/font_manager.h"
 
@@ -97,7 +98,7 @@ void toggle_online_mode(HostSettings& s) {
     return;
   }
   net_cancel_requests();
-  battle_leave_room();
+  leave_room(get_pvp_session());
   net_refresh_room_list();  // offline: empties the room list
   s.room_choice = 0;
   s.set_notice("通信模式: 本地离线模拟", 90);

@@ -8,6 +8,7 @@
 #include "host/links/wiring.h"
 #include "host/menus/settings_menu.h"
 #include "host/present/overlay.h"
+#include "net/pvp_session.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/io/save_slots.h"
 
@@ -109,7 +110,7 @@ void draw_settings_menu() {
   std::string title;
   if (page == 1) title = room ? "减负设置 (联机PvP期间自动禁用)" : "减负与作弊设置 (Enter手输 / ←→切)";
   else if (page == 2) title = "存档管理 — 自动存档与手动存档";
-  else if (room) title = battle_match_started() ? "联机菜单 — 对战后台运行中 (F1关闭)" : "联机菜单 — 房间等待中 (F1关闭)";
+  else if (room) title = get_pvp_session().started ? "联机菜单 — 对战后台运行中 (F1关闭)" : "联机菜单 — 房间等待中 (F1关闭)";
   else title = "联机对战与模拟器设置 (F1 / Esc)";
   centred(title, 17, 0xFFFFFFFFu);
 

@@ -11,6 +11,7 @@
 #include "host/present/display.h"
 #include "host/present/overlay.h"
 #include "host/present/present.h"
+#include "net/pvp_session.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
@@ -54,7 +55,7 @@ MenuRowView main_row(HostSettings& s, int row) {
     case 0: {
       v.label = "联机对战";
       if (in_room()) {
-        v.value = (battle_match_started() ? "[ 退出对战 #" : "[ 取消等待 #") + num(battle_room_id()) + " ]";
+        v.value = (get_pvp_session().started ? "[ 退出对战 #" : "[ 取消等待 #") + num(get_pvp_session().room_id) + " ]";
         v.value_colour = kGreen;
         break;
       }
@@ -75,7 +76,7 @@ MenuRowView main_row(HostSettings& s, int row) {
     case 1: {
       v.label = "对战赛制";
       const bool room = in_room();
-      const bool bo3 = room ? battle_session_bo3() : s.pvp_bo3_mode;
+      const bool bo3 = room ? get_pvp_session().bo3 : s.pvp_bo3_mode;
       const std::string t = bo3 ? "三回战 (BO3·三局两胜)" : "一回战 (Single)";
       v.value = room ? t : "< " + t + " >";
       v.value_colour = bo3 ? kGold : kGreen;

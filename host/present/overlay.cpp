@@ -11,6 +11,7 @@
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
 #include "host/present/present.h"
+#include "net/pvp_session.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
@@ -273,13 +274,13 @@ void draw_softkey_bar(int32_t key_bits) {
   uint32_t colour;
   if (in_room()) {
     centre = '#';
-    centre += num(battle_room_id());
-    if (battle_match_started() && battle_rtt_ms() > 0) {
+    centre += num(get_pvp_session().room_id);
+    if (get_pvp_session().started && get_pvp_session().rtt > 0) {
       centre += ' ';
-      centre += num(battle_rtt_ms());
+      centre += num(get_pvp_session().rtt);
       centre += "ms";
     }
-    colour = battle_match_started() ? 0xFF68FF9Au : 0xFF74C4FFu;
+    colour = get_pvp_session().started ? 0xFF68FF9Au : 0xFF74C4FFu;
   } else if (st.actions[kActionTurbo].active) {
     centre = ">> 倍速";
     colour = 0xFFFFD448u;

@@ -1,5 +1,7 @@
 #include "host/shell/game_host.h"
 
+#include "net/lobby_client.h"
+#include "net/pvp_session.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/sound/audio_mixer.h"
 
@@ -104,7 +106,7 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       return true;
     case SDLK_F3:
       s.high_fps_mode = !s.high_fps_mode;
-      compositor_clear_commands();
+      frame_compositor().clear_commands();
       s.save();
       notice(s.high_fps_mode ? "帧率模式: 60 FPS (丝滑插值)" : "帧率模式: 15 FPS (原版帧率)", 90);
       return true;
@@ -277,7 +279,7 @@ void GameHost::pump_events(DojaRuntime& rt) {
   net_apply_results();
   net_periodic_refresh();
   if (!rt.pvp_self_test && !rt.suppress_side_effects && !rt.pvp_active && battle_session_active() &&
-      !battle_match_started()) {
+      !get_pvp_session().started) {
     std::string peer;
     bool gone = false;
     if (battle_poll_for_start(peer, gone)) s.set_notice("挑战者已连接! VS " + s.player_name + " <-> " + peer, 150);
@@ -479,12 +481,12 @@ void GameHost::end_frame(DojaRuntime& rt) {
       bool gone = false;
       if (battle_poll_for_start(peer, gone))
         s.set_notice("挑战者已连接! VS " + s.player_name + " <-> " + peer, 150);
-      if (!battle_match_started() && rt.frame_count % 120 == 0) battle_send_ping();
+      if (!get_pvp_session().started && rt.frame_count % 120 == 0) battle_send_ping();
     }
   }
 
   if (!host_display().can_present()) {
-    compositor_clear_commands();
+    frame_compositor().clear_commands();
     if (s.notice_frames > 0) s.notice_frames -= 1;
     if (!rt.fast_forward) {
       const int64_t now = steady_ns();
@@ -505,7 +507,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
     } else {
       present_runtime_frame(rt, true);
     }
-    compositor_mark_frame_time();
+    frame_compositor().mark_presented();
   }
 
   if (rt.max_frames > 0 && rt.frame_count >= rt.max_frames) {
@@ -549,10 +551,10 @@ void GameHost::exit_program(DojaRuntime& rt, int code) {
 
 void GameHost::shutdown(DojaRuntime& rt) {
   if (!g_flushed.exchange(true) && rt.dirty) rt.flush_scratchpad();
-  battle_leave_room();
+  leave_room(get_pvp_session());
   net_stop_worker();
   host_settings().close_game_controllers();
-  audio_close_device();
+  AudioMixer::instance().close();
   HostDisplay& d = host_display();
   if (d.hd_texture) SDL_DestroyTexture(d.hd_texture);
   d.hd_texture = nullptr;

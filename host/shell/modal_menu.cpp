@@ -15,6 +15,8 @@
 #include "host/input/touch_overlay.h"
 #include "host/shell/modal_menu.h"
 #include "host/shell/process_exit.h"
+#include "net/lobby_client.h"
+#include "net/pvp_session.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/sound/audio_mixer.h"
@@ -120,8 +122,8 @@ bool HostSettings::run_settings_menu(SDL_Window* window, SDL_Renderer* renderer,
       close_settings_menu();
       break;
     }
-    if (battle_session_active() && !battle_match_started() && peer_gone) {
-      battle_leave_room();
+    if (battle_session_active() && !get_pvp_session().started && peer_gone) {
+      leave_room(get_pvp_session());
       set_notice("房间已超时或对手已离开", 150);
     }
     SDL_Event ev;

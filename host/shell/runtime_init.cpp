@@ -21,7 +21,9 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/io/jar.h"
+#include "runtime/io/save_slots.h"
 #include "runtime/io/scratchpad.h"
+#include "runtime/sound/audio_mixer.h"
 
 namespace fs = std::filesystem;
 
@@ -208,7 +210,7 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   rt.hd_text_layer.assign(static_cast<size_t>(240 * rt.hd_scale) * static_cast<size_t>(240 * rt.hd_scale), 0);
   rt.text_layer.assign(240 * 240, 0);
   // 7
-  fonts_load(base, rt.asset_dir);
+  font_manager().load_fonts(base, rt.asset_dir);
   // 8-9
   if (!platform::read_file(rt.sp_path, rt.scratchpad, kMaxScratchpadFileBytes)) {
     std::cerr << "Failed to open ScratchPad file: " << rt.sp_path << "\n";
@@ -255,7 +257,7 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   rt.autosave_path = rt.sav_path + ".autosave";
   rt.dirty = 0;
   rt.last_save_time = platform::file_mtime_seconds(rt.sav_path);
-  autosave_read(rt);
+  read_autosave_file(rt);
   // 19-21
   s.load();
   s.load_translation();
@@ -300,7 +302,7 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
                                          240 * rt.hd_scale, 260 * rt.hd_scale);
         }
       }
-      audio_open_device();
+      AudioMixer::instance().open_device();
       const std::string rate = s.high_fps_mode ? "60FPS" : "15FPS";
       std::string text;
       if (s.touch.enabled)

@@ -2,6 +2,7 @@
 #include "pvp/common/driver_support.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
@@ -74,6 +75,7 @@ void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r,
   std::fflush(stdout);
   std::fflush(stderr);
   rt.host().end_run(rt, code);
+  std::abort();  // end_run does not return
 }
 
 bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game) {

@@ -46,7 +46,7 @@ class MenuLobbyTest : public MenuFixture {
 TEST_F(MenuLobbyTest, CreateRefuseWhileInTheRoomThenLeave) {
   press(SDLK_RETURN);  // row 0: create a room
   ASSERT_TRUE(battle_session_active()) << s().notice_text;
-  const uint32_t room = battle_room_id();
+  const uint32_t room = get_pvp_session().room_id;
   EXPECT_EQ(s().notice_text, "已创建房间 #" + std::to_string(room) + " 等待挑战者...");
   EXPECT_EQ(s().notice_frames, 180);
   EXPECT_FALSE(s().settings_menu_open);
