@@ -2,10 +2,13 @@
 
 #include "host/config/host_settings.h"
 #include "host/input/key_input.h"
+#include "host/links/wiring.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra {
+
+bool turbo_held(const HostSettings& s) { return s.actions[kActionTurbo].active && !battle_session_active(); }
 
 void deliver_key_event(DojaRuntime& rt, int32_t type, int32_t key) {
   if (rt.current_frame < 1 || rt.pvp_active) return;

@@ -1,16 +1,12 @@
-// The host side of a running game: the event pump, the game clock, the frame
-// end and presentation, the idle frame, and the one exit path. The runtime
+// The host side of a running game: the event pump, the game clock, a
+// frame's end, the idle frame and the release of the run. The runtime
 // reaches all of it through its HostInterface.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "host/shell/process_exit.h"
 #include "runtime/host_interface.h"
-
-union SDL_Event;
 
 namespace tovra {
 
@@ -48,20 +44,6 @@ void reset_shutdown_flush_for_tests();
 
 // Thread.sleep with the host's rules (fast-forward, turbo).
 void game_sleep(DojaRuntime& rt, int64_t ms);
-// The turbo action held while no battle session is active.
-bool turbo_held(const HostSettings& s);
 
-// One SDL event while the game is playing (settings menu closed); true when
-// a modal menu ran and the pump must return.
-bool handle_play_event(DojaRuntime& rt, const SDL_Event& ev);
-// The host's own keys while a game plays (the settings menu closed): the key
-// code, the modifier it needs (0: none), what it does. A key-down is a host
-// key only when it is listed here; the player's bindings come after.
-struct HostHotkey {
-  int32_t key;
-  uint16_t modifier;
-  const char* action;
-};
-const std::vector<HostHotkey>& host_hotkeys();
 
 }  // namespace tovra

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/shell/game_host.h"
+#include "host/shell/play_events.h"
 #include "host/config/host_settings.h"
 #include "host/present/overlay.h"
 #include "host/input/touch_overlay.h"
