@@ -1,4 +1,4 @@
-// Keys a test run scripts by frame (--press and the like): the host's keys
+// Keys a run scripts by frame (--inject-key): the host's keys
 // (codes from 100) on their press frame, the phone keys (0..30) pressed and
 // released into the game.
 #pragma once
