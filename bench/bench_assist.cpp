@@ -8,7 +8,7 @@
 #define QEB_BUILD_EN 0
 #include "games/qeb/hooks.h"
 #include "games/qeb/statics.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "assist/qeb/autosave.h"
 #include "bench/qeb_booted.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include <vector>
 
-#include "host/host_settings.h"
-#include "host/overlay.h"
-#include "host/settings_menu.h"
+#include "host/config/host_settings.h"
+#include "host/menus/settings_menu.h"
+#include "host/present/overlay.h"
+#include "host/shell/frame_picture.h"
 
 using namespace tovra;
 

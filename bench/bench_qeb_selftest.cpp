@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "bench/qeb_booted.h"
-#include "host/game_host.h"
+#include "host/shell/game_host.h"
 #include "net/loopback_relay.h"
 #include "pvp/qeb/driver.h"
 #include "verify/qeb/match_fixtures.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bench/qeb_booted.h"
-#include "host/game_host.h"
+#include "host/shell/game_host.h"
 #include "verify/qeb/match_fixtures.h"
 #include "verify/qeb/suites.h"
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 
 #include <SDL.h>
 

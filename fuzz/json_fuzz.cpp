@@ -1,7 +1,7 @@
 // The JSON reader over any text, as a whole document.
 #include <string>
 
-#include "host/json_reader.h"
+#include "host/config/json_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tovra::JsonReader reader(std::string(reinterpret_cast<const char*>(data), size));

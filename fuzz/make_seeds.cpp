@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "net/service_state.h"
 #include "net/tvrp_codec.h"
 #include "runtime/io/save_slots.h"

@@ -10,9 +10,6 @@
 #include "runtime/java_exception.h"
 #include "runtime/peers.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace tovra {
 
@@ -120,12 +117,6 @@ class DojaRuntime {
   void shutdown() { host().shutdown(*this); }
   int32_t get_keypad_state() { return host().keypad_state(*this); }
 
-  // Settles the run's paths, loads the ScratchPad and the settings, and brings
-  // up the window and audio unless headless (host/runtime_init.cpp). False
-  // only when the .sp file cannot be opened.
-  bool init(const std::string& jar, const std::string& sp, const std::string& unused, int32_t scale,
-            const std::string& title);
-
   // ScratchPad overlay (scratchpad.cpp).
   void load_sav_overlay();
   void flush_scratchpad();
@@ -205,11 +196,6 @@ class DojaRuntime {
   int32_t key_override_bits = 0;
   int32_t tap_x = -1, tap_y = -1;
   int32_t tap_frames = 0;
-  // window
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* base_texture = nullptr;
-  SDL_Texture* hd_texture = nullptr;
 
  private:
   HostInterface* host_ = nullptr;

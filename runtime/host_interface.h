@@ -40,6 +40,9 @@ class HostInterface {
   virtual void idle_frame(DojaRuntime&) {}
   // Ends the program with the code; does not return.
   [[noreturn]] virtual void exit_program(DojaRuntime&, int code) { throw ProgramExit(code); }
+  // Ends the program with the status and no word of its own, the settings
+  // file left as it is (an unattended battle's result, a self-test verdict).
+  [[noreturn]] virtual void end_run(DojaRuntime&, int status) { throw ProgramExit(status); }
   // Releases the window, audio and battle room; safe to call more than once.
   virtual void shutdown(DojaRuntime&) {}
   // The current DoJa keypad bits.
@@ -50,6 +53,11 @@ class HostInterface {
   virtual bool hd_font_mode(DojaRuntime&) { return true; }
   // The game set soft-key label 0 (left) or 1 (right).
   virtual void set_soft_label(DojaRuntime&, int /*which*/, const std::string& /*text*/) {}
+  // Shows a notice line over the picture for `frames` frames (an empty text
+  // clears it).
+  virtual void show_notice(DojaRuntime&, const std::string& /*text*/, int32_t /*frames*/) {}
+  // Whether the frames are shown on a window (in-between frames can be).
+  virtual bool presents_frames(DojaRuntime&) { return false; }
 };
 
 // The default implementation, used when no program entry installed one.

@@ -1,7 +1,7 @@
 // tovra_collection: both games, every build, with a launcher.
 #include "games/qeb/qeb.h"
 #include "games/vyr/vyr.h"
-#include "host/collection.h"
+#include "host/shell/collection.h"
 
 // Each build's online battle driver (pvp/qeb/driver.h, one copy per build).
 namespace qeb::jp::pvp {

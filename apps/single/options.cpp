@@ -7,7 +7,7 @@
 
 #include "apps/single/single_game.h"
 #include "host/cli/command_line.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "net/pvp_session.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"

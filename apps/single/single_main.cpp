@@ -11,11 +11,12 @@
 #include <system_error>
 
 #include "apps/single/single_game.h"
-#include "host/game_host.h"
-#include "host/game_run.h"
-#include "host/host_settings.h"
-#include "host/self_test_run.h"
-#include "host/startup_guard.h"
+#include "host/shell/game_host.h"
+#include "host/shell/game_run.h"
+#include "host/config/host_settings.h"
+#include "runtime/self_test_run.h"
+#include "host/shell/runtime_init.h"
+#include "host/shell/startup_guard.h"
 #include "platform/platform.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"
@@ -198,7 +199,7 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     return 1;
   }
 
-  if (!rt->init(o.jar_path, o.sp_path, "", o.window_scale, build.window_title ? build.window_title : "")) {
+  if (!init_runtime(*rt, o.jar_path, o.sp_path, o.window_scale, build.window_title ? build.window_title : "")) {
     self_test_exit_status(*rt, 1);
     rt.reset();
     return 1;

@@ -1,7 +1,7 @@
 #include "assist/common/autosave.h"
 
-#include "host/host_settings.h"
-#include "host/settings_menu.h"
+#include "host/config/host_settings.h"
+#include "host/menus/settings_menu.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/self_test_fault.h"

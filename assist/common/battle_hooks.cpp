@@ -1,7 +1,7 @@
 #include "assist/common/battle_hooks.h"
 
 #include "assist/common/rules.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
 

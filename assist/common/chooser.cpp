@@ -5,18 +5,16 @@
 #include <algorithm>
 
 #include "assist/common/autosave.h"
-#include "host/game_host.h"
-#include "host/host_settings.h"
-#include "host/overlay.h"
-#include "host/touch_overlay.h"
+#include "host/config/host_settings.h"
+#include "host/input/touch_overlay.h"
+#include "host/present/display.h"
+#include "host/present/overlay.h"
+#include "host/present/present.h"
+#include "host/shell/frame_picture.h"
+#include "host/shell/game_host.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/text_encoding.h"
-
-namespace tovra {
-const uint32_t* runtime_text_layer(DojaRuntime& rt);
-const uint32_t* runtime_hd_text_layer(DojaRuntime& rt);
-}  // namespace tovra
 
 namespace tovra::assist {
 
@@ -155,7 +153,7 @@ bool handle_event(DojaRuntime& rt, HostSettings& s, Chooser& c, const SDL_Event&
   if (!s.touch.enabled) {
     if (ev.type != SDL_MOUSEBUTTONDOWN || ev.button.button != SDL_BUTTON_LEFT) return false;
     float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(rt.renderer, ev.button.x, ev.button.y, &lx, &ly);
+    SDL_RenderWindowToLogical(host_display().renderer, ev.button.x, ev.button.y, &lx, &ly);
     const int32_t scale = s.hd_font_mode ? std::clamp(rt.hd_scale, 2, 4) : 1;
     if (const int32_t r = panel_at(static_cast<int32_t>(lx) / scale, static_cast<int32_t>(ly) / scale)) c.decide(r);
     return false;
@@ -200,7 +198,8 @@ std::string fit_text_to_width(const std::string& text, int32_t max_pixels) {
 }
 
 int32_t choose_save_slot(DojaRuntime& rt, const SaveSlotSummary& autosave, const SaveSlotSummary& manual) {
-  if (!rt.window || !rt.renderer || rt.headless || (!rt.base_texture && !rt.hd_texture)) return 1;
+  const HostDisplay& d = host_display();
+  if (!d.window || rt.headless || !d.can_present()) return 1;
   HostSettings& s = host_settings();
   const int64_t start = platform::steady_ms();
   clear_keys(rt, s);
@@ -215,7 +214,7 @@ int32_t choose_save_slot(DojaRuntime& rt, const SaveSlotSummary& autosave, const
     while (!at_once && SDL_PollEvent(&ev)) at_once = handle_event(rt, s, c, ev);
     if (c.decided) break;
     draw_chooser(rt, c);
-    present_frame(s, rt.renderer, rt.base_texture, rt.hd_texture);
+    present_frame(s, d.renderer, d.base_texture, d.hd_texture);
     platform::sleep_ms(16);
     if (quit_requested.load()) leave(rt);
   }

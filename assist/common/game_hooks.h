@@ -19,7 +19,7 @@
 
 #include "assist/common/rules.h"
 #include "games/common/jio.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/text_encoding.h"
 

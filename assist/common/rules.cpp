@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::assist {

@@ -2,7 +2,7 @@
 
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 
 namespace qeb::QEB_NS {

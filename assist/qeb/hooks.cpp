@@ -5,7 +5,7 @@
 #include "assist/common/ranking_taint.h"
 #include "assist/qeb/autosave.h"
 #include "assist/qeb/binding.h"
-#include "host/settings_menu.h"
+#include "host/menus/settings_menu.h"
 #include "runtime/self_test_fault.h"
 
 namespace qeb::QEB_NS {

@@ -2,7 +2,7 @@
 
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 
 namespace vyr::VYR_NS {

@@ -2,9 +2,8 @@
 #include "pvp/common/driver_support.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-#include "host/game_host.h"
-#include "host/settings_menu.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "runtime/gfx/canvas.h"
@@ -18,6 +17,8 @@ constexpr int64_t kLobbyRetryMs = 250;
 constexpr int32_t kNoticeFrames = 150;
 const char* const kRoomGone = "房间已超时或对手已离开";
 }  // namespace
+
+void show_desync_notice(DojaRuntime& rt) { rt.host().show_notice(rt, "警告: 检测到对战状态不同步!", kNoticeFrames); }
 
 void bot_sleep(DojaRuntime& rt, int64_t ms) {
   if (rt.pvp_auto_bot) rt.host().sleep_ms(rt, ms);
@@ -73,7 +74,8 @@ void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r,
   cleanup(rt, leave);
   std::fflush(stdout);
   std::fflush(stderr);
-  exit_program(rt, false, code);
+  rt.host().end_run(rt, code);
+  std::abort();  // end_run does not return
 }
 
 bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game) {
@@ -98,7 +100,7 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSe
         leave_room(s);
         m.phase = Phase::IDLE;
         reset_draw_commands();
-        show_notice(rt, kRoomGone, kNoticeFrames);
+        rt.host().show_notice(rt, kRoomGone, kNoticeFrames);
         if (rt.pvp_auto_bot) game.end_bot_run(rt, -2, true);
         return false;
       }

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "net/battle_overlays.h"
+#include "pvp/common/battle_overlays.h"
 #include "net/pvp_session.h"
 #include "pvp/common/engine_core.h"
 #include "runtime/doja_runtime.h"
@@ -31,6 +31,10 @@ struct WallClockLimits {
 bool wall_clock_waits(const DojaRuntime& rt);
 // Whether a wait of `frames` frames (limit `limit`) that began at `since_ms` is over.
 bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms);
+
+// The player's word that the two sides' states went apart (check_desync
+// found a mismatch to tell).
+void show_desync_notice(DojaRuntime& rt);
 
 // The battle overlays drawn onto the runtime's screen.
 OverlayCanvas runtime_overlay(DojaRuntime& rt);

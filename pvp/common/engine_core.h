@@ -107,8 +107,10 @@ uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint
 
 // ---- desync ----
 
-void check_desync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end,
-                  const GameAdapter& game);
+// Compares the confirmed turns' digests with the peer's; true when a
+// mismatch was found that the caller is to tell the player of (the first
+// few of a match are told, and logged, each).
+bool check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
 
 // ---- time sync ----
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/settings_menu.h"
 #include "pvp/common/engine_core.h"
 #include "runtime/gfx/compositor.h"
 
@@ -45,8 +44,8 @@ uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint
   return reached;
 }
 
-void check_desync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end,
-                  const GameAdapter& game) {
+bool check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game) {
+  bool tell = false;
   for (uint32_t t = m.desync_checked_turn; t < m.confirmed_turn; ++t) {
     // A slot 128 turns behind the present may already hold a newer turn.
     if (static_cast<uint64_t>(t) + kRollbackSlotCount <= static_cast<uint64_t>(end) + 2) {
@@ -55,7 +54,7 @@ void check_desync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t r
     }
     // The peer's digest of turn t travels with its input of turn t + 1.
     uint16_t remote = 0;
-    if (!get_remote_input(s, round, t + 1, &remote)) return;
+    if (!get_remote_input(s, round, t + 1, &remote)) return tell;
     const uint16_t local = game.slot_hash(t);
     if (remote != 0 && local != 0 && local != remote) {
       ++m.desyncs;
@@ -63,11 +62,12 @@ void check_desync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t r
         std::fprintf(stderr, "[PvP DESYNC] round=%u turn=%u local_hash=0x%04x remote_hash=0x%04x\n",
                      static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(local),
                      static_cast<unsigned>(remote));
-        show_notice(rt, "警告: 检测到对战状态不同步!", 150);
+        tell = true;
       }
     }
     m.desync_checked_turn = t + 1;
   }
+  return tell;
 }
 
 }  // namespace tovra::pvp

@@ -13,10 +13,8 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/qeb.h"
 #include "games/qeb/statics.h"
-#include "host/game_host.h"
-#include "host/self_test_run.h"
-#include "host/settings_menu.h"
-#include "net/battle_overlays.h"
+#include "runtime/self_test_run.h"
+#include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "pvp/qeb/combat.h"
@@ -144,7 +142,7 @@ void draw_custom_hud(DojaRuntime& rt, const PvpMatchState& m) {
 // Peer left during the match: the local side wins.
 bool peer_left_win(DojaRuntime& rt, int32_t canvas) {
   award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
-  tovra::show_notice(rt, kPeerLeftWin, kNoticeFrames);
+  rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
   render_pvp_combat_frame(rt, canvas);
   return true;
 }
@@ -161,7 +159,7 @@ bool room_lost(DojaRuntime& rt, const PvpMatchState& m, const PvpSession& s) {
 void no_contest(DojaRuntime& rt, PvpSession& s) {
   award_local_win_and_jingle(rt, MatchEnd::TIMEOUT);
   tovra::leave_room(s);
-  tovra::show_notice(rt, kNoContest, kNoticeFrames);
+  rt.host().show_notice(rt, kNoContest, kNoticeFrames);
 }
 
 void clear_round_slots(PvpMatchState& m) {
@@ -211,7 +209,7 @@ void start_match(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& 
   m.phase = Phase::HANDSHAKE;
   m.handshake_frames = 0;
   tovra::reset_draw_commands();
-  tovra::show_notice(rt, "", 0);
+  rt.host().show_notice(rt, "", 0);
 }
 
 bool handshake_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
@@ -233,7 +231,7 @@ bool handshake_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSessi
     const int l = m.local_idx & 1;
     m.builds[1 + l] = m.builds[0];
     m.builds[2 - l] = sanitize_qeb_build(rt, s.peer_build);
-    if (s.slot == 1 && s.bo3_asked && !s.peer_knows_formats) tovra::show_notice(rt, kOldPeer, kNoticeFrames);
+    if (s.slot == 1 && s.bo3_asked && !s.peer_knows_formats) rt.host().show_notice(rt, kOldPeer, kNoticeFrames);
     m.base_match_seed = m.match_seed = s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed;
     m.is_triple_battle = s.bo3 ? 1 : 0;
     m.bo3_game_index = 0;
@@ -513,7 +511,7 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   t = resimulate_from(m, s, round, static_cast<uint32_t>(r), t, target);
   pull_confirmed_remote_inputs(m, s, round, t);
   const uint32_t checked_from = m.desync_checked_turn;
-  check_desync(rt, m, s, round, t);
+  if (check_desync(rt, m, s, round, t)) tovra::pvp::show_desync_notice(rt);
   tovra::pvp::log_compared_digests(rt, m, s, round, checked_from, MatchAdapter(m, target), bot_digest_log());
   if (m.confirmed_turn > c0) m.stall_idle_frames = 0;
 
@@ -637,7 +635,7 @@ bool guarded(DojaRuntime& rt, int32_t canvas) {
     m.end_reason = MatchEnd::EXCEPTION;
     if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner);
     cleanup_and_restore_singleplayer(rt, true);
-    tovra::show_notice(rt, kEngineFailed, kNoticeFrames);
+    rt.host().show_notice(rt, kEngineFailed, kNoticeFrames);
     return false;
   }
 }
@@ -689,12 +687,12 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     // Without the suites the switch is refused before the game starts; a
     // second entry cannot happen, as the first always ends the process.
     if (pvp_self_test_suites && tovra::enter_self_test(rt)) tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
-    tovra::exit_program(rt, false, 1);
+    rt.host().end_run(rt, 1);
   }
   if (!tovra::pvp::lobby_and_session_step(rt, canvas, m, s, lobby_step_game())) return false;
   if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) {
     award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
-    tovra::show_notice(rt, kPeerLeftWin, kNoticeFrames);
+    rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
   }
   switch (m.phase) {
     case Phase::HANDSHAKE:

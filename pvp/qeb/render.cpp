@@ -14,7 +14,7 @@
 #include "games/common/jdraw.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
-#include "net/battle_overlays.h"
+#include "pvp/common/battle_overlays.h"
 #include "pvp/common/driver_support.h"
 #include "pvp/common/turn_banner.h"
 #include "pvp/qeb/combat.h"

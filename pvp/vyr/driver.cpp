@@ -15,10 +15,8 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "games/vyr/vyr.h"
-#include "host/game_host.h"
-#include "host/self_test_run.h"
-#include "host/settings_menu.h"
-#include "net/battle_overlays.h"
+#include "runtime/self_test_run.h"
+#include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "pvp/vyr/driver.h"
@@ -80,7 +78,7 @@ bool room_lost(DojaRuntime& rt, const VyrPvpMatchState& m, const PvpSession& s) 
 
 bool peer_left_win(DojaRuntime& rt, int32_t canvas) {
   award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
-  tovra::show_notice(rt, kPeerLeftWin, kNoticeFrames);
+  rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
   render_pvp_combat_frame(rt, canvas);
   return true;
 }
@@ -88,7 +86,7 @@ bool peer_left_win(DojaRuntime& rt, int32_t canvas) {
 void no_contest(DojaRuntime& rt, PvpSession& s) {
   award_local_win_and_jingle(rt, MatchEnd::TIMEOUT);
   tovra::leave_room(s);
-  tovra::show_notice(rt, kNoContest, kNoticeFrames);
+  rt.host().show_notice(rt, kNoContest, kNoticeFrames);
 }
 
 void resend_commit_every(VyrPvpMatchState& m, PvpSession& s, int64_t interval) {
@@ -133,7 +131,7 @@ void start_match(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessio
   m.phase = Phase::HANDSHAKE;
   m.handshake_frames = 0;
   tovra::reset_draw_commands();
-  tovra::show_notice(rt, "", 0);
+  rt.host().show_notice(rt, "", 0);
 }
 
 bool handshake_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
@@ -158,7 +156,7 @@ bool handshake_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSe
   const int l = m.local_idx & 1;
   m.builds[1 + l] = m.builds[0];
   m.builds[2 - l] = sanitize_vyr_build(rt, s.peer_build);
-  if (s.slot == 1 && s.bo3_asked && !s.peer_knows_formats) tovra::show_notice(rt, kOldPeer, kNoticeFrames);
+  if (s.slot == 1 && s.bo3_asked && !s.peer_knows_formats) rt.host().show_notice(rt, kOldPeer, kNoticeFrames);
   m.base_match_seed = m.match_seed = s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed;
   m.is_triple_battle = s.bo3 ? 1 : 0;
   m.bo3_game_index = 0;
@@ -370,7 +368,7 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
   }
   tovra::pvp::pull_confirmed_remote_inputs(m, s, round, t);
   const uint32_t checked_from = m.desync_checked_turn;
-  tovra::pvp::check_desync(rt, m, s, round, t, game);
+  if (tovra::pvp::check_desync(m, s, round, t, game)) tovra::pvp::show_desync_notice(rt);
   tovra::pvp::log_compared_digests(rt, m, s, round, checked_from, game, bot_digest_log());
   const uint32_t c = m.confirmed_turn;
   if (c > c0) m.stall_idle_frames = 0;
@@ -494,7 +492,7 @@ bool guarded(DojaRuntime& rt, int32_t canvas) {
     m.end_reason = MatchEnd::EXCEPTION;
     if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner);
     cleanup_and_restore_singleplayer(rt, true);
-    tovra::show_notice(rt, kEngineFailed, kNoticeFrames);
+    rt.host().show_notice(rt, kEngineFailed, kNoticeFrames);
     return false;
   }
 }
@@ -545,7 +543,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   if (!tovra::pvp::lobby_and_session_step(rt, canvas, m, s, lobby_step_game())) return false;
   if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) {
     award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
-    tovra::show_notice(rt, kPeerLeftWin, kNoticeFrames);
+    rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
     return true;
   }
   switch (m.phase) {

@@ -16,7 +16,7 @@
 #include "games/vyr/hooks.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
-#include "net/battle_overlays.h"
+#include "pvp/common/battle_overlays.h"
 #include "pvp/common/driver_support.h"
 #include "pvp/common/turn_banner.h"
 #include "pvp/vyr/util.h"

@@ -645,7 +645,7 @@ bool text_into_base(const DojaRuntime& rt) { return rt.pvp_self_test || (rt.head
 bool command_gate(DojaRuntime& rt) {
   FrameCompositor& fc = frame_compositor();
   if (fc.capture()) return true;
-  return rt.renderer != nullptr && !rt.fast_forward && rt.host().high_fps_mode(rt);
+  return rt.host().presents_frames(rt) && !rt.fast_forward && rt.host().high_fps_mode(rt);
 }
 
 void graphics_fill_or_outline(DojaRuntime& rt, int32_t graphics_ref, bool fill, int32_t x, int32_t y, int32_t w,

@@ -11,7 +11,7 @@
 #include "games/qeb/statics.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/statics.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 
 namespace {

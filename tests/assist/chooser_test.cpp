@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "assist/common/autosave.h"
-#include "host/overlay.h"
+#include "host/present/overlay.h"
 #include "tests/host/menu_fixture.h"
 
 using namespace tovra;

@@ -10,7 +10,7 @@
 
 #include "assist/common/game_hooks.h"
 #include "games/common/jio.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/shell/main_loop.h"
 #include "games/qeb/statics.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/java_random.h"
 #include "tests/qeb/cartridge_env.h"

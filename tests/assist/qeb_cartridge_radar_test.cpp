@@ -10,7 +10,7 @@
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "tools/fixtures/qeb_cartridge.h"

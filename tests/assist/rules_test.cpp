@@ -9,7 +9,7 @@
 
 #include "assist/common/ranking_taint.h"
 #include "assist/common/rules.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 
 namespace {
 

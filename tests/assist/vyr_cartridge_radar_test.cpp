@@ -9,7 +9,7 @@
 #include "games/vyr/hooks.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "tools/fixtures/vyr_cartridge.h"

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "host/game_host.h"
-#include "host/host_settings.h"
-#include "host/overlay.h"
-#include "host/touch_overlay.h"
-#include "host/variants.h"
-#include "host/window_fit.h"
+#include "host/shell/game_host.h"
+#include "host/shell/play_events.h"
+#include "host/config/host_settings.h"
+#include "host/present/overlay.h"
+#include "host/input/touch_overlay.h"
+#include "host/shell/variants.h"
+#include "host/present/window_fit.h"
 
 using namespace tovra;
 

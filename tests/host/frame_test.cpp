@@ -9,13 +9,14 @@
 #include <fstream>
 
 #include "runtime/app_descriptor.h"
-#include "host/game_host.h"
-#include "host/host_settings.h"
-#include "host/runtime_init.h"
-#include "host/variants.h"
+#include "host/config/host_settings.h"
+#include "host/present/present.h"
+#include "host/shell/game_host.h"
+#include "host/shell/runtime_init.h"
+#include "host/shell/variants.h"
 #include "platform/platform.h"
-#include "runtime/io/scratchpad.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/io/scratchpad.h"
 #include "tests/host/sdl_test_window.h"
 
 namespace fs = std::filesystem;
@@ -116,7 +117,7 @@ TEST_F(WindowTest, FrameLimitDumpsThePictureAndExits) {
   EXPECT_EQ(ppm[header.size()], 0x10);
   EXPECT_EQ(ppm[header.size() + 1], 0x20);
   EXPECT_EQ(ppm[header.size() + 2], 0x30);
-  EXPECT_EQ(rt_->window, nullptr);
+  EXPECT_EQ(host_display().window, nullptr);
 }
 
 TEST_F(WindowTest, PresentedPictureAndScreenshotAgree) {
@@ -189,8 +190,8 @@ TEST_F(WindowTest, ShutdownFlushesOnceAndReleasesEverything) {
   rt_->dirty = 1;
   rt_->shutdown();
   EXPECT_TRUE(fs::exists(dir_ + "/x.sav"));
-  EXPECT_EQ(rt_->renderer, nullptr);
-  EXPECT_EQ(rt_->base_texture, nullptr);
+  EXPECT_EQ(host_display().renderer, nullptr);
+  EXPECT_EQ(host_display().base_texture, nullptr);
   fs::remove(dir_ + "/x.sav");
   rt_->dirty = 1;
   rt_->shutdown();
@@ -305,7 +306,7 @@ TEST(RuntimeInitTest, HeadlessInitSettlesPathsWithoutSdl) {
     rt.headless = 1;
     rt.asset_dir = dir;
     rt.data_dir = dir;
-    EXPECT_FALSE(rt.init("assets/QeB_jp/bin/QeB.jar", "assets/QeB_jp/sp/QeB.sp", "", 1, "")) << "no JAR";
+    EXPECT_FALSE(init_runtime(rt, "assets/QeB_jp/bin/QeB.jar", "assets/QeB_jp/sp/QeB.sp", 1, "")) << "no JAR";
   }
   host_settings() = HostSettings();
   // The smallest zip archive: its end-of-directory record alone.
@@ -317,8 +318,8 @@ TEST(RuntimeInitTest, HeadlessInitSettlesPathsWithoutSdl) {
     rt.headless = 1;
     rt.asset_dir = dir;
     rt.data_dir = dir;
-    EXPECT_FALSE(rt.init("assets/nope.jar", "assets/QeB_jp/sp/none.sp", "", 1, ""));
-    ASSERT_TRUE(rt.init("assets/QeB_jp/bin/QeB.jar", "assets/QeB_jp/sp/QeB.sp", "", 6, ""));
+    EXPECT_FALSE(init_runtime(rt, "assets/nope.jar", "assets/QeB_jp/sp/none.sp", 1, ""));
+    ASSERT_TRUE(init_runtime(rt, "assets/QeB_jp/bin/QeB.jar", "assets/QeB_jp/sp/QeB.sp", 6, ""));
     EXPECT_EQ(rt.sp_path, (fs::path(dir) / "assets/QeB_jp/sp/QeB.sp").string());
     EXPECT_EQ(rt.sav_path, (fs::path(dir) / "QeB.sp.sav").string());
     EXPECT_EQ(rt.autosave_path, rt.sav_path + ".autosave");
@@ -331,7 +332,7 @@ TEST(RuntimeInitTest, HeadlessInitSettlesPathsWithoutSdl) {
     EXPECT_EQ(rt.heap[static_cast<size_t>(rt.screen_graphics)].kind, ObjectKind::Graphics);
     EXPECT_EQ(rt.heap[static_cast<size_t>(rt.default_font)].kind, ObjectKind::Font);
     EXPECT_EQ(rt.save_offset, 300u);
-    EXPECT_EQ(rt.window, nullptr);
+    EXPECT_EQ(host_display().window, nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     EXPECT_FALSE(fs::exists(dir + "/controls.cfg")) << "headless runs write no settings";
   }

@@ -9,8 +9,8 @@
 
 #include "runtime/app_descriptor.h"
 #include "runtime/sound/audio_mixer.h"
-#include "host/game_host.h"
-#include "host/host_settings.h"
+#include "host/shell/game_host.h"
+#include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 #include "tests/host/sdl_test_window.h"
 
@@ -45,8 +45,8 @@ class InputTest : public ::testing::Test {
     rt_->set_host(&game_host());
     rt_->app_descriptor = &kRecorder;
     rt_->current_frame = 5;
-    rt_->window = SDL_CreateWindow("t", 0, 0, 240, 260, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(rt_->window, nullptr) << SDL_GetError();
+    host_display().window = SDL_CreateWindow("t", 0, 0, 240, 260, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(host_display().window, nullptr) << SDL_GetError();
     g_calls.clear();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
@@ -209,7 +209,7 @@ TEST_F(InputTest, WindowCloseEndsThroughTheExitPath) {
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
   }
-  EXPECT_EQ(rt_->window, nullptr) << "shutdown released the window";
+  EXPECT_EQ(host_display().window, nullptr) << "shutdown released the window";
 }
 
 TEST_F(InputTest, SignalFlagEndsAtTheNextPump) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/json_reader.h"
+#include "host/config/json_reader.h"
 
 using namespace tovra;
 

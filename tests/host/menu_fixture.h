@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "runtime/app_descriptor.h"
-#include "host/game_host.h"
-#include "host/host_settings.h"
+#include "host/shell/game_host.h"
+#include "host/config/host_settings.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/sound/audio_mixer.h"
+#include "host/shell/modal_menu.h"
 #include "tests/host/sdl_test_window.h"
 
 namespace tovra::testing_menu {
@@ -121,7 +122,7 @@ class MenuFixture : public ::testing::Test {
   // One event into the open menu, as the pump or the modal loop hands it over.
   bool menu(const SDL_Event& ev) {
     bool quit = false;
-    handle_host_key(s(), ev, rt_->window, rt_->renderer, rt_->window_scale, quit);
+    handle_host_key(s(), ev, host_display().window, host_display().renderer, rt_->window_scale, quit);
     return quit;
   }
   bool press(SDL_Keycode k, Uint16 mod = 0) { return menu(key_event(k, true, false, mod)); }

@@ -3,8 +3,9 @@
 // is open, and the room list the online worker brings in.
 #include <gtest/gtest.h>
 
-#include "host/settings_menu.h"
-#include "host/wiring.h"
+#include "host/links/wiring.h"
+#include "host/menus/settings_menu.h"
+#include "host/shell/modal_menu.h"
 #include "menu_fixture.h"
 #include "net/lobby_client.h"
 #include "net/loopback_relay.h"
@@ -45,7 +46,7 @@ class MenuLobbyTest : public MenuFixture {
 TEST_F(MenuLobbyTest, CreateRefuseWhileInTheRoomThenLeave) {
   press(SDLK_RETURN);  // row 0: create a room
   ASSERT_TRUE(battle_session_active()) << s().notice_text;
-  const uint32_t room = battle_room_id();
+  const uint32_t room = get_pvp_session().room_id;
   EXPECT_EQ(s().notice_text, "已创建房间 #" + std::to_string(room) + " 等待挑战者...");
   EXPECT_EQ(s().notice_frames, 180);
   EXPECT_FALSE(s().settings_menu_open);

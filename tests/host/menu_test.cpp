@@ -3,8 +3,8 @@
 // capture, and the hotkey actions.
 #include <gtest/gtest.h>
 
-#include "host/overlay.h"
-#include "host/settings_menu.h"
+#include "host/present/overlay.h"
+#include "host/menus/settings_menu.h"
 #include "menu_fixture.h"
 #include "runtime/gfx/font_manager.h"
 

@@ -6,7 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#include "host/settings_menu.h"
+#include "host/menus/settings_menu.h"
+#include "host/shell/modal_menu.h"
 #include "menu_fixture.h"
 
 using namespace tovra;

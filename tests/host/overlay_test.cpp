@@ -15,8 +15,9 @@
 #include <map>
 #include <sstream>
 
-#include "host/overlay.h"
-#include "host/settings_menu.h"
+#include "host/menus/settings_menu.h"
+#include "host/present/overlay.h"
+#include "host/shell/frame_picture.h"
 #include "menu_fixture.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/translation.h"

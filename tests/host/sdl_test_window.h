@@ -3,19 +3,21 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "host/present/display.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::testing_sdl {
 
 // A hidden window of w x h with a software renderer and both textures, as
 // the host creates them; queued events are dropped.
-inline void attach_window(DojaRuntime& rt, int w, int h) {
-  rt.window = SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(rt.window, nullptr) << SDL_GetError();
-  rt.renderer = SDL_CreateRenderer(rt.window, -1, SDL_RENDERER_SOFTWARE);
-  ASSERT_NE(rt.renderer, nullptr) << SDL_GetError();
-  rt.base_texture = SDL_CreateTexture(rt.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
-  rt.hd_texture = SDL_CreateTexture(rt.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 720, 780);
+inline void attach_window(DojaRuntime&, int w, int h) {
+  HostDisplay& d = host_display();
+  d.window = SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(d.window, nullptr) << SDL_GetError();
+  d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(d.renderer, nullptr) << SDL_GetError();
+  d.base_texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
+  d.hd_texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 720, 780);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

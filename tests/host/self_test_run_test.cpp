@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/seeded_faults.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "runtime/sound/audio_mixer.h"
 #include "platform/platform.h"
 #include "runtime/translation.h"

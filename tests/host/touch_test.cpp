@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/settings_menu.h"
+#include "host/menus/settings_menu.h"
 #include "menu_fixture.h"
 
 using namespace tovra;
@@ -295,7 +295,7 @@ TEST_F(TouchInputTest, PresentPlacesThePictureAndDrawsThePad) {
   rt_->end_frame();
   const TouchRect v = touch().view;
   std::vector<uint32_t> px(1280 * 720);
-  ASSERT_EQ(SDL_RenderReadPixels(rt_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 1280 * 4), 0)
+  ASSERT_EQ(SDL_RenderReadPixels(host_display().renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 1280 * 4), 0)
       << SDL_GetError();
   auto at = [&](int x, int y) { return px[static_cast<size_t>(y * 1280 + x)] & 0xFFFFFFu; };
   EXPECT_EQ(at(v.x + v.w / 2, v.y + v.h / 4), 0x00FF00u) << "the game inside the view rectangle";
@@ -303,7 +303,7 @@ TEST_F(TouchInputTest, PresentPlacesThePictureAndDrawsThePad) {
   const TouchRect a = find(touch(), "A").rect;
   EXPECT_NE(at(a.x + 3, a.y + a.h / 2), 0x080C18u) << "the A button is drawn";
   int lw = -1, lh = -1;
-  SDL_RenderGetLogicalSize(rt_->renderer, &lw, &lh);
+  SDL_RenderGetLogicalSize(host_display().renderer, &lw, &lh);
   EXPECT_EQ(lw, 0) << "no logical size with the pad";
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "platform/platform.h"
 #include "runtime/translation.h"
 

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "alloc_probe.h"
-#include "host/host_settings.h"
-#include "host/runtime_init.h"
+#include "host/config/host_settings.h"
+#include "host/shell/runtime_init.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/heap_budget.h"

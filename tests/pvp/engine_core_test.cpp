@@ -181,8 +181,7 @@ TEST_F(Core, DesyncCountsOnlyTwoDigestsThatDiffer) {
     ASSERT_NE(local, 0);
     s.remote_inputs[input_key(kRound, 131)] = 0;
     s.remote_extras[input_key(kRound, 131)] = c.remote == kSame ? local : c.remote;
-    DojaRuntime rt;
-    check_desync(rt, *m, s, kRound, 140, game);
+    EXPECT_EQ(check_desync(*m, s, kRound, 140, game), c.desyncs > 0) << "a mismatch is told to the caller";
     EXPECT_EQ(m->desyncs, c.desyncs);
     EXPECT_EQ(m->desync_checked_turn, 131u);
   }

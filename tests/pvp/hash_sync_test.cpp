@@ -173,14 +173,22 @@ TEST_F(Desync, MismatchesAreCountedAndTheFirstEightReported) {
   peer(14, 0);  // no remote digest: not compared
   m->confirmed_turn = 15;
   ::testing::internal::CaptureStderr();
-  check_desync(rt, *m, s, 1, 15);
+  const bool told = check_desync(rt, *m, s, 1, 15);
   const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(told);
   EXPECT_EQ(m->desyncs, 9u);
   size_t lines = 0;
   for (size_t at = err.find("[PvP DESYNC]"); at != std::string::npos; at = err.find("[PvP DESYNC]", at + 1)) ++lines;
   EXPECT_EQ(lines, 8u);
   EXPECT_NE(err.find("[PvP DESYNC] round=1 turn=0 local_hash=0x0100 remote_hash=0x0200\n"), std::string::npos);
   EXPECT_EQ(m->desync_checked_turn, 14u) << "turn 14 waits for the peer's input of turn 15";
+
+  // Past the eighth, a mismatch is counted but no longer told or logged.
+  m->desync_checked_turn = 0;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(check_desync(rt, *m, s, 1, 15));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(m->desyncs, 18u);
 }
 
 TEST_F(Desync, TurnsWhoseSlotMayBeReusedAreSkipped) {

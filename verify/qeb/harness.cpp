@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "games/qeb/statics.h"
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 #include "platform/platform.h"
 #include "pvp/qeb/driver.h"
 #include "runtime/java_exception.h"

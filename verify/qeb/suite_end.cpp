@@ -1,7 +1,7 @@
 #include "games/qeb/build.h"
 #include "verify/qeb/suite_end.h"
 
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/java_exception.h"
 

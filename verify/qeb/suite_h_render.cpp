@@ -11,7 +11,7 @@
 #include "games/common/jio.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
-#include "net/battle_overlays.h"
+#include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/loopback_relay.h"
 #include "pvp/qeb/combat.h"

@@ -1,7 +1,7 @@
 #include "games/vyr/build.h"
 #include "verify/vyr/assist_suite_run.h"
 
-#include "host/self_test_run.h"
+#include "runtime/self_test_run.h"
 #include "runtime/doja_runtime.h"
 
 namespace vyr::VYR_NS::verify {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "games/vyr/vyr.h"
-#include "host/host_settings.h"
+#include "host/config/host_settings.h"
 #include "platform/platform.h"
 #include "pvp/vyr/driver.h"
 #include "runtime/java_exception.h"

@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "runtime/app_descriptor.h"
-#include "host/collection.h"
-#include "host/game_host.h"
+#include "host/shell/collection.h"
+#include "host/shell/game_host.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/java_exception.h"
 

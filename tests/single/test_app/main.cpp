@@ -15,8 +15,8 @@
 #include <string>
 
 #include "apps/single/single_game.h"
-#include "host/game_host.h"
-#include "host/host_settings.h"
+#include "host/shell/game_host.h"
+#include "host/config/host_settings.h"
 #include "platform/platform.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"

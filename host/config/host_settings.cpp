@@ -1,0 +1,638 @@
+#include "host/config/host_settings.h"
+#include "runtime/sound/audio_mixer.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string_view>
+#include <unordered_map>
+
+#include "net/pvp_session.h"
+#include "platform/platform.h"
+#include "runtime/gfx/font_manager.h"
+#include "runtime/io/scratchpad.h"
+#include "runtime/translation.h"
+
+namespace tovra {
+
+const char* const kTouchEntryNames[kTouchEntries] = {"dpad", "a", "b", "pound", "l", "r", "k1", "k4", "ff", "menu"};
+
+
+HostSettings& host_settings() {
+  static HostSettings settings;
+  return settings;
+}
+namespace {
+// Builds the record before main, as the host expects.
+[[maybe_unused]] HostSettings& g_built_early = host_settings();
+}  // namespace
+
+// ---- AssistSettings ----
+
+void AssistSettings::normalize() {
+  hotkey_mode = hotkey_mode == 1 ? 1 : 0;
+  buster_mult = std::clamp(buster_mult, 1, 9999);
+  last_buster_mult = std::clamp(last_buster_mult, 2, 9999);
+  if (buster_mult > 1) last_buster_mult = buster_mult;
+  damage_taken_pct = std::clamp(damage_taken_pct, 0, 500);
+  encounter_rate_pct = std::clamp(encounter_rate_pct, 0, 10000);
+  show_ex_boss = std::clamp(show_ex_boss, 0, 2);
+  ex_boss_tier = std::clamp(ex_boss_tier, -1, 3);
+  zenny_rate_pct = std::clamp(zenny_rate_pct, 0, 10000);
+  run_speed_pct = std::clamp(run_speed_pct, 50, 500);
+  custom_gauge_pct = std::clamp(custom_gauge_pct, 50, 10000);
+  drop_rank_mode = std::clamp(drop_rank_mode, 0, 2);
+}
+
+void AssistSettings::reset() {
+  master = true;
+  buster_mult = 1;
+  damage_taken_pct = 100;
+  encounter_rate_pct = 100;
+  wild_boss_only = false;
+  show_ex_boss = 0;
+  ex_boss_tier = -1;
+  zenny_rate_pct = 100;
+  run_speed_pct = 100;
+  auto_full_hp = false;
+  always_escape = false;
+  custom_gauge_pct = 100;
+  drop_rank_mode = 0;
+  normalize();
+}
+
+int AssistSettings::changed_count() const {
+  const AssistSettings d;
+  return (buster_mult != d.buster_mult) + (damage_taken_pct != d.damage_taken_pct) +
+         (encounter_rate_pct != d.encounter_rate_pct) + (wild_boss_only ? 1 : 0) + (show_ex_boss != d.show_ex_boss) +
+         (ex_boss_tier != d.ex_boss_tier) + (zenny_rate_pct != d.zenny_rate_pct) +
+         (run_speed_pct != d.run_speed_pct) + (auto_full_hp ? 1 : 0) + (always_escape ? 1 : 0) +
+         (custom_gauge_pct != d.custom_gauge_pct) + (drop_rank_mode != d.drop_rank_mode);
+}
+
+int32_t TouchOverlay::update_key_bits() {
+  // Which pad button maps to which DoJa key, by button bit.
+  static const int8_t kBitKey[13] = {17, 19, 16, 18, 20, 10, 21, 22, 11, 1, 4, -1, -1};
+  pressed_mask = mouse_down ? mouse_mask : 0;
+  for (const auto& [id, mask] : touches) pressed_mask |= mask;
+  key_bits = 0;
+  for (int bit = 0; bit < 13; ++bit)
+    if ((pressed_mask >> bit) & 1 && kBitKey[bit] >= 0) key_bits |= 1 << kBitKey[bit];
+  return key_bits;
+}
+
+// ---- construction and defaults ----
+
+HostSettings::HostSettings() {
+  player_uid = new_player_uid();
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "%06X", static_cast<unsigned>(random_id() & 0xFFFFFF));
+  lobby_uid_suffix = suffix;
+  overlay_frame.assign(240 * 260, 0);
+  set_default_bindings();
+}
+
+HostSettings::~HostSettings() = default;
+
+std::array<KeyAction, kActionCount> default_actions() {
+  using K = KeyAction;
+  return {
+      K{"up", "上移", 17, SDLK_UP, SDLK_w, SDL_CONTROLLER_BUTTON_DPAD_UP},
+      K{"down", "下移", 19, SDLK_DOWN, SDLK_s, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+      K{"left", "左移", 16, SDLK_LEFT, SDLK_a, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+      K{"right", "右移", 18, SDLK_RIGHT, SDLK_d, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+      K{"select", "决定/A", 20, SDLK_z, SDLK_j, SDL_CONTROLLER_BUTTON_A},
+      K{"cancel", "取消/B", 10, SDLK_x, SDLK_k, SDL_CONTROLLER_BUTTON_B},
+      K{"soft1", "左软键/L", 21, SDLK_q, SDLK_u, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+      K{"soft2", "右软键/R", 22, SDLK_e, SDLK_i, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+      K{"pound", "井号/#", 11, SDLK_c, SDLK_l, SDL_CONTROLLER_BUTTON_X},
+      K{"key1", "上翻页/1", 1, SDLK_1, SDLK_PAGEUP, kPadLeftTrigger},
+      K{"key4", "下翻页/4", 4, SDLK_4, SDLK_PAGEDOWN, kPadRightTrigger},
+      K{"turbo", "按住倍速", -1, SDLK_TAB, SDLK_BACKQUOTE, SDL_CONTROLLER_BUTTON_Y},
+  };
+}
+
+void HostSettings::set_default_bindings() { actions = default_actions(); }
+
+// ---- small helpers ----
+
+uint64_t random_id() {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t x = (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ULL;
+  try {
+    std::random_device rd;
+    uint64_t a = rd();
+    x ^= a << 32;
+    try {
+      x ^= static_cast<uint64_t>(rd());
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  x ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  x ^= static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count() / 100) << 13;
+  int on_stack = 0;
+  x ^= (static_cast<uint64_t>(::getpid()) << 21) ^ reinterpret_cast<uintptr_t>(&on_stack);
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBULL;
+  x ^= x >> 31;
+  return x;
+}
+
+// The uid is the only thing that guards a player's records on a shared
+// server, so it carries 128 bits that cannot be enumerated.
+std::string new_player_uid() {
+  uint8_t bytes[16];
+  if (!platform::secure_random(bytes, sizeof bytes)) {
+    uint64_t a = random_id(), b = random_id();
+    std::memcpy(bytes, &a, 8);
+    std::memcpy(bytes + 8, &b, 8);
+  }
+  std::string uid = "NV";
+  static const char* kHex = "0123456789ABCDEF";
+  for (uint8_t b : bytes) {
+    uid += kHex[b >> 4];
+    uid += kHex[b & 15];
+  }
+  return uid;
+}
+
+std::string to_lower_ascii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string resolve_asset_path(const std::string& path, const std::string& base) {
+  namespace fs = std::filesystem;
+  if (path.empty() || base.empty()) return path;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec)) || fs::path(path).is_absolute()) return path;
+  const std::string joined = (fs::path(base) / path).string();
+  if (fs::exists(fs::symlink_status(joined, ec))) return joined;
+  return path;
+}
+
+int32_t parse_language_mode(const std::string& text) {
+  const std::string t = to_lower_ascii(text);
+  if (t == "zh" || t == "cn" || t == "chinese") return 1;
+  if (t == "orig" || t == "original" || t == "jp" || t == "en") return 2;
+  return 0;
+}
+
+int32_t parse_pad_name(const std::string& text) {
+  if (text.empty() || text == "None" || text == "none") return -1;
+  if (text == "lefttrigger" || text == "LT" || text == "lt" || text == "L2" || text == "l2") return kPadLeftTrigger;
+  if (text == "righttrigger" || text == "RT" || text == "rt" || text == "R2" || text == "r2") return kPadRightTrigger;
+  return SDL_GameControllerGetButtonFromString(text.c_str());
+}
+
+std::string trim(const std::string& text) {
+  const char* ws = " \t\r\n";
+  size_t b = text.find_first_not_of(ws);
+  if (b == std::string::npos) return "";
+  size_t e = text.find_last_not_of(ws);
+  return text.substr(b, e - b + 1);
+}
+
+std::string key_cfg_name(int32_t key) {
+  if (key == 0) return "None";
+  const char* name = SDL_GetKeyName(key);
+  return name && *name ? name : "None";
+}
+
+std::string pad_cfg_name(int32_t button) {
+  if (button == kPadLeftTrigger) return "lefttrigger";
+  if (button == kPadRightTrigger) return "righttrigger";
+  if (button < 0) return "None";
+  const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+  return name && *name ? name : "None";
+}
+
+// ---- load ----
+
+namespace {
+
+std::string_view trim_view(std::string_view text) {
+  const char* ws = " \t\r\n";
+  const size_t b = text.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(ws) - b + 1);
+}
+
+// atoi over the value up to its first NUL, as the C library reads it.
+int32_t read_int(std::string_view v) { return std::atoi(std::string(v).c_str()); }
+
+// What a controls.cfg key names: one field, one touch pad entry (index
+// orientation * kTouchEntries + entry) or one binding slot of an action.
+enum class CfgKind : uint8_t { HostFlag, AssistFlag, Text, Volume, Muted, Language, AssistInt, Opacity, Touch,
+                               Key1, Key2, Pad };
+struct CfgKey {
+  CfgKind kind;
+  uint8_t index;
+};
+
+constexpr std::pair<const char*, bool HostSettings::*> kHostFlags[] = {
+    {"show_softkey_bar", &HostSettings::show_softkey_bar}, {"high_fps_mode", &HostSettings::high_fps_mode},
+    {"hd_font_mode", &HostSettings::hd_font_mode},         {"online_mode", &HostSettings::online_mode},
+    {"pvp_bo3_mode", &HostSettings::pvp_bo3_mode},         {"assist_show_hud", &HostSettings::assist_show_hud},
+    {"auto_save_enabled", &HostSettings::auto_save_enabled},
+};
+constexpr std::pair<const char*, bool AssistSettings::*> kAssistFlags[] = {
+    {"assist_master", &AssistSettings::master},
+    {"assist_wild_boss_only", &AssistSettings::wild_boss_only},
+    {"assist_auto_full_hp", &AssistSettings::auto_full_hp},
+    {"assist_always_escape", &AssistSettings::always_escape},
+};
+constexpr std::pair<const char*, std::string HostSettings::*> kTexts[] = {
+    {"hd_font", &HostSettings::hd_font},         {"pixel_font", &HostSettings::pixel_font},
+    {"server_url", &HostSettings::server_url},   {"player_uid", &HostSettings::player_uid},
+    {"player_name", &HostSettings::player_name},
+};
+constexpr std::pair<const char*, int32_t AssistSettings::*> kAssistInts[] = {
+    {"assist_hotkey_mode", &AssistSettings::hotkey_mode},
+    {"assist_buster_mult", &AssistSettings::buster_mult},
+    {"assist_last_buster_mult", &AssistSettings::last_buster_mult},
+    {"assist_damage_pct", &AssistSettings::damage_taken_pct},
+    {"assist_encounter_pct", &AssistSettings::encounter_rate_pct},
+    {"assist_show_ex_boss", &AssistSettings::show_ex_boss},
+    {"assist_ex_boss_tier", &AssistSettings::ex_boss_tier},
+    {"assist_zenny_pct", &AssistSettings::zenny_rate_pct},
+    {"assist_run_speed_pct", &AssistSettings::run_speed_pct},
+    {"assist_custom_gauge_pct", &AssistSettings::custom_gauge_pct},
+    {"assist_drop_rank_mode", &AssistSettings::drop_rank_mode},
+};
+
+// Every key the file may hold, looked up once per line by hash rather than
+// tried against each name in turn. Built once and never freed; the map's
+// views point into `names`.
+struct CfgKeys {
+  std::vector<std::string> names;
+  std::unordered_map<std::string_view, CfgKey> map;
+};
+
+const std::unordered_map<std::string_view, CfgKey>& cfg_keys() {
+  static const CfgKeys* keys = [] {
+    auto* k = new CfgKeys();
+    auto add = [k](std::string_view name, CfgKind kind, size_t index) {
+      k->map.emplace(name, CfgKey{kind, static_cast<uint8_t>(index)});
+    };
+    for (size_t i = 0; i < std::size(kHostFlags); ++i) add(kHostFlags[i].first, CfgKind::HostFlag, i);
+    for (size_t i = 0; i < std::size(kAssistFlags); ++i) add(kAssistFlags[i].first, CfgKind::AssistFlag, i);
+    for (size_t i = 0; i < std::size(kTexts); ++i) add(kTexts[i].first, CfgKind::Text, i);
+    for (size_t i = 0; i < std::size(kAssistInts); ++i) add(kAssistInts[i].first, CfgKind::AssistInt, i);
+    add("master_volume", CfgKind::Volume, 0);
+    add("muted", CfgKind::Muted, 0);
+    add("language_mode", CfgKind::Language, 0);
+    add("touch_opacity", CfgKind::Opacity, 0);
+    // Reserved first: the views taken below must not move.
+    k->names.reserve(2 * kTouchEntries + 3 * kActionCount);
+    for (int orient = 0; orient < 2; ++orient)
+      for (int i = 0; i < kTouchEntries; ++i)
+        k->names.push_back((orient == 0 ? "touch_p_" : "touch_l_") + std::string(kTouchEntryNames[i]));
+    for (const KeyAction& a : default_actions())
+      for (const char* slot : {"_key1", "_key2", "_pad"}) k->names.push_back(a.name + std::string(slot));
+    for (size_t i = 0; i < 2 * kTouchEntries; ++i) add(k->names[i], CfgKind::Touch, i);
+    for (size_t i = 0; i < kActionCount; ++i)
+      for (size_t slot = 0; slot < 3; ++slot)
+        add(k->names[2 * kTouchEntries + 3 * i + slot],
+            slot == 0 ? CfgKind::Key1 : slot == 1 ? CfgKind::Key2 : CfgKind::Pad, i);
+    return k;
+  }();
+  return keys->map;
+}
+
+}  // namespace
+
+void HostSettings::load() {
+  // A larger file is not ours: the start refuses it (runtime_init); one that
+  // grows later is treated as missing rather than read (a single line of it
+  // could be huge).
+  constexpr std::uintmax_t kMaxConfigBytes = kMaxConfigFileBytes;
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(config_path, size_error);
+  std::ifstream in(config_path, std::ios::binary);
+  if (!in || (!size_error && size > kMaxConfigBytes)) {
+    apply_overrides();
+    return;
+  }
+  std::string text(kMaxConfigBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  if (text.size() > kMaxConfigBytes) {
+    apply_overrides();
+    return;
+  }
+  load_text(text);
+}
+
+void HostSettings::load_text(std::string_view text) {
+  const auto& keys = cfg_keys();
+  bool key_loaded[kActionCount][2] = {};
+  bool pad_loaded[kActionCount] = {};
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) nl = text.size();
+    const std::string_view line = trim_view(text.substr(pos, nl - pos));
+    pos = nl + 1;
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const auto found = keys.find(trim_view(line.substr(0, eq)));
+    if (found == keys.end()) continue;
+    const std::string_view value = trim_view(line.substr(eq + 1));
+    const size_t index = found->second.index;
+    switch (found->second.kind) {
+      case CfgKind::HostFlag:
+        this->*kHostFlags[index].second = read_int(value) != 0;
+        break;
+      case CfgKind::AssistFlag:
+        assist.*kAssistFlags[index].second = read_int(value) != 0;
+        break;
+      case CfgKind::Text:
+        if (!value.empty()) this->*kTexts[index].second = std::string(value);
+        break;
+      case CfgKind::Volume:
+        AudioMixer::instance().set_master_volume(std::clamp(read_int(value), 0, 100));
+        break;
+      case CfgKind::Muted:
+        AudioMixer::instance().set_muted(read_int(value) != 0);
+        break;
+      case CfgKind::Language:
+        language_mode = parse_language_mode(std::string(value));
+        break;
+      case CfgKind::AssistInt:
+        assist.*kAssistInts[index].second = read_int(value);
+        break;
+      case CfgKind::Opacity:
+        touch.opacity = static_cast<float>(std::clamp(read_int(value), 25, 100)) / 100.0f;
+        break;
+      case CfgKind::Touch: {
+        float x = 0.5f, y = 0.5f, size = 1.0f;
+        if (std::sscanf(std::string(value).c_str(), "%f,%f,%f", &x, &y, &size) < 2) break;
+        TouchLayoutEntry& e = index < kTouchEntries ? touch.portrait_layout[index]
+                                                    : touch.landscape_layout[index - kTouchEntries];
+        e.custom = 1;
+        e.x = std::clamp(x, 0.04f, 0.96f);
+        e.y = std::clamp(y, 0.04f, 0.96f);
+        e.size = std::clamp(size, 0.6f, 1.6f);
+        touch.layout_dirty = true;
+        break;
+      }
+      case CfgKind::Key1:
+      case CfgKind::Key2: {
+        const int slot = found->second.kind == CfgKind::Key1 ? 0 : 1;
+        int32_t code = 0;
+        if (!value.empty() && value != "None" && value != "none")
+          code = SDL_GetKeyFromName(std::string(value).c_str());
+        (slot == 0 ? actions[index].key1 : actions[index].key2) = code;
+        key_loaded[index][slot] = true;
+        break;
+      }
+      case CfgKind::Pad:
+        actions[index].pad = parse_pad_name(std::string(value));
+        pad_loaded[index] = true;
+        break;
+    }
+  }
+  // A binding from the file wins over a default that holds the same key, so
+  // one key never drives two actions unless the file itself says so.
+  for (int i = 0; i < kActionCount; ++i) {
+    for (int s = 0; s < 2; ++s) {
+      const int32_t k = s == 0 ? actions[i].key1 : actions[i].key2;
+      if (!key_loaded[i][s] || k == 0) continue;
+      for (int j = 0; j < kActionCount; ++j)
+        for (int t = 0; t < 2; ++t) {
+          if ((j == i && t == s) || key_loaded[j][t]) continue;
+          int32_t& other = t == 0 ? actions[j].key1 : actions[j].key2;
+          if (other == k) other = 0;
+        }
+    }
+    if (pad_loaded[i] && actions[i].pad >= 0)
+      for (int j = 0; j < kActionCount; ++j)
+        if (j != i && !pad_loaded[j] && actions[j].pad == actions[i].pad) actions[j].pad = -1;
+  }
+  apply_overrides();
+}
+
+void HostSettings::apply_overrides() {
+  if (online_given) {
+    online_mode = online_override;
+    if (!server_override.empty()) server_url = server_override;
+  }
+  if (fps_given) high_fps_mode = fps_override;
+  if (font_given) hd_font_mode = font_override;
+  // A font forced on the command line outranks the saved choice.
+  FontManager& fm = font_manager();
+  if (fm.forced_hd_font_path.empty()) fm.select_font(FontManager::kHd, hd_font);
+  if (fm.forced_pixel_font_path.empty()) fm.select_font(FontManager::kPixel, pixel_font);
+  if (bo3_given) pvp_bo3_mode = bo3_override;
+  TranslationTable& table = translation_table();
+  if (is_en_build) {
+    table.mode = 2;
+  } else {
+    if (lang_given) language_mode = lang_override;
+    table.mode = language_mode;
+  }
+  if (!uid_override.empty()) player_uid = uid_override;
+  if (!name_override.empty()) player_name = name_override;
+  set_session_bo3(pvp_bo3_mode ? 1 : 0);
+  const AssistSettings& o = assist_override;
+  const auto& g = assist_override_given;
+  if (g[0]) assist.buster_mult = o.buster_mult;
+  if (g[1]) assist.damage_taken_pct = o.damage_taken_pct;
+  if (g[2]) assist.encounter_rate_pct = o.encounter_rate_pct;
+  if (g[3]) assist.wild_boss_only = o.wild_boss_only;
+  if (g[4]) assist.show_ex_boss = o.show_ex_boss;
+  if (g[5]) assist.ex_boss_tier = o.ex_boss_tier;
+  if (g[6]) assist.zenny_rate_pct = o.zenny_rate_pct;
+  if (g[7]) assist.run_speed_pct = o.run_speed_pct;
+  if (g[8]) assist.auto_full_hp = o.auto_full_hp;
+  if (g[9]) assist.always_escape = o.always_escape;
+  if (g[10]) assist.custom_gauge_pct = o.custom_gauge_pct;
+  if (g[11]) assist.drop_rank_mode = o.drop_rank_mode;
+  assist.normalize();
+}
+
+// ---- save ----
+
+std::string HostSettings::serialize() {
+  AudioMixer& mixer = AudioMixer::instance();
+  const int32_t volume = mixer.master_volume();
+  const bool muted = mixer.muted();
+  std::string out;
+  out.reserve(2048);
+  auto line = [&](const char* key, const std::string& value) {
+    out += key;
+    out += '=';
+    out += value;
+    out += '\n';
+  };
+  // A text value keeps to its line: line ends and other control bytes would
+  // start new lines, an "=" would read back as part of another key's line.
+  auto text = [](const std::string& v) {
+    static const char kDropped[] =
+        "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10"
+        "\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F=";
+    std::string out;
+    // Runs between dropped bytes are copied whole; a NUL (dropped too) ends
+    // each strcspn as the other dropped bytes do.
+    for (const char* p = v.c_str(), *end = p + v.size(); p < end; ++p) {
+      const size_t run = std::strcspn(p, kDropped);
+      out.append(p, run);
+      p += run;
+    }
+    return out;
+  };
+  auto num = [](int64_t v) { return std::to_string(v); };
+  auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+  static const char* kLang[3] = {"auto", "zh", "orig"};
+  out += "# tovra-mobile-recomp keybindings, frame rate, network & emulator settings\n";
+  line("master_volume", num(volume));
+  line("muted", flag(muted));
+  line("high_fps_mode", flag(high_fps_mode));
+  line("hd_font_mode", flag(hd_font_mode));
+  if (!hd_font.empty()) line("hd_font", text(hd_font));
+  if (!pixel_font.empty()) line("pixel_font", text(pixel_font));
+  line("show_softkey_bar", flag(show_softkey_bar));
+  line("online_mode", flag(online_mode));
+  line("server_url", text(server_url));
+  line("player_uid", text(player_uid));
+  line("player_name", text(player_name));
+  line("pvp_bo3_mode", flag(pvp_bo3_mode));
+  line("language_mode", kLang[std::clamp(language_mode, 0, 2)]);
+  line("assist_master", flag(assist.master));
+  line("assist_hotkey_mode", num(assist.hotkey_mode));
+  line("assist_buster_mult", num(assist.buster_mult));
+  line("assist_last_buster_mult", num(assist.last_buster_mult));
+  line("assist_damage_pct", num(assist.damage_taken_pct));
+  line("assist_encounter_pct", num(assist.encounter_rate_pct));
+  line("assist_wild_boss_only", flag(assist.wild_boss_only));
+  line("assist_show_ex_boss", num(assist.show_ex_boss));
+  line("assist_ex_boss_tier", num(assist.ex_boss_tier));
+  line("assist_zenny_pct", num(assist.zenny_rate_pct));
+  line("assist_run_speed_pct", num(assist.run_speed_pct));
+  line("assist_auto_full_hp", flag(assist.auto_full_hp));
+  line("assist_always_escape", flag(assist.always_escape));
+  line("assist_custom_gauge_pct", num(assist.custom_gauge_pct));
+  line("assist_drop_rank_mode", num(assist.drop_rank_mode));
+  line("assist_show_hud", flag(assist_show_hud));
+  line("auto_save_enabled", flag(auto_save_enabled));
+  line("touch_opacity", num(std::lround(touch.opacity * 100.0f)));
+  for (int orient = 0; orient < 2; ++orient) {
+    const auto& entries = orient == 0 ? touch.portrait_layout : touch.landscape_layout;
+    for (int i = 0; i < kTouchEntries; ++i) {
+      if (!entries[i].custom) continue;
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%s%s=%.4f,%.4f,%.2f\n", orient == 0 ? "touch_p_" : "touch_l_",
+                    kTouchEntryNames[i], entries[i].x, entries[i].y, entries[i].size);
+      out += buf;
+    }
+  }
+  out += '\n';
+  for (const KeyAction& a : actions) {
+    for (const auto& [slot, value] : {std::pair<const char*, std::string>{"_key1=", key_cfg_name(a.key1)},
+                                      {"_key2=", key_cfg_name(a.key2)},
+                                      {"_pad=", pad_cfg_name(a.pad)}}) {
+      out += a.name;
+      out += slot;
+      out += value;
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+// Through a temporary file of its own name in the same folder and a rename,
+// so a failed or interrupted write never replaces the old file with a part of
+// the new one, and two programs saving at once never share a temporary file.
+// When the rename cannot be made the old file stays and the new text is
+// dropped, rather than written in place where a failure would tear it.
+bool HostSettings::save() {
+  const std::string text = serialize();
+  std::string tmp = config_path + ".tmpXXXXXX";
+  errno = 0;
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) {
+    report_unwritable_save(config_path, errno, "settings file");
+    return false;
+  }
+  bool ok = ::fchmod(fd, 0644) == 0;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (!ok || std::rename(tmp.c_str(), config_path.c_str()) != 0) {
+    const int error = errno != 0 ? errno : EIO;
+    ::unlink(tmp.c_str());
+    report_unwritable_save(config_path, error, "settings file");
+    return false;
+  }
+  // The rename itself reaches the disk only with its folder.
+  std::string dir = std::filesystem::path(config_path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+// ---- accessors ----
+
+void set_fps_option(int32_t rate) {
+  HostSettings& s = host_settings();
+  s.fps_given = true;
+  s.fps_override = rate >= 30;
+}
+
+int32_t set_language_option(const std::string& text) {
+  HostSettings& s = host_settings();
+  s.lang_given = true;
+  s.lang_override = parse_language_mode(text);
+  return s.lang_override;
+}
+
+void set_touch_enabled(bool on) {
+  TouchOverlay& t = host_settings().touch;
+  t.enabled = on;
+  if (!on) {
+    t.editing = false;
+    t.forget_presses();
+  }
+}
+
+AssistSettings& get_assist_settings(DojaRuntime&) { return host_settings().assist; }
+bool assist_hotkey_held(DojaRuntime&) { return host_settings().assist_hotkey_down; }
+bool autosave_enabled(DojaRuntime&) { return host_settings().auto_save_enabled; }
+void set_autosave_enabled(DojaRuntime&, bool on) { host_settings().auto_save_enabled = on; }
+void set_assist_hud(DojaRuntime&, const AssistStatus& status) {
+  HostSettings& s = host_settings();
+  s.assist_status_text = status.status_text;
+  s.assist_status_colour = status.status_colour;
+  s.assist_warning_text = status.warning_text;
+  s.assist_warning_shown = status.warning_shown;
+  s.assist_second_flag = status.second_flag;
+}
+
+}  // namespace tovra

@@ -1,0 +1,199 @@
+// The settings menu drawn over the picture: its title, the rows of the open
+// page, the scroll bar, the text-entry box and the key-capture box, and the
+// footer lines.
+#include <algorithm>
+#include <string>
+
+#include "host/config/host_settings.h"
+#include "host/links/wiring.h"
+#include "host/menus/settings_menu.h"
+#include "host/present/overlay.h"
+#include "net/pvp_session.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/io/save_slots.h"
+
+namespace tovra {
+
+namespace {
+
+bool in_room() { return battle_session_active(); }
+
+std::string num(int64_t v) { return std::to_string(v); }
+
+void text(const std::string& t, int32_t x, int32_t y, uint32_t colour) { overlay_draw_text(t, x, y, colour, true); }
+
+void centred(const std::string& t, int32_t y, uint32_t colour) { text(t, 120 - text_width(t) / 2, y, colour); }
+
+}  // namespace
+
+namespace {
+
+void draw_save_detail(HostSettings& st) {
+  overlay_fill_rect(6, 114, 224, 76, 0xCC0D1628u);
+  overlay_draw_rect(6, 114, 224, 76, 0xFF3E5E98u);
+  if (st.menu_row != 1 && st.menu_row != 2) {
+    text("双槽独立存档说明:", 12, 134, 0xFF74D8FFu);
+    text("场景/地图切换时自动存入独立自动槽位", 12, 152, 0xFFD0DCF0u);
+    text("不会覆盖手动存档，普通战后不自动保存", 12, 170, 0xFFA4BCE4u);
+    return;
+  }
+  SaveSlotSummary autos, manual;
+  if (const DojaRuntime* rt = DojaRuntime::current()) {
+    autos = read_auto_slot_summary(*rt);
+    manual = read_manual_slot_summary(*rt);
+  }
+  const bool is_auto = st.menu_row == 1;
+  const SaveSlotSummary& slot = is_auto ? autos : manual;
+  const SaveSlotSummary& other = is_auto ? manual : autos;
+  text(is_auto ? "自动存档 (切图自动记录)" : "手动存档 (菜单手动保存)", 12, 129, is_auto ? 0xFF74D8FFu : 0xFFFFD874u);
+  const bool newest = autos.valid && manual.valid && slot.save_time > 0 &&
+                      (other.save_time < slot.save_time || (other.save_time == slot.save_time && is_auto));
+  if (newest) text("[最新]", 224 - text_width("[最新]"), 129, 0xFF88FFAAu);
+  if (slot.valid) {
+    text(fit_text_ellipsis("进度: 第" + num(slot.chapter_no) + "章  " + slot.location_name, 212), 12, 147,
+         0xFFE8F0FFu);
+    text("HP: " + num(slot.now_hp) + "/" + num(slot.max_hp) + "   Zenny: " + num(slot.zenny) + "Z", 12, 165,
+         0xFFB8D4F8u);
+    text("保存时间: " + format_slot_time(slot.save_time), 12, 183, 0xFF90A8C8u);
+  } else {
+    text("状态: 尚未创建存档", 12, 152, 0xFF98A8C0u);
+    text(is_auto ? "开启自动存档并在场景切换时自动记录" : "请在游戏中打开VOD菜单手动存档", 12, 170, 0xFF788CA8u);
+  }
+}
+
+struct Footer {
+  const char* text;
+  int32_t x;
+  uint32_t colour;
+};
+
+Footer footer_line1(const HostSettings& st) {
+  const int row = st.menu_row;
+  if (st.menu_page == 1) {
+    if (row == 2 || row == 3) return {"Enter:手输数值  ←→:预设  (影响排行记录)", 6, 0xFFFFB060u};
+    if (row == 4 || row == 7 || row == 8 || row == 9 || row == 12)
+      return {"Enter:手动输入数值  ←→:预设档位切换", 10, 0xFF88EEFFu};
+    return {"Enter/←→:切换开关  Esc/取消:返回主菜单", 8, 0xFFA4BCE4u};
+  }
+  if (st.menu_page == 2) {
+    if (in_room()) return {"联机PvP期间禁用读档 | Esc/取消:返回", 10, 0xFFFFB060u};
+    if (row == 0) return {"Enter/←→:开关自动存档  Esc:返回主菜单", 8, 0xFF88FFAAu};
+    if (row == 1 || row == 2) return {"Enter:立即读取所选存档  Esc:返回主菜单", 8, 0xFF74D8FFu};
+    return {"Enter:返回主设置菜单  Esc/取消:返回", 12, 0xFFA4BCE4u};
+  }
+  switch (row) {
+    case 0:
+      return in_room() ? Footer{"Enter:立即退出房间   F1/Esc:继续对战", 10, 0xFF88FFAAu}
+                       : Footer{"←→:建房/快速配对/选房  Enter:出发!", 12, 0xFFFFE484u};
+    case 1:
+      return in_room() ? Footer{"当前房间赛制已锁定 (退出房间后可修改)", 6, 0xFF88FFAAu}
+                       : Footer{"←→/Enter:切换 一回战 / 三回战(BO3)", 12, 0xFFFFD874u};
+    case 2: return {"Enter:手动输入/粘贴地址  ←→:预设切换", 6, 0xFF88EEFFu};
+    case 3: return {"Enter:输入/粘贴昵称 (自动保存)", 14, 0xFFFFEC88u};
+    case 8: return {"←→/Enter:切换当前模式字体 (即时生效)", 8, 0xFF74D8FFu};
+    case 11: return {"Enter:进入百倍炮/减伤/Boss潜行等设置", 8, 0xFFFFD874u};
+    case 12: return {"←→:开关自动存档  Enter:进入读档管理", 10, 0xFF74D8FFu};
+    default: return {"↑↓:选择  ←→:切换  Enter:确认/改键", 9, 0xFFA4BCE4u};
+  }
+}
+
+}  // namespace
+
+void draw_settings_menu() {
+  HostSettings& st = host_settings();
+  const bool room = in_room();
+  const int page = st.menu_page;
+  const int rows = menu_page_rows(page);
+  overlay_fill_rect(0, 0, 240, 240, room ? 0xB8080C18u : 0xDC080C18u);
+  overlay_fill_rect(4, 4, 232, 18, room ? 0xFF14362Au : 0xFF1A284Au);
+  overlay_draw_rect(4, 4, 232, 18, room ? 0xFF4CC88Au : 0xFF4F78C8u);
+  std::string title;
+  if (page == 1) title = room ? "减负设置 (联机PvP期间自动禁用)" : "减负与作弊设置 (Enter手输 / ←→切)";
+  else if (page == 2) title = "存档管理 — 自动存档与手动存档";
+  else if (room) title = get_pvp_session().started ? "联机菜单 — 对战后台运行中 (F1关闭)" : "联机菜单 — 房间等待中 (F1关闭)";
+  else title = "联机对战与模拟器设置 (F1 / Esc)";
+  centred(title, 17, 0xFFFFFFFFu);
+
+  const bool binding_selected = page == 0 && st.menu_row >= kFirstBindingRow && st.menu_row <= kLastBindingRow;
+  if (binding_selected) {
+    text("动作", 8, 34, 0xFF8EB0E8u);
+    text("键位1", 80, 34, 0xFF8EB0E8u);
+    text("键位2", 136, 34, 0xFF8EB0E8u);
+    text("手柄", 192, 34, 0xFF8EB0E8u);
+  } else if (page == 0) {
+    text("功能选项", 8, 34, 0xFF8EB0E8u);
+    text("当前设置 (Enter / ←→)", 84, 34, 0xFF8EB0E8u);
+  } else if (page == 1) {
+    text("减负项目", 8, 34, 0xFF8EB0E8u);
+    text("当前倍率/状态 (Enter手输)", 84, 34, 0xFF8EB0E8u);
+  } else {
+    text("存档项目", 8, 34, 0xFF8EB0E8u);
+    text("状态 / 位置", 84, 34, 0xFF8EB0E8u);
+  }
+  overlay_fill_rect(6, 37, 228, 1, 0xFF324672u);
+
+  for (int g = 0; g < kMenuVisibleRows && st.menu_scroll + g < rows; ++g) {
+    const int row = st.menu_scroll + g;
+    const int32_t y0 = 40 + 17 * g, ty = y0 + 12;
+    const bool selected = row == st.menu_row;
+    if (selected) {
+      overlay_fill_rect(5, y0, 226, 16, 0xFF223A6Au);
+      overlay_draw_rect(5, y0, 226, 16, 0xFF5A8AE0u);
+    }
+    const MenuRowView v = menu_row_view(st, page, row);
+    if (!v.centred) text(v.label, 8, ty, v.label_colour);
+    if (v.binding) {
+      const KeyAction& a = st.actions[static_cast<size_t>(row - kFirstBindingRow)];
+      const std::string cells[3] = {key_short_name(a.key1), key_short_name(a.key2), pad_short_name(a.pad)};
+      static const int32_t kX[3] = {74, 130, 186}, kW[3] = {52, 52, 42};
+      for (int c = 0; c < 3; ++c) {
+        const bool lit = selected && st.menu_column == c;
+        if (lit) {
+          overlay_fill_rect(kX[c], y0 + 1, kW[c], 14, 0xFF345898u);
+          overlay_draw_rect(kX[c], y0 + 1, kW[c], 14, 0xFFFFD24Cu);
+        }
+        const uint32_t colour = lit ? 0xFFFFEC88u : cells[c] == "---" ? 0xFF687898u : 0xFFE8F0FFu;
+        text(cells[c], kX[c] + (kW[c] - text_width(cells[c])) / 2, ty, colour);
+      }
+    } else {
+      text(v.value, v.value_x, ty, v.value_colour);
+    }
+  }
+  if (page == 2) draw_save_detail(st);
+  if (rows > kMenuVisibleRows) {
+    overlay_fill_rect(233, 40, 3, 153, 0xFF182238u);
+    const int32_t T = 153 * kMenuVisibleRows / rows;
+    overlay_fill_rect(233, 40 + (153 - T) * st.menu_scroll / std::max(rows - kMenuVisibleRows, 1), 3, T,
+                      0xFF6894E0u);
+  }
+  overlay_fill_rect(6, 196, 228, 1, 0xFF324672u);
+  const Footer f = footer_line1(st);
+  text(f.text, f.x, 211, f.colour);
+  if (page == 0) text("F3帧 F4汉 F5字 F6辅 F7炮 F8遇 F11全屏", 3, 227, 0xFF849AC0u);
+  else if (page == 1) text("联机PvP自动禁用 | F6总开关 F7炮 F8遇敌", 4, 227, 0xFF849AC0u);
+  else text("自动档与手动档独立存储，互不覆盖", 16, 227, 0xFF849AC0u);
+
+  if (st.text_edit_mode != 0) {
+    overlay_fill_rect(8, 62, 224, 106, 0xF60C162Cu);
+    overlay_draw_rect(8, 62, 224, 106, 0xFF68B8FFu);
+    centred(text_entry_title(st.text_edit_mode), 82, 0xFFFFE070u);
+    overlay_fill_rect(16, 94, 208, 24, 0xFF060B18u);
+    overlay_draw_rect(16, 94, 208, 24, 0xFF88D8FFu);
+    std::string shown = st.text_edit_buffer + "_";
+    while (text_width(shown) >= 199 && shown.size() >= 3) shown.erase(0, 1);
+    text(shown, 22, 111, 0xFFFFFFFFu);
+    centred(st.text_edit_mode >= 10 ? "请直接输入数字 (支持 Ctrl+V 粘贴)" : "支持直接打字或 Ctrl+V 粘贴剪贴板", 136,
+            0xFF88CCFFu);
+    centred("Enter:保存  Bksp:退格  Esc:取消", 155, 0xFFA0B8E0u);
+  }
+  if (st.key_capture_active && binding_selected) {
+    overlay_fill_rect(12, 72, 216, 86, 0xF4101830u);
+    overlay_draw_rect(12, 72, 216, 86, 0xFFFFD24Cu);
+    centred(std::string("正在设置: ") + st.actions[static_cast<size_t>(st.menu_row - kFirstBindingRow)].label, 95,
+            0xFFFFE070u);
+    centred("请按下键盘按键或手柄按钮...", 118, 0xFFFFFFFFu);
+    centred("Esc:取消   Backspace:清空槽位", 142, 0xFFA0B8E0u);
+  }
+}
+
+}  // namespace tovra

@@ -1,0 +1,66 @@
+// The settings overlay: its pages and rows, navigation, key capture, the
+// text-entry box and the modal menu loop, and the named actions that rows
+// and hotkeys share.
+#pragma once
+#include <cstdint>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace tovra {
+
+class DojaRuntime;
+struct HostSettings;
+
+inline constexpr int kMenuVisibleRows = 9;
+inline constexpr int kMainRows = 28, kAssistRows = 17, kSaveRows = 4;
+inline constexpr int kFirstBindingRow = 13, kLastBindingRow = 24;
+int menu_page_rows(int page);
+bool is_binding_row(const HostSettings& s);
+
+// What one row shows.
+struct MenuRowView {
+  std::string label;
+  uint32_t label_colour = 0;
+  std::string value;
+  uint32_t value_colour = 0;
+  int32_t value_x = 0;
+  bool centred = false;
+  bool binding = false;  // key-binding row: value unused, cells drawn instead
+};
+MenuRowView menu_row_view(HostSettings& s, int page, int row);
+std::string text_entry_title(int32_t mode);
+
+// Opening and navigation.
+void reset_menu_state(HostSettings& s, bool refresh_rooms);
+void activate_menu_row(HostSettings& s, bool& quit);
+void step_menu_row(HostSettings& s, int d);
+void step_assist_setting(HostSettings& s, int d);
+void activate_assist_row(HostSettings& s);
+void activate_save_row(HostSettings& s);
+void toggle_auto_save(HostSettings& s);
+void open_menu_page(HostSettings& s, int page);
+void back_to_main_page(HostSettings& s);
+
+// Keys, text input and controller events while the overlay is open: the
+// text-entry box first, then key capture, then navigation.
+void menu_input_event(HostSettings& s, const SDL_Event& ev, SDL_Window* window, bool& quit);
+
+// The text-entry box.
+void open_text_entry(HostSettings& s, int32_t mode, const std::string& text);
+void append_typed_text(HostSettings& s, const std::string& bytes);
+void commit_text_entry(HostSettings& s);
+
+// Actions shared by rows and hotkeys.
+void toggle_online_mode(HostSettings& s);
+void toggle_match_format(HostSettings& s);
+void cycle_server_preset(HostSettings& s, int d);
+void cycle_font(HostSettings& s, int d);
+// Drawn over the picture while the menu is open.
+void draw_settings_menu();
+// The notice line, for game-side hooks and the battle engines.
+void show_notice(DojaRuntime& rt, const std::string& text, int32_t frames);
+
+}  // namespace tovra

@@ -1,0 +1,27 @@
+// Presentation: the composed picture onto the window, the window's fit,
+// and the picture written out (the PPM dump, F12's screenshot).
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace tovra {
+
+struct HostSettings;
+
+// Presentation (the picture itself is composed by compose_overlay, host/present/overlay.h).
+void present_frame(HostSettings& s, SDL_Renderer* renderer, SDL_Texture* base_texture, SDL_Texture* hd_texture);
+void fit_display(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, int32_t window_scale);
+// Writes the last composed picture as a binary PPM; false when it cannot.
+bool write_ppm_dump(const HostSettings& s, const std::string& path, int32_t window_scale, int32_t hd_scale);
+// Text pixel (premultiplied) over an opaque pixel.
+uint32_t blend_text_over(uint32_t text, uint32_t base);
+
+// F12: the canvas with its text layer as "screenshot_<unix seconds>.bmp".
+void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* text_layer,
+                     const uint32_t* hd_text_layer, int32_t hd_scale);
+
+}  // namespace tovra

@@ -1,0 +1,278 @@
+#include "host/shell/collection.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "host/cli/command_line.h"
+#include "host/config/host_settings.h"
+#include "host/present/display.h"
+#include "host/shell/game_host.h"
+#include "host/shell/game_run.h"
+#include "host/shell/runtime_init.h"
+#include "host/shell/startup_guard.h"
+#include "runtime/app_descriptor.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/heap_budget.h"
+
+namespace tovra {
+
+CollectionOptions parse_collection_options(int argc, char** argv) {
+  static const std::vector<OptionSpec> kOptions = {
+      {"--game", true},  {"--data-dir", true},   {"--asset-dir", true}, {"--scale", true},
+      {"--fps", true},   {"--max-frames", true}, {"--headless", false}, {"--fast-forward", false},
+      {"--touch", false}, {"--lang", true},
+      {"--help", false}, {"-h", false},
+  };
+  CollectionOptions o;
+  const LineResult r = read_command_line_checked(argc, argv, kOptions, [&](const std::string& a, const char* v,
+                                                                          std::string& refusal) {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return false;
+    }
+    if (a == "--headless") o.headless = true;
+    else if (a == "--fast-forward") o.fast_forward = true;
+    else if (a == "--touch") o.touch = true;
+    else if (a == "--game") {
+      refusal = check_word_option(a, v, {"qeb", "vyr", "qeb_jp", "qeb_en", "vyr_jp", "vyr_en"});
+      o.game = to_lower_ascii(v);
+    } else if (a == "--data-dir") o.data_dir = v;
+    else if (a == "--asset-dir") o.asset_dir = v;
+    else if (a == "--scale") refusal = check_int_option(a, v, kMinScale, kMaxScale, o.scale);
+    else if (a == "--fps") {
+      refusal = check_int_option(a, v, kMinFps, kMaxFps, o.fps);
+      if (refusal.empty()) set_fps_option(o.fps);
+    } else if (a == "--max-frames") refusal = check_int_option(a, v, 0, kMaxFrameLimit, o.max_frames);
+    else if (a == "--lang") {
+      refusal = check_word_option(
+          a, v, {"auto", "zh", "cn", "chinese", "jp", "ja", "japanese", "orig", "original", "en", "eng", "english"});
+      if (!refusal.empty()) return true;
+      o.lang_text = to_lower_ascii(v);
+      const std::string& w = o.lang_text;
+      if (w == "zh" || w == "cn" || w == "chinese") o.lang = 0;
+      else if (w == "jp" || w == "ja" || w == "japanese" || w == "orig" || w == "original") o.lang = 1;
+      else if (w == "en" || w == "eng" || w == "english") o.lang = 2;
+      else return true;
+      o.lang_given = true;
+    }
+    return true;
+  });
+  if (r.outcome == LineOutcome::Refused) o.refused = r.refusal;
+  return o;
+}
+
+std::string collection_usage(const char* program) {
+  std::string u = "Usage: ";
+  u += program ? program : "";
+  u += " [options]\n";
+  u += "  --game <build>        Start a build without the launcher: qeb, vyr, qeb_jp, qeb_en, vyr_jp, vyr_en\n"
+       "  --lang <mode>         Launch language: zh (JP build + Chinese pack), jp (orig), en, auto\n"
+       "  --asset-dir <path>    Folder holding assets/ (searched first, then the program's folder)\n"
+       "  --data-dir <path>     Folder for controls.cfg, the saves and the service state\n"
+       "  --scale <int>         Window scale factor (1..8, default: 3 -> 720x780)\n"
+       "  --fps <int>           Target render FPS (15..240, default: 60)\n"
+       "  --max-frames <N>      Exit after N rendered frames (0: no limit)\n"
+       "  --headless            Run the first build that has its files without a window\n"
+       "  --fast-forward        Disable frame sleep for rapid testing\n"
+       "  --touch               Show the on-screen touch pad\n"
+       "  --help, -h            Show this text\n";
+  return u;
+}
+
+std::string nothing_to_run_text(const std::vector<GameVariant>& table, const CollectionOptions& o,
+                                const std::vector<std::string>& dirs) {
+  std::string text = "Nothing to run: no game build has its files";
+  if (o.lang_given) text += " for --lang " + o.lang_text;
+  text += " (put them under assets/ in one of the folders below, or name a folder with --asset-dir)\n";
+  for (const GameVariant& row : table) {
+    const std::vector<int32_t> languages =
+        o.lang_given ? std::vector<int32_t>{o.lang} : std::vector<int32_t>{kLangJp, kLangEn};
+    for (int32_t l : languages) {
+      text += "  " + variant_choice_name(row, l) + ":";
+      for (const std::string& line : variant_missing_files(row, l, dirs)) text += " " + line + ";";
+      text += "\n";
+    }
+  }
+  text += "Looked in: " + asset_search_places(dirs) + "\n";
+  return text;
+}
+
+CollectionChoice choose_build(const std::vector<GameVariant>& table, const CollectionOptions& o) {
+  CollectionChoice c;
+  const int n = static_cast<int>(table.size());
+  // Default choice.
+  bool found = false;
+  if (o.lang_given) {
+    c.language = o.lang;
+    for (int k = 0; k < n && !found; ++k)
+      if (variant_available(table[static_cast<size_t>(k)], o.lang)) {
+        c.title = k;
+        found = true;
+      }
+  } else {
+    for (int l = 0; l < 3 && !found; ++l)
+      for (int k = 0; k < n && !found; ++k)
+        if (variant_available(table[static_cast<size_t>(k)], l)) {
+          c.title = k;
+          c.language = l;
+          found = true;
+        }
+  }
+  c.default_found = found;
+  if (!o.game.empty()) {
+    const std::string& g = o.game;
+    if (g == "qeb_jp" || g == "vyr_jp" || g == "qeb_en" || g == "vyr_en") {
+      const int row = find_variant(table, g.substr(0, 3));
+      if (row >= 0) {
+        c.title = row;
+        const bool en = g.substr(4) == "en";
+        c.language = en ? kLangEn : (o.lang_given && o.lang == kLangJp ? kLangJp : kLangZh);
+        c.proceed = en ? table[static_cast<size_t>(row)].en.compiled : table[static_cast<size_t>(row)].jp.compiled;
+        c.exact = true;
+      }
+    } else {
+      const int row = find_variant(table, g);
+      if (row >= 0) {
+        const GameVariant& v = table[static_cast<size_t>(row)];
+        c.title = row;
+        if (o.lang_given) {
+          c.language = o.lang;
+        } else {
+          bool any = false;
+          for (int l = 0; l < 3 && !any; ++l)
+            if (variant_available(v, l)) {
+              c.language = l;
+              any = true;
+            }
+        }
+        c.proceed = variant_build(v, c.language).compiled;
+      }
+    }
+    c.decided = true;
+  } else if (o.headless) {
+    c.proceed = found;
+    c.decided = true;
+  }
+  return c;
+}
+
+int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
+  // 1. Startup guard, before SDL or any setting is touched.
+  run_startup_guard(show_startup_block_box);
+  SDL_Log("TOVRA SDL_main starting...");
+  // 3. Options.
+  const CollectionOptions o = parse_collection_options(argc, argv);
+  if (o.help) {
+    const std::string usage = collection_usage(argc > 0 ? argv[0] : "");
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+  if (!o.refused.empty()) {
+    std::cerr << o.refused << "\n";
+    return 1;
+  }
+  uint64_t budget = 0;
+  std::string budget_refusal;
+  if (!heap_budget_setting(budget, budget_refusal)) {
+    std::cerr << budget_refusal << "\n";
+    return 1;
+  }
+  // 4. Search directories.
+  std::vector<std::string> dirs;
+  if (!o.asset_dir.empty()) dirs.push_back(o.asset_dir);
+  if (char* base = SDL_GetBasePath()) {
+    if (*base) dirs.push_back(base);
+    SDL_free(base);
+  }
+  // 5. Variant table.
+  std::vector<GameVariant> table = make_variant_table(builds);
+  for (GameVariant& v : table) {
+    probe_variant_build(v.jp, v.key + "_jp", dirs);
+    probe_variant_build(v.en, v.key + "_en", dirs);
+    v.zh_ready = probe_zh_pack(v.zh_pack, dirs);
+    SDL_Log("TOVRA title=%s zh_pack_ready=%d", v.key.c_str(), v.zh_ready ? 1 : 0);
+  }
+  // 6-7. Choice.
+  CollectionChoice c = choose_build(table, o);
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  if (!c.decided) c.proceed = run_launcher(table, c.title, c.language, window, renderer, dirs);
+  // A headless run exists to play: with nothing to play it is a failure, and
+  // says what it looked for.
+  if (o.headless && o.game.empty() && !c.proceed) {
+    SDL_Log("TOVRA launcher exited without selecting a game (proceed=0, pick_title=%d)", c.title);
+    std::cerr << nothing_to_run_text(table, o, dirs);
+    return 1;
+  }
+  // 8.
+  if (!c.proceed || c.title < 0 || c.title >= static_cast<int>(table.size())) {
+    SDL_Log("TOVRA launcher exited without selecting a game (proceed=%d, pick_title=%d)", c.proceed ? 1 : 0,
+            c.title);
+    return 0;
+  }
+  // 9.
+  const GameVariant& row = table[static_cast<size_t>(c.title)];
+  const VariantBuild& build = variant_build(row, c.language);
+  if (!build.compiled || !build.descriptor) {
+    SDL_Log("TOVRA selected variant not compiled (title=%s, lang=%d)", row.key.c_str(), c.language);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    return 1;
+  }
+  // 10. Language mode.
+  if (c.exact) {
+    if (!o.lang_text.empty()) set_language_option(o.lang_text);
+  } else if (c.language == kLangZh) {
+    set_language_option("zh");
+  } else if (c.language == kLangJp) {
+    set_language_option("orig");
+  }
+  // 11. Paths.
+  const std::string jar = find_asset_in_search_dirs(build.jar_path, dirs);
+  const std::string sp = find_asset_in_search_dirs(build.sp_path, dirs);
+  const std::string title = variant_window_title(row, c.language);
+  SDL_Log("TOVRA launching %s lang=%d (jar=%s, sp=%s)", row.key.c_str(), c.language, jar.c_str(), sp.c_str());
+  // 12. Runtime.
+  GameHost& host = game_host();
+  auto rt = std::make_unique<DojaRuntime>();
+  rt->set_host(&host);
+  if (window && renderer) {
+    host_display().window = window;
+    host_display().renderer = renderer;
+  }
+  if (!o.data_dir.empty()) rt->data_dir = o.data_dir;
+  if (!o.asset_dir.empty()) rt->asset_dir = o.asset_dir;
+  set_touch_enabled(o.touch);
+  rt->headless = o.headless ? 1 : 0;
+  rt->fps = static_cast<uint32_t>(o.fps);
+  rt->fast_forward = o.fast_forward ? 1 : 0;
+  if (o.max_frames > 0) {
+    rt->max_frames = o.max_frames;
+    rt->dump_ppm_path.clear();
+  }
+  rt->app_descriptor = build.descriptor;
+  CompiledBuild compiled;
+  compiled.known = true;
+  compiled.en = c.language == kLangEn;
+  compiled.second_game = row.key == "vyr";
+  set_compiled_build(compiled);
+  // 13.
+  if (!init_runtime(*rt, jar, sp, o.scale, title)) {
+    SDL_Log("TOVRA DojaRuntime::init FAILED for %s", row.key.c_str());
+    rt.reset();
+    return 1;
+  }
+  // 14.
+  const int code = run_game_entries(*rt, build.descriptor, true);
+  // 15.
+  rt.reset();
+  return code;
+}
+
+}  // namespace tovra

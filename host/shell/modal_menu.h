@@ -1,0 +1,27 @@
+// The settings menu run modally from the event pump (single player), or
+// opened over a running battle room.
+#pragma once
+#include <cstdint>
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace tovra {
+
+class DojaRuntime;
+struct HostSettings;
+
+// Set while the modal settings loop runs (keeps START from opening it again).
+extern bool modal_menu_running;
+
+// Opens the overlay from the event pump: modal in single player (true: the
+// loop ran), non-modal in a battle room (false).
+bool open_settings_menu(DojaRuntime& rt);
+
+// One SDL event while the settings menu is open; sets quit when the program
+// is to end.
+void handle_host_key(HostSettings& s, const SDL_Event& ev, SDL_Window* window, SDL_Renderer* renderer,
+                     int32_t window_scale, bool& quit);
+
+}  // namespace tovra

@@ -1,0 +1,44 @@
+#include "host/shell/process_exit.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include "host/config/host_settings.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/self_test_run.h"
+
+namespace tovra {
+
+std::atomic<bool> quit_requested{false};
+
+namespace {
+
+ProcessExitFn g_process_exit = nullptr;
+
+[[noreturn]] void end_process(int status) {
+  if (g_process_exit) g_process_exit(status);
+  std::exit(status);
+}
+
+}  // namespace
+
+void set_process_exit(ProcessExitFn fn) { g_process_exit = fn; }
+
+void on_signal(int signal) {
+  quit_requested.store(true);
+  std::signal(signal, SIG_DFL);
+}
+
+void install_signal_handlers() {
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+}
+
+void exit_program(DojaRuntime& rt, bool save_config, int status) {
+  status = self_test_exit_status(rt, status);
+  if (save_config) host_settings().save();
+  rt.shutdown();
+  end_process(status);
+}
+
+}  // namespace tovra

@@ -1,0 +1,322 @@
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "host/config/host_settings.h"
+#include "host/links/wiring.h"
+#include "host/present/display.h"
+#include "host/present/window_fit.h"
+#include "host/shell/game_host.h"
+#include "host/shell/game_run.h"
+#include "host/shell/runtime_init.h"
+#include "platform/platform.h"
+#include "runtime/doja_runtime.h"
+#include "runtime/gfx/font_manager.h"
+#include "runtime/io/jar.h"
+#include "runtime/io/save_slots.h"
+#include "runtime/io/scratchpad.h"
+#include "runtime/sound/audio_mixer.h"
+
+namespace fs = std::filesystem;
+
+namespace tovra {
+
+namespace {
+
+std::string join_path(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return (fs::path(dir) / name).string();
+}
+
+std::string base_directory() {
+  if (char* p = SDL_GetBasePath()) {
+    std::string s = p;
+    SDL_free(p);
+    return s;
+  }
+  return "";
+}
+
+// Where a file that may live in the working directory or beside the program goes.
+std::string place_beside(const std::string& name, const std::string& data_dir, const std::string& base) {
+  if (!data_dir.empty()) return join_path(data_dir, name);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(name, ec)) && !base.empty())
+    return join_path(base, name);
+  return name;
+}
+
+std::string reason_of(int error) { return std::strerror(error != 0 ? error : EIO); }
+
+// The data folder holds the saves, controls.cfg and the service state: it is
+// made when missing, and a folder that cannot be written ends the start-up
+// before a run whose saves would all be lost.
+bool prepare_data_dir(const std::string& dir) {
+  std::error_code ec;
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+    std::cerr << "Cannot use the data folder " << dir << ": " << reason_of(ENOTDIR) << "\n";
+    return false;
+  }
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir, ec)) {
+    std::cerr << "Cannot create the data folder " << dir << ": " << (ec ? ec.message() : reason_of(ENOTDIR)) << "\n";
+    return false;
+  }
+  std::string probe = join_path(dir, ".tovra_write_test_XXXXXX");
+  errno = 0;
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    std::cerr << "Cannot write into the data folder " << dir << ": " << reason_of(errno) << "\n";
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+// A JAR that cannot be read would run the game without its pictures, texts
+// and sounds: a black screen rather than a reason. The archive opened here
+// stays open for the game's reads.
+bool check_jar_file(const std::string& path) {
+  if (!file_within_limit(path, kMaxJarFileBytes, "JAR file")) return false;
+  errno = 0;
+  const std::shared_ptr<JarArchive> jar = jar_archive_for(path);
+  if (!jar) {
+    std::cerr << "Failed to open JAR file: " << path << ": " << reason_of(errno) << "\n";
+    return false;
+  }
+  if (!jar->problem().empty()) {
+    std::cerr << "The JAR file " << path << " is damaged: " << jar->problem() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// A .sav that cannot be laid over the image is not run with: the first save
+// would replace it, and what it held would be lost.
+bool check_sav_file(const std::string& sav, uint64_t area) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(sav, ec);
+  std::vector<uint8_t> bytes;
+  if (!fs::exists(st)) {
+    remember_sav_at_start(sav, false, {});
+    return true;
+  }
+  // Judged by its size before it is read: a huge file would not fit in memory.
+  const uintmax_t size = fs::is_regular_file(st) ? fs::file_size(sav, ec) : 0;
+  if (!ec && size > area) {
+    std::cerr << "The save file " << sav << " is damaged: it holds " << size << " bytes, more than the ScratchPad's "
+              << area << "\n";
+    return false;
+  }
+  errno = 0;
+  if (!fs::is_regular_file(st) || !platform::read_file(sav, bytes, area)) {
+    std::cerr << "Cannot read the save file " << sav << ": " << reason_of(fs::is_directory(st) ? EISDIR : errno)
+              << "\n";
+    return false;
+  }
+  remember_sav_at_start(sav, true, std::move(bytes));
+  return true;
+}
+
+void start_sdl_parts() {
+  const Uint32 parts[] = {SDL_INIT_TIMER, SDL_INIT_AUDIO, SDL_INIT_VIDEO, SDL_INIT_GAMECONTROLLER};
+  for (Uint32 part : parts) {
+    if (SDL_WasInit(part)) continue;
+    if (SDL_InitSubSystem(part) != 0) {
+      SDL_Log("SDL_InitSubSystem warning: %s", SDL_GetError());
+      std::cerr << "SDL_Init warning: " << SDL_GetError() << "\n";
+    }
+  }
+}
+
+}  // namespace
+
+bool file_within_limit(const std::string& path, uint64_t limit, const char* what) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::is_regular_file(st)) return true;  // its reader says what is wrong
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec || size <= limit) return true;
+  std::cerr << "The " << what << " " << path << " is too large: " << size << " bytes, more than the limit of " << limit
+            << " bytes\n";
+  return false;
+}
+
+// The JP and EN builds of a game have .sp files of the same name; in a shared
+// data directory the EN build's overlay therefore carries its build folder's
+// name in front, while the JP build keeps the plain name its saves already use.
+std::string overlay_path_in_data_dir(const std::string& data_dir, const std::string& sp_path, bool en_build) {
+  const fs::path sp(sp_path);
+  std::string name = sp.filename().string() + ".sav";
+  if (en_build) {
+    std::string folder = sp.parent_path().parent_path().filename().string();
+    if (folder.empty()) folder = "en";
+    name = folder + "_" + name;
+  }
+  return join_path(data_dir, name);
+}
+
+bool is_en_build_text(const std::vector<uint8_t>& entry) {
+  if (entry.empty()) return false;
+  bool letter = false;
+  const size_t n = std::min<size_t>(entry.size(), 90);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = entry[i];
+    if (c >= 0x80) return false;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) letter = true;
+  }
+  return letter;
+}
+
+bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp, int32_t scale,
+                  const std::string& title) {
+  HostDisplay& d = host_display();
+  HostSettings& s = host_settings();
+  // 1-2
+  const std::string base = base_directory();
+  const std::string asset_base = !rt.asset_dir.empty() ? rt.asset_dir : base;
+  s.base_path = base;
+  s.asset_dir = rt.asset_dir;
+  s.data_dir = rt.data_dir;
+  // 3
+  rt.jar_path = resolve_asset_path(jar, asset_base);
+  rt.sp_path = resolve_asset_path(sp, asset_base);
+  // Every file that is read whole is judged by its size first, before
+  // anything is written: an oversized one ends the start with its line.
+  {
+    const FontManager& fm = font_manager();
+    for (const std::string& font : {fm.forced_pixel_font_path, fm.forced_hd_font_path})
+      if (!font.empty() && !file_within_limit(resolve_asset_path(font, base), kMaxFontFileBytes, "font file"))
+        return false;
+  }
+  if (!file_within_limit(rt.sp_path, kMaxScratchpadFileBytes, "ScratchPad file")) return false;
+  if (!file_within_limit(rt.jar_path, kMaxJarFileBytes, "JAR file")) return false;
+  if (!rt.data_dir.empty() && !prepare_data_dir(rt.data_dir)) return false;
+  // 5
+  if (s.config_path == "controls.cfg") s.config_path = place_beside("controls.cfg", rt.data_dir, base);
+  // 6
+  rt.window_scale = std::max(1, scale);
+  rt.hd_scale = scale < 2 ? 3 : std::min(scale, 4);
+  s.overlay_scale = rt.hd_scale;
+  rt.hd_text_layer.assign(static_cast<size_t>(240 * rt.hd_scale) * static_cast<size_t>(240 * rt.hd_scale), 0);
+  rt.text_layer.assign(240 * 240, 0);
+  // 7
+  font_manager().load_fonts(base, rt.asset_dir);
+  // 8-9
+  if (!platform::read_file(rt.sp_path, rt.scratchpad, kMaxScratchpadFileBytes)) {
+    std::cerr << "Failed to open ScratchPad file: " << rt.sp_path << "\n";
+    return false;
+  }
+  // An empty image holds none of the game's data: the game would fail later,
+  // blaming its download or the save beside it instead of this file.
+  if (rt.scratchpad.empty()) {
+    std::cerr << "The ScratchPad file " << rt.sp_path << " is empty: it holds none of the game's data\n";
+    return false;
+  }
+  rt.data_offset = scratchpad_data_offset(rt.scratchpad.size());
+  if (!check_jar_file(rt.jar_path)) return false;
+  // 10-11: the build the program was compiled for decides; the files only
+  // when it is not known (a runtime started without a program's build).
+  const CompiledBuild& built = compiled_build();
+  const std::vector<uint8_t> messages = read_jar_entry(rt, "data/new/sys_mes2.dat");
+  const bool en_text = is_en_build_text(messages);
+  bool second = is_second_game_image(rt.scratchpad, rt.data_offset, rt.sp_path);
+  s.is_en_build = en_text;
+  if (built.known) {
+    second = built.second_game;
+    s.is_en_build = built.en;
+    if (!messages.empty() && en_text != built.en)
+      std::cerr << "warning: " << rt.jar_path << " reads like the " << (en_text ? "EN" : "JP") << " build's JAR; this is the "
+                << (built.en ? "EN" : "JP") << " build, which goes on with its own save, texts and translation\n";
+  }
+  s.is_second_game = second;
+  // 4 (after the build is known: the data directory holds both builds' overlays)
+  if (!s.sav_path_override.empty()) rt.sav_path = s.sav_path_override;
+  else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.is_en_build);
+  else rt.sav_path = rt.sp_path + ".sav";
+  if (!check_sav_file(rt.sav_path, rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0)) return false;
+  if (!file_within_limit(rt.sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
+  if (!file_within_limit(s.config_path, kMaxConfigFileBytes, "settings file")) return false;
+  if (!file_within_limit(s.translation_pack_path(), kMaxTranslationPackBytes, "translation pack")) return false;
+  // 12-13
+  service_state_load(place_beside("helvar_local.db", rt.data_dir, base), rt.scratchpad, rt.data_offset, second);
+  // 14-18
+  rt.load_sav_overlay();
+  rt.second_game = second ? 1 : 0;
+  rt.save_offset = second ? 400 : 300;
+  rt.save_length = second ? 2192 : 1748;
+  rt.autosave_path = rt.sav_path + ".autosave";
+  rt.dirty = 0;
+  rt.last_save_time = platform::file_mtime_seconds(rt.sav_path);
+  read_autosave_file(rt);
+  // 19-21
+  s.load();
+  s.load_translation();
+  install_signal_handlers();
+  // 22
+  create_standard_objects(rt);
+  // 23
+  if (!rt.headless) {
+    SDL_SetHint("SDL_TIMER_RESOLUTION", "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+    start_sdl_parts();
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+      install_signal_handlers();
+      s.load();
+      if (FILE* f = std::fopen(s.config_path.c_str(), "rb")) std::fclose(f);
+      else s.save();
+      s.open_game_controllers();
+      const std::string window_title = title.empty() ? "Delvaro QUN Dezari Zoduzo (QeB / VyR)" : title;
+      const int32_t U = s.show_softkey_bar ? 260 : 240;
+      if (d.window) {
+        SDL_SetWindowTitle(d.window, window_title.c_str());
+      } else {
+        const WindowPlace place = place_new_window(240 * rt.window_scale, U * rt.window_scale);
+        d.window = SDL_CreateWindow(window_title.c_str(), place.x, place.y, place.w, place.h,
+                                  SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        fit_window_frame(d.window, 240 * rt.window_scale, U * rt.window_scale);
+      }
+      if (d.window) {
+        SDL_StopTextInput();
+        if (!d.renderer) {
+          d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+          if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (d.renderer) {
+          if (s.touch.enabled) SDL_RenderSetLogicalSize(d.renderer, 0, 0);
+          else if (s.hd_font_mode) SDL_RenderSetLogicalSize(d.renderer, 240 * rt.hd_scale, U * rt.hd_scale);
+          else SDL_RenderSetLogicalSize(d.renderer, 240, U);
+          SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+          d.base_texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
+          SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+          d.hd_texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         240 * rt.hd_scale, 260 * rt.hd_scale);
+        }
+      }
+      AudioMixer::instance().open_device();
+      const std::string rate = s.high_fps_mode ? "60FPS" : "15FPS";
+      std::string text;
+      if (s.touch.enabled)
+        text = s.online_mode ? "在线 (" + s.server_url + ") | " + rate + " | MENU:设置"
+                             : "当前: " + rate + " | 点 MENU 打开设置/布局";
+      else
+        text = s.online_mode ? "在线 (" + s.server_url + ") | " + rate + " | F1:设置 F3:帧率"
+                             : "当前: " + rate + " | F1:设置  F3:切换60/15帧";
+      s.set_notice(text, 120);
+    }
+  }
+  // 24
+  rt.canvas.assign(240 * 240, 0xFF000000u);
+  return true;
+}
+
+}  // namespace tovra
