@@ -368,6 +368,58 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
     if (!span) picked.resize(n);
     const bool keyed = tr_enabled && tr_index >= 0 && tr_index <= 255;
     const uint32_t* colours = palette ? palette : magenta_palette();
+    auto source_row = [&](int32_t i) -> int64_t {
+      const int64_t q = sh == dh ? i : static_cast<int64_t>(sh) * i / dh;
+      const int64_t v = sy + (flip_v ? sh - q - 1 : q);
+      return v < 0 || v >= src.height ? -1 : v;
+    };
+    // Where the text layers have nothing to clear under the blit's rows and
+    // the source brings no text, only the base pixels change: no mask, and
+    // the rows that follow each other in the source go in one call.
+    bool quiet = !src_text;
+    for (int32_t i = i0; quiet && i < i1; ++i)
+      quiet = (t.text == nullptr || t_empty_text.row_empty(t.text, dy + i)) &&
+              (t.hd_text == nullptr || hd_row_empty(t.hd_text, dy + i));
+    if (quiet) {
+      const int32_t key = keyed ? tr_index : -1;
+      const uint32_t argb_key = tr_enabled ? tr_rgb : ~0u;
+      for (int32_t i = i0; i < i1;) {
+        const int64_t v = source_row(i);
+        if (v < 0) {
+          ++i;
+          continue;
+        }
+        // A run of target rows reading source rows one apart, one way.
+        int32_t e = i + 1;
+        int64_t dir = 0, last = v;
+        if (span) {
+          for (; e < i1; ++e) {
+            const int64_t w = source_row(e);
+            if (w < 0 || (dir == 0 ? (w - last != 1 && w - last != -1) : w - last != dir)) break;
+            dir = w - last;
+            last = w;
+          }
+        }
+        const size_t rows = static_cast<size_t>(e - i);
+        const size_t srow = static_cast<size_t>(v) * static_cast<size_t>(src.width);
+        const ptrdiff_t sstep = static_cast<ptrdiff_t>(dir) * src.width;
+        uint32_t* bp = t.base + static_cast<size_t>(dy + i) * static_cast<size_t>(t.width) + static_cast<size_t>(dx + ja);
+        if (src.paletted && span) {
+          blit_paletted_block_wide(src.indices.data() + srow + static_cast<size_t>(sx + ja), sstep, colours, bp,
+                                   t.width, n, rows, key);
+        } else if (src.paletted) {
+          const uint8_t* row = src.indices.data() + srow;
+          const int32_t* col = columns.data() + (ja - j0);
+          for (size_t k = 0; k < n; ++k) picked[k] = row[col[k]];
+          blit_paletted_block_wide(picked.data(), 0, colours, bp, t.width, n, 1, key);
+        } else {
+          blit_argb_block_wide(src.pixels.data() + srow + static_cast<size_t>(sx + ja), sstep, bp, t.width, n, rows,
+                               argb_key);
+        }
+        i = e;
+      }
+      return;
+    }
     for (int32_t i = i0; i < i1; ++i) {
       const int32_t ty = dy + i;
       const int64_t q = sh == dh ? i : static_cast<int64_t>(sh) * i / dh;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/font_manager.h"
 #include "tests/gfx/gfx_test_util.h"
@@ -694,4 +697,77 @@ TEST(InBetween, ReplayAtOneGivesTheGamesLayers) {
   EXPECT_TRUE(std::equal(s.rt.text_layer.begin(), s.rt.text_layer.end(), fc.output_text()));
   EXPECT_TRUE(std::equal(s.rt.hd_text_layer.begin(), s.rt.hd_text_layer.end(), fc.output_hd()));
   EXPECT_TRUE(std::any_of(s.rt.text_layer.begin(), s.rt.text_layer.end(), [](uint32_t v) { return v != 0; }));
+}
+
+// Over rows where the text layers hold nothing (a lock after a whole-screen
+// fill), blits write only the base pixels, several rows a call; the layers
+// (with HD text in some of those rows) come out as the same blits give
+// outside a lock, where every row goes
+// through the transparency mask: paletted images of up to 8, 16, 32, 64 and
+// 256 colours (the wide lookup changes with the highest index), keyed and
+// not, every flip mode, vertically scaled, clipped at the screen's edges and
+// with source rectangles reaching past the image, ARGB images with a key.
+TEST(Canvas, BlitsOverEmptyTextRowsMatchMaskedBlits) {
+  struct Blit {
+    int colours, transparent, flip, x, y, w, h, sx, sy, sw, sh;
+  };
+  const Blit blits[] = {
+      {8, -1, 0, 10, 10, 20, 12, 0, 0, 20, 12},    {9, 0, 0, 40, 10, 20, 12, 0, 0, 20, 12},
+      {16, 3, 2, 70, 10, 20, 12, 0, 0, 20, 12},    {17, 16, 0, 100, 10, 20, 12, 0, 0, 20, 12},
+      {32, 0, 1, 130, 10, 20, 12, 0, 0, 20, 12},   {33, -1, 3, 160, 10, 20, 12, 0, 0, 20, 12},
+      {64, 63, 0, 190, 10, 20, 12, 0, 0, 20, 12},  {65, 64, 2, 10, 40, 20, 12, 0, 0, 20, 12},
+      {256, 255, 0, 40, 40, 20, 12, 0, 0, 20, 12}, {256, -1, 2, 70, 40, 20, 25, 0, 0, 20, 12},
+      {16, 0, 0, 100, 40, 20, 5, 0, 0, 20, 12},    {16, 5, 0, -6, 80, 20, 12, 0, 0, 20, 12},
+      {32, 1, 2, 230, 80, 20, 12, 0, 0, 20, 12},   {8, 2, 0, 30, 232, 20, 12, 0, 0, 20, 12},
+      {16, 0, 2, 60, -5, 20, 12, 0, 0, 20, 12},    {16, 0, 0, 90, 80, 20, 12, -3, -4, 20, 12},
+      {16, 0, 2, 120, 80, 20, 12, 2, 3, 20, 12},   {64, -1, 0, 150, 80, 40, 12, 0, 0, 20, 12},
+      {0, 0, 0, 10, 120, 20, 12, 0, 0, 20, 12},    {0, 0, 2, 40, 120, 20, 12, 0, 0, 20, 12},
+      {0, 1, 0, 70, 120, 20, 12, -2, 5, 20, 12},   {0, -1, 0, 0, 150, 240, 12, 0, 0, 240, 12},
+      {256, 7, 0, 0, 170, 240, 12, 0, 0, 240, 12}, {0, 0, 2, 100, 120, 20, 30, 0, 0, 20, 12},
+  };
+  auto frame = [&](TestRuntime& t, bool locked) {
+    std::vector<int32_t> images;
+    for (const Blit& b : blits) {
+      int32_t ref;
+      if (b.colours == 0) {  // ARGB, keyed by colour when transparent >= 0
+        ref = t.call("com/nttdocomo/ui/Image", "createImage", {240, 12});
+        std::vector<uint32_t>& px = t.image(ref).pixels;
+        for (size_t k = 0; k < px.size(); ++k)
+          px[k] = k % 9 == 0 ? 0x00FFFFFFu : k % 4 == 0 ? 0xFF123456u : 0xFF000000u + static_cast<uint32_t>(k) * 977;
+        if (b.transparent >= 0) {
+          t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {ref, 1});
+          t.call("com/nttdocomo/ui/Image", "setTransparentColor", {ref, 0x123456});
+        }
+      } else {
+        ref = t.gif_image(small_gif(240, 12, 8, b.transparent));
+        std::vector<uint8_t>& idx = t.image(ref).indices;
+        for (size_t k = 0; k < idx.size(); ++k) idx[k] = static_cast<uint8_t>((k * 7 + k / 240) % b.colours);
+        if (b.transparent < 0) t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {ref, 0});
+      }
+      images.push_back(ref);
+    }
+    if (locked) t.gfx("lock", {t.screen});
+    t.gfx("setColor", {t.screen, 0x336699});
+    t.gfx("fillRect", {t.screen, 0, 0, 240, 240});
+    // HD text written straight into rows whose 1x text is empty: blits
+    // there clear the HD cells under their opaque pixels.
+    for (int r = 14 * 3; r < 50 * 3; ++r)
+      for (int k = 0; k < 720; k += 2) t.rt.hd_text_layer[static_cast<size_t>(r) * 720 + static_cast<size_t>(k)] = 0x80808080u;
+    mark_hd_rows_written(t.rt, 14, 50);
+    for (size_t k = 0; k < std::size(blits); ++k) {
+      const Blit& b = blits[k];
+      t.gfx("setFlipMode", {t.screen, b.flip});
+      t.gfx("drawScaledImage", {t.screen, images[k], b.x, b.y, b.w, b.h, b.sx, b.sy, b.sw, b.sh});
+    }
+    if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
+  };
+  TestRuntime a, b;
+  expect_lock_changes_nothing(a, b, frame);
+  // Every blit left its mark.
+  for (const Blit& bl : blits) {
+    bool drawn = false;
+    for (int y = std::max(bl.y, 0); y < std::min(bl.y + bl.h, 240); ++y)
+      for (int x = std::max(bl.x, 0); x < std::min(bl.x + bl.w, 240); ++x) drawn = drawn || a.px(x, y) != 0xFF336699u;
+    EXPECT_TRUE(drawn) << bl.x << "," << bl.y;
+  }
 }
