@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/font_manager.h"
@@ -11,6 +12,15 @@ using namespace gfxtest;
 using namespace tovra;
 
 namespace {
+
+// A small deterministic generator.
+struct Lcg {
+  uint32_t s;
+  uint32_t next() {
+    s = s * 1664525u + 1013904223u;
+    return s ^ (s >> 13);
+  }
+};
 
 const char* kImg2 = "(Lcom/nttdocomo/ui/Image;II)V";
 const char* kImg6 = "(Lcom/nttdocomo/ui/Image;IIIIII)V";
@@ -770,4 +780,204 @@ TEST(Canvas, BlitsOverEmptyTextRowsMatchMaskedBlits) {
       for (int x = std::max(bl.x, 0); x < std::min(bl.x + bl.w, 240); ++x) drawn = drawn || a.px(x, y) != 0xFF336699u;
     EXPECT_TRUE(drawn) << bl.x << "," << bl.y;
   }
+}
+
+namespace {
+
+// The matching rules read plainly: every pass scans the previous list in
+// order for each command.
+struct PlainMatch {
+  std::vector<int32_t> prev_x, prev_y;
+  std::vector<uint8_t> matched;
+  bool ready = false, moving = false;
+};
+
+PlainMatch plain_match(const std::vector<DrawCommand>& C, const std::vector<DrawCommand>& P) {
+  const int32_t nc = static_cast<int32_t>(C.size()), np = static_cast<int32_t>(P.size());
+  PlainMatch r;
+  r.prev_x.assign(C.size(), 0);
+  r.prev_y.assign(C.size(), 0);
+  r.matched.assign(C.size(), 0);
+  std::vector<uint8_t> taken(P.size(), 0);
+  int32_t count = 0;
+  auto take = [&](int32_t i, int32_t j) {
+    taken[static_cast<size_t>(j)] = 1;
+    r.prev_x[static_cast<size_t>(i)] = P[static_cast<size_t>(j)].x;
+    r.prev_y[static_cast<size_t>(i)] = P[static_cast<size_t>(j)].y;
+    r.matched[static_cast<size_t>(i)] = 1;
+    ++count;
+  };
+  for (int32_t i = 0; i < nc; ++i) {
+    int32_t best = -1;
+    for (int32_t j = 0; j < np; ++j) {
+      const DrawCommand &a = C[static_cast<size_t>(i)], &b = P[static_cast<size_t>(j)];
+      if (taken[static_cast<size_t>(j)] || a.x != b.x || a.y != b.y || !draw_commands_equal(a, b)) continue;
+      if (best < 0 || std::abs(i - j) < std::abs(i - best)) best = j;
+    }
+    if (best >= 0) take(i, best);
+  }
+  auto nearest = [&](int32_t i, int32_t mx, int32_t my, auto fits) {
+    int32_t best = -1, best_score = 0;
+    for (int32_t j = 0; j < np; ++j) {
+      const DrawCommand &a = C[static_cast<size_t>(i)], &b = P[static_cast<size_t>(j)];
+      const int32_t dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+      if (taken[static_cast<size_t>(j)] || dx > mx || dy > my || !fits(a, b)) continue;
+      const int32_t score = (dx + dy) * 16 + std::min(std::abs(i - j), 15);
+      if (best < 0 || score < best_score) {
+        best = j;
+        best_score = score;
+      }
+    }
+    return best;
+  };
+  for (int32_t i = 0; i < nc; ++i) {
+    if (r.matched[static_cast<size_t>(i)] || C[static_cast<size_t>(i)].type > kCmdString) continue;
+    const int32_t j = nearest(i, 16, 15, [](const DrawCommand& a, const DrawCommand& b) { return draw_commands_equal(a, b); });
+    if (j >= 0) take(i, j);
+  }
+  const bool backdrop = C[0].type == kCmdImage && P[0].type == kCmdImage && C[0].image_ref == P[0].image_ref &&
+                        C[0].image_version == P[0].image_version && C[0].x == 0 && C[0].y == 0 && P[0].x == 0 &&
+                        P[0].y == 0 && C[0].w >= 240 && C[0].h >= 240;
+  auto small = [](const DrawCommand& c) { return c.w <= 64 && c.h <= 64; };
+  for (int32_t i = 0; i < nc; ++i) {
+    const DrawCommand& ci = C[static_cast<size_t>(i)];
+    const size_t si = static_cast<size_t>(i);
+    if (ci.type != kCmdImage || !small(ci)) continue;
+    if (backdrop) {
+      const int32_t mx = ci.x - r.prev_x[si], my = ci.y - r.prev_y[si];
+      if (!r.matched[si] || (mx == 0 && my == 0)) continue;
+      for (int32_t n : {i - 1, i + 1}) {
+        if (n < 0 || n >= nc) continue;
+        const DrawCommand& cn = C[static_cast<size_t>(n)];
+        const size_t sn = static_cast<size_t>(n);
+        if (cn.type != kCmdImage || cn.image_ref != ci.image_ref || !small(cn)) continue;
+        if (std::abs(cn.x - ci.x) > 32 || std::abs(cn.y - ci.y) > 32) continue;
+        if (r.matched[sn] && cn.x - r.prev_x[sn] == mx && cn.y - r.prev_y[sn] == my) continue;
+        r.prev_x[si] = ci.x;
+        r.prev_y[si] = ci.y;
+        break;
+      }
+    } else if (!r.matched[si]) {
+      const int32_t j = nearest(i, 10, 6, [&](const DrawCommand& a, const DrawCommand& b) {
+        return b.type == kCmdImage && b.image_ref == a.image_ref && b.image_version == a.image_version &&
+               b.sw == a.sw && b.sh == a.sh && b.w == a.w && b.h == a.h && small(a);
+      });
+      if (j >= 0) take(i, j);
+    }
+  }
+  for (size_t i = 0; i < C.size(); ++i)
+    if (r.matched[i] && (C[i].x != r.prev_x[i] || C[i].y != r.prev_y[i])) r.moving = true;
+  r.ready = count * 5 >= nc * 2;
+  return r;
+}
+
+}  // namespace
+
+// The compositor's matching gives what the plain reading of its rules gives,
+// over a run of frames in which commands stay, move by up to 20 pixels,
+// change what they draw, come and go, repeat one another at one place and
+// cross the screen's edges; frames that are not matched (too little
+// covered, a frame count too far off, the lists dropped) come between.
+TEST(InBetween, MatchingAgreesWithAPlainReading) {
+  Lcg rng{2026};
+  std::vector<uint32_t> canvas(57600, 0), text(57600, 0);
+  FrameCompositor fc;
+  std::vector<DrawCommand> last;
+  auto pick = [&](uint32_t n) { return static_cast<int32_t>(rng.next() % n); };
+  auto fresh = [&] {
+    DrawCommand c;
+    c.type = static_cast<uint8_t>(pick(10) < 6 ? kCmdImage : pick(7));
+    c.x = pick(280) - 20;
+    c.y = pick(280) - 20;
+    if (c.type == kCmdImage) {
+      c.image_ref = 5 + pick(2);
+      c.image_version = pick(4) == 0;
+      c.sx = 16 * pick(3);
+      c.sw = c.sh = pick(5) == 0 ? 8 : 16;
+      c.w = c.h = pick(8) == 0 ? 70 : c.sw;
+    } else if (c.type == kCmdString || c.type == kCmdNativeText) {
+      c.text = pick(2) ? "HP" : "MP";
+      c.colour = 0xFF000000u | static_cast<uint32_t>(pick(2));
+      c.flag = static_cast<uint8_t>(c.type == kCmdNativeText ? pick(2) : 1);
+    } else {
+      c.w = 10 + 10 * pick(2);
+      c.h = 10;
+      c.colour = 0xFF000000u | static_cast<uint32_t>(pick(2));
+    }
+    return c;
+  };
+  int runs = 0, moved = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    std::vector<DrawCommand> cmds;
+    const bool with_backdrop = frame % 5 != 0;
+    if (with_backdrop) {
+      DrawCommand b;
+      b.type = kCmdImage;
+      b.image_ref = 9;
+      b.w = b.h = b.sw = b.sh = 240;
+      cmds.push_back(b);
+    }
+    for (const DrawCommand& p : last) {
+      if (p.image_ref == 9) continue;
+      const int32_t fate = pick(10);
+      if (fate == 0) continue;  // gone
+      DrawCommand c = p;
+      c.prev_x = c.prev_y = 0;
+      c.matched = 0;
+      if (fate <= 3) {
+        c.x += pick(41) - 20;
+        c.y += pick(41) - 20;
+      } else if (fate == 4) {
+        c.x += pick(3) - 1;
+      } else if (fate == 5) {
+        c = fresh();
+      } else if (fate == 6 && c.type == kCmdImage) {
+        c.sx = 16 * pick(3);  // another cell of the sheet
+      }
+      cmds.push_back(c);
+      // Drawn twice in one place, next to each other or one apart, so that
+      // two candidates can be as near in place and in the list.
+      if (pick(12) == 0) cmds.push_back(c);
+      if (pick(12) == 0) {
+        cmds.push_back(fresh());
+        cmds.push_back(c);
+      }
+    }
+    const int32_t add = last.empty() ? 60 : pick(12);
+    for (int32_t k = 0; k < add; ++k) cmds.push_back(fresh());
+    if (pick(9) == 0) std::shuffle(cmds.begin() + (with_backdrop ? 1 : 0), cmds.end(), std::minstd_rand(rng.next()));
+    if (cmds.size() > 300) cmds.resize(300);
+
+    fc.lock_snapshot(canvas.data(), text.data(), nullptr, 3);
+    const bool covered = pick(8) != 0;
+    for (const DrawCommand& c : cmds) fc.record(DrawCommand(c));
+    if (covered) fc.add_covered(0, 0, 240, 240);
+    fc.finish_frame(canvas.data(), text.data(), nullptr, 3, true);
+    const std::vector<DrawCommand>& C = fc.current_list();
+    const std::vector<DrawCommand>& P = fc.previous_list();
+    const int32_t nc = static_cast<int32_t>(C.size()), np = static_cast<int32_t>(P.size());
+    const bool runs_now = covered && nc > 0 && np > 0 && std::abs(nc - np) <= std::max(16, nc * 3 / 5);
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    if (runs_now) {
+      ++runs;
+      const PlainMatch want = plain_match(C, P);
+      for (size_t i = 0; i < C.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "command " << i);
+        ASSERT_EQ(C[i].matched, want.matched[i]);
+        if (want.matched[i]) {
+          ASSERT_EQ(C[i].prev_x, want.prev_x[i]);
+          ASSERT_EQ(C[i].prev_y, want.prev_y[i]);
+          if (C[i].prev_x != C[i].x || C[i].prev_y != C[i].y) ++moved;
+        }
+      }
+      EXPECT_EQ(fc.ready(), want.ready);
+      EXPECT_EQ(fc.moving(), want.moving);
+    } else {
+      for (const DrawCommand& c : C) ASSERT_FALSE(c.matched);
+    }
+    last = C;
+    if (pick(25) == 0) fc.clear_commands();
+  }
+  EXPECT_GT(runs, 150);
+  EXPECT_GT(moved, 1000);
 }
