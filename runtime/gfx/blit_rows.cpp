@@ -95,18 +95,25 @@ __attribute__((target("avx2"))) void argb_block_avx2(const uint32_t* pp, ptrdiff
   for (size_t r = 0; r < rows; ++r, pp += pp_step, bp += bp_step) argb_row_avx2(pp, bp, nullptr, n, key);
 }
 
-// The largest of n indices.
-__attribute__((target("avx2"))) uint8_t max_index_avx2(const uint8_t* ip, size_t n) {
+// The largest index of `rows` rows of n indices, row r at ip + r*ip_step.
+__attribute__((target("avx2"))) uint8_t max_index_avx2(const uint8_t* ip, ptrdiff_t ip_step, size_t n, size_t rows) {
   __m128i m = _mm_setzero_si128();
-  size_t k = 0;
-  for (; k + 16 <= n; k += 16) m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(ip + k)));
+  uint8_t top = 0;
+  for (size_t r = 0; r < rows; ++r, ip += ip_step) {
+    size_t k = 0;
+    for (; k + 16 <= n; k += 16) m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(ip + k)));
+    if (k + 8 <= n) {
+      m = _mm_max_epu8(m, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ip + k)));
+      k += 8;
+    }
+    for (; k < n; ++k) top = ip[k] > top ? ip[k] : top;
+  }
   m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
   m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
   m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
   m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
-  uint8_t top = static_cast<uint8_t>(_mm_cvtsi128_si32(m));
-  for (; k < n; ++k) top = ip[k] > top ? ip[k] : top;
-  return top;
+  const uint8_t wide = static_cast<uint8_t>(_mm_cvtsi128_si32(m));
+  return wide > top ? wide : top;
 }
 
 // The palette's first 8*T colours in registers: a lookup of eight indices
@@ -186,7 +193,7 @@ inline int tables_for(uint8_t top) { return top < 8 ? 1 : top < 16 ? 2 : top < 3
 __attribute__((target("avx2"))) size_t paletted_row_avx2(const uint8_t* __restrict ip,
                                                          const uint32_t* __restrict palette, uint32_t* __restrict bp,
                                                          uint32_t* __restrict keep, size_t n, int32_t key) {
-  switch (tables_for(max_index_avx2(ip, n))) {
+  switch (tables_for(max_index_avx2(ip, 0, n, 1))) {
     case 1: return paletted_row_with<1>(Lookup<1>(palette), ip, palette, bp, keep, n, key);
     case 2: return paletted_row_with<2>(Lookup<2>(palette), ip, palette, bp, keep, n, key);
     case 4: return paletted_row_with<4>(Lookup<4>(palette), ip, palette, bp, keep, n, key);
@@ -198,13 +205,7 @@ __attribute__((target("avx2"))) size_t paletted_row_avx2(const uint8_t* __restri
 __attribute__((target("avx2"))) void paletted_block_avx2(const uint8_t* ip, ptrdiff_t ip_step,
                                                          const uint32_t* palette, uint32_t* bp, ptrdiff_t bp_step,
                                                          size_t n, size_t rows, int32_t key) {
-  uint8_t top = 0;
-  const uint8_t* row = ip;
-  for (size_t r = 0; r < rows; ++r, row += ip_step) {
-    const uint8_t m = max_index_avx2(row, n);
-    top = m > top ? m : top;
-  }
-  switch (tables_for(top)) {
+  switch (tables_for(max_index_avx2(ip, ip_step, n, rows))) {
     case 1: return paletted_block_with<1>(ip, ip_step, palette, bp, bp_step, n, rows, key);
     case 2: return paletted_block_with<2>(ip, ip_step, palette, bp, bp_step, n, rows, key);
     case 4: return paletted_block_with<4>(ip, ip_step, palette, bp, bp_step, n, rows, key);

@@ -79,6 +79,11 @@ struct EmptyRows {
   bool row_empty(const uint32_t* l, int32_t py) const {
     return noted(l) && py >= 0 && static_cast<size_t>(py) < empty.size() && empty[static_cast<size_t>(py)] != 0;
   }
+  // Whether every screen row in [y0, y1) is on the note.
+  bool rows_empty(const uint32_t* l, int32_t y0, int32_t y1) const {
+    return noted(l) && y0 >= 0 && y0 < y1 && static_cast<size_t>(y1) <= empty.size() &&
+           std::memchr(empty.data() + y0, 0, static_cast<size_t>(y1 - y0)) == nullptr;
+  }
   // Screen rows [y0, y1) may now hold text.
   void written(const uint32_t* l, int64_t y0, int64_t y1) {
     if (!noted(l)) return;
@@ -102,6 +107,14 @@ thread_local EmptyRows t_empty_hd;
 struct TextNotes {
   EmptyRows screen, replay;
   bool row_empty(const uint32_t* l, int32_t py) const { return screen.row_empty(l, py) || replay.row_empty(l, py); }
+  bool rows_empty(const uint32_t* l, int32_t y0, int32_t y1) const {
+    if (screen.noted(l) && replay.noted(l)) {
+      for (int32_t y = y0; y < y1; ++y)
+        if (!row_empty(l, y)) return false;
+      return y0 < y1;
+    }
+    return screen.rows_empty(l, y0, y1) || replay.rows_empty(l, y0, y1);
+  }
   void written(const uint32_t* l, int64_t y0, int64_t y1) {
     screen.written(l, y0, y1);
     replay.written(l, y0, y1);
@@ -298,9 +311,10 @@ void target_fill_or_outline(const DrawTarget& t, bool fill, int32_t x, int32_t y
 void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, int32_t dx, int32_t dy, int32_t sx,
                        int32_t sy, int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t flip) {
   if (t.base == nullptr || src_ref <= 0 || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  std::shared_ptr<ImageData> keep = rt.get(src_ref).image;
-  if (!keep) return;
-  const ImageData& src = *keep;
+  // Drawing frees no image, so the heap's own reference keeps it alive.
+  const ImageData* src_data = rt.get(src_ref).image.get();
+  if (src_data == nullptr) return;
+  const ImageData& src = *src_data;
   const bool flip_h = flip == 1 || flip == 3, flip_v = flip == 2 || flip == 3;
   const int32_t s = t.hd_scale;
 
@@ -362,10 +376,8 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
     }
     if (ja >= jb) return;
     const size_t n = static_cast<size_t>(jb - ja);
-    static thread_local std::vector<uint32_t> keep;  // ~0: the target pixel stays
-    keep.resize(n);
     static thread_local std::vector<uint8_t> picked;  // a paletted row's indices, picked by column
-    if (!span) picked.resize(n);
+    if (!span && picked.size() < n) picked.resize(n);
     const bool keyed = tr_enabled && tr_index >= 0 && tr_index <= 255;
     const uint32_t* colours = palette ? palette : magenta_palette();
     auto source_row = [&](int32_t i) -> int64_t {
@@ -376,10 +388,8 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
     // Where the text layers have nothing to clear under the blit's rows and
     // the source brings no text, only the base pixels change: no mask, and
     // the rows that follow each other in the source go in one call.
-    bool quiet = !src_text;
-    for (int32_t i = i0; quiet && i < i1; ++i)
-      quiet = (t.text == nullptr || t_empty_text.row_empty(t.text, dy + i)) &&
-              (t.hd_text == nullptr || hd_row_empty(t.hd_text, dy + i));
+    const bool quiet = !src_text && (t.text == nullptr || t_empty_text.rows_empty(t.text, dy + i0, dy + i1)) &&
+                       (t.hd_text == nullptr || t_empty_hd.rows_empty(t.hd_text, dy + i0, dy + i1));
     if (quiet) {
       const int32_t key = keyed ? tr_index : -1;
       const uint32_t argb_key = tr_enabled ? tr_rgb : ~0u;
@@ -420,6 +430,8 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
       }
       return;
     }
+    static thread_local std::vector<uint32_t> keep;  // ~0: the target pixel stays
+    keep.resize(n);
     for (int32_t i = i0; i < i1; ++i) {
       const int32_t ty = dy + i;
       const int64_t q = sh == dh ? i : static_cast<int64_t>(sh) * i / dh;
