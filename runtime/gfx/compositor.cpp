@@ -280,15 +280,19 @@ void FrameCompositor::match() {
 
   // Best untaken previous command within (max_dx, max_dy) of C[i] with hash
   // `want` in `table` that `fits`; the lowest score wins, then the lowest
-  // index. Limits of at most 16 keep every candidate in the 3x3 cells around
-  // C[i].
+  // index.
   auto nearest = [&](int32_t i, int32_t max_dx, int32_t max_dy, const std::vector<Bucket>& table,
                      const std::vector<PrevItem>& items, uint32_t want, auto fits) {
     const DrawCommand& ci = C[static_cast<size_t>(i)];
-    const int32_t cx = cell_of(ci.x), cy = cell_of(ci.y);
+    // Only the cells the window reaches (cells only grow with the position).
+    auto reach = [](int32_t v, int32_t d) {
+      return cell_of(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(v) + d, INT32_MIN, INT32_MAX)));
+    };
+    const int32_t gx0 = reach(ci.x, -max_dx), gx1 = reach(ci.x, max_dx);
+    const int32_t gy0 = reach(ci.y, -max_dy), gy1 = reach(ci.y, max_dy);
     int32_t best = -1, best_score = 0;
-    for (int32_t gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, kCells - 1); ++gy) {
-      for (int32_t gx = std::max(cx - 1, 0); gx <= std::min(cx + 1, kCells - 1); ++gx) {
+    for (int32_t gy = gy0; gy <= gy1; ++gy) {
+      for (int32_t gx = gx0; gx <= gx1; ++gx) {
         const Bucket& k = bucket(table, want, gy * kCells + gx);
         for (int32_t n = k.begin; n < k.end; ++n) {
           const PrevItem& it = items[static_cast<size_t>(n)];
