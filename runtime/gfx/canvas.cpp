@@ -725,8 +725,8 @@ void graphics_fill_or_outline(DojaRuntime& rt, int32_t graphics_ref, bool fill, 
 
 void graphics_draw_image(DojaRuntime& rt, int32_t graphics_ref, int32_t image_ref, int32_t dx, int32_t dy, int32_t sx,
                          int32_t sy, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
-  std::shared_ptr<ImageData> src = image_ref > 0 ? rt.get(image_ref).image : nullptr;
-  ChosenTarget c = choose_target(rt, graphics_ref, 2, src.get());
+  const ImageData* src = image_ref > 0 ? rt.get(image_ref).image.get() : nullptr;
+  ChosenTarget c = choose_target(rt, graphics_ref, 2, src);
   const HeapObject& g = rt.get(graphics_ref);
   const int32_t x = dx + g.origin_x, y = dy + g.origin_y, flip = g.flip_mode;
   const bool screen_graphics = g.target_image == 0;
