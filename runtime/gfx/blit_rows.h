@@ -1,6 +1,6 @@
 // Row kernels of the image blit: one row of palette indices or of ARGB
 // pixels into the base pixels, with the keep mask the text layers are then
-// written from.
+// written from, or a block of rows without it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
