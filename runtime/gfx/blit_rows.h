@@ -1,6 +1,6 @@
 // Row kernels of the image blit: one row of palette indices or of ARGB
 // pixels into the base pixels, with the keep mask the text layers are then
-// written from.
+// written from, or a block of rows without it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,18 @@ size_t blit_paletted_row_wide(const uint8_t* ip, const uint32_t* palette, uint32
 size_t blit_argb_row(const uint32_t* pp, uint32_t* bp, uint32_t* keep, size_t n, uint32_t key);
 size_t blit_argb_row_scalar(const uint32_t* pp, uint32_t* bp, uint32_t* keep, size_t n, uint32_t key);
 size_t blit_argb_row_wide(const uint32_t* pp, uint32_t* bp, uint32_t* keep, size_t n, uint32_t key);
+
+// Blocks of `rows` rows of n pixels with the same rules and no keep mask:
+// row r reads ip + r*ip_step (pp + r*pp_step) and writes bp + r*bp_step.
+// For targets whose text layers need no mask, one call a blit.
+void blit_paletted_block_scalar(const uint8_t* ip, ptrdiff_t ip_step, const uint32_t* palette, uint32_t* bp,
+                                ptrdiff_t bp_step, size_t n, size_t rows, int32_t key);
+void blit_paletted_block_wide(const uint8_t* ip, ptrdiff_t ip_step, const uint32_t* palette, uint32_t* bp,
+                              ptrdiff_t bp_step, size_t n, size_t rows, int32_t key);
+void blit_argb_block_scalar(const uint32_t* pp, ptrdiff_t pp_step, uint32_t* bp, ptrdiff_t bp_step, size_t n,
+                            size_t rows, uint32_t key);
+void blit_argb_block_wide(const uint32_t* pp, ptrdiff_t pp_step, uint32_t* bp, ptrdiff_t bp_step, size_t n,
+                          size_t rows, uint32_t key);
 
 // Whether the wide forms are not the scalar ones.
 bool wide_blit_rows();

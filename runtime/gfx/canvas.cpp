@@ -79,6 +79,11 @@ struct EmptyRows {
   bool row_empty(const uint32_t* l, int32_t py) const {
     return noted(l) && py >= 0 && static_cast<size_t>(py) < empty.size() && empty[static_cast<size_t>(py)] != 0;
   }
+  // Whether every screen row in [y0, y1) is on the note.
+  bool rows_empty(const uint32_t* l, int32_t y0, int32_t y1) const {
+    return noted(l) && y0 >= 0 && y0 < y1 && static_cast<size_t>(y1) <= empty.size() &&
+           std::memchr(empty.data() + y0, 0, static_cast<size_t>(y1 - y0)) == nullptr;
+  }
   // Screen rows [y0, y1) may now hold text.
   void written(const uint32_t* l, int64_t y0, int64_t y1) {
     if (!noted(l)) return;
@@ -102,6 +107,14 @@ thread_local EmptyRows t_empty_hd;
 struct TextNotes {
   EmptyRows screen, replay;
   bool row_empty(const uint32_t* l, int32_t py) const { return screen.row_empty(l, py) || replay.row_empty(l, py); }
+  bool rows_empty(const uint32_t* l, int32_t y0, int32_t y1) const {
+    if (screen.noted(l) && replay.noted(l)) {
+      for (int32_t y = y0; y < y1; ++y)
+        if (!row_empty(l, y)) return false;
+      return y0 < y1;
+    }
+    return screen.rows_empty(l, y0, y1) || replay.rows_empty(l, y0, y1);
+  }
   void written(const uint32_t* l, int64_t y0, int64_t y1) {
     screen.written(l, y0, y1);
     replay.written(l, y0, y1);
@@ -298,9 +311,10 @@ void target_fill_or_outline(const DrawTarget& t, bool fill, int32_t x, int32_t y
 void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, int32_t dx, int32_t dy, int32_t sx,
                        int32_t sy, int32_t sw, int32_t sh, int32_t dw, int32_t dh, int32_t flip) {
   if (t.base == nullptr || src_ref <= 0 || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  std::shared_ptr<ImageData> keep = rt.get(src_ref).image;
-  if (!keep) return;
-  const ImageData& src = *keep;
+  // Drawing frees no image, so the heap's own reference keeps it alive.
+  const ImageData* src_data = rt.get(src_ref).image.get();
+  if (src_data == nullptr) return;
+  const ImageData& src = *src_data;
   const bool flip_h = flip == 1 || flip == 3, flip_v = flip == 2 || flip == 3;
   const int32_t s = t.hd_scale;
 
@@ -362,12 +376,62 @@ void target_blit_image(DojaRuntime& rt, const DrawTarget& t, int32_t src_ref, in
     }
     if (ja >= jb) return;
     const size_t n = static_cast<size_t>(jb - ja);
-    static thread_local std::vector<uint32_t> keep;  // ~0: the target pixel stays
-    keep.resize(n);
     static thread_local std::vector<uint8_t> picked;  // a paletted row's indices, picked by column
-    if (!span) picked.resize(n);
+    if (!span && picked.size() < n) picked.resize(n);
     const bool keyed = tr_enabled && tr_index >= 0 && tr_index <= 255;
     const uint32_t* colours = palette ? palette : magenta_palette();
+    auto source_row = [&](int32_t i) -> int64_t {
+      const int64_t q = sh == dh ? i : static_cast<int64_t>(sh) * i / dh;
+      const int64_t v = sy + (flip_v ? sh - q - 1 : q);
+      return v < 0 || v >= src.height ? -1 : v;
+    };
+    // Where the text layers have nothing to clear under the blit's rows and
+    // the source brings no text, only the base pixels change: no mask, and
+    // the rows that follow each other in the source go in one call.
+    const bool quiet = !src_text && (t.text == nullptr || t_empty_text.rows_empty(t.text, dy + i0, dy + i1)) &&
+                       (t.hd_text == nullptr || t_empty_hd.rows_empty(t.hd_text, dy + i0, dy + i1));
+    if (quiet) {
+      const int32_t key = keyed ? tr_index : -1;
+      const uint32_t argb_key = tr_enabled ? tr_rgb : ~0u;
+      for (int32_t i = i0; i < i1;) {
+        const int64_t v = source_row(i);
+        if (v < 0) {
+          ++i;
+          continue;
+        }
+        // A run of target rows reading source rows one apart, one way.
+        int32_t e = i + 1;
+        int64_t dir = 0, last = v;
+        if (span) {
+          for (; e < i1; ++e) {
+            const int64_t w = source_row(e);
+            if (w < 0 || (dir == 0 ? (w - last != 1 && w - last != -1) : w - last != dir)) break;
+            dir = w - last;
+            last = w;
+          }
+        }
+        const size_t rows = static_cast<size_t>(e - i);
+        const size_t srow = static_cast<size_t>(v) * static_cast<size_t>(src.width);
+        const ptrdiff_t sstep = static_cast<ptrdiff_t>(dir) * src.width;
+        uint32_t* bp = t.base + static_cast<size_t>(dy + i) * static_cast<size_t>(t.width) + static_cast<size_t>(dx + ja);
+        if (src.paletted && span) {
+          blit_paletted_block_wide(src.indices.data() + srow + static_cast<size_t>(sx + ja), sstep, colours, bp,
+                                   t.width, n, rows, key);
+        } else if (src.paletted) {
+          const uint8_t* row = src.indices.data() + srow;
+          const int32_t* col = columns.data() + (ja - j0);
+          for (size_t k = 0; k < n; ++k) picked[k] = row[col[k]];
+          blit_paletted_block_wide(picked.data(), 0, colours, bp, t.width, n, 1, key);
+        } else {
+          blit_argb_block_wide(src.pixels.data() + srow + static_cast<size_t>(sx + ja), sstep, bp, t.width, n, rows,
+                               argb_key);
+        }
+        i = e;
+      }
+      return;
+    }
+    static thread_local std::vector<uint32_t> keep;  // ~0: the target pixel stays
+    keep.resize(n);
     for (int32_t i = i0; i < i1; ++i) {
       const int32_t ty = dy + i;
       const int64_t q = sh == dh ? i : static_cast<int64_t>(sh) * i / dh;
@@ -661,8 +725,8 @@ void graphics_fill_or_outline(DojaRuntime& rt, int32_t graphics_ref, bool fill, 
 
 void graphics_draw_image(DojaRuntime& rt, int32_t graphics_ref, int32_t image_ref, int32_t dx, int32_t dy, int32_t sx,
                          int32_t sy, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
-  std::shared_ptr<ImageData> src = image_ref > 0 ? rt.get(image_ref).image : nullptr;
-  ChosenTarget c = choose_target(rt, graphics_ref, 2, src.get());
+  const ImageData* src = image_ref > 0 ? rt.get(image_ref).image.get() : nullptr;
+  ChosenTarget c = choose_target(rt, graphics_ref, 2, src);
   const HeapObject& g = rt.get(graphics_ref);
   const int32_t x = dx + g.origin_x, y = dy + g.origin_y, flip = g.flip_mode;
   const bool screen_graphics = g.target_image == 0;

@@ -163,6 +163,9 @@ void FrameCompositor::finish_frame(const uint32_t* canvas, const uint32_t* text,
   previous_.swap(current_);
   current_.swap(recording_list_);
   recording_list_.clear();
+  prev_hash_.swap(cur_hash_);
+  prev_hash_valid_ = cur_hash_valid_;
+  cur_hash_valid_ = false;
   const int32_t c = covered_;
   covered_ = 0;
   frame_time_ns_ = now_ns();
@@ -179,6 +182,46 @@ void FrameCompositor::finish_frame(const uint32_t* canvas, const uint32_t* text,
   take_snapshot(canvas, text, scale == scale_ ? hd : nullptr);
 }
 
+namespace {
+constexpr size_t kBuckets = 4096;  // a power of two, at least twice kMaxCommands
+static_assert(kBuckets >= 2 * FrameCompositor::kMaxCommands && (kBuckets & (kBuckets - 1)) == 0);
+inline size_t bucket_of(uint32_t hash, int32_t cell) {
+  return static_cast<size_t>((hash ^ (static_cast<uint32_t>(cell) * 0x9E3779B1u)) * 0x85EBCA6Bu >> 20) &
+         (kBuckets - 1);
+}
+inline int32_t cell_at(int32_t x, int32_t y) { return cell_of(y) * kCells + cell_of(x); }
+}  // namespace
+
+void FrameCompositor::build_index(std::vector<Bucket>& table, std::vector<PrevItem>& items,
+                                  const std::vector<uint32_t>& hashes) {
+  const std::vector<DrawCommand>& P = previous_;
+  table.assign(kBuckets, Bucket{0, -1, 0, 0});
+  bucket_of_.resize(P.size());
+  for (size_t j = 0; j < P.size(); ++j) {
+    const int32_t cell = cell_at(P[j].x, P[j].y);
+    size_t b = bucket_of(hashes[j], cell);
+    while (table[b].cell >= 0 && (table[b].cell != cell || table[b].hash != hashes[j])) b = (b + 1) & (kBuckets - 1);
+    table[b].hash = hashes[j];
+    table[b].cell = cell;
+    ++table[b].end;  // the count, until the ranges are laid out
+    bucket_of_[j] = static_cast<int32_t>(b);
+  }
+  // Each bucket's commands side by side, so that a search reads them in a
+  // row rather than following links.
+  int32_t at = 0;
+  for (Bucket& k : table) {
+    if (k.cell < 0) continue;
+    k.begin = at;
+    at += k.end;
+    k.end = k.begin;
+  }
+  items.resize(P.size());
+  for (size_t j = 0; j < P.size(); ++j) {
+    Bucket& k = table[static_cast<size_t>(bucket_of_[j])];
+    items[static_cast<size_t>(k.end++)] = PrevItem{P[j].x, P[j].y, static_cast<int32_t>(j)};
+  }
+}
+
 void FrameCompositor::match() {
   std::vector<DrawCommand>& C = current_;
   const std::vector<DrawCommand>& P = previous_;
@@ -190,65 +233,41 @@ void FrameCompositor::match() {
                         C[0].image_version == P[0].image_version && C[0].x == 0 && C[0].y == 0 && P[0].x == 0 &&
                         P[0].y == 0 && C[0].w >= kScreen && C[0].h >= kScreen;
 
-  // Previous commands by position, and by row, so that each pass looks only
-  // at the commands that can qualify. Ties go to the lower index, as a plain
-  // scan in list order would choose.
-  by_pos_.clear();
-  prev_content_.resize(static_cast<size_t>(np));
-  cell_start_.assign(kCells * kCells + 1, 0);
-  for (int32_t j = 0; j < np; ++j) {
-    const DrawCommand& pj = P[static_cast<size_t>(j)];
-    by_pos_.push_back({static_cast<uint64_t>(static_cast<uint32_t>(pj.x)) << 32 | static_cast<uint32_t>(pj.y), j});
-    prev_content_[static_cast<size_t>(j)] = content_hash(pj);
-    ++cell_start_[static_cast<size_t>(cell_of(pj.y) * kCells + cell_of(pj.x)) + 1];
+  if (!prev_hash_valid_ || prev_hash_.size() != P.size()) {
+    prev_hash_.resize(P.size());
+    for (size_t j = 0; j < P.size(); ++j) prev_hash_[j] = content_hash(P[j]);
   }
-  std::sort(by_pos_.begin(), by_pos_.end());
-  for (size_t k = 1; k < cell_start_.size(); ++k) cell_start_[k] += cell_start_[k - 1];
-  cell_items_.resize(static_cast<size_t>(np));
-  cell_sprites_.resize(static_cast<size_t>(np));
-  {
-    std::vector<int32_t>& fill = by_cell_fill_;
-    fill.assign(cell_start_.begin(), cell_start_.end() - 1);
-    for (int32_t j = 0; j < np; ++j) {
-      const DrawCommand& pj = P[static_cast<size_t>(j)];
-      const size_t at = static_cast<size_t>(fill[static_cast<size_t>(cell_of(pj.y) * kCells + cell_of(pj.x))]++);
-      cell_items_[at] = CellItem{j, pj.x, pj.y, prev_content_[static_cast<size_t>(j)]};
-      cell_sprites_[at] = CellItem{j, pj.x, pj.y, sprite_hash(pj)};
-    }
-    auto by_key = [](const CellItem& a, const CellItem& b) { return a.key < b.key; };
-    for (size_t cell = 0; cell + 1 < cell_start_.size(); ++cell) {
-      const auto b = static_cast<ptrdiff_t>(cell_start_[cell]), e = static_cast<ptrdiff_t>(cell_start_[cell + 1]);
-      if (e - b < 2) continue;
-      std::sort(cell_items_.begin() + b, cell_items_.begin() + e, by_key);
-      std::sort(cell_sprites_.begin() + b, cell_sprites_.begin() + e, by_key);
-    }
-  }
+  prev_hash_valid_ = true;
+  cur_hash_.resize(C.size());
+  for (size_t i = 0; i < C.size(); ++i) cur_hash_[i] = content_hash(C[i]);
+  cur_hash_valid_ = true;
+  build_index(by_content_, content_items_, prev_hash_);
 
-  // Pass 1: unchanged and in place, nearest list position first.
+  // The previous commands in `cell` with hash `hash`.
+  static constexpr Bucket kNone{0, -1, 0, 0};
+  auto bucket = [](const std::vector<Bucket>& table, uint32_t hash, int32_t cell) -> const Bucket& {
+    for (size_t b = bucket_of(hash, cell);; b = (b + 1) & (kBuckets - 1)) {
+      const Bucket& k = table[b];
+      if (k.cell < 0) return kNone;
+      if (k.cell == cell && k.hash == hash) return k;
+    }
+  };
+
+  // Pass 1: unchanged and in place, nearest list position first, then the
+  // lower index (as a scan in list order outwards from i chooses). A
+  // candidate is compared in full only when it would be chosen.
   for (int32_t i = 0; i < nc; ++i) {
     DrawCommand& ci = C[static_cast<size_t>(i)];
-    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(ci.x)) << 32 | static_cast<uint32_t>(ci.y);
-    const uint32_t content = content_hash(ci);
-    const auto lo = std::lower_bound(by_pos_.begin(), by_pos_.end(), std::pair<uint64_t, int32_t>{key, INT32_MIN});
-    const auto hi = std::lower_bound(lo, by_pos_.end(), std::pair<uint64_t, int32_t>{key + 1, INT32_MIN});
-    if (lo == hi) continue;
-    // Walk outwards from i over the candidates (sorted by index).
-    auto right = std::lower_bound(lo, hi, std::pair<uint64_t, int32_t>{key, i});
-    auto left = right;
-    int32_t best = -1;
-    auto usable = [&](int32_t j) {
-      return !taken_[static_cast<size_t>(j)] && prev_content_[static_cast<size_t>(j)] == content &&
-             draw_commands_equal(ci, P[static_cast<size_t>(j)]);
-    };
-    while (best < 0 && (left != lo || right != hi)) {
-      const int32_t dl = left != lo ? i - (left - 1)->second : INT32_MAX;
-      const int32_t dr = right != hi ? right->second - i : INT32_MAX;
-      if (dl <= dr) {
-        --left;
-        if (usable(left->second)) best = left->second;
-      } else {
-        if (usable(right->second)) best = right->second;
-        ++right;
+    int32_t best = -1, best_d = 0;
+    const Bucket& k = bucket(by_content_, cur_hash_[static_cast<size_t>(i)], cell_at(ci.x, ci.y));
+    for (int32_t n = k.begin; n < k.end; ++n) {
+      const PrevItem& it = content_items_[static_cast<size_t>(n)];
+      const int32_t j = it.j, d = iabs(i - j);
+      if (it.x == ci.x && it.y == ci.y && !taken_[static_cast<size_t>(j)] && (best < 0 || d < best_d) &&
+          draw_commands_equal(ci, P[static_cast<size_t>(j)])) {
+        best = j;  // in list order, so a tie keeps the lower index
+        best_d = d;
+        if (d == 0) break;
       }
     }
     if (best < 0) continue;
@@ -259,28 +278,31 @@ void FrameCompositor::match() {
     ++matched;
   }
 
-  // Best untaken previous command within (max_dx, max_dy) of C[i] whose hash
-  // (content or sprite, by `sprite`) is `want` and that `fits`; the lowest
-  // score wins, then the lowest index. Limits of at most 16 keep every
-  // candidate in the 3x3 cells around C[i].
-  auto nearest = [&](int32_t i, int32_t max_dx, int32_t max_dy, bool sprite, uint32_t want, auto fits) {
+  // Best untaken previous command within (max_dx, max_dy) of C[i] with hash
+  // `want` in `table` that `fits`; the lowest score wins, then the lowest
+  // index.
+  auto nearest = [&](int32_t i, int32_t max_dx, int32_t max_dy, const std::vector<Bucket>& table,
+                     const std::vector<PrevItem>& items, uint32_t want, auto fits) {
     const DrawCommand& ci = C[static_cast<size_t>(i)];
-    const int32_t cx = cell_of(ci.x), cy = cell_of(ci.y);
+    // Only the cells the window reaches (cells only grow with the position).
+    auto reach = [](int32_t v, int32_t d) {
+      return cell_of(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(v) + d, INT32_MIN, INT32_MAX)));
+    };
+    const int32_t gx0 = reach(ci.x, -max_dx), gx1 = reach(ci.x, max_dx);
+    const int32_t gy0 = reach(ci.y, -max_dy), gy1 = reach(ci.y, max_dy);
     int32_t best = -1, best_score = 0;
-    for (int32_t gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, kCells - 1); ++gy) {
-      for (int32_t gx = std::max(cx - 1, 0); gx <= std::min(cx + 1, kCells - 1); ++gx) {
-        const size_t cell = static_cast<size_t>(gy * kCells + gx);
-        const CellItem* const items = sprite ? cell_sprites_.data() : cell_items_.data();
-        const CellItem* const end = items + cell_start_[cell + 1];
-        const CellItem* it = std::lower_bound(items + cell_start_[cell], end, want,
-                                              [](const CellItem& a, uint32_t key) { return a.key < key; });
-        for (; it != end && it->key == want; ++it) {
-          const int64_t dx = std::abs(static_cast<int64_t>(it->x) - ci.x), dy = std::abs(static_cast<int64_t>(it->y) - ci.y);
+    for (int32_t gy = gy0; gy <= gy1; ++gy) {
+      for (int32_t gx = gx0; gx <= gx1; ++gx) {
+        const Bucket& k = bucket(table, want, gy * kCells + gx);
+        for (int32_t n = k.begin; n < k.end; ++n) {
+          const PrevItem& it = items[static_cast<size_t>(n)];
+          const int64_t dx = std::abs(static_cast<int64_t>(it.x) - ci.x), dy = std::abs(static_cast<int64_t>(it.y) - ci.y);
           if (dx > max_dx || dy > max_dy) continue;
-          const int32_t j = it->j;
-          if (taken_[static_cast<size_t>(j)] || !fits(P[static_cast<size_t>(j)])) continue;
+          const int32_t j = it.j;
+          if (taken_[static_cast<size_t>(j)]) continue;
           const int32_t score = static_cast<int32_t>(dx + dy) * 16 + std::min(iabs(i - j), 15);
-          if (best < 0 || score < best_score || (score == best_score && j < best)) {
+          if ((best < 0 || score < best_score || (score == best_score && j < best)) &&
+              fits(P[static_cast<size_t>(j)])) {
             best = j;
             best_score = score;
           }
@@ -294,8 +316,8 @@ void FrameCompositor::match() {
   for (int32_t i = 0; i < nc; ++i) {
     DrawCommand& ci = C[static_cast<size_t>(i)];
     if (ci.matched || ci.type > kCmdString) continue;
-    const int32_t best =
-        nearest(i, 16, 15, false, content_hash(ci), [&](const DrawCommand& pj) { return draw_commands_equal(ci, pj); });
+    const int32_t best = nearest(i, 16, 15, by_content_, content_items_, cur_hash_[static_cast<size_t>(i)],
+                                 [&](const DrawCommand& pj) { return draw_commands_equal(ci, pj); });
     if (best < 0) continue;
     taken_[static_cast<size_t>(best)] = 1;
     ci.prev_x = P[static_cast<size_t>(best)].x;
@@ -325,11 +347,19 @@ void FrameCompositor::match() {
       }
     }
   } else {
-    // Animated sprites: same image and size, another source cell.
+    // Animated sprites: same image and size, another source cell. The
+    // sprite index is built only when some command can use it.
+    bool indexed = false;
     for (int32_t i = 0; i < nc; ++i) {
       DrawCommand& ci = C[static_cast<size_t>(i)];
       if (ci.type != kCmdImage || ci.matched || !small(ci)) continue;
-      const int32_t best = nearest(i, 10, 6, true, sprite_hash(ci), [&](const DrawCommand& pj) {
+      if (!indexed) {
+        prev_sprite_.resize(P.size());
+        for (size_t j = 0; j < P.size(); ++j) prev_sprite_[j] = sprite_hash(P[j]);
+        build_index(by_sprite_, sprite_items_, prev_sprite_);
+        indexed = true;
+      }
+      const int32_t best = nearest(i, 10, 6, by_sprite_, sprite_items_, sprite_hash(ci), [&](const DrawCommand& pj) {
         return pj.type == kCmdImage && pj.image_ref == ci.image_ref && pj.image_version == ci.image_version &&
                pj.sw == ci.sw && pj.sh == ci.sh && pj.w == ci.w && pj.h == ci.h;
       });
@@ -481,6 +511,7 @@ void FrameCompositor::clear_commands() {
   previous_.clear();
   current_.clear();
   recording_list_.clear();
+  cur_hash_valid_ = prev_hash_valid_ = false;
   covered_ = 0;
   recording_ = capture_ = ready_ = moving_ = false;
   present_count_ = 4;

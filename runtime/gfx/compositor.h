@@ -126,18 +126,27 @@ class FrameCompositor {
   int32_t scale_ = 3;
   std::vector<DrawCommand> previous_, current_, recording_list_;
   std::vector<uint8_t> taken_;
-  std::vector<std::pair<uint64_t, int32_t>> by_pos_;  // matching indexes of the previous list
-  // Previous commands by 16-pixel cell, each with its position and a hash of
-  // its content, so that a search reads only these and not the commands;
-  // within a cell by content hash (and again by sprite hash), so that a
-  // search reads only the commands that can be equal.
-  struct CellItem {
-    int32_t j, x, y;
-    uint32_t key;
+  // Previous commands by 16-pixel cell and content hash (and again by
+  // sprite hash): a search reads the chain of one (cell, hash) pair, that is
+  // only the commands near it that can be equal. Built once per matching,
+  // in buffers kept from frame to frame.
+  struct Bucket {
+    uint32_t hash;
+    int32_t cell;  // -1: free
+    int32_t begin, end;  // its commands in the item list, in list order
   };
-  std::vector<int32_t> cell_start_, by_cell_fill_;
-  std::vector<CellItem> cell_items_, cell_sprites_;
-  std::vector<uint32_t> prev_content_;  // content hash of each previous command
+  struct PrevItem {
+    int32_t x, y, j;
+  };
+  void build_index(std::vector<Bucket>& table, std::vector<PrevItem>& items, const std::vector<uint32_t>& hashes);
+  std::vector<int32_t> bucket_of_;  // each previous command's bucket while indexing
+  std::vector<Bucket> by_content_, by_sprite_;
+  std::vector<PrevItem> content_items_, sprite_items_;
+  std::vector<uint32_t> prev_sprite_;
+  // Content hash of each command of the current and previous list; the
+  // current list's become the previous list's when the lists rotate.
+  std::vector<uint32_t> cur_hash_, prev_hash_;
+  bool cur_hash_valid_ = false, prev_hash_valid_ = false;
   int32_t covered_ = 0;
   bool recording_ = false, capture_ = false, ready_ = false, moving_ = false;
   int32_t present_count_ = 4;

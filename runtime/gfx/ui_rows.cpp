@@ -152,7 +152,7 @@ void image_row(const Call& c, ImageForm form) {
   DojaRuntime& rt = c.rt;
   const int32_t g_ref = c.arg(0), img_ref = c.arg(1);
   if (img_ref <= 0) return;
-  std::shared_ptr<ImageData> img = rt.get(img_ref).image;
+  const ImageData* img = rt.get(img_ref).image.get();  // drawing frees no image
   if (!img) return;
   switch (form) {
     case ImageForm::kScaled:

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/font_manager.h"
 #include "tests/gfx/gfx_test_util.h"
@@ -8,6 +12,15 @@ using namespace gfxtest;
 using namespace tovra;
 
 namespace {
+
+// A small deterministic generator.
+struct Lcg {
+  uint32_t s;
+  uint32_t next() {
+    s = s * 1664525u + 1013904223u;
+    return s ^ (s >> 13);
+  }
+};
 
 const char* kImg2 = "(Lcom/nttdocomo/ui/Image;II)V";
 const char* kImg6 = "(Lcom/nttdocomo/ui/Image;IIIIII)V";
@@ -694,4 +707,277 @@ TEST(InBetween, ReplayAtOneGivesTheGamesLayers) {
   EXPECT_TRUE(std::equal(s.rt.text_layer.begin(), s.rt.text_layer.end(), fc.output_text()));
   EXPECT_TRUE(std::equal(s.rt.hd_text_layer.begin(), s.rt.hd_text_layer.end(), fc.output_hd()));
   EXPECT_TRUE(std::any_of(s.rt.text_layer.begin(), s.rt.text_layer.end(), [](uint32_t v) { return v != 0; }));
+}
+
+// Over rows where the text layers hold nothing (a lock after a whole-screen
+// fill), blits write only the base pixels, several rows a call; the layers
+// (with HD text in some of those rows) come out as the same blits give
+// outside a lock, where every row goes
+// through the transparency mask: paletted images of up to 8, 16, 32, 64 and
+// 256 colours (the wide lookup changes with the highest index), keyed and
+// not, every flip mode, vertically scaled, clipped at the screen's edges and
+// with source rectangles reaching past the image, ARGB images with a key.
+TEST(Canvas, BlitsOverEmptyTextRowsMatchMaskedBlits) {
+  struct Blit {
+    int colours, transparent, flip, x, y, w, h, sx, sy, sw, sh;
+  };
+  const Blit blits[] = {
+      {8, -1, 0, 10, 10, 20, 12, 0, 0, 20, 12},    {9, 0, 0, 40, 10, 20, 12, 0, 0, 20, 12},
+      {16, 3, 2, 70, 10, 20, 12, 0, 0, 20, 12},    {17, 16, 0, 100, 10, 20, 12, 0, 0, 20, 12},
+      {32, 0, 1, 130, 10, 20, 12, 0, 0, 20, 12},   {33, -1, 3, 160, 10, 20, 12, 0, 0, 20, 12},
+      {64, 63, 0, 190, 10, 20, 12, 0, 0, 20, 12},  {65, 64, 2, 10, 40, 20, 12, 0, 0, 20, 12},
+      {256, 255, 0, 40, 40, 20, 12, 0, 0, 20, 12}, {256, -1, 2, 70, 40, 20, 25, 0, 0, 20, 12},
+      {16, 0, 0, 100, 40, 20, 5, 0, 0, 20, 12},    {16, 5, 0, -6, 80, 20, 12, 0, 0, 20, 12},
+      {32, 1, 2, 230, 80, 20, 12, 0, 0, 20, 12},   {8, 2, 0, 30, 232, 20, 12, 0, 0, 20, 12},
+      {16, 0, 2, 60, -5, 20, 12, 0, 0, 20, 12},    {16, 0, 0, 90, 80, 20, 12, -3, -4, 20, 12},
+      {16, 0, 2, 120, 80, 20, 12, 2, 3, 20, 12},   {64, -1, 0, 150, 80, 40, 12, 0, 0, 20, 12},
+      {0, 0, 0, 10, 120, 20, 12, 0, 0, 20, 12},    {0, 0, 2, 40, 120, 20, 12, 0, 0, 20, 12},
+      {0, 1, 0, 70, 120, 20, 12, -2, 5, 20, 12},   {0, -1, 0, 0, 150, 240, 12, 0, 0, 240, 12},
+      {256, 7, 0, 0, 170, 240, 12, 0, 0, 240, 12}, {0, 0, 2, 100, 120, 20, 30, 0, 0, 20, 12},
+  };
+  auto frame = [&](TestRuntime& t, bool locked) {
+    std::vector<int32_t> images;
+    for (const Blit& b : blits) {
+      int32_t ref;
+      if (b.colours == 0) {  // ARGB, keyed by colour when transparent >= 0
+        ref = t.call("com/nttdocomo/ui/Image", "createImage", {240, 12});
+        std::vector<uint32_t>& px = t.image(ref).pixels;
+        for (size_t k = 0; k < px.size(); ++k)
+          px[k] = k % 9 == 0 ? 0x00FFFFFFu : k % 4 == 0 ? 0xFF123456u : 0xFF000000u + static_cast<uint32_t>(k) * 977;
+        if (b.transparent >= 0) {
+          t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {ref, 1});
+          t.call("com/nttdocomo/ui/Image", "setTransparentColor", {ref, 0x123456});
+        }
+      } else {
+        ref = t.gif_image(small_gif(240, 12, 8, b.transparent));
+        std::vector<uint8_t>& idx = t.image(ref).indices;
+        for (size_t k = 0; k < idx.size(); ++k) idx[k] = static_cast<uint8_t>((k * 7 + k / 240) % b.colours);
+        if (b.transparent < 0) t.call("com/nttdocomo/ui/Image", "setTransparentEnabled", {ref, 0});
+      }
+      images.push_back(ref);
+    }
+    if (locked) t.gfx("lock", {t.screen});
+    t.gfx("setColor", {t.screen, 0x336699});
+    t.gfx("fillRect", {t.screen, 0, 0, 240, 240});
+    // HD text written straight into rows whose 1x text is empty: blits
+    // there clear the HD cells under their opaque pixels.
+    for (int r = 14 * 3; r < 50 * 3; ++r)
+      for (int k = 0; k < 720; k += 2) t.rt.hd_text_layer[static_cast<size_t>(r) * 720 + static_cast<size_t>(k)] = 0x80808080u;
+    mark_hd_rows_written(t.rt, 14, 50);
+    for (size_t k = 0; k < std::size(blits); ++k) {
+      const Blit& b = blits[k];
+      t.gfx("setFlipMode", {t.screen, b.flip});
+      t.gfx("drawScaledImage", {t.screen, images[k], b.x, b.y, b.w, b.h, b.sx, b.sy, b.sw, b.sh});
+    }
+    if (locked) t.gfx("unlock", {t.screen}, "(Z)V");
+  };
+  TestRuntime a, b;
+  expect_lock_changes_nothing(a, b, frame);
+  // Every blit left its mark.
+  for (const Blit& bl : blits) {
+    bool drawn = false;
+    for (int y = std::max(bl.y, 0); y < std::min(bl.y + bl.h, 240); ++y)
+      for (int x = std::max(bl.x, 0); x < std::min(bl.x + bl.w, 240); ++x) drawn = drawn || a.px(x, y) != 0xFF336699u;
+    EXPECT_TRUE(drawn) << bl.x << "," << bl.y;
+  }
+}
+
+namespace {
+
+// The matching rules read plainly: every pass scans the previous list in
+// order for each command.
+struct PlainMatch {
+  std::vector<int32_t> prev_x, prev_y;
+  std::vector<uint8_t> matched;
+  bool ready = false, moving = false;
+};
+
+PlainMatch plain_match(const std::vector<DrawCommand>& C, const std::vector<DrawCommand>& P) {
+  const int32_t nc = static_cast<int32_t>(C.size()), np = static_cast<int32_t>(P.size());
+  PlainMatch r;
+  r.prev_x.assign(C.size(), 0);
+  r.prev_y.assign(C.size(), 0);
+  r.matched.assign(C.size(), 0);
+  std::vector<uint8_t> taken(P.size(), 0);
+  int32_t count = 0;
+  auto take = [&](int32_t i, int32_t j) {
+    taken[static_cast<size_t>(j)] = 1;
+    r.prev_x[static_cast<size_t>(i)] = P[static_cast<size_t>(j)].x;
+    r.prev_y[static_cast<size_t>(i)] = P[static_cast<size_t>(j)].y;
+    r.matched[static_cast<size_t>(i)] = 1;
+    ++count;
+  };
+  for (int32_t i = 0; i < nc; ++i) {
+    int32_t best = -1;
+    for (int32_t j = 0; j < np; ++j) {
+      const DrawCommand &a = C[static_cast<size_t>(i)], &b = P[static_cast<size_t>(j)];
+      if (taken[static_cast<size_t>(j)] || a.x != b.x || a.y != b.y || !draw_commands_equal(a, b)) continue;
+      if (best < 0 || std::abs(i - j) < std::abs(i - best)) best = j;
+    }
+    if (best >= 0) take(i, best);
+  }
+  auto nearest = [&](int32_t i, int32_t mx, int32_t my, auto fits) {
+    int32_t best = -1, best_score = 0;
+    for (int32_t j = 0; j < np; ++j) {
+      const DrawCommand &a = C[static_cast<size_t>(i)], &b = P[static_cast<size_t>(j)];
+      const int32_t dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+      if (taken[static_cast<size_t>(j)] || dx > mx || dy > my || !fits(a, b)) continue;
+      const int32_t score = (dx + dy) * 16 + std::min(std::abs(i - j), 15);
+      if (best < 0 || score < best_score) {
+        best = j;
+        best_score = score;
+      }
+    }
+    return best;
+  };
+  for (int32_t i = 0; i < nc; ++i) {
+    if (r.matched[static_cast<size_t>(i)] || C[static_cast<size_t>(i)].type > kCmdString) continue;
+    const int32_t j = nearest(i, 16, 15, [](const DrawCommand& a, const DrawCommand& b) { return draw_commands_equal(a, b); });
+    if (j >= 0) take(i, j);
+  }
+  const bool backdrop = C[0].type == kCmdImage && P[0].type == kCmdImage && C[0].image_ref == P[0].image_ref &&
+                        C[0].image_version == P[0].image_version && C[0].x == 0 && C[0].y == 0 && P[0].x == 0 &&
+                        P[0].y == 0 && C[0].w >= 240 && C[0].h >= 240;
+  auto small = [](const DrawCommand& c) { return c.w <= 64 && c.h <= 64; };
+  for (int32_t i = 0; i < nc; ++i) {
+    const DrawCommand& ci = C[static_cast<size_t>(i)];
+    const size_t si = static_cast<size_t>(i);
+    if (ci.type != kCmdImage || !small(ci)) continue;
+    if (backdrop) {
+      const int32_t mx = ci.x - r.prev_x[si], my = ci.y - r.prev_y[si];
+      if (!r.matched[si] || (mx == 0 && my == 0)) continue;
+      for (int32_t n : {i - 1, i + 1}) {
+        if (n < 0 || n >= nc) continue;
+        const DrawCommand& cn = C[static_cast<size_t>(n)];
+        const size_t sn = static_cast<size_t>(n);
+        if (cn.type != kCmdImage || cn.image_ref != ci.image_ref || !small(cn)) continue;
+        if (std::abs(cn.x - ci.x) > 32 || std::abs(cn.y - ci.y) > 32) continue;
+        if (r.matched[sn] && cn.x - r.prev_x[sn] == mx && cn.y - r.prev_y[sn] == my) continue;
+        r.prev_x[si] = ci.x;
+        r.prev_y[si] = ci.y;
+        break;
+      }
+    } else if (!r.matched[si]) {
+      const int32_t j = nearest(i, 10, 6, [&](const DrawCommand& a, const DrawCommand& b) {
+        return b.type == kCmdImage && b.image_ref == a.image_ref && b.image_version == a.image_version &&
+               b.sw == a.sw && b.sh == a.sh && b.w == a.w && b.h == a.h && small(a);
+      });
+      if (j >= 0) take(i, j);
+    }
+  }
+  for (size_t i = 0; i < C.size(); ++i)
+    if (r.matched[i] && (C[i].x != r.prev_x[i] || C[i].y != r.prev_y[i])) r.moving = true;
+  r.ready = count * 5 >= nc * 2;
+  return r;
+}
+
+}  // namespace
+
+// The compositor's matching gives what the plain reading of its rules gives,
+// over a run of frames in which commands stay, move by up to 20 pixels,
+// change what they draw, come and go, repeat one another at one place and
+// cross the screen's edges; frames that are not matched (too little
+// covered, a frame count too far off, the lists dropped) come between.
+TEST(InBetween, MatchingAgreesWithAPlainReading) {
+  Lcg rng{2026};
+  std::vector<uint32_t> canvas(57600, 0), text(57600, 0);
+  FrameCompositor fc;
+  std::vector<DrawCommand> last;
+  auto pick = [&](uint32_t n) { return static_cast<int32_t>(rng.next() % n); };
+  auto fresh = [&] {
+    DrawCommand c;
+    c.type = static_cast<uint8_t>(pick(10) < 6 ? kCmdImage : pick(7));
+    c.x = pick(280) - 20;
+    c.y = pick(280) - 20;
+    if (c.type == kCmdImage) {
+      c.image_ref = 5 + pick(2);
+      c.image_version = pick(4) == 0;
+      c.sx = 16 * pick(3);
+      c.sw = c.sh = pick(5) == 0 ? 8 : 16;
+      c.w = c.h = pick(8) == 0 ? 70 : c.sw;
+    } else if (c.type == kCmdString || c.type == kCmdNativeText) {
+      c.text = pick(2) ? "HP" : "MP";
+      c.colour = 0xFF000000u | static_cast<uint32_t>(pick(2));
+      c.flag = static_cast<uint8_t>(c.type == kCmdNativeText ? pick(2) : 1);
+    } else {
+      c.w = 10 + 10 * pick(2);
+      c.h = 10;
+      c.colour = 0xFF000000u | static_cast<uint32_t>(pick(2));
+    }
+    return c;
+  };
+  int runs = 0, moved = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    std::vector<DrawCommand> cmds;
+    const bool with_backdrop = frame % 5 != 0;
+    if (with_backdrop) {
+      DrawCommand b;
+      b.type = kCmdImage;
+      b.image_ref = 9;
+      b.w = b.h = b.sw = b.sh = 240;
+      cmds.push_back(b);
+    }
+    for (const DrawCommand& p : last) {
+      if (p.image_ref == 9) continue;
+      const int32_t fate = pick(10);
+      if (fate == 0) continue;  // gone
+      DrawCommand c = p;
+      c.prev_x = c.prev_y = 0;
+      c.matched = 0;
+      if (fate <= 3) {
+        c.x += pick(41) - 20;
+        c.y += pick(41) - 20;
+      } else if (fate == 4) {
+        c.x += pick(3) - 1;
+      } else if (fate == 5) {
+        c = fresh();
+      } else if (fate == 6 && c.type == kCmdImage) {
+        c.sx = 16 * pick(3);  // another cell of the sheet
+      }
+      cmds.push_back(c);
+      // Drawn twice in one place, next to each other or one apart, so that
+      // two candidates can be as near in place and in the list.
+      if (pick(12) == 0) cmds.push_back(c);
+      if (pick(12) == 0) {
+        cmds.push_back(fresh());
+        cmds.push_back(c);
+      }
+    }
+    const int32_t add = last.empty() ? 60 : pick(12);
+    for (int32_t k = 0; k < add; ++k) cmds.push_back(fresh());
+    if (pick(9) == 0) std::shuffle(cmds.begin() + (with_backdrop ? 1 : 0), cmds.end(), std::minstd_rand(rng.next()));
+    if (cmds.size() > 300) cmds.resize(300);
+
+    fc.lock_snapshot(canvas.data(), text.data(), nullptr, 3);
+    const bool covered = pick(8) != 0;
+    for (const DrawCommand& c : cmds) fc.record(DrawCommand(c));
+    if (covered) fc.add_covered(0, 0, 240, 240);
+    fc.finish_frame(canvas.data(), text.data(), nullptr, 3, true);
+    const std::vector<DrawCommand>& C = fc.current_list();
+    const std::vector<DrawCommand>& P = fc.previous_list();
+    const int32_t nc = static_cast<int32_t>(C.size()), np = static_cast<int32_t>(P.size());
+    const bool runs_now = covered && nc > 0 && np > 0 && std::abs(nc - np) <= std::max(16, nc * 3 / 5);
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    if (runs_now) {
+      ++runs;
+      const PlainMatch want = plain_match(C, P);
+      for (size_t i = 0; i < C.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "command " << i);
+        ASSERT_EQ(C[i].matched, want.matched[i]);
+        if (want.matched[i]) {
+          ASSERT_EQ(C[i].prev_x, want.prev_x[i]);
+          ASSERT_EQ(C[i].prev_y, want.prev_y[i]);
+          if (C[i].prev_x != C[i].x || C[i].prev_y != C[i].y) ++moved;
+        }
+      }
+      EXPECT_EQ(fc.ready(), want.ready);
+      EXPECT_EQ(fc.moving(), want.moving);
+    } else {
+      for (const DrawCommand& c : C) ASSERT_FALSE(c.matched);
+    }
+    last = C;
+    if (pick(25) == 0) fc.clear_commands();
+  }
+  EXPECT_GT(runs, 150);
+  EXPECT_GT(moved, 1000);
 }
