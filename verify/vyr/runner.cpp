@@ -28,10 +28,10 @@ struct SuiteEntry {
   SuiteFn suite;  // null while the suite is not built: it takes no part
 };
 const SuiteEntry kSuites[] = {
-    {"SuiteA", 'A', nullptr},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', &vyr_pvp_suite_c},
+    {"SuiteA", 'A', &vyr_pvp_suite_a},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
     {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', &vyr_pvp_suite_h},
-    {"SuiteI", 'I', nullptr},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', nullptr},
+    {"SuiteI", 'I', &vyr_pvp_suite_i},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', nullptr},
     {"SuiteL", 'L', &vyr_pvp_suite_l}, {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', nullptr},
     {"SuiteO", 'O', &vyr_pvp_suite_o}, {"SuiteP", 'P', nullptr}, {"SuiteQ", 'Q', nullptr},
 };
