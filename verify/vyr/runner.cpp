@@ -27,6 +27,11 @@ struct SuiteEntry {
   char letter;
   SuiteFn suite;  // null while the suite is not built: it takes no part
 };
+// Suite B (vyr_pvp_suite_b) is written but not in the run yet: a chip
+// whose first hit paralyses leaves the paralysis counter one tick apart
+// depending on which side used it (the sides step in turn within a tick),
+// and the generated cartridge has one three-step program advance where the
+// suite needs three.
 const SuiteEntry kSuites[] = {
     {"SuiteA", 'A', &vyr_pvp_suite_a},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
