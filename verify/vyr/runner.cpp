@@ -31,7 +31,9 @@ struct SuiteEntry {
 // whose first hit paralyses leaves the paralysis counter one tick apart
 // depending on which side used it (the sides step in turn within a tick),
 // and the generated cartridge has one three-step program advance where the
-// suite needs three.
+// suite needs three. Suite M (vyr_pvp_suite_m) is written but not in the
+// run yet: every step the fighter takes leaves an attack object of kind 225
+// alive on the panel it left, which the suite's no-leftover checks report.
 const SuiteEntry kSuites[] = {
     {"SuiteA", 'A', &vyr_pvp_suite_a},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
