@@ -56,19 +56,28 @@ SuiteRun& suite_run() {
   return run;
 }
 
+// `body` plays and returns the game frames it played.
 template <typename Body>
-void measure(benchmark::State& state, uint64_t frames, Body body) {
+void measure_played(benchmark::State& state, Body body) {
   SuiteRun& r = suite_run();
   double wall_ms = 0, game_ms = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    body(r);
+    const uint64_t frames = body(r);
     wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     game_ms += static_cast<double>(frames) * kFrameMs;
   }
   state.counters["game_ms"] = benchmark::Counter(game_ms, benchmark::Counter::kAvgIterations);
   state.counters["share"] = game_ms > 0 ? wall_ms / game_ms : 0;
   state.counters["failures"] = r.failures;
+}
+
+template <typename Body>
+void measure(benchmark::State& state, uint64_t frames, Body body) {
+  measure_played(state, [&](SuiteRun& r) {
+    body(r);
+    return frames;
+  });
 }
 
 void BM_SuiteC(benchmark::State& state) {
@@ -85,6 +94,13 @@ void BM_SuiteH(benchmark::State& state) {
   measure(state, kSuiteHFrames, [](SuiteRun& r) { v::vyr_pvp_suite_h(*r.f); });
 }
 BENCHMARK(BM_SuiteH)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Suite P's sweep over the chips: the game time is the combat ticks it ran
+// (the goal: at most 0.1 of it).
+void BM_SuiteP_Sweep(benchmark::State& state) {
+  measure_played(state, [](SuiteRun& r) { return static_cast<uint64_t>(v::vyr_pvp_suite_p_sweep(*r.f)); });
+}
+BENCHMARK(BM_SuiteP_Sweep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WholeRun(benchmark::State& state) {
   measure(state, kSuiteCFrames + kSuiteGFrames + kSuiteHFrames,

@@ -39,8 +39,8 @@ const SuiteEntry kSuites[] = {
     {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
     {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', &vyr_pvp_suite_h},
     {"SuiteI", 'I', &vyr_pvp_suite_i},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', nullptr},
-    {"SuiteL", 'L', &vyr_pvp_suite_l}, {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', nullptr},
-    {"SuiteO", 'O', &vyr_pvp_suite_o}, {"SuiteP", 'P', nullptr}, {"SuiteQ", 'Q', nullptr},
+    {"SuiteL", 'L', &vyr_pvp_suite_l}, {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', &vyr_pvp_suite_n},
+    {"SuiteO", 'O', &vyr_pvp_suite_o}, {"SuiteP", 'P', &vyr_pvp_suite_p}, {"SuiteQ", 'Q', nullptr},
 };
 
 std::string java_exception_message(const tovra::JavaException& e) {
