@@ -23,10 +23,16 @@ constexpr double kFrameMs = static_cast<double>(vyr::jp::main_loop::kFramePeriod
 
 // What each suite plays: Suite C two damage runs of 96 ticks, the straight
 // run of 24 and the rolled-back run of 24 with its re-runs of 10 and 14;
-// Suite G none; Suite H four engine frames and one combat frame drawn.
+// Suite G none; Suite H four engine frames and one combat frame drawn;
+// Suite N three uses of the gauge chip, each 79 ticks until its freeze
+// has run out on the generated cartridge and one tick with a soft key;
+// Suite P one tick (its sweep is timed on its own). Suites A and I draw
+// without a tick.
 constexpr uint64_t kSuiteCFrames = 2 * 96 + 24 + 24 + 10 + 14;
 constexpr uint64_t kSuiteGFrames = 0;
 constexpr uint64_t kSuiteHFrames = 5;
+constexpr uint64_t kSuiteNFrames = 3 * (79 + 1);
+constexpr uint64_t kSuitePFrames = 1;
 
 struct SuiteRun {
   tovra::DojaRuntime rt;
@@ -103,7 +109,7 @@ void BM_SuiteP_Sweep(benchmark::State& state) {
 BENCHMARK(BM_SuiteP_Sweep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WholeRun(benchmark::State& state) {
-  measure(state, kSuiteCFrames + kSuiteGFrames + kSuiteHFrames,
+  measure(state, kSuiteCFrames + kSuiteGFrames + kSuiteHFrames + kSuiteNFrames + kSuitePFrames,
           [](SuiteRun& r) { r.failures += v::run_vyr_pvp_self_tests(r.rt, r.canvas); });
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
