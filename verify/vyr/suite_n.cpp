@@ -5,7 +5,6 @@
 // freeze stacked on the first), also after a rollback over that use; on
 // turn 15 the chip neither fills the gauge nor opens the custom screen.
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -144,11 +143,9 @@ void start_counter_match(const Fixtures& f, const Chips& chips) {
 
 uint32_t script0(int t) { return t == 0 ? kKeySelect : 0; }
 uint32_t script1(int t) { return t == 2 ? kKeySelect : 0; }
-uint16_t live_hash() { return static_cast<uint16_t>(compute_combat_state_hash(combat()) & 0xFFFF); }
 
 [[maybe_unused]] void counter_rollback(const Fixtures& f, const Chips& chips) {
   DojaRuntime& rt = f.rt;
-  VyrPvpMatchState& m = vyr_pvp_match();
   start_counter_match(f, chips);
   bool d2 = false, ex = false;
   for (int t = 0; t < kCounterTicks; ++t) {
@@ -157,33 +154,14 @@ uint16_t live_hash() { return static_cast<uint16_t>(compute_combat_state_hash(co
     if (d2 && combat().freeze_state == 0) ex = true;
   }
   const int32_t g0 = combat().custom_gauge;
-  const uint16_t h0 = live_hash();
+  const uint16_t h0 = live_state_hash();
 
   // Side 1's inputs first predicted as none, corrected from tick 2 after
   // tick 12.
   start_counter_match(f, chips);
-  std::array<uint32_t, kCounterTicks> predicted{};
-  bool rb = true;
-  for (int t = 0; t < kCounterTicks && rb; ++t) {
-    save_rollback_slot(rt, m, static_cast<uint32_t>(t), static_cast<int32_t>(script0(t)),
-                       static_cast<int32_t>(predicted[static_cast<size_t>(t)]), 1, live_hash());
-    step_combat_tick(rt, script0(t), predicted[static_cast<size_t>(t)]);
-    if (t != 12) continue;
-    for (int j = 2; j <= 12; ++j) predicted[static_cast<size_t>(j)] = script1(j);
-    if (!restore_rollback_slot(rt, m, 2)) {
-      rb = false;
-      break;
-    }
-    m.resimulating = 1;
-    for (int j = 2; j <= 12; ++j) {
-      save_rollback_slot(rt, m, static_cast<uint32_t>(j), static_cast<int32_t>(script0(j)),
-                         static_cast<int32_t>(predicted[static_cast<size_t>(j)]), 0, live_hash());
-      step_combat_tick(rt, script0(j), predicted[static_cast<size_t>(j)]);
-    }
-    m.resimulating = 0;
-  }
+  const bool rb = run_with_late_inputs(rt, kCounterTicks, script0, script1, {{12, 2}}) < 0;
   const int32_t gauge = combat().custom_gauge;
-  const uint16_t h = live_hash();
+  const uint16_t h = live_state_hash();
   expect_self_test(f, d2 && ex && rb && g0 == 128 && gauge == 128 && h == h0, "SuiteN2-FullCustCounterRollback",
                    "d2=" + num(d2) + " ex=" + num(ex) + " cus=(" + num(g0) + "," + num(gauge) + ") rb=" + num(rb) +
                        " h=(" + num(h0) + "," + num(h) + ")");
