@@ -23,10 +23,16 @@ constexpr double kFrameMs = static_cast<double>(vyr::jp::main_loop::kFramePeriod
 
 // What each suite plays: Suite C two damage runs of 96 ticks, the straight
 // run of 24 and the rolled-back run of 24 with its re-runs of 10 and 14;
-// Suite G none; Suite H four engine frames and one combat frame drawn.
+// Suite G none; Suite H four engine frames and one combat frame drawn;
+// Suite N three uses of the gauge chip, each 79 ticks until its freeze
+// has run out on the generated cartridge and one tick with a soft key;
+// Suite P one tick (its sweep is timed on its own). Suites A and I draw
+// without a tick.
 constexpr uint64_t kSuiteCFrames = 2 * 96 + 24 + 24 + 10 + 14;
 constexpr uint64_t kSuiteGFrames = 0;
 constexpr uint64_t kSuiteHFrames = 5;
+constexpr uint64_t kSuiteNFrames = 3 * (79 + 1);
+constexpr uint64_t kSuitePFrames = 1;
 
 struct SuiteRun {
   tovra::DojaRuntime rt;
@@ -56,19 +62,28 @@ SuiteRun& suite_run() {
   return run;
 }
 
+// `body` plays and returns the game frames it played.
 template <typename Body>
-void measure(benchmark::State& state, uint64_t frames, Body body) {
+void measure_played(benchmark::State& state, Body body) {
   SuiteRun& r = suite_run();
   double wall_ms = 0, game_ms = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    body(r);
+    const uint64_t frames = body(r);
     wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     game_ms += static_cast<double>(frames) * kFrameMs;
   }
   state.counters["game_ms"] = benchmark::Counter(game_ms, benchmark::Counter::kAvgIterations);
   state.counters["share"] = game_ms > 0 ? wall_ms / game_ms : 0;
   state.counters["failures"] = r.failures;
+}
+
+template <typename Body>
+void measure(benchmark::State& state, uint64_t frames, Body body) {
+  measure_played(state, [&](SuiteRun& r) {
+    body(r);
+    return frames;
+  });
 }
 
 void BM_SuiteC(benchmark::State& state) {
@@ -86,8 +101,15 @@ void BM_SuiteH(benchmark::State& state) {
 }
 BENCHMARK(BM_SuiteH)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Suite P's sweep over the chips: the game time is the combat ticks it ran
+// (the goal: at most 0.1 of it).
+void BM_SuiteP_Sweep(benchmark::State& state) {
+  measure_played(state, [](SuiteRun& r) { return static_cast<uint64_t>(v::vyr_pvp_suite_p_sweep(*r.f)); });
+}
+BENCHMARK(BM_SuiteP_Sweep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_WholeRun(benchmark::State& state) {
-  measure(state, kSuiteCFrames + kSuiteGFrames + kSuiteHFrames,
+  measure(state, kSuiteCFrames + kSuiteGFrames + kSuiteHFrames + kSuiteNFrames + kSuitePFrames,
           [](SuiteRun& r) { r.failures += v::run_vyr_pvp_self_tests(r.rt, r.canvas); });
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -11,6 +11,7 @@
 #include "games/vyr/statics.h"
 #include "pvp/vyr/render.h"
 #include "pvp/vyr/util.h"
+#include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -161,7 +162,7 @@ void draw_pvp_backdrop(DojaRuntime& rt, int32_t canvas, bool blink) {
       e[5] = BtPanel_hole_cnt(rt, p);
     }
   }
-  next.valid = complete ? 1 : 0;
+  next.valid = complete && !tovra::seeded_fault("paint-cache-never-valid") ? 1 : 0;
   if (next.valid != 0 && m.paint_cache.valid != 0 && same_paint(next, m.paint_cache)) return;
   if (gfx > 0) {
     tovra::games::set_color(rt, gfx, static_cast<int32_t>(0xFF000000u | static_cast<uint32_t>(colour.r) << 16 |

@@ -6,6 +6,7 @@
 #include "games/vyr/statics.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
+#include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -45,6 +46,7 @@ int32_t swap_direction(int32_t v) { return v == 1 ? 2 : v == 2 ? 1 : v; }
 void mirror_board(DojaRuntime& rt) {
   const int32_t rows = sf_app_HvCanvas_panel;
   if (length_of(rt, rows) < 3) return;
+  const bool flip_owner = !tovra::seeded_fault("mirror-keep-jin");
   for (int32_t y = 0; y < 3; ++y) {
     const int32_t row = elem(rt, rows, y);
     if (length_of(rt, row) < 6) continue;
@@ -57,8 +59,10 @@ void mirror_board(DojaRuntime& rt) {
         int32_t va = fld(rt, a, k);
         int32_t vb = fld(rt, b, k);
         if (k == 3) {
-          va ^= 1;
-          vb ^= 1;
+          if (flip_owner) {
+            va ^= 1;
+            vb ^= 1;
+          }
         } else if (k == 12) {
           va = swap_direction(va);
           vb = swap_direction(vb);

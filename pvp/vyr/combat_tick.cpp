@@ -12,6 +12,7 @@
 #include "pvp/common/heap_image.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
+#include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -87,7 +88,7 @@ void end_attack(DojaRuntime& rt, int32_t i) {
 }  // namespace
 
 void gauge_pick_up(VyrCombatState& c) {
-  if (c.turn_number < 15 && c.custom_gauge < sf_app_HvCanvas_cus_gage) {
+  if (c.turn_number < 15 && c.custom_gauge < sf_app_HvCanvas_cus_gage && !tovra::seeded_fault("gauge-pick-up-drops")) {
     c.custom_gauge = std::clamp(sf_app_HvCanvas_cus_gage, 0, 128);
     c.sides[0].cus_gauge = c.custom_gauge;
     c.sides[1].cus_gauge = c.custom_gauge;
@@ -432,7 +433,8 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   }
   c.lcg_seed = (c.lcg_seed * 1664525u + 1013904223u) | 1u;
   if (sf_app_HvCanvas_rnd > 0) rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(c.lcg_seed);
-  for (int32_t y = 0; y < length_of(rt, sf_app_HvCanvas_panel); ++y) {
+  const bool clear_marks = !tovra::seeded_fault("warning-mark-stays");
+  for (int32_t y = 0; y < length_of(rt, sf_app_HvCanvas_panel) && clear_marks; ++y) {
     const int32_t row = entry_or_0(rt, sf_app_HvCanvas_panel, y);
     if (length_of(rt, row) < 6) continue;
     for (int32_t x = 0; x < length_of(rt, row); ++x) {

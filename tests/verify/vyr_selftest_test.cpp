@@ -31,7 +31,7 @@ const char kPass[] = "[PvP SELF-TEST PASS] VyR Suites A-Q passed (0 failures).\n
 const char kFailed[] = "[PvP SELF-TEST FAIL] VyR Suites A-Q failed (failures=";
 const char kNotRun[] = "[SELF-TEST NOT RUN] --pvp-self-test: the suites did not run to their verdict";
 // The suites built so far, in the run's order.
-const char* const kSuites[] = {"C", "D", "G", "H", "L", "O"};
+const char* const kSuites[] = {"A", "C", "D", "G", "H", "I", "L", "N", "O", "P"};
 
 std::string closing_line(const std::string& letter, int failures) {
   return "[PvP SELF-TEST] Suite " + letter + " complete (failures=" + std::to_string(failures) + ")\n";
@@ -107,6 +107,8 @@ struct FaultCase {
   const char* line;  // a failure line on standard error
 };
 const FaultCase kFaults[] = {
+    {"MirrorKeepsThePanelOwner", "mirror-keep-jin", "SuiteA", 0,
+     "[PvP SELF-TEST FAIL] SuiteA-BoardOrient: ensure_board_orient did not mirror stolen tile jin cleanly\n"},
     {"RestoreReadsTheWrongSlot", "rollback-wrong-slot", "SuiteC", 0,
      "[PvP SELF-TEST FAIL] SuiteC-RestoreSlot: restore_rollback_slot failed at turn 2\n"},
     {"NextGameKeepsSoulAndUsedChips", "bo3-keep-soul", "SuiteG", 1,
@@ -115,6 +117,13 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] SuiteH-SanitizeCommit: tip_no=-1 rt0=0 ta=4 arm=0\n"},
     {"SessionTakesAStrangersDatagram", "session-token", "SuiteH", 1,
      "[PvP SELF-TEST FAIL] SuiteH-UdpAuth: drops_ok=0 acc_ok=1\n"},
+    {"PaintCacheNeverHolds", "paint-cache-never-valid", "SuiteI", 1,
+     "[PvP SELF-TEST FAIL] SuiteI-BackdropCacheGen: imgMap gen changed without panel/RGB mutation\n"},
+    {"GaugeDropsThroughThePickUp", "gauge-pick-up-drops", "SuiteN", 0,
+     "[PvP SELF-TEST FAIL] SuiteN1-FullCustFill: actor=0 tid=253 state=0 tf=(1,1) cus=(10,10,10,10) left=0 green=0 "
+     "open=0\n"},
+    {"WarningMarkStays", "warning-mark-stays", "SuiteP", 1,
+     "[PvP SELF-TEST FAIL] SuiteP-NextTickClear: BtPanel.yokoku remained non-zero after next combat tick\n"},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }

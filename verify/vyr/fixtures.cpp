@@ -39,6 +39,8 @@ FighterBuild make_test_build(const Fixtures& f, const std::string& name, int32_t
   return sanitize_vyr_build(f.rt, b);
 }
 
+uint16_t live_state_hash() { return static_cast<uint16_t>(compute_combat_state_hash(vyr_pvp_match().combat) & 0xFFFF); }
+
 void replace_vyr_match_record() {
   auto fresh = std::make_unique<VyrPvpMatchState>();
   vyr_pvp_match() = std::move(*fresh);

@@ -86,10 +86,50 @@ PanelSnapshot snapshot_panels(DojaRuntime& rt);
 // attack record with too few fields.
 ProbeChips find_probe_chips(DojaRuntime& rt);
 
+// A rolled-back run: side 0 plays `input0`(t) for ticks 0..ticks-1; side
+// 1's inputs are first predicted as none, and after tick `at` of each
+// correction its true inputs `input1`(t) from tick `from` on replace the
+// prediction, the match is taken back to tick `from` through its rollback
+// slot and run again to the present. The tick whose slot could not be
+// restored (the run stops there), or -1.
+struct LateInputs {
+  int at;
+  int from;
+};
+template <typename In0, typename In1>
+int run_with_late_inputs(DojaRuntime& rt, int ticks, In0 input0, In1 input1, const std::vector<LateInputs>& corrections);
+
 // DoJa key bits of the suites' inputs.
 inline constexpr uint32_t kKeyShotA = 0x400, kKeyShotB = 0x800;
 inline constexpr uint32_t kKeyLeft = 0x10000, kKeyUp = 0x20000, kKeyRight = 0x40000, kKeyDown = 0x80000;
 inline constexpr uint32_t kKeySelect = 0x100000;
 inline constexpr uint32_t kKeySoft1 = 0x200000, kKeySoft2 = 0x400000;
+
+uint16_t live_state_hash();
+
+template <typename In0, typename In1>
+int run_with_late_inputs(DojaRuntime& rt, int ticks, In0 input0, In1 input1, const std::vector<LateInputs>& corrections) {
+  using namespace vyr::VYR_NS::pvp;
+  VyrPvpMatchState& m = vyr_pvp_match();
+  std::vector<uint32_t> predicted(static_cast<size_t>(ticks), 0);
+  for (int t = 0; t < ticks; ++t) {
+    save_rollback_slot(rt, m, static_cast<uint32_t>(t), static_cast<int32_t>(input0(t)),
+                       static_cast<int32_t>(predicted[static_cast<size_t>(t)]), 1, live_state_hash());
+    step_combat_tick(rt, input0(t), predicted[static_cast<size_t>(t)]);
+    for (const LateInputs& c : corrections) {
+      if (c.at != t) continue;
+      for (int j = c.from; j <= t; ++j) predicted[static_cast<size_t>(j)] = input1(j);
+      if (!restore_rollback_slot(rt, m, static_cast<uint32_t>(c.from))) return c.from;
+      m.resimulating = 1;
+      for (int j = c.from; j <= t; ++j) {
+        save_rollback_slot(rt, m, static_cast<uint32_t>(j), static_cast<int32_t>(input0(j)),
+                           static_cast<int32_t>(predicted[static_cast<size_t>(j)]), 0, live_state_hash());
+        step_combat_tick(rt, input0(j), predicted[static_cast<size_t>(j)]);
+      }
+      m.resimulating = 0;
+    }
+  }
+  return -1;
+}
 
 }  // namespace vyr::VYR_NS::verify

@@ -2,7 +2,6 @@
 // own build (the PlanA cases), and a match taken back to an earlier tick
 // and run again with the corrected inputs ends exactly where a straight run
 // with the true inputs ends.
-#include <array>
 #include <cstdio>
 #include <string>
 
@@ -111,8 +110,6 @@ void start_rollback_match(const Fixtures& f, const Builds& b) {
   }
 }
 
-uint16_t live_hash() { return static_cast<uint16_t>(compute_combat_state_hash(vyr_pvp_match().combat) & 0xFFFF); }
-
 std::string hex4(uint16_t v) {
   char text[8];
   std::snprintf(text, sizeof text, "%04X", v);
@@ -125,36 +122,16 @@ void rollback(const Fixtures& f, const Builds& b) {
   // The straight run with the true inputs.
   start_rollback_match(f, b);
   for (int t = 0; t < kTicks; ++t) step_combat_tick(rt, side0_input(t), side1_true_input(t));
-  const uint16_t canon = live_hash();
+  const uint16_t canon = live_state_hash();
   const VyrSideContext canon0 = m.combat.sides[0], canon1 = m.combat.sides[1];
 
   // The same match with side 1's inputs first predicted as none, corrected
   // from tick 2 after tick 11 and from tick 10 after tick 23.
   start_rollback_match(f, b);
-  std::array<uint32_t, kTicks> predicted{};
-  bool replaying = true;
-  for (int t = 0; t < kTicks && replaying; ++t) {
-    save_rollback_slot(rt, m, static_cast<uint32_t>(t), static_cast<int32_t>(side0_input(t)),
-                       static_cast<int32_t>(predicted[static_cast<size_t>(t)]), 1, live_hash());
-    step_combat_tick(rt, side0_input(t), predicted[static_cast<size_t>(t)]);
-    const int k = t == 11 ? 2 : t == 23 ? 10 : -1;
-    if (k < 0) continue;
-    for (int j = k; j <= t; ++j) predicted[static_cast<size_t>(j)] = side1_true_input(j);
-    if (!restore_rollback_slot(rt, m, static_cast<uint32_t>(k))) {
-      report_self_test_failure(f, "SuiteC-RestoreSlot", "restore_rollback_slot failed at turn " + std::to_string(k));
-      replaying = false;
-      break;
-    }
-    m.resimulating = 1;
-    for (int j = k; j <= t; ++j) {
-      const uint32_t in1 = predicted[static_cast<size_t>(j)];
-      save_rollback_slot(rt, m, static_cast<uint32_t>(j), static_cast<int32_t>(side0_input(j)),
-                         static_cast<int32_t>(in1), 0, live_hash());
-      step_combat_tick(rt, side0_input(j), in1);
-    }
-    m.resimulating = 0;
-  }
-  const uint16_t rb = live_hash();
+  const int failed = run_with_late_inputs(rt, kTicks, side0_input, side1_true_input, {{11, 2}, {23, 10}});
+  if (failed >= 0)
+    report_self_test_failure(f, "SuiteC-RestoreSlot", "restore_rollback_slot failed at turn " + std::to_string(failed));
+  const uint16_t rb = live_state_hash();
   const VyrSideContext& s0 = m.combat.sides[0];
   const VyrSideContext& s1 = m.combat.sides[1];
   const bool same = rb == canon && s0.hp == canon0.hp && s1.hp == canon1.hp && s0.delv_x == canon0.delv_x &&

@@ -14,6 +14,7 @@
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
 #include "runtime/doja_runtime.h"
+#include "verify/vyr/canvas_checks.h"
 #include "verify/vyr/suites.h"
 
 namespace vyr::VYR_NS::verify {
@@ -22,29 +23,6 @@ namespace {
 
 using namespace vyr::VYR_NS::pvp;
 using tovra::pvp::Phase;
-
-// The canvas's RGB (the top byte cleared) of x0..x1 by y0..y1, inclusive,
-// row by row.
-std::vector<uint32_t> capture_canvas_rect(const DojaRuntime& rt, int x0, int x1, int y0, int y1) {
-  std::vector<uint32_t> out;
-  out.reserve(static_cast<size_t>((x1 - x0 + 1) * (y1 - y0 + 1)));
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) out.push_back(rt.canvas[static_cast<size_t>(y * 240 + x)] & 0xFFFFFFu);
-  return out;
-}
-
-// One frame drawn with every panel repainted and the side effects on for
-// that frame only: the custom-screen backdrop or the combat frame.
-void render_pvp_view(DojaRuntime& rt, int32_t canvas, bool custom) {
-  vyr_pvp_match().paint_cache = VyrPaintCache{};
-  rt.suppress_side_effects = 0;
-  if (custom) {
-    render_pvp_custom_backdrop(rt, canvas);
-  } else {
-    render_pvp_combat_frame(rt, canvas);
-  }
-  rt.suppress_side_effects = 1;
-}
 
 // The round's commit of one side: Soul code `soul` (0 none, 1..6 a form, 7
 // revert) and chip `chip` (the one selected chip without a Soul, the chip

@@ -21,6 +21,7 @@
 #include "pvp/vyr/render.h"
 #include "pvp/vyr/util.h"
 #include "runtime/doja_runtime.h"
+#include "verify/vyr/canvas_checks.h"
 #include "verify/vyr/suites.h"
 
 namespace vyr::VYR_NS::verify {
@@ -69,21 +70,6 @@ void cold_init_check(const Fixtures& f) {
                        " ext_hp=" + std::to_string(b.hp) + " ext_chips=" + std::to_string(chips_b));
 }
 
-uint32_t rgb(const DojaRuntime& rt, int x, int y) { return rt.canvas[static_cast<size_t>(y * 240 + x)] & 0xFFFFFFu; }
-
-// Pixels of x0..x1 by y0..y1 (inclusive) that `keep` accepts.
-template <typename Keep>
-int count_pixels(const std::vector<uint32_t>& picture, int x0, int x1, int y0, int y1, Keep keep) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      if (keep(picture[static_cast<size_t>(y * 240 + x)] & 0xFFFFFFu)) ++n;
-  return n;
-}
-int ch_r(uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
-int ch_g(uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }
-int ch_b(uint32_t c) { return static_cast<int>(c & 0xFF); }
-
 // What the custom screen's first frames show and how the keys move on it.
 struct Flow {
   bool carry = false, hold1 = true, left = false, cas_ok = false;
@@ -105,7 +91,7 @@ struct Flow {
     render_pvp_custom_backdrop(rt, canvas);
     for (int y = 70; y <= 180; ++y)
       for (int x = 120; x <= 239; ++x)
-        if (rgb(rt, x, y) != (s[static_cast<size_t>(y * 240 + x)] & 0xFFFFFFu)) ++opp_diff;
+        if (canvas_rgb(rt, x, y) != (s[static_cast<size_t>(y * 240 + x)] & 0xFFFFFFu)) ++opp_diff;
     opponent.hp = hp;
     rt.canvas = s;
     slot0 = count_pixels(s, 8, 32, 142, 168, [](uint32_t c) {
@@ -184,7 +170,7 @@ void relay_match(const Fixtures& f, tovra::LoopbackRelay& relay, tovra::PvpSessi
     report_self_test_failure(f, "SuiteJ-EnterCustom", "Did not reach Phase::CUSTOM_SCREEN");
     return;
   }
-  const uint32_t pre = rgb(rt, 200, 50);
+  const uint32_t pre = canvas_rgb(rt, 200, 50);
   expect_self_test(f, pre == kHandshakeBox, "SuiteJ-HandshakePrePaint",
                    "Unexpected pre-custom pixel=" + std::to_string(pre));
 

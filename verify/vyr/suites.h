@@ -34,6 +34,10 @@ void vyr_pvp_suite_o(const Fixtures& f);
 void vyr_pvp_suite_p(const Fixtures& f);
 void vyr_pvp_suite_q(const Fixtures& f);
 
+// Suite P's sweep over the chips on its own: the first chip that raises an
+// attack warning must leave none behind. The combat ticks it ran.
+int64_t vyr_pvp_suite_p_sweep(const Fixtures& f);
+
 using SuiteFn = void (*)(const Fixtures& f);
 
 // Runs one suite under the guard every suite runs under: an exception that
