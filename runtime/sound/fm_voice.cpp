@@ -140,6 +140,8 @@ struct FmVoice {
   bool in_attack, ramp, second, noisy;
   bool have_pitch;
   float last_expo;
+  bool plain;       // last_expo came from the bend alone (no vibrato depth)
+  float plain_bend;  // that bend
   double mp, cp, mp2, cp2;
   double dmp, dcp, dmp2, dcp2;
   float y1a, y1b, y2a, y2b;
@@ -208,6 +210,8 @@ struct FmVoice {
     vib = 0;
     have_pitch = false;
     last_expo = 0;
+    plain = false;
+    plain_bend = 0;
     s = t = job.s;
     r = job.r;
     e = job.e;
@@ -221,7 +225,13 @@ struct FmVoice {
     vib += 0.00210430835140869;
     float depth = ctl.modulation * 0.34f;
     if (depth < 0.02f && m >= 10585) depth = 0.035f;
+    // Without vibrato the exponent is the bend's alone (a zero's sign
+    // aside, which the comparison below ignores too): the same bend keeps
+    // the pitch.
+    if (plain && depth == 0.0f && ctl.bend == plain_bend) return;
     const float expo = (depth * wave(vib_wave, vib) + ctl.bend) / 12.0f;
+    plain = depth == 0.0f;
+    plain_bend = ctl.bend;
     // Without vibrato or a bend change the pitch stays as it is.
     if (have_pitch && expo == last_expo) return;
     have_pitch = true;
@@ -532,22 +542,28 @@ struct LaneRun {
     // the frame loop then keeps its registers instead of saving them around
     // a call.
     PitchStep* st = grp[g].steps;
-    for (uint64_t j = 0; j < n; ++j) {
-      const int blk = block_at[g][j & 15];
-      if (!blk) continue;
-      for (int i = 0; i < 4; ++i) {
-        if (!(blk & (1 << i))) continue;
-        FmVoice& v = *lane[i];
-        const uint64_t mi = static_cast<uint64_t>(m0[g][i]) + j;
-        v.t = v.s + mi;
-        v.block(mi);
-        L.pitch(i, v);
+    int residues[4], nres = 0;  // the frames j & 15 with a boundary, in order
+    for (int r = 0; r < 16; ++r)
+      if (block_at[g][r]) residues[nres++] = r;
+    for (uint64_t j0 = 0; j0 < n; j0 += 16) {
+      for (int k = 0; k < nres; ++k) {
+        const uint64_t j = j0 + static_cast<uint64_t>(residues[k]);
+        if (j >= n) break;
+        const int blk = block_at[g][residues[k]];
+        for (int i = 0; i < 4; ++i) {
+          if (!(blk & (1 << i))) continue;
+          FmVoice& v = *lane[i];
+          const uint64_t mi = static_cast<uint64_t>(m0[g][i]) + j;
+          v.t = v.s + mi;
+          v.block(mi);
+          L.pitch(i, v);
+        }
+        std::memcpy(st->dmp, L.dmp, sizeof L.dmp);
+        std::memcpy(st->dcp, L.dcp, sizeof L.dcp);
+        std::memcpy(st->dmp2, L.dmp2, sizeof L.dmp2);
+        std::memcpy(st->dcp2, L.dcp2, sizeof L.dcp2);
+        ++st;
       }
-      std::memcpy(st->dmp, L.dmp, sizeof L.dmp);
-      std::memcpy(st->dcp, L.dcp, sizeof L.dcp);
-      std::memcpy(st->dmp2, L.dmp2, sizeof L.dmp2);
-      std::memcpy(st->dcp2, L.dcp2, sizeof L.dcp2);
-      ++st;
     }
     step[g] = grp[g].steps;
   }
