@@ -432,13 +432,16 @@ void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) 
   const float e14_delta = std::exp(-14.0f * delta);
 
   // One loop per kind of effect, on locals: the frame loop keeps its values
-  // in registers and tests no program number.
+  // in registers and tests no program number. The frames go in runs up to
+  // the next 16-frame boundary, where the controllers may change: first
+  // the sound of each, then the run's additions to the buffers.
   const float gain = job.gain;
   uint64_t tt = t;
   auto frames = [&](auto sound) {
-    for (; tt < until; ++tt) {
-      const uint64_t m = tt - job.s;
-      if ((m & 15) == 0) {
+    float S[16];
+    while (tt < until) {
+      const uint64_t m0 = tt - job.s;
+      if ((m0 & 15) == 0) {
         ctl.update(tt);
         // Only the bend changes F, and only here.
         if (!have_F_ || ctl.bend != bend_) {  // (a NaN bend never equals)
@@ -447,15 +450,25 @@ void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) 
           have_F_ = true;
         }
       }
-      const float z = noise.step();
-      const float h = z - z0;
-      const float tau = static_cast<float>(m) * k;
-      const bool released = tt >= job.r;
-      const float S = sound(m, z, h, tau, released);
-      z0 = z;
-      const float v = S * gain * ctl.volume;
-      left[tt - base] += v * ctl.pan.left;
-      right[tt - base] += v * ctl.pan.right;
+      const uint64_t count = std::min<uint64_t>(until - tt, 16 - (m0 & 15));
+      for (uint64_t q = 0; q < count; ++q) {
+        const uint64_t m = m0 + q;
+        const float z = noise.step();
+        const float h = z - z0;
+        const float tau = static_cast<float>(m) * k;
+        const bool released = tt + q >= job.r;
+        S[q] = sound(m, z, h, tau, released);
+        z0 = z;
+      }
+      const float vol = ctl.volume, pl = ctl.pan.left, pr = ctl.pan.right;
+      float* lo = left + (tt - base);
+      float* ro = right + (tt - base);
+      for (uint64_t q = 0; q < count; ++q) {
+        const float v = S[q] * gain * vol;
+        lo[q] += v * pl;
+        ro[q] += v * pr;
+      }
+      tt += count;
     }
   };
   if (G == 118) {
