@@ -569,6 +569,31 @@ struct LaneRun {
   }
 
 #define TOVRA_EACH for (int g = 0; g < G; ++g)
+  // One carrier-modulator pair of every group for a frame: the phases
+  // advance, the modulator reads its table at its phase plus the feedback
+  // of its last two outputs, and the carrier at its phase plus the
+  // modulator's output times the index; x gets the carrier's output.
+  [[gnu::target("avx2"), gnu::always_inline]] inline void pair(__m256d* mph, __m256d* cph, const __m256d* dm,
+                                                                const __m256d* dc, __m128* ya, __m128* yb,
+                                                                const __m128* feedback, const __m128* index,
+                                                                const __m128i* moff, const __m128i* coff, __m128* x) {
+    __m128 y[G];
+    TOVRA_EACH mph[g] = _mm256_add_pd(mph[g], dm[g]);
+    TOVRA_EACH cph[g] = _mm256_add_pd(cph[g], dc[g]);
+    {
+      __m256d ph[G];
+      TOVRA_EACH ph[g] = _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(_mm_add_ps(ya[g], yb[g]), feedback[g])), mph[g]);
+      TOVRA_EACH y[g] = lookup4<Fast>(base, ph[g], moff[g]);
+    }
+    TOVRA_EACH {
+      yb[g] = ya[g];
+      ya[g] = y[g];
+    }
+    __m256d ph[G];
+    TOVRA_EACH ph[g] = _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y[g], index[g])), cph[g]);
+    TOVRA_EACH x[g] = lookup4<Fast>(base, ph[g], coff[g]);
+  }
+
   [[gnu::target("avx2"), gnu::always_inline]] inline void frame(uint64_t j) {
     TOVRA_EACH {
       if (block_at[g][j & 15]) {
@@ -611,43 +636,13 @@ struct LaneRun {
       }
     }
     // First pair.
-    __m128 y[G], x[G];
-    TOVRA_EACH mp[g] = _mm256_add_pd(mp[g], dmp[g]);
-    TOVRA_EACH cp[g] = _mm256_add_pd(cp[g], dcp[g]);
-    {
-      __m256d ph[G];
-      TOVRA_EACH ph[g] = _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(_mm_add_ps(y1a[g], y1b[g]), fbs[g])), mp[g]);
-      TOVRA_EACH y[g] = lookup4<Fast>(base, ph[g], mod_off[g]);
-    }
-    TOVRA_EACH {
-      y1b[g] = y1a[g];
-      y1a[g] = y[g];
-    }
-    {
-      __m256d ph[G];
-      TOVRA_EACH ph[g] = _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y[g], i1[g])), cp[g]);
-      TOVRA_EACH x[g] = lookup4<Fast>(base, ph[g], car_off[g]);
-    }
+    __m128 x[G];
+    pair(mp, cp, dmp, dcp, y1a, y1b, fbs, i1, mod_off, car_off, x);
     // Second pair, in the lanes that have one.
     if (any_second) {
-      __m128 y2[G], x2[G];
+      __m128 x2[G];
       TOVRA_EACH i2[g] = _mm_blendv_ps(i2[g], _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i2[g], i2t[g]), c2[g]), i2t[g]), second[g]);
-      TOVRA_EACH mp2[g] = _mm256_add_pd(mp2[g], dmp2[g]);
-      TOVRA_EACH cp2[g] = _mm256_add_pd(cp2[g], dcp2[g]);
-      {
-        __m256d ph[G];
-        TOVRA_EACH ph[g] = _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(_mm_add_ps(y2a[g], y2b[g]), fb2s[g])), mp2[g]);
-        TOVRA_EACH y2[g] = lookup4<Fast>(base, ph[g], mod2_off[g]);
-      }
-      TOVRA_EACH {
-        y2b[g] = y2a[g];
-        y2a[g] = y2[g];
-      }
-      {
-        __m256d ph[G];
-        TOVRA_EACH ph[g] = _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y2[g], i2[g])), cp2[g]);
-        TOVRA_EACH x2[g] = lookup4<Fast>(base, ph[g], car2_off[g]);
-      }
+      pair(mp2, cp2, dmp2, dcp2, y2a, y2b, fb2s, i2, mod2_off, car2_off, x2);
       TOVRA_EACH x[g] = _mm_blendv_ps(x[g], _mm_mul_ps(_mm_add_ps(_mm_mul_ps(lv2[g], x2[g]), x[g]), z[g]), second[g]);
     }
     if (any_noisy) {
