@@ -431,29 +431,56 @@ void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) 
   }
   const float e14_delta = std::exp(-14.0f * delta);
 
-  for (; t < until; ++t) {
-    const uint64_t m = t - job.s;
-    if ((m & 15) == 0) {
-      ctl.update(t);
-      // Only the bend changes F, and only here.
-      if (!have_F_ || ctl.bend != bend_) {  // (a NaN bend never equals)
-        F = std::pow(2.0, ctl.bend / 12.0) * note_hz;
-        bend_ = ctl.bend;
-        have_F_ = true;
+  // One loop per kind of effect, on locals: the frame loop keeps its values
+  // in registers and tests no program number. The frames go in runs up to
+  // the next 16-frame boundary, where the controllers may change: first
+  // the sound of each, then the run's additions to the buffers.
+  const float gain = job.gain;
+  uint64_t tt = t;
+  auto frames = [&](auto sound) {
+    float S[16];
+    while (tt < until) {
+      const uint64_t m0 = tt - job.s;
+      if ((m0 & 15) == 0) {
+        ctl.update(tt);
+        // Only the bend changes F, and only here.
+        if (!have_F_ || ctl.bend != bend_) {  // (a NaN bend never equals)
+          F = std::pow(2.0, ctl.bend / 12.0) * note_hz;
+          bend_ = ctl.bend;
+          have_F_ = true;
+        }
       }
+      const uint64_t count = std::min<uint64_t>(until - tt, 16 - (m0 & 15));
+      for (uint64_t q = 0; q < count; ++q) {
+        const uint64_t m = m0 + q;
+        const float z = noise.step();
+        const float h = z - z0;
+        const float tau = static_cast<float>(m) * k;
+        const bool released = tt + q >= job.r;
+        S[q] = sound(m, z, h, tau, released);
+        z0 = z;
+      }
+      const float vol = ctl.volume, pl = ctl.pan.left, pr = ctl.pan.right;
+      float* lo = left + (tt - base);
+      float* ro = right + (tt - base);
+      for (uint64_t q = 0; q < count; ++q) {
+        const float v = S[q] * gain * vol;
+        lo[q] += v * pl;
+        ro[q] += v * pr;
+      }
+      tt += count;
     }
-    const float z = noise.step();
-    const float h = z - z0;
-    const float tau = static_cast<float>(m) * k;
-    const bool released = t >= job.r;
-    float S;
-    if (G == 118) {
+  };
+  if (G == 118) {
+    frames([&](uint64_t m, float, float, float tau, bool released) {
       const float a = released ? e14_delta * std::exp(-38.0f * (tau - delta)) : e14[m];
       const double Fs = (e22[m] * 1.65f + 0.42f) * F;
       p2 += Fs * 1.5 * k;
       p1 += Fs * k;
-      S = a * wave(W6, e25[m] * 0.36f * wave(W0, p2) + p1) * 1.35f;
-    } else if (G == 119) {
+      return a * wave(W6, e25[m] * 0.36f * wave(W0, p2) + p1) * 1.35f;
+    });
+  } else if (G == 119) {
+    frames([&](uint64_t, float, float h, float tau, bool released) {
       float a;
       if (released) {
         a = std::exp(-28.0f * (tau - delta));
@@ -463,29 +490,33 @@ void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) 
       }
       p1 += F * 1.45 * k;
       p2 += F * 3.17 * k;
-      S = (h * 0.54f * 0.72f + wave(W6, wave(W2, p2) * 0.48f + p1) * 0.46f) * a * 1.15f;
-    } else if (G == 122 || G == 126) {
-      const float a = released ? std::exp(-16.0f * (tau - delta)) : std::min(tau / std::max(delta * 0.25f, 0.01f), 1.0f);
+      return (h * 0.54f * 0.72f + wave(W6, wave(W2, p2) * 0.48f + p1) * 0.46f) * a * 1.15f;
+    });
+  } else if (G == 122 || G == 126) {
+    frames([&](uint64_t m, float z, float h, float tau, bool released) {
+      const float a =
+          released ? std::exp(-16.0f * (tau - delta)) : std::min(tau / std::max(delta * 0.25f, 0.01f), 1.0f);
       l += ((sin9[m] * 0.5f + 0.5f) * 0.18f + 0.1f) * (z - l);
-      S = (l - h * 0.3f) * a * 1.05f;
-    } else if (G == 127) {
+      return (l - h * 0.3f) * a * 1.05f;
+    });
+  } else if (G == 127) {
+    frames([&](uint64_t m, float z, float, float, bool) {
       l += (z - l) * 0.14f;
       const double Fs = e32[m] * 115.0f + 34.0f;
       p1 += Fs * k;
       p2 += Fs * 2.1 * k;
-      S = (e18[m] * wave(W6, wave(W2, p2) * 0.45f + p1) * 0.85f + l * e85[m] * 1.25f) * 1.45f;
-    } else {
+      return (e18[m] * wave(W6, wave(W2, p2) * 0.45f + p1) * 0.85f + l * e85[m] * 1.25f) * 1.45f;
+    });
+  } else {
+    frames([&](uint64_t m, float, float, float tau, bool released) {
       const float a = released ? std::exp(-35.0f * (tau - delta)) : e10[m];
       const double Fv = (sin110[m] * 0.35 + 1.8) * F;
       p1 += Fv * k;
       p2 += Fv * 2.5 * k;
-      S = a * wave(W6, wave(W0, p2) * 0.32f + p1) * 1.05f;
-    }
-    z0 = z;
-    const float v = S * job.gain * ctl.volume;
-    left[t - base] += v * ctl.pan.left;
-    right[t - base] += v * ctl.pan.right;
+      return a * wave(W6, wave(W0, p2) * 0.32f + p1) * 1.05f;
+    });
   }
+  t = tt;
   noise_state_ = noise.state;
   p1_ = p1;
   p2_ = p2;

@@ -140,6 +140,8 @@ struct FmVoice {
   bool in_attack, ramp, second, noisy;
   bool have_pitch;
   float last_expo;
+  bool plain;       // last_expo came from the bend alone (no vibrato depth)
+  float plain_bend;  // that bend
   double mp, cp, mp2, cp2;
   double dmp, dcp, dmp2, dcp2;
   float y1a, y1b, y2a, y2b;
@@ -208,6 +210,8 @@ struct FmVoice {
     vib = 0;
     have_pitch = false;
     last_expo = 0;
+    plain = false;
+    plain_bend = 0;
     s = t = job.s;
     r = job.r;
     e = job.e;
@@ -216,12 +220,18 @@ struct FmVoice {
   }
 
   // Controllers, vibrato and pitch, every 16 frames.
-  [[gnu::noinline]] void block(uint64_t m) {
+  void block(uint64_t m) {
     ctl.update(t);
     vib += 0.00210430835140869;
     float depth = ctl.modulation * 0.34f;
     if (depth < 0.02f && m >= 10585) depth = 0.035f;
+    // Without vibrato the exponent is the bend's alone (a zero's sign
+    // aside, which the comparison below ignores too): the same bend keeps
+    // the pitch.
+    if (plain && depth == 0.0f && ctl.bend == plain_bend) return;
     const float expo = (depth * wave(vib_wave, vib) + ctl.bend) / 12.0f;
+    plain = depth == 0.0f;
+    plain_bend = ctl.bend;
     // Without vibrato or a bend change the pitch stays as it is.
     if (have_pitch && expo == last_expo) return;
     have_pitch = true;
@@ -290,11 +300,19 @@ constexpr uint64_t kChunk = 1024;
 
 }  // namespace
 
+// The lanes' phase increments from one 16-frame boundary of a run on, for
+// the boundaries at which any lane's pitch is looked up.
+struct alignas(32) PitchStep {
+  double dmp[kLanes], dcp[kLanes], dmp2[kLanes], dcp2[kLanes];
+};
+
 // Where each lane's frames of a run go: its note's row, or for an idle lane
-// the spare row.
+// the spare row; and the run's pitch steps.
 struct alignas(32) ChunkOut {
-  float* u[kLanes];
+  static constexpr int kGroups = 2;
+  float* u[kGroups * kLanes];
   float spare[kChunk];
+  PitchStep steps[kGroups][kLanes * (kChunk / 16 + 1)];
 };
 
 namespace {
@@ -410,155 +428,304 @@ template <bool Fast>
 
 // Steady: no lane is in its attack, changes between decay and release, or
 // ramps its first index during the run, so each lane's envelope step is
-// known for the whole run.
-template <bool Fast, bool Steady>
-[[gnu::target("avx2")]] void run_lanes_avx2(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n,
-                                           ChunkOut& out) {
-  const float* base = wave_tables().w[0];
-  auto ld_i = [](const int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
-  const __m128i mod_off = ld_i(L.mod_off), car_off = ld_i(L.car_off);
-  const __m128i mod2_off = ld_i(L.mod2_off), car2_off = ld_i(L.car2_off);
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-  const __m128 cR = _mm_load_ps(L.cR), astep = _mm_load_ps(L.astep), cS = _mm_load_ps(L.cS), cD = _mm_load_ps(L.cD);
-  const __m128 i1s = _mm_load_ps(L.i1_sus), i1p = _mm_load_ps(L.i1_peak), rstep = _mm_load_ps(L.ramp_step);
-  const __m128 c1 = _mm_load_ps(L.c1), c2 = _mm_load_ps(L.c2), i2t = _mm_load_ps(L.i2_target);
-  const __m128 fbs = _mm_load_ps(L.fbs), fb2s = _mm_load_ps(L.fb2s), lv2 = _mm_load_ps(L.level2);
-  const __m128 z = _mm_load_ps(L.z);
-  const __m128 second = _mm_castsi128_ps(ld_i(L.second));
-  const bool any_second = _mm_movemask_ps(second) != 0;
+// known for the whole run. A run loads its lanes' values into registers,
+// advances them frame by frame and stores them back. G groups of four lanes
+// run side by side, every step done for each group in turn: a frame of a
+// lane waits for its modulators' feedback from the frame before, and the
+// other groups' steps fill that wait.
+template <bool Fast, bool Steady, int G>
+struct LaneRun {
+  struct Group {
+    FmVoice* const* lane;
+    const bool* active;
+    LaneState* L;
+    float* const* u;
+    PitchStep* steps;
+  };
+  Group grp[G];
+  uint64_t n;
+  const float* base;
+  __m128i mod_off[G], car_off[G], mod2_off[G], car2_off[G];
+  __m128 cR[G], astep[G], cS[G], cD[G], i1s[G], i1p[G], rstep[G], c1[G], c2[G], i2t[G], fbs[G], fb2s[G], lv2[G],
+      z[G], second[G];
+  bool any_second, any_noisy;
+  alignas(16) int32_t m0[G][4];
+  uint8_t block_at[G][16];
+  __m128i m[G], relm[G], rampm[G], noisym[G];
+  __m256d mp[G], cp[G], mp2[G], cp2[G], dmp[G], dcp[G], dmp2[G], dcp2[G];
+  __m128 y1a[G], y1b[G], y2a[G], y2b[G], i1[G], i2[G], level[G], sus[G], attack[G];
+  __m128 steady_released[G], steady_decay[G];
+  const PitchStep* step[G];
 
-  // Frame counters per lane: m = t - s; released once m > r - s - 1.
-  alignas(16) int32_t m0[4], rel[4], ramp[4], noisy[4];
-  int active_bits = 0;
-  for (int i = 0; i < 4; ++i) {
-    m0[i] = rel[i] = ramp[i] = noisy[i] = 0;
-    if (!active[i]) continue;
-    const FmVoice& v = *lane[i];
-    m0[i] = static_cast<int32_t>(v.t - v.s);
-    rel[i] = static_cast<int32_t>(std::min<uint64_t>(v.r > v.s ? v.r - v.s : 0, INT32_MAX)) - 1;
-    ramp[i] = v.ramp ? -1 : 0;
-    noisy[i] = v.noisy ? -1 : 0;
-    active_bits |= 1 << i;
+  [[gnu::target("avx2"), gnu::always_inline]] inline LaneRun(const Group* groups, uint64_t n_) : n(n_) {
+    base = wave_tables().w[0];
+    any_second = any_noisy = false;
+    for (int g = 0; g < G; ++g) {
+      grp[g] = groups[g];
+      load(g);
+    }
   }
-  // The lanes that reach a 16-frame block boundary at each frame j, by j & 15.
-  int block_at[16] = {};
-  for (int i = 0; i < 4; ++i)
-    if (active_bits & (1 << i)) block_at[(16 - (m0[i] & 15)) & 15] |= 1 << i;
-  __m128i m = ld_i(m0);
-  const __m128i relm = ld_i(rel), rampm = ld_i(ramp), noisym = ld_i(noisy);
-  // Attack noise sounds in a note's first 970 frames only.
-  bool any_noisy = false;
-  for (int i = 0; i < 4; ++i) any_noisy |= noisy[i] != 0 && m0[i] < 970;
-  const __m128i c1411 = _mm_set1_epi32(1411), c970 = _mm_set1_epi32(970);
-  const __m128i ones_i = _mm_set1_epi32(1);
 
-  __m256d mp = _mm256_load_pd(L.mp), cp = _mm256_load_pd(L.cp), mp2 = _mm256_load_pd(L.mp2), cp2 = _mm256_load_pd(L.cp2);
-  __m256d dmp = _mm256_load_pd(L.dmp), dcp = _mm256_load_pd(L.dcp), dmp2 = _mm256_load_pd(L.dmp2),
-          dcp2 = _mm256_load_pd(L.dcp2);
-  __m128 y1a = _mm_load_ps(L.y1a), y1b = _mm_load_ps(L.y1b), y2a = _mm_load_ps(L.y2a), y2b = _mm_load_ps(L.y2b);
-  __m128 i1 = _mm_load_ps(L.i1), i2 = _mm_load_ps(L.i2), level = _mm_load_ps(L.level), sus = _mm_load_ps(L.sus);
-  __m128 attack = _mm_castsi128_ps(ld_i(L.attack));
-  // In a steady run: the lanes released throughout, and the others.
-  const __m128 steady_released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
-  const __m128 steady_decay = _mm_andnot_ps(steady_released, all);
-  float* const out_u[4] = {out.u[0], out.u[1], out.u[2], out.u[3]};
+  [[gnu::target("avx2"), gnu::always_inline]] inline void load(int g) {
+    auto ld_i = [](const int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
+    FmVoice* const* lane = grp[g].lane;
+    const bool* active = grp[g].active;
+    LaneState& L = *grp[g].L;
+    mod_off[g] = ld_i(L.mod_off);
+    car_off[g] = ld_i(L.car_off);
+    mod2_off[g] = ld_i(L.mod2_off);
+    car2_off[g] = ld_i(L.car2_off);
+    cR[g] = _mm_load_ps(L.cR);
+    astep[g] = _mm_load_ps(L.astep);
+    cS[g] = _mm_load_ps(L.cS);
+    cD[g] = _mm_load_ps(L.cD);
+    i1s[g] = _mm_load_ps(L.i1_sus);
+    i1p[g] = _mm_load_ps(L.i1_peak);
+    rstep[g] = _mm_load_ps(L.ramp_step);
+    c1[g] = _mm_load_ps(L.c1);
+    c2[g] = _mm_load_ps(L.c2);
+    i2t[g] = _mm_load_ps(L.i2_target);
+    fbs[g] = _mm_load_ps(L.fbs);
+    fb2s[g] = _mm_load_ps(L.fb2s);
+    lv2[g] = _mm_load_ps(L.level2);
+    z[g] = _mm_load_ps(L.z);
+    second[g] = _mm_castsi128_ps(ld_i(L.second));
+    any_second |= _mm_movemask_ps(second[g]) != 0;
 
-  for (uint64_t j = 0; j < n; ++j) {
-    const int blk = block_at[j & 15];
-    if (blk) {
-      for (int i = 0; i < 4; ++i) {
-        if (!(blk & (1 << i))) continue;
-        FmVoice& v = *lane[i];
-        const uint64_t mi = static_cast<uint64_t>(m0[i]) + j;
-        v.t = v.s + mi;
-        v.block(mi);
-        L.pitch(i, v);
+    // Frame counters per lane: m = t - s; released once m > r - s - 1.
+    alignas(16) int32_t rel[4], ramp[4], noisy[4];
+    int active_bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      m0[g][i] = rel[i] = ramp[i] = noisy[i] = 0;
+      if (!active[i]) continue;
+      const FmVoice& v = *lane[i];
+      m0[g][i] = static_cast<int32_t>(v.t - v.s);
+      rel[i] = static_cast<int32_t>(std::min<uint64_t>(v.r > v.s ? v.r - v.s : 0, INT32_MAX)) - 1;
+      ramp[i] = v.ramp ? -1 : 0;
+      noisy[i] = v.noisy ? -1 : 0;
+      active_bits |= 1 << i;
+    }
+    // The lanes that reach a 16-frame block boundary at each frame j, by j & 15.
+    for (uint8_t& bits : block_at[g]) bits = 0;
+    for (int i = 0; i < 4; ++i)
+      if (active_bits & (1 << i)) block_at[g][(16 - (m0[g][i] & 15)) & 15] |= static_cast<uint8_t>(1 << i);
+    m[g] = ld_i(m0[g]);
+    relm[g] = ld_i(rel);
+    rampm[g] = ld_i(ramp);
+    noisym[g] = ld_i(noisy);
+    // Attack noise sounds in a note's first 970 frames only.
+    for (int i = 0; i < 4; ++i) any_noisy |= noisy[i] != 0 && m0[g][i] < 970;
+
+    mp[g] = _mm256_load_pd(L.mp);
+    cp[g] = _mm256_load_pd(L.cp);
+    mp2[g] = _mm256_load_pd(L.mp2);
+    cp2[g] = _mm256_load_pd(L.cp2);
+    dmp[g] = _mm256_load_pd(L.dmp);
+    dcp[g] = _mm256_load_pd(L.dcp);
+    dmp2[g] = _mm256_load_pd(L.dmp2);
+    dcp2[g] = _mm256_load_pd(L.dcp2);
+    y1a[g] = _mm_load_ps(L.y1a);
+    y1b[g] = _mm_load_ps(L.y1b);
+    y2a[g] = _mm_load_ps(L.y2a);
+    y2b[g] = _mm_load_ps(L.y2b);
+    i1[g] = _mm_load_ps(L.i1);
+    i2[g] = _mm_load_ps(L.i2);
+    level[g] = _mm_load_ps(L.level);
+    sus[g] = _mm_load_ps(L.sus);
+    attack[g] = _mm_castsi128_ps(ld_i(L.attack));
+    // In a steady run: the lanes released throughout, and the others.
+    steady_released[g] = _mm_castsi128_ps(_mm_cmpgt_epi32(m[g], relm[g]));
+    steady_decay[g] = _mm_andnot_ps(steady_released[g], _mm_castsi128_ps(_mm_set1_epi32(-1)));
+
+    // The pitch of each lane at its boundaries in the run, worked out first:
+    // a lane's pitch depends on its own controllers and vibrato alone, and
+    // the frame loop then keeps its registers instead of saving them around
+    // a call.
+    PitchStep* st = grp[g].steps;
+    int residues[4], nres = 0;  // the frames j & 15 with a boundary, in order
+    for (int r = 0; r < 16; ++r)
+      if (block_at[g][r]) residues[nres++] = r;
+    for (uint64_t j0 = 0; j0 < n; j0 += 16) {
+      for (int k = 0; k < nres; ++k) {
+        const uint64_t j = j0 + static_cast<uint64_t>(residues[k]);
+        if (j >= n) break;
+        const int blk = block_at[g][residues[k]];
+        for (int i = 0; i < 4; ++i) {
+          if (!(blk & (1 << i))) continue;
+          FmVoice& v = *lane[i];
+          const uint64_t mi = static_cast<uint64_t>(m0[g][i]) + j;
+          v.t = v.s + mi;
+          v.block(mi);
+          L.pitch(i, v);
+        }
+        std::memcpy(st->dmp, L.dmp, sizeof L.dmp);
+        std::memcpy(st->dcp, L.dcp, sizeof L.dcp);
+        std::memcpy(st->dmp2, L.dmp2, sizeof L.dmp2);
+        std::memcpy(st->dcp2, L.dcp2, sizeof L.dcp2);
+        ++st;
       }
-      dmp = _mm256_load_pd(L.dmp);
-      dcp = _mm256_load_pd(L.dcp);
-      dmp2 = _mm256_load_pd(L.dmp2);
-      dcp2 = _mm256_load_pd(L.dcp2);
+    }
+    step[g] = grp[g].steps;
+  }
+
+#define TOVRA_EACH for (int g = 0; g < G; ++g)
+  // One carrier-modulator pair of every group for a frame: the phases
+  // advance, the modulator reads its table at its phase plus the feedback
+  // of its last two outputs, and the carrier at its phase plus the
+  // modulator's output times the index; x gets the carrier's output.
+  [[gnu::target("avx2"), gnu::always_inline]] inline void pair(__m256d* mph, __m256d* cph, const __m256d* dm,
+                                                                const __m256d* dc, __m128* ya, __m128* yb,
+                                                                const __m128* feedback, const __m128* index,
+                                                                const __m128i* moff, const __m128i* coff, __m128* x) {
+    __m128 y[G];
+    TOVRA_EACH mph[g] = _mm256_add_pd(mph[g], dm[g]);
+    TOVRA_EACH cph[g] = _mm256_add_pd(cph[g], dc[g]);
+    {
+      __m256d ph[G];
+      TOVRA_EACH ph[g] = _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(_mm_add_ps(ya[g], yb[g]), feedback[g])), mph[g]);
+      TOVRA_EACH y[g] = lookup4<Fast>(base, ph[g], moff[g]);
+    }
+    TOVRA_EACH {
+      yb[g] = ya[g];
+      ya[g] = y[g];
+    }
+    __m256d ph[G];
+    TOVRA_EACH ph[g] = _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y[g], index[g])), cph[g]);
+    TOVRA_EACH x[g] = lookup4<Fast>(base, ph[g], coff[g]);
+  }
+
+  [[gnu::target("avx2"), gnu::always_inline]] inline void frame(uint64_t j) {
+    TOVRA_EACH {
+      if (block_at[g][j & 15]) {
+        dmp[g] = _mm256_load_pd(step[g]->dmp);
+        dcp[g] = _mm256_load_pd(step[g]->dcp);
+        dmp2[g] = _mm256_load_pd(step[g]->dmp2);
+        dcp2[g] = _mm256_load_pd(step[g]->dcp2);
+        ++step[g];
+      }
     }
     // Envelope: release, attack or decay, lane by lane.
     if constexpr (Steady) {
-      const __m128 lvl_rel = _mm_mul_ps(level, cR);
-      sus = _mm_blendv_ps(sus, _mm_mul_ps(sus, cS), steady_decay);
-      const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level, sus), cD), sus);
-      level = _mm_blendv_ps(lvl_dec, lvl_rel, steady_released);
-      i1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1, i1s), c1), i1s);
+      __m128 lvl_rel[G], lvl_dec[G];
+      TOVRA_EACH lvl_rel[g] = _mm_mul_ps(level[g], cR[g]);
+      TOVRA_EACH sus[g] = _mm_blendv_ps(sus[g], _mm_mul_ps(sus[g], cS[g]), steady_decay[g]);
+      TOVRA_EACH lvl_dec[g] = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level[g], sus[g]), cD[g]), sus[g]);
+      TOVRA_EACH level[g] = _mm_blendv_ps(lvl_dec[g], lvl_rel[g], steady_released[g]);
+      TOVRA_EACH i1[g] = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1[g], i1s[g]), c1[g]), i1s[g]);
     } else {
-      const __m128 released = _mm_castsi128_ps(_mm_cmpgt_epi32(m, relm));
-      const __m128 att = _mm_andnot_ps(released, attack);
-      const __m128 decay = _mm_andnot_ps(_mm_or_ps(released, att), all);
-      const __m128 lvl_rel = _mm_mul_ps(level, cR);
-      const __m128 lvl_up = _mm_add_ps(level, astep);
-      const __m128 reached = _mm_cmpge_ps(lvl_up, one);
-      const __m128 lvl_att = _mm_blendv_ps(lvl_up, one, reached);
-      sus = _mm_blendv_ps(sus, _mm_mul_ps(sus, cS), decay);
-      const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level, sus), cD), sus);
-      level = _mm_blendv_ps(_mm_blendv_ps(lvl_dec, lvl_att, att), lvl_rel, released);
-      attack = _mm_or_ps(_mm_andnot_ps(reached, att), _mm_and_ps(released, attack));
-      // Index 1.
-      const __m128 ramping = _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(c1411, m), rampm));
-      const __m128 i1_ramp = _mm_min_ps(_mm_add_ps(i1, rstep), i1p);
-      const __m128 i1_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1, i1s), c1), i1s);
-      i1 = _mm_blendv_ps(i1_dec, i1_ramp, ramping);
-    }
-    // First pair.
-    mp = _mm256_add_pd(mp, dmp);
-    cp = _mm256_add_pd(cp, dcp);
-    const __m128 fb = _mm_mul_ps(_mm_add_ps(y1a, y1b), fbs);
-    const __m128 y = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(fb), mp), mod_off);
-    y1b = y1a;
-    y1a = y;
-    __m128 x = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y, i1)), cp), car_off);
-    // Second pair, in the lanes that have one.
-    if (any_second) {
-      i2 = _mm_blendv_ps(i2, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i2, i2t), c2), i2t), second);
-      mp2 = _mm256_add_pd(mp2, dmp2);
-      cp2 = _mm256_add_pd(cp2, dcp2);
-      const __m128 fb2 = _mm_mul_ps(_mm_add_ps(y2a, y2b), fb2s);
-      const __m128 y2 = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(fb2), mp2), mod2_off);
-      y2b = y2a;
-      y2a = y2;
-      const __m128 x2 = lookup4<Fast>(base, _mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(y2, i2)), cp2), car2_off);
-      x = _mm_blendv_ps(x, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(lv2, x2), x), z), second);
-    }
-    if (any_noisy) {
-      const int nz = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(c970, m), noisym)));
-      if (nz) {
-        alignas(16) float xs[4];
-        _mm_store_ps(xs, x);
-        for (int i = 0; i < 4; ++i) {
-          if (!(nz & (1 << i))) continue;
-          FmVoice& v = *lane[i];
-          const uint64_t mi = static_cast<uint64_t>(m0[i]) + j;
-          const float noise = v.noise.step();
-          xs[i] += (1.0f - static_cast<float>(mi) / 970.2f) * noise * v.attack_noise;
-        }
-        x = _mm_load_ps(xs);
+      const __m128 one = _mm_set1_ps(1.0f);
+      const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+      TOVRA_EACH {
+        const __m128 released = _mm_castsi128_ps(_mm_cmpgt_epi32(m[g], relm[g]));
+        const __m128 att = _mm_andnot_ps(released, attack[g]);
+        const __m128 decay = _mm_andnot_ps(_mm_or_ps(released, att), all);
+        const __m128 lvl_rel = _mm_mul_ps(level[g], cR[g]);
+        const __m128 lvl_up = _mm_add_ps(level[g], astep[g]);
+        const __m128 reached = _mm_cmpge_ps(lvl_up, one);
+        const __m128 lvl_att = _mm_blendv_ps(lvl_up, one, reached);
+        sus[g] = _mm_blendv_ps(sus[g], _mm_mul_ps(sus[g], cS[g]), decay);
+        const __m128 lvl_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(level[g], sus[g]), cD[g]), sus[g]);
+        level[g] = _mm_blendv_ps(_mm_blendv_ps(lvl_dec, lvl_att, att), lvl_rel, released);
+        attack[g] = _mm_or_ps(_mm_andnot_ps(reached, att), _mm_and_ps(released, attack[g]));
+        // Index 1.
+        const __m128 ramping =
+            _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(1411), m[g]), rampm[g]));
+        const __m128 i1_ramp = _mm_min_ps(_mm_add_ps(i1[g], rstep[g]), i1p[g]);
+        const __m128 i1_dec = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i1[g], i1s[g]), c1[g]), i1s[g]);
+        i1[g] = _mm_blendv_ps(i1_dec, i1_ramp, ramping);
       }
     }
-    store_lanes(out_u, j, _mm_mul_ps(x, level));
-    m = _mm_add_epi32(m, ones_i);
+    // First pair.
+    __m128 x[G];
+    pair(mp, cp, dmp, dcp, y1a, y1b, fbs, i1, mod_off, car_off, x);
+    // Second pair, in the lanes that have one.
+    if (any_second) {
+      __m128 x2[G];
+      TOVRA_EACH i2[g] = _mm_blendv_ps(i2[g], _mm_add_ps(_mm_mul_ps(_mm_sub_ps(i2[g], i2t[g]), c2[g]), i2t[g]), second[g]);
+      pair(mp2, cp2, dmp2, dcp2, y2a, y2b, fb2s, i2, mod2_off, car2_off, x2);
+      TOVRA_EACH x[g] = _mm_blendv_ps(x[g], _mm_mul_ps(_mm_add_ps(_mm_mul_ps(lv2[g], x2[g]), x[g]), z[g]), second[g]);
+    }
+    if (any_noisy) {
+      TOVRA_EACH {
+        const int nz =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(970), m[g]), noisym[g])));
+        if (nz) {
+          alignas(16) float xs[4];
+          _mm_store_ps(xs, x[g]);
+          for (int i = 0; i < 4; ++i) {
+            if (!(nz & (1 << i))) continue;
+            FmVoice& v = *grp[g].lane[i];
+            const uint64_t mi = static_cast<uint64_t>(m0[g][i]) + j;
+            const float noise = v.noise.step();
+            xs[i] += (1.0f - static_cast<float>(mi) / 970.2f) * noise * v.attack_noise;
+          }
+          x[g] = _mm_load_ps(xs);
+        }
+      }
+    }
+    TOVRA_EACH store_lanes(grp[g].u, j, _mm_mul_ps(x[g], level[g]));
+    TOVRA_EACH m[g] = _mm_add_epi32(m[g], _mm_set1_epi32(1));
   }
+#undef TOVRA_EACH
 
-  _mm256_store_pd(L.mp, mp);
-  _mm256_store_pd(L.cp, cp);
-  _mm256_store_pd(L.mp2, mp2);
-  _mm256_store_pd(L.cp2, cp2);
-  _mm_store_ps(L.y1a, y1a);
-  _mm_store_ps(L.y1b, y1b);
-  _mm_store_ps(L.y2a, y2a);
-  _mm_store_ps(L.y2b, y2b);
-  _mm_store_ps(L.i1, i1);
-  _mm_store_ps(L.i2, i2);
-  _mm_store_ps(L.level, level);
-  _mm_store_ps(L.sus, sus);
-  _mm_store_si128(reinterpret_cast<__m128i*>(L.attack), _mm_castps_si128(attack));
-  for (int i = 0; i < 4; ++i)
-    if (active[i]) lane[i]->t = lane[i]->s + static_cast<uint64_t>(m0[i]) + n;
+  [[gnu::target("avx2"), gnu::always_inline]] inline void finish() {
+    for (int g = 0; g < G; ++g) {
+      LaneState& L = *grp[g].L;
+      _mm256_store_pd(L.mp, mp[g]);
+      _mm256_store_pd(L.cp, cp[g]);
+      _mm256_store_pd(L.mp2, mp2[g]);
+      _mm256_store_pd(L.cp2, cp2[g]);
+      _mm_store_ps(L.y1a, y1a[g]);
+      _mm_store_ps(L.y1b, y1b[g]);
+      _mm_store_ps(L.y2a, y2a[g]);
+      _mm_store_ps(L.y2b, y2b[g]);
+      _mm_store_ps(L.i1, i1[g]);
+      _mm_store_ps(L.i2, i2[g]);
+      _mm_store_ps(L.level, level[g]);
+      _mm_store_ps(L.sus, sus[g]);
+      _mm_store_si128(reinterpret_cast<__m128i*>(L.attack), _mm_castps_si128(attack[g]));
+      for (int i = 0; i < 4; ++i)
+        if (grp[g].active[i]) grp[g].lane[i]->t = grp[g].lane[i]->s + static_cast<uint64_t>(m0[g][i]) + n;
+    }
+  }
+};
+
+template <bool Fast, bool Steady, int G>
+[[gnu::target("avx2"), gnu::always_inline]] inline void lanes_loop(const typename LaneRun<Fast, Steady, G>::Group* groups,
+                                                                   uint64_t n) {
+  LaneRun<Fast, Steady, G> r(groups, n);
+  for (uint64_t j = 0; j < n; ++j) r.frame(j);
+  r.finish();
+}
+
+// One group of lanes.
+template <bool Fast, bool Steady>
+[[gnu::target("avx2")]] void run_lanes_avx2(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n,
+                                           float* const* u, PitchStep* steps) {
+  const typename LaneRun<Fast, Steady, 1>::Group g{lane, active, &L, u, steps};
+  lanes_loop<Fast, Steady, 1>(&g, n);
+}
+
+// The same loop where the processor has the 32 vector registers of
+// AVX-512VL, which hold every lane value without spilling any to memory.
+template <bool Fast, bool Steady>
+[[gnu::target("avx2,avx512f,avx512vl")]] void run_lanes_avx512(FmVoice* const* lane, const bool* active,
+                                                                LaneState& L, uint64_t n, float* const* u,
+                                                                PitchStep* steps) {
+  const typename LaneRun<Fast, Steady, 1>::Group g{lane, active, &L, u, steps};
+  lanes_loop<Fast, Steady, 1>(&g, n);
+}
+
+// Two groups of steady lanes in one loop, where the registers hold both.
+[[gnu::target("avx2,avx512f,avx512vl")]] void run_groups_avx512(FmVoice* const* lane, const bool* active,
+                                                                 LaneState* L, uint64_t n, float* const* u,
+                                                                 PitchStep* const* steps) {
+  using Run = LaneRun<true, true, 2>;
+  const Run::Group g[2] = {{lane, active, &L[0], u, steps[0]},
+                           {lane + kLanes, active + kLanes, &L[1], u + kLanes, steps[1]}};
+  Run r(g, n);
+  for (uint64_t j = 0; j < n; ++j) r.frame(j);
+  r.finish();
 }
 
 // Whether no active lane's scaled phase can reach 2^31 within a chunk: the
@@ -613,23 +780,51 @@ uint64_t steady_cut(FmVoice* const* lane, const bool* active, const LaneState& L
   return n;
 }
 
-void run_lanes(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n, ChunkOut& out) {
+bool g_vector_allowed = true;
+bool g_wide_allowed = true;
+
+bool has_avx512vl() {
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+  }();
+  return supported;
+}
+
+bool wide() { return g_wide_allowed && has_avx512vl(); }
+
+// One group's lanes for n frames; u: the group's rows.
+void run_lanes(FmVoice* const* lane, const bool* active, LaneState& L, uint64_t n, float* const* u,
+               PitchStep* steps) {
   static_assert(kChunk * 262144.0 * 4 < 2147483648.0 - 536870912.0, "a chunk could carry a phase past 2^31");
   const bool fast = phases_small(L, active);
-  if (steady(lane, active, L, n)) {
-    if (fast)
-      run_lanes_avx2<true, true>(lane, active, L, n, out);
+  const bool still = steady(lane, active, L, n);
+  if (wide()) {
+    if (still)
+      (fast ? run_lanes_avx512<true, true> : run_lanes_avx512<false, true>)(lane, active, L, n, u, steps);
     else
-      run_lanes_avx2<false, true>(lane, active, L, n, out);
+      (fast ? run_lanes_avx512<true, false> : run_lanes_avx512<false, false>)(lane, active, L, n, u, steps);
   } else {
-    if (fast)
-      run_lanes_avx2<true, false>(lane, active, L, n, out);
+    if (still)
+      (fast ? run_lanes_avx2<true, true> : run_lanes_avx2<false, true>)(lane, active, L, n, u, steps);
     else
-      run_lanes_avx2<false, false>(lane, active, L, n, out);
+      (fast ? run_lanes_avx2<true, false> : run_lanes_avx2<false, false>)(lane, active, L, n, u, steps);
   }
 }
 
-bool g_vector_allowed = true;
+// Both groups' lanes for n frames, in one loop where both are steady.
+void run_groups(FmVoice* const* lane, const bool* active, LaneState* L, uint64_t n, ChunkOut& out) {
+  bool any[2] = {false, false};
+  for (int i = 0; i < 2 * kLanes; ++i) any[i / kLanes] |= active[i];
+  if (any[0] && any[1] && wide() && phases_small(L[0], active) && phases_small(L[1], active + kLanes) &&
+      steady(lane, active, L[0], n) && steady(lane + kLanes, active + kLanes, L[1], n)) {
+    PitchStep* const steps[2] = {out.steps[0], out.steps[1]};
+    run_groups_avx512(lane, active, L, n, out.u, steps);
+    return;
+  }
+  for (int g = 0; g < 2; ++g)
+    if (any[g]) run_lanes(lane + g * kLanes, active + g * kLanes, L[g], n, out.u + g * kLanes, out.steps[g]);
+}
 
 bool use_avx2() {
   static const bool supported = [] {
@@ -647,6 +842,16 @@ bool set_fm_vector_path(bool allowed) {
 #if defined(__x86_64__)
   g_vector_allowed = allowed;
   return use_avx2();
+#else
+  (void)allowed;
+  return false;
+#endif
+}
+
+bool set_fm_wide_registers(bool allowed) {
+#if defined(__x86_64__)
+  g_wide_allowed = allowed;
+  return use_avx2() && allowed && has_avx512vl();
 #else
   (void)allowed;
   return false;
@@ -732,13 +937,18 @@ void FmVoices::finish(size_t note) { free_.push_back(note); }
 void FmVoices::run(const std::vector<FmSegment>& segs) {
   if (!out_) out_ = std::make_unique<ChunkOut>();
   ChunkOut& out = *out_;
-  FmVoice* lane[kLanes] = {};
-  bool active[kLanes] = {};
-  int seg_of[kLanes] = {};
-  uint64_t done[kLanes] = {};
+  constexpr int kSlots = ChunkOut::kGroups * kLanes;
+  FmVoice* lane[kSlots] = {};
+  bool active[kSlots] = {};
+  int seg_of[kSlots] = {};
+  uint64_t done[kSlots] = {};
+  // Slot i is lane i % 4 of group i / 4; the second group is used where
+  // both groups' registers fit.
+  int slots = kLanes;
 #if defined(__x86_64__)
   const bool vector = use_avx2();
-  LaneState state{};
+  LaneState state[ChunkOut::kGroups]{};
+  if (vector && wide()) slots = kSlots;
 #endif
   // Notes with a second pair first, then those without, so that lanes of
   // the latter run side by side and skip it; longest first within each, so
@@ -754,7 +964,7 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
   for (;;) {
     int count = 0;
     uint64_t run = kChunk;
-    for (int i = 0; i < kLanes; ++i) {
+    for (int i = 0; i < slots; ++i) {
       if (!active[i] && next < segs.size()) {
         seg_of[i] = static_cast<int>(order_[next++]);
         Note& n = *notes_[segs[static_cast<size_t>(seg_of[i])].note];
@@ -764,9 +974,9 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
 #if defined(__x86_64__)
         if (vector) {
           if (n.fresh)
-            state.load(i, n.voice);
+            state[i / kLanes].load(i % kLanes, n.voice);
           else
-            state.restore(i, n.lane);
+            state[i / kLanes].restore(i % kLanes, n.lane);
           n.fresh = false;
         }
 #endif
@@ -777,29 +987,33 @@ void FmVoices::run(const std::vector<FmSegment>& segs) {
       }
     }
     if (count == 0) break;
-    for (int i = 0; i < kLanes; ++i) {
+    for (int i = 0; i < slots; ++i) {
       const FmSegment& sg = segs[static_cast<size_t>(seg_of[i])];
       out.u[i] = active[i] ? sg.out + done[i] : out.spare;
     }
 #if defined(__x86_64__)
     if (vector) {
-      run = steady_cut(lane, active, state, run);
-      run_lanes(lane, active, state, run, out);
+      for (int g = 0; g < slots / kLanes; ++g)
+        run = steady_cut(lane + g * kLanes, active + g * kLanes, state[g], run);
+      if (slots == kSlots)
+        run_groups(lane, active, state, run, out);
+      else
+        run_lanes(lane, active, state[0], run, out.u, out.steps[0]);
     } else
 #endif
     {
       for (uint64_t j = 0; j < run; ++j)
-        for (int i = 0; i < kLanes; ++i)
+        for (int i = 0; i < slots; ++i)
           if (active[i]) lane[i]->frame(out.u[i] + j);
     }
-    for (int i = 0; i < kLanes; ++i) {
+    for (int i = 0; i < slots; ++i) {
       if (!active[i]) continue;
       const FmSegment& sg = segs[static_cast<size_t>(seg_of[i])];
       done[i] += run;
       if (done[i] == sg.frames) {
         active[i] = false;
 #if defined(__x86_64__)
-        if (vector) state.save(i, notes_[sg.note]->lane);
+        if (vector) state[i / kLanes].save(i % kLanes, notes_[sg.note]->lane);
 #endif
       }
     }

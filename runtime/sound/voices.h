@@ -232,6 +232,10 @@ class FmVoices {
 // Lets the FM lanes use the processor's vector unit when it has AVX2 (the
 // default); both paths give the same samples. Returns whether it is used.
 bool set_fm_vector_path(bool allowed);
+// Lets the vector path use the 32 registers of AVX-512VL where the
+// processor has them (the default); the samples are the same. Returns
+// whether they are used.
+bool set_fm_wide_registers(bool allowed);
 // Bytes a render may keep at once of FM notes synthesised whole, ahead of
 // the mix, and served to later notes that repeat them (0: every note
 // synthesised a window at a time); returns the previous value.

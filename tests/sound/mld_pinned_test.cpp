@@ -124,19 +124,23 @@ TEST(MldRenderPinned, OutputOfFixtureMelodies) {
     EXPECT_GE(tm.loop_start, 64u);
     EXPECT_GT(tm.loop_end, tm.loop_start + 869);
   }
-  // Both FM paths; notes sharing an earlier note's samples, none sharing,
+  // Every FM path; notes sharing an earlier note's samples, none sharing,
   // and a budget that lets only some share.
   const uint64_t budget = synth::set_fm_share_budget(0);
   struct Path {
     bool vector;
+    bool wide;
     uint64_t share_budget;
     const char* label;
   };
-  const Path paths[] = {
-      {true, budget, ""}, {false, budget, " (scalar FM path)"}, {true, 0, " (no shared notes)"},
-      {true, 64 << 10, " (64 KiB shared)"}};
+  const Path paths[] = {{true, true, budget, ""},
+                        {true, false, budget, " (vector FM path without wide registers)"},
+                        {false, true, budget, " (scalar FM path)"},
+                        {true, true, 0, " (no shared notes)"},
+                        {true, true, 64 << 10, " (64 KiB shared)"}};
   for (const Path& p : paths) {
     synth::set_fm_vector_path(p.vector);
+    synth::set_fm_wide_registers(p.wide);
     synth::set_fm_share_budget(p.share_budget);
     for (const Case& c : cases) {
       const uint64_t got = rendered_hash(c.bytes);
@@ -144,6 +148,7 @@ TEST(MldRenderPinned, OutputOfFixtureMelodies) {
     }
   }
   synth::set_fm_vector_path(true);
+  synth::set_fm_wide_registers(true);
   synth::set_fm_share_budget(budget);
 }
 

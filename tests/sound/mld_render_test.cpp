@@ -88,13 +88,19 @@ TEST(MldRender, VectorAndScalarPathsAgree) {
   for (const MldTrack& tr : t) w.track(tr);
   const std::vector<uint8_t> song = w.build();
   const bool vector = synth::set_fm_vector_path(true);
+  const bool wide = synth::set_fm_wide_registers(true);
   const MldSound a = render(song);
+  synth::set_fm_wide_registers(false);
+  const MldSound c = render(song);
+  synth::set_fm_wide_registers(true);
   synth::set_fm_vector_path(false);
   const MldSound b = render(song);
   synth::set_fm_vector_path(true);
   if (!vector) GTEST_SKIP() << "no AVX2 on this processor: only the scalar path ran";
   ASSERT_EQ(a.pcm.size(), b.pcm.size());
   EXPECT_EQ(a.pcm, b.pcm);
+  EXPECT_EQ(c.pcm, b.pcm);
+  if (!wide) GTEST_SKIP() << "no AVX-512VL on this processor: the wide-register path did not run";
 }
 
 TEST(MldRender, PitchOfProgramsOctavesAndBends) {
