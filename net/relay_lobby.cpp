@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 
 #include "net/input_store.h"
@@ -96,8 +97,10 @@ bool ShortHoldMutex::try_lock() {
 
 void ShortHoldMutex::lock() {
   if (try_lock()) return;
+  // On a single processor a spinner only keeps the holder from running.
+  static const bool spin = std::thread::hardware_concurrency() > 1;
   const auto give_up = std::chrono::steady_clock::now() + kLockSpin;
-  for (unsigned i = 1;; ++i) {
+  for (unsigned i = 1; spin; ++i) {
     if (state_.load(std::memory_order_relaxed) == 0 && try_lock()) return;
     cpu_relax();
     if (i % 64 == 0 && std::chrono::steady_clock::now() >= give_up) break;
