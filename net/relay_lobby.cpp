@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 
 #include "net/input_store.h"
@@ -74,6 +76,41 @@ uint32_t lobby_parse_u32(const std::string& text) {
   if (over) return 0xFFFFFFFFu;
   uint32_t r = static_cast<uint32_t>(v);
   return negative ? 0u - r : r;
+}
+
+namespace {
+// How long a thread spins on the registry's lock before it sleeps: longer
+// than a hold lasts, far shorter than a scheduler's slice.
+constexpr auto kLockSpin = std::chrono::microseconds(100);
+
+inline void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+}  // namespace
+
+bool ShortHoldMutex::try_lock() {
+  uint32_t free = 0;
+  return state_.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+void ShortHoldMutex::lock() {
+  if (try_lock()) return;
+  // On a single processor a spinner only keeps the holder from running.
+  static const bool spin = std::thread::hardware_concurrency() > 1;
+  const auto give_up = std::chrono::steady_clock::now() + kLockSpin;
+  for (unsigned i = 1; spin; ++i) {
+    if (state_.load(std::memory_order_relaxed) == 0 && try_lock()) return;
+    cpu_relax();
+    if (i % 64 == 0 && std::chrono::steady_clock::now() >= give_up) break;
+  }
+  // Marked as slept on, so that the holder's unlock wakes a sleeper.
+  while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
+}
+
+void ShortHoldMutex::unlock() {
+  if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
 }
 
 RelayLobby::RelayLobby(Clock clock) : clock_(std::move(clock)) {}

@@ -5,6 +5,7 @@
 // and datagrams and gives it a sink to send datagrams through; the clock is
 // injected so that the sweep's limits can be tested exactly.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -90,6 +91,21 @@ inline constexpr uint32_t kWrongTokenLimit = 64;
 inline constexpr int64_t kWrongTokenWindowMs = 10000;
 // Sources tracked for wrong tokens at once.
 inline constexpr size_t kWrongTokenSources = 4096;
+
+// The registry's lock. It is held for a few microseconds at a time (one
+// request, one slice of the sweep, one receive batch of a relay thread), so
+// a thread that finds it taken spins for a while before it sleeps: a relay
+// thread that slept on it would be woken onto the holder's processor and
+// wait there behind the holder, with every other datagram of its socket.
+class ShortHoldMutex {
+ public:
+  void lock();
+  bool try_lock();
+  void unlock();
+
+ private:
+  std::atomic<uint32_t> state_{0};  // 0 free, 1 held, 2 held and slept on
+};
 
 class RelayLobby {
  public:
@@ -182,7 +198,7 @@ class RelayLobby {
   std::string reply_join(const std::unordered_map<std::string, std::string>& q, int32_t& status);
   std::string reply_leave(const std::unordered_map<std::string, std::string>& q);
 
-  std::mutex mutex_;
+  ShortHoldMutex mutex_;
   Clock clock_;
   std::optional<std::mt19937> random_;
   DatagramSink* sink_ = nullptr;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "net/relay_lobby.h"
 #include "net/tvrp_codec.h"
 #include "runtime/url.h"
@@ -25,6 +30,70 @@ std::vector<uint8_t> kinds(const std::vector<std::pair<TvrpHeader, Bytes>>& got)
   std::vector<uint8_t> k;
   for (auto& [h, b] : got) k.push_back(h.kind);
   return k;
+}
+
+// Runs `work` on a thread of its own and waits at most `limit` for it; a
+// thread that hangs (a lost wake-up) is left behind, with what it holds.
+bool ends_within(std::function<void()> work, std::chrono::milliseconds limit) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> ended = done->get_future();
+  std::thread([work = std::move(work), done] {
+    work();
+    done->set_value();
+  }).detach();
+  return ended.wait_for(limit) == std::future_status::ready;
+}
+
+// The registry's lock: one holder at a time whether a waiter spins or
+// sleeps, and a sleeper woken by the unlock that frees it. Some holds last
+// longer than the spin, so that both ways of waiting are taken.
+TEST(ServerRelay, RegistryLockExcludesAndWakesItsSleepers) {
+  struct Shared {
+    ShortHoldMutex lock;
+    uint64_t counter = 0;  // plain: only the lock keeps it whole
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+  };
+  auto shared = std::make_shared<Shared>();  // outlives a thread left hanging
+  constexpr int kThreads = 4, kRounds = 20000;
+  ASSERT_TRUE(ends_within(
+      [shared] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+          threads.emplace_back([shared, t] {
+            for (int i = 0; i < kRounds; ++i) {
+              std::lock_guard hold(shared->lock);
+              if (shared->inside.fetch_add(1) != 0) shared->overlap = true;
+              ++shared->counter;
+              if ((i + t * 7) % 2000 == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+              shared->inside.fetch_sub(1);
+            }
+          });
+        }
+        for (std::thread& th : threads) th.join();
+      },
+      std::chrono::seconds(60)))
+      << "a waiter was never woken";
+  EXPECT_FALSE(shared->overlap);
+  EXPECT_EQ(shared->counter, uint64_t{kThreads} * kRounds);
+
+  // A waiter that has gone to sleep behind a long hold gets the lock once
+  // it is let go, and a try while it is held fails.
+  auto sleeper = std::make_shared<Shared>();
+  sleeper->lock.lock();
+  auto got = std::make_shared<std::promise<void>>();
+  std::future<void> taken = got->get_future();
+  std::thread([sleeper, got] {
+    sleeper->lock.lock();
+    got->set_value();
+    sleeper->lock.unlock();
+  }).detach();
+  // Far past the spin: the waiter sleeps.
+  EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
+  EXPECT_FALSE(sleeper->lock.try_lock());
+  sleeper->lock.unlock();
+  EXPECT_EQ(taken.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "the sleeper was not woken by the unlock";
 }
 
 TEST(ServerLobby, CreateJoinRoomsLeave) {

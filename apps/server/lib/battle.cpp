@@ -1,7 +1,11 @@
 #include "apps/server/lib/battle.h"
 
 #include <poll.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +31,34 @@ constexpr size_t kLobbyNameMax = kBuildNameMax;
 constexpr size_t kLobbyUidMax = 64;
 // Rooms one slice of the sweep looks at.
 constexpr size_t kSweepSlice = 256;
+
+// The scheduler slice a relay thread asks for. A thread woken by a
+// datagram waits for the running task's slice to end unless its own is
+// shorter (a few milliseconds by default, beside a forward's target of
+// well under one); its own runs last microseconds. Systems without
+// per-thread slices ignore the request.
+constexpr uint64_t kRelaySliceNs = 100000;
+
+void ask_short_slice() {
+#if defined(__linux__) && defined(SYS_sched_setattr)
+  struct {
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+  } attr{};
+  // The call sets the niceness too: the thread's own is kept.
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, 0);
+  if (nice == -1 && errno != 0) return;
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  attr.nice = nice;
+  attr.runtime = kRelaySliceNs;
+  ::syscall(SYS_sched_setattr, 0, &attr, 0);
+#endif
+}
 
 }  // namespace
 
@@ -160,6 +192,7 @@ struct ServerBattle::Impl {
 
   // One relay thread: its socket's datagrams until told to stop.
   void relay_thread(platform::socket_t udp) {
+    ask_short_slice();
     BatchSender out;
     out.udp = udp;
     out.batching = true;
