@@ -81,7 +81,7 @@ class MatchAdapter final : public tovra::pvp::GameAdapter {
 uint16_t compute_combat_state_hash(DojaRuntime& rt, const CombatState& combat);
 // Digest of the one match's live combat state.
 uint16_t compute_combat_state_hash(DojaRuntime& rt);
-void check_desync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t end);
+uint32_t check_desync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t end);
 
 // ---- time sync ----
 
