@@ -40,21 +40,23 @@ OverlayCanvas runtime_overlay(DojaRuntime& rt) {
   return c;
 }
 
-void log_compared_digests(const DojaRuntime& rt, const MatchCore& m, const PvpSession& s, uint16_t round,
-                          uint32_t from, const GameAdapter& game, BotDigestLog& log) {
-  if (!rt.pvp_auto_bot) return;
-  for (uint32_t t = from; t < m.desync_checked_turn; ++t) {
-    // 0: the slot holds another turn, or the state has no digest.
-    const uint16_t local = game.slot_hash(t);
-    if (local == 0) continue;
-    uint16_t remote = 0;
-    if (get_remote_input(s, round, t + 1, &remote) && remote != 0) ++log.compared;
-    if (t % kDigestEvery == 0 && t != 0) {
+void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, uint32_t end,
+                      const GameAdapter& game, BotDigestLog& log) {
+  const uint32_t from = m.desync_checked_turn;
+  const DesyncCheck d = check_desync(m, s, round, end, game);
+  log.compared += d.compared;
+  if (d.tell) show_desync_notice(rt);
+  if (rt.pvp_auto_bot) {
+    for (uint32_t t = from; t < m.desync_checked_turn; ++t) {
+      // 0: the slot holds another turn, or the state has no digest.
+      const uint16_t local = game.slot_hash(t);
+      if (local == 0 || t % kDigestEvery != 0 || t == 0) continue;
       std::printf("[PvP BOT DIGEST] game=%u round=%u turn=%u hash=0x%04x\n", m.bo3_game_index + 1u,
                   static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(local));
       std::fflush(stdout);
     }
   }
+  send_final_digests(m, s, round, end, game);
 }
 
 void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log) {

@@ -44,10 +44,12 @@ OverlayCanvas runtime_overlay(DojaRuntime& rt);
 struct BotDigestLog {
   uint32_t compared = 0;
 };
-// The digests of the turns from `from` up to the desync check's cursor: one
-// line per 60th turn, and the count of those both sides sent a digest of.
-void log_compared_digests(const DojaRuntime& rt, const MatchCore& m, const PvpSession& s, uint16_t round,
-                          uint32_t from, const GameAdapter& game, BotDigestLog& log);
+// The combat frame's digest work once its turns up to `end` are settled:
+// the peer's digests compared (counted in `log`), the unattended run's line
+// for every 60th turn the desync cursor passed, and this side's digests of
+// the turns that became final since their packet went out.
+void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, uint32_t end,
+                      const GameAdapter& game, BotDigestLog& log);
 // The result line, then the end line with the way the match ended.
 struct BotResult {
   int32_t winner = -2;

@@ -35,6 +35,19 @@ struct MatchCore : InputRings {
   uint32_t confirmed_turn = 0;
   uint32_t local_filled_turn = 0;
   uint32_t desync_checked_turn = 0;
+  // Digests that travel after the desync cursor. A turn the cursor passed
+  // before the peer's digest of it came waits in the entry of its rollback
+  // slot (turn kEmptyTurn: none). This side's own: the next turn of
+  // `digest_send_round` whose digest may still go out late, and the turn
+  // whose digest the frame's own packet carried.
+  struct DigestWait {
+    uint32_t turn = kEmptyTurn;
+    uint16_t round = 0;
+  };
+  DigestWait digest_waits[kRollbackSlotCount] = {};
+  uint16_t digest_send_round = 0;
+  uint32_t digest_send_turn = kEmptyTurn;
+  uint32_t digest_framed_turn = kEmptyTurn;
   uint8_t local_fill_fresh = 0;
   uint32_t round_initial_remote_pred = 0;
   uint32_t desyncs = 0;
@@ -107,10 +120,26 @@ uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint
 
 // ---- desync ----
 
-// Compares the confirmed turns' digests with the peer's; true when a
-// mismatch was found that the caller is to tell the player of (the first
-// few of a match are told, and logged, each).
-bool check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
+// Compares the peer's digests with the local slots: the turns from the
+// cursor up to `confirmed_turn` (`end` is the present turn), then the turns
+// behind the cursor whose digest came late, while their slots still hold
+// them. Says how many digests it compared, and whether a mismatch was found
+// that the caller is to tell the player of (the first few of a match are
+// told, and logged, each).
+struct DesyncCheck {
+  uint32_t compared = 0;
+  bool tell = false;
+};
+DesyncCheck check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
+// The digest the frame's packet (newest input turn + 1) carries: that of
+// `turn` when the round goes on, the packet's newest input is turn + 1 and
+// every remote input before `turn` is confirmed; else 0.
+uint16_t frame_digest(MatchCore& m, uint16_t round, uint32_t turn, bool over, GameAdapter& game);
+// Sends the digests of the turns that became final after their packet went
+// out without one: each in that packet again (newest input turn + 1), now
+// with the digest. At most a few a frame, none far behind the present turn
+// `end`.
+void send_final_digests(MatchCore& m, PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
 
 // ---- time sync ----
 

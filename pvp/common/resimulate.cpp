@@ -1,8 +1,6 @@
 // The replay of the turns after a late remote input that contradicts the
-// prediction they were run with, and the comparison of each turn's digest
-// with the peer's.
+// prediction they were run with.
 #include <algorithm>
-#include <cstdio>
 
 #include "pvp/common/engine_core.h"
 #include "runtime/gfx/compositor.h"
@@ -42,32 +40,6 @@ uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint
   const uint32_t reached = game.present_turn();
   for (uint32_t t = std::max(reached, m.round_start_turn); t < end; ++t) m.remote_confirmed[ring_index(t)] = 0;
   return reached;
-}
-
-bool check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game) {
-  bool tell = false;
-  for (uint32_t t = m.desync_checked_turn; t < m.confirmed_turn; ++t) {
-    // A slot 128 turns behind the present may already hold a newer turn.
-    if (static_cast<uint64_t>(t) + kRollbackSlotCount <= static_cast<uint64_t>(end) + 2) {
-      m.desync_checked_turn = t + 1;
-      continue;
-    }
-    // The peer's digest of turn t travels with its input of turn t + 1.
-    uint16_t remote = 0;
-    if (!get_remote_input(s, round, t + 1, &remote)) return tell;
-    const uint16_t local = game.slot_hash(t);
-    if (remote != 0 && local != 0 && local != remote) {
-      ++m.desyncs;
-      if (m.desyncs <= 8) {
-        std::fprintf(stderr, "[PvP DESYNC] round=%u turn=%u local_hash=0x%04x remote_hash=0x%04x\n",
-                     static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(local),
-                     static_cast<unsigned>(remote));
-        tell = true;
-      }
-    }
-    m.desync_checked_turn = t + 1;
-  }
-  return tell;
 }
 
 }  // namespace tovra::pvp

@@ -499,20 +499,19 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   const uint32_t n = m.local_filled_turn;
   uint32_t window[8];
   const uint8_t count = collect_local_input_window(m, n, window);
-  const uint16_t hash = !over && n == t + 1 && m.confirmed_turn >= t ? compute_combat_state_hash(rt) : 0;
+  const TickTarget target = match_tick_target(rt, canvas);
+  MatchAdapter game(m, target);
+  const uint16_t hash = tovra::pvp::frame_digest(m, round, t, over, game);
   const auto latest = tovra::latest_remote_turn(s, round);
   if (!latest) resend_commit_every(m, s, kBuildSendMs);
   const int64_t lag = static_cast<int64_t>(n) - static_cast<int64_t>(latest ? *latest : m.round_start_turn);
   tovra::send_inputs(s, round, n, window, count, hash, static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
   tovra::poll_session(s);
 
-  const TickTarget target = match_tick_target(rt, canvas);
   const int32_t r = find_first_misprediction(m, s, round, t);
   t = resimulate_from(m, s, round, static_cast<uint32_t>(r), t, target);
   pull_confirmed_remote_inputs(m, s, round, t);
-  const uint32_t checked_from = m.desync_checked_turn;
-  if (check_desync(rt, m, s, round, t)) tovra::pvp::show_desync_notice(rt);
-  tovra::pvp::log_compared_digests(rt, m, s, round, checked_from, MatchAdapter(m, target), bot_digest_log());
+  tovra::pvp::exchange_digests(rt, m, s, round, t, game, bot_digest_log());
   if (m.confirmed_turn > c0) m.stall_idle_frames = 0;
 
   // A rollback may have moved the round's end either way: what counts is

@@ -81,8 +81,9 @@ class MatchAdapter final : public tovra::pvp::GameAdapter {
 uint16_t compute_combat_state_hash(DojaRuntime& rt, const CombatState& combat);
 // Digest of the one match's live combat state.
 uint16_t compute_combat_state_hash(DojaRuntime& rt);
-// True when a mismatch is to be told (tovra::pvp::check_desync).
-bool check_desync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t end);
+// The match's digests compared with the peer's (tovra::pvp::check_desync).
+tovra::pvp::DesyncCheck check_desync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round,
+                                     uint32_t end);
 
 // ---- time sync ----
 

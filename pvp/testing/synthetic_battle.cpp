@@ -97,7 +97,7 @@ void SyntheticEngine::build_arena(const ArenaOptions& o) {
   StaticsSnapshot zero(kStaticSlotCount, 0);
   restore_game_statics(zero);
   done_ = timed_out_ = false;
-  frames_ = stalls_ = 0;
+  frames_ = stalls_ = compared_ = 0;
   sync_wait_ms_ = sync_early_ms_ = 0;
 
   // The single-player side of the heap: the sound arrays and a few objects
@@ -320,8 +320,8 @@ bool SyntheticEngine::frame(PvpSession& s) {
   const uint32_t n = m.local_filled_turn;
   uint32_t window[8] = {};
   const uint8_t count = qpvp::collect_local_input_window(m, n, window);
-  const uint16_t hash =
-      !over && n == t + 1 && m.confirmed_turn >= t ? qpvp::compute_combat_state_hash(rt, m.combat) : 0;
+  qpvp::MatchAdapter game(m, tick_target());
+  const uint16_t hash = frame_digest(m, kRound, t, over, game);
   const auto latest = latest_remote_turn(s, kRound);
   const int32_t lag = std::clamp(static_cast<int32_t>(n - (latest ? *latest : m.round_start_turn)), -16000, 16000);
   send_inputs(s, kRound, n, window, count, hash, lag);
@@ -330,7 +330,8 @@ bool SyntheticEngine::frame(PvpSession& s) {
   const int32_t r = qpvp::find_first_misprediction(m, s, kRound, t);
   t = qpvp::resimulate_from(m, s, kRound, r < 0 ? kEmptyTurn : static_cast<uint32_t>(r), t, tick_target());
   qpvp::pull_confirmed_remote_inputs(m, s, kRound, t);
-  qpvp::check_desync(rt, m, s, kRound, t);
+  compared_ += check_desync(m, s, kRound, t, game).compared;
+  send_final_digests(m, s, kRound, t, game);
   if (m.confirmed_turn > c0) m.stall_idle_frames = 0;
 
   auto wait = [&](const char* why) {
@@ -431,6 +432,7 @@ MatchOutcome play_match(FaultRelay& relay, SyntheticEngine& a, SyntheticEngine& 
     SyntheticEngine& e = *sides[k];
     e.activate();
     out.desyncs[k] = e.match().desyncs;
+    out.compared[k] = e.digests_compared();
     out.final_hash[k] = qpvp::compute_combat_state_hash(e.runtime(), e.match().combat);
     out.turns[k] = e.match().combat.combat_turn;
     out.rollbacks[k] = e.match().rollback_count;

@@ -78,6 +78,8 @@ class SyntheticEngine {
   bool run_due_frame(int64_t virtual_ms, PvpSession& session);
 
   uint32_t frames() const { return frames_; }
+  // Digests of the peer compared with this side's.
+  uint32_t digests_compared() const { return compared_; }
   // Frames spent waiting at the prediction limit (12 unconfirmed turns).
   uint32_t stall_frames_total() const { return stalls_; }
   // What the time sync did to the frame clock: milliseconds held back and
@@ -102,6 +104,7 @@ class SyntheticEngine {
   int64_t offset_ms_ = 0;
   uint32_t frames_ = 0;
   uint32_t stalls_ = 0;
+  uint32_t compared_ = 0;
   int64_t sync_wait_ms_ = 0;
   int64_t sync_early_ms_ = 0;
 };
@@ -123,6 +126,7 @@ struct MatchSetup {
 struct MatchOutcome {
   bool finished = false;  // both sides played the round to its end
   uint32_t desyncs[2] = {0, 0};
+  uint32_t compared[2] = {0, 0};
   uint16_t final_hash[2] = {0, 0};
   uint32_t turns[2] = {0, 0};
   uint32_t rollbacks[2] = {0, 0};

@@ -350,8 +350,8 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
   const uint32_t n = m.local_filled_turn;
   uint32_t window[8];
   const uint8_t count = tovra::pvp::collect_local_input_window(m, n, window);
-  const uint16_t hash =
-      !over && n == t + 1 && m.confirmed_turn >= t ? static_cast<uint16_t>(compute_combat_state_hash(m.combat)) : 0;
+  VyrGameAdapter game(rt);
+  const uint16_t hash = tovra::pvp::frame_digest(m, round, t, over, game);
   const auto latest = tovra::latest_remote_turn(s, round);
   if (!latest) resend_commit_every(m, s, kSendMs);
   const int64_t lag = static_cast<int64_t>(n) - static_cast<int64_t>(latest ? *latest : m.round_start_turn);
@@ -359,7 +359,6 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
                      static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
   tovra::poll_session(s);
 
-  VyrGameAdapter game(rt);
   const int32_t first = tovra::pvp::find_first_misprediction(m, s, round, t);
   if (first != -1) {
     m.resimulating = 1;
@@ -367,9 +366,7 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
     m.resimulating = 0;
   }
   tovra::pvp::pull_confirmed_remote_inputs(m, s, round, t);
-  const uint32_t checked_from = m.desync_checked_turn;
-  if (tovra::pvp::check_desync(m, s, round, t, game)) tovra::pvp::show_desync_notice(rt);
-  tovra::pvp::log_compared_digests(rt, m, s, round, checked_from, game, bot_digest_log());
+  tovra::pvp::exchange_digests(rt, m, s, round, t, game, bot_digest_log());
   const uint32_t c = m.confirmed_turn;
   if (c > c0) m.stall_idle_frames = 0;
 

@@ -211,6 +211,44 @@ TEST_F(SessionFixture, InputsCommitsAcksAndStores) {
   EXPECT_EQ(header_of(acks[0]).seq, 102u);
 }
 
+// A turn's packet sent again once its digest is known brings the digest to
+// the record already stored; later packets without one keep it.
+TEST_F(SessionFixture, ARecordGainsItsDigestFromALaterPacketAndKeepsIt) {
+  const auto packet = [&](uint32_t newest, uint16_t digest) {
+    std::vector<uint32_t> words(8);
+    for (uint32_t i = 0; i < 8; ++i) words[i] = 1000 + newest - i;
+    TvrpHeader h = to_client(PKT_INPUTS, newest);
+    h.extra = digest;
+    deliver(h, encode_input_batch(4, words.data(), 8));
+  };
+  constexpr uint16_t kNoRecord = 0xEEEE;
+  const auto digest_of = [&](uint32_t turn) {
+    uint16_t d = kNoRecord;
+    return get_remote_input(s, 4, turn, &d) ? d : kNoRecord;
+  };
+  struct Step {
+    uint32_t newest;
+    uint16_t digest;
+    uint16_t record_11, record_12;
+  };
+  const Step steps[] = {
+      {11, 0, 0, kNoRecord},    // first sent before its turn was final
+      {12, 0, 0, 0},            // the next turn's packet, no digest yet
+      {11, 0x4321, 0x4321, 0},  // sent again with the digest
+      {12, 0, 0x4321, 0},       // a later packet repeats turn 11 without one
+      {11, 0, 0x4321, 0},       // an answer to an acknowledgement
+      {12, 0x0BCD, 0x4321, 0x0BCD},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.newest);
+    packet(st.newest, st.digest);
+    EXPECT_EQ(digest_of(11), st.record_11);
+    EXPECT_EQ(digest_of(12), st.record_12);
+  }
+  EXPECT_EQ(get_remote_input(s, 4, 11).value(), 1011u);
+  EXPECT_EQ(get_remote_input(s, 4, 5).value(), 1005u);
+}
+
 TEST_F(SessionFixture, InputAckIsAnsweredFromSentInputs) {
   std::vector<uint32_t> w(12);
   for (uint32_t t = 10; t <= 25; ++t) {

@@ -55,6 +55,9 @@ TEST_F(Battle, LossyJitteryMatchesEndInTheSameStateWithoutDesync) {
     ASSERT_EQ(o.desyncs[0], 0u) << i;
     ASSERT_EQ(o.desyncs[1], 0u) << i;
     ASSERT_EQ(o.final_hash[0], o.final_hash[1]) << i;
+    // A digest known only after its turn's packet went out follows it.
+    ASSERT_GE(o.compared[0] * 2, o.turns[0]) << i;
+    ASSERT_GE(o.compared[1] * 2, o.turns[1]) << i;
     rollbacks += o.rollbacks[0] + o.rollbacks[1];
     deepest = std::max(deepest, o.max_rollback_depth);
   }

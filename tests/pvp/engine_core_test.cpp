@@ -4,6 +4,7 @@
 // keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "net/input_store.h"
 #include "pvp/common/engine_core.h"
 #include "pvp/common/state_hash.h"
+#include "platform/socket.h"
 
 using namespace tovra;
 using namespace tovra::pvp;
@@ -181,7 +183,7 @@ TEST_F(Core, DesyncCountsOnlyTwoDigestsThatDiffer) {
     ASSERT_NE(local, 0);
     s.remote_inputs[input_key(kRound, 131)] = 0;
     s.remote_extras[input_key(kRound, 131)] = c.remote == kSame ? local : c.remote;
-    EXPECT_EQ(check_desync(*m, s, kRound, 140, game), c.desyncs > 0) << "a mismatch is told to the caller";
+    EXPECT_EQ(check_desync(*m, s, kRound, 140, game).tell, c.desyncs > 0) << "a mismatch is told to the caller";
     EXPECT_EQ(m->desyncs, c.desyncs);
     EXPECT_EQ(m->desync_checked_turn, 131u);
   }
@@ -235,4 +237,148 @@ TEST(CoreSeries, TheWinnerIsWrittenWhereTheGameKeepsIt) {
   EXPECT_EQ(w, -1) << "a time-out is no contest";
   EXPECT_EQ(n->phase, Phase::RESULT);
   EXPECT_EQ(match_exit_code(n->end_reason, 0), kExitTimeout);
+}
+
+namespace {
+
+// The digest exchange past the desync cursor, on the toy game: the peer's
+// record of turn 131 (carrying the digest of turn 130) first comes with
+// `first`, then a later packet brings `late`.
+struct InputExchangeDigests : Core {
+  static constexpr uint32_t kTurn = 130;
+  DojaRuntime rt;
+  void SetUp() override {
+    play_predicted(140);
+    m->round_start_turn = 12;
+    m->desync_checked_turn = kTurn;
+    m->confirmed_turn = kTurn + 1;
+  }
+  void peer_record(uint16_t hash) {
+    s.remote_inputs[input_key(kRound, kTurn + 1)] = 0;
+    if (hash) s.remote_extras[input_key(kRound, kTurn + 1)] = hash;
+  }
+};
+
+// A UDP socket on 127.0.0.1 that the session sends to.
+struct Catcher {
+  platform::socket_t sock = platform::open_socket(AF_INET, platform::SocketKind::Datagram);
+  Catcher() {
+    platform::SocketAddress a;
+    platform::ipv4_address("127.0.0.1", 0, a);
+    platform::bind_socket(sock, a);
+  }
+  ~Catcher() { platform::close_socket(sock); }
+  std::string address() const { return "127.0.0.1:" + std::to_string(platform::local_port(sock)); }
+  // The PKT_INPUTS datagrams that came: header and input words.
+  std::vector<std::pair<TvrpHeader, std::vector<uint32_t>>> inputs() {
+    std::vector<std::pair<TvrpHeader, std::vector<uint32_t>>> out;
+    while (platform::wait_readable(sock, 20) == 1) {
+      uint8_t buf[1500];
+      const long n = platform::recv_datagram(sock, buf, sizeof buf);
+      TvrpHeader h;
+      const uint8_t* payload = nullptr;
+      if (n <= 0 || !decode_packet_header(buf, static_cast<size_t>(n), h, &payload) || h.kind != PKT_INPUTS) continue;
+      uint16_t round = 0;
+      std::vector<uint32_t> words;
+      EXPECT_TRUE(decode_input_batch(payload, h.payload_length, round, words));
+      EXPECT_EQ(round, kRound);
+      out.emplace_back(h, words);
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(InputExchangeDigests, ALateDigestCountsOnceWhileTheSlotHoldsItsTurn) {
+  constexpr uint16_t kLocal = 0xFFFF;  // stands for the local slot's digest
+  struct Case {
+    const char* what;
+    uint16_t first, late;
+    uint32_t late_end;  // the present turn when the late digest is looked at
+    uint32_t compared_first, compared_late, desyncs;
+  };
+  const Case cases[] = {
+      {"record without a digest, the same digest later", 0, kLocal, 141, 0, 1, 0},
+      {"record without a digest, another digest later", 0, 0x1234, 141, 0, 1, 1},
+      {"compared with the record, another digest later", kLocal, 0x1234, 141, 1, 0, 0},
+      {"another digest with the record, the same later", 0x1234, kLocal, 141, 1, 0, 1},
+      {"later digest 0", 0, 0, 141, 0, 0, 0},
+      {"late digest one turn before the slot may be reused", 0, 0x1234, kTurn + 125, 0, 1, 1},
+      {"late digest once the slot may be reused", 0, 0x1234, kTurn + 126, 0, 0, 0},
+  };
+  const uint16_t local = game.slot_hash(kTurn);
+  ASSERT_NE(local, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::fill(std::begin(m->digest_waits), std::end(m->digest_waits), MatchCore::DigestWait{});
+    m->desyncs = 0;
+    s.remote_extras.clear();
+    peer_record(c.first == kLocal ? local : c.first);
+    EXPECT_EQ(check_desync(*m, s, kRound, 140, game).compared, c.compared_first);
+    EXPECT_EQ(m->desync_checked_turn, kTurn + 1);
+    peer_record(c.late == kLocal ? local : c.late);
+    EXPECT_EQ(check_desync(*m, s, kRound, c.late_end, game).compared, c.compared_late);
+    EXPECT_EQ(check_desync(*m, s, kRound, c.late_end, game).compared, 0u) << "a turn is compared at most once";
+    EXPECT_EQ(m->desyncs, c.desyncs);
+  }
+}
+
+TEST_F(InputExchangeDigests, AWaitingTurnIsNotTakenForAnotherRoundOrAnEmptySlot) {
+  peer_record(0);
+  EXPECT_EQ(check_desync(*m, s, kRound, 140, game).compared, 0u);
+  // The same turn of the next round, its record carrying a digest.
+  s.remote_inputs[input_key(kRound + 1, kTurn + 1)] = 0;
+  s.remote_extras[input_key(kRound + 1, kTurn + 1)] = 0x1234;
+  EXPECT_EQ(check_desync(*m, s, kRound + 1, 140, game).compared, 0u);
+  // The slot now holds another turn.
+  game.slots[slot_index(kTurn)].turn = kTurn + kRollbackSlotCount;
+  peer_record(0x1234);
+  EXPECT_EQ(check_desync(*m, s, kRound, 140, game).compared, 0u);
+  EXPECT_EQ(m->desyncs, 0u);
+}
+
+// Turn t's packet (newest input t + 1) goes out again with the digest of t
+// once every remote input before t is confirmed: at most eight a frame,
+// never the one the frame's own packet carried, none with a local digest 0.
+TEST_F(InputExchangeDigests, AFinalTurnsPacketGoesOutAgainWithItsDigest) {
+  Catcher relay;
+  ASSERT_TRUE(open_relay_socket(s, relay.address()));
+  relay.inputs();  // the bind
+  m->round_start_turn = 120;
+  m->local_filled_turn = 141;
+  game.slots[slot_index(125)].hash = 0;
+  const auto sent = [&](uint32_t end) {
+    send_final_digests(*m, s, kRound, end, game);
+    std::vector<uint32_t> newest;
+    for (const auto& [h, words] : relay.inputs()) {
+      const uint32_t t = h.seq - 1;
+      EXPECT_EQ(h.extra, game.slot_hash(t)) << t;
+      EXPECT_EQ(h.ack, 0u) << "no lag report";
+      EXPECT_EQ(words.size(), std::min<size_t>(h.seq - m->round_start_turn + 1, 8)) << t;
+      for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i], m->local_inputs[ring_index(h.seq - i)]);
+      newest.push_back(h.seq);
+    }
+    return newest;
+  };
+  using Seqs = std::vector<uint32_t>;
+  EXPECT_EQ(sent(140), (Seqs{121, 122, 123, 124, 125, 127, 128, 129})) << "8 a frame; turn 125 has no digest";
+  EXPECT_EQ(sent(140), (Seqs{130, 131, 132})) << "up to the first unconfirmed turn, 131";
+  EXPECT_EQ(sent(140), Seqs{});
+  // The frame's packet carried the digest of turn 133.
+  m->confirmed_turn = 133;
+  m->local_filled_turn = 134;
+  EXPECT_NE(frame_digest(*m, kRound, 133, false, game), 0);
+  m->confirmed_turn = 134;
+  m->local_filled_turn = 136;
+  EXPECT_EQ(sent(140), (Seqs{133, 135})) << "132 and 134; 133 went with the frame";
+  m->confirmed_turn = 139;
+  EXPECT_EQ(sent(140), (Seqs{136})) << "only turns whose input of t + 1 is written";
+  EXPECT_EQ(frame_digest(*m, kRound, 137, true, game), 0) << "the round is over";
+  m->local_filled_turn = 141;
+  EXPECT_EQ(sent(137), (Seqs{137})) << "only turns before the present, 137";
+  EXPECT_EQ(sent(139 + 64), (Seqs{140})) << "only turns at most 64 behind the present, 203";
+  EXPECT_EQ(sent(140), (Seqs{})) << "137 and 138 were passed over for good";
+  close_relay_socket(s);
 }

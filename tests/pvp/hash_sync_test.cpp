@@ -173,7 +173,7 @@ TEST_F(Desync, MismatchesAreCountedAndTheFirstEightReported) {
   peer(14, 0);  // no remote digest: not compared
   m->confirmed_turn = 15;
   ::testing::internal::CaptureStderr();
-  const bool told = check_desync(rt, *m, s, 1, 15);
+  const bool told = check_desync(rt, *m, s, 1, 15).tell;
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(told);
   EXPECT_EQ(m->desyncs, 9u);
@@ -186,7 +186,7 @@ TEST_F(Desync, MismatchesAreCountedAndTheFirstEightReported) {
   // Past the eighth, a mismatch is counted but no longer told or logged.
   m->desync_checked_turn = 0;
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(check_desync(rt, *m, s, 1, 15));
+  EXPECT_FALSE(check_desync(rt, *m, s, 1, 15).tell);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(m->desyncs, 18u);
 }

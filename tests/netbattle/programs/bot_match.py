@@ -144,6 +144,17 @@ def digests(text):
     return re.findall(r"^\[PvP BOT DIGEST\] .*$", text, re.M)
 
 
+def ticks_played(text, last_game_turns):
+    """The match's ticks, at least: the result line's turn count is the last
+    game's (each game counts from 0); an earlier game lasted at least up to
+    its last digest line."""
+    last = {}
+    for game, turn in re.findall(r"^\[PvP BOT DIGEST\] game=(\d+) round=\d+ turn=(\d+) ", text, re.M):
+        last[int(game)] = max(last.get(int(game), 0), int(turn))
+    final = max(last) if last else 0
+    return sum(t for g, t in last.items() if g != final) + last_game_turns
+
+
 def end_line(text):
     m = re.search(r"^\[PvP BOT END\] end=(\w+) compared=(\d+)$", text, re.M)
     return (m.group(1), int(m.group(2))) if m else (None, 0)
@@ -182,7 +193,7 @@ def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=
         net.close()
 
 
-def check_agreed(run, tag, calm=False):
+def check_agreed(run, tag):
     out = run["out"]
     check(run["codes"] == [0, 0], "%s: exit codes %s\n%s\n%s" % (tag, run["codes"], run["err"][0][-2000:],
                                                                  run["err"][1][-2000:]))
@@ -196,12 +207,11 @@ def check_agreed(run, tag, calm=False):
     for o in out:
         end, compared = end_line(o)
         check(end == "finished", "%s: end line %s" % (tag, end))
-        # A side sends its digest only with an input sent while it holds
-        # every input of the peer up to the present, which a delay longer
-        # than a frame makes rare; there the digest lines above, compared
-        # whole, carry the check. Without faults most turns are compared.
-        if calm:
-            check(compared * 2 >= int(r[0]["turns"]), "%s: only %d digests compared" % (tag, compared))
+        # A digest known only after its turn's packet went out follows in
+        # that packet sent again, so a slow link too compares most turns.
+        ticks = ticks_played(o, int(r[0]["turns"]))
+        check(compared * 2 >= ticks, "%s: only %d digests compared of %d ticks" % (tag, compared, ticks))
+        print("%s: %d digests compared of %d ticks" % (tag, compared, ticks))
     check(run["before"] == run["after"], "%s: a save or settings file changed during the match" % tag)
     return r[0]
 
@@ -232,7 +242,7 @@ def main():
                     raise runs[tag]
                 check(tag in runs, "%s: the run did not end" % tag)
             calm, lossy = runs["calm"], runs["lossy"]
-            check_agreed(calm, "calm", calm=True)
+            check_agreed(calm, "calm")
             check_agreed(lossy, "lossy")
             for side in (0, 1):
                 check(result_fields(calm["out"][side]) == result_fields(lossy["out"][side]),
