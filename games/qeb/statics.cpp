@@ -78,7 +78,7 @@ static_assert(slot_HvCanvas_se_no == 301);
 static_assert(slot_HvCanvas_sec_cha == 302);
 static_assert(slot_HvCanvas_part_cnt == 325);
 static_assert(slot_HvCanvas_cus_ok == 328);
-static_assert(slot_HvCanvas_chip_table == 353);
+static_assert(slot_HvCanvas_tip_tbl == 353);
 static_assert(slot_HvCanvas_wana_pow == 372);
 static_assert(slot_HvCanvas_tbl_d == 375);
 #endif

@@ -121,7 +121,7 @@ void apply_fighter_build_to_side(DojaRuntime& rt, int32_t, int side, const Fight
 
   sf_app_HvCanvas_delv = delv;
   sf_app_HvCanvas_ata = ata;
-  sf_app_HvCanvas_chip_table = chip_table;
+  if (!tovra::seeded_fault("side-chip-table")) sf_app_HvCanvas_tip_tbl = chip_table;
   sf_app_HvCanvas_part_cnt = navi_param;
   sf_app_HvCanvas_now_fol = 0;
   if (length_of(rt, sf_app_HvCanvas_folder) > 0) at(rt, sf_app_HvCanvas_folder, 0) = folder;

@@ -43,7 +43,7 @@ bool read_local_folder(DojaRuntime& rt, FighterBuild& b) {
   const int32_t idx = clamp_i(sf_app_HvCanvas_now_fol, 0, 2);
   int32_t folder = entry_or_0(rt, folders, idx);
   if (!live_object(rt, folder)) folder = entry_or_0(rt, folders, 0);
-  const int32_t table = sf_app_HvCanvas_chip_table;
+  const int32_t table = sf_app_HvCanvas_tip_tbl;
   if (!live_object(rt, folder) || table <= 0) return false;
   const int32_t ent = Folder_ent(rt, folder);
   if (length_of(rt, ent) < 30) return false;

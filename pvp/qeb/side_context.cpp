@@ -23,7 +23,9 @@ struct Mirror {
   constexpr Mirror kMirror_##field{&SideContext::field, &sf_app_##cls##_##name};
 QEB_SIDE_FIELD(delv, HvCanvas, delv, 290)
 QEB_SIDE_FIELD(ata, HvCanvas, ata, 51)
-QEB_SIDE_FIELD(chip_table, HvCanvas, chip_table, 353)
+// The side's chip table is the game's own chip-entry table: the deal, the
+// custom screen and the commit read the folder's entries through it.
+QEB_SIDE_FIELD(chip_table, HvCanvas, tip_tbl, 353)
 QEB_SIDE_FIELD(navi_param, HvCanvas, part_cnt, 325)
 QEB_SIDE_FIELD(atk_plus, Delv, atk_bonus, 432)
 QEB_SIDE_FIELD(pose_a, Delv, delv_pose_a, 402)

@@ -134,7 +134,7 @@ struct Arena {
     Folder_dealt(rt, folder) = copy_array(rt, Folder_dealt(rt, folder0));
     sf_app_HvCanvas_delv = delv;
     sf_app_HvCanvas_ata = ata;
-    sf_app_HvCanvas_chip_table = copy_array(rt, sf_app_HvCanvas_chip_table);
+    sf_app_HvCanvas_tip_tbl = copy_array(rt, sf_app_HvCanvas_tip_tbl);
     sf_app_HvCanvas_part_cnt = copy_array(rt, sf_app_HvCanvas_part_cnt);
     sf_app_Delv_atk_bonus = copy_array(rt, sf_app_Delv_atk_bonus);
     sf_app_Delv_delv_pose_a = copy_array(rt, sf_app_Delv_delv_pose_a);

@@ -137,6 +137,10 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [SuiteD-DuvedLeadingThrottle] Expected positive throttle (1..38ms) for +4 tick lead, got 0\n"},
     {"FreezeDimsOneStepEarly", "freeze-dim-step", "SuiteA,SuiteE", 0,
      "[PvP SELF-TEST FAIL] [SuiteE-DarkenCurve] Backdrop RGB mismatch at stop_cnt=2\n"},
+    // The arena leaves the player's own chip table where each side's should go.
+    {"ArenaKeepsThePlayersChipTable", "side-chip-table", "SuiteE", 1,
+     "[PvP SELF-TEST FAIL] [SuiteE-FolderDepletion30Chips] Expected all 30 unique folder slots consumed exactly once "
+     "(mask="},
     {"SessionTakesAWrongToken", "session-token", "SuiteH", 0,
      "[PvP SELF-TEST FAIL] [SuiteH10-UdpAuthDrop] UDP auth verification failed: drop_ok=0"},
     // Suite A's invariants.

@@ -25,7 +25,7 @@ namespace {
 
 // The one chip entry (chip 2, code 26) in every slot of the current folder.
 void fill_folder_with_one_chip(DojaRuntime& rt) {
-  const int32_t table = sf_app_HvCanvas_chip_table;
+  const int32_t table = sf_app_HvCanvas_tip_tbl;
   const int32_t folders = sf_app_HvCanvas_folder;
   if (table <= 0 || folders <= 0) return;
   int32_t index = -1;

@@ -8,6 +8,7 @@ namespace qeb::QEB_NS::verify {
 
 void run_suite_e(const SuiteContext& ctx) {
   run_suite_e_presentation(ctx);
+  run_suite_e_folder_draws(ctx);
   run_suite_e_cross_round_charge(ctx);
   std::printf(
       "[PvP SELF-TEST] Suite E complete: Native virus-battle Time-Freeze dimming & announcement verified "
