@@ -50,16 +50,6 @@ int hex_digit(char c) {
 
 std::string bytes_as_text(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-std::string rank_data_bytes(const RankData& d) {
-  std::string out;
-  out.reserve(60);
-  for (uint16_t v : d) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-  }
-  return out;
-}
-
 }  // namespace
 
 int32_t atoi_rule(const std::string& text) {
@@ -189,14 +179,41 @@ std::string ServiceState::head_lines() const {
   return std::string(kStateFileComment) + "\nNEXT_ID " + std::to_string(next_id) + "\n";
 }
 
-std::string ServiceState::account_line(const ServiceAccount& a) const {
-  std::string out;
-  out.reserve(40 + a.uid.size() + 2 * (a.name.size() + a.qeb_save.size() + a.vyr_save.size()));
+namespace {
+
+// A rank line's length apart from its uid and name: "RANK ", two numbers,
+// the separators and the 120 hex digits of its data.
+constexpr size_t kRankLineReserve = 160;
+
+void append_decimal(std::string& out, int64_t v) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out.append(digits, end);
+}
+
+// The ranking's data words as their little-endian bytes in hex, written in
+// place: the ranking is rewritten with every state file.
+void append_rank_data_hex(std::string& out, const RankData& d) {
+  static const char* digits = "0123456789abcdef";
+  const size_t at = out.size();
+  out.resize(at + 4 * d.size());
+  char* p = out.data() + at;
+  for (uint16_t v : d) {
+    *p++ = digits[(v >> 4) & 15];
+    *p++ = digits[v & 15];
+    *p++ = digits[(v >> 12) & 15];
+    *p++ = digits[(v >> 8) & 15];
+  }
+}
+
+}  // namespace
+
+void ServiceState::append_account_line(std::string& out, const ServiceAccount& a) const {
   out += "ACCOUNT ";
   out += a.uid;
   out += ' ';
   if (server_file_form) {
-    out += std::to_string(a.reserved);
+    append_decimal(out, a.reserved);
     out += ' ';
   }
   append_hex(out, a.name);
@@ -205,31 +222,61 @@ std::string ServiceState::account_line(const ServiceAccount& a) const {
   out += ' ';
   append_hex(out, a.vyr_save);
   out += '\n';
+}
+
+void ServiceState::append_rank_line(std::string& out, const RankRow& r) const {
+  out += "RANK ";
+  append_decimal(out, r.row_id);
+  out += ' ';
+  append_decimal(out, r.score);
+  out += ' ';
+  out += r.uid;
+  out += ' ';
+  append_hex(out, r.name);
+  out += ' ';
+  append_rank_data_hex(out, r.data);
+  out += '\n';
+}
+
+std::string ServiceState::account_line(const ServiceAccount& a) const {
+  std::string out;
+  out.reserve(40 + a.uid.size() + 2 * (a.name.size() + a.qeb_save.size() + a.vyr_save.size()));
+  append_account_line(out, a);
   return out;
 }
 
 std::string ServiceState::rank_line(const RankRow& r) const {
-  std::string out = "RANK " + std::to_string(r.row_id) + " " + std::to_string(r.score) + " " + r.uid + " ";
-  append_hex(out, r.name);
-  out += ' ';
-  append_hex(out, rank_data_bytes(r.data));
-  out += '\n';
+  std::string out;
+  out.reserve(kRankLineReserve + r.uid.size() + 2 * r.name.size());
+  append_rank_line(out, r);
   return out;
 }
 
 std::string ServiceState::ranking_lines() const {
   std::string out;
   out.reserve(ranking.size() * 200);
-  for (const RankRow& r : ranking) out += rank_line(r);
+  for (const RankRow& r : ranking) append_rank_line(out, r);
   return out;
 }
 
 std::string ServiceState::serialize() const {
-  std::string out = std::string(kStateFileComment) + "\n";
-  if (server_file_form) out += std::string(kSealLine) + "\n";
-  out += "NEXT_ID " + std::to_string(next_id) + "\n";
-  for (const auto& [uid, a] : accounts) out += account_line(a);
-  out += ranking_lines();
+  // One buffer sized ahead: the whole file is built without growing it.
+  size_t size = 128;
+  for (const auto& [uid, a] : accounts) size += 40 + a.uid.size() + 2 * (a.name.size() + a.qeb_save.size() + a.vyr_save.size());
+  for (const RankRow& r : ranking) size += kRankLineReserve + r.uid.size() + 2 * r.name.size();
+  std::string out;
+  out.reserve(size);
+  out += kStateFileComment;
+  out += '\n';
+  if (server_file_form) {
+    out += kSealLine;
+    out += '\n';
+  }
+  out += "NEXT_ID ";
+  append_decimal(out, next_id);
+  out += '\n';
+  for (const auto& [uid, a] : accounts) append_account_line(out, a);
+  for (const RankRow& r : ranking) append_rank_line(out, r);
   if (server_file_form) out += end_line(1 + accounts.size() + ranking.size(), state_crc(0, out));
   return out;
 }
@@ -460,11 +507,24 @@ bool strict_hex(std::string_view text, Bytes& out) {
   return bad >= 0;
 }
 
+// hex_decode's reading (up to the first bad digit or an odd last one)
+// straight into the field.
+template <typename Bytes>
+void lenient_hex(std::string_view text, Bytes& out) {
+  out.clear();
+  if (text == "-") return;
+  out.reserve(text.size() / 2);
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int v = kHexPairs[static_cast<unsigned char>(text[i]) << 8 | static_cast<unsigned char>(text[i + 1])];
+    if (v < 0) break;
+    out.push_back(static_cast<std::remove_reference_t<decltype(out[0])>>(v));
+  }
+}
+
 template <typename Bytes>
 bool field_bytes(std::string_view text, bool strict, Bytes& out) {
   if (strict) return strict_hex(text, out);
-  const std::vector<uint8_t> bytes = hex_decode(std::string(text));
-  out.assign(bytes.begin(), bytes.end());
+  lenient_hex(text, out);
   return true;
 }
 

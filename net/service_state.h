@@ -192,6 +192,8 @@ class ServiceState {
   std::string account_line(const ServiceAccount& account) const;
   std::string ranking_lines() const;
   std::string rank_line(const RankRow& row) const;
+  void append_account_line(std::string& out, const ServiceAccount& account) const;
+  void append_rank_line(std::string& out, const RankRow& row) const;
 
   // Answers one request of a game (never fails: status 200 and a body).
   HttpResponse handle_request(const std::string& method, const std::string& url,

@@ -41,7 +41,11 @@ limits=(-rss_limit_mb=1024 -malloc_limit_mb=128 -timeout=10)
 budget=()
 [ -z "$time_s" ] || budget+=(-max_total_time="$time_s")
 [ -z "$runs" ] || budget+=(-runs="$runs")
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}"
+# A 64 MB quarantine still holds thousands of runs' freed memory (a use
+# after free of an earlier run is found) and keeps the process under half
+# its RSS limit, where libFuzzer would otherwise purge the allocator every
+# second and every run would fault its pages in again.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0:quarantine_size_mb=64}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 

@@ -186,8 +186,9 @@ TEST(StateFile, ReaderRules) {
     EXPECT_EQ(s.accounts.size(), c.accounts) << c.what;
   }
 
-  // Fields as read: "-" and short data give the variant 0 block.
-  write_text(path, "ACCOUNT s 17 4142 0a0B -\nRANK 2010 5 a 5a5a -\nRANK 2011 5 b - 0102\n");
+  // Fields as read: "-" and short data give the variant 0 block; a field
+  // ends at its first bad digit or an odd last one.
+  write_text(path, "ACCOUNT s 17 41424 0a0Bzz11 -\nRANK 2010 5 a 5a5a -\nRANK 2011 5 b - 0102\n");
   ServiceState s;
   s.state_path = path;
   s.load();
