@@ -432,7 +432,7 @@ bool split_view(std::string_view line, Fields& out, size_t most) {
     i = next_blank(line.data(), i, line.size());
     if (i > start) {
       if (out.size() == most) return false;
-      out.push_back(line.substr(start, i - start));
+      out.push_back(std::string_view(line.data() + start, i - start));
     }
   }
   return true;
@@ -521,6 +521,32 @@ void lenient_hex(std::string_view text, Bytes& out) {
   }
 }
 
+// A rank row's data block read straight into its words (no buffer per
+// row): strictly, whole hex of exactly 60 bytes; leniently, the first 60
+// bytes before any bad digit, or the variant 0 block when fewer are read.
+// Null when read, else why not.
+const char* read_rank_data(std::string_view text, bool strict, RankData& data) {
+  const size_t n = text == "-" ? 0 : text.size();
+  const auto pair_at = [&](size_t byte) {
+    return kHexPairs[static_cast<unsigned char>(text[2 * byte]) << 8 | static_cast<unsigned char>(text[2 * byte + 1])];
+  };
+  if (strict) {
+    if (n % 2 != 0) return "the data block is not whole hex";
+    for (size_t i = 0; i < n / 2; ++i)
+      if (pair_at(i) < 0) return "the data block is not whole hex";
+    if (n != 2 * 2 * data.size()) return "the data block is not 60 bytes";
+  } else {
+    size_t good = 0;
+    while (good < 2 * data.size() && 2 * good + 1 < n && pair_at(good) >= 0) ++good;
+    if (good < 2 * data.size()) {
+      data = default_rank_data(0);
+      return nullptr;
+    }
+  }
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint16_t>(pair_at(2 * i) | pair_at(2 * i + 1) << 8);
+  return nullptr;
+}
+
 template <typename Bytes>
 bool field_bytes(std::string_view text, bool strict, Bytes& out) {
   if (strict) return strict_hex(text, out);
@@ -567,14 +593,7 @@ std::string parse_state_record(std::string_view line, bool server_form, bool str
     if (!parse_decimal_view(t[2], r.score)) return "the score is not a number";
     r.uid = std::string(t[3]);
     if (!field_bytes(t[4], strict, r.name)) return "the name is not whole hex";
-    std::vector<uint8_t> d;
-    if (!field_bytes(t[5], strict, d)) return "the data block is not whole hex";
-    if (strict && d.size() != 60) return "the data block is not 60 bytes";
-    if (d.size() >= 60) {
-      for (size_t i = 0; i < 30; ++i) r.data[i] = static_cast<uint16_t>(d[2 * i] | (d[2 * i + 1] << 8));
-    } else {
-      r.data = default_rank_data(0);
-    }
+    if (const char* why = read_rank_data(t[5], strict, r.data)) return why;
     return {};
   }
   return "not a record";

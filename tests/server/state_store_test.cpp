@@ -503,6 +503,51 @@ TEST(StateStore, HexFieldsAreReadWholeOrRefused) {
   }
 }
 
+// A rank row's data block: strictly whole hex of exactly 60 bytes;
+// leniently the first 60 bytes before any bad digit, else the variant 0 block.
+TEST(StateStore, RankDataBlockIsReadStrictlyOrLeniently) {
+  const RankData words = default_rank_data(1);
+  std::string hex;
+  for (uint16_t w : words) {
+    static const char* kDigits = "0123456789abcdef";
+    for (int b : {w & 0xFF, w >> 8}) hex += {kDigits[b >> 4], kDigits[b & 15]};
+  }
+  ASSERT_EQ(hex.size(), 120u);
+  std::string bad_last = hex, bad_first = hex, bad_tail = hex + "00zz";
+  bad_last[119] = 'g';
+  bad_first[0] = 'z';
+  const char* kNotHex = "the data block is not whole hex";
+  const char* kNot60 = "the data block is not 60 bytes";
+  struct Case {
+    const char* what;
+    std::string field;
+    bool strict;
+    const char* why;  // "" when read
+    bool words;       // the row holds `words`, else the variant 0 block
+  } cases[] = {
+      {"strict whole", hex, true, "", true},
+      {"strict dash", "-", true, kNot60, false},
+      {"strict two digits short", hex.substr(0, 118), true, kNot60, false},
+      {"strict two digits over", hex + "00", true, kNot60, false},
+      {"strict odd count", hex.substr(0, 119), true, kNotHex, false},
+      {"strict bad last digit", bad_last, true, kNotHex, false},
+      {"strict bad first digit", bad_first, true, kNotHex, false},
+      {"strict bad digit past 60 bytes", bad_tail, true, kNotHex, false},
+      {"lenient whole", hex, false, "", true},
+      {"lenient longer", hex + "0102", false, "", true},
+      {"lenient odd tail", hex + "0", false, "", true},
+      {"lenient bad digit past 60 bytes", bad_tail, false, "", true},
+      {"lenient bad last digit", bad_last, false, "", false},
+      {"lenient two digits short", hex.substr(0, 118), false, "", false},
+      {"lenient dash", "-", false, "", false},
+  };
+  for (const Case& c : cases) {
+    StateRecord r;
+    EXPECT_EQ(parse_state_record("RANK 7 1 u - " + c.field, false, c.strict, r), c.why) << c.what;
+    if (*c.why == '\0') EXPECT_EQ(r.row.data, c.words ? words : default_rank_data(0)) << c.what;
+  }
+}
+
 // The snapshot's and the journal's checksum is zlib's CRC-32 whatever way
 // it is summed: at every length around the wide steps, from every alignment,
 // chained from a running value, and over a large run.
