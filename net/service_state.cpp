@@ -41,13 +41,6 @@ constexpr NpcEntry kNpcRanking[10] = {{"VELDRAKE", 9200}, {"BRASKET", 8500}, {"T
                                       {"VENA", 6400},     {"DROMBLE", 5600}, {"KESTRIN", 4800},  {"QUILLAND", 3900},
                                       {"ULMAR", 3100},    {"ZELA", 2200}};
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string bytes_as_text(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 }  // namespace
@@ -101,18 +94,6 @@ std::string hex_encode(const std::string& bytes) {
 
 std::string hex_encode(const std::vector<uint8_t>& bytes) { return hex_encode(bytes_as_text(bytes)); }
 
-std::vector<uint8_t> hex_decode(const std::string& text) {
-  std::vector<uint8_t> out;
-  if (text == "-") return out;
-  out.reserve(text.size() / 2);
-  for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    int hi = hex_digit(text[i]);
-    int lo = hex_digit(text[i + 1]);
-    if (hi < 0 || lo < 0) break;
-    out.push_back(static_cast<uint8_t>(hi * 16 + lo));
-  }
-  return out;
-}
 
 std::string header_lookup_ci(const std::unordered_map<std::string, std::string>& headers, const std::string& name) {
   for (const auto& [key, value] : headers)
@@ -507,8 +488,8 @@ bool strict_hex(std::string_view text, Bytes& out) {
   return bad >= 0;
 }
 
-// hex_decode's reading (up to the first bad digit or an odd last one)
-// straight into the field.
+// Hex up to the first bad digit or an odd last one, straight into the
+// field: the game programs' reading.
 template <typename Bytes>
 void lenient_hex(std::string_view text, Bytes& out) {
   out.clear();
@@ -555,6 +536,12 @@ bool field_bytes(std::string_view text, bool strict, Bytes& out) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> hex_decode(const std::string& text) {
+  std::vector<uint8_t> out;
+  lenient_hex(text, out);
+  return out;
+}
 
 std::string parse_state_record(std::string_view line, bool server_form, bool strict, StateRecord& out) {
   LineFields t;
