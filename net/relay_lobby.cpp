@@ -344,7 +344,13 @@ uint32_t RelayLobby::sweep_from_locked(uint32_t from, size_t most) {
   auto it = rooms_.lower_bound(from);
   for (size_t seen = 0; it != rooms_.end() && seen < most; ++seen) {
     Room& r = it->second;
-    std::unique_lock in_room(r.lock.mutex);
+    // A room that a relay thread is in is alive this moment: the next
+    // sweep sees it, and the registry is not held while the thread works.
+    std::unique_lock in_room(r.lock.mutex, std::try_to_lock);
+    if (!in_room.owns_lock()) {
+      ++it;
+      continue;
+    }
     bool remove = r.leaving;
     if (remove) {
     } else if (r.ended != 0 && old(r.ended, kEndedRoomMs)) {
