@@ -40,6 +40,8 @@ constexpr size_t kSweepSlice = 256;
 // per-thread slices ignore the request.
 constexpr uint64_t kRelaySliceNs = 100000;
 
+}  // namespace
+
 void ask_short_slice() {
 #if defined(__linux__) && defined(SYS_sched_setattr)
   struct {
@@ -60,8 +62,6 @@ void ask_short_slice() {
   ::syscall(SYS_sched_setattr, 0, &attr, 0);
 #endif
 }
-
-}  // namespace
 
 bool steer_relay_by_room(platform::socket_t udp, size_t sockets) {
   if (sockets < 2 || sockets > 0xFFFFu) return false;

@@ -29,6 +29,12 @@ inline constexpr size_t kRoomsPerUid = 2;
 // most 24 bytes, control bytes dropped, and its "uid" cut to 64 bytes.
 std::string limit_lobby_target(const std::string& target);
 
+// Asks the scheduler for a short slice for the calling thread, one whose
+// runs last microseconds and that must not wait behind others' slices
+// after a wake-up (a relay thread). Systems without per-thread slices
+// ignore it.
+void ask_short_slice();
+
 // Steers the datagrams of a SO_REUSEPORT group of `sockets` UDP sockets
 // (bound in order, `udp` one of them) by their room: a datagram whose room
 // id is R goes to socket R mod `sockets`, so that a room's two players meet
