@@ -740,8 +740,7 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
       pong();
       break;
     case PKT_TURN_ACK:
-      me.turn_acks[h.seq] = h.ack;
-      trim_smallest(me.turn_acks, 64);
+      me.turn_acks.store(h.seq, h.ack);
       forward(out, other, whole, whole_size);
       break;
     case PKT_DATA:

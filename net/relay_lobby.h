@@ -60,7 +60,7 @@ struct RoomSlot {
   // seen twice, nothing larger than what it sent goes back there.
   uint8_t address_seen = 0;
   int64_t last_seen = 0;
-  std::map<uint32_t, uint32_t> turn_acks;  // at most 64
+  TurnAckTable turn_acks;
   InputRing inputs;                       // at most the lobby's input limit
   bool has_build = false;
   std::vector<uint8_t> build;  // the whole PKT_BUILD_SYNC datagram
