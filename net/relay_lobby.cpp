@@ -176,6 +176,7 @@ std::optional<Room> RelayLobby::find_room(uint32_t id) {
   std::lock_guard lock(mutex_);
   auto it = rooms_.find(id);
   if (it == rooms_.end()) return std::nullopt;
+  std::lock_guard in_room(it->second.lock.mutex);  // a relay thread may be writing it
   return it->second;
 }
 uint32_t RelayLobby::next_room_id() {
