@@ -134,7 +134,6 @@ void RelayLobby::set_legacy_mode(bool on) {
 }
 void RelayLobby::set_drop_test(uint8_t slot, int32_t count) {
   std::lock_guard lock(mutex_);
-  drop_count_ = 0;
   drop_slot_ = slot;
   drop_count_ = count;
 }
@@ -352,8 +351,9 @@ uint32_t RelayLobby::sweep_from_locked(uint32_t from, size_t most) {
       ++it;
       continue;
     }
-    bool remove = r.leaving;
-    if (remove) {
+    bool remove = false;
+    if (r.leaving) {
+      remove = true;  // its player left; the relay thread's own removal is still to come
     } else if (r.ended != 0 && old(r.ended, kEndedRoomMs)) {
       remove = true;
     } else if (r.started || r.slots[1].in_use) {
@@ -768,7 +768,8 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
       me.commit_round = round;
       me.commit.assign(whole, whole + whole_size);
       reply(PKT_COMMIT_ACK, 0, round, nullptr, 0);
-      if (other.in_use && other.connected && !drop_commit_to(2 - si)) forward(out, other, me.commit.data(), me.commit.size());
+      if (other.in_use && other.connected && !drop_commit_to(2 - si))
+        forward(out, other, me.commit.data(), me.commit.size());
       if (other.has_commit && other.commit_round == round && !drop_commit_to(h.slot))
         forward(out, me, other.commit.data(), other.commit.size());
       break;
