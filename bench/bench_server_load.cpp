@@ -282,7 +282,11 @@ struct DatagramLoad {
     ::close(epoll);
   }
 
+  // The measuring threads (this and the sender) ask for the short slice the
+  // relay's threads have: the load's own threads (HTTP clients, savers,
+  // hostile clients) must not delay a stamp or a receipt by their slices.
   void receive() {
+    tovra::server::ask_short_slice();
     epoll_event events[256];
     uint8_t buf[1500];
     while (!stop_receiving) {
@@ -306,6 +310,7 @@ struct DatagramLoad {
 
   // Sends for `seconds` (given up 5 s after `end_at`); the datagrams sent.
   uint64_t send_inputs(const p::SocketAddress& relay, int seconds, int64_t end_at) {
+    tovra::server::ask_short_slice();
     const uint64_t total_sends = uint64_t(players.size()) * kSendsPerPlayerPerSecond * seconds;
     const double interval_us = 1e6 / (double(players.size()) * kSendsPerPlayerPerSecond);
     const uint64_t begin = now_us();
@@ -627,6 +632,7 @@ void BM_UdpEchoReference(benchmark::State& state) {
       p::bind_socket(u, at);
       sockets.push_back(u);
       echoes.emplace_back([u, &stop] {
+        tovra::server::ask_short_slice();  // as the relay's threads
         constexpr unsigned kBatch = 64;
         std::vector<uint8_t> buffers(kBatch * 1500);
         mmsghdr headers[kBatch];

@@ -47,4 +47,27 @@ std::vector<InputBatch> resend_batches(const InputRing& ring, uint16_t round, ui
   return resend_batches_from([&](uint64_t key) { return ring.find(key); }, round, base);
 }
 
+void TurnAckTable::store(uint32_t turn, uint32_t mask) {
+  Entry* smallest = nullptr;
+  for (size_t i = 0; i < count_; ++i) {
+    Entry& e = entries_[i];
+    if (e.turn == turn) {
+      e.mask = mask;
+      return;
+    }
+    if (!smallest || e.turn < smallest->turn) smallest = &e;
+  }
+  if (count_ < kCapacity) {
+    entries_[count_++] = Entry{turn, mask};
+  } else if (turn > smallest->turn) {
+    *smallest = Entry{turn, mask};
+  }
+}
+
+const uint32_t* TurnAckTable::find(uint32_t turn) const {
+  for (size_t i = 0; i < count_; ++i)
+    if (entries_[i].turn == turn) return &entries_[i].mask;
+  return nullptr;
+}
+
 }  // namespace tovra

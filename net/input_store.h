@@ -2,6 +2,7 @@
 // the relays: storing a received batch, capping a map by dropping its oldest
 // keys, and cutting the stored turns into re-send batches.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -82,5 +83,26 @@ class InputRing {
 };
 
 std::vector<InputBatch> resend_batches(const InputRing& ring, uint16_t round, uint32_t base);
+
+// A relay slot's turn acknowledgements: the masks of the largest turns, at
+// most kCapacity, in a fixed table, so that storing one allocates nothing.
+// It keeps what a map capped by trim_smallest keeps: a turn already there
+// gets its new mask, and a turn below every kept one is not kept once the
+// table is full.
+class TurnAckTable {
+ public:
+  static constexpr size_t kCapacity = 64;
+  void store(uint32_t turn, uint32_t mask);
+  const uint32_t* find(uint32_t turn) const;
+  size_t size() const { return count_; }
+
+ private:
+  struct Entry {
+    uint32_t turn = 0;
+    uint32_t mask = 0;
+  };
+  std::array<Entry, kCapacity> entries_{};
+  size_t count_ = 0;
+};
 
 }  // namespace tovra

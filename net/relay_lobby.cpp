@@ -126,7 +126,7 @@ int64_t RelayLobby::now() const { return clock_ ? clock_() : platform::steady_ms
 
 void RelayLobby::set_sink(DatagramSink* sink) {
   std::lock_guard lock(mutex_);
-  sink_ = sink;
+  lobby_out_.sink = sink;
 }
 void RelayLobby::set_legacy_mode(bool on) {
   std::lock_guard lock(mutex_);
@@ -175,6 +175,7 @@ std::optional<Room> RelayLobby::find_room(uint32_t id) {
   std::lock_guard lock(mutex_);
   auto it = rooms_.find(id);
   if (it == rooms_.end()) return std::nullopt;
+  std::lock_guard in_room(it->second.lock.mutex);  // a relay thread may be writing it
   return it->second;
 }
 uint32_t RelayLobby::next_room_id() {
@@ -191,13 +192,13 @@ uint32_t RelayLobby::draw_token(uint32_t mask, uint32_t bit) {
   return (r & mask) | bit;
 }
 
-void RelayLobby::send_to(const platform::SocketAddress& to, const std::vector<uint8_t>& d) {
-  if (!sink_ || to.length <= 0) return;
-  if (budget_on_ && to.same_endpoint(budget_to_)) {
-    if (d.size() > budget_) return;
-    budget_ -= d.size();
+void RelayLobby::send_to(Outbox& out, const platform::SocketAddress& to, const uint8_t* d, size_t size) {
+  if (!out.sink || to.length <= 0) return;
+  if (out.budget_on && to.same_endpoint(out.budget_to)) {
+    if (size > out.budget) return;
+    out.budget -= size;
   }
-  sink_->send_datagram(to, d.data(), d.size());
+  out.sink->send_datagram(to, d, size);
 }
 
 namespace {
@@ -230,6 +231,7 @@ std::string endpoint_key(const platform::SocketAddress& a) {
 
 bool RelayLobby::wrong_token(const platform::SocketAddress& from, bool count) {
   const int64_t t = now();
+  std::lock_guard lock(strikes_mutex_);
   const std::string key = endpoint_key(from);
   auto it = strikes_.find(key);
   if (it != strikes_.end() && (t < it->second.window_start || t - it->second.window_start >= kWrongTokenWindowMs)) {
@@ -251,18 +253,19 @@ bool RelayLobby::wrong_token(const platform::SocketAddress& from, bool count) {
   return it->second.count >= kWrongTokenLimit;
 }
 
-void RelayLobby::forward(const RoomSlot& to, const std::vector<uint8_t>& d) {
-  if (!sink_ || !to.in_use || !to.connected || d.size() < kTvrpHeaderSize || d.size() > kTvrpMaxDatagram) return;
-  std::vector<uint8_t> copy = d;
+void RelayLobby::forward(Outbox& out, const RoomSlot& to, const uint8_t* d, size_t size) {
+  if (!out.sink || !to.in_use || !to.connected || size < kTvrpHeaderSize || size > kTvrpMaxDatagram) return;
+  std::vector<uint8_t>& copy = out.scratch;  // keeps its capacity: no allocation per datagram
+  copy.assign(d, d + size);
   copy[12] = static_cast<uint8_t>(to.token >> 24);
   copy[13] = static_cast<uint8_t>(to.token >> 16);
   copy[14] = static_cast<uint8_t>(to.token >> 8);
   copy[15] = static_cast<uint8_t>(to.token);
-  send_to(to.address, copy);
+  send_to(out, to.address, copy);
 }
 
 void RelayLobby::notify_slot(const Room& room, int index) {
-  if (!sink_ || index < 0 || index > 1) return;
+  if (!lobby_out_.sink || index < 0 || index > 1) return;
   const RoomSlot& s = room.slots[index];
   if (!s.in_use || !s.connected) return;
   TvrpHeader h;
@@ -270,7 +273,7 @@ void RelayLobby::notify_slot(const Room& room, int index) {
   h.slot = static_cast<uint8_t>(index == 0 ? 2 : 1);
   h.room_id = room.id;
   h.token = s.token;
-  send_to(s.address, encode_packet(h, nullptr, 0));
+  send_to(lobby_out_, s.address, encode_packet(h, nullptr, 0));
 }
 
 void RelayLobby::remove_room(uint32_t id) {
@@ -309,6 +312,10 @@ void RelayLobby::join_room(Room& room) {
 }
 
 std::map<uint32_t, Room>::iterator RelayLobby::erase_room(std::map<uint32_t, Room>::iterator it) {
+  // A relay thread that found the room before the registry's lock was taken
+  // here may still be inside it: it is waited out. No other can come in.
+  it->second.lock.mutex.lock();
+  it->second.lock.mutex.unlock();
   if (!unlist_room(it->second)) --active_;
   return rooms_.erase(it);
 }
@@ -337,8 +344,17 @@ uint32_t RelayLobby::sweep_from_locked(uint32_t from, size_t most) {
   auto it = rooms_.lower_bound(from);
   for (size_t seen = 0; it != rooms_.end() && seen < most; ++seen) {
     Room& r = it->second;
+    // A room that a relay thread is in is alive this moment: the next
+    // sweep sees it, and the registry is not held while the thread works.
+    std::unique_lock in_room(r.lock.mutex, std::try_to_lock);
+    if (!in_room.owns_lock()) {
+      ++it;
+      continue;
+    }
     bool remove = false;
-    if (r.ended != 0 && old(r.ended, kEndedRoomMs)) {
+    if (r.leaving) {
+      remove = true;  // its player left; the relay thread's own removal is still to come
+    } else if (r.ended != 0 && old(r.ended, kEndedRoomMs)) {
       remove = true;
     } else if (r.started || r.slots[1].in_use) {
       bool host_gone = !r.slots[0].in_use || old(r.slots[0].last_seen, kSilentSlotMs);
@@ -350,6 +366,7 @@ uint32_t RelayLobby::sweep_from_locked(uint32_t from, size_t most) {
       notify_slot(r, 0);
       remove = true;
     }
+    in_room.unlock();
     it = remove ? erase_room(it) : std::next(it);
   }
   restart_ids_when_empty();
@@ -448,8 +465,11 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
         ++it;
         continue;
       }
-      notify_slot(r, 0);
-      notify_slot(r, 1);
+      {
+        std::lock_guard in_room(r.lock.mutex);
+        notify_slot(r, 0);
+        notify_slot(r, 1);
+      }
       it = erase_room(it);
     }
     restart_ids_when_empty();
@@ -533,6 +553,7 @@ std::string RelayLobby::reply_join(const Query& q, int32_t& status) {
       return error_body("no_open_room");
     }
   }
+  std::unique_lock in_room(room->lock.mutex);
   RoomSlot& guest = room->slots[1];
   guest = RoomSlot{};
   guest.in_use = true;
@@ -541,9 +562,11 @@ std::string RelayLobby::reply_join(const Query& q, int32_t& status) {
   guest.name = n && !n->empty() ? *n : "P2_NAVI";
   guest.token = draw_token(0x7FFDFFFFu, 0x20000u);
   guest.last_seen = now();
+  const std::string host_name = room->slots[0].name;
+  in_room.unlock();
   join_room(*room);
   std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(room->id) + ",\"slot\":2,\"token\":" +
-                    std::to_string(guest.token) + ",\"host\":\"" + lobby_json_escape(room->slots[0].name) + "\"";
+                    std::to_string(guest.token) + ",\"host\":\"" + lobby_json_escape(host_name) + "\"";
   if (!legacy_) out += ",\"format\":\"" + format_word(room->bo3) + "\"";
   return out + "}";
 }
@@ -562,7 +585,10 @@ std::string RelayLobby::reply_leave(const Query& q) {
     if (r.slots[0].in_use && r.slots[0].token == token) leaver = 0;
     else if (r.slots[1].in_use && r.slots[1].token == token) leaver = 1;
     if (leaver >= 0) {
-      notify_slot(r, 1 - leaver);
+      {
+        std::lock_guard in_room(r.lock.mutex);
+        notify_slot(r, 1 - leaver);
+      }
       remove_room(id);
     }
   }
@@ -570,62 +596,98 @@ std::string RelayLobby::reply_leave(const Query& q) {
 }
 
 bool RelayLobby::drop_commit_to(int slot_number) {
-  if (drop_slot_ != 0 && drop_slot_ == slot_number && drop_count_ > 0) {
-    --drop_count_;
-    return true;
-  }
+  if (drop_slot_ == 0 || drop_slot_ != slot_number) return false;
+  int32_t left = drop_count_.load();
+  while (left > 0)
+    if (drop_count_.compare_exchange_weak(left, left - 1)) return true;
   return false;
 }
 
 void RelayLobby::handle_datagram(const uint8_t* data, size_t length, const platform::SocketAddress& from) {
+  // The lobby's sink is the lobby's requests' too: used under the registry's lock.
   std::lock_guard lock(mutex_);
-  handle_datagram_locked(data, length, from);
+  relay_datagram(lobby_out_, data, length, from, true);
 }
 
 void RelayLobby::handle_datagrams(const DatagramView* batch, size_t count, DatagramSink* sink) {
-  std::lock_guard lock(mutex_);
-  // Every send happens under the lock, so the sink is this batch's alone.
-  struct Restore {
-    DatagramSink*& slot;
-    DatagramSink* const lobby_sink;
-    ~Restore() { slot = lobby_sink; }
-  } restore{sink_, sink_};
-  sink_ = sink;
-  for (size_t i = 0; i < count; ++i) handle_datagram_locked(batch[i].data, batch[i].size, *batch[i].from);
+  // Each datagram holds the registry's lock only while its room is found:
+  // relay threads and the lobby's requests never wait for a whole batch.
+  Outbox out;
+  out.sink = sink;
+  for (size_t i = 0; i < count; ++i) relay_datagram(out, batch[i].data, batch[i].size, *batch[i].from, false);
 }
 
-void RelayLobby::handle_datagram_locked(const uint8_t* data, size_t length, const platform::SocketAddress& from) {
+void RelayLobby::remove_leaving_room(uint32_t id) {
+  auto it = rooms_.find(id);
+  if (it == rooms_.end()) return;
+  {
+    // A room made since under the same id is not the one that was left.
+    std::lock_guard in_room(it->second.lock.mutex);
+    if (!it->second.leaving) return;
+  }
+  erase_room(it);
+  restart_ids_when_empty();
+}
+
+void RelayLobby::relay_datagram(Outbox& out, const uint8_t* data, size_t length, const platform::SocketAddress& from,
+                                bool registry_held) {
   TvrpHeader h;
   const uint8_t* payload = nullptr;
   if (length > kTvrpMaxDatagram || !decode_packet_header(data, length, h, &payload) || h.version != kTvrpVersion)
     return;
-  std::vector<uint8_t> whole(data, data + kTvrpHeaderSize + h.payload_length);
+  out.budget_on = false;
+  if (h.kind == PKT_PING && h.room_id == 0) {
+    TvrpHeader p = h;
+    p.kind = PKT_PONG;
+    send_to(out, from, encode_packet(p, nullptr, 0));
+    return;
+  }
+  if (h.slot != 1 && h.slot != 2) return;
+  Room* room = nullptr;
+  {
+    std::unique_lock registry(mutex_, std::defer_lock);
+    if (!registry_held) registry.lock();
+    auto it = rooms_.find(h.room_id);
+    if (it == rooms_.end()) return;
+    room = &it->second;
+    room->lock.mutex.lock();
+  }
+  const bool leave = relay_in_room(out, *room, h, data, payload, length, from);
+  out.budget_on = false;
+  room->lock.mutex.unlock();
+  if (!leave) return;
+  if (registry_held) {
+    remove_leaving_room(h.room_id);
+  } else {
+    std::lock_guard registry(mutex_);
+    remove_leaving_room(h.room_id);
+  }
+}
+
+bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, const uint8_t* data,
+                               const uint8_t* payload, size_t length, const platform::SocketAddress& from) {
+  if (room.leaving) return false;
+  const uint8_t* whole = data;
+  const size_t whole_size = kTvrpHeaderSize + h.payload_length;
   auto pong = [&] {
     TvrpHeader p = h;
     p.kind = PKT_PONG;
-    send_to(from, encode_packet(p, nullptr, 0));
+    send_to(out, from, encode_packet(p, nullptr, 0));
   };
-  if (h.kind == PKT_PING && h.room_id == 0) {
-    pong();
-    return;
-  }
-  auto it = rooms_.find(h.room_id);
-  if (it == rooms_.end() || (h.slot != 1 && h.slot != 2)) return;
-  Room& room = it->second;
   int si = h.slot - 1;
   RoomSlot& me = room.slots[si];
   RoomSlot& other = room.slots[1 - si];
-  if (!me.in_use) return;
+  if (!me.in_use) return false;
   // The slot's own player, from where it was last seen with its token, is
   // never held back by what others sent under its address. Any other
   // source is judged by its own failures first, so that a token cannot be
   // found by trying.
   const bool known = me.connected && me.address.same_endpoint(from) && me.token == h.token;
   if (!known) {
-    if (wrong_token(from, false)) return;
+    if (wrong_token(from, false)) return false;
     if (me.token != h.token) {
       wrong_token(from, true);
-      return;
+      return false;
     }
   }
   if (me.connected && me.address.same_endpoint(from)) {
@@ -639,13 +701,9 @@ void RelayLobby::handle_datagram_locked(const uint8_t* data, size_t length, cons
   // A forged source address must not turn this datagram into a larger one
   // sent to its victim: until the address has been seen twice, what goes
   // back there is at most what arrived.
-  struct Budget {
-    RelayLobby& lobby;
-    ~Budget() { lobby.budget_on_ = false; }
-  } budget_scope{*this};
-  budget_on_ = reflection_guard_ && me.address_seen < 2;
-  budget_to_ = from;
-  budget_ = length;
+  out.budget_on = reflection_guard_ && me.address_seen < 2;
+  out.budget_to = from;
+  out.budget = length;
 
   auto reply = [&](uint8_t kind, uint8_t flags, uint32_t seq, const uint8_t* body, size_t n) {
     TvrpHeader a;
@@ -655,7 +713,7 @@ void RelayLobby::handle_datagram_locked(const uint8_t* data, size_t length, cons
     a.room_id = room.id;
     a.token = me.token;
     a.seq = seq;
-    send_to(from, encode_packet(a, body, n));
+    send_to(out, from, encode_packet(a, body, n));
   };
   uint8_t format_flags = legacy_ ? 0 : static_cast<uint8_t>(kFlagFormatValid | (room.bo3 ? kFlagBo3 : 0));
 
@@ -674,53 +732,53 @@ void RelayLobby::handle_datagram_locked(const uint8_t* data, size_t length, cons
           s.room_id = room.id;
           s.token = to.token;
           s.seq = room.seed;
-          send_to(to.address, encode_packet(s, reinterpret_cast<const uint8_t*>(peer.data()), peer.size()));
+          send_to(out, to.address, encode_packet(s, reinterpret_cast<const uint8_t*>(peer.data()), peer.size()));
         }
-        if (other.has_build) forward(me, other.build);
+        if (other.has_build) forward(out, me, other.build.data(), other.build.size());
       }
       break;
     case PKT_PING:
       pong();
       break;
     case PKT_TURN_ACK:
-      me.turn_acks[h.seq] = h.ack;
-      trim_smallest(me.turn_acks, 64);
-      forward(other, whole);
+      me.turn_acks.store(h.seq, h.ack);
+      forward(out, other, whole, whole_size);
       break;
     case PKT_DATA:
     case PKT_BUILD_ACK:
     case PKT_COMMIT_ACK:
-      forward(other, whole);
+      forward(out, other, whole, whole_size);
       break;
     case PKT_LEAVE:
-      forward(other, whole);
-      remove_room(h.room_id);
-      break;
+      forward(out, other, whole, whole_size);
+      room.leaving = true;
+      return true;
     case PKT_BUILD_SYNC:
       if (h.payload_length < kBuildPayloadMin || h.payload_length > kBuildPayloadMax) break;
       me.has_build = true;
-      me.build = whole;
+      me.build.assign(whole, whole + whole_size);
       reply(PKT_BUILD_ACK, 0, 0, nullptr, 0);
-      forward(other, me.build);
-      if (other.has_build) forward(me, other.build);
+      forward(out, other, me.build.data(), me.build.size());
+      if (other.has_build) forward(out, me, other.build.data(), other.build.size());
       break;
     case PKT_COMMIT: {
       if (h.payload_length < kCommitBaseSize || h.payload_length > kCommitExtSize) break;
       uint16_t round = read_u16_be(payload);
       me.has_commit = true;
       me.commit_round = round;
-      me.commit = whole;
+      me.commit.assign(whole, whole + whole_size);
       reply(PKT_COMMIT_ACK, 0, round, nullptr, 0);
-      if (other.in_use && other.connected && !drop_commit_to(2 - si)) forward(other, me.commit);
-      if (other.has_commit && other.commit_round == round && !drop_commit_to(h.slot)) forward(me, other.commit);
+      if (other.in_use && other.connected && !drop_commit_to(2 - si))
+        forward(out, other, me.commit.data(), me.commit.size());
+      if (other.has_commit && other.commit_round == round && !drop_commit_to(h.slot))
+        forward(out, me, other.commit.data(), other.commit.size());
       break;
     }
     case PKT_INPUTS: {
       uint16_t round = 0;
-      std::vector<uint32_t> words;
-      if (decode_input_batch(payload, h.payload_length, round, words))
-        me.inputs.store(round, h.seq, words, input_limit_);
-      forward(other, whole);
+      if (decode_input_batch(payload, h.payload_length, round, out.words))
+        me.inputs.store(round, h.seq, out.words, input_limit_);
+      forward(out, other, whole, whole_size);
       break;
     }
     case PKT_INPUT_ACK: {
@@ -734,19 +792,21 @@ void RelayLobby::handle_datagram_locked(const uint8_t* data, size_t length, cons
         a.room_id = room.id;
         a.token = me.token;
         a.seq = b.newest;
-        send_to(from, encode_packet(a, body.data(), body.size()));
+        send_to(out, from, encode_packet(a, body.data(), body.size()));
       }
-      if (batches.empty() && me.has_commit && me.commit_round == round) forward(other, me.commit);
-      forward(other, whole);
+      if (batches.empty() && me.has_commit && me.commit_round == round)
+        forward(out, other, me.commit.data(), me.commit.size());
+      forward(out, other, whole, whole_size);
       break;
     }
     case PKT_MATCH_END:
       if (room.ended == 0) room.ended = now();
-      forward(other, whole);
+      forward(out, other, whole, whole_size);
       break;
     default:
       break;
   }
+  return false;
 }
 
 }  // namespace tovra

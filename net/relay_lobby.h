@@ -18,10 +18,36 @@
 #include <vector>
 
 #include "net/input_store.h"
+#include "net/tvrp_codec.h"
 #include "platform/socket.h"
 #include "runtime/http_connection.h"
 
 namespace tovra {
+
+// The registry's lock and each room's. They are held for microseconds at a
+// time (one request, one slice of the sweep, one datagram's lookup or its
+// handling in its room), so a thread that finds one taken spins for a while
+// before it sleeps: a relay thread that slept on it would be woken onto the
+// holder's processor and wait there behind the holder, with every other
+// datagram of its socket.
+class ShortHoldMutex {
+ public:
+  void lock();
+  bool try_lock();
+  void unlock();
+
+ private:
+  std::atomic<uint32_t> state_{0};  // 0 free, 1 held, 2 held and slept on
+};
+
+// A room's own lock. A copy of a room (a listing, an inspection) gets a
+// lock of its own, never the original's state.
+struct RoomLock {
+  RoomLock() = default;
+  RoomLock(const RoomLock&) {}
+  RoomLock& operator=(const RoomLock&) { return *this; }
+  ShortHoldMutex mutex;
+};
 
 struct RoomSlot {
   bool in_use = false;
@@ -34,7 +60,7 @@ struct RoomSlot {
   // seen twice, nothing larger than what it sent goes back there.
   uint8_t address_seen = 0;
   int64_t last_seen = 0;
-  std::map<uint32_t, uint32_t> turn_acks;  // at most 64
+  TurnAckTable turn_acks;
   InputRing inputs;                       // at most the lobby's input limit
   bool has_build = false;
   std::vector<uint8_t> build;  // the whole PKT_BUILD_SYNC datagram
@@ -59,6 +85,17 @@ struct Room {
   // Its room-list entry, made once as the room is added: a listing only
   // copies the entries.
   std::string list_entry;
+  // A PKT_LEAVE came: nothing more is relayed, and the room goes as soon as
+  // the registry's lock is taken.
+  bool leaving = false;
+  // What the lobby sets (the slots' use, uids, names and tokens, the
+  // creator, the entry) changes under the registry's lock and this one;
+  // what datagrams set (addresses, times, inputs, builds, commits, start
+  // and end) under this one alone. A relay thread takes this one while it
+  // holds the registry's lock and lets the registry's go before it handles
+  // the datagram; a room is erased only under the registry's lock after
+  // this one was taken, so no relay thread is still inside it.
+  mutable RoomLock lock;
 };
 
 // One datagram as a transport received it.
@@ -91,21 +128,6 @@ inline constexpr uint32_t kWrongTokenLimit = 64;
 inline constexpr int64_t kWrongTokenWindowMs = 10000;
 // Sources tracked for wrong tokens at once.
 inline constexpr size_t kWrongTokenSources = 4096;
-
-// The registry's lock. It is held for a few microseconds at a time (one
-// request, one slice of the sweep, one receive batch of a relay thread), so
-// a thread that finds it taken spins for a while before it sleeps: a relay
-// thread that slept on it would be woken onto the holder's processor and
-// wait there behind the holder, with every other datagram of its socket.
-class ShortHoldMutex {
- public:
-  void lock();
-  bool try_lock();
-  void unlock();
-
- private:
-  std::atomic<uint32_t> state_{0};  // 0 free, 1 held, 2 held and slept on
-};
 
 class RelayLobby {
  public:
@@ -167,11 +189,35 @@ class RelayLobby {
   uint32_t next_room_id();
 
  private:
+  // Where one datagram's answers go, what may still be sent back to its
+  // sender, and buffers that a relay thread reuses from one datagram to the
+  // next so that relaying allocates nothing.
+  struct Outbox {
+    DatagramSink* sink = nullptr;
+    // While a datagram from an address not yet seen twice is handled: what
+    // may still be sent back to it.
+    bool budget_on = false;
+    platform::SocketAddress budget_to;
+    size_t budget = 0;
+    std::vector<uint8_t> scratch;
+    std::vector<uint32_t> words;
+  };
   void sweep_locked();
-  void handle_datagram_locked(const uint8_t* data, size_t length, const platform::SocketAddress& from);
+  // One datagram: the room is found under the registry's lock (taken here
+  // unless `registry_held`), which is let go before the datagram is handled
+  // under the room's own lock.
+  void relay_datagram(Outbox& out, const uint8_t* data, size_t length, const platform::SocketAddress& from,
+                      bool registry_held);
+  // The datagram's rules in its room, whose lock the caller holds; true
+  // when the room is to be removed.
+  bool relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, const uint8_t* data, const uint8_t* payload,
+                     size_t length, const platform::SocketAddress& from);
+  // Removes a room that a PKT_LEAVE marked (the registry's lock held).
+  void remove_leaving_room(uint32_t id);
   // Sweeps up to `most` rooms from the first id not below `from`; the id to
   // go on from, 0 when the end was reached.
   uint32_t sweep_from_locked(uint32_t from, size_t most);
+  // The caller holds the room's lock (and the registry's: the lobby's sink).
   void notify_slot(const Room& room, int index);
   void remove_room(uint32_t id);
   // Every change of a room's membership goes through these, so that status
@@ -179,8 +225,11 @@ class RelayLobby {
   void add_room(Room room);
   void join_room(Room& room);
   std::map<uint32_t, Room>::iterator erase_room(std::map<uint32_t, Room>::iterator it);
-  void forward(const RoomSlot& to, const std::vector<uint8_t>& datagram);
-  void send_to(const platform::SocketAddress& to, const std::vector<uint8_t>& datagram);
+  void forward(Outbox& out, const RoomSlot& to, const uint8_t* datagram, size_t size);
+  void send_to(Outbox& out, const platform::SocketAddress& to, const uint8_t* datagram, size_t size);
+  void send_to(Outbox& out, const platform::SocketAddress& to, const std::vector<uint8_t>& datagram) {
+    send_to(out, to, datagram.data(), datagram.size());
+  }
   // Counts a wrong token from `from`; true while the source is over its limit.
   bool wrong_token(const platform::SocketAddress& from, bool count);
   bool drop_commit_to(int slot_number);
@@ -198,31 +247,28 @@ class RelayLobby {
   std::string reply_join(const std::unordered_map<std::string, std::string>& q, int32_t& status);
   std::string reply_leave(const std::unordered_map<std::string, std::string>& q);
 
-  ShortHoldMutex mutex_;
+  ShortHoldMutex mutex_;  // the registry: rooms_, the open index and the lobby's settings
   Clock clock_;
   std::optional<std::mt19937> random_;
-  DatagramSink* sink_ = nullptr;
-  bool legacy_ = false;
+  Outbox lobby_out_;  // the lobby's sink, used under the registry's lock
+  // Read by relay threads outside the registry's lock.
+  std::atomic<bool> legacy_{false};
+  std::atomic<uint8_t> drop_slot_{0};
+  std::atomic<int32_t> drop_count_{0};
+  std::atomic<size_t> input_limit_{kDefaultInputLimit};
+  std::atomic<bool> reflection_guard_{false};
   bool method_ci_ = false;
-  uint8_t drop_slot_ = 0;
-  int32_t drop_count_ = 0;
   uint32_t next_room_id_ = kFirstRoomId;
   size_t room_limit_ = 0;
   uint32_t fixed_seed_ = 0;
-  size_t input_limit_ = kDefaultInputLimit;
-  bool reflection_guard_ = false;
   bool owner_rules_ = false;
   size_t rooms_per_address_ = 0;
   size_t rooms_per_uid_ = 0;
-  // While a datagram from an address not yet seen twice is handled: what may
-  // still be sent back to it.
-  bool budget_on_ = false;
-  platform::SocketAddress budget_to_;
-  size_t budget_ = 0;
   struct Strikes {
     int64_t window_start = 0;
     uint32_t count = 0;
   };
+  ShortHoldMutex strikes_mutex_;  // strikes_ alone: relay threads count there
   std::unordered_map<std::string, Strikes> strikes_;  // by source address and port bytes
   std::map<uint32_t, Room> rooms_;  // creation order while ids grow
   // Rooms with a host and no guest, all and by game, in id order; rooms

@@ -1,6 +1,9 @@
 // TVRP header and payload codecs: exact big-endian bytes and the drop rules.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "net/input_store.h"
 #include "net/tvrp_codec.h"
 
@@ -269,6 +272,39 @@ TEST(InputStore, StoreTrimAndResendBatches) {
   m.clear();
   m[input_key(0, 32)] = 1;
   EXPECT_TRUE(resend_batches(m, 0, 0).empty());
+}
+
+// The relay's fixed table of turn acknowledgements keeps what the capped
+// map keeps, turn for turn, through growth, overwrites, late small turns
+// and turns that wrap below the kept ones.
+TEST(InputStore, TurnAckTableKeepsWhatTheCappedMapKeeps) {
+  TurnAckTable table;
+  std::map<uint32_t, uint32_t> m;
+  std::mt19937 pick(7);
+  auto both = [&](uint32_t turn, uint32_t mask) {
+    table.store(turn, mask);
+    m[turn] = mask;
+    trim_smallest(m, TurnAckTable::kCapacity);
+  };
+  auto same = [&](const char* step) {
+    ASSERT_EQ(table.size(), m.size()) << step;
+    for (const auto& [turn, mask] : m) {
+      ASSERT_NE(table.find(turn), nullptr) << step << " turn " << turn;
+      EXPECT_EQ(*table.find(turn), mask) << step << " turn " << turn;
+    }
+  };
+  for (uint32_t t = 100; t < 140; ++t) both(t, t * 3);
+  same("growing");
+  both(120, 7);  // an overwrite
+  both(5, 1);    // a late small turn while there is room
+  same("overwrite and room");
+  for (uint32_t t = 140; t < 200; ++t) both(t, t);
+  same("full");
+  both(50, 9);  // below every kept turn: not kept
+  EXPECT_EQ(table.find(50), nullptr);
+  both(0xFFFFFFFFu, 2);
+  for (int i = 0; i < 2000; ++i) both(130 + pick() % 200, pick());
+  same("random");
 }
 
 // The relay's fixed ring answers resends as the capped map does within a

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "net/relay_lobby.h"
@@ -534,6 +536,203 @@ TEST(ServerLobby, KeptListingFollowsEveryChange) {
   now += kLonelyHostMs + 1;
   lobby.sweep();
   expect("all swept", {}, {}, {});
+}
+
+// A sink that records what it is given and, while `hold` is set, stops the
+// first send inside it until let go, with the room's lock held as a relay
+// thread holds it while it forwards.
+struct HoldingSink : DatagramSink {
+  void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
+    TvrpHeader h;
+    if (decode_packet_header(data, size, h, nullptr)) {
+      std::lock_guard lock(mutex);
+      sent.emplace_back(to, h);
+    }
+    if (hold.exchange(false)) {
+      inside.set_value();
+      released.wait();
+    }
+  }
+  std::vector<TvrpHeader> headers() {
+    std::lock_guard lock(mutex);
+    std::vector<TvrpHeader> out;
+    for (auto& [to, h] : sent) out.push_back(h);
+    return out;
+  }
+  std::mutex mutex;
+  std::vector<std::pair<p::SocketAddress, TvrpHeader>> sent;
+  std::atomic<bool> hold{false};
+  std::promise<void> inside;
+  std::shared_future<void> released;
+};
+
+// Relay threads on one lobby: while one is stopped inside a room (in the
+// middle of a forward), another's datagrams for another room pass and the
+// lobby answers, and a leave of the busy room waits until the thread is out
+// of it, so that the room is never removed under it.
+TEST(ServerRelay, ABusyRoomHoldsUpNeitherOtherRoomsNorTheLobby) {
+  struct Shared {
+    RelayLobby lobby;
+    HoldingSink first, second;
+    std::promise<void> release;
+    struct Player {
+      uint32_t room = 0, token = 0;
+      uint8_t slot = 0;
+      p::SocketAddress at;
+    };
+    std::vector<Player> players;
+    Bytes datagram(size_t player, uint8_t kind, uint32_t seq) const {
+      TvrpHeader h;
+      h.kind = kind;
+      h.slot = players[player].slot;
+      h.room_id = players[player].room;
+      h.token = players[player].token;
+      h.seq = seq;
+      const uint32_t word = seq;
+      const Bytes inputs = encode_input_batch(1, &word, 1);
+      return kind == PKT_INPUTS ? encode_packet(h, inputs.data(), inputs.size()) : encode_packet(h, nullptr, 0);
+    }
+    void relay(size_t player, uint8_t kind, uint32_t seq, DatagramSink* sink) {
+      const Bytes d = datagram(player, kind, seq);
+      DatagramView view{d.data(), d.size(), &players[player].at};
+      lobby.handle_datagrams(&view, 1, sink);
+    }
+  };
+  auto s = std::make_shared<Shared>();  // outlives a thread left hanging
+  s->first.released = s->release.get_future().share();
+  s->second.released = s->first.released;
+  HttpResponse r;
+  auto text = [&r] { return std::string(r.body.begin(), r.body.end()); };
+  for (int room = 0; room < 2; ++room) {
+    const std::string n = std::to_string(room);
+    s->lobby.handle_http(r, "POST", "/pvp/create?uid=H" + n, {});
+    const std::string created = text();
+    const uint32_t id = static_cast<uint32_t>(std::stoul(json_field(created, "room_id")));
+    s->lobby.handle_http(r, "POST", "/pvp/join?uid=G" + n + "&room=" + std::to_string(id), {});
+    for (const std::string& answer : {created, text()}) {
+      Shared::Player pl;
+      pl.room = id;
+      pl.token = static_cast<uint32_t>(std::stoul(json_field(answer, "token")));
+      pl.slot = static_cast<uint8_t>(s->players.size() % 2 + 1);
+      p::ipv4_address("127.0.0.1", static_cast<uint16_t>(6000 + s->players.size()), pl.at);
+      s->players.push_back(pl);
+    }
+  }
+  for (size_t i = 0; i < s->players.size(); ++i) s->relay(i, PKT_BIND, 0, &s->second);
+  ASSERT_EQ(s->lobby.room_count(), 2u);
+  const std::string leave_first = "/pvp/leave?room=" + std::to_string(s->players[0].room) +
+                                  "&token=" + std::to_string(s->players[0].token);
+
+  // The first room's host's inputs, stopped in the forward to its guest.
+  s->first.hold = true;
+  std::future<void> inside = s->first.inside.get_future();
+  std::thread busy([s] { s->relay(0, PKT_INPUTS, 7, &s->first); });
+  ASSERT_EQ(inside.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+  // The second room's datagrams and the lobby go on meanwhile.
+  const size_t before = s->second.headers().size();
+  EXPECT_TRUE(ends_within([s] { s->relay(2, PKT_INPUTS, 9, &s->second); }, std::chrono::seconds(10)))
+      << "another room's datagram waited for the busy room";
+  const auto passed = s->second.headers();
+  ASSERT_EQ(passed.size(), before + 1);
+  EXPECT_EQ(passed.back().kind, PKT_INPUTS);
+  EXPECT_EQ(passed.back().room_id, s->players[3].room);
+  EXPECT_EQ(passed.back().token, s->players[3].token);
+  EXPECT_TRUE(ends_within([s] {
+    HttpResponse status;
+    s->lobby.handle_http(status, "GET", "/pvp/status", {});
+  }, std::chrono::seconds(10))) << "the lobby waited for the busy room";
+
+  // A leave of the busy room is not done while the relay thread is inside.
+  auto left = std::make_shared<std::promise<void>>();
+  std::future<void> leave_done = left->get_future();
+  std::thread leaver([s, left, leave_first] {
+    HttpResponse answer;
+    s->lobby.handle_http(answer, "GET", leave_first, {});
+    left->set_value();
+  });
+  EXPECT_EQ(leave_done.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+      << "the room was removed while a relay thread was inside it";
+  s->release.set_value();
+  busy.join();
+  leaver.join();
+  EXPECT_EQ(s->lobby.room_count(), 1u);
+  EXPECT_FALSE(s->lobby.find_room(s->players[0].room));
+  const auto forwarded = s->first.headers();
+  ASSERT_FALSE(forwarded.empty());
+  EXPECT_EQ(forwarded.front().kind, PKT_INPUTS);
+  EXPECT_EQ(forwarded.front().seq, 7u);
+
+  // A PKT_LEAVE on a relay thread's path: the peer is told and the room goes.
+  s->relay(3, PKT_LEAVE, 0, &s->second);
+  EXPECT_EQ(s->lobby.room_count(), 0u);
+  const auto told = s->second.headers();
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back().kind, PKT_LEAVE);
+  EXPECT_EQ(told.back().token, s->players[2].token);
+  const size_t after_leave = told.size();
+  s->relay(2, PKT_INPUTS, 10, &s->second);
+  EXPECT_EQ(s->second.headers().size(), after_leave) << "a left room still relayed";
+}
+
+// The relay's sockets of one port, steered by room: each room's datagrams,
+// whoever sends them, reach the one socket of its id, and a datagram too
+// short to hold an id reaches the first.
+TEST(ServerRelay, SteeringSendsEachRoomToOneSocket) {
+  constexpr size_t kSockets = 4;
+  std::vector<p::socket_t> group;
+  uint16_t port = 0;
+  for (size_t i = 0; i < kSockets; ++i) {
+    p::socket_t u = p::open_socket(AF_INET, p::SocketKind::Datagram);
+    int one = 1;
+    ASSERT_EQ(::setsockopt(u, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one), 0);
+    p::SocketAddress at;
+    p::ipv4_address("127.0.0.1", port, at);
+    ASSERT_TRUE(p::bind_socket(u, at));
+    p::set_nonblocking(u, true);
+    port = p::local_port(u);
+    group.push_back(u);
+  }
+  if (!server::steer_relay_by_room(group[1], kSockets)) {
+    for (p::socket_t u : group) p::close_socket(u);
+    GTEST_SKIP() << "the system refuses a steering program; the relay keeps the system's hash";
+  }
+  std::vector<std::unique_ptr<Peer>> senders;
+  for (int i = 0; i < 3; ++i) senders.push_back(std::make_unique<Peer>(port));
+  // Ids of every remainder, with bytes above the lowest set.
+  const std::vector<uint32_t> rooms = {1001, 1002, 1003, 1004, 0x12345678, 0xFFFFFFFF, 4, 0x01000002};
+  std::map<uint32_t, size_t> sent;
+  for (uint32_t room : rooms) {
+    for (auto& sender : senders) {
+      sender->room = room;
+      sender->slot = 1;
+      sender->send(PKT_INPUTS, room);
+      ++sent[room];
+    }
+  }
+  senders[0]->send_raw(Bytes{'T', 'V', 'R', 'P', 1});
+  std::map<uint32_t, size_t> got;
+  size_t short_ones = 0;
+  for (int wait = 0; wait < 200; ++wait) {
+    for (size_t i = 0; i < kSockets; ++i) {
+      uint8_t buf[1500];
+      for (long n; (n = p::recv_datagram(group[i], buf, sizeof buf)) > 0;) {
+        if (n < 12) {
+          EXPECT_EQ(i, 0u) << "a short datagram";
+          ++short_ones;
+          continue;
+        }
+        const uint32_t room = uint32_t(buf[8]) << 24 | uint32_t(buf[9]) << 16 | uint32_t(buf[10]) << 8 | buf[11];
+        EXPECT_EQ(i, room % kSockets) << "room " << room;
+        ++got[room];
+      }
+    }
+    if (got == sent && short_ones == 1) break;
+    p::sleep_ms(5);
+  }
+  EXPECT_EQ(got, sent);
+  EXPECT_EQ(short_ones, 1u);
+  for (p::socket_t u : group) p::close_socket(u);
 }
 
 }  // namespace

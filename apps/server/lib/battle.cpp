@@ -1,5 +1,6 @@
 #include "apps/server/lib/battle.h"
 
+#include <linux/filter.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -39,6 +40,8 @@ constexpr size_t kSweepSlice = 256;
 // per-thread slices ignore the request.
 constexpr uint64_t kRelaySliceNs = 100000;
 
+}  // namespace
+
 void ask_short_slice() {
 #if defined(__linux__) && defined(SYS_sched_setattr)
   struct {
@@ -60,7 +63,18 @@ void ask_short_slice() {
 #endif
 }
 
-}  // namespace
+bool steer_relay_by_room(platform::socket_t udp, size_t sockets) {
+  if (sockets < 2 || sockets > 0xFFFFu) return false;
+  // Classic BPF on the datagram's payload: the room id is the big-endian
+  // word at byte 8 of the battle header. A load past the end returns 0.
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, 8),
+      BPF_STMT(BPF_ALU | BPF_MOD | BPF_K, static_cast<uint32_t>(sockets)),
+      BPF_STMT(BPF_RET | BPF_A, 0),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return ::setsockopt(udp, SOL_SOCKET, SO_ATTACH_REUSEPORT_CBPF, &program, sizeof program) == 0;
+}
 
 std::string limit_lobby_target(const std::string& target) {
   return rewrite_query_values(target, [](const std::string& name, const std::string& raw) -> std::optional<std::string> {

@@ -29,6 +29,20 @@ inline constexpr size_t kRoomsPerUid = 2;
 // most 24 bytes, control bytes dropped, and its "uid" cut to 64 bytes.
 std::string limit_lobby_target(const std::string& target);
 
+// Asks the scheduler for a short slice for the calling thread, one whose
+// runs last microseconds and that must not wait behind others' slices
+// after a wake-up (a relay thread). Systems without per-thread slices
+// ignore it.
+void ask_short_slice();
+
+// Steers the datagrams of a SO_REUSEPORT group of `sockets` UDP sockets
+// (bound in order, `udp` one of them) by their room: a datagram whose room
+// id is R goes to socket R mod `sockets`, so that a room's two players meet
+// on one relay thread and each player's datagrams keep their order. A
+// datagram too short to hold a room id goes to the first. False when the
+// system refuses (the group then spreads senders by its own hash).
+bool steer_relay_by_room(platform::socket_t udp, size_t sockets);
+
 class ServerBattle {
  public:
   // `clock` gives the registry's milliseconds (the steady clock in the
@@ -55,11 +69,12 @@ class ServerBattle {
   // system call (recvmmsg), and handles them; the answers go out together.
   void drain_relay_socket(size_t most);
   // The relay on threads of its own, one a socket, every socket bound to
-  // the relay's port with SO_REUSEPORT: the system keeps each sender on one
-  // socket, so a sender's datagrams are handled and forwarded in the order
-  // they came, and neither the lobby's requests nor the saves hold the
-  // relay up. Rooms are independent; a batch holds the registry's lock for
-  // its own few microseconds only.
+  // the relay's port with SO_REUSEPORT and steered by room where the system
+  // allows (else by the system's hash of the sender): each sender stays on
+  // one socket, so a sender's datagrams are handled and forwarded in the
+  // order they came, and neither the lobby's requests nor the saves hold
+  // the relay up. Rooms are independent: a datagram holds the registry's
+  // lock only while its room is found, then its room's own lock.
   void start_relay_threads(const std::vector<platform::socket_t>& sockets);
   // Ends and joins the relay threads (before their sockets are closed).
   void stop_relay_threads();

@@ -211,6 +211,9 @@ int Server::start() {
       relay_sockets_.push_back(more);
       sockets.push_back(more);
     }
+    // A room's players on one thread; where the system refuses, its own
+    // hash of the sender keeps each sender on one thread all the same.
+    steer_relay_by_room(udp_, sockets.size());
     battle_.start_relay_threads(sockets);
   }
   if (!writer_.start()) {
