@@ -36,8 +36,8 @@ void BM_ComposeOverlay(benchmark::State& state) {
   else s.menu.open = false;
   for (auto _ : state) {
     s.overlay.set_notice("notice", 90);
-    compose_overlay(f.canvas.data(), f.text.data(), s.config.hd_font_mode ? f.hd.data() : nullptr, scale > 1 ? scale : 3,
-                    0x200000, true, false);
+    compose_overlay(f.canvas.data(), f.text.data(), s.config.hd_font_mode ? f.hd.data() : nullptr,
+                    scale > 1 ? scale : 3, 0x200000, true, false);
     benchmark::DoNotOptimize(s.frames.overlay.data());
     benchmark::DoNotOptimize(s.frames.hd_overlay.data());
   }

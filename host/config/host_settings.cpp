@@ -238,8 +238,8 @@ int32_t read_int(std::string_view v) { return std::atoi(std::string(v).c_str());
 
 // What a controls.cfg key names: one field, one touch pad entry (index
 // orientation * kTouchEntries + entry) or one binding slot of an action.
-enum class CfgKind : uint8_t { HostFlag, AssistFlag, AssistHud, Text, Volume, Muted, Language, AssistInt, Opacity, Touch,
-                               Key1, Key2, Pad };
+enum class CfgKind : uint8_t { HostFlag, AssistFlag, AssistHud, Text, Volume, Muted, Language, AssistInt, Opacity,
+                               Touch, Key1, Key2, Pad };
 struct CfgKey {
   CfgKind kind;
   uint8_t index;

@@ -1,7 +1,7 @@
-// The host shell's one process-wide settings record: display, sound levels,
-// network identity, language, assist options, the notice line, the twelve
-// key-binding actions and the touch pad layout. controls.cfg is its
-// persistent part.
+// The host shell's one process-wide settings record, one struct per concern:
+// the configuration (controls.cfg's part, with the build's facts), the
+// command-line overrides, the assists, the lobby, the settings menu, the
+// touch pad and game controllers, and the pictures and texts of the overlay.
 #pragma once
 #include <array>
 #include <iosfwd>
@@ -168,7 +168,6 @@ struct TouchOverlay {
   std::array<TouchLayoutEntry, kTouchEntries>& entries() { return portrait ? portrait_layout : landscape_layout; }
 };
 
-
 // controls.cfg's settings and the build's facts: paths, display, network
 // and identity, language, the autosave switch and the key bindings.
 struct HostConfig {
@@ -190,6 +189,7 @@ struct HostConfig {
   // build facts
   bool is_second_game = false;
   bool is_en_build = false;
+  // language, autosave and the twelve key-binding actions
   int32_t language_mode = 0;  // 0 auto, 1 zh, 2 orig
   bool auto_save_enabled = true;
   std::array<KeyAction, kActionCount> actions;
@@ -217,7 +217,8 @@ struct HostAssists {
   AssistStatus hud;
 };
 
-// The battle lobby's pending request and the room list's cursor.
+// The battle lobby: this run's uid suffix, the command line's pending
+// request and the room list's cursor.
 struct LobbyState {
   std::string uid_suffix;
   int32_t action = 0, room = 0, join_failures = 0;
@@ -284,6 +285,7 @@ struct HostSettings {
   InputDevices input;
   FrameBuffers frames;
   OverlayText overlay;
+  // How far turbo and the runtime's skips have moved the game clock on.
   int64_t clock_skew_ms = 0;
 
   void set_default_bindings();

@@ -71,7 +71,7 @@ bool regular_file(const std::string& path) {
   return fs::is_regular_file(fs::symlink_status(path, ec));
 }
 
-std::string pack_name(const HostSettings& s) { return s.config.is_second_game ? "vyr_zh.json" : "qeb_zh.json"; }
+std::string pack_name(const HostConfig& config) { return config.is_second_game ? "vyr_zh.json" : "qeb_zh.json"; }
 
 constexpr std::uintmax_t kMaxPackBytes = kMaxTranslationPackBytes;
 // A stream replaces one resource, which is never larger than a JAR entry; all
@@ -218,18 +218,18 @@ bool TranslationTable::load_json_text(std::string text, const std::string& path)
 
 namespace {
 
-std::vector<std::string> pack_candidates(const HostSettings& s) {
+std::vector<std::string> pack_candidates(const HostConfig& config, const std::string& translation_path) {
   std::vector<std::string> candidates;
-  if (!s.overrides.translation_path.empty()) {
-    candidates.push_back(resolve_asset_path(s.overrides.translation_path, s.config.base_path));
+  if (!translation_path.empty()) {
+    candidates.push_back(resolve_asset_path(translation_path, config.base_path));
   } else {
-    const std::string name = pack_name(s);
+    const std::string name = pack_name(config);
     const fs::path rel = fs::path("assets") / "translations" / name;
-    if (!s.config.asset_dir.empty()) {
-      candidates.push_back((fs::path(s.config.asset_dir) / "translations" / name).string());
-      candidates.push_back((fs::path(s.config.asset_dir) / rel).string());
+    if (!config.asset_dir.empty()) {
+      candidates.push_back((fs::path(config.asset_dir) / "translations" / name).string());
+      candidates.push_back((fs::path(config.asset_dir) / rel).string());
     }
-    if (!s.config.base_path.empty()) candidates.push_back((fs::path(s.config.base_path) / rel).string());
+    if (!config.base_path.empty()) candidates.push_back((fs::path(config.base_path) / rel).string());
     candidates.push_back(rel.string());
   }
   return candidates;
@@ -239,7 +239,7 @@ std::vector<std::string> pack_candidates(const HostSettings& s) {
 
 std::string HostSettings::translation_pack_path() const {
   if (config.is_en_build) return "";
-  for (const std::string& c : pack_candidates(*this))
+  for (const std::string& c : pack_candidates(config, overrides.translation_path))
     if (regular_file(c)) return c;
   return "";
 }
@@ -251,7 +251,7 @@ void HostSettings::load_translation() {
     table.mode = 2;
     return;
   }
-  const std::vector<std::string> candidates = pack_candidates(*this);
+  const std::vector<std::string> candidates = pack_candidates(config, overrides.translation_path);
   bool found = false;
   for (const std::string& c : candidates)
     if (regular_file(c)) {
@@ -288,7 +288,7 @@ void HostSettings::toggle_translation() {
   if (table.entry_count > 0)
     overlay.set_notice("汉化补丁: 开启 (已热重载 " + std::to_string(table.entry_count) + " 条, 静态菜单重启生效)", 140);
   else
-    overlay.set_notice("汉化补丁: 未找到有效译文 (assets/translations/" + pack_name(*this) + ")", 140);
+    overlay.set_notice("汉化补丁: 未找到有效译文 (assets/translations/" + pack_name(config) + ")", 140);
 }
 
 }  // namespace tovra

@@ -8,7 +8,7 @@
 
 namespace tovra {
 
-bool turbo_held(const HostSettings& s) { return s.config.actions[kActionTurbo].active && !battle_session_active(); }
+bool turbo_held(const HostConfig& config) { return config.actions[kActionTurbo].active && !battle_session_active(); }
 
 void deliver_key_event(DojaRuntime& rt, int32_t type, int32_t key) {
   if (rt.current_frame < 1 || rt.pvp_active) return;

@@ -32,7 +32,8 @@ Target target() {
   HostSettings& st = host_settings();
   const int32_t s = std::clamp(st.frames.overlay_scale, 2, 4);
   const size_t hd = static_cast<size_t>(240 * s) * static_cast<size_t>(260 * s);
-  if (st.config.hd_font_mode && st.frames.hd_overlay.size() == hd) return {st.frames.hd_overlay.data(), 240 * s, 260 * s, s};
+  if (st.config.hd_font_mode && st.frames.hd_overlay.size() == hd)
+    return {st.frames.hd_overlay.data(), 240 * s, 260 * s, s};
   if (st.frames.overlay.size() != 240u * 260u) st.frames.overlay.assign(240 * 260, 0);
   return {st.frames.overlay.data(), 240, 260, 1};
 }
@@ -69,10 +70,10 @@ void text(const std::string& t, int32_t x, int32_t y, uint32_t colour) { overlay
 
 void centred(const std::string& t, int32_t y, uint32_t colour) { text(t, 120 - text_width(t) / 2, y, colour); }
 
-void draw_warning_and_status(HostSettings& st) {
-  const bool warning = !st.assists.hud.warning_text.empty();
+void draw_warning_and_status(const AssistStatus& hud) {
+  const bool warning = !hud.warning_text.empty();
   if (warning) {
-    const std::string t = fit_text(st.assists.hud.warning_text, 224);
+    const std::string t = fit_text(hud.warning_text, 224);
     const int32_t w = text_width(t);
     const int32_t bw = std::min(w + 10, 234);
     const int32_t bx = w + 10 < 234 ? (230 - w) / 2 : 3;
@@ -80,20 +81,20 @@ void draw_warning_and_status(HostSettings& st) {
     overlay_draw_rect(bx, 2, bw, 15, 0xFFFF5A5Au);
     text(t, bx + (bw - w) / 2, 13, 0xFFFFEA88u);
   }
-  if (!st.assists.hud.status_text.empty()) {
-    const std::string t = fit_text(st.assists.hud.status_text, 224);
+  if (!hud.status_text.empty()) {
+    const std::string t = fit_text(hud.status_text, 224);
     const int32_t w = text_width(t);
     const int32_t y = warning ? 19 : 2;
     overlay_fill_rect(3, y, std::min(w + 8, 234), 14, 0xB80A1224u);
-    overlay_draw_rect(3, y, std::min(w + 8, 234), 14, st.assists.hud.status_colour);
-    text(t, 7, y + 11, st.assists.hud.status_colour);
+    overlay_draw_rect(3, y, std::min(w + 8, 234), 14, hud.status_colour);
+    text(t, 7, y + 11, hud.status_colour);
   }
 }
 
 // Returns the right end of the HUD box, 0 when none is drawn.
-int32_t draw_assist_hud(HostSettings& st) {
-  if (!st.assists.show_hud) return 0;
-  std::string line = build_assist_hud_line(st.assists.options, st.assists.hotkey_down);
+int32_t draw_assist_hud(const HostAssists& assists) {
+  if (!assists.show_hud) return 0;
+  std::string line = build_assist_hud_line(assists.options, assists.hotkey_down);
   if (line.empty()) return 0;
   if (text_width(line) >= 225) line = fit_text_ellipsis(line, 224);
   const int32_t w = text_width(line);
@@ -104,8 +105,8 @@ int32_t draw_assist_hud(HostSettings& st) {
   return 3 + bw;
 }
 
-void draw_autosave_badge(HostSettings& st, int32_t hud_right) {
-  int64_t until = st.overlay.autosave_badge_until_ms;
+void draw_autosave_badge(const OverlayText& overlay, int32_t hud_right) {
+  int64_t until = overlay.autosave_badge_until_ms;
   if (DojaRuntime* rt = DojaRuntime::current()) until = std::max(until, rt->autosave_indicator_until_ms);
   const int64_t now = platform::steady_ms();
   if (now >= until) return;
@@ -123,16 +124,16 @@ void draw_autosave_badge(HostSettings& st, int32_t hud_right) {
 
 }  // namespace
 
-void draw_notice(HostSettings& st, bool count_notice) {
-  if (st.overlay.notice_frames < 1 || st.overlay.notice_text.empty()) return;
-  const uint32_t A = st.overlay.notice_frames >= 20 ? 235u : static_cast<uint32_t>(st.overlay.notice_frames) * 255u / 20u;
-  const int32_t w = text_width(st.overlay.notice_text);
+void draw_notice(OverlayText& overlay, bool count_notice) {
+  if (overlay.notice_frames < 1 || overlay.notice_text.empty()) return;
+  const uint32_t A = overlay.notice_frames >= 20 ? 235u : static_cast<uint32_t>(overlay.notice_frames) * 255u / 20u;
+  const int32_t w = text_width(overlay.notice_text);
   const int32_t bw = std::min(w + 14, 232);
   const int32_t bx = w + 14 < 232 ? (226 - w) / 2 : 4;
   overlay_fill_rect(bx, 4, bw, 17, ((A * 220 / 255) << 24) | 0x10182Cu);
   overlay_draw_rect(bx, 4, bw, 17, (A << 24) | 0x5898E8u);
-  text(st.overlay.notice_text, bx + (bw - w) / 2, 16, (A << 24) | 0xFFFFFFu);
-  if (count_notice) st.overlay.notice_frames -= 1;
+  text(overlay.notice_text, bx + (bw - w) / 2, 16, (A << 24) | 0xFFFFFFu);
+  if (count_notice) overlay.notice_frames -= 1;
 }
 
 namespace {
@@ -324,9 +325,9 @@ void begin_overlay_frame(const uint32_t* frame, const uint32_t* text_layer, cons
   }
 }
 
-void draw_play_hud(HostSettings& st) {
-  draw_warning_and_status(st);
-  draw_autosave_badge(st, draw_assist_hud(st));
+void draw_play_hud(const HostAssists& assists, const OverlayText& overlay) {
+  draw_warning_and_status(assists.hud);
+  draw_autosave_badge(overlay, draw_assist_hud(assists));
 }
 
 // ---- the touch pad on the window ----

@@ -82,10 +82,11 @@ void fit_display(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, in
   }
 }
 
-bool write_ppm_dump(const HostSettings& s, const std::string& path, int32_t window_scale, int32_t hd_scale) {
+bool write_ppm_dump(const HostConfig& config, const FrameBuffers& frames, const std::string& path,
+                    int32_t window_scale, int32_t hd_scale) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const int32_t H = s.config.show_softkey_bar ? 260 : 240;
+  const int32_t H = config.show_softkey_bar ? 260 : 240;
   std::string data;
   auto put = [&](uint32_t p) {
     data += static_cast<char>((p >> 16) & 0xFF);
@@ -93,16 +94,16 @@ bool write_ppm_dump(const HostSettings& s, const std::string& path, int32_t wind
     data += static_cast<char>(p & 0xFF);
   };
   int32_t g;
-  if (!s.config.hd_font_mode || s.frames.hd_overlay.empty()) {
+  if (!config.hd_font_mode || frames.hd_overlay.empty()) {
     g = std::max(1, window_scale);
     for (int y = 0; y < H; ++y)
       for (int r = 0; r < g; ++r)
         for (int x = 0; x < 240; ++x)
-          for (int c = 0; c < g; ++c) put(s.frames.overlay[static_cast<size_t>(y * 240 + x)]);
+          for (int c = 0; c < g; ++c) put(frames.overlay[static_cast<size_t>(y * 240 + x)]);
   } else {
     g = std::clamp(hd_scale, 2, 4);
-    const size_t n = std::min(s.frames.hd_overlay.size(), static_cast<size_t>(240 * g) * static_cast<size_t>(H * g));
-    for (size_t i = 0; i < n; ++i) put(s.frames.hd_overlay[i]);
+    const size_t n = std::min(frames.hd_overlay.size(), static_cast<size_t>(240 * g) * static_cast<size_t>(H * g));
+    for (size_t i = 0; i < n; ++i) put(frames.hd_overlay[i]);
   }
   const std::string header = "P6\n" + std::to_string(240 * g) + " " + std::to_string(H * g) + "\n255\n";
   bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size() &&

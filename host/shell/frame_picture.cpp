@@ -33,9 +33,9 @@ void compose_overlay(const uint32_t* frame, const uint32_t* text_layer, const ui
   if (st.menu.open) {
     draw_settings_menu();
   } else if (!hide_hud) {
-    draw_play_hud(st);
+    draw_play_hud(st.assists, st.overlay);
   }
-  draw_notice(st, count_notice);
+  draw_notice(st.overlay, count_notice);
 }
 
 int64_t steady_ns() { return static_cast<int64_t>(platform::steady_ms_precise() * 1e6); }
@@ -78,7 +78,7 @@ void show_frame_picture(DojaRuntime& rt) {
     }
   } else {
     const bool minimised = host_display().window && (SDL_GetWindowFlags(host_display().window) & SDL_WINDOW_MINIMIZED);
-    const bool interpolate = !minimised && s.config.high_fps_mode && !rt.fast_forward && !turbo_held(s);
+    const bool interpolate = !minimised && s.config.high_fps_mode && !rt.fast_forward && !turbo_held(s.config);
     const bool inbetween = compositor_finish_frame(rt, interpolate);
     if (minimised && battle_session_active()) {
       if (s.overlay.notice_frames > 0) s.overlay.notice_frames -= 1;

@@ -81,13 +81,13 @@ int64_t GameHost::current_time_millis(DojaRuntime& rt) {
     return rt.virtual_clock_ms;
   }
   HostSettings& s = host_settings();
-  if (turbo_held(s)) s.clock_skew_ms += 12;
+  if (turbo_held(s.config)) s.clock_skew_ms += 12;
   return platform::steady_ms() + s.clock_skew_ms - s.menu.time_ms;
 }
 
 void GameHost::sleep_ms(DojaRuntime&, int64_t ms) { platform::sleep_ms(ms); }
 
-bool GameHost::turbo_active(DojaRuntime&) { return turbo_held(host_settings()); }
+bool GameHost::turbo_active(DojaRuntime&) { return turbo_held(host_settings().config); }
 
 bool GameHost::battle_session_open(DojaRuntime&) { return battle_session_active(); }
 
@@ -100,7 +100,7 @@ void game_sleep(DojaRuntime& rt, int64_t ms) {
   rt.pump_events();
   if (rt.fast_forward) return;
   HostSettings& s = host_settings();
-  if (turbo_held(s)) {
+  if (turbo_held(s.config)) {
     if (ms >= 13) s.clock_skew_ms += ms - 12;
     rt.host().sleep_ms(rt, std::min<int64_t>(ms, 12));
     return;
@@ -184,7 +184,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
     if (!rt.dump_ppm_path.empty()) {
       compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
                       false, rt.pvp_active || rt.pvp_self_test);
-      write_ppm_dump(s, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
+      write_ppm_dump(s.config, s.frames, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
     }
     tovra::exit_program(rt, false, rt.frame_limit_exit_code);
   }
