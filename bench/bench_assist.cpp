@@ -18,7 +18,7 @@ constexpr double kGameFrameSeconds = 0.062;
 void BM_AssistFrameUpdateRadarOnNetMap(benchmark::State& state) {
   tovra::DojaRuntime rt;
   tovra::create_standard_objects(rt);
-  tovra::AssistSettings& a = tovra::host_settings().assist;
+  tovra::AssistSettings& a = tovra::host_settings().assists.options;
   a.reset();
   a.show_ex_boss = 1;
   a.encounter_rate_pct = 0;

@@ -17,7 +17,7 @@ void BM_AutosaveFrame(benchmark::State& state) {
   DataStandIn stand_in(g.rt, g.canvas);
   g.boot();
   g.rt.autosave_path = cartridge_dir() + "/bench.sav.autosave";
-  tovra::host_settings().auto_save_enabled = true;
+  tovra::host_settings().config.auto_save_enabled = true;
   sf_app_HvCanvas_scene = 5;
   sf_app_HvCanvas_ivent_flg = -1;
   sf_app_HvCanvas_chap_st = 0;

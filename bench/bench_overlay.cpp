@@ -29,17 +29,17 @@ void BM_ComposeOverlay(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   const bool menu = state.range(1) != 0;
   HostSettings& s = host_settings();
-  s.config_path = "/nonexistent-dir/controls.cfg";
-  s.hd_font_mode = scale > 1;
+  s.config.config_path = "/nonexistent-dir/controls.cfg";
+  s.config.hd_font_mode = scale > 1;
   Frame f(scale > 1 ? scale : 2);
   if (menu) reset_menu_state(s, false);
-  else s.settings_menu_open = false;
+  else s.menu.open = false;
   for (auto _ : state) {
-    s.set_notice("notice", 90);
-    compose_overlay(f.canvas.data(), f.text.data(), s.hd_font_mode ? f.hd.data() : nullptr, scale > 1 ? scale : 3,
-                    0x200000, true, false);
-    benchmark::DoNotOptimize(s.overlay_frame.data());
-    benchmark::DoNotOptimize(s.hd_overlay_frame.data());
+    s.overlay.set_notice("notice", 90);
+    compose_overlay(f.canvas.data(), f.text.data(), s.config.hd_font_mode ? f.hd.data() : nullptr,
+                    scale > 1 ? scale : 3, 0x200000, true, false);
+    benchmark::DoNotOptimize(s.frames.overlay.data());
+    benchmark::DoNotOptimize(s.frames.hd_overlay.data());
   }
   state.SetLabel(std::string(scale > 1 ? "HD x" + std::to_string(scale) : "1x") + (menu ? " with menu" : ""));
 }

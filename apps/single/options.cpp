@@ -31,7 +31,7 @@ enum AssistSlot {
   kDropRank,
 };
 
-void give_assist(AssistSlot slot) { host_settings().assist_override_given[static_cast<size_t>(slot)] = true; }
+void give_assist(AssistSlot slot) { host_settings().overrides.assist_given[static_cast<size_t>(slot)] = true; }
 
 // Appends one scripted key from "F:K" or "F1-F2:K"; empty, or the line that
 // refuses a value that is not of that form.
@@ -207,58 +207,58 @@ const std::vector<OptionSpec> kOptions = {
 
 void set_buster_mult_option(int32_t value) {
   give_assist(kBusterMult);
-  host_settings().assist_override.buster_mult = value;
+  host_settings().overrides.assist.buster_mult = value;
 }
 void set_damage_pct_option(int32_t value) {
   give_assist(kDamageTaken);
-  host_settings().assist_override.damage_taken_pct = value;
+  host_settings().overrides.assist.damage_taken_pct = value;
 }
 void set_encounter_pct_option(int32_t value) {
   give_assist(kEncounterRate);
-  host_settings().assist_override.encounter_rate_pct = value;
+  host_settings().overrides.assist.encounter_rate_pct = value;
 }
 void set_wild_boss_only_option(bool value) {
   give_assist(kWildBossOnly);
-  host_settings().assist_override.wild_boss_only = value;
+  host_settings().overrides.assist.wild_boss_only = value;
 }
 void set_show_ex_boss_option(int32_t value) {
   give_assist(kShowExBoss);
-  host_settings().assist_override.show_ex_boss = value;
+  host_settings().overrides.assist.show_ex_boss = value;
 }
 void set_ex_boss_tier_option(int32_t value) {
   give_assist(kExBossTier);
-  host_settings().assist_override.ex_boss_tier = value;
+  host_settings().overrides.assist.ex_boss_tier = value;
 }
 void set_zenny_pct_option(int32_t value) {
   give_assist(kZennyRate);
-  host_settings().assist_override.zenny_rate_pct = value;
+  host_settings().overrides.assist.zenny_rate_pct = value;
 }
 void set_run_speed_pct_option(int32_t value) {
   give_assist(kRunSpeed);
-  host_settings().assist_override.run_speed_pct = value;
+  host_settings().overrides.assist.run_speed_pct = value;
 }
 void set_auto_full_hp_option(bool value) {
   give_assist(kAutoFullHp);
-  host_settings().assist_override.auto_full_hp = value;
+  host_settings().overrides.assist.auto_full_hp = value;
 }
 void set_always_escape_option(bool value) {
   give_assist(kAlwaysEscape);
-  host_settings().assist_override.always_escape = value;
+  host_settings().overrides.assist.always_escape = value;
 }
 void set_custom_gauge_pct_option(int32_t value) {
   give_assist(kCustomGauge);
-  host_settings().assist_override.custom_gauge_pct = value;
+  host_settings().overrides.assist.custom_gauge_pct = value;
 }
 void set_drop_rank_mode_option(int32_t value) {
   give_assist(kDropRank);
-  host_settings().assist_override.drop_rank_mode = value;
+  host_settings().overrides.assist.drop_rank_mode = value;
 }
 
 void set_font_mode_option(int32_t mode) {
   if (mode != 0 && mode != 1) return;
   HostSettings& s = host_settings();
-  s.font_given = true;
-  s.font_override = mode == 1;
+  s.overrides.font_given = true;
+  s.overrides.font_override = mode == 1;
 }
 
 void set_font_path_options(const std::string& pixel_path, const std::string& hd_path) {
@@ -269,39 +269,39 @@ void set_font_path_options(const std::string& pixel_path, const std::string& hd_
 
 void set_pending_lobby_action(int32_t action, uint32_t room) {
   HostSettings& s = host_settings();
-  s.lobby_action = action;
+  s.lobby.action = action;
   // The slot keeps the unsigned id's bits; the lobby reads it back unsigned.
-  s.lobby_room = static_cast<int32_t>(room);
-  s.lobby_join_failures = 0;
+  s.lobby.room = static_cast<int32_t>(room);
+  s.lobby.join_failures = 0;
 }
 
 void set_bo3_option(int32_t value) {
   HostSettings& s = host_settings();
-  s.bo3_given = true;
-  s.bo3_override = value != 0;
-  s.pvp_bo3_mode = value != 0;
+  s.overrides.bo3_given = true;
+  s.overrides.bo3_override = value != 0;
+  s.config.pvp_bo3_mode = value != 0;
   set_session_bo3(value != 0 ? 1 : 0);
 }
 
-void set_translation_path_option(const std::string& path) { host_settings().translation_path = path; }
+void set_translation_path_option(const std::string& path) { host_settings().overrides.translation_path = path; }
 
 void set_config_path_option(const std::string& path) {
-  if (!path.empty()) host_settings().config_path = path;
+  if (!path.empty()) host_settings().config.config_path = path;
 }
 
-void set_sav_path_option(const std::string& path) { host_settings().sav_path_override = path; }
+void set_sav_path_option(const std::string& path) { host_settings().overrides.sav_path_override = path; }
 
 void set_online_option(const std::string& server, bool online) {
   HostSettings& s = host_settings();
-  s.online_given = true;
-  s.online_override = online;
-  if (!server.empty()) s.server_override = server;
+  s.overrides.online_given = true;
+  s.overrides.online_override = online;
+  if (!server.empty()) s.overrides.server_override = server;
 }
 
 void set_identity_options(const std::string& uid, const std::string& name) {
   HostSettings& s = host_settings();
-  if (!uid.empty()) s.uid_override = uid;
-  if (!name.empty()) s.name_override = name;
+  if (!uid.empty()) s.overrides.uid_override = uid;
+  if (!name.empty()) s.overrides.name_override = name;
 }
 
 // ---- the line ----

@@ -67,7 +67,7 @@ bool prepare_suite_scratch(bool sav_given, const std::string& suite) {
 
   std::string name = "tovra_" + suite + "_selftest.sav";
   if (sav_given) {
-    const std::string given = host_settings().sav_path_override;
+    const std::string given = host_settings().overrides.sav_path_override;
     const std::string given_name = fs::path(given).filename().string();
     if (!given_name.empty()) name = given_name;
     const std::string copy = (fs::path(dir) / name).string();
@@ -88,8 +88,8 @@ int refuse_missing_parts(const SingleGameBuild& build, const DojaRuntime& rt) {
     std::cerr << "[Fatal Error] " << option << ": this program is built without " << part << "\n";
     ++refused;
   };
-  if (s.lobby_action == 1 && !build.online_battle) refuse("--pvp-create", "the online battle engine");
-  if (s.lobby_action == 2 && !build.online_battle) refuse("--pvp-join", "the online battle engine");
+  if (s.lobby.action == 1 && !build.online_battle) refuse("--pvp-create", "the online battle engine");
+  if (s.lobby.action == 2 && !build.online_battle) refuse("--pvp-join", "the online battle engine");
   if (rt.pvp_self_test && !build.pvp_suites) refuse("--pvp-self-test", "the online battle verification suites");
   if (rt.assist_self_test && !build.assist_suite) refuse("--assist-self-test", "the assist verification suite");
   if (rt.autosave_self_test && !build.autosave_suite)

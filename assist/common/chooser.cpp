@@ -78,13 +78,13 @@ void draw_chooser(DojaRuntime& rt, const Chooser& c) {
 }
 
 bool bound(const HostSettings& s, int action, int32_t key) {
-  const KeyAction& a = s.actions[static_cast<size_t>(action)];
+  const KeyAction& a = s.config.actions[static_cast<size_t>(action)];
   return (a.key1 != 0 && a.key1 == key) || (a.key2 != 0 && a.key2 == key);
 }
 
 int action_index(const HostSettings& s, const char* name) {
   for (int i = 0; i < kActionCount; ++i)
-    if (std::string(s.actions[static_cast<size_t>(i)].name) == name) return i;
+    if (std::string(s.config.actions[static_cast<size_t>(i)].name) == name) return i;
   return -1;
 }
 
@@ -154,7 +154,7 @@ bool handle_event(DojaRuntime& rt, HostSettings& s, Chooser& c, const SDL_Event&
     if (ev.type != SDL_MOUSEBUTTONDOWN || ev.button.button != SDL_BUTTON_LEFT) return false;
     float lx = 0, ly = 0;
     SDL_RenderWindowToLogical(host_display().renderer, ev.button.x, ev.button.y, &lx, &ly);
-    const int32_t scale = s.hd_font_mode ? std::clamp(rt.hd_scale, 2, 4) : 1;
+    const int32_t scale = s.config.hd_font_mode ? std::clamp(rt.hd_scale, 2, 4) : 1;
     if (const int32_t r = panel_at(static_cast<int32_t>(lx) / scale, static_cast<int32_t>(ly) / scale)) c.decide(r);
     return false;
   }
@@ -220,7 +220,7 @@ int32_t choose_save_slot(DojaRuntime& rt, const SaveSlotSummary& autosave, const
   }
   clear_keys(rt, s);
   // The time spent choosing is left out of the game clock.
-  s.menu_time_ms += platform::steady_ms() - start;
+  s.menu.time_ms += platform::steady_ms() - start;
   return c.result;
 }
 

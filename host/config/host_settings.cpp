@@ -95,11 +95,11 @@ int32_t TouchOverlay::update_key_bits() {
 // ---- construction and defaults ----
 
 HostSettings::HostSettings() {
-  player_uid = new_player_uid();
+  config.player_uid = new_player_uid();
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, "%06X", static_cast<unsigned>(random_id() & 0xFFFFFF));
-  lobby_uid_suffix = suffix;
-  overlay_frame.assign(240 * 260, 0);
+  lobby.uid_suffix = suffix;
+  frames.overlay.assign(240 * 260, 0);
   set_default_bindings();
 }
 
@@ -123,7 +123,7 @@ std::array<KeyAction, kActionCount> default_actions() {
   };
 }
 
-void HostSettings::set_default_bindings() { actions = default_actions(); }
+void HostSettings::set_default_bindings() { config.actions = default_actions(); }
 
 // ---- small helpers ----
 
@@ -238,18 +238,17 @@ int32_t read_int(std::string_view v) { return std::atoi(std::string(v).c_str());
 
 // What a controls.cfg key names: one field, one touch pad entry (index
 // orientation * kTouchEntries + entry) or one binding slot of an action.
-enum class CfgKind : uint8_t { HostFlag, AssistFlag, Text, Volume, Muted, Language, AssistInt, Opacity, Touch,
-                               Key1, Key2, Pad };
+enum class CfgKind : uint8_t { HostFlag, AssistFlag, AssistHud, Text, Volume, Muted, Language, AssistInt, Opacity,
+                               Touch, Key1, Key2, Pad };
 struct CfgKey {
   CfgKind kind;
   uint8_t index;
 };
 
-constexpr std::pair<const char*, bool HostSettings::*> kHostFlags[] = {
-    {"show_softkey_bar", &HostSettings::show_softkey_bar}, {"high_fps_mode", &HostSettings::high_fps_mode},
-    {"hd_font_mode", &HostSettings::hd_font_mode},         {"online_mode", &HostSettings::online_mode},
-    {"pvp_bo3_mode", &HostSettings::pvp_bo3_mode},         {"assist_show_hud", &HostSettings::assist_show_hud},
-    {"auto_save_enabled", &HostSettings::auto_save_enabled},
+constexpr std::pair<const char*, bool HostConfig::*> kHostFlags[] = {
+    {"show_softkey_bar", &HostConfig::show_softkey_bar}, {"high_fps_mode", &HostConfig::high_fps_mode},
+    {"hd_font_mode", &HostConfig::hd_font_mode},         {"online_mode", &HostConfig::online_mode},
+    {"pvp_bo3_mode", &HostConfig::pvp_bo3_mode},         {"auto_save_enabled", &HostConfig::auto_save_enabled},
 };
 constexpr std::pair<const char*, bool AssistSettings::*> kAssistFlags[] = {
     {"assist_master", &AssistSettings::master},
@@ -257,10 +256,10 @@ constexpr std::pair<const char*, bool AssistSettings::*> kAssistFlags[] = {
     {"assist_auto_full_hp", &AssistSettings::auto_full_hp},
     {"assist_always_escape", &AssistSettings::always_escape},
 };
-constexpr std::pair<const char*, std::string HostSettings::*> kTexts[] = {
-    {"hd_font", &HostSettings::hd_font},         {"pixel_font", &HostSettings::pixel_font},
-    {"server_url", &HostSettings::server_url},   {"player_uid", &HostSettings::player_uid},
-    {"player_name", &HostSettings::player_name},
+constexpr std::pair<const char*, std::string HostConfig::*> kTexts[] = {
+    {"hd_font", &HostConfig::hd_font},         {"pixel_font", &HostConfig::pixel_font},
+    {"server_url", &HostConfig::server_url},   {"player_uid", &HostConfig::player_uid},
+    {"player_name", &HostConfig::player_name},
 };
 constexpr std::pair<const char*, int32_t AssistSettings::*> kAssistInts[] = {
     {"assist_hotkey_mode", &AssistSettings::hotkey_mode},
@@ -294,6 +293,7 @@ const std::unordered_map<std::string_view, CfgKey>& cfg_keys() {
     for (size_t i = 0; i < std::size(kAssistFlags); ++i) add(kAssistFlags[i].first, CfgKind::AssistFlag, i);
     for (size_t i = 0; i < std::size(kTexts); ++i) add(kTexts[i].first, CfgKind::Text, i);
     for (size_t i = 0; i < std::size(kAssistInts); ++i) add(kAssistInts[i].first, CfgKind::AssistInt, i);
+    add("assist_show_hud", CfgKind::AssistHud, 0);
     add("master_volume", CfgKind::Volume, 0);
     add("muted", CfgKind::Muted, 0);
     add("language_mode", CfgKind::Language, 0);
@@ -323,8 +323,8 @@ void HostSettings::load() {
   // could be huge).
   constexpr std::uintmax_t kMaxConfigBytes = kMaxConfigFileBytes;
   std::error_code size_error;
-  const std::uintmax_t size = std::filesystem::file_size(config_path, size_error);
-  std::ifstream in(config_path, std::ios::binary);
+  const std::uintmax_t size = std::filesystem::file_size(config.config_path, size_error);
+  std::ifstream in(config.config_path, std::ios::binary);
   if (!in || (!size_error && size > kMaxConfigBytes)) {
     apply_overrides();
     return;
@@ -358,13 +358,16 @@ void HostSettings::load_text(std::string_view text) {
     const size_t index = found->second.index;
     switch (found->second.kind) {
       case CfgKind::HostFlag:
-        this->*kHostFlags[index].second = read_int(value) != 0;
+        config.*kHostFlags[index].second = read_int(value) != 0;
         break;
       case CfgKind::AssistFlag:
-        assist.*kAssistFlags[index].second = read_int(value) != 0;
+        assists.options.*kAssistFlags[index].second = read_int(value) != 0;
+        break;
+      case CfgKind::AssistHud:
+        assists.show_hud = read_int(value) != 0;
         break;
       case CfgKind::Text:
-        if (!value.empty()) this->*kTexts[index].second = std::string(value);
+        if (!value.empty()) config.*kTexts[index].second = std::string(value);
         break;
       case CfgKind::Volume:
         AudioMixer::instance().set_master_volume(std::clamp(read_int(value), 0, 100));
@@ -373,10 +376,10 @@ void HostSettings::load_text(std::string_view text) {
         AudioMixer::instance().set_muted(read_int(value) != 0);
         break;
       case CfgKind::Language:
-        language_mode = parse_language_mode(std::string(value));
+        config.language_mode = parse_language_mode(std::string(value));
         break;
       case CfgKind::AssistInt:
-        assist.*kAssistInts[index].second = read_int(value);
+        assists.options.*kAssistInts[index].second = read_int(value);
         break;
       case CfgKind::Opacity:
         touch.opacity = static_cast<float>(std::clamp(read_int(value), 25, 100)) / 100.0f;
@@ -399,12 +402,12 @@ void HostSettings::load_text(std::string_view text) {
         int32_t code = 0;
         if (!value.empty() && value != "None" && value != "none")
           code = SDL_GetKeyFromName(std::string(value).c_str());
-        (slot == 0 ? actions[index].key1 : actions[index].key2) = code;
+        (slot == 0 ? config.actions[index].key1 : config.actions[index].key2) = code;
         key_loaded[index][slot] = true;
         break;
       }
       case CfgKind::Pad:
-        actions[index].pad = parse_pad_name(std::string(value));
+        config.actions[index].pad = parse_pad_name(std::string(value));
         pad_loaded[index] = true;
         break;
     }
@@ -413,59 +416,59 @@ void HostSettings::load_text(std::string_view text) {
   // one key never drives two actions unless the file itself says so.
   for (int i = 0; i < kActionCount; ++i) {
     for (int s = 0; s < 2; ++s) {
-      const int32_t k = s == 0 ? actions[i].key1 : actions[i].key2;
+      const int32_t k = s == 0 ? config.actions[i].key1 : config.actions[i].key2;
       if (!key_loaded[i][s] || k == 0) continue;
       for (int j = 0; j < kActionCount; ++j)
         for (int t = 0; t < 2; ++t) {
           if ((j == i && t == s) || key_loaded[j][t]) continue;
-          int32_t& other = t == 0 ? actions[j].key1 : actions[j].key2;
+          int32_t& other = t == 0 ? config.actions[j].key1 : config.actions[j].key2;
           if (other == k) other = 0;
         }
     }
-    if (pad_loaded[i] && actions[i].pad >= 0)
+    if (pad_loaded[i] && config.actions[i].pad >= 0)
       for (int j = 0; j < kActionCount; ++j)
-        if (j != i && !pad_loaded[j] && actions[j].pad == actions[i].pad) actions[j].pad = -1;
+        if (j != i && !pad_loaded[j] && config.actions[j].pad == config.actions[i].pad) config.actions[j].pad = -1;
   }
   apply_overrides();
 }
 
 void HostSettings::apply_overrides() {
-  if (online_given) {
-    online_mode = online_override;
-    if (!server_override.empty()) server_url = server_override;
+  if (overrides.online_given) {
+    config.online_mode = overrides.online_override;
+    if (!overrides.server_override.empty()) config.server_url = overrides.server_override;
   }
-  if (fps_given) high_fps_mode = fps_override;
-  if (font_given) hd_font_mode = font_override;
+  if (overrides.fps_given) config.high_fps_mode = overrides.fps_override;
+  if (overrides.font_given) config.hd_font_mode = overrides.font_override;
   // A font forced on the command line outranks the saved choice.
   FontManager& fm = font_manager();
-  if (fm.forced_hd_font_path.empty()) fm.select_font(FontManager::kHd, hd_font);
-  if (fm.forced_pixel_font_path.empty()) fm.select_font(FontManager::kPixel, pixel_font);
-  if (bo3_given) pvp_bo3_mode = bo3_override;
+  if (fm.forced_hd_font_path.empty()) fm.select_font(FontManager::kHd, config.hd_font);
+  if (fm.forced_pixel_font_path.empty()) fm.select_font(FontManager::kPixel, config.pixel_font);
+  if (overrides.bo3_given) config.pvp_bo3_mode = overrides.bo3_override;
   TranslationTable& table = translation_table();
-  if (is_en_build) {
+  if (config.is_en_build) {
     table.mode = 2;
   } else {
-    if (lang_given) language_mode = lang_override;
-    table.mode = language_mode;
+    if (overrides.lang_given) config.language_mode = overrides.lang_override;
+    table.mode = config.language_mode;
   }
-  if (!uid_override.empty()) player_uid = uid_override;
-  if (!name_override.empty()) player_name = name_override;
-  set_session_bo3(pvp_bo3_mode ? 1 : 0);
-  const AssistSettings& o = assist_override;
-  const auto& g = assist_override_given;
-  if (g[0]) assist.buster_mult = o.buster_mult;
-  if (g[1]) assist.damage_taken_pct = o.damage_taken_pct;
-  if (g[2]) assist.encounter_rate_pct = o.encounter_rate_pct;
-  if (g[3]) assist.wild_boss_only = o.wild_boss_only;
-  if (g[4]) assist.show_ex_boss = o.show_ex_boss;
-  if (g[5]) assist.ex_boss_tier = o.ex_boss_tier;
-  if (g[6]) assist.zenny_rate_pct = o.zenny_rate_pct;
-  if (g[7]) assist.run_speed_pct = o.run_speed_pct;
-  if (g[8]) assist.auto_full_hp = o.auto_full_hp;
-  if (g[9]) assist.always_escape = o.always_escape;
-  if (g[10]) assist.custom_gauge_pct = o.custom_gauge_pct;
-  if (g[11]) assist.drop_rank_mode = o.drop_rank_mode;
-  assist.normalize();
+  if (!overrides.uid_override.empty()) config.player_uid = overrides.uid_override;
+  if (!overrides.name_override.empty()) config.player_name = overrides.name_override;
+  set_session_bo3(config.pvp_bo3_mode ? 1 : 0);
+  const AssistSettings& o = overrides.assist;
+  const auto& g = overrides.assist_given;
+  if (g[0]) assists.options.buster_mult = o.buster_mult;
+  if (g[1]) assists.options.damage_taken_pct = o.damage_taken_pct;
+  if (g[2]) assists.options.encounter_rate_pct = o.encounter_rate_pct;
+  if (g[3]) assists.options.wild_boss_only = o.wild_boss_only;
+  if (g[4]) assists.options.show_ex_boss = o.show_ex_boss;
+  if (g[5]) assists.options.ex_boss_tier = o.ex_boss_tier;
+  if (g[6]) assists.options.zenny_rate_pct = o.zenny_rate_pct;
+  if (g[7]) assists.options.run_speed_pct = o.run_speed_pct;
+  if (g[8]) assists.options.auto_full_hp = o.auto_full_hp;
+  if (g[9]) assists.options.always_escape = o.always_escape;
+  if (g[10]) assists.options.custom_gauge_pct = o.custom_gauge_pct;
+  if (g[11]) assists.options.drop_rank_mode = o.drop_rank_mode;
+  assists.options.normalize();
 }
 
 // ---- save ----
@@ -504,34 +507,34 @@ std::string HostSettings::serialize() {
   out += "# tovra-mobile-recomp keybindings, frame rate, network & emulator settings\n";
   line("master_volume", num(volume));
   line("muted", flag(muted));
-  line("high_fps_mode", flag(high_fps_mode));
-  line("hd_font_mode", flag(hd_font_mode));
-  if (!hd_font.empty()) line("hd_font", text(hd_font));
-  if (!pixel_font.empty()) line("pixel_font", text(pixel_font));
-  line("show_softkey_bar", flag(show_softkey_bar));
-  line("online_mode", flag(online_mode));
-  line("server_url", text(server_url));
-  line("player_uid", text(player_uid));
-  line("player_name", text(player_name));
-  line("pvp_bo3_mode", flag(pvp_bo3_mode));
-  line("language_mode", kLang[std::clamp(language_mode, 0, 2)]);
-  line("assist_master", flag(assist.master));
-  line("assist_hotkey_mode", num(assist.hotkey_mode));
-  line("assist_buster_mult", num(assist.buster_mult));
-  line("assist_last_buster_mult", num(assist.last_buster_mult));
-  line("assist_damage_pct", num(assist.damage_taken_pct));
-  line("assist_encounter_pct", num(assist.encounter_rate_pct));
-  line("assist_wild_boss_only", flag(assist.wild_boss_only));
-  line("assist_show_ex_boss", num(assist.show_ex_boss));
-  line("assist_ex_boss_tier", num(assist.ex_boss_tier));
-  line("assist_zenny_pct", num(assist.zenny_rate_pct));
-  line("assist_run_speed_pct", num(assist.run_speed_pct));
-  line("assist_auto_full_hp", flag(assist.auto_full_hp));
-  line("assist_always_escape", flag(assist.always_escape));
-  line("assist_custom_gauge_pct", num(assist.custom_gauge_pct));
-  line("assist_drop_rank_mode", num(assist.drop_rank_mode));
-  line("assist_show_hud", flag(assist_show_hud));
-  line("auto_save_enabled", flag(auto_save_enabled));
+  line("high_fps_mode", flag(config.high_fps_mode));
+  line("hd_font_mode", flag(config.hd_font_mode));
+  if (!config.hd_font.empty()) line("hd_font", text(config.hd_font));
+  if (!config.pixel_font.empty()) line("pixel_font", text(config.pixel_font));
+  line("show_softkey_bar", flag(config.show_softkey_bar));
+  line("online_mode", flag(config.online_mode));
+  line("server_url", text(config.server_url));
+  line("player_uid", text(config.player_uid));
+  line("player_name", text(config.player_name));
+  line("pvp_bo3_mode", flag(config.pvp_bo3_mode));
+  line("language_mode", kLang[std::clamp(config.language_mode, 0, 2)]);
+  line("assist_master", flag(assists.options.master));
+  line("assist_hotkey_mode", num(assists.options.hotkey_mode));
+  line("assist_buster_mult", num(assists.options.buster_mult));
+  line("assist_last_buster_mult", num(assists.options.last_buster_mult));
+  line("assist_damage_pct", num(assists.options.damage_taken_pct));
+  line("assist_encounter_pct", num(assists.options.encounter_rate_pct));
+  line("assist_wild_boss_only", flag(assists.options.wild_boss_only));
+  line("assist_show_ex_boss", num(assists.options.show_ex_boss));
+  line("assist_ex_boss_tier", num(assists.options.ex_boss_tier));
+  line("assist_zenny_pct", num(assists.options.zenny_rate_pct));
+  line("assist_run_speed_pct", num(assists.options.run_speed_pct));
+  line("assist_auto_full_hp", flag(assists.options.auto_full_hp));
+  line("assist_always_escape", flag(assists.options.always_escape));
+  line("assist_custom_gauge_pct", num(assists.options.custom_gauge_pct));
+  line("assist_drop_rank_mode", num(assists.options.drop_rank_mode));
+  line("assist_show_hud", flag(assists.show_hud));
+  line("auto_save_enabled", flag(config.auto_save_enabled));
   line("touch_opacity", num(std::lround(touch.opacity * 100.0f)));
   for (int orient = 0; orient < 2; ++orient) {
     const auto& entries = orient == 0 ? touch.portrait_layout : touch.landscape_layout;
@@ -544,7 +547,7 @@ std::string HostSettings::serialize() {
     }
   }
   out += '\n';
-  for (const KeyAction& a : actions) {
+  for (const KeyAction& a : config.actions) {
     for (const auto& [slot, value] : {std::pair<const char*, std::string>{"_key1=", key_cfg_name(a.key1)},
                                       {"_key2=", key_cfg_name(a.key2)},
                                       {"_pad=", pad_cfg_name(a.pad)}}) {
@@ -564,11 +567,11 @@ std::string HostSettings::serialize() {
 // dropped, rather than written in place where a failure would tear it.
 bool HostSettings::save() {
   const std::string text = serialize();
-  std::string tmp = config_path + ".tmpXXXXXX";
+  std::string tmp = config.config_path + ".tmpXXXXXX";
   errno = 0;
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) {
-    report_unwritable_save(config_path, errno, "settings file");
+    report_unwritable_save(config.config_path, errno, "settings file");
     return false;
   }
   bool ok = ::fchmod(fd, 0644) == 0;
@@ -581,14 +584,14 @@ bool HostSettings::save() {
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (!ok || std::rename(tmp.c_str(), config_path.c_str()) != 0) {
+  if (!ok || std::rename(tmp.c_str(), config.config_path.c_str()) != 0) {
     const int error = errno != 0 ? errno : EIO;
     ::unlink(tmp.c_str());
-    report_unwritable_save(config_path, error, "settings file");
+    report_unwritable_save(config.config_path, error, "settings file");
     return false;
   }
   // The rename itself reaches the disk only with its folder.
-  std::string dir = std::filesystem::path(config_path).parent_path().string();
+  std::string dir = std::filesystem::path(config.config_path).parent_path().string();
   if (dir.empty()) dir = ".";
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
@@ -602,15 +605,15 @@ bool HostSettings::save() {
 
 void set_fps_option(int32_t rate) {
   HostSettings& s = host_settings();
-  s.fps_given = true;
-  s.fps_override = rate >= 30;
+  s.overrides.fps_given = true;
+  s.overrides.fps_override = rate >= 30;
 }
 
 int32_t set_language_option(const std::string& text) {
   HostSettings& s = host_settings();
-  s.lang_given = true;
-  s.lang_override = parse_language_mode(text);
-  return s.lang_override;
+  s.overrides.lang_given = true;
+  s.overrides.lang_override = parse_language_mode(text);
+  return s.overrides.lang_override;
 }
 
 void set_touch_enabled(bool on) {
@@ -622,17 +625,10 @@ void set_touch_enabled(bool on) {
   }
 }
 
-AssistSettings& get_assist_settings(DojaRuntime&) { return host_settings().assist; }
-bool assist_hotkey_held(DojaRuntime&) { return host_settings().assist_hotkey_down; }
-bool autosave_enabled(DojaRuntime&) { return host_settings().auto_save_enabled; }
-void set_autosave_enabled(DojaRuntime&, bool on) { host_settings().auto_save_enabled = on; }
-void set_assist_hud(DojaRuntime&, const AssistStatus& status) {
-  HostSettings& s = host_settings();
-  s.assist_status_text = status.status_text;
-  s.assist_status_colour = status.status_colour;
-  s.assist_warning_text = status.warning_text;
-  s.assist_warning_shown = status.warning_shown;
-  s.assist_second_flag = status.second_flag;
-}
+AssistSettings& get_assist_settings(DojaRuntime&) { return host_settings().assists.options; }
+bool assist_hotkey_held(DojaRuntime&) { return host_settings().assists.hotkey_down; }
+bool autosave_enabled(DojaRuntime&) { return host_settings().config.auto_save_enabled; }
+void set_autosave_enabled(DojaRuntime&, bool on) { host_settings().config.auto_save_enabled = on; }
+void set_assist_hud(DojaRuntime&, const AssistStatus& status) { host_settings().assists.hud = status; }
 
 }  // namespace tovra

@@ -1,7 +1,7 @@
-// The host shell's one process-wide settings record: display, sound levels,
-// network identity, language, assist options, the notice line, the twelve
-// key-binding actions and the touch pad layout. controls.cfg is its
-// persistent part.
+// The host shell's one process-wide settings record, one struct per concern:
+// the configuration (controls.cfg's part, with the build's facts), the
+// command-line overrides, the assists, the lobby, the settings menu, the
+// touch pad and game controllers, and the pictures and texts of the overlay.
 #pragma once
 #include <array>
 #include <iosfwd>
@@ -168,13 +168,9 @@ struct TouchOverlay {
   std::array<TouchLayoutEntry, kTouchEntries>& entries() { return portrait ? portrait_layout : landscape_layout; }
 };
 
-
-struct HostSettings {
-  HostSettings();
-  ~HostSettings();
-  HostSettings(const HostSettings&) = default;
-  HostSettings& operator=(const HostSettings&) = default;
-
+// controls.cfg's settings and the build's facts: paths, display, network
+// and identity, language, the autosave switch and the key bindings.
+struct HostConfig {
   // paths
   std::string config_path = "controls.cfg";
   std::string asset_dir, data_dir, base_path;
@@ -184,18 +180,23 @@ struct HostSettings {
   bool hd_font_mode = true;
   std::string hd_font, pixel_font;
   bool fullscreen = false;
-  std::string soft_label1, soft_label2;
   // network and identity
   bool online_mode = false;
   std::string server_url = "127.0.0.1:8765";
   std::string player_uid;
-  std::string lobby_uid_suffix;
   std::string player_name = "DELVARO";
   bool pvp_bo3_mode = false;
   // build facts
   bool is_second_game = false;
   bool is_en_build = false;
-  // command-line overrides
+  // language, autosave and the twelve key-binding actions
+  int32_t language_mode = 0;  // 0 auto, 1 zh, 2 orig
+  bool auto_save_enabled = true;
+  std::array<KeyAction, kActionCount> actions;
+};
+
+// What the command line forces over controls.cfg; applied after each load.
+struct CommandLineOverrides {
   bool online_given = false, online_override = false;
   bool fps_given = false, fps_override = false;
   bool font_given = false, font_override = false;
@@ -204,53 +205,88 @@ struct HostSettings {
   int32_t lang_override = 0;
   std::string server_override, uid_override, name_override, sav_path_override;
   std::string translation_path;  // when non-empty, the only translation pack tried
-  // language
-  int32_t language_mode = 0;  // 0 auto, 1 zh, 2 orig
-  // pending lobby request
-  int32_t lobby_action = 0, lobby_room = 0, lobby_join_failures = 0;
-  // assist
   AssistSettings assist;
-  bool assist_show_hud = true;
-  AssistSettings assist_override;
-  std::array<bool, 12> assist_override_given{};
-  bool assist_hotkey_down = false;
-  std::string assist_status_text;
-  uint32_t assist_status_colour = 0xFFFFD874u;
-  std::string assist_warning_text;
-  bool assist_warning_shown = false;
-  bool assist_second_flag = false;
-  // notice line
-  std::string notice_text;
-  int32_t notice_frames = 0;
-  bool auto_save_enabled = true;
-  int64_t autosave_badge_until_ms = 0;
-  // The running game build's autosave of the settings menu's "save progress
-  // and quit": 0 written, 1 not a safe point, 2 the write failed. Null until
-  // a build with the autosave has run a frame.
-  int32_t (*save_progress_hook)(DojaRuntime& rt) = nullptr;
-  // The quit item was chosen once where no save could be made: choosing it
-  // again quits without one.
-  bool quit_without_save_armed = false;
-  int64_t menu_time_ms = 0;
-  int64_t clock_skew_ms = 0;
-  // input
-  std::array<KeyAction, kActionCount> actions;
-  TouchOverlay touch;
-  std::vector<_SDL_GameController*> controllers;
-  // presentation
-  std::vector<uint32_t> overlay_frame;  // 240 x 260
-  int32_t overlay_scale = 3;
-  std::vector<uint32_t> hd_overlay_frame;
-  // settings menu state
-  bool settings_menu_open = false;
-  int32_t menu_page = 0, menu_row = 0, menu_column = 0, menu_scroll = 0;
+  std::array<bool, 12> assist_given{};
+};
+
+// The assist options, their HUD line and the hook's status lines.
+struct HostAssists {
+  AssistSettings options;
+  bool show_hud = true;
+  bool hotkey_down = false;
+  AssistStatus hud;
+};
+
+// The battle lobby: this run's uid suffix, the command line's pending
+// request and the room list's cursor.
+struct LobbyState {
+  std::string uid_suffix;
+  int32_t action = 0, room = 0, join_failures = 0;
+  int32_t room_choice = 0;
+  int64_t last_room_list_refresh_ms = 0;
+};
+
+// The settings menu: open or not, its cursor, key capture and text entry.
+struct MenuState {
+  bool open = false;
+  int32_t page = 0, row = 0, column = 0, scroll = 0;
   int32_t saved_main_row = 0, saved_main_scroll = 0;
   bool key_capture_active = false;
   int32_t text_edit_mode = 0;
   std::string text_edit_buffer;
   bool skip_next_text_input = false;
-  int32_t room_choice = 0;
-  int64_t last_room_list_refresh_ms = 0;
+  // The quit item was chosen once where no save could be made: choosing it
+  // again quits without one.
+  bool quit_without_save_armed = false;
+  int64_t time_ms = 0;
+  // The running game build's autosave of "save progress and quit": 0
+  // written, 1 not a safe point, 2 the write failed. Null until a build with
+  // the autosave has run a frame.
+  int32_t (*save_progress_hook)(DojaRuntime& rt) = nullptr;
+};
+
+// The game controllers opened.
+struct InputDevices {
+  std::vector<_SDL_GameController*> controllers;
+};
+
+// The composed pictures to present: 240x260, and the HD one at overlay_scale.
+struct FrameBuffers {
+  std::vector<uint32_t> overlay;
+  int32_t overlay_scale = 3;
+  std::vector<uint32_t> hd_overlay;
+};
+
+// The texts the overlay draws over the game: soft-key labels, the notice
+// line and the autosave badge's time.
+struct OverlayText {
+  std::string soft_label1, soft_label2;
+  std::string notice_text;
+  int32_t notice_frames = 0;
+  int64_t autosave_badge_until_ms = 0;
+  void set_notice(const std::string& text, int32_t frames) {
+    notice_text = text;
+    notice_frames = frames;
+  }
+};
+
+struct HostSettings {
+  HostSettings();
+  ~HostSettings();
+  HostSettings(const HostSettings&) = default;
+  HostSettings& operator=(const HostSettings&) = default;
+
+  HostConfig config;
+  CommandLineOverrides overrides;
+  HostAssists assists;
+  LobbyState lobby;
+  MenuState menu;
+  TouchOverlay touch;
+  InputDevices input;
+  FrameBuffers frames;
+  OverlayText overlay;
+  // How far turbo and the runtime's skips have moved the game clock on.
+  int64_t clock_skew_ms = 0;
 
   void set_default_bindings();
   // Reads controls.cfg, then applies the command-line overrides.
@@ -286,10 +322,6 @@ struct HostSettings {
   bool run_settings_menu(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* base_texture,
                          SDL_Texture* hd_texture, const uint32_t* canvas, const uint32_t* text_layer,
                          const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale);
-  void set_notice(const std::string& text, int32_t frames) {
-    notice_text = text;
-    notice_frames = frames;
-  }
 };
 
 // The process-wide record, built before main.

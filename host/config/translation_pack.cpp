@@ -71,7 +71,7 @@ bool regular_file(const std::string& path) {
   return fs::is_regular_file(fs::symlink_status(path, ec));
 }
 
-std::string pack_name(const HostSettings& s) { return s.is_second_game ? "vyr_zh.json" : "qeb_zh.json"; }
+std::string pack_name(const HostConfig& config) { return config.is_second_game ? "vyr_zh.json" : "qeb_zh.json"; }
 
 constexpr std::uintmax_t kMaxPackBytes = kMaxTranslationPackBytes;
 // A stream replaces one resource, which is never larger than a JAR entry; all
@@ -218,18 +218,18 @@ bool TranslationTable::load_json_text(std::string text, const std::string& path)
 
 namespace {
 
-std::vector<std::string> pack_candidates(const HostSettings& s) {
+std::vector<std::string> pack_candidates(const HostConfig& config, const std::string& translation_path) {
   std::vector<std::string> candidates;
-  if (!s.translation_path.empty()) {
-    candidates.push_back(resolve_asset_path(s.translation_path, s.base_path));
+  if (!translation_path.empty()) {
+    candidates.push_back(resolve_asset_path(translation_path, config.base_path));
   } else {
-    const std::string name = pack_name(s);
+    const std::string name = pack_name(config);
     const fs::path rel = fs::path("assets") / "translations" / name;
-    if (!s.asset_dir.empty()) {
-      candidates.push_back((fs::path(s.asset_dir) / "translations" / name).string());
-      candidates.push_back((fs::path(s.asset_dir) / rel).string());
+    if (!config.asset_dir.empty()) {
+      candidates.push_back((fs::path(config.asset_dir) / "translations" / name).string());
+      candidates.push_back((fs::path(config.asset_dir) / rel).string());
     }
-    if (!s.base_path.empty()) candidates.push_back((fs::path(s.base_path) / rel).string());
+    if (!config.base_path.empty()) candidates.push_back((fs::path(config.base_path) / rel).string());
     candidates.push_back(rel.string());
   }
   return candidates;
@@ -238,20 +238,20 @@ std::vector<std::string> pack_candidates(const HostSettings& s) {
 }  // namespace
 
 std::string HostSettings::translation_pack_path() const {
-  if (is_en_build) return "";
-  for (const std::string& c : pack_candidates(*this))
+  if (config.is_en_build) return "";
+  for (const std::string& c : pack_candidates(config, overrides.translation_path))
     if (regular_file(c)) return c;
   return "";
 }
 
 void HostSettings::load_translation() {
   TranslationTable& table = translation_table();
-  if (is_en_build) {
+  if (config.is_en_build) {
     table.disable();
     table.mode = 2;
     return;
   }
-  const std::vector<std::string> candidates = pack_candidates(*this);
+  const std::vector<std::string> candidates = pack_candidates(config, overrides.translation_path);
   bool found = false;
   for (const std::string& c : candidates)
     if (regular_file(c)) {
@@ -262,33 +262,33 @@ void HostSettings::load_translation() {
   if (!found) {
     table.last_path = candidates.back();
     // Playing without a pack is normal; one asked for by name is worth a line.
-    if (!translation_path.empty())
+    if (!overrides.translation_path.empty())
       SDL_Log("TOVRA translation pack %s not found; text stays untranslated", table.last_path.c_str());
   }
-  table.mode = language_mode;
+  table.mode = config.language_mode;
 }
 
 void HostSettings::toggle_translation() {
   TranslationTable& table = translation_table();
-  if (is_en_build) {
-    set_notice("当前为粉丝英化版 ROM (仅支持英文，中/日请使用日版 ROM)", 130);
+  if (config.is_en_build) {
+    overlay.set_notice("当前为粉丝英化版 ROM (仅支持英文，中/日请使用日版 ROM)", 130);
     return;
   }
-  if (language_mode == 1 || (language_mode == 0 && table.active())) {
-    language_mode = 2;
+  if (config.language_mode == 1 || (config.language_mode == 0 && table.active())) {
+    config.language_mode = 2;
     table.mode = 2;
     save();
-    set_notice("语言模式: 日文原版 (JP) (静态菜单重启生效)", 120);
+    overlay.set_notice("语言模式: 日文原版 (JP) (静态菜单重启生效)", 120);
     return;
   }
-  language_mode = 1;
+  config.language_mode = 1;
   load_translation();
   table.mode = 1;
   save();
   if (table.entry_count > 0)
-    set_notice("汉化补丁: 开启 (已热重载 " + std::to_string(table.entry_count) + " 条, 静态菜单重启生效)", 140);
+    overlay.set_notice("汉化补丁: 开启 (已热重载 " + std::to_string(table.entry_count) + " 条, 静态菜单重启生效)", 140);
   else
-    set_notice("汉化补丁: 未找到有效译文 (assets/translations/" + pack_name(*this) + ")", 140);
+    overlay.set_notice("汉化补丁: 未找到有效译文 (assets/translations/" + pack_name(config) + ")", 140);
 }
 
 }  // namespace tovra

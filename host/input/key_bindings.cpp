@@ -8,7 +8,7 @@
 
 namespace tovra {
 
-bool turbo_held(const HostSettings& s) { return s.actions[kActionTurbo].active && !battle_session_active(); }
+bool turbo_held(const HostConfig& config) { return config.actions[kActionTurbo].active && !battle_session_active(); }
 
 void deliver_key_event(DojaRuntime& rt, int32_t type, int32_t key) {
   if (rt.current_frame < 1 || rt.pvp_active) return;
@@ -17,7 +17,7 @@ void deliver_key_event(DojaRuntime& rt, int32_t type, int32_t key) {
 }
 
 void apply_action_state(DojaRuntime& rt, int index) {
-  KeyAction& a = host_settings().actions[static_cast<size_t>(index)];
+  KeyAction& a = host_settings().config.actions[static_cast<size_t>(index)];
   const uint8_t active = (a.key1_held || a.key2_held || a.pad_held || a.axis_held || a.touch_held) ? 1 : 0;
   if (active == a.active) return;
   a.active = active;
@@ -29,24 +29,24 @@ void apply_action_state(DojaRuntime& rt, int index) {
 
 void bind_action_key(HostSettings& s, int index, int slot, int32_t key) {
   if (key != 0)
-    for (KeyAction& a : s.actions) {
+    for (KeyAction& a : s.config.actions) {
       if (a.key1 == key) a.key1 = 0;
       if (a.key2 == key) a.key2 = 0;
     }
-  KeyAction& a = s.actions[static_cast<size_t>(index)];
+  KeyAction& a = s.config.actions[static_cast<size_t>(index)];
   (slot == 0 ? a.key1 : a.key2) = key;
 }
 
 void bind_action_pad(HostSettings& s, int index, int32_t button) {
   if (button >= 0)
-    for (KeyAction& a : s.actions)
+    for (KeyAction& a : s.config.actions)
       if (a.pad == button) a.pad = -1;
-  s.actions[static_cast<size_t>(index)].pad = button;
+  s.config.actions[static_cast<size_t>(index)].pad = button;
 }
 
 void HostSettings::release_all_keys() {
-  assist_hotkey_down = false;
-  for (KeyAction& a : actions) a.key1_held = a.key2_held = a.pad_held = a.axis_held = a.touch_held = a.active = 0;
+  assists.hotkey_down = false;
+  for (KeyAction& a : config.actions) a.key1_held = a.key2_held = a.pad_held = a.axis_held = a.touch_held = a.active = 0;
   touch.touches.clear();
   touch.mouse_down = false;
   touch.mouse_mask = 0;
@@ -54,17 +54,17 @@ void HostSettings::release_all_keys() {
 }
 
 void HostSettings::close_settings_menu() {
-  settings_menu_open = false;
-  key_capture_active = false;
-  text_edit_mode = 0;
+  menu.open = false;
+  menu.key_capture_active = false;
+  menu.text_edit_mode = 0;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
   release_all_keys();
 }
 
 void HostSettings::close_game_controllers() {
-  for (SDL_GameController* c : controllers)
+  for (SDL_GameController* c : input.controllers)
     if (c) SDL_GameControllerClose(c);
-  controllers.clear();
+  input.controllers.clear();
 }
 
 void HostSettings::open_game_controllers() {
@@ -73,7 +73,7 @@ void HostSettings::open_game_controllers() {
   const int n = SDL_NumJoysticks();
   for (int i = 0; i < n; ++i) {
     if (!SDL_IsGameController(i)) continue;
-    if (SDL_GameController* c = SDL_GameControllerOpen(i)) controllers.push_back(c);
+    if (SDL_GameController* c = SDL_GameControllerOpen(i)) input.controllers.push_back(c);
   }
 }
 

@@ -407,7 +407,7 @@ bool track_pointer(TouchOverlay& t, const Pointer& p, bool tap_allowed, TouchPoi
 
 void layout_saved(HostSettings& s) {
   s.save();
-  s.set_notice("触控布局已保存", 90);
+  s.overlay.set_notice("触控布局已保存", 90);
 }
 
 // Lays the overlay out for the renderer's output and reads the event's
@@ -417,7 +417,7 @@ bool overlay_pointer(HostSettings& s, SDL_Renderer* renderer, const SDL_Event& e
   H = 0;
   if (renderer) SDL_GetRendererOutputSize(renderer, &W, &H);
   if (W < 1 || H < 1) return false;
-  s.touch.layout(W, H, s.show_softkey_bar ? 260 : 240);
+  s.touch.layout(W, H, s.config.show_softkey_bar ? 260 : 240);
   return decode_pointer(ev, W, H, s.touch, p);
 }
 
@@ -453,7 +453,7 @@ bool touch_play_event(DojaRuntime& rt, HostSettings& s, const SDL_Event& ev, boo
     rt.tap_frames = 2;
   }
   for (int i = 0; i < kActionCount; ++i) {
-    KeyAction& a = s.actions[static_cast<size_t>(i)];
+    KeyAction& a = s.config.actions[static_cast<size_t>(i)];
     a.touch_held = i == kActionTurbo ? (t.pressed_mask >> kTouchBitFf) & 1
                                      : (a.doja_key >= 0 ? (t.key_bits >> a.doja_key) & 1 : 0);
     apply_action_state(rt, i);

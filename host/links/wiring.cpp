@@ -35,9 +35,9 @@ void service_state_load(const std::string& path, const std::vector<uint8_t>& ima
   install_http_routing(
       [] {
         const HostSettings& s = host_settings();
-        return RoutingSettings{s.player_uid, s.player_name, s.online_mode, s.server_url};
+        return RoutingSettings{s.config.player_uid, s.config.player_name, s.config.online_mode, s.config.server_url};
       },
-      [](const std::string& text, int frames) { host_settings().set_notice(text, frames); });
+      [](const std::string& text, int frames) { host_settings().overlay.set_notice(text, frames); });
 }
 
 namespace {
@@ -45,29 +45,29 @@ namespace {
 // The host's settings as the network side sees them.
 class HostLobby final : public LobbyHost {
  public:
-  std::string server_url() const override { return host_settings().server_url; }
-  bool online_mode() const override { return host_settings().online_mode; }
-  void set_online_mode(bool on) override { host_settings().online_mode = on; }
-  std::string player_uid() const override { return host_settings().player_uid; }
-  std::string lobby_suffix() const override { return host_settings().lobby_uid_suffix; }
-  std::string uid_override() const override { return host_settings().uid_override; }
-  std::string player_name() const override { return host_settings().player_name; }
-  int32_t pvp_bo3_mode() const override { return host_settings().pvp_bo3_mode ? 1 : 0; }
-  bool second_game() const override { return host_settings().is_second_game; }
-  void set_notice(const std::string& text, int32_t frames) override { host_settings().set_notice(text, frames); }
+  std::string server_url() const override { return host_settings().config.server_url; }
+  bool online_mode() const override { return host_settings().config.online_mode; }
+  void set_online_mode(bool on) override { host_settings().config.online_mode = on; }
+  std::string player_uid() const override { return host_settings().config.player_uid; }
+  std::string lobby_suffix() const override { return host_settings().lobby.uid_suffix; }
+  std::string uid_override() const override { return host_settings().overrides.uid_override; }
+  std::string player_name() const override { return host_settings().config.player_name; }
+  int32_t pvp_bo3_mode() const override { return host_settings().config.pvp_bo3_mode ? 1 : 0; }
+  bool second_game() const override { return host_settings().config.is_second_game; }
+  void set_notice(const std::string& text, int32_t frames) override { host_settings().overlay.set_notice(text, frames); }
   void save_settings() override { host_settings().save(); }
-  bool settings_menu_open() const override { return host_settings().settings_menu_open; }
+  bool settings_menu_open() const override { return host_settings().menu.open; }
   void close_settings_menu() override { host_settings().close_settings_menu(); }
-  int32_t room_choice() const override { return host_settings().room_choice; }
-  void set_room_choice(int32_t choice) override { host_settings().room_choice = choice; }
+  int32_t room_choice() const override { return host_settings().lobby.room_choice; }
+  void set_room_choice(int32_t choice) override { host_settings().lobby.room_choice = choice; }
   // The single-game programs' lobby options, taken over on the first ask.
   PendingLobbyRequest& pending_lobby_request() override {
     if (!pending_taken_) {
       const HostSettings& s = host_settings();
-      pending_.action = static_cast<uint8_t>(s.lobby_action);
-      pending_.room = static_cast<uint32_t>(s.lobby_room);
-      pending_.bo3_override_given = s.bo3_given;
-      pending_.bo3_override = s.bo3_override ? 1 : 0;
+      pending_.action = static_cast<uint8_t>(s.lobby.action);
+      pending_.room = static_cast<uint32_t>(s.lobby.room);
+      pending_.bo3_override_given = s.overrides.bo3_given;
+      pending_.bo3_override = s.overrides.bo3_override ? 1 : 0;
       pending_taken_ = true;
     }
     return pending_;
@@ -106,7 +106,7 @@ OnlineWorker& worker() {
   return *g_worker;
 }
 
-void note_refresh() { host_settings().last_room_list_refresh_ms = now_ms(); }
+void note_refresh() { host_settings().lobby.last_room_list_refresh_ms = now_ms(); }
 
 }  // namespace
 
@@ -148,18 +148,18 @@ LobbyRoomView lobby_room(size_t index) {
 bool net_request_busy() { return g_worker && g_worker->net_request_busy(); }
 void net_refresh_room_list() {
   const HostSettings& s = host_settings();
-  if (s.online_mode && !s.server_url.empty() && !battle_session_active()) note_refresh();
+  if (s.config.online_mode && !s.config.server_url.empty() && !battle_session_active()) note_refresh();
   worker().refresh_room_list();
 }
 void net_periodic_refresh() {
   if (g_worker) g_worker->periodic_refresh();
-  else if (host_settings().settings_menu_open) net_refresh_room_list();
+  else if (host_settings().menu.open) net_refresh_room_list();
 }
 void net_cancel_requests() {
   if (g_worker) g_worker->cancel_net_requests();
 }
 void net_go_online() {
-  if (!host_settings().server_url.empty()) note_refresh();
+  if (!host_settings().config.server_url.empty()) note_refresh();
   worker().go_online();
 }
 void net_pvp_menu_action() { worker().pvp_menu_action(); }

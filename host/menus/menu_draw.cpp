@@ -31,7 +31,7 @@ namespace {
 void draw_save_detail(HostSettings& st) {
   overlay_fill_rect(6, 114, 224, 76, 0xCC0D1628u);
   overlay_draw_rect(6, 114, 224, 76, 0xFF3E5E98u);
-  if (st.menu_row != 1 && st.menu_row != 2) {
+  if (st.menu.row != 1 && st.menu.row != 2) {
     text("双槽独立存档说明:", 12, 134, 0xFF74D8FFu);
     text("场景/地图切换时自动存入独立自动槽位", 12, 152, 0xFFD0DCF0u);
     text("不会覆盖手动存档，普通战后不自动保存", 12, 170, 0xFFA4BCE4u);
@@ -42,7 +42,7 @@ void draw_save_detail(HostSettings& st) {
     autos = read_auto_slot_summary(*rt);
     manual = read_manual_slot_summary(*rt);
   }
-  const bool is_auto = st.menu_row == 1;
+  const bool is_auto = st.menu.row == 1;
   const SaveSlotSummary& slot = is_auto ? autos : manual;
   const SaveSlotSummary& other = is_auto ? manual : autos;
   text(is_auto ? "自动存档 (切图自动记录)" : "手动存档 (菜单手动保存)", 12, 129, is_auto ? 0xFF74D8FFu : 0xFFFFD874u);
@@ -68,14 +68,14 @@ struct Footer {
 };
 
 Footer footer_line1(const HostSettings& st) {
-  const int row = st.menu_row;
-  if (st.menu_page == 1) {
+  const int row = st.menu.row;
+  if (st.menu.page == 1) {
     if (row == 2 || row == 3) return {"Enter:手输数值  ←→:预设  (影响排行记录)", 6, 0xFFFFB060u};
     if (row == 4 || row == 7 || row == 8 || row == 9 || row == 12)
       return {"Enter:手动输入数值  ←→:预设档位切换", 10, 0xFF88EEFFu};
     return {"Enter/←→:切换开关  Esc/取消:返回主菜单", 8, 0xFFA4BCE4u};
   }
-  if (st.menu_page == 2) {
+  if (st.menu.page == 2) {
     if (in_room()) return {"联机PvP期间禁用读档 | Esc/取消:返回", 10, 0xFFFFB060u};
     if (row == 0) return {"Enter/←→:开关自动存档  Esc:返回主菜单", 8, 0xFF88FFAAu};
     if (row == 1 || row == 2) return {"Enter:立即读取所选存档  Esc:返回主菜单", 8, 0xFF74D8FFu};
@@ -102,7 +102,7 @@ Footer footer_line1(const HostSettings& st) {
 void draw_settings_menu() {
   HostSettings& st = host_settings();
   const bool room = in_room();
-  const int page = st.menu_page;
+  const int page = st.menu.page;
   const int rows = menu_page_rows(page);
   overlay_fill_rect(0, 0, 240, 240, room ? 0xB8080C18u : 0xDC080C18u);
   overlay_fill_rect(4, 4, 232, 18, room ? 0xFF14362Au : 0xFF1A284Au);
@@ -114,7 +114,7 @@ void draw_settings_menu() {
   else title = "联机对战与模拟器设置 (F1 / Esc)";
   centred(title, 17, 0xFFFFFFFFu);
 
-  const bool binding_selected = page == 0 && st.menu_row >= kFirstBindingRow && st.menu_row <= kLastBindingRow;
+  const bool binding_selected = page == 0 && st.menu.row >= kFirstBindingRow && st.menu.row <= kLastBindingRow;
   if (binding_selected) {
     text("动作", 8, 34, 0xFF8EB0E8u);
     text("键位1", 80, 34, 0xFF8EB0E8u);
@@ -132,10 +132,10 @@ void draw_settings_menu() {
   }
   overlay_fill_rect(6, 37, 228, 1, 0xFF324672u);
 
-  for (int g = 0; g < kMenuVisibleRows && st.menu_scroll + g < rows; ++g) {
-    const int row = st.menu_scroll + g;
+  for (int g = 0; g < kMenuVisibleRows && st.menu.scroll + g < rows; ++g) {
+    const int row = st.menu.scroll + g;
     const int32_t y0 = 40 + 17 * g, ty = y0 + 12;
-    const bool selected = row == st.menu_row;
+    const bool selected = row == st.menu.row;
     if (selected) {
       overlay_fill_rect(5, y0, 226, 16, 0xFF223A6Au);
       overlay_draw_rect(5, y0, 226, 16, 0xFF5A8AE0u);
@@ -143,11 +143,11 @@ void draw_settings_menu() {
     const MenuRowView v = menu_row_view(st, page, row);
     if (!v.centred) text(v.label, 8, ty, v.label_colour);
     if (v.binding) {
-      const KeyAction& a = st.actions[static_cast<size_t>(row - kFirstBindingRow)];
+      const KeyAction& a = st.config.actions[static_cast<size_t>(row - kFirstBindingRow)];
       const std::string cells[3] = {key_short_name(a.key1), key_short_name(a.key2), pad_short_name(a.pad)};
       static const int32_t kX[3] = {74, 130, 186}, kW[3] = {52, 52, 42};
       for (int c = 0; c < 3; ++c) {
-        const bool lit = selected && st.menu_column == c;
+        const bool lit = selected && st.menu.column == c;
         if (lit) {
           overlay_fill_rect(kX[c], y0 + 1, kW[c], 14, 0xFF345898u);
           overlay_draw_rect(kX[c], y0 + 1, kW[c], 14, 0xFFFFD24Cu);
@@ -163,7 +163,7 @@ void draw_settings_menu() {
   if (rows > kMenuVisibleRows) {
     overlay_fill_rect(233, 40, 3, 153, 0xFF182238u);
     const int32_t T = 153 * kMenuVisibleRows / rows;
-    overlay_fill_rect(233, 40 + (153 - T) * st.menu_scroll / std::max(rows - kMenuVisibleRows, 1), 3, T,
+    overlay_fill_rect(233, 40 + (153 - T) * st.menu.scroll / std::max(rows - kMenuVisibleRows, 1), 3, T,
                       0xFF6894E0u);
   }
   overlay_fill_rect(6, 196, 228, 1, 0xFF324672u);
@@ -173,23 +173,23 @@ void draw_settings_menu() {
   else if (page == 1) text("联机PvP自动禁用 | F6总开关 F7炮 F8遇敌", 4, 227, 0xFF849AC0u);
   else text("自动档与手动档独立存储，互不覆盖", 16, 227, 0xFF849AC0u);
 
-  if (st.text_edit_mode != 0) {
+  if (st.menu.text_edit_mode != 0) {
     overlay_fill_rect(8, 62, 224, 106, 0xF60C162Cu);
     overlay_draw_rect(8, 62, 224, 106, 0xFF68B8FFu);
-    centred(text_entry_title(st.text_edit_mode), 82, 0xFFFFE070u);
+    centred(text_entry_title(st.menu.text_edit_mode), 82, 0xFFFFE070u);
     overlay_fill_rect(16, 94, 208, 24, 0xFF060B18u);
     overlay_draw_rect(16, 94, 208, 24, 0xFF88D8FFu);
-    std::string shown = st.text_edit_buffer + "_";
+    std::string shown = st.menu.text_edit_buffer + "_";
     while (text_width(shown) >= 199 && shown.size() >= 3) shown.erase(0, 1);
     text(shown, 22, 111, 0xFFFFFFFFu);
-    centred(st.text_edit_mode >= 10 ? "请直接输入数字 (支持 Ctrl+V 粘贴)" : "支持直接打字或 Ctrl+V 粘贴剪贴板", 136,
+    centred(st.menu.text_edit_mode >= 10 ? "请直接输入数字 (支持 Ctrl+V 粘贴)" : "支持直接打字或 Ctrl+V 粘贴剪贴板", 136,
             0xFF88CCFFu);
     centred("Enter:保存  Bksp:退格  Esc:取消", 155, 0xFFA0B8E0u);
   }
-  if (st.key_capture_active && binding_selected) {
+  if (st.menu.key_capture_active && binding_selected) {
     overlay_fill_rect(12, 72, 216, 86, 0xF4101830u);
     overlay_draw_rect(12, 72, 216, 86, 0xFFFFD24Cu);
-    centred(std::string("正在设置: ") + st.actions[static_cast<size_t>(st.menu_row - kFirstBindingRow)].label, 95,
+    centred(std::string("正在设置: ") + st.config.actions[static_cast<size_t>(st.menu.row - kFirstBindingRow)].label, 95,
             0xFFFFE070u);
     centred("请按下键盘按键或手柄按钮...", 118, 0xFFFFFFFFu);
     centred("Esc:取消   Backspace:清空槽位", 142, 0xFFA0B8E0u);

@@ -48,7 +48,7 @@ void action_row(MenuRowView& v, const char* text, bool selected, uint32_t lit, u
 
 MenuRowView main_row(HostSettings& s, int row) {
   MenuRowView v;
-  const bool selected = s.menu_row == row && s.menu_page == 0;
+  const bool selected = s.menu.row == row && s.menu.page == 0;
   v.label_colour = selected ? kWhite : (row == 0 || row == 11 || row == 12) ? 0xFFFFE484u : 0xFFD0DCF0u;
   v.value_x = 84;
   switch (row) {
@@ -60,14 +60,14 @@ MenuRowView main_row(HostSettings& s, int row) {
         break;
       }
       const size_t n = lobby_room_count();
-      if (s.room_choice == 0) {
+      if (s.lobby.room_choice == 0) {
         v.value = "< 创建对战房间 >";
         v.value_colour = kGold;
-      } else if (s.room_choice == 1 || static_cast<size_t>(s.room_choice - 2) >= n) {
+      } else if (s.lobby.room_choice == 1 || static_cast<size_t>(s.lobby.room_choice - 2) >= n) {
         v.value = "< 快速加入配对 >";
         v.value_colour = kGold;
       } else {
-        const LobbyRoomView room = lobby_room(static_cast<size_t>(s.room_choice - 2));
+        const LobbyRoomView room = lobby_room(static_cast<size_t>(s.lobby.room_choice - 2));
         v.value = std::string("< ") + (room.bo3 ? "[3战]" : "[1战]") + "#" + num(room.room_id) + " " + room.host + " >";
         v.value_colour = kBlue;
       }
@@ -76,7 +76,7 @@ MenuRowView main_row(HostSettings& s, int row) {
     case 1: {
       v.label = "对战赛制";
       const bool room = in_room();
-      const bool bo3 = room ? get_pvp_session().bo3 : s.pvp_bo3_mode;
+      const bool bo3 = room ? get_pvp_session().bo3 : s.config.pvp_bo3_mode;
       const std::string t = bo3 ? "三回战 (BO3·三局两胜)" : "一回战 (Single)";
       v.value = room ? t : "< " + t + " >";
       v.value_colour = bo3 ? kGold : kGreen;
@@ -85,7 +85,7 @@ MenuRowView main_row(HostSettings& s, int row) {
     }
     case 2: {
       v.label = "服务器地址";
-      const std::string url = s.server_url.size() > 21 ? s.server_url.substr(0, 20) + ".." : s.server_url;
+      const std::string url = s.config.server_url.size() > 21 ? s.config.server_url.substr(0, 20) + ".." : s.config.server_url;
       v.value = "[" + url + "]";
       v.value_colour = selected ? 0xFF88EEFFu : kBlue;
       v.value_x = 76;
@@ -93,13 +93,13 @@ MenuRowView main_row(HostSettings& s, int row) {
     }
     case 3:
       v.label = "玩家昵称";
-      v.value = "[" + s.player_name + "]";
+      v.value = "[" + s.config.player_name + "]";
       v.value_colour = selected ? 0xFFFFEC88u : kGreen;
       break;
     case 4:
       v.label = "通信模式";
-      v.value = s.online_mode ? "< 在线服务器 >" : "< 本地离线模拟 >";
-      v.value_colour = s.online_mode ? kBlue : kGrey;
+      v.value = s.config.online_mode ? "< 在线服务器 >" : "< 本地离线模拟 >";
+      v.value_colour = s.config.online_mode ? kBlue : kGrey;
       v.value_x = 86;
       break;
     case 5: {
@@ -114,41 +114,41 @@ MenuRowView main_row(HostSettings& s, int row) {
     }
     case 6:
       v.label = "帧率模式";
-      v.value = s.high_fps_mode ? "< 60 FPS 丝滑插值 >" : "< 15 FPS 原版帧率 >";
-      v.value_colour = s.high_fps_mode ? kGreen : kGold;
+      v.value = s.config.high_fps_mode ? "< 60 FPS 丝滑插值 >" : "< 15 FPS 原版帧率 >";
+      v.value_colour = s.config.high_fps_mode ? kGreen : kGold;
       break;
     case 7:
       v.label = "字体模式";
-      v.value = s.hd_font_mode ? "< 高清平滑 (HD) >" : "< 原版像素 (12px) >";
-      v.value_colour = s.hd_font_mode ? kBlue : kGold;
+      v.value = s.config.hd_font_mode ? "< 高清平滑 (HD) >" : "< 原版像素 (12px) >";
+      v.value_colour = s.config.hd_font_mode ? kBlue : kGold;
       break;
     case 8: {
       v.label = "当前字体";
-      const int list = s.hd_font_mode ? FontManager::kHd : FontManager::kPixel;
+      const int list = s.config.hd_font_mode ? FontManager::kHd : FontManager::kPixel;
       const FontManager& fm = font_manager();
       const std::string name = fm.current_font_name(list);
       const size_t count = fm.font_count(list);
       v.value = count < 2 ? name : "< " + name + " (" + num(static_cast<int64_t>(fm.font_position(list)) + 1) + "/" +
                                        num(static_cast<int64_t>(count)) + ") >";
-      v.value_colour = s.hd_font_mode ? 0xFF88EEFFu : 0xFFFFE088u;
+      v.value_colour = s.config.hd_font_mode ? 0xFF88EEFFu : 0xFFFFE088u;
       v.value_x = clamp_x(68, 84, v.value);
       break;
     }
     case 9:
       v.label = "底部软键栏";
-      v.value = on_off(s.show_softkey_bar);
-      v.value_colour = s.show_softkey_bar ? kGreen : kGrey;
+      v.value = on_off(s.config.show_softkey_bar);
+      v.value_colour = s.config.show_softkey_bar ? kGreen : kGrey;
       v.value_x = 110;
       break;
     case 10: {
       const TranslationTable& table = translation_table();
-      if (s.is_en_build) {
+      if (s.config.is_en_build) {
         v.label = "当前语言";
         v.value = "English (粉丝英化版 ROM)";
         v.value_colour = kBlue;
       } else {
         v.label = "语言/汉化";
-        if (s.language_mode == 2) {
+        if (s.config.language_mode == 2) {
           v.value = "< 日文原版 (JP) >";
           v.value_colour = kGrey;
         } else if (table.enabled && table.entry_count > 0) {
@@ -163,15 +163,15 @@ MenuRowView main_row(HostSettings& s, int row) {
     }
     case 11: {
       v.label = "减负辅助";
-      const int k = s.assist.changed_count();
+      const int k = s.assists.options.changed_count();
       v.value = k < 1 ? "[ 进入减负与作弊设置 > ]" : "[ 进入设置 (已开" + num(k) + "项) > ]";
       v.value_colour = k < 1 ? kBlue : kGold;
       break;
     }
     case 12:
       v.label = "存档管理";
-      v.value = s.auto_save_enabled ? "[ 自动存档:开 / 读档 > ]" : "[ 自动存档:关 / 读档 > ]";
-      v.value_colour = s.auto_save_enabled ? kBlue : kGrey;
+      v.value = s.config.auto_save_enabled ? "[ 自动存档:开 / 读档 > ]" : "[ 自动存档:关 / 读档 > ]";
+      v.value_colour = s.config.auto_save_enabled ? kBlue : kGrey;
       break;
     case 25:
       action_row(v, "[ 恢复默认按键配置 ]", selected, 0xFFFFD866u);
@@ -184,7 +184,7 @@ MenuRowView main_row(HostSettings& s, int row) {
       break;
     default:
       if (row >= kFirstBindingRow && row <= kLastBindingRow) {
-        v.label = s.actions[static_cast<size_t>(row - kFirstBindingRow)].label;
+        v.label = s.config.actions[static_cast<size_t>(row - kFirstBindingRow)].label;
         v.binding = true;
       }
       break;
@@ -206,8 +206,8 @@ void pct_value(MenuRowView& v, int32_t n, uint32_t colour) {
 
 MenuRowView assist_row(HostSettings& s, int row) {
   MenuRowView v;
-  const AssistSettings& a = s.assist;
-  const bool selected = s.menu_row == row && s.menu_page == 1;
+  const AssistSettings& a = s.assists.options;
+  const bool selected = s.menu.row == row && s.menu.page == 1;
   v.label_colour = selected ? kWhite : 0xFFD0DCF0u;
   auto flag = [&](bool on, const char* on_text) {
     v.value = on ? on_text : "< 关闭 >";
@@ -217,8 +217,8 @@ MenuRowView assist_row(HostSettings& s, int row) {
     case 0:
       v.label = "辅助总开关";
       if (a.hotkey_mode == 1) {
-        v.value = s.assist_hotkey_down ? "< 按住F6生效中 >" : "< 待命(按住F6) >";
-        v.value_colour = s.assist_hotkey_down ? kGreen : kGold;
+        v.value = s.assists.hotkey_down ? "< 按住F6生效中 >" : "< 待命(按住F6) >";
+        v.value_colour = s.assists.hotkey_down ? kGreen : kGold;
       } else {
         v.value = a.master ? "< 开启 >" : "< 关闭 >";
         v.value_colour = a.master ? kGreen : 0xFFFF8888u;
@@ -305,7 +305,7 @@ MenuRowView assist_row(HostSettings& s, int row) {
       break;
     case 14:
       v.label = "辅助角标提示";
-      flag(s.assist_show_hud, "< 开启 >");
+      flag(s.assists.show_hud, "< 开启 >");
       break;
     case 15:
       action_row(v, "[ 全部恢复原版默认 ]", selected, 0xFFFFD866u);
@@ -321,7 +321,7 @@ MenuRowView assist_row(HostSettings& s, int row) {
 
 MenuRowView save_row(HostSettings& s, int row) {
   MenuRowView v;
-  const bool selected = s.menu_row == row && s.menu_page == 2;
+  const bool selected = s.menu.row == row && s.menu.page == 2;
   v.label_colour = selected ? kWhite : 0xFFD0DCF0u;
   const DojaRuntime* rt = DojaRuntime::current();
   auto slot_text = [&](bool is_auto) {
@@ -338,8 +338,8 @@ MenuRowView save_row(HostSettings& s, int row) {
   switch (row) {
     case 0:
       v.label = "自动存档";
-      v.value = s.auto_save_enabled ? "< 开启 (切图自动存) >" : "< 关闭 >";
-      v.value_colour = s.auto_save_enabled ? kGreen : 0xFFFF8888u;
+      v.value = s.config.auto_save_enabled ? "< 开启 (切图自动存) >" : "< 关闭 >";
+      v.value_colour = s.config.auto_save_enabled ? kGreen : 0xFFFF8888u;
       break;
     case 1:
       v.label = "读取自动存档";
@@ -387,24 +387,24 @@ void close_overlay(HostSettings& s) { s.close_settings_menu(); }
 
 // A key-binding cell cleared: the pad cell unbinds the button, a key cell its key.
 void clear_binding_cell(HostSettings& s) {
-  const int a = s.menu_row - kFirstBindingRow;
-  if (s.menu_column == 2) bind_action_pad(s, a, -1);
-  else (s.menu_column == 0 ? s.actions[static_cast<size_t>(a)].key1 : s.actions[static_cast<size_t>(a)].key2) = 0;
+  const int a = s.menu.row - kFirstBindingRow;
+  if (s.menu.column == 2) bind_action_pad(s, a, -1);
+  else (s.menu.column == 0 ? s.config.actions[static_cast<size_t>(a)].key1 : s.config.actions[static_cast<size_t>(a)].key2) = 0;
   s.save();
 }
 
 void bind_captured_pad(HostSettings& s, int32_t button) {
-  bind_action_pad(s, s.menu_row - kFirstBindingRow, button);
-  s.menu_column = 2;
+  bind_action_pad(s, s.menu.row - kFirstBindingRow, button);
+  s.menu.column = 2;
   s.save();
-  s.key_capture_active = false;
+  s.menu.key_capture_active = false;
 }
 
 void capture_event(HostSettings& s, const SDL_Event& ev) {
   const bool binding = is_binding_row(s);
   if (ev.type == SDL_CONTROLLERBUTTONDOWN) {
     if (binding) bind_captured_pad(s, ev.cbutton.button);
-    else s.key_capture_active = false;
+    else s.menu.key_capture_active = false;
     return;
   }
   if (ev.type == SDL_CONTROLLERAXISMOTION) {
@@ -416,40 +416,40 @@ void capture_event(HostSettings& s, const SDL_Event& ev) {
   if (ev.type != SDL_KEYDOWN || ev.key.repeat) return;
   const int32_t key = ev.key.keysym.sym;
   if (!binding) {
-    s.key_capture_active = false;
+    s.menu.key_capture_active = false;
     return;
   }
   if (key == SDLK_ESCAPE || key == SDLK_F1) {
-    s.key_capture_active = false;
+    s.menu.key_capture_active = false;
   } else if (key == SDLK_BACKSPACE || key == SDLK_DELETE) {
     clear_binding_cell(s);
-    s.key_capture_active = false;
+    s.menu.key_capture_active = false;
   } else {
-    bind_action_key(s, s.menu_row - kFirstBindingRow, s.menu_column == 1 ? 1 : 0, key);
+    bind_action_key(s, s.menu.row - kFirstBindingRow, s.menu.column == 1 ? 1 : 0, key);
     s.save();
-    s.key_capture_active = false;
+    s.menu.key_capture_active = false;
   }
 }
 
 bool action_key(const HostSettings& s, int action, int32_t key) {
-  const KeyAction& a = s.actions[static_cast<size_t>(action)];
+  const KeyAction& a = s.config.actions[static_cast<size_t>(action)];
   return key != 0 && (a.key1 == key || a.key2 == key);
 }
 
 void navigate_back_or_close(HostSettings& s) {
-  if (s.menu_page != 0) back_to_main_page(s);
+  if (s.menu.page != 0) back_to_main_page(s);
   else close_overlay(s);
 }
 
 void move_row(HostSettings& s, int d) {
-  const int rows = menu_page_rows(s.menu_page);
-  s.menu_row = (s.menu_row + rows + d) % rows;
+  const int rows = menu_page_rows(s.menu.page);
+  s.menu.row = (s.menu.row + rows + d) % rows;
 }
 
 void navigation_key(HostSettings& s, int32_t key, SDL_Window* window, bool& quit) {
   constexpr int kSelect = 4, kCancel = 5;
   const bool binding = is_binding_row(s);
-  const bool sub_page = s.menu_page != 0;
+  const bool sub_page = s.menu.page != 0;
   if (key == SDLK_F1) close_overlay(s);
   else if (key == SDLK_ESCAPE || (!binding && action_key(s, kCancel, key))) navigate_back_or_close(s);
   else if (sub_page && key == SDLK_BACKSPACE) back_to_main_page(s);
@@ -491,7 +491,7 @@ void text_entry_event(HostSettings& s, const SDL_Event& ev);
 int menu_page_rows(int page) { return page == 1 ? kAssistRows : page == 2 ? kSaveRows : kMainRows; }
 
 bool is_binding_row(const HostSettings& s) {
-  return s.menu_page == 0 && s.menu_row >= kFirstBindingRow && s.menu_row <= kLastBindingRow;
+  return s.menu.page == 0 && s.menu.row >= kFirstBindingRow && s.menu.row <= kLastBindingRow;
 }
 
 MenuRowView menu_row_view(HostSettings& s, int page, int row) {
@@ -503,39 +503,39 @@ MenuRowView menu_row_view(HostSettings& s, int page, int row) {
 void reset_menu_state(HostSettings& s, bool refresh_rooms) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
   s.release_all_keys();
-  s.menu_page = s.menu_row = s.menu_column = s.menu_scroll = 0;
-  s.saved_main_row = s.saved_main_scroll = 0;
-  s.key_capture_active = false;
-  s.text_edit_mode = 0;
-  s.text_edit_buffer.clear();
-  s.skip_next_text_input = false;
-  s.quit_without_save_armed = false;
-  s.settings_menu_open = true;
+  s.menu.page = s.menu.row = s.menu.column = s.menu.scroll = 0;
+  s.menu.saved_main_row = s.menu.saved_main_scroll = 0;
+  s.menu.key_capture_active = false;
+  s.menu.text_edit_mode = 0;
+  s.menu.text_edit_buffer.clear();
+  s.menu.skip_next_text_input = false;
+  s.menu.quit_without_save_armed = false;
+  s.menu.open = true;
   if (refresh_rooms && !in_room()) net_refresh_room_list();
 }
 
 void open_menu_page(HostSettings& s, int page) {
-  s.saved_main_row = s.menu_row;
-  s.saved_main_scroll = s.menu_scroll;
-  s.menu_page = page;
-  s.menu_row = s.menu_scroll = 0;
+  s.menu.saved_main_row = s.menu.row;
+  s.menu.saved_main_scroll = s.menu.scroll;
+  s.menu.page = page;
+  s.menu.row = s.menu.scroll = 0;
 }
 
 void back_to_main_page(HostSettings& s) {
-  s.menu_row = s.saved_main_row;
-  s.menu_scroll = s.saved_main_scroll;
-  s.menu_page = 0;
+  s.menu.row = s.menu.saved_main_row;
+  s.menu.scroll = s.menu.saved_main_scroll;
+  s.menu.page = 0;
 }
 
 void toggle_auto_save(HostSettings& s) {
-  s.auto_save_enabled = !s.auto_save_enabled;
+  s.config.auto_save_enabled = !s.config.auto_save_enabled;
   s.save();
-  s.set_notice(s.auto_save_enabled ? "自动存档: 开启 (切图自动存)" : "自动存档: 关闭", 90);
+  s.overlay.set_notice(s.config.auto_save_enabled ? "自动存档: 开启 (切图自动存)" : "自动存档: 关闭", 90);
 }
 
 void step_assist_setting(HostSettings& s, int d) {
-  AssistSettings& a = s.assist;
-  switch (s.menu_row) {
+  AssistSettings& a = s.assists.options;
+  switch (s.menu.row) {
     case 0: a.master = !a.master; break;
     case 1: a.hotkey_mode = (a.hotkey_mode + d + 2) % 2; break;
     case 2: a.buster_mult = step_preset(a.buster_mult, {1, 2, 3, 5, 10, 50, 100}, d); break;
@@ -557,7 +557,7 @@ void step_assist_setting(HostSettings& s, int d) {
     case 11: a.always_escape = !a.always_escape; break;
     case 12: a.custom_gauge_pct = step_preset(a.custom_gauge_pct, {100, 200, 300, 500, 1000}, d); break;
     case 13: a.drop_rank_mode = (a.drop_rank_mode + d + 3) % 3; break;
-    case 14: s.assist_show_hud = !s.assist_show_hud; break;
+    case 14: s.assists.show_hud = !s.assists.show_hud; break;
     default: return;
   }
   a.normalize();
@@ -565,8 +565,8 @@ void step_assist_setting(HostSettings& s, int d) {
 }
 
 void activate_assist_row(HostSettings& s) {
-  const AssistSettings& a = s.assist;
-  switch (s.menu_row) {
+  const AssistSettings& a = s.assists.options;
+  switch (s.menu.row) {
     case 2: open_text_entry(s, 10, num(a.buster_mult)); break;
     case 3: open_text_entry(s, 11, num(a.damage_taken_pct)); break;
     case 4: open_text_entry(s, 12, num(a.encounter_rate_pct)); break;
@@ -575,7 +575,7 @@ void activate_assist_row(HostSettings& s) {
     case 9: open_text_entry(s, 15, num(a.run_speed_pct)); break;
     case 12: open_text_entry(s, 16, num(a.custom_gauge_pct)); break;
     case 15: {
-      AssistSettings& m = s.assist;
+      AssistSettings& m = s.assists.options;
       m.master = true;
       m.hotkey_mode = m.hotkey_mode == 1 ? 1 : 0;
       m.buster_mult = 1;
@@ -585,7 +585,7 @@ void activate_assist_row(HostSettings& s) {
       m.show_ex_boss = m.drop_rank_mode = 0;
       m.ex_boss_tier = -1;
       s.save();
-      s.set_notice("已将全部减负辅助恢复原版默认", 90);
+      s.overlay.set_notice("已将全部减负辅助恢复原版默认", 90);
       break;
     }
     case 16: back_to_main_page(s); break;
@@ -595,24 +595,24 @@ void activate_assist_row(HostSettings& s) {
 
 void activate_save_row(HostSettings& s) {
   DojaRuntime* rt = DojaRuntime::current();
-  switch (s.menu_row) {
+  switch (s.menu.row) {
     case 0: toggle_auto_save(s); break;
     case 1:
-      if (in_room()) s.set_notice("联机对战期间无法读取存档", 90);
+      if (in_room()) s.overlay.set_notice("联机对战期间无法读取存档", 90);
       else if (rt && auto_slot_valid(*rt)) {
         rt->load_request = 2;
         close_overlay(s);
       } else {
-        s.set_notice("暂无可读取的自动存档", 90);
+        s.overlay.set_notice("暂无可读取的自动存档", 90);
       }
       break;
     case 2:
-      if (in_room()) s.set_notice("联机对战期间无法读取存档", 90);
+      if (in_room()) s.overlay.set_notice("联机对战期间无法读取存档", 90);
       else if (rt && manual_slot_valid(*rt)) {
         rt->load_request = 1;
         close_overlay(s);
       } else {
-        s.set_notice("暂无可读取的手动存档", 90);
+        s.overlay.set_notice("暂无可读取的手动存档", 90);
       }
       break;
     case 3: back_to_main_page(s); break;
@@ -625,30 +625,30 @@ void activate_save_row(HostSettings& s) {
 // and quits only when chosen a second time.
 bool quit_saving_progress(HostSettings& s) {
   DojaRuntime* rt = DojaRuntime::current();
-  if (!rt || !s.save_progress_hook || in_room() || s.quit_without_save_armed) return true;
-  const int32_t r = s.save_progress_hook(*rt);
+  if (!rt || !s.menu.save_progress_hook || in_room() || s.menu.quit_without_save_armed) return true;
+  const int32_t r = s.menu.save_progress_hook(*rt);
   if (r == 0) return true;
-  s.quit_without_save_armed = true;
-  s.set_notice(r == 1 ? "此处无法存档 (事件/过场中): 再选一次不存档退出" : "自动存档失败: 再选一次不存档退出", 180);
+  s.menu.quit_without_save_armed = true;
+  s.overlay.set_notice(r == 1 ? "此处无法存档 (事件/过场中): 再选一次不存档退出" : "自动存档失败: 再选一次不存档退出", 180);
   return false;
 }
 
 void activate_menu_row(HostSettings& s, bool& quit) {
-  if (s.menu_page == 1) return activate_assist_row(s);
-  if (s.menu_page == 2) return activate_save_row(s);
-  const int row = s.menu_row;
+  if (s.menu.page == 1) return activate_assist_row(s);
+  if (s.menu.page == 2) return activate_save_row(s);
+  const int row = s.menu.row;
   if (row >= kFirstBindingRow && row <= kLastBindingRow) {
-    s.key_capture_active = true;
+    s.menu.key_capture_active = true;
     return;
   }
   switch (row) {
     case 0: net_pvp_menu_action(); break;
     case 1: toggle_match_format(s); break;
     case 2:
-      if (in_room()) s.set_notice("请先退出当前对战房间再修改地址", 90);
-      else open_text_entry(s, 1, s.server_url);
+      if (in_room()) s.overlay.set_notice("请先退出当前对战房间再修改地址", 90);
+      else open_text_entry(s, 1, s.config.server_url);
       break;
-    case 3: open_text_entry(s, 2, s.player_name); break;
+    case 3: open_text_entry(s, 2, s.config.player_name); break;
     case 4: toggle_online_mode(s); break;
     case 5:
       AudioMixer::instance().toggle_muted();
@@ -658,7 +658,7 @@ void activate_menu_row(HostSettings& s, bool& quit) {
     case 7: s.toggle_font_mode(); break;
     case 8: cycle_font(s, 1); break;
     case 9:
-      s.show_softkey_bar = !s.show_softkey_bar;
+      s.config.show_softkey_bar = !s.config.show_softkey_bar;
       fit_current_display(s);
       s.save();
       break;
@@ -668,7 +668,7 @@ void activate_menu_row(HostSettings& s, bool& quit) {
     case 25:
       s.set_default_bindings();
       s.save();
-      s.set_notice("已恢复默认按键配置", 90);
+      s.overlay.set_notice("已恢复默认按键配置", 90);
       break;
     case 26: close_overlay(s); break;
     case 27:
@@ -682,25 +682,25 @@ void activate_menu_row(HostSettings& s, bool& quit) {
 }
 
 void step_menu_row(HostSettings& s, int d) {
-  if (s.menu_page == 1) return step_assist_setting(s, d);
-  if (s.menu_page == 2) {
-    if (s.menu_row == 0) toggle_auto_save(s);
+  if (s.menu.page == 1) return step_assist_setting(s, d);
+  if (s.menu.page == 2) {
+    if (s.menu.row == 0) toggle_auto_save(s);
     return;
   }
-  const int row = s.menu_row;
+  const int row = s.menu.row;
   if (row >= kFirstBindingRow && row <= kLastBindingRow) {
-    s.menu_column = (s.menu_column + d + 3) % 3;
+    s.menu.column = (s.menu.column + d + 3) % 3;
     return;
   }
   switch (row) {
     case 0: {
       if (in_room()) break;
-      if (s.online_mode && !net_request_busy()) {
+      if (s.config.online_mode && !net_request_busy()) {
         const int64_t now = platform::steady_ms();
-        if (now < s.last_room_list_refresh_ms || now - s.last_room_list_refresh_ms >= 1500) net_refresh_room_list();
+        if (now < s.lobby.last_room_list_refresh_ms || now - s.lobby.last_room_list_refresh_ms >= 1500) net_refresh_room_list();
       }
       const int n = static_cast<int>(lobby_room_count());
-      s.room_choice = ((s.room_choice + d + n + 2) % (n + 2) + (n + 2)) % (n + 2);
+      s.lobby.room_choice = ((s.lobby.room_choice + d + n + 2) % (n + 2) + (n + 2)) % (n + 2);
       break;
     }
     case 1: toggle_match_format(s); break;
@@ -714,7 +714,7 @@ void step_menu_row(HostSettings& s, int d) {
     case 7: s.toggle_font_mode(); break;
     case 8: cycle_font(s, d); break;
     case 9:
-      s.show_softkey_bar = !s.show_softkey_bar;
+      s.config.show_softkey_bar = !s.config.show_softkey_bar;
       fit_current_display(s);
       s.save();
       break;
@@ -726,9 +726,9 @@ void step_menu_row(HostSettings& s, int d) {
 }
 
 void menu_input_event(HostSettings& s, const SDL_Event& ev, SDL_Window* window, bool& quit) {
-  if (s.text_edit_mode != 0) {
+  if (s.menu.text_edit_mode != 0) {
     text_entry_event(s, ev);
-  } else if (s.key_capture_active) {
+  } else if (s.menu.key_capture_active) {
     capture_event(s, ev);
   } else if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
     navigation_key(s, ev.key.keysym.sym, window, quit);
@@ -737,8 +737,8 @@ void menu_input_event(HostSettings& s, const SDL_Event& ev, SDL_Window* window, 
   } else {
     return;
   }
-  if (s.menu_row < s.menu_scroll) s.menu_scroll = s.menu_row;
-  if (s.menu_row >= s.menu_scroll + kMenuVisibleRows) s.menu_scroll = s.menu_row - (kMenuVisibleRows - 1);
+  if (s.menu.row < s.menu.scroll) s.menu.scroll = s.menu.row;
+  if (s.menu.row >= s.menu.scroll + kMenuVisibleRows) s.menu.scroll = s.menu.row - (kMenuVisibleRows - 1);
 }
 
 // ---- the text-entry box ----
@@ -759,27 +759,27 @@ std::string text_entry_title(int32_t mode) {
 }
 
 void open_text_entry(HostSettings& s, int32_t mode, const std::string& text) {
-  s.text_edit_mode = mode;
-  s.text_edit_buffer = text;
-  s.skip_next_text_input = true;
+  s.menu.text_edit_mode = mode;
+  s.menu.text_edit_buffer = text;
+  s.menu.skip_next_text_input = true;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
 }
 
 namespace {
 
 void end_text_entry(HostSettings& s) {
-  s.text_edit_mode = 0;
+  s.menu.text_edit_mode = 0;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
 }
 
 void text_entry_event(HostSettings& s, const SDL_Event& ev) {
   if (ev.type == SDL_TEXTINPUT) {
-    if (s.skip_next_text_input) s.skip_next_text_input = false;
+    if (s.menu.skip_next_text_input) s.menu.skip_next_text_input = false;
     else append_typed_text(s, ev.text.text);
     return;
   }
   if (ev.type != SDL_KEYDOWN) return;
-  s.skip_next_text_input = false;
+  s.menu.skip_next_text_input = false;
   const int32_t key = ev.key.keysym.sym;
   const bool ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
   if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
@@ -787,13 +787,13 @@ void text_entry_event(HostSettings& s, const SDL_Event& ev) {
   } else if (key == SDLK_ESCAPE || key == SDLK_F1 || key == SDLK_AC_BACK) {
     end_text_entry(s);
   } else if (key == SDLK_BACKSPACE && ctrl) {
-    s.text_edit_buffer.clear();
+    s.menu.text_edit_buffer.clear();
   } else if (key == SDLK_BACKSPACE) {
-    std::string& b = s.text_edit_buffer;
+    std::string& b = s.menu.text_edit_buffer;
     while (!b.empty() && (static_cast<uint8_t>(b.back()) & 0xC0) == 0x80) b.pop_back();
     if (!b.empty()) b.pop_back();
   } else if (key == SDLK_DELETE) {
-    s.text_edit_buffer.clear();
+    s.menu.text_edit_buffer.clear();
   } else if (key == SDLK_v && ctrl) {
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
       if (char* clip = SDL_GetClipboardText()) {
@@ -807,8 +807,8 @@ void text_entry_event(HostSettings& s, const SDL_Event& ev) {
 }  // namespace
 
 void append_typed_text(HostSettings& s, const std::string& bytes) {
-  std::string& b = s.text_edit_buffer;
-  const int32_t mode = s.text_edit_mode;
+  std::string& b = s.menu.text_edit_buffer;
+  const int32_t mode = s.menu.text_edit_mode;
   if (mode >= 10 && mode <= 16) {
     for (char c : bytes) {
       if (b.size() >= 6) break;
@@ -828,31 +828,31 @@ void append_typed_text(HostSettings& s, const std::string& bytes) {
 }
 
 void commit_text_entry(HostSettings& s) {
-  const std::string text = trim(s.text_edit_buffer);
-  const int32_t mode = s.text_edit_mode;
+  const std::string text = trim(s.menu.text_edit_buffer);
+  const int32_t mode = s.menu.text_edit_mode;
   if (text.empty()) return end_text_entry(s);
   if (mode == 1) {
     const std::string url = text.find(':') == std::string::npos ? text + ":8765" : text;
     end_text_entry(s);
     if (in_room()) {
-      s.set_notice("请先退出当前对战房间再修改地址", 90);
+      s.overlay.set_notice("请先退出当前对战房间再修改地址", 90);
       return;
     }
-    s.server_url = url;
+    s.config.server_url = url;
     net_go_online();
     return;
   }
   if (mode == 2) {
-    s.player_name = text;
+    s.config.player_name = text;
     s.save();
     end_text_entry(s);
-    s.set_notice("玩家昵称已更新: " + s.player_name, 90);
+    s.overlay.set_notice("玩家昵称已更新: " + s.config.player_name, 90);
     return;
   }
   if (text == "-") return end_text_entry(s);
   // Leading digits with an optional "-"; six bytes at most, so no overflow.
   const int32_t value = std::atoi(text.c_str());
-  AssistSettings& a = s.assist;
+  AssistSettings& a = s.assists.options;
   int32_t* field = nullptr;
   switch (mode) {
     case 10: field = &a.buster_mult; break;
@@ -879,7 +879,7 @@ void commit_text_entry(HostSettings& s) {
     case 15: notice = "跑步速度: " + num(v) + "%"; break;
     default: notice = "自定义槽速度: " + num(v) + "%"; break;
   }
-  s.set_notice(notice, 90);
+  s.overlay.set_notice(notice, 90);
 }
 
 }  // namespace tovra

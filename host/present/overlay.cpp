@@ -30,11 +30,12 @@ struct Target {
 
 Target target() {
   HostSettings& st = host_settings();
-  const int32_t s = std::clamp(st.overlay_scale, 2, 4);
+  const int32_t s = std::clamp(st.frames.overlay_scale, 2, 4);
   const size_t hd = static_cast<size_t>(240 * s) * static_cast<size_t>(260 * s);
-  if (st.hd_font_mode && st.hd_overlay_frame.size() == hd) return {st.hd_overlay_frame.data(), 240 * s, 260 * s, s};
-  if (st.overlay_frame.size() != 240u * 260u) st.overlay_frame.assign(240 * 260, 0);
-  return {st.overlay_frame.data(), 240, 260, 1};
+  if (st.config.hd_font_mode && st.frames.hd_overlay.size() == hd)
+    return {st.frames.hd_overlay.data(), 240 * s, 260 * s, s};
+  if (st.frames.overlay.size() != 240u * 260u) st.frames.overlay.assign(240 * 260, 0);
+  return {st.frames.overlay.data(), 240, 260, 1};
 }
 
 // Alpha 0 draws nothing, 255 overwrites, anything between blends.
@@ -69,10 +70,10 @@ void text(const std::string& t, int32_t x, int32_t y, uint32_t colour) { overlay
 
 void centred(const std::string& t, int32_t y, uint32_t colour) { text(t, 120 - text_width(t) / 2, y, colour); }
 
-void draw_warning_and_status(HostSettings& st) {
-  const bool warning = !st.assist_warning_text.empty();
+void draw_warning_and_status(const AssistStatus& hud) {
+  const bool warning = !hud.warning_text.empty();
   if (warning) {
-    const std::string t = fit_text(st.assist_warning_text, 224);
+    const std::string t = fit_text(hud.warning_text, 224);
     const int32_t w = text_width(t);
     const int32_t bw = std::min(w + 10, 234);
     const int32_t bx = w + 10 < 234 ? (230 - w) / 2 : 3;
@@ -80,20 +81,20 @@ void draw_warning_and_status(HostSettings& st) {
     overlay_draw_rect(bx, 2, bw, 15, 0xFFFF5A5Au);
     text(t, bx + (bw - w) / 2, 13, 0xFFFFEA88u);
   }
-  if (!st.assist_status_text.empty()) {
-    const std::string t = fit_text(st.assist_status_text, 224);
+  if (!hud.status_text.empty()) {
+    const std::string t = fit_text(hud.status_text, 224);
     const int32_t w = text_width(t);
     const int32_t y = warning ? 19 : 2;
     overlay_fill_rect(3, y, std::min(w + 8, 234), 14, 0xB80A1224u);
-    overlay_draw_rect(3, y, std::min(w + 8, 234), 14, st.assist_status_colour);
-    text(t, 7, y + 11, st.assist_status_colour);
+    overlay_draw_rect(3, y, std::min(w + 8, 234), 14, hud.status_colour);
+    text(t, 7, y + 11, hud.status_colour);
   }
 }
 
 // Returns the right end of the HUD box, 0 when none is drawn.
-int32_t draw_assist_hud(HostSettings& st) {
-  if (!st.assist_show_hud) return 0;
-  std::string line = build_assist_hud_line(st.assist, st.assist_hotkey_down);
+int32_t draw_assist_hud(const HostAssists& assists) {
+  if (!assists.show_hud) return 0;
+  std::string line = build_assist_hud_line(assists.options, assists.hotkey_down);
   if (line.empty()) return 0;
   if (text_width(line) >= 225) line = fit_text_ellipsis(line, 224);
   const int32_t w = text_width(line);
@@ -104,8 +105,8 @@ int32_t draw_assist_hud(HostSettings& st) {
   return 3 + bw;
 }
 
-void draw_autosave_badge(HostSettings& st, int32_t hud_right) {
-  int64_t until = st.autosave_badge_until_ms;
+void draw_autosave_badge(const OverlayText& overlay, int32_t hud_right) {
+  int64_t until = overlay.autosave_badge_until_ms;
   if (DojaRuntime* rt = DojaRuntime::current()) until = std::max(until, rt->autosave_indicator_until_ms);
   const int64_t now = platform::steady_ms();
   if (now >= until) return;
@@ -123,16 +124,16 @@ void draw_autosave_badge(HostSettings& st, int32_t hud_right) {
 
 }  // namespace
 
-void draw_notice(HostSettings& st, bool count_notice) {
-  if (st.notice_frames < 1 || st.notice_text.empty()) return;
-  const uint32_t A = st.notice_frames >= 20 ? 235u : static_cast<uint32_t>(st.notice_frames) * 255u / 20u;
-  const int32_t w = text_width(st.notice_text);
+void draw_notice(OverlayText& overlay, bool count_notice) {
+  if (overlay.notice_frames < 1 || overlay.notice_text.empty()) return;
+  const uint32_t A = overlay.notice_frames >= 20 ? 235u : static_cast<uint32_t>(overlay.notice_frames) * 255u / 20u;
+  const int32_t w = text_width(overlay.notice_text);
   const int32_t bw = std::min(w + 14, 232);
   const int32_t bx = w + 14 < 232 ? (226 - w) / 2 : 4;
   overlay_fill_rect(bx, 4, bw, 17, ((A * 220 / 255) << 24) | 0x10182Cu);
   overlay_draw_rect(bx, 4, bw, 17, (A << 24) | 0x5898E8u);
-  text(st.notice_text, bx + (bw - w) / 2, 16, (A << 24) | 0xFFFFFFu);
-  if (count_notice) st.notice_frames -= 1;
+  text(overlay.notice_text, bx + (bw - w) / 2, 16, (A << 24) | 0xFFFFFFu);
+  if (count_notice) overlay.notice_frames -= 1;
 }
 
 namespace {
@@ -192,7 +193,7 @@ void overlay_draw_text(const std::string& str, int32_t x, int32_t y, uint32_t co
 }
 
 int32_t text_width(const std::string& str) {
-  const bool pixel = !host_settings().hd_font_mode;
+  const bool pixel = !host_settings().config.hd_font_mode;
   int32_t w = 0;
   for (uint32_t cp : utf8_decode(str)) {
     const GlyphBitmap* g = pixel ? font_manager().glyph(cp) : nullptr;
@@ -257,19 +258,19 @@ void draw_softkey_bar(int32_t key_bits) {
                    B = static_cast<uint32_t>(50 - 18 * k / 19);
     overlay_fill_rect(0, r, 240, 1, 0xFF000000u | R << 16 | G << 8 | B);
   }
-  const std::string left_key = soft_key_text(st.actions[6]);
-  const std::string right_key = soft_key_text(st.actions[7]);
+  const std::string left_key = soft_key_text(st.config.actions[6]);
+  const std::string right_key = soft_key_text(st.config.actions[7]);
   const bool left_lit = key_bits & 0x200000, right_lit = key_bits & 0x400000;
   overlay_fill_rect(2, 242, 80, 16, left_lit ? 0xFF2B5EA8u : 0xFF202942u);
   overlay_draw_rect(2, 242, 80, 16, left_lit ? 0xFF74B2FFu : 0xFF394970u);
   overlay_fill_rect(158, 242, 80, 16, right_lit ? 0xFF2B5EA8u : 0xFF202942u);
   overlay_draw_rect(158, 242, 80, 16, right_lit ? 0xFF74B2FFu : 0xFF394970u);
   const std::string left =
-      st.soft_label1.empty() ? "[" + left_key + "] ---" : "[" + left_key + "] " + st.soft_label1;
-  text(left, 5, 254, st.soft_label1.empty() ? 0xFF7080A0u : 0xFFF0F6FFu);
+      st.overlay.soft_label1.empty() ? "[" + left_key + "] ---" : "[" + left_key + "] " + st.overlay.soft_label1;
+  text(left, 5, 254, st.overlay.soft_label1.empty() ? 0xFF7080A0u : 0xFFF0F6FFu);
   const std::string right =
-      st.soft_label2.empty() ? "--- [" + right_key + "]" : st.soft_label2 + " [" + right_key + "]";
-  text(right, std::max(161, 235 - text_width(right)), 254, st.soft_label2.empty() ? 0xFF7080A0u : 0xFFF0F6FFu);
+      st.overlay.soft_label2.empty() ? "--- [" + right_key + "]" : st.overlay.soft_label2 + " [" + right_key + "]";
+  text(right, std::max(161, 235 - text_width(right)), 254, st.overlay.soft_label2.empty() ? 0xFF7080A0u : 0xFFF0F6FFu);
   std::string centre;
   uint32_t colour;
   if (in_room()) {
@@ -281,10 +282,10 @@ void draw_softkey_bar(int32_t key_bits) {
       centre += "ms";
     }
     colour = get_pvp_session().started ? 0xFF68FF9Au : 0xFF74C4FFu;
-  } else if (st.actions[kActionTurbo].active) {
+  } else if (st.config.actions[kActionTurbo].active) {
     centre = ">> 倍速";
     colour = 0xFFFFD448u;
-  } else if (st.online_mode) {
+  } else if (st.config.online_mode) {
     centre = st.touch.enabled ? "在线:MENU" : "在线:F1";
     colour = 0xFF74D8FFu;
   } else {
@@ -299,13 +300,13 @@ void begin_overlay_frame(const uint32_t* frame, const uint32_t* text_layer, cons
                          int32_t hd_scale) {
   HostSettings& st = host_settings();
   const int32_t s = std::clamp(hd_scale, 2, 4);
-  st.overlay_scale = s;
-  if (st.overlay_frame.size() != 240u * 260u) st.overlay_frame.assign(240 * 260, 0);
-  if (st.hd_font_mode) {
+  st.frames.overlay_scale = s;
+  if (st.frames.overlay.size() != 240u * 260u) st.frames.overlay.assign(240 * 260, 0);
+  if (st.config.hd_font_mode) {
     const size_t W = static_cast<size_t>(240 * s);
-    if (st.hd_overlay_frame.size() != W * static_cast<size_t>(260 * s))
-      st.hd_overlay_frame.assign(W * static_cast<size_t>(260 * s), 0xFF000000u);
-    uint32_t* out = st.hd_overlay_frame.data();
+    if (st.frames.hd_overlay.size() != W * static_cast<size_t>(260 * s))
+      st.frames.hd_overlay.assign(W * static_cast<size_t>(260 * s), 0xFF000000u);
+    uint32_t* out = st.frames.hd_overlay.data();
     for (int y = 0; y < 240; ++y)
       for (int i = 0; i < s; ++i) {
         const size_t row = static_cast<size_t>(y * s + i) * W;
@@ -318,15 +319,15 @@ void begin_overlay_frame(const uint32_t* frame, const uint32_t* text_layer, cons
         }
       }
   } else {
-    uint32_t* out = st.overlay_frame.data();
+    uint32_t* out = st.frames.overlay.data();
     for (int i = 0; i < 240 * 240; ++i)
       out[i] = text_layer ? blend_text_over(text_layer[i], frame[i] | 0xFF000000u) : frame[i] | 0xFF000000u;
   }
 }
 
-void draw_play_hud(HostSettings& st) {
-  draw_warning_and_status(st);
-  draw_autosave_badge(st, draw_assist_hud(st));
+void draw_play_hud(const HostAssists& assists, const OverlayText& overlay) {
+  draw_warning_and_status(assists.hud);
+  draw_autosave_badge(overlay, draw_assist_hud(assists));
 }
 
 // ---- the touch pad on the window ----

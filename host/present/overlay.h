@@ -10,7 +10,8 @@ struct SDL_Renderer;
 namespace tovra {
 
 struct AssistSettings;
-struct HostSettings;
+struct HostAssists;
+struct OverlayText;
 struct TouchRect;
 
 // Starts the picture to present (host/shell/frame_picture.h puts it
@@ -35,9 +36,9 @@ std::string build_assist_hud_line(const AssistSettings& a, bool hotkey_down);
 
 void draw_softkey_bar(int32_t key_bits);
 // The assist lines and the autosave badge.
-void draw_play_hud(HostSettings& st);
+void draw_play_hud(const HostAssists& assists, const OverlayText& overlay);
 // The notice line; one frame of it counted down when `count_notice`.
-void draw_notice(HostSettings& st, bool count_notice);
+void draw_notice(OverlayText& overlay, bool count_notice);
 
 // Blocky 3x5 glyph text on the window (the touch pad's labels).
 void draw_block_text(SDL_Renderer* renderer, const TouchRect& rect, const char* text, uint8_t r, uint8_t g, uint8_t b,

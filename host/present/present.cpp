@@ -19,23 +19,23 @@ HostDisplay& host_display() {
 
 void present_frame(HostSettings& s, SDL_Renderer* renderer, SDL_Texture* base_texture, SDL_Texture* hd_texture) {
   if (!renderer) return;
-  const int32_t H = s.show_softkey_bar ? 260 : 240;
+  const int32_t H = s.config.show_softkey_bar ? 260 : 240;
   int32_t width, height, pitch;
   const uint32_t* pixels;
   SDL_Texture* texture;
-  if (s.hd_font_mode && hd_texture && !s.hd_overlay_frame.empty()) {
-    const int32_t sc = std::clamp(s.overlay_scale, 2, 4);
+  if (s.config.hd_font_mode && hd_texture && !s.frames.hd_overlay.empty()) {
+    const int32_t sc = std::clamp(s.frames.overlay_scale, 2, 4);
     width = 240 * sc;
     height = H * sc;
     pitch = 960 * sc;
-    pixels = s.hd_overlay_frame.data();
+    pixels = s.frames.hd_overlay.data();
     texture = hd_texture;
   } else {
     if (!base_texture) return;
     width = 240;
     height = H;
     pitch = 960;
-    pixels = s.overlay_frame.data();
+    pixels = s.frames.overlay.data();
     texture = base_texture;
   }
   // The texture always holds the full 260-row picture; only `height` rows show.
@@ -52,7 +52,7 @@ void present_frame(HostSettings& s, SDL_Renderer* renderer, SDL_Texture* base_te
     SDL_RenderClear(renderer);
     const SDL_Rect dst{s.touch.view.x, s.touch.view.y, s.touch.view.w, s.touch.view.h};
     SDL_RenderCopy(renderer, texture, &src, &dst);
-    s.touch.render(renderer, s.settings_menu_open);
+    s.touch.render(renderer, s.menu.open);
     SDL_RenderPresent(renderer);
     return;
   }
@@ -67,25 +67,26 @@ void present_frame(HostSettings& s, SDL_Renderer* renderer, SDL_Texture* base_te
 
 void fit_display(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, int32_t window_scale) {
   if (!renderer) return;
-  const int32_t H = s.show_softkey_bar ? 260 : 240;
+  const int32_t H = s.config.show_softkey_bar ? 260 : 240;
   if (s.touch.enabled) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     s.touch.layout(ow, oh, H);
     return;
   }
-  const int32_t sc = s.hd_font_mode ? std::clamp(s.overlay_scale, 2, 4) : 1;
+  const int32_t sc = s.config.hd_font_mode ? std::clamp(s.frames.overlay_scale, 2, 4) : 1;
   SDL_RenderSetLogicalSize(renderer, 240 * sc, H * sc);
-  if (window && !s.fullscreen && window_scale > 0) {
+  if (window && !s.config.fullscreen && window_scale > 0) {
     const WindowPlace fitted = place_new_window(240 * window_scale, H * window_scale);
     SDL_SetWindowSize(window, fitted.w, fitted.h);
   }
 }
 
-bool write_ppm_dump(const HostSettings& s, const std::string& path, int32_t window_scale, int32_t hd_scale) {
+bool write_ppm_dump(const HostConfig& config, const FrameBuffers& frames, const std::string& path,
+                    int32_t window_scale, int32_t hd_scale) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const int32_t H = s.show_softkey_bar ? 260 : 240;
+  const int32_t H = config.show_softkey_bar ? 260 : 240;
   std::string data;
   auto put = [&](uint32_t p) {
     data += static_cast<char>((p >> 16) & 0xFF);
@@ -93,16 +94,16 @@ bool write_ppm_dump(const HostSettings& s, const std::string& path, int32_t wind
     data += static_cast<char>(p & 0xFF);
   };
   int32_t g;
-  if (!s.hd_font_mode || s.hd_overlay_frame.empty()) {
+  if (!config.hd_font_mode || frames.hd_overlay.empty()) {
     g = std::max(1, window_scale);
     for (int y = 0; y < H; ++y)
       for (int r = 0; r < g; ++r)
         for (int x = 0; x < 240; ++x)
-          for (int c = 0; c < g; ++c) put(s.overlay_frame[static_cast<size_t>(y * 240 + x)]);
+          for (int c = 0; c < g; ++c) put(frames.overlay[static_cast<size_t>(y * 240 + x)]);
   } else {
     g = std::clamp(hd_scale, 2, 4);
-    const size_t n = std::min(s.hd_overlay_frame.size(), static_cast<size_t>(240 * g) * static_cast<size_t>(H * g));
-    for (size_t i = 0; i < n; ++i) put(s.hd_overlay_frame[i]);
+    const size_t n = std::min(frames.hd_overlay.size(), static_cast<size_t>(240 * g) * static_cast<size_t>(H * g));
+    for (size_t i = 0; i < n; ++i) put(frames.hd_overlay[i]);
   }
   const std::string header = "P6\n" + std::to_string(240 * g) + " " + std::to_string(H * g) + "\n255\n";
   bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size() &&

@@ -10,13 +10,16 @@ struct SDL_Texture;
 
 namespace tovra {
 
+struct FrameBuffers;
+struct HostConfig;
 struct HostSettings;
 
 // Presentation (the picture itself is composed by compose_overlay, host/present/overlay.h).
 void present_frame(HostSettings& s, SDL_Renderer* renderer, SDL_Texture* base_texture, SDL_Texture* hd_texture);
 void fit_display(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, int32_t window_scale);
 // Writes the last composed picture as a binary PPM; false when it cannot.
-bool write_ppm_dump(const HostSettings& s, const std::string& path, int32_t window_scale, int32_t hd_scale);
+bool write_ppm_dump(const HostConfig& config, const FrameBuffers& frames, const std::string& path,
+                    int32_t window_scale, int32_t hd_scale);
 // Text pixel (premultiplied) over an opaque pixel.
 uint32_t blend_text_over(uint32_t text, uint32_t base);
 

@@ -29,13 +29,13 @@ void compose_overlay(const uint32_t* frame, const uint32_t* text_layer, const ui
                      int32_t hd_scale, int32_t key_bits, bool count_notice, bool hide_hud) {
   HostSettings& st = host_settings();
   begin_overlay_frame(frame, text_layer, hd_text_layer, hd_scale);
-  if (st.show_softkey_bar) draw_softkey_bar(key_bits);
-  if (st.settings_menu_open) {
+  if (st.config.show_softkey_bar) draw_softkey_bar(key_bits);
+  if (st.menu.open) {
     draw_settings_menu();
   } else if (!hide_hud) {
-    draw_play_hud(st);
+    draw_play_hud(st.assists, st.overlay);
   }
-  draw_notice(st, count_notice);
+  draw_notice(st.overlay, count_notice);
 }
 
 int64_t steady_ns() { return static_cast<int64_t>(platform::steady_ms_precise() * 1e6); }
@@ -67,7 +67,7 @@ void show_frame_picture(DojaRuntime& rt) {
   HostSettings& s = host_settings();
   if (!host_display().can_present()) {
     frame_compositor().clear_commands();
-    if (s.notice_frames > 0) s.notice_frames -= 1;
+    if (s.overlay.notice_frames > 0) s.overlay.notice_frames -= 1;
     if (!rt.fast_forward) {
       const int64_t now = steady_ns();
       if (t_pacing_point_ns >= 0) {
@@ -78,10 +78,10 @@ void show_frame_picture(DojaRuntime& rt) {
     }
   } else {
     const bool minimised = host_display().window && (SDL_GetWindowFlags(host_display().window) & SDL_WINDOW_MINIMIZED);
-    const bool interpolate = !minimised && s.high_fps_mode && !rt.fast_forward && !turbo_held(s);
+    const bool interpolate = !minimised && s.config.high_fps_mode && !rt.fast_forward && !turbo_held(s.config);
     const bool inbetween = compositor_finish_frame(rt, interpolate);
     if (minimised && battle_session_active()) {
-      if (s.notice_frames > 0) s.notice_frames -= 1;
+      if (s.overlay.notice_frames > 0) s.overlay.notice_frames -= 1;
     } else if (inbetween) {
       present_inbetween_frame(rt, 0.25f, true);
     } else {

@@ -51,13 +51,13 @@ void GameHost::pump_events(DojaRuntime& rt) {
       !get_pvp_session().started) {
     std::string peer;
     bool gone = false;
-    if (battle_poll_for_start(peer, gone)) s.set_notice("挑战者已连接! VS " + s.player_name + " <-> " + peer, 150);
+    if (battle_poll_for_start(peer, gone)) s.overlay.set_notice("挑战者已连接! VS " + s.config.player_name + " <-> " + peer, 150);
   }
   if (!host_display().window) return;
-  if (s.settings_menu_open) rt.key_bits = 0;
+  if (s.menu.open) rt.key_bits = 0;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
-    if (s.settings_menu_open) {
+    if (s.menu.open) {
       bool quit = false;
       handle_host_key(s, ev, host_display().window, host_display().renderer, rt.window_scale, quit);
       rt.key_bits = 0;
@@ -81,13 +81,13 @@ int64_t GameHost::current_time_millis(DojaRuntime& rt) {
     return rt.virtual_clock_ms;
   }
   HostSettings& s = host_settings();
-  if (turbo_held(s)) s.clock_skew_ms += 12;
-  return platform::steady_ms() + s.clock_skew_ms - s.menu_time_ms;
+  if (turbo_held(s.config)) s.clock_skew_ms += 12;
+  return platform::steady_ms() + s.clock_skew_ms - s.menu.time_ms;
 }
 
 void GameHost::sleep_ms(DojaRuntime&, int64_t ms) { platform::sleep_ms(ms); }
 
-bool GameHost::turbo_active(DojaRuntime&) { return turbo_held(host_settings()); }
+bool GameHost::turbo_active(DojaRuntime&) { return turbo_held(host_settings().config); }
 
 bool GameHost::battle_session_open(DojaRuntime&) { return battle_session_active(); }
 
@@ -100,7 +100,7 @@ void game_sleep(DojaRuntime& rt, int64_t ms) {
   rt.pump_events();
   if (rt.fast_forward) return;
   HostSettings& s = host_settings();
-  if (turbo_held(s)) {
+  if (turbo_held(s.config)) {
     if (ms >= 13) s.clock_skew_ms += ms - 12;
     rt.host().sleep_ms(rt, std::min<int64_t>(ms, 12));
     return;
@@ -111,7 +111,7 @@ void game_sleep(DojaRuntime& rt, int64_t ms) {
 int32_t GameHost::keypad_state(DojaRuntime& rt) {
   if (rt.key_override) return rt.key_override_bits;
   pump_events(rt);
-  if (host_settings().settings_menu_open) return 0;
+  if (host_settings().menu.open) return 0;
   int32_t bits = rt.key_bits;
   // Held from the frame its press event arrives in up to its release, as a
   // real key: a scripted tap is one frame held.
@@ -130,7 +130,7 @@ namespace {
 bool GameHost::present_between_frames(DojaRuntime& rt, int limit, double upper_ms) {
   const HostSettings& s = host_settings();
   const bool minimised = host_display().window && (SDL_GetWindowFlags(host_display().window) & SDL_WINDOW_MINIMIZED);
-  if (minimised || !s.high_fps_mode || !host_display().can_present()) return false;
+  if (minimised || !s.config.high_fps_mode || !host_display().can_present()) return false;
   const PresentStep step = frame_compositor().next_present(limit, upper_ms);
   if (!step.present) return false;
   if (step.inbetween)
@@ -140,13 +140,13 @@ bool GameHost::present_between_frames(DojaRuntime& rt, int limit, double upper_m
   return true;
 }
 
-bool GameHost::high_fps_mode(DojaRuntime&) { return host_settings().high_fps_mode; }
-bool GameHost::hd_font_mode(DojaRuntime&) { return host_settings().hd_font_mode; }
+bool GameHost::high_fps_mode(DojaRuntime&) { return host_settings().config.high_fps_mode; }
+bool GameHost::hd_font_mode(DojaRuntime&) { return host_settings().config.hd_font_mode; }
 bool GameHost::presents_frames(DojaRuntime&) { return host_display().renderer != nullptr; }
 
 void GameHost::set_soft_label(DojaRuntime&, int which, const std::string& text) {
   HostSettings& s = host_settings();
-  (which == 0 ? s.soft_label1 : s.soft_label2) = text;
+  (which == 0 ? s.overlay.soft_label1 : s.overlay.soft_label2) = text;
 }
 
 void GameHost::show_notice(DojaRuntime& rt, const std::string& text, int32_t frames) {
@@ -165,7 +165,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
   if (rt.pvp_active) {
     pump_events(rt);
   } else {
-    if (!s.settings_menu_open) run_scripted_game_keys(rt);
+    if (!s.menu.open) run_scripted_game_keys(rt);
     pump_events(rt);
     // A room waiting for its peer: hear the arrival, and keep the relay
     // binding alive every 120 frames until the match starts.
@@ -173,7 +173,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
       std::string peer;
       bool gone = false;
       if (battle_poll_for_start(peer, gone))
-        s.set_notice("挑战者已连接! VS " + s.player_name + " <-> " + peer, 150);
+        s.overlay.set_notice("挑战者已连接! VS " + s.config.player_name + " <-> " + peer, 150);
       if (!get_pvp_session().started && rt.frame_count % 120 == 0) battle_send_ping();
     }
   }
@@ -184,7 +184,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
     if (!rt.dump_ppm_path.empty()) {
       compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
                       false, rt.pvp_active || rt.pvp_self_test);
-      write_ppm_dump(s, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
+      write_ppm_dump(s.config, s.frames, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
     }
     tovra::exit_program(rt, false, rt.frame_limit_exit_code);
   }

@@ -65,7 +65,7 @@ void handle_host_key(HostSettings& s, const SDL_Event& ev, SDL_Window* window, S
         std::vector<int32_t> keys;
         touch_menu_event(s, ev, renderer, keys);
         for (int32_t key : keys) {
-          if (!s.settings_menu_open) break;
+          if (!s.menu.open) break;
           SDL_Event k{};
           k.type = SDL_KEYDOWN;
           k.key.type = SDL_KEYDOWN;
@@ -107,7 +107,7 @@ bool HostSettings::run_settings_menu(SDL_Window* window, SDL_Renderer* renderer,
   pause_audio_device(true);
   reset_menu_state(*this, true);
   bool result = false;
-  while (settings_menu_open) {
+  while (menu.open) {
     if (quit_requested.load()) {
       result = true;
       close_settings_menu();
@@ -118,28 +118,28 @@ bool HostSettings::run_settings_menu(SDL_Window* window, SDL_Renderer* renderer,
     std::string peer;
     bool peer_gone = false;
     if (battle_poll_for_start(peer, peer_gone)) {
-      set_notice("对战配对成功! VS " + peer, 150);
+      overlay.set_notice("对战配对成功! VS " + peer, 150);
       close_settings_menu();
       break;
     }
     if (battle_session_active() && !get_pvp_session().started && peer_gone) {
       leave_room(get_pvp_session());
-      set_notice("房间已超时或对手已离开", 150);
+      overlay.set_notice("房间已超时或对手已离开", 150);
     }
     SDL_Event ev;
-    while (settings_menu_open && SDL_PollEvent(&ev)) handle_host_key(*this, ev, window, renderer, window_scale, result);
-    if (!settings_menu_open) break;
+    while (menu.open && SDL_PollEvent(&ev)) handle_host_key(*this, ev, window, renderer, window_scale, result);
+    if (!menu.open) break;
     compose_overlay(canvas, text_layer, hd_text_layer, hd_scale, 0, true, false);
     present_frame(*this, renderer, base_texture, hd_texture);
     platform::sleep_ms(16);
   }
-  settings_menu_open = false;
-  key_capture_active = false;
-  text_edit_mode = 0;
+  menu.open = false;
+  menu.key_capture_active = false;
+  menu.text_edit_mode = 0;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
   release_all_keys();
   pause_audio_device(false);
-  menu_time_ms += platform::steady_ms() - start;
+  menu.time_ms += platform::steady_ms() - start;
   return result;
 }
 

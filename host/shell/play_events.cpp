@@ -20,10 +20,10 @@ namespace tovra {
 
 namespace {
 
-void notice(const std::string& text, int32_t frames) { host_settings().set_notice(text, frames); }
+void notice(const std::string& text, int32_t frames) { host_settings().overlay.set_notice(text, frames); }
 
 bool key_bound_to_action(const HostSettings& s, int32_t key) {
-  for (const KeyAction& a : s.actions)
+  for (const KeyAction& a : s.config.actions)
     if (a.key1 == key || a.key2 == key) return true;
   return false;
 }
@@ -88,16 +88,16 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       menu_ran = open_settings_menu(rt);
       return true;
     case SDLK_F2:
-      s.show_softkey_bar = !s.show_softkey_bar;
+      s.config.show_softkey_bar = !s.config.show_softkey_bar;
       fit_display(s, host_display().window, host_display().renderer, rt.window_scale);
       s.save();
-      notice(s.show_softkey_bar ? "底部软键栏: 开启" : "底部软键栏: 关闭", 90);
+      notice(s.config.show_softkey_bar ? "底部软键栏: 开启" : "底部软键栏: 关闭", 90);
       return true;
     case SDLK_F3:
-      s.high_fps_mode = !s.high_fps_mode;
+      s.config.high_fps_mode = !s.config.high_fps_mode;
       frame_compositor().clear_commands();
       s.save();
-      notice(s.high_fps_mode ? "帧率模式: 60 FPS (丝滑插值)" : "帧率模式: 15 FPS (原版帧率)", 90);
+      notice(s.config.high_fps_mode ? "帧率模式: 60 FPS (丝滑插值)" : "帧率模式: 15 FPS (原版帧率)", 90);
       return true;
     case SDLK_F4: s.toggle_translation(); return true;
     case SDLK_F5: s.toggle_font_mode(); return true;
@@ -145,7 +145,7 @@ bool handle_keyboard(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& 
   const bool down = k.type == SDL_KEYDOWN;
   const int32_t key = k.keysym.sym;
   if (key == SDLK_F6) {
-    if (s.assist.hotkey_mode == 1) s.assist_hotkey_down = down;
+    if (s.assists.options.hotkey_mode == 1) s.assists.hotkey_down = down;
     else if (down) s.toggle_assist();
     return false;
   }
@@ -155,7 +155,7 @@ bool handle_keyboard(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& 
   }
   bool bound = false;
   for (int i = 0; i < kActionCount; ++i) {
-    KeyAction& a = s.actions[static_cast<size_t>(i)];
+    KeyAction& a = s.config.actions[static_cast<size_t>(i)];
     bool hit = false;
     if (a.key1 == key) {
       a.key1_held = down;
@@ -182,7 +182,7 @@ bool handle_keyboard(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& 
 }
 
 void set_axis(DojaRuntime& rt, HostSettings& s, int index, bool held) {
-  s.actions[static_cast<size_t>(index)].axis_held = held;
+  s.config.actions[static_cast<size_t>(index)].axis_held = held;
   apply_action_state(rt, index);
 }
 
@@ -196,13 +196,13 @@ bool handle_play_event(DojaRuntime& rt, const SDL_Event& ev) {
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_CLOSE) tovra::exit_program(rt, true, 0);
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
-        s.assist_hotkey_down = false;
+        s.assists.hotkey_down = false;
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       rt.flush_scratchpad();
       s.save();
       pause_audio(true);
-      s.assist_hotkey_down = false;
+      s.assists.hotkey_down = false;
       break;
     case SDL_APP_DIDENTERFOREGROUND: pause_audio(false); break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -223,8 +223,8 @@ bool handle_play_event(DojaRuntime& rt, const SDL_Event& ev) {
       }
       if (down && ev.cbutton.button == SDL_CONTROLLER_BUTTON_START && !modal_menu_running) return open_settings_menu(rt);
       for (int i = 0; i < kActionCount; ++i)
-        if (s.actions[static_cast<size_t>(i)].pad == ev.cbutton.button) {
-          s.actions[static_cast<size_t>(i)].pad_held = down;
+        if (s.config.actions[static_cast<size_t>(i)].pad == ev.cbutton.button) {
+          s.config.actions[static_cast<size_t>(i)].pad_held = down;
           apply_action_state(rt, i);
         }
       break;
@@ -241,8 +241,8 @@ bool handle_play_event(DojaRuntime& rt, const SDL_Event& ev) {
                  ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
         const int pad = ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? kPadLeftTrigger : kPadRightTrigger;
         for (int i = 0; i < kActionCount; ++i)
-          if (s.actions[static_cast<size_t>(i)].pad == pad) {
-            s.actions[static_cast<size_t>(i)].pad_held = v > 10000;
+          if (s.config.actions[static_cast<size_t>(i)].pad == pad) {
+            s.config.actions[static_cast<size_t>(i)].pad_held = v > 10000;
             apply_action_state(rt, i);
           }
       }

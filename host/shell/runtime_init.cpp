@@ -184,9 +184,9 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   // 1-2
   const std::string base = base_directory();
   const std::string asset_base = !rt.asset_dir.empty() ? rt.asset_dir : base;
-  s.base_path = base;
-  s.asset_dir = rt.asset_dir;
-  s.data_dir = rt.data_dir;
+  s.config.base_path = base;
+  s.config.asset_dir = rt.asset_dir;
+  s.config.data_dir = rt.data_dir;
   // 3
   rt.jar_path = resolve_asset_path(jar, asset_base);
   rt.sp_path = resolve_asset_path(sp, asset_base);
@@ -202,11 +202,11 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   if (!file_within_limit(rt.jar_path, kMaxJarFileBytes, "JAR file")) return false;
   if (!rt.data_dir.empty() && !prepare_data_dir(rt.data_dir)) return false;
   // 5
-  if (s.config_path == "controls.cfg") s.config_path = place_beside("controls.cfg", rt.data_dir, base);
+  if (s.config.config_path == "controls.cfg") s.config.config_path = place_beside("controls.cfg", rt.data_dir, base);
   // 6
   rt.window_scale = std::max(1, scale);
   rt.hd_scale = scale < 2 ? 3 : std::min(scale, 4);
-  s.overlay_scale = rt.hd_scale;
+  s.frames.overlay_scale = rt.hd_scale;
   rt.hd_text_layer.assign(static_cast<size_t>(240 * rt.hd_scale) * static_cast<size_t>(240 * rt.hd_scale), 0);
   rt.text_layer.assign(240 * 240, 0);
   // 7
@@ -230,22 +230,22 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   const std::vector<uint8_t> messages = read_jar_entry(rt, "data/new/sys_mes2.dat");
   const bool en_text = is_en_build_text(messages);
   bool second = is_second_game_image(rt.scratchpad, rt.data_offset, rt.sp_path);
-  s.is_en_build = en_text;
+  s.config.is_en_build = en_text;
   if (built.known) {
     second = built.second_game;
-    s.is_en_build = built.en;
+    s.config.is_en_build = built.en;
     if (!messages.empty() && en_text != built.en)
       std::cerr << "warning: " << rt.jar_path << " reads like the " << (en_text ? "EN" : "JP") << " build's JAR; this is the "
                 << (built.en ? "EN" : "JP") << " build, which goes on with its own save, texts and translation\n";
   }
-  s.is_second_game = second;
+  s.config.is_second_game = second;
   // 4 (after the build is known: the data directory holds both builds' overlays)
-  if (!s.sav_path_override.empty()) rt.sav_path = s.sav_path_override;
-  else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.is_en_build);
+  if (!s.overrides.sav_path_override.empty()) rt.sav_path = s.overrides.sav_path_override;
+  else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.config.is_en_build);
   else rt.sav_path = rt.sp_path + ".sav";
   if (!check_sav_file(rt.sav_path, rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0)) return false;
   if (!file_within_limit(rt.sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
-  if (!file_within_limit(s.config_path, kMaxConfigFileBytes, "settings file")) return false;
+  if (!file_within_limit(s.config.config_path, kMaxConfigFileBytes, "settings file")) return false;
   if (!file_within_limit(s.translation_pack_path(), kMaxTranslationPackBytes, "translation pack")) return false;
   // 12-13
   service_state_load(place_beside("helvar_local.db", rt.data_dir, base), rt.scratchpad, rt.data_offset, second);
@@ -272,11 +272,11 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
       install_signal_handlers();
       s.load();
-      if (FILE* f = std::fopen(s.config_path.c_str(), "rb")) std::fclose(f);
+      if (FILE* f = std::fopen(s.config.config_path.c_str(), "rb")) std::fclose(f);
       else s.save();
       s.open_game_controllers();
       const std::string window_title = title.empty() ? "Delvaro QUN Dezari Zoduzo (QeB / VyR)" : title;
-      const int32_t U = s.show_softkey_bar ? 260 : 240;
+      const int32_t U = s.config.show_softkey_bar ? 260 : 240;
       if (d.window) {
         SDL_SetWindowTitle(d.window, window_title.c_str());
       } else {
@@ -293,7 +293,7 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
         }
         if (d.renderer) {
           if (s.touch.enabled) SDL_RenderSetLogicalSize(d.renderer, 0, 0);
-          else if (s.hd_font_mode) SDL_RenderSetLogicalSize(d.renderer, 240 * rt.hd_scale, U * rt.hd_scale);
+          else if (s.config.hd_font_mode) SDL_RenderSetLogicalSize(d.renderer, 240 * rt.hd_scale, U * rt.hd_scale);
           else SDL_RenderSetLogicalSize(d.renderer, 240, U);
           SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
           d.base_texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 240, 260);
@@ -303,15 +303,15 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
         }
       }
       AudioMixer::instance().open_device();
-      const std::string rate = s.high_fps_mode ? "60FPS" : "15FPS";
+      const std::string rate = s.config.high_fps_mode ? "60FPS" : "15FPS";
       std::string text;
       if (s.touch.enabled)
-        text = s.online_mode ? "在线 (" + s.server_url + ") | " + rate + " | MENU:设置"
+        text = s.config.online_mode ? "在线 (" + s.config.server_url + ") | " + rate + " | MENU:设置"
                              : "当前: " + rate + " | 点 MENU 打开设置/布局";
       else
-        text = s.online_mode ? "在线 (" + s.server_url + ") | " + rate + " | F1:设置 F3:帧率"
+        text = s.config.online_mode ? "在线 (" + s.config.server_url + ") | " + rate + " | F1:设置 F3:帧率"
                              : "当前: " + rate + " | F1:设置  F3:切换60/15帧";
-      s.set_notice(text, 120);
+      s.overlay.set_notice(text, 120);
     }
   }
   // 24

@@ -43,13 +43,13 @@ void run_scripted_host_keys(DojaRuntime& rt) {
       ev.key.keysym.scancode = SDL_GetScancodeFromKey(key);
       SDL_PushEvent(&ev);
     } else if (key == SDLK_F1) {
-      if (!s.settings_menu_open) {
+      if (!s.menu.open) {
         rt.key_bits = 0;
         reset_menu_state(s, false);
       } else {
         s.close_settings_menu();
       }
-    } else if (s.settings_menu_open) {
+    } else if (s.menu.open) {
       SDL_Event ev{};
       ev.type = SDL_KEYDOWN;
       ev.key.type = SDL_KEYDOWN;

@@ -24,10 +24,10 @@ class BoundHooks : public ::testing::Test {
     tovra::create_standard_objects(rt);
     a().reset();
     a().hotkey_mode = 0;
-    tovra::host_settings().notice_text.clear();
+    tovra::host_settings().overlay.notice_text.clear();
   }
   void TearDown() override { a().reset(); }
-  static tovra::AssistSettings& a() { return tovra::host_settings().assist; }
+  static tovra::AssistSettings& a() { return tovra::host_settings().assists.options; }
   int32_t attack(int32_t pow) {
     const int32_t ata = tovra::new_object(rt, 2, 47, 0);
     *tovra::field_i32(rt, ata, 10) = pow;
@@ -127,30 +127,30 @@ TEST_F(BoundHooks, RankingRunWithTheBoostIsRefusedAndWarned) {
   a().buster_mult = 2;
   a().normalize();
   qeb::jp::assist_frame_update(rt, 0);
-  EXPECT_EQ(s.notice_text, "警告: 炮强化/减伤已开，本次排行记录无效!");
-  EXPECT_EQ(s.notice_frames, 180);
-  EXPECT_TRUE(s.assist_warning_shown);
-  EXPECT_EQ(s.assist_warning_text, "! 炮强化/减伤已生效: 本次排行记录无效 !");
+  EXPECT_EQ(s.overlay.notice_text, "警告: 炮强化/减伤已开，本次排行记录无效!");
+  EXPECT_EQ(s.overlay.notice_frames, 180);
+  EXPECT_TRUE(s.assists.hud.warning_shown);
+  EXPECT_EQ(s.assists.hud.warning_text, "! 炮强化/减伤已生效: 本次排行记录无效 !");
   // Switched off again: the run stays void.
   a().buster_mult = 1;
   qeb::jp::assist_frame_update(rt, 0);
   EXPECT_TRUE(qeb::jp::assist_intercept_rank_upload(rt));
-  EXPECT_EQ(s.notice_text, "因启用炮强化/受伤减免，排行成绩无效，已拦截上传!");
+  EXPECT_EQ(s.overlay.notice_text, "因启用炮强化/受伤减免，排行成绩无效，已拦截上传!");
   EXPECT_TRUE(qeb::jp::assist_intercept_rank_record(rt));
-  EXPECT_EQ(s.notice_text, "因启用炮强化/受伤减免，本次排行成绩无效，未保存/未上传");
+  EXPECT_EQ(s.overlay.notice_text, "因启用炮强化/受伤减免，本次排行成绩无效，未保存/未上传");
   // During an online battle nothing is tainted and the frame does nothing.
   rt.pvp_active = 1;
   EXPECT_FALSE(qeb::jp::assist_intercept_rank_upload(rt));
-  s.assist_warning_shown = false;
+  s.assists.hud.warning_shown = false;
   qeb::jp::assist_frame_update(rt, 0);
-  EXPECT_FALSE(s.assist_warning_shown);
+  EXPECT_FALSE(s.assists.hud.warning_shown);
   rt.pvp_active = 0;
   // The run ends on the field: clean again.
   qeb::jp::sf_app_HvCanvas_rank_run = 0;
   qeb::jp::sf_app_HvCanvas_scene = 3;
   qeb::jp::assist_frame_update(rt, 0);
   EXPECT_FALSE(qeb::jp::assist_intercept_rank_upload(rt));
-  EXPECT_FALSE(s.assist_warning_shown);
+  EXPECT_FALSE(s.assists.hud.warning_shown);
   // Only the zenny and walking assists: never tainted.
   a().zenny_rate_pct = 900;
   a().run_speed_pct = 300;
@@ -207,9 +207,9 @@ TEST_F(BoundHooks, HoldModeActsOnlyWhileF6IsHeld) {
   a().hotkey_mode = 1;
   a().master = false;
   a().damage_taken_pct = 50;
-  s.assist_hotkey_down = true;
+  s.assists.hotkey_down = true;
   EXPECT_EQ(qeb::jp::assist_scale_damage_taken(rt, 100), 50);
-  s.assist_hotkey_down = false;
+  s.assists.hotkey_down = false;
   EXPECT_EQ(qeb::jp::assist_scale_damage_taken(rt, 100), 100);
   a().hotkey_mode = 0;
   a().master = true;

@@ -37,7 +37,7 @@ class Chooser : public MenuFixture {
   // chooser has drawn a few frames.
   int32_t run(const std::vector<SDL_Event>& events, int64_t auto_time = 200, int64_t manual_time = 100) {
     open_window();
-    s().hd_font_mode = false;
+    s().config.hd_font_mode = false;
     std::thread feeder([events] {
       platform::sleep_ms(120);
       for (SDL_Event ev : events) SDL_PushEvent(&ev);
@@ -53,7 +53,7 @@ class Chooser : public MenuFixture {
     feeder.join();
     return r;
   }
-  uint32_t overlay_pixel(int x, int y) { return s().overlay_frame.at(static_cast<size_t>(y) * 240 + x); }
+  uint32_t overlay_pixel(int x, int y) { return s().frames.overlay.at(static_cast<size_t>(y) * 240 + x); }
 };
 
 TEST_F(Chooser, KeysPadAndStickMoveAndChoose) {
@@ -101,10 +101,10 @@ TEST_F(Chooser, KeysPadAndStickMoveAndChoose) {
 }
 
 TEST_F(Chooser, DrawsBothPanelsOverTheGameAndHidesItsTime) {
-  const int64_t before = s().menu_time_ms;
+  const int64_t before = s().menu.time_ms;
   rt_->key_bits = 1 << 20;  // the key that opened it
   EXPECT_EQ(run({key_event(SDLK_RETURN)}, 300, 100), 2);
-  EXPECT_GE(s().menu_time_ms - before, 100) << "the chooser's time is left out of the game clock";
+  EXPECT_GE(s().menu.time_ms - before, 100) << "the chooser's time is left out of the game clock";
   EXPECT_EQ(rt_->key_bits, 0);
   // The last frame drawn: the box, the highlighted autosave panel, the other
   // panel, over the darkened game picture.
@@ -147,7 +147,7 @@ bool valid_utf8(const std::string& t) {
 }
 
 TEST_F(Chooser, LongNamesAreCutByWholeCharacters) {
-  s().hd_font_mode = true;  // widths by the fixed rule: 12 wide, 6 narrow
+  s().config.hd_font_mode = true;  // widths by the fixed rule: 12 wide, 6 narrow
   struct Case {
     const char* text;
     int32_t max;

@@ -98,7 +98,7 @@ class FakeGame : public ::testing::Test {
     steps.clear();
   }
   void TearDown() override { a().reset(); }
-  static tovra::AssistSettings& a() { return tovra::host_settings().assist; }
+  static tovra::AssistSettings& a() { return tovra::host_settings().assists.options; }
   // A 24 x 24 map of plain floor (1) with the given tiles.
   void map(std::vector<std::pair<int32_t, int32_t>> tiles) {
     Fake::s_map_data = tovra::new_int_array(rt, 24 * 24);

@@ -57,7 +57,7 @@ class QebBattleAssists : public ::testing::Test {
  protected:
   void SetUp() override { a().reset(); }
   void TearDown() override { a().reset(); }
-  static tovra::AssistSettings& a() { return tovra::host_settings().assist; }
+  static tovra::AssistSettings& a() { return tovra::host_settings().assists.options; }
 };
 
 TEST_F(QebBattleAssists, BusterShotOneHundredTimesAsStrong) {

@@ -42,7 +42,7 @@ TEST(QebCartridgeRadar, NamesTheMapsBossFromTheGamesData) {
   qeb::jp::restore_game_statics(tovra::StaticsSnapshot(qeb::jp::kStaticSlotCount, 0));
   qeb::jp::HvCanvas::clinit(rt);
   qeb::jp::HvCanvas::SysLoad(rt);
-  tovra::AssistSettings& a = tovra::host_settings().assist;
+  tovra::AssistSettings& a = tovra::host_settings().assists.options;
   a.reset();
   a.show_ex_boss = 1;
   // Map 3's boss is boss 2, from chapter 4; ex_lv[2] = 1 asks for form 1.
@@ -55,21 +55,21 @@ TEST(QebCartridgeRadar, NamesTheMapsBossFromTheGamesData) {
   ASSERT_FALSE(name.empty());
   qeb::jp::assist_frame_update(rt, 0);
   const tovra::HostSettings& s = tovra::host_settings();
-  EXPECT_EQ(s.assist_status_text, "EX: " + name + " (第4章解锁)");
-  EXPECT_EQ(s.assist_status_colour, 0xFFD0A870u);
+  EXPECT_EQ(s.assists.hud.status_text, "EX: " + name + " (第4章解锁)");
+  EXPECT_EQ(s.assists.hud.status_colour, 0xFFD0A870u);
   // The next frames take the name from the cache: no stream is opened.
   const uint64_t objects = rt.object_count();
   qeb::jp::assist_frame_update(rt, 0);
   EXPECT_EQ(rt.object_count(), objects);
-  EXPECT_EQ(s.assist_status_text, "EX: " + name + " (第4章解锁)");
+  EXPECT_EQ(s.assists.hud.status_text, "EX: " + name + " (第4章解锁)");
   // Stealth on a map without a boss; off the net map no line.
   a.wild_boss_only = true;
   qeb::jp::sf_app_HvCanvas_map_no = 0;
   qeb::jp::assist_frame_update(rt, 0);
-  EXPECT_EQ(s.assist_status_text, "潜行中: 本区无野生Boss");
+  EXPECT_EQ(s.assists.hud.status_text, "潜行中: 本区无野生Boss");
   qeb::jp::sf_app_HvCanvas_scene = 5;
   qeb::jp::assist_frame_update(rt, 0);
-  EXPECT_EQ(s.assist_status_text, "");
+  EXPECT_EQ(s.assists.hud.status_text, "");
   a.reset();
 }
 

@@ -29,7 +29,7 @@ TEST(VyrCartridgeRadar, NamesTheMapsBossFromTheGamesData) {
   vyr::jp::restore_game_statics(tovra::StaticsSnapshot(vyr::jp::kStaticSlotCount, 0));
   vyr::jp::HvCanvas::clinit(rt);
   vyr::jp::HvCanvas::SysLoad(rt);
-  tovra::AssistSettings& a = tovra::host_settings().assist;
+  tovra::AssistSettings& a = tovra::host_settings().assists.options;
   a.reset();
   a.show_ex_boss = 2;
   a.ex_boss_tier = 3;
@@ -46,8 +46,8 @@ TEST(VyrCartridgeRadar, NamesTheMapsBossFromTheGamesData) {
   ASSERT_FALSE(name.empty());
   vyr::jp::assist_frame_update(rt, 0);
   const tovra::HostSettings& s = tovra::host_settings();
-  EXPECT_EQ(s.assist_status_text, "EX: " + name + " [可遇]");
-  EXPECT_EQ(s.assist_status_colour, 0xFFFFD874u);
+  EXPECT_EQ(s.assists.hud.status_text, "EX: " + name + " [可遇]");
+  EXPECT_EQ(s.assists.hud.status_colour, 0xFFFFD874u);
   a.reset();
 }
 

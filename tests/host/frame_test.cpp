@@ -32,7 +32,7 @@ class WindowTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     host_settings() = HostSettings();
-    host_settings().config_path = "/nonexistent-dir/controls.cfg";
+    host_settings().config.config_path = "/nonexistent-dir/controls.cfg";
     set_process_exit(throw_exit);
     dir_ = platform::make_private_temp_dir("tovra_host_frame");
     rt_ = std::make_unique<DojaRuntime>();
@@ -97,7 +97,7 @@ TEST_F(WindowTest, ScriptedDojaKeysPressAndReleaseOnTheirFrames) {
 
 TEST_F(WindowTest, FrameLimitDumpsThePictureAndExits) {
   open_window();
-  host_settings().hd_font_mode = false;
+  host_settings().config.hd_font_mode = false;
   rt_->max_frames = 2;
   rt_->window_scale = 3;
   rt_->dump_ppm_path = dir_ + "/last.ppm";
@@ -122,13 +122,13 @@ TEST_F(WindowTest, FrameLimitDumpsThePictureAndExits) {
 
 TEST_F(WindowTest, PresentedPictureAndScreenshotAgree) {
   open_window();
-  host_settings().hd_font_mode = false;
-  host_settings().data_dir = dir_;
+  host_settings().config.hd_font_mode = false;
+  host_settings().config.data_dir = dir_;
   for (int i = 0; i < 240 * 240; ++i) rt_->canvas[static_cast<size_t>(i)] = 0xFF000000u | static_cast<uint32_t>(i);
   rt_->text_layer[0] = 0x80404040u;  // premultiplied grey at alpha 128
   rt_->end_frame();
   // The overlay frame holds the game rows and the soft-key bar's top line.
-  const auto& shown = host_settings().overlay_frame;
+  const auto& shown = host_settings().frames.overlay;
   EXPECT_EQ(shown[1], 0xFF000001u);
   EXPECT_EQ(shown[240 * 240], 0xFF445684u);
   EXPECT_EQ(shown[0], blend_text_over(0x80404040u, 0xFF000000u));
@@ -138,7 +138,7 @@ TEST_F(WindowTest, PresentedPictureAndScreenshotAgree) {
   std::string file;
   for (const auto& e : fs::directory_iterator(dir_)) file = e.path().string();
   ASSERT_FALSE(file.empty());
-  EXPECT_EQ(host_settings().notice_text, "已保存截图: " + fs::path(file).filename().string());
+  EXPECT_EQ(host_settings().overlay.notice_text, "已保存截图: " + fs::path(file).filename().string());
   EXPECT_TRUE(fs::path(file).filename().string().rfind("screenshot_", 0) == 0);
   SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
   ASSERT_NE(loaded, nullptr) << SDL_GetError();
@@ -155,8 +155,8 @@ TEST_F(WindowTest, PresentedPictureAndScreenshotAgree) {
 }
 
 TEST_F(WindowTest, HdScreenshotIsScaled) {
-  host_settings().hd_font_mode = true;
-  host_settings().data_dir = dir_;
+  host_settings().config.hd_font_mode = true;
+  host_settings().config.data_dir = dir_;
   save_screenshot(host_settings(), rt_->canvas.data(), nullptr, nullptr, 3);
   std::string file;
   for (const auto& e : fs::directory_iterator(dir_)) file = e.path().string();
@@ -173,13 +173,13 @@ TEST_F(WindowTest, IdleFrameWithoutAWindowIsAFrameEnd) {
   rt_->idle_frame();
   EXPECT_EQ(rt_->frame_count, 2);
   open_window();
-  host_settings().notice_text = "x";
-  host_settings().notice_frames = 5;
+  host_settings().overlay.notice_text = "x";
+  host_settings().overlay.notice_frames = 5;
   rt_->idle_frame();
   EXPECT_EQ(rt_->frame_count, 2) << "with a window an idle frame is no game frame";
-  EXPECT_EQ(host_settings().notice_frames, 5) << "and does not count the notice down";
+  EXPECT_EQ(host_settings().overlay.notice_frames, 5) << "and does not count the notice down";
   rt_->end_frame();
-  EXPECT_EQ(host_settings().notice_frames, 4);
+  EXPECT_EQ(host_settings().overlay.notice_frames, 4);
 }
 
 TEST_F(WindowTest, ShutdownFlushesOnceAndReleasesEverything) {
@@ -323,7 +323,7 @@ TEST(RuntimeInitTest, HeadlessInitSettlesPathsWithoutSdl) {
     EXPECT_EQ(rt.sp_path, (fs::path(dir) / "assets/QeB_jp/sp/QeB.sp").string());
     EXPECT_EQ(rt.sav_path, (fs::path(dir) / "QeB.sp.sav").string());
     EXPECT_EQ(rt.autosave_path, rt.sav_path + ".autosave");
-    EXPECT_EQ(host_settings().config_path, (fs::path(dir) / "controls.cfg").string());
+    EXPECT_EQ(host_settings().config.config_path, (fs::path(dir) / "controls.cfg").string());
     EXPECT_EQ(rt.data_offset, 64u);
     EXPECT_EQ(rt.scratchpad[64], 0x11) << "the overlay was applied";
     EXPECT_EQ(rt.window_scale, 6);

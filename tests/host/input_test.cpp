@@ -39,7 +39,7 @@ class InputTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
     host_settings() = HostSettings();
-    host_settings().config_path = "/nonexistent-dir/controls.cfg";  // saves from hotkeys go nowhere
+    host_settings().config.config_path = "/nonexistent-dir/controls.cfg";  // saves from hotkeys go nowhere
     set_process_exit(throw_exit);
     rt_ = std::make_unique<DojaRuntime>();
     rt_->set_host(&game_host());
@@ -167,13 +167,13 @@ TEST_F(InputTest, VolumeKeysUnlessBound) {
   pump();
   EXPECT_EQ(tovra::AudioMixer::instance().master_volume(), 100);
   EXPECT_FALSE(tovra::AudioMixer::instance().muted());
-  EXPECT_EQ(host_settings().notice_text, "主音量: 100%");
+  EXPECT_EQ(host_settings().overlay.notice_text, "主音量: 100%");
   key(SDLK_MINUS, true);
   key(SDLK_m, true);
   pump();
   EXPECT_EQ(tovra::AudioMixer::instance().master_volume(), 95);
   EXPECT_TRUE(tovra::AudioMixer::instance().muted());
-  EXPECT_EQ(host_settings().notice_text, "静音: 开启");
+  EXPECT_EQ(host_settings().overlay.notice_text, "静音: 开启");
   // Bound to an action, m is that action's key.
   bind_action_key(host_settings(), 8, 0, SDLK_m);
   key(SDLK_m, true);
@@ -191,9 +191,9 @@ TEST_F(InputTest, SoftkeyBarHotkeyAndTextEvents) {
   SDL_PushEvent(&text);
   key(SDLK_F2, true);
   pump();
-  EXPECT_FALSE(host_settings().show_softkey_bar);
-  EXPECT_EQ(host_settings().notice_text, "底部软键栏: 关闭");
-  EXPECT_EQ(host_settings().notice_frames, 90);
+  EXPECT_FALSE(host_settings().config.show_softkey_bar);
+  EXPECT_EQ(host_settings().overlay.notice_text, "底部软键栏: 关闭");
+  EXPECT_EQ(host_settings().overlay.notice_frames, 90);
   EXPECT_EQ(rt_->key_bits, 0);
   EXPECT_TRUE(g_calls.empty());
 }
@@ -235,7 +235,7 @@ TEST_F(InputTest, KeypadStateAddsScriptedKeysAndHidesKeysInTheMenu) {
   rt_->key_override_bits = 0x55;
   EXPECT_EQ(rt_->get_keypad_state(), 0x55);
   rt_->key_override = 0;
-  host_settings().settings_menu_open = true;
+  host_settings().menu.open = true;
   EXPECT_EQ(rt_->get_keypad_state(), 0);
 }
 
@@ -257,7 +257,7 @@ TEST(ClockTest, MenuTimeIsHiddenFromTheGame) {
   DojaRuntime rt;
   rt.set_host(&game_host());
   const int64_t a = rt.current_time_millis();
-  host_settings().menu_time_ms += 100000;
+  host_settings().menu.time_ms += 100000;
   const int64_t b = rt.current_time_millis();
   EXPECT_LT(b, a - 90000);
   host_settings() = HostSettings();
@@ -266,17 +266,17 @@ TEST(ClockTest, MenuTimeIsHiddenFromTheGame) {
 TEST(BindingTest, RebindingMovesKeysAndButtons) {
   HostSettings s;
   bind_action_key(s, 5, 0, SDLK_z);  // Z to cancel
-  EXPECT_EQ(s.actions[4].key1, 0);
-  EXPECT_EQ(s.actions[5].key1, SDLK_z);
+  EXPECT_EQ(s.config.actions[4].key1, 0);
+  EXPECT_EQ(s.config.actions[5].key1, SDLK_z);
   bind_action_key(s, 5, 1, SDLK_z);  // the other slot of the same action
-  EXPECT_EQ(s.actions[5].key1, 0);
-  EXPECT_EQ(s.actions[5].key2, SDLK_z);
+  EXPECT_EQ(s.config.actions[5].key1, 0);
+  EXPECT_EQ(s.config.actions[5].key2, SDLK_z);
   bind_action_key(s, 0, 0, 0);  // unbind
-  EXPECT_EQ(s.actions[0].key1, 0);
-  EXPECT_EQ(s.actions[1].key1, SDLK_DOWN);
+  EXPECT_EQ(s.config.actions[0].key1, 0);
+  EXPECT_EQ(s.config.actions[1].key1, SDLK_DOWN);
   bind_action_pad(s, 6, kPadRightTrigger);
-  EXPECT_EQ(s.actions[6].pad, kPadRightTrigger);
-  EXPECT_EQ(s.actions[10].pad, -1);
+  EXPECT_EQ(s.config.actions[6].pad, kPadRightTrigger);
+  EXPECT_EQ(s.config.actions[10].pad, -1);
 }
 
 TEST(BindingTest, ShortNames) {

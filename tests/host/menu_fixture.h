@@ -43,7 +43,7 @@ class MenuFixture : public ::testing::Test {
     dir_ = platform::make_private_temp_dir("tovra_host_menu");
     ASSERT_FALSE(dir_.empty());
     host_settings() = HostSettings();
-    s().config_path = dir_ + "/controls.cfg";
+    s().config.config_path = dir_ + "/controls.cfg";
     AudioMixer::instance().set_master_volume(100);
     AudioMixer::instance().set_muted(false);
     set_process_exit(throw_exit);
@@ -65,7 +65,7 @@ class MenuFixture : public ::testing::Test {
   HostSettings& s() { return host_settings(); }
   std::string cfg() {
     std::string t;
-    platform::read_file(s().config_path, t);
+    platform::read_file(s().config.config_path, t);
     return t;
   }
   bool cfg_has(const std::string& line) { return cfg().find(line + "\n") != std::string::npos; }

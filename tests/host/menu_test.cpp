@@ -20,76 +20,76 @@ class MenuTest : public MenuFixture {
     reset_menu_state(s(), false);
   }
   void go_to(int row) {
-    while (s().menu_row != row) press(SDLK_DOWN);
+    while (s().menu.row != row) press(SDLK_DOWN);
   }
-  std::string value(int row) { return menu_row_view(s(), s().menu_page, row).value; }
+  std::string value(int row) { return menu_row_view(s(), s().menu.page, row).value; }
   void expect_notice(const std::string& text, int frames) {
-    EXPECT_EQ(s().notice_text, text);
-    EXPECT_EQ(s().notice_frames, frames);
+    EXPECT_EQ(s().overlay.notice_text, text);
+    EXPECT_EQ(s().overlay.notice_frames, frames);
   }
 };
 
 TEST_F(MenuTest, NavigationWrapsAndScrolls) {
   press(SDLK_UP);
-  EXPECT_EQ(s().menu_row, 27);
-  EXPECT_EQ(s().menu_scroll, 19);
+  EXPECT_EQ(s().menu.row, 27);
+  EXPECT_EQ(s().menu.scroll, 19);
   press(SDLK_DOWN);
-  EXPECT_EQ(s().menu_row, 0);
-  EXPECT_EQ(s().menu_scroll, 0);
+  EXPECT_EQ(s().menu.row, 0);
+  EXPECT_EQ(s().menu.scroll, 0);
   press(SDLK_s);  // the `down` action's key
   menu(key_event(SDLK_DOWN, true, true));  // auto-repeat moves nothing
-  EXPECT_EQ(s().menu_row, 1);
+  EXPECT_EQ(s().menu.row, 1);
   press(SDLK_w);
-  EXPECT_EQ(s().menu_row, 0);
+  EXPECT_EQ(s().menu.row, 0);
   menu(button_event(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
-  EXPECT_EQ(s().menu_row, 1);
+  EXPECT_EQ(s().menu.row, 1);
   for (int i = 0; i < 9; ++i) press(SDLK_DOWN);
-  EXPECT_EQ(s().menu_row, 10);
-  EXPECT_EQ(s().menu_scroll, 2);
+  EXPECT_EQ(s().menu.row, 10);
+  EXPECT_EQ(s().menu.scroll, 2);
   press(SDLK_F1);
-  EXPECT_FALSE(s().settings_menu_open);
+  EXPECT_FALSE(s().menu.open);
 }
 
 TEST_F(MenuTest, SubPagesRememberTheMainRow) {
   go_to(11);
   press(SDLK_RETURN);
-  EXPECT_EQ(s().menu_page, 1);
-  EXPECT_EQ(s().menu_row, 0);
+  EXPECT_EQ(s().menu.page, 1);
+  EXPECT_EQ(s().menu.row, 0);
   press(SDLK_UP);
-  EXPECT_EQ(s().menu_row, 16);
-  EXPECT_EQ(s().menu_scroll, 8);
+  EXPECT_EQ(s().menu.row, 16);
+  EXPECT_EQ(s().menu.scroll, 8);
   press(SDLK_BACKSPACE);
-  EXPECT_EQ(s().menu_page, 0);
-  EXPECT_EQ(s().menu_row, 11);
-  EXPECT_EQ(s().menu_scroll, 3);
+  EXPECT_EQ(s().menu.page, 0);
+  EXPECT_EQ(s().menu.row, 11);
+  EXPECT_EQ(s().menu.scroll, 3);
   press(SDLK_DOWN);
   press(SDLK_RIGHT);  // row 12: Left/Right toggles auto save
   expect_notice("自动存档: 关闭", 90);
   EXPECT_TRUE(cfg_has("auto_save_enabled=0"));
   press(SDLK_RETURN);
-  EXPECT_EQ(s().menu_page, 2);
+  EXPECT_EQ(s().menu.page, 2);
   press(SDLK_x);  // the `cancel` key goes back
-  EXPECT_EQ(s().menu_page, 0);
+  EXPECT_EQ(s().menu.page, 0);
   press(SDLK_ESCAPE);
-  EXPECT_FALSE(s().settings_menu_open);
+  EXPECT_FALSE(s().menu.open);
 }
 
 TEST_F(MenuTest, MainRowValues) {
   EXPECT_EQ(value(0), "< 创建对战房间 >");
   EXPECT_EQ(value(1), "< 一回战 (Single) >");
   EXPECT_EQ(value(2), "[127.0.0.1:8765]");
-  s().server_url = "a-very-long-host-name.example:8765";
+  s().config.server_url = "a-very-long-host-name.example:8765";
   EXPECT_EQ(value(2), "[a-very-long-host-nam..]");
   EXPECT_EQ(value(3), "[DELVARO]");
   EXPECT_EQ(value(4), "< 本地离线模拟 >");
   EXPECT_EQ(value(5), "< 100% >");
   EXPECT_EQ(value(7), "< 高清平滑 (HD) >");
   EXPECT_EQ(value(10), "< 简体中文 (未放字表) >");
-  s().is_en_build = true;
+  s().config.is_en_build = true;
   EXPECT_EQ(menu_row_view(s(), 0, 10).label, "当前语言");
   EXPECT_EQ(value(11), "[ 进入减负与作弊设置 > ]");
-  s().assist.buster_mult = 5;
-  s().assist.wild_boss_only = true;
+  s().assists.options.buster_mult = 5;
+  s().assists.options.wild_boss_only = true;
   EXPECT_EQ(value(11), "[ 进入设置 (已开2项) > ]");
   EXPECT_EQ(menu_row_view(s(), 0, 13).label, "上移");
   EXPECT_TRUE(menu_row_view(s(), 0, 13).binding);
@@ -103,11 +103,11 @@ TEST_F(MenuTest, MainRowValues) {
 
 TEST_F(MenuTest, RoomChoiceCyclesThroughCreateAndQuickJoin) {
   press(SDLK_LEFT);
-  EXPECT_EQ(s().room_choice, 1);
+  EXPECT_EQ(s().lobby.room_choice, 1);
   EXPECT_EQ(value(0), "< 快速加入配对 >");
   press(SDLK_RIGHT);
-  EXPECT_EQ(s().room_choice, 0);
-  s().room_choice = 5;  // a list that shrank
+  EXPECT_EQ(s().lobby.room_choice, 0);
+  s().lobby.room_choice = 5;  // a list that shrank
   EXPECT_EQ(value(0), "< 快速加入配对 >");
 }
 
@@ -133,11 +133,11 @@ TEST_F(MenuTest, SettingRowsSaveAtOnce) {
   expect_notice("字体模式: 原版像素 (12px)", 90);
   EXPECT_TRUE(cfg_has("hd_font_mode=0"));
   go_to(9);
-  s().notice_frames = 0;
+  s().overlay.notice_frames = 0;
   press(SDLK_RETURN);
-  EXPECT_FALSE(s().show_softkey_bar);
+  EXPECT_FALSE(s().config.show_softkey_bar);
   EXPECT_TRUE(cfg_has("show_softkey_bar=0"));
-  EXPECT_EQ(s().notice_frames, 0) << "no notice for the soft-key bar";
+  EXPECT_EQ(s().overlay.notice_frames, 0) << "no notice for the soft-key bar";
 
   go_to(1);
   press(SDLK_RIGHT);
@@ -145,7 +145,7 @@ TEST_F(MenuTest, SettingRowsSaveAtOnce) {
   EXPECT_TRUE(cfg_has("pvp_bo3_mode=1"));
   go_to(4);
   press(SDLK_RETURN);
-  EXPECT_TRUE(s().online_mode);
+  EXPECT_TRUE(s().config.online_mode);
   EXPECT_TRUE(cfg_has("online_mode=1"));
   press(SDLK_RETURN);
   expect_notice("通信模式: 本地离线模拟", 90);
@@ -153,84 +153,84 @@ TEST_F(MenuTest, SettingRowsSaveAtOnce) {
 
   go_to(2);
   press(SDLK_RIGHT);
-  EXPECT_EQ(s().server_url, "localhost:8765");
+  EXPECT_EQ(s().config.server_url, "localhost:8765");
   EXPECT_TRUE(cfg_has("server_url=localhost:8765"));
-  s().server_url = "10.0.0.9:1";
+  s().config.server_url = "10.0.0.9:1";
   press(SDLK_LEFT);
-  EXPECT_EQ(s().server_url, "127.0.0.1:8765") << "an address off the presets goes to the first";
+  EXPECT_EQ(s().config.server_url, "127.0.0.1:8765") << "an address off the presets goes to the first";
 
   go_to(25);
   bind_action_key(s(), 0, 0, SDLK_y);
   press(SDLK_RETURN);
-  EXPECT_EQ(s().actions[0].key1, SDLK_UP);
+  EXPECT_EQ(s().config.actions[0].key1, SDLK_UP);
   expect_notice("已恢复默认按键配置", 90);
 }
 
 TEST_F(MenuTest, ResumeAndQuitRows) {
   go_to(26);
   EXPECT_FALSE(press(SDLK_RETURN));
-  EXPECT_FALSE(s().settings_menu_open);
+  EXPECT_FALSE(s().menu.open);
   reset_menu_state(s(), false);
   go_to(27);
   EXPECT_TRUE(press(SDLK_SPACE)) << "the quit row asks the caller to quit";
-  EXPECT_FALSE(s().settings_menu_open);
+  EXPECT_FALSE(s().menu.open);
 }
 
 TEST_F(MenuTest, KeyCaptureBindsKeysAndButtons) {
   go_to(18);  // cancel
   press(SDLK_RETURN);
-  ASSERT_TRUE(s().key_capture_active);
+  ASSERT_TRUE(s().menu.key_capture_active);
   press(SDLK_z);
-  EXPECT_FALSE(s().key_capture_active);
-  EXPECT_EQ(s().actions[5].key1, SDLK_z);
-  EXPECT_EQ(s().actions[4].key1, 0) << "Z left select";
+  EXPECT_FALSE(s().menu.key_capture_active);
+  EXPECT_EQ(s().config.actions[5].key1, SDLK_z);
+  EXPECT_EQ(s().config.actions[4].key1, 0) << "Z left select";
   EXPECT_TRUE(cfg_has("cancel_key1=Z"));
   EXPECT_TRUE(cfg_has("select_key1=None"));
 
   // The pad cell with a keyboard key binds key 1.
   press(SDLK_RIGHT);
   press(SDLK_RIGHT);
-  ASSERT_EQ(s().menu_column, 2);
+  ASSERT_EQ(s().menu.column, 2);
   press(SDLK_RETURN);
   press(SDLK_F2);
-  EXPECT_EQ(s().actions[5].key1, SDLK_F2);
+  EXPECT_EQ(s().config.actions[5].key1, SDLK_F2);
 
   // A pad button, and a trigger pulled far enough.
   press(SDLK_RETURN);
   menu(button_event(SDL_CONTROLLER_BUTTON_Y));
-  EXPECT_EQ(s().actions[5].pad, SDL_CONTROLLER_BUTTON_Y);
-  EXPECT_EQ(s().actions[11].pad, -1) << "taken from turbo";
-  EXPECT_EQ(s().menu_column, 2);
+  EXPECT_EQ(s().config.actions[5].pad, SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_EQ(s().config.actions[11].pad, -1) << "taken from turbo";
+  EXPECT_EQ(s().menu.column, 2);
   press(SDLK_RETURN);
   menu(axis_event(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000));
-  EXPECT_TRUE(s().key_capture_active);
+  EXPECT_TRUE(s().menu.key_capture_active);
   menu(axis_event(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20001));
-  EXPECT_EQ(s().actions[5].pad, kPadRightTrigger);
-  EXPECT_EQ(s().actions[10].pad, -1);
+  EXPECT_EQ(s().config.actions[5].pad, kPadRightTrigger);
+  EXPECT_EQ(s().config.actions[10].pad, -1);
 
   // Escape while capturing changes nothing and keeps the menu open; the next one closes it.
   press(SDLK_LEFT);
   press(SDLK_RETURN);
   press(SDLK_ESCAPE);
-  EXPECT_FALSE(s().key_capture_active);
-  EXPECT_TRUE(s().settings_menu_open);
-  EXPECT_EQ(s().actions[5].key2, SDLK_k);
+  EXPECT_FALSE(s().menu.key_capture_active);
+  EXPECT_TRUE(s().menu.open);
+  EXPECT_EQ(s().config.actions[5].key2, SDLK_k);
 
   // Backspace clears a cell, in capture or not.
   press(SDLK_BACKSPACE);
-  EXPECT_EQ(s().actions[5].key2, 0);
+  EXPECT_EQ(s().config.actions[5].key2, 0);
   EXPECT_TRUE(cfg_has("cancel_key2=None"));
   press(SDLK_RIGHT);
   press(SDLK_RETURN);
   press(SDLK_DELETE);
-  EXPECT_EQ(s().actions[5].pad, -1);
-  EXPECT_FALSE(s().key_capture_active);
+  EXPECT_EQ(s().config.actions[5].pad, -1);
+  EXPECT_FALSE(s().menu.key_capture_active);
 
   // On a binding row the cancel and select keys do not act as navigation.
   press(SDLK_x);
-  EXPECT_TRUE(s().settings_menu_open);
+  EXPECT_TRUE(s().menu.open);
   press(SDLK_ESCAPE);
-  EXPECT_FALSE(s().settings_menu_open);
+  EXPECT_FALSE(s().menu.open);
 }
 
 TEST_F(MenuTest, AssistPresetsStepAndWrap) {
@@ -260,11 +260,11 @@ TEST_F(MenuTest, AssistPresetsStepAndWrap) {
   };
   open_menu_page(s(), 1);
   for (const Case& c : cases) {
-    s().assist = AssistSettings();
-    s().assist.*c.field = c.start;
-    s().menu_row = c.row;
+    s().assists.options = AssistSettings();
+    s().assists.options.*c.field = c.start;
+    s().menu.row = c.row;
     press(c.d > 0 ? SDLK_RIGHT : SDLK_LEFT);
-    EXPECT_EQ(s().assist.*c.field, c.want) << "row " << c.row << " from " << c.start;
+    EXPECT_EQ(s().assists.options.*c.field, c.want) << "row " << c.row << " from " << c.start;
   }
   EXPECT_TRUE(cfg_has("assist_custom_gauge_pct=1000"));
 }
@@ -272,34 +272,34 @@ TEST_F(MenuTest, AssistPresetsStepAndWrap) {
 TEST_F(MenuTest, AssistTogglesAndReset) {
   open_menu_page(s(), 1);
   press(SDLK_RETURN);  // row 0: as Right
-  EXPECT_FALSE(s().assist.master);
+  EXPECT_FALSE(s().assists.options.master);
   EXPECT_EQ(value(0), "< 关闭 >");
   press(SDLK_DOWN);
   press(SDLK_RIGHT);
-  EXPECT_EQ(s().assist.hotkey_mode, 1);
+  EXPECT_EQ(s().assists.options.hotkey_mode, 1);
   EXPECT_EQ(value(0), "< 待命(按住F6) >");
-  s().menu_row = 6;
+  s().menu.row = 6;
   press(SDLK_LEFT);
-  EXPECT_EQ(s().assist.show_ex_boss, 2);
-  s().menu_row = 14;
+  EXPECT_EQ(s().assists.options.show_ex_boss, 2);
+  s().menu.row = 14;
   press(SDLK_RETURN);
-  EXPECT_FALSE(s().assist_show_hud);
+  EXPECT_FALSE(s().assists.show_hud);
   EXPECT_TRUE(cfg_has("assist_show_hud=0"));
 
-  s().assist.buster_mult = 50;
-  s().assist.damage_taken_pct = 0;
-  s().menu_row = 15;
+  s().assists.options.buster_mult = 50;
+  s().assists.options.damage_taken_pct = 0;
+  s().menu.row = 15;
   press(SDLK_RETURN);
-  EXPECT_TRUE(s().assist.master);
-  EXPECT_EQ(s().assist.hotkey_mode, 1) << "hold mode stays";
-  EXPECT_EQ(s().assist.buster_mult, 1);
-  EXPECT_EQ(s().assist.damage_taken_pct, 100);
-  EXPECT_EQ(s().assist.show_ex_boss, 0);
-  EXPECT_FALSE(s().assist_show_hud) << "the HUD switch is not reset";
+  EXPECT_TRUE(s().assists.options.master);
+  EXPECT_EQ(s().assists.options.hotkey_mode, 1) << "hold mode stays";
+  EXPECT_EQ(s().assists.options.buster_mult, 1);
+  EXPECT_EQ(s().assists.options.damage_taken_pct, 100);
+  EXPECT_EQ(s().assists.options.show_ex_boss, 0);
+  EXPECT_FALSE(s().assists.show_hud) << "the HUD switch is not reset";
   expect_notice("已将全部减负辅助恢复原版默认", 90);
-  s().menu_row = 16;
+  s().menu.row = 16;
   press(SDLK_RETURN);
-  EXPECT_EQ(s().menu_page, 0);
+  EXPECT_EQ(s().menu.page, 0);
 }
 
 TEST_F(MenuTest, SaveSlotPageRefusesEmptySlots) {
@@ -312,16 +312,16 @@ TEST_F(MenuTest, SaveSlotPageRefusesEmptySlots) {
   press(SDLK_DOWN);
   press(SDLK_RETURN);
   expect_notice("暂无可读取的手动存档", 90);
-  EXPECT_TRUE(s().settings_menu_open);
+  EXPECT_TRUE(s().menu.open);
   EXPECT_EQ(rt_->load_request, 0);
-  s().menu_row = 0;
+  s().menu.row = 0;
   press(SDLK_RETURN);
   expect_notice("自动存档: 关闭", 90);
 }
 
 TEST_F(MenuTest, TheGameSeesNoKeysWhileTheMenuIsOpen) {
   open_window();
-  s().menu_row = 5;  // Z and pad A flip the mute there
+  s().menu.row = 5;  // Z and pad A flip the mute there
   push(key_event(SDLK_z));
   push(key_event(SDLK_1));
   push(button_event(SDL_CONTROLLER_BUTTON_A));
@@ -329,7 +329,7 @@ TEST_F(MenuTest, TheGameSeesNoKeysWhileTheMenuIsOpen) {
   EXPECT_EQ(rt_->key_bits, 0);
   EXPECT_TRUE(g_game_keys.empty());
   EXPECT_EQ(rt_->get_keypad_state(), 0);
-  EXPECT_TRUE(s().settings_menu_open);
+  EXPECT_TRUE(s().menu.open);
   EXPECT_TRUE(cfg_has("muted=0")) << "muted twice: the menu had both";
 }
 
@@ -345,67 +345,67 @@ TEST_F(MenuTest, OverlayHotkeys) {
   press(SDLK_F11);  // fullscreen without a window does nothing
   expect_notice("减负辅助总开关: 关闭", 90);
   EXPECT_TRUE(cfg_has("assist_master=0"));
-  EXPECT_TRUE(s().settings_menu_open);
+  EXPECT_TRUE(s().menu.open);
 }
 
 TEST(MenuActionTest, BusterBoostAssistAndEncounterCycles) {
   HostSettings& s = host_settings();
   s = HostSettings();
-  s.config_path = "/nonexistent-dir/controls.cfg";
-  s.assist.last_buster_mult = 1;
-  s.assist.master = false;
+  s.config.config_path = "/nonexistent-dir/controls.cfg";
+  s.assists.options.last_buster_mult = 1;
+  s.assists.options.master = false;
   s.toggle_buster_boost();
-  EXPECT_EQ(s.assist.buster_mult, 2) << "the last value is raised to 2";
-  EXPECT_TRUE(s.assist.master);
-  EXPECT_EQ(s.notice_text, "德尔炮强化: ×2");
-  s.assist.buster_mult = 100;
+  EXPECT_EQ(s.assists.options.buster_mult, 2) << "the last value is raised to 2";
+  EXPECT_TRUE(s.assists.options.master);
+  EXPECT_EQ(s.overlay.notice_text, "德尔炮强化: ×2");
+  s.assists.options.buster_mult = 100;
   s.toggle_buster_boost();
-  EXPECT_EQ(s.assist.buster_mult, 1);
-  EXPECT_EQ(s.assist.last_buster_mult, 100);
-  EXPECT_EQ(s.notice_text, "德尔炮强化: ×1 (原版)");
+  EXPECT_EQ(s.assists.options.buster_mult, 1);
+  EXPECT_EQ(s.assists.options.last_buster_mult, 100);
+  EXPECT_EQ(s.overlay.notice_text, "德尔炮强化: ×1 (原版)");
 
-  s.assist.hotkey_mode = 1;
-  s.assist.master = false;
+  s.assists.options.hotkey_mode = 1;
+  s.assists.options.master = false;
   s.toggle_assist();
-  EXPECT_EQ(s.assist.hotkey_mode, 0);
-  EXPECT_TRUE(s.assist.master);
-  EXPECT_EQ(s.notice_text, "减负辅助总开关: 开启");
+  EXPECT_EQ(s.assists.options.hotkey_mode, 0);
+  EXPECT_TRUE(s.assists.options.master);
+  EXPECT_EQ(s.overlay.notice_text, "减负辅助总开关: 开启");
 
   const char* cycle[] = {"遇敌模式: 0% 不遇敌", "遇敌模式: 仅遇野生Boss (潜行)", "遇敌模式: 500% 高遇敌",
                          "遇敌模式: 100% 原版"};
-  s.assist = AssistSettings();
+  s.assists.options = AssistSettings();
   for (const char* want : cycle) {
     s.cycle_encounter_mode();
-    EXPECT_EQ(s.notice_text, want);
-    EXPECT_EQ(s.notice_frames, 90);
+    EXPECT_EQ(s.overlay.notice_text, want);
+    EXPECT_EQ(s.overlay.notice_frames, 90);
   }
-  EXPECT_EQ(s.assist.encounter_rate_pct, 100);
-  EXPECT_FALSE(s.assist.wild_boss_only);
-  s.assist.encounter_rate_pct = 150;
+  EXPECT_EQ(s.assists.options.encounter_rate_pct, 100);
+  EXPECT_FALSE(s.assists.options.wild_boss_only);
+  s.assists.options.encounter_rate_pct = 150;
   s.cycle_encounter_mode();
-  EXPECT_EQ(s.assist.encounter_rate_pct, 0);
-  s.assist.encounter_rate_pct = 10000;
-  s.assist.master = false;
+  EXPECT_EQ(s.assists.options.encounter_rate_pct, 0);
+  s.assists.options.encounter_rate_pct = 10000;
+  s.assists.options.master = false;
   s.cycle_encounter_mode();
-  EXPECT_EQ(s.assist.encounter_rate_pct, 100);
-  EXPECT_FALSE(s.assist.master) << "100% leaves the master switch alone";
+  EXPECT_EQ(s.assists.options.encounter_rate_pct, 100);
+  EXPECT_FALSE(s.assists.options.master) << "100% leaves the master switch alone";
 
   // A second notice replaces the first and restarts the count.
-  s.notice_frames = 3;
+  s.overlay.notice_frames = 3;
   s.toggle_font_mode();
-  EXPECT_EQ(s.notice_frames, 90);
+  EXPECT_EQ(s.overlay.notice_frames, 90);
   s = HostSettings();
 }
 
 TEST(MenuActionTest, FontCycleWithOneFontOnlyTells) {
   HostSettings& s = host_settings();
   s = HostSettings();
-  s.config_path = "/nonexistent-dir/controls.cfg";
+  s.config.config_path = "/nonexistent-dir/controls.cfg";
   if (font_manager().font_count(FontManager::kHd) >= 2) GTEST_SKIP() << "fonts are loaded in this process";
   cycle_font(s, 1);
-  EXPECT_EQ(s.notice_text, "当前模式仅检测到 1 款字体 (可放 .ttf/.otf 到 fonts/)");
-  EXPECT_EQ(s.notice_frames, 120);
-  EXPECT_TRUE(s.hd_font.empty());
+  EXPECT_EQ(s.overlay.notice_text, "当前模式仅检测到 1 款字体 (可放 .ttf/.otf 到 fonts/)");
+  EXPECT_EQ(s.overlay.notice_frames, 120);
+  EXPECT_TRUE(s.config.hd_font.empty());
   s = HostSettings();
 }
 

@@ -25,56 +25,56 @@ class TextEntryTest : public MenuFixture {
 };
 
 TEST_F(TextEntryTest, PlayerNameBox) {
-  s().menu_row = 3;
+  s().menu.row = 3;
   press(SDLK_SPACE);
-  ASSERT_EQ(s().text_edit_mode, 2);
-  EXPECT_EQ(s().text_edit_buffer, "DELVARO");
+  ASSERT_EQ(s().menu.text_edit_mode, 2);
+  EXPECT_EQ(s().menu.text_edit_buffer, "DELVARO");
   type(" ");  // the Space that opened the box arrives as text: dropped
-  EXPECT_EQ(s().text_edit_buffer, "DELVARO");
+  EXPECT_EQ(s().menu.text_edit_buffer, "DELVARO");
   press(SDLK_BACKSPACE, KMOD_LCTRL);
-  EXPECT_TRUE(s().text_edit_buffer.empty());
+  EXPECT_TRUE(s().menu.text_edit_buffer.empty());
   type("名前");
   press(SDLK_BACKSPACE);
-  EXPECT_EQ(s().text_edit_buffer, "名") << "Backspace removes a whole character";
+  EXPECT_EQ(s().menu.text_edit_buffer, "名") << "Backspace removes a whole character";
   type("a\tb c\x7F");
-  EXPECT_EQ(s().text_edit_buffer, "名ab c");
+  EXPECT_EQ(s().menu.text_edit_buffer, "名ab c");
   press(SDLK_DELETE);
   type("0123456789ABCDEFGHIJ");
-  EXPECT_EQ(s().text_edit_buffer, "0123456789ABCDEFGH") << "18 bytes at most";
+  EXPECT_EQ(s().menu.text_edit_buffer, "0123456789ABCDEFGH") << "18 bytes at most";
   press(SDLK_RETURN);
-  EXPECT_EQ(s().text_edit_mode, 0);
-  EXPECT_EQ(s().player_name, "0123456789ABCDEFGH");
-  EXPECT_EQ(s().notice_text, "玩家昵称已更新: 0123456789ABCDEFGH");
-  EXPECT_EQ(s().notice_frames, 90);
+  EXPECT_EQ(s().menu.text_edit_mode, 0);
+  EXPECT_EQ(s().config.player_name, "0123456789ABCDEFGH");
+  EXPECT_EQ(s().overlay.notice_text, "玩家昵称已更新: 0123456789ABCDEFGH");
+  EXPECT_EQ(s().overlay.notice_frames, 90);
   EXPECT_TRUE(cfg_has("player_name=0123456789ABCDEFGH"));
-  EXPECT_TRUE(s().settings_menu_open);
+  EXPECT_TRUE(s().menu.open);
 
   press(SDLK_RETURN);
   press(SDLK_ESCAPE);
-  EXPECT_EQ(s().text_edit_mode, 0);
-  EXPECT_TRUE(s().settings_menu_open) << "Escape leaves the box, not the menu";
+  EXPECT_EQ(s().menu.text_edit_mode, 0);
+  EXPECT_TRUE(s().menu.open) << "Escape leaves the box, not the menu";
   press(SDLK_RETURN);
   press(SDLK_DELETE);
   type("   ");
   press(SDLK_RETURN);
-  EXPECT_EQ(s().player_name, "0123456789ABCDEFGH") << "an empty name changes nothing";
+  EXPECT_EQ(s().config.player_name, "0123456789ABCDEFGH") << "an empty name changes nothing";
 }
 
 TEST_F(TextEntryTest, ServerAddressGetsItsPortAndGoesOnline) {
-  s().menu_row = 2;
+  s().menu.row = 2;
   press(SDLK_RETURN);
-  ASSERT_EQ(s().text_edit_mode, 1);
+  ASSERT_EQ(s().menu.text_edit_mode, 1);
   type("x");  // the first text event after opening is dropped
-  EXPECT_EQ(s().text_edit_buffer, "127.0.0.1:8765");
+  EXPECT_EQ(s().menu.text_edit_buffer, "127.0.0.1:8765");
   press(SDLK_DELETE);
   type("  10.1.2.3 ");
-  EXPECT_EQ(s().text_edit_buffer, "10.1.2.3") << "no spaces in an address";
+  EXPECT_EQ(s().menu.text_edit_buffer, "10.1.2.3") << "no spaces in an address";
   press(SDLK_RETURN);
-  EXPECT_EQ(s().server_url, "10.1.2.3:8765");
-  EXPECT_TRUE(s().online_mode);
+  EXPECT_EQ(s().config.server_url, "10.1.2.3:8765");
+  EXPECT_TRUE(s().config.online_mode);
   EXPECT_TRUE(cfg_has("server_url=10.1.2.3:8765"));
   EXPECT_TRUE(cfg_has("online_mode=1"));
-  EXPECT_EQ(s().notice_text, "正在连接 10.1.2.3:8765...");
+  EXPECT_EQ(s().overlay.notice_text, "正在连接 10.1.2.3:8765...");
 }
 
 TEST_F(TextEntryTest, NumberBoxes) {
@@ -98,55 +98,55 @@ TEST_F(TextEntryTest, NumberBoxes) {
   };
   open_menu_page(s(), 1);
   for (const Case& c : cases) {
-    s().menu_row = c.row;
-    s().assist.master = false;
+    s().menu.row = c.row;
+    s().assists.options.master = false;
     press(SDLK_RETURN);
-    ASSERT_GE(s().text_edit_mode, 10);
+    ASSERT_GE(s().menu.text_edit_mode, 10);
     press(SDLK_DELETE);
-    s().skip_next_text_input = false;
+    s().menu.skip_next_text_input = false;
     type(c.typed);
     press(SDLK_KP_ENTER);
-    EXPECT_EQ(s().assist.*c.field, c.want) << c.typed;
-    EXPECT_EQ(s().notice_text, c.notice);
-    EXPECT_FALSE(s().assist.master) << "a number leaves the master switch alone";
+    EXPECT_EQ(s().assists.options.*c.field, c.want) << c.typed;
+    EXPECT_EQ(s().overlay.notice_text, c.notice);
+    EXPECT_FALSE(s().assists.options.master) << "a number leaves the master switch alone";
   }
   EXPECT_TRUE(cfg_has("assist_custom_gauge_pct=777"));
 
   // A lone minus cancels; the box shows the current value with its sign.
-  s().menu_row = 7;
+  s().menu.row = 7;
   press(SDLK_RETURN);
-  EXPECT_EQ(s().text_edit_buffer, "2");
+  EXPECT_EQ(s().menu.text_edit_buffer, "2");
   press(SDLK_DELETE);
-  s().skip_next_text_input = false;
+  s().menu.skip_next_text_input = false;
   type("-");
-  s().notice_text.clear();
+  s().overlay.notice_text.clear();
   press(SDLK_RETURN);
-  EXPECT_EQ(s().assist.ex_boss_tier, 2);
-  EXPECT_TRUE(s().notice_text.empty());
+  EXPECT_EQ(s().assists.options.ex_boss_tier, 2);
+  EXPECT_TRUE(s().overlay.notice_text.empty());
 }
 
 TEST_F(TextEntryTest, PasteKeepsOnlyWhatTheBoxAccepts) {
   open_menu_page(s(), 1);
-  s().menu_row = 8;
+  s().menu.row = 8;
   press(SDLK_RETURN);
   press(SDLK_DELETE);
   ASSERT_EQ(SDL_SetClipboardText("ab12cd34-56789"), 0);
   press(SDLK_v, KMOD_RCTRL);
-  EXPECT_EQ(s().text_edit_buffer, "123456");
+  EXPECT_EQ(s().menu.text_edit_buffer, "123456");
   press(SDLK_v);  // without Ctrl a V is just a key; text comes as text events
-  EXPECT_EQ(s().text_edit_buffer, "123456");
+  EXPECT_EQ(s().menu.text_edit_buffer, "123456");
 }
 
 class ModalLoopTest : public MenuFixture {};
 
 TEST_F(ModalLoopTest, FreezesTheGameAndComesBack) {
   open_window();
-  s().hd_font_mode = false;
+  s().config.hd_font_mode = false;
   rt_->key_bits = 1 << 20;
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
   ASSERT_TRUE(AudioMixer::instance().open_device());
   const SDL_AudioDeviceID dev = AudioMixer::instance().device();
-  s().set_notice("start", 90);
+  s().overlay.set_notice("start", 90);
 
   std::atomic<int> status_inside{-1};
   const int64_t before = rt_->current_time_millis();
@@ -163,17 +163,17 @@ TEST_F(ModalLoopTest, FreezesTheGameAndComesBack) {
   const double wall = platform::steady_ms_precise() - wall0;
   const int64_t after = rt_->current_time_millis();
 
-  EXPECT_FALSE(s().settings_menu_open);
+  EXPECT_FALSE(s().menu.open);
   EXPECT_FALSE(modal_menu_running);
   EXPECT_EQ(rt_->key_bits, 0) << "keys held before the menu are let go";
-  EXPECT_EQ(s().menu_row, 1) << "the queued Down reached the menu";
+  EXPECT_EQ(s().menu.row, 1) << "the queued Down reached the menu";
   EXPECT_EQ(status_inside.load(), SDL_AUDIO_PAUSED);
   EXPECT_EQ(SDL_GetAudioDeviceStatus(dev), SDL_AUDIO_PLAYING);
   EXPECT_GE(wall, 200.0);
-  EXPECT_GE(s().menu_time_ms, 190);
+  EXPECT_GE(s().menu.time_ms, 190);
   EXPECT_LT(static_cast<double>(after - before), wall - 150.0) << "the menu's time is hidden from the game clock";
   // One composed and presented frame per 16 ms pass, each counting the notice down.
-  const int passes = 90 - s().notice_frames;
+  const int passes = 90 - s().overlay.notice_frames;
   EXPECT_GE(passes, 2);
   EXPECT_LE(passes, static_cast<int>(wall / 16.0) + 1);
   EXPECT_TRUE(g_game_keys.empty() || g_game_keys.back().type == 1);
@@ -196,12 +196,12 @@ TEST_F(ModalLoopTest, QuitRowLeavesThroughTheExitPathWithSettingsSaved) {
 
 TEST_F(ModalLoopTest, NoWindowNoLoopAndNoReentry) {
   EXPECT_FALSE(s().run_settings_menu(nullptr, nullptr, nullptr, nullptr, rt_->canvas.data(), nullptr, nullptr, 3, 3));
-  EXPECT_FALSE(s().settings_menu_open);
+  EXPECT_FALSE(s().menu.open);
   modal_menu_running = true;
   open_window();
   push(key_event(SDLK_DOWN));
   EXPECT_TRUE(open_settings_menu(*rt_));
-  EXPECT_FALSE(s().settings_menu_open) << "a second loop never starts";
+  EXPECT_FALSE(s().menu.open) << "a second loop never starts";
   modal_menu_running = false;
 }
 
@@ -216,7 +216,7 @@ TEST_F(ModalLoopTest, EscapeAndStartOpenItFromThePump) {
   });
   rt_->pump_events();
   closer.join();
-  EXPECT_FALSE(s().settings_menu_open);
+  EXPECT_FALSE(s().menu.open);
   EXPECT_EQ(rt_->key_bits, 0);
   push(key_event(SDLK_z));
   // The menu's loop stopped polling mid-round; SDL ends that round at the next poll.
@@ -235,7 +235,7 @@ TEST_F(ModalLoopTest, EscapeAndStartOpenItFromThePump) {
   rt_->pump_events();
   closer2.join();
   rt_->pump_events();
-  EXPECT_FALSE(s().settings_menu_open);
+  EXPECT_FALSE(s().menu.open);
   EXPECT_EQ(rt_->key_bits, 0) << "opening the menu let go of Z";
 }
 

@@ -84,22 +84,22 @@ class OverlayTest : public MenuFixture {
     return t;
   }
   void compose(int hd_scale, bool hd, int32_t keys = 0, bool count = true, bool hide = false) {
-    s().hd_font_mode = hd;
+    s().config.hd_font_mode = hd;
     std::vector<uint32_t> hdt;
     if (hd) hdt = hd_text(std::clamp(hd_scale, 2, 4));
     compose_overlay(rt_->canvas.data(), hd ? nullptr : text1x_.data(), hd ? hdt.data() : nullptr, hd_scale, keys,
                     count, hide);
   }
-  const std::vector<uint32_t>& picture() { return s().hd_font_mode ? s().hd_overlay_frame : s().overlay_frame; }
+  const std::vector<uint32_t>& picture() { return s().config.hd_font_mode ? s().frames.hd_overlay : s().frames.overlay; }
   uint32_t at(int x, int y) {
-    const int w = s().hd_font_mode ? 240 * s().overlay_scale : 240;
+    const int w = s().config.hd_font_mode ? 240 * s().frames.overlay_scale : 240;
     return picture()[static_cast<size_t>(y * w + x)];
   }
   std::vector<uint32_t> text1x_;
 };
 
 TEST_F(OverlayTest, FrameAndTextLayerFlatten) {
-  s().show_softkey_bar = false;
+  s().config.show_softkey_bar = false;
   compose(3, false);
   EXPECT_EQ(at(1, 0), rt_->canvas[1]) << "alpha 0 leaves the game pixel";
   EXPECT_EQ(at(7, 0), 0xFFFF0000u) << "alpha 255 replaces it";
@@ -108,7 +108,7 @@ TEST_F(OverlayTest, FrameAndTextLayerFlatten) {
   uint32_t want = 0xFF000000u;
   for (int sh = 0; sh <= 16; sh += 8) want |= std::min<uint32_t>(255, 0x40 + (((b >> sh) & 0xFF) * 127 + 127) / 255) << sh;
   EXPECT_EQ(at(14, 0), want);
-  EXPECT_EQ(s().overlay_scale, 3);
+  EXPECT_EQ(s().frames.overlay_scale, 3);
 }
 
 TEST_F(OverlayTest, HdScaleIsClamped) {
@@ -117,16 +117,16 @@ TEST_F(OverlayTest, HdScaleIsClamped) {
   };
   for (const Case c : {Case{1, 2}, Case{3, 3}, Case{6, 4}}) {
     compose(c.given, true);
-    EXPECT_EQ(s().overlay_scale, c.used);
-    EXPECT_EQ(s().hd_overlay_frame.size(), static_cast<size_t>(240 * c.used) * static_cast<size_t>(260 * c.used));
+    EXPECT_EQ(s().frames.overlay_scale, c.used);
+    EXPECT_EQ(s().frames.hd_overlay.size(), static_cast<size_t>(240 * c.used) * static_cast<size_t>(260 * c.used));
     EXPECT_EQ(at(7 * c.used + c.used - 1, c.used - 1), 0xFFFF0000u) << "every sub-pixel of a text mark";
   }
 }
 
 TEST_F(OverlayTest, RectanglesPerScale) {
-  s().hd_font_mode = true;
+  s().config.hd_font_mode = true;
   compose(3, true);
-  std::fill(s().hd_overlay_frame.begin(), s().hd_overlay_frame.end(), 0xFF000000u);
+  std::fill(s().frames.hd_overlay.begin(), s().frames.hd_overlay.end(), 0xFF000000u);
   overlay_draw_rect(10, 10, 10, 10, 0xFFFFFFFFu);
   EXPECT_EQ(at(30, 30), 0xFFFFFFFFu);
   EXPECT_EQ(at(31, 31), 0xFFFFFFFFu) << "2-pixel lines at scale 3";
@@ -135,7 +135,7 @@ TEST_F(OverlayTest, RectanglesPerScale) {
   EXPECT_EQ(at(57, 45), 0xFF000000u);
 
   compose(2, true);
-  std::fill(s().hd_overlay_frame.begin(), s().hd_overlay_frame.end(), 0xFF000000u);
+  std::fill(s().frames.hd_overlay.begin(), s().frames.hd_overlay.end(), 0xFF000000u);
   overlay_draw_rect(10, 10, 5, 1, 0xFFFFFFFFu);  // H = 2 = 2t: only top and bottom bands
   EXPECT_EQ(at(20, 20), 0xFFFFFFFFu);
   EXPECT_EQ(at(20, 21), 0xFFFFFFFFu);
@@ -149,7 +149,7 @@ TEST_F(OverlayTest, RectanglesPerScale) {
 
 TEST_F(OverlayTest, TextWidthsAndFitting) {
   if (font_manager().any_font()) GTEST_SKIP() << "fonts are loaded in this process";
-  s().hd_font_mode = true;
+  s().config.hd_font_mode = true;
   EXPECT_EQ(text_width("ab"), 12);
   EXPECT_EQ(text_width("汉字"), 24);
   EXPECT_EQ(text_width("\xEF\xBD\xB1"), 6) << "half-width katakana";
@@ -190,12 +190,12 @@ TEST(AssistHudLineTest, ItemsInOrder) {
 }
 
 TEST_F(OverlayTest, NoticeFadesAndCountsDown) {
-  s().hd_font_mode = false;
-  s().show_softkey_bar = false;
-  s().set_notice("abcd", 90);  // 24 units wide: box (101, 4, 38, 17)
+  s().config.hd_font_mode = false;
+  s().config.show_softkey_bar = false;
+  s().overlay.set_notice("abcd", 90);  // 24 units wide: box (101, 4, 38, 17)
   int full = 0, fading = 0;
   for (int frame = 0; frame < 95; ++frame) {
-    const int left = s().notice_frames;
+    const int left = s().overlay.notice_frames;
     compose(3, false);
     const uint32_t edge = at(101, 4);  // the box outline: alpha A over the game
     if (left >= 20) ++full;
@@ -209,27 +209,27 @@ TEST_F(OverlayTest, NoticeFadesAndCountsDown) {
   }
   EXPECT_EQ(full, 71);
   EXPECT_EQ(fading, 19);
-  EXPECT_EQ(s().notice_frames, 0);
-  s().set_notice("x", 5);
+  EXPECT_EQ(s().overlay.notice_frames, 0);
+  s().overlay.set_notice("x", 5);
   compose(3, false, 0, false);
-  EXPECT_EQ(s().notice_frames, 5) << "in-between and idle frames do not count";
+  EXPECT_EQ(s().overlay.notice_frames, 5) << "in-between and idle frames do not count";
 }
 
 TEST_F(OverlayTest, AutosaveBadgeShowsFadesAndMovesUp) {
-  s().hd_font_mode = false;
-  s().assist_show_hud = false;
+  s().config.hd_font_mode = false;
+  s().assists.show_hud = false;
   const int64_t now = platform::steady_ms();
   const int bx = 227 - text_width("● 自动存档");
-  s().autosave_badge_until_ms = now - 1;
+  s().overlay.autosave_badge_until_ms = now - 1;
   compose(3, false);
   const uint32_t low = at(bx, 224), high = at(bx, 208);
-  s().autosave_badge_until_ms = now + 1800;
+  s().overlay.autosave_badge_until_ms = now + 1800;
   compose(3, false);
   EXPECT_NE(at(bx, 224), low);
   EXPECT_EQ(at(bx, 208), high);
   // A long assist line reaches the badge: it moves up to y 208.
-  s().assist_show_hud = true;
-  AssistSettings& a = s().assist;
+  s().assists.show_hud = true;
+  AssistSettings& a = s().assists.options;
   a.buster_mult = 100;
   a.damage_taken_pct = 0;
   a.zenny_rate_pct = 300;
@@ -237,7 +237,7 @@ TEST_F(OverlayTest, AutosaveBadgeShowsFadesAndMovesUp) {
   a.auto_full_hp = a.always_escape = true;
   a.custom_gauge_pct = 200;
   a.drop_rank_mode = 2;
-  s().autosave_badge_until_ms = now + 100000;
+  s().overlay.autosave_badge_until_ms = now + 100000;
   compose(3, false);
   EXPECT_NE(at(bx, 208), high);
   // Hide-HUD (an online battle) drops the assist lines and the badge.
@@ -273,8 +273,8 @@ class OverlayGoldenTest : public OverlayTest {
  protected:
   void check(const std::string& name) {
     const std::vector<uint32_t>& px = picture();
-    const int w = s().hd_font_mode ? 240 * s().overlay_scale : 240;
-    const int h = s().hd_font_mode ? 260 * s().overlay_scale : 260;
+    const int w = s().config.hd_font_mode ? 240 * s().frames.overlay_scale : 240;
+    const int h = s().config.hd_font_mode ? 260 * s().frames.overlay_scale : 260;
     const std::string got = hash_of(px, static_cast<size_t>(w) * static_cast<size_t>(h));
     results_[name] = got;
     if (std::getenv("TOVRA_UPDATE_GOLDEN")) return;
@@ -299,29 +299,29 @@ class OverlayGoldenTest : public OverlayTest {
   void SetUp() override {
     OverlayTest::SetUp();
     if (font_manager().any_font()) GTEST_SKIP() << "goldens are drawn without fonts";
-    s().soft_label1 = "MENU";
-    s().soft_label2 = "";
+    s().overlay.soft_label1 = "MENU";
+    s().overlay.soft_label2 = "";
   }
   std::map<std::string, std::string> results_;
 };
 
 TEST_F(OverlayGoldenTest, GamePictureWithSoftKeysAndNotice) {
-  s().set_notice("notice", 90);
+  s().overlay.set_notice("notice", 90);
   compose(3, false, 0x200000);
   check("plain_1x");
   for (int sc = 2; sc <= 4; ++sc) {
-    s().set_notice("notice", 10);  // fading
+    s().overlay.set_notice("notice", 10);  // fading
     compose(sc, true, 0x400000);
     check("plain_hd" + std::to_string(sc));
   }
 }
 
 TEST_F(OverlayGoldenTest, AssistLinesAndBadge) {
-  s().assist_warning_text = "warning";
-  s().assist_status_text = "status";
-  s().assist_status_colour = 0xFF74D8FFu;
-  s().assist.buster_mult = 5;
-  s().autosave_badge_until_ms = platform::steady_ms() + 1000000;
+  s().assists.hud.warning_text = "warning";
+  s().assists.hud.status_text = "status";
+  s().assists.hud.status_colour = 0xFF74D8FFu;
+  s().assists.options.buster_mult = 5;
+  s().overlay.autosave_badge_until_ms = platform::steady_ms() + 1000000;
   compose(3, false);
   check("hud_1x");
   compose(2, true);
@@ -330,28 +330,28 @@ TEST_F(OverlayGoldenTest, AssistLinesAndBadge) {
 
 TEST_F(OverlayGoldenTest, SettingsPages) {
   reset_menu_state(s(), false);
-  s().set_notice("menu notice", 90);
+  s().overlay.set_notice("menu notice", 90);
   compose(3, false);
   check("menu_main_1x");
-  s().menu_row = 15;
-  s().menu_scroll = 7;
-  s().menu_column = 1;
-  s().key_capture_active = true;
+  s().menu.row = 15;
+  s().menu.scroll = 7;
+  s().menu.column = 1;
+  s().menu.key_capture_active = true;
   compose(3, true);
   check("menu_capture_hd3");
-  s().key_capture_active = false;
+  s().menu.key_capture_active = false;
   open_menu_page(s(), 1);
-  s().menu_row = 12;
-  s().menu_scroll = 4;
+  s().menu.row = 12;
+  s().menu.scroll = 4;
   compose(3, false);
   check("menu_assist_1x");
   back_to_main_page(s());
   open_menu_page(s(), 2);
-  s().menu_row = 1;
+  s().menu.row = 1;
   compose(3, false);
   check("menu_save_1x");
   back_to_main_page(s());
-  s().menu_row = 3;
+  s().menu.row = 3;
   open_text_entry(s(), 2, "DELVARO");
   compose(2, true);
   check("menu_text_entry_hd2");

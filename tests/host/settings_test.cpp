@@ -33,29 +33,29 @@ class SettingsTest : public ::testing::Test {
     tovra::AudioMixer::instance().set_muted(false);
     dir_ = platform::make_private_temp_dir("tovra_host_cfg");
     ASSERT_FALSE(dir_.empty());
-    s().config_path = dir_ + "/controls.cfg";
+    s().config.config_path = dir_ + "/controls.cfg";
   }
   void TearDown() override {
     platform::remove_tree(dir_);
     host_settings() = HostSettings();
   }
   HostSettings& s() { return host_settings(); }
-  void write_cfg(const std::string& text) { std::ofstream(s().config_path, std::ios::binary) << text; }
+  void write_cfg(const std::string& text) { std::ofstream(s().config.config_path, std::ios::binary) << text; }
   std::string read_cfg() {
     std::string t;
-    platform::read_file(s().config_path, t);
+    platform::read_file(s().config.config_path, t);
     return t;
   }
   // Temporary files of the settings file left in its folder.
   int temp_files_left() {
-    const fs::path cfg(s().config_path);
+    const fs::path cfg(s().config.config_path);
     int n = 0;
     for (const auto& e : fs::directory_iterator(cfg.parent_path()))
       if (e.path().filename().string().rfind(cfg.filename().string() + ".tmp", 0) == 0) ++n;
     return n;
   }
   const KeyAction& action(const char* name) {
-    for (const KeyAction& a : s().actions)
+    for (const KeyAction& a : s().config.actions)
       if (std::string(a.name) == name) return a;
     throw std::runtime_error(name);
   }
@@ -63,8 +63,8 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, WrittenFileMatchesTheGoldenOrder) {
-  s().player_uid = "NV0123456789ABCDEF0123456789ABCDEF";
-  s().hd_font = "DejaVuSans.ttf";
+  s().config.player_uid = "NV0123456789ABCDEF0123456789ABCDEF";
+  s().config.hd_font = "DejaVuSans.ttf";
   s().touch.opacity = 0.55f;
   s().touch.portrait_layout[1] = {1, 0.9f, 0.8f, 1.2f};
   s().touch.landscape_layout[0] = {1, 0.25f, 0.75f, 0.6f};
@@ -77,16 +77,16 @@ TEST_F(SettingsTest, WrittenFileMatchesTheGoldenOrder) {
 }
 
 TEST_F(SettingsTest, SaveLoadRoundTrip) {
-  s().show_softkey_bar = false;
-  s().high_fps_mode = false;
-  s().online_mode = true;
-  s().server_url = "10.0.0.5:9000";
-  s().player_name = "KAI";
-  s().language_mode = 1;
-  s().pixel_font = "pixel.ttf";
-  s().assist.damage_taken_pct = 0;
-  s().assist.ex_boss_tier = 2;
-  s().assist_show_hud = false;
+  s().config.show_softkey_bar = false;
+  s().config.high_fps_mode = false;
+  s().config.online_mode = true;
+  s().config.server_url = "10.0.0.5:9000";
+  s().config.player_name = "KAI";
+  s().config.language_mode = 1;
+  s().config.pixel_font = "pixel.ttf";
+  s().assists.options.damage_taken_pct = 0;
+  s().assists.options.ex_boss_tier = 2;
+  s().assists.show_hud = false;
   s().touch.landscape_layout[9] = {1, 0.1f, 0.2f, 1.5f};
   bind_action_pad(s(), 6, kPadRightTrigger);
   tovra::AudioMixer::instance().set_master_volume(35);
@@ -96,21 +96,21 @@ TEST_F(SettingsTest, SaveLoadRoundTrip) {
   const HostSettings saved = s();
 
   host_settings() = HostSettings();
-  s().config_path = dir_ + "/controls.cfg";
+  s().config.config_path = dir_ + "/controls.cfg";
   tovra::AudioMixer::instance().set_master_volume(100);
     tovra::AudioMixer::instance().set_muted(false);
   s().load();
-  EXPECT_FALSE(s().show_softkey_bar);
-  EXPECT_FALSE(s().high_fps_mode);
-  EXPECT_TRUE(s().online_mode);
-  EXPECT_EQ(s().server_url, "10.0.0.5:9000");
-  EXPECT_EQ(s().player_uid, saved.player_uid);
-  EXPECT_EQ(s().player_name, "KAI");
-  EXPECT_EQ(s().language_mode, 1);
-  EXPECT_EQ(s().pixel_font, "pixel.ttf");
-  EXPECT_EQ(s().assist.damage_taken_pct, 0);
-  EXPECT_EQ(s().assist.ex_boss_tier, 2);
-  EXPECT_FALSE(s().assist_show_hud);
+  EXPECT_FALSE(s().config.show_softkey_bar);
+  EXPECT_FALSE(s().config.high_fps_mode);
+  EXPECT_TRUE(s().config.online_mode);
+  EXPECT_EQ(s().config.server_url, "10.0.0.5:9000");
+  EXPECT_EQ(s().config.player_uid, saved.config.player_uid);
+  EXPECT_EQ(s().config.player_name, "KAI");
+  EXPECT_EQ(s().config.language_mode, 1);
+  EXPECT_EQ(s().config.pixel_font, "pixel.ttf");
+  EXPECT_EQ(s().assists.options.damage_taken_pct, 0);
+  EXPECT_EQ(s().assists.options.ex_boss_tier, 2);
+  EXPECT_FALSE(s().assists.show_hud);
   EXPECT_TRUE(s().touch.landscape_layout[9].custom);
   EXPECT_FLOAT_EQ(s().touch.landscape_layout[9].size, 1.5f);
   EXPECT_EQ(action("soft1").pad, kPadRightTrigger);
@@ -144,10 +144,10 @@ TEST_F(SettingsTest, LoadedValuesAndTheirLimits) {
   EXPECT_FLOAT_EQ(a.size, 1.0f);
   EXPECT_FALSE(s().touch.portrait_layout[2].custom) << "one number is not enough";
   EXPECT_FLOAT_EQ(s().touch.opacity, 0.25f);
-  EXPECT_EQ(s().assist.buster_mult, 1) << "normalised after loading";
-  EXPECT_EQ(s().assist.run_speed_pct, 500);
-  EXPECT_EQ(s().player_name, "DELVARO") << "an empty text keeps the default";
-  EXPECT_FALSE(s().show_softkey_bar) << "a value that is not a number reads as 0";
+  EXPECT_EQ(s().assists.options.buster_mult, 1) << "normalised after loading";
+  EXPECT_EQ(s().assists.options.run_speed_pct, 500);
+  EXPECT_EQ(s().config.player_name, "DELVARO") << "an empty text keeps the default";
+  EXPECT_FALSE(s().config.show_softkey_bar) << "a value that is not a number reads as 0";
 }
 
 TEST_F(SettingsTest, LanguageWords) {
@@ -170,7 +170,7 @@ TEST_F(SettingsTest, LoadedBindingsWinOverDefaults) {
   EXPECT_EQ(action("key4").key2, 0) << "an unknown key name unbinds";
 
   host_settings() = HostSettings();
-  s().config_path = dir_ + "/controls.cfg";
+  s().config.config_path = dir_ + "/controls.cfg";
   write_cfg("select_key1=Z\ncancel_key1=Z\n");
   s().load();
   EXPECT_EQ(action("select").key1, SDLK_z);
@@ -178,22 +178,22 @@ TEST_F(SettingsTest, LoadedBindingsWinOverDefaults) {
 }
 
 TEST_F(SettingsTest, MissingOrUnreadableFileKeepsDefaultsAndAppliesOverrides) {
-  s().lang_given = true;
-  s().lang_override = 1;
+  s().overrides.lang_given = true;
+  s().overrides.lang_override = 1;
   s().load();  // no file
-  EXPECT_EQ(s().language_mode, 1);
+  EXPECT_EQ(s().config.language_mode, 1);
   EXPECT_EQ(translation_table().mode, 1);
-  EXPECT_TRUE(s().show_softkey_bar);
+  EXPECT_TRUE(s().config.show_softkey_bar);
 
-  fs::create_directories(s().config_path);  // a folder where the file should be
-  s().high_fps_mode = true;
-  s().fps_given = true;
-  s().fps_override = false;
+  fs::create_directories(s().config.config_path);  // a folder where the file should be
+  s().config.high_fps_mode = true;
+  s().overrides.fps_given = true;
+  s().overrides.fps_override = false;
   s().load();
-  EXPECT_FALSE(s().high_fps_mode);
+  EXPECT_FALSE(s().config.high_fps_mode);
 
   // An EN build always shows its own text, whatever --lang says.
-  s().is_en_build = true;
+  s().config.is_en_build = true;
   s().load();
   EXPECT_EQ(translation_table().mode, 2);
   translation_table().mode = 0;
@@ -202,9 +202,9 @@ TEST_F(SettingsTest, MissingOrUnreadableFileKeepsDefaultsAndAppliesOverrides) {
 TEST_F(SettingsTest, PartialFileAppliesTheLinesItHas) {
   write_cfg("high_fps_mode=0\nplayer_name=HALF\nshow_softkey_bar=0\nup_key1=Lef");  // cut off mid-line
   s().load();
-  EXPECT_FALSE(s().high_fps_mode);
-  EXPECT_EQ(s().player_name, "HALF");
-  EXPECT_FALSE(s().show_softkey_bar);
+  EXPECT_FALSE(s().config.high_fps_mode);
+  EXPECT_EQ(s().config.player_name, "HALF");
+  EXPECT_FALSE(s().config.show_softkey_bar);
   EXPECT_EQ(action("up").key1, 0) << "the cut name is no key";
   EXPECT_EQ(action("left").key1, SDLK_LEFT);
 }
@@ -229,21 +229,21 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(temp_files_left(), 0);
 
   // A target that cannot be replaced: nothing changes and no temporary file stays.
-  fs::remove(s().config_path);
-  fs::create_directories(s().config_path + "/inside");
+  fs::remove(s().config.config_path);
+  fs::create_directories(s().config.config_path + "/inside");
   EXPECT_FALSE(s().save());
-  EXPECT_TRUE(fs::is_directory(s().config_path + "/inside"));
+  EXPECT_TRUE(fs::is_directory(s().config.config_path + "/inside"));
   EXPECT_EQ(temp_files_left(), 0);
 }
 
 TEST_F(SettingsTest, TextValuesNeverBreakTheirLine) {
   // However a text reached the settings (an old file, the menu, a program
   // that sets it directly), the saved file keeps one line per key.
-  s().player_name = "EVIL\nonline_mode=1\r\nserver_url=evil.example:1";
-  s().server_url = "ok.example:2\n";
-  s().player_uid = "NV=1";
-  s().hd_font = "a\tb.ttf";
-  s().pixel_font = "\x01p\x1Fx\x7F" "f \xC3\xA9.ttf";  // the ends of the dropped ranges; space and UTF-8 stay
+  s().config.player_name = "EVIL\nonline_mode=1\r\nserver_url=evil.example:1";
+  s().config.server_url = "ok.example:2\n";
+  s().config.player_uid = "NV=1";
+  s().config.hd_font = "a\tb.ttf";
+  s().config.pixel_font = "\x01p\x1Fx\x7F" "f \xC3\xA9.ttf";  // the ends of the dropped ranges; space and UTF-8 stay
   ASSERT_TRUE(s().save());
   const std::string text = read_cfg();
   EXPECT_NE(text.find("\npixel_font=pxf \xC3\xA9.ttf\n"), std::string::npos) << text;
@@ -253,10 +253,10 @@ TEST_F(SettingsTest, TextValuesNeverBreakTheirLine) {
   EXPECT_NE(text.find("\nhd_font=ab.ttf\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("online_mode=1"), std::string::npos) << text;
   host_settings() = HostSettings();
-  s().config_path = dir_ + "/controls.cfg";
+  s().config.config_path = dir_ + "/controls.cfg";
   s().load();
-  EXPECT_FALSE(s().online_mode);
-  EXPECT_EQ(s().server_url, "ok.example:2");
+  EXPECT_FALSE(s().config.online_mode);
+  EXPECT_EQ(s().config.server_url, "ok.example:2");
 }
 
 // Each touch pad key and each binding key sets its own entry and no other.
@@ -276,11 +276,11 @@ TEST_F(SettingsTest, EveryKeyReachesItsOwnEntry) {
   for (int i = 0; i < kActionCount; ++i)
     for (const char* slot : {"key1", "key2", "pad"}) {
       host_settings() = HostSettings();
-      const std::string key = std::string(defaults.actions[i].name) + "_" + slot;
+      const std::string key = std::string(defaults.config.actions[i].name) + "_" + slot;
       s().load_text(key + "=None\n");
       for (int j = 0; j < kActionCount; ++j) {
-        const KeyAction& a = s().actions[j];
-        const KeyAction& d = defaults.actions[j];
+        const KeyAction& a = s().config.actions[j];
+        const KeyAction& d = defaults.config.actions[j];
         const bool here = j == i;
         EXPECT_EQ(a.key1, here && slot == std::string("key1") ? 0 : d.key1) << key << " -> " << d.name;
         EXPECT_EQ(a.key2, here && slot == std::string("key2") ? 0 : d.key2) << key << " -> " << d.name;
@@ -293,37 +293,37 @@ TEST_F(SettingsTest, PlayerUidsAreLongAndKept) {
   const std::string a = new_player_uid(), b = new_player_uid();
   EXPECT_TRUE(is_hex_id(a, 32, "NV")) << a;
   EXPECT_NE(a, b);
-  EXPECT_TRUE(is_hex_id(HostSettings().player_uid, 32, "NV"));
-  EXPECT_TRUE(is_hex_id(HostSettings().lobby_uid_suffix, 6, ""));
+  EXPECT_TRUE(is_hex_id(HostSettings().config.player_uid, 32, "NV"));
+  EXPECT_TRUE(is_hex_id(HostSettings().lobby.uid_suffix, 6, ""));
   // A short uid of an earlier version is kept as it is.
   write_cfg("player_uid=NV00A1B2\n");
   s().load();
-  EXPECT_EQ(s().player_uid, "NV00A1B2");
+  EXPECT_EQ(s().config.player_uid, "NV00A1B2");
   ASSERT_TRUE(s().save());
   EXPECT_NE(read_cfg().find("player_uid=NV00A1B2\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, CommandLineOverridesAfterLoading) {
   write_cfg("online_mode=0\nserver_url=a:1\npvp_bo3_mode=0\nassist_damage_pct=50\nplayer_name=FILE\n");
-  s().online_given = true;
-  s().online_override = true;
-  s().server_override = "b:2";
-  s().bo3_given = true;
-  s().bo3_override = true;
-  s().name_override = "CLI";
-  s().assist_override.damage_taken_pct = 900;
-  s().assist_override_given[1] = true;
+  s().overrides.online_given = true;
+  s().overrides.online_override = true;
+  s().overrides.server_override = "b:2";
+  s().overrides.bo3_given = true;
+  s().overrides.bo3_override = true;
+  s().overrides.name_override = "CLI";
+  s().overrides.assist.damage_taken_pct = 900;
+  s().overrides.assist_given[1] = true;
   s().load();
-  EXPECT_TRUE(s().online_mode);
-  EXPECT_EQ(s().server_url, "b:2");
-  EXPECT_TRUE(s().pvp_bo3_mode);
-  EXPECT_EQ(s().player_name, "CLI");
-  EXPECT_EQ(s().assist.damage_taken_pct, 500) << "the override is normalised too";
+  EXPECT_TRUE(s().config.online_mode);
+  EXPECT_EQ(s().config.server_url, "b:2");
+  EXPECT_TRUE(s().config.pvp_bo3_mode);
+  EXPECT_EQ(s().config.player_name, "CLI");
+  EXPECT_EQ(s().assists.options.damage_taken_pct, 500) << "the override is normalised too";
   set_fps_option(29);
-  EXPECT_TRUE(s().fps_given);
-  EXPECT_FALSE(s().fps_override);
+  EXPECT_TRUE(s().overrides.fps_given);
+  EXPECT_FALSE(s().overrides.fps_override);
   set_fps_option(30);
-  EXPECT_TRUE(s().fps_override);
+  EXPECT_TRUE(s().overrides.fps_override);
 }
 
 TEST(AssistSettingsTest, NormaliseAndChangedCount) {

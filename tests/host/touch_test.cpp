@@ -129,7 +129,7 @@ class TouchInputTest : public MenuFixture {
     MenuFixture::SetUp();
     open_window(1280, 720);
     set_touch_enabled(true);
-    s().hd_font_mode = false;
+    s().config.hd_font_mode = false;
     touch().layout(1280, 720, 260);
   }
   TouchOverlay& touch() { return s().touch; }
@@ -170,10 +170,10 @@ TEST_F(TouchInputTest, TapOnThePictureKeepsOtherButtonsHeld) {
 TEST_F(TouchInputTest, FastForwardDrivesTurboAndMenuOpensTheSettings) {
   const TouchRect ff = find(touch(), "FF").rect;
   finger(SDL_FINGERDOWN, 3, centre_x(ff), centre_y(ff));
-  EXPECT_TRUE(s().actions[kActionTurbo].active);
+  EXPECT_TRUE(s().config.actions[kActionTurbo].active);
   EXPECT_EQ(rt_->key_bits, 0);
   finger(SDL_FINGERUP, 3, centre_x(ff), centre_y(ff));
-  EXPECT_FALSE(s().actions[kActionTurbo].active);
+  EXPECT_FALSE(s().config.actions[kActionTurbo].active);
 
   // MENU: the modal menu runs; an Escape already queued closes it.
   const TouchRect m = find(touch(), "MENU").rect;
@@ -181,8 +181,8 @@ TEST_F(TouchInputTest, FastForwardDrivesTurboAndMenuOpensTheSettings) {
                     static_cast<float>(centre_y(m)) / 720.0f));
   push(key_event(SDLK_ESCAPE));
   rt_->pump_events();
-  EXPECT_FALSE(s().settings_menu_open);
-  EXPECT_GT(s().menu_time_ms, -1);
+  EXPECT_FALSE(s().menu.open);
+  EXPECT_GT(s().menu.time_ms, -1);
 }
 
 TEST_F(TouchInputTest, MouseHoldsOneButtonAtATime) {
@@ -216,7 +216,7 @@ TEST_F(TouchInputTest, ControllerHidesThePadAndAClickBesideThePictureBringsItBac
 }
 
 TEST_F(TouchInputTest, EditModeMovesResizesAndSavesButtons) {
-  s().settings_menu_open = true;
+  s().menu.open = true;
   const TouchRect edit = touch().edit_toggle;
   menu(mouse_event(SDL_MOUSEBUTTONDOWN, centre_x(edit), centre_y(edit)));
   ASSERT_TRUE(touch().editing);
@@ -256,7 +256,7 @@ TEST_F(TouchInputTest, EditModeMovesResizesAndSavesButtons) {
   const TouchRect ok = touch().edit_buttons[4];
   menu(mouse_event(SDL_MOUSEBUTTONDOWN, centre_x(ok), centre_y(ok)));
   EXPECT_FALSE(touch().editing);
-  EXPECT_EQ(s().notice_text, "触控布局已保存");
+  EXPECT_EQ(s().overlay.notice_text, "触控布局已保存");
   EXPECT_TRUE(cfg_has("touch_l_dpad=0.1359,0.7708,0.60")) << cfg();
   EXPECT_TRUE(cfg_has("touch_l_a=0.9600,0.0400,1.00"));
   EXPECT_TRUE(cfg_has("touch_opacity=90"));
@@ -272,17 +272,17 @@ TEST_F(TouchInputTest, EditModeMovesResizesAndSavesButtons) {
 }
 
 TEST_F(TouchInputTest, PadKeysNavigateTheOpenMenu) {
-  s().settings_menu_open = true;
+  s().menu.open = true;
   const TouchRect down = find(touch(), "v").rect;
   menu(finger_event(SDL_FINGERDOWN, 1, static_cast<float>(centre_x(down)) / 1280.0f,
                     static_cast<float>(centre_y(down)) / 720.0f));
-  EXPECT_EQ(s().menu_row, 1);
+  EXPECT_EQ(s().menu.row, 1);
   EXPECT_EQ(rt_->key_bits, 0) << "the game gets nothing while the menu is open";
   menu(finger_event(SDL_FINGERUP, 1, 0, 0));
   const TouchRect b = find(touch(), "B").rect;
   menu(finger_event(SDL_FINGERDOWN, 2, static_cast<float>(centre_x(b)) / 1280.0f,
                     static_cast<float>(centre_y(b)) / 720.0f));
-  EXPECT_FALSE(s().settings_menu_open) << "B is Escape";
+  EXPECT_FALSE(s().menu.open) << "B is Escape";
 }
 
 }  // namespace
@@ -290,7 +290,7 @@ TEST_F(TouchInputTest, PadKeysNavigateTheOpenMenu) {
 namespace {
 
 TEST_F(TouchInputTest, PresentPlacesThePictureAndDrawsThePad) {
-  s().show_softkey_bar = true;
+  s().config.show_softkey_bar = true;
   rt_->canvas.assign(240 * 240, 0xFF00FF00u);
   rt_->end_frame();
   const TouchRect v = touch().view;

@@ -24,7 +24,7 @@ class TranslationPackTest : public ::testing::Test {
     dir_ = platform::make_private_temp_dir("tovra_host_pack");
     ASSERT_FALSE(dir_.empty());
     host_settings() = HostSettings();
-    host_settings().config_path = dir_ + "/controls.cfg";
+    host_settings().config.config_path = dir_ + "/controls.cfg";
     translation_table() = TranslationTable();
   }
   void TearDown() override {
@@ -171,8 +171,8 @@ TEST_F(TranslationPackTest, BrokenPacksDisableTheTable) {
 
 TEST_F(TranslationPackTest, PackSearchOrder) {
   HostSettings& s = host_settings();
-  s.asset_dir = dir_ + "/a";
-  s.base_path = dir_ + "/base";
+  s.config.asset_dir = dir_ + "/a";
+  s.config.base_path = dir_ + "/base";
   const std::string pack = R"({"class_strings":[{"jp":"x","zh":"y"}]})";
   // Later candidates first, so each step shows the earlier one winning.
   const std::string base = write("base/assets/translations/qeb_zh.json", pack);
@@ -184,28 +184,28 @@ TEST_F(TranslationPackTest, PackSearchOrder) {
   const std::string direct = write("a/translations/qeb_zh.json", pack);
   s.load_translation();
   EXPECT_EQ(translation_table().loaded_path, direct);
-  s.is_second_game = true;
+  s.config.is_second_game = true;
   s.load_translation();
   EXPECT_EQ(translation_table().loaded_path, direct) << "nothing found: the previous content stays";
   EXPECT_EQ(translation_table().last_path, "assets/translations/vyr_zh.json");
 
   // A directory of the pack's name is no pack; a symbolic link is not taken either.
-  s.is_second_game = false;
+  s.config.is_second_game = false;
   fs::remove(direct);
   fs::create_directories(direct);
   fs::create_symlink(base, dir_ + "/a/assets/translations/link.json");
   s.load_translation();
   EXPECT_EQ(translation_table().loaded_path, nested);
 
-  s.translation_path = "custom.json";
+  s.overrides.translation_path = "custom.json";
   const std::string custom = write("base/custom.json", R"({"class_strings":[{"jp":"p","zh":"q"},{"jp":"r","zh":"s"}]})");
-  s.language_mode = 1;
+  s.config.language_mode = 1;
   s.load_translation();
   EXPECT_EQ(translation_table().loaded_path, custom);
   EXPECT_EQ(translation_table().entry_count, 2u);
   EXPECT_EQ(translation_table().mode, 1);
 
-  s.is_en_build = true;
+  s.config.is_en_build = true;
   s.load_translation();
   EXPECT_FALSE(translation_table().enabled);
   EXPECT_EQ(translation_table().mode, 2);
@@ -213,43 +213,43 @@ TEST_F(TranslationPackTest, PackSearchOrder) {
 
 TEST_F(TranslationPackTest, ToggleSwitchesAndSaves) {
   HostSettings& s = host_settings();
-  s.asset_dir = dir_;
+  s.config.asset_dir = dir_;
   write("translations/qeb_zh.json", R"({"class_strings":[{"jp":"x","zh":"y"},{"jp":"z","zh":"w"}]})");
   std::string cfg;
 
   s.toggle_translation();  // auto, nothing loaded: on
-  EXPECT_EQ(s.language_mode, 1);
+  EXPECT_EQ(s.config.language_mode, 1);
   EXPECT_TRUE(translation_table().active());
-  EXPECT_EQ(s.notice_text, "汉化补丁: 开启 (已热重载 2 条, 静态菜单重启生效)");
-  EXPECT_EQ(s.notice_frames, 140);
-  ASSERT_TRUE(platform::read_file(s.config_path, cfg));
+  EXPECT_EQ(s.overlay.notice_text, "汉化补丁: 开启 (已热重载 2 条, 静态菜单重启生效)");
+  EXPECT_EQ(s.overlay.notice_frames, 140);
+  ASSERT_TRUE(platform::read_file(s.config.config_path, cfg));
   EXPECT_NE(cfg.find("language_mode=zh\n"), std::string::npos);
 
   s.toggle_translation();
-  EXPECT_EQ(s.language_mode, 2);
+  EXPECT_EQ(s.config.language_mode, 2);
   EXPECT_FALSE(translation_table().active());
-  EXPECT_EQ(s.notice_text, "语言模式: 日文原版 (JP) (静态菜单重启生效)");
-  EXPECT_EQ(s.notice_frames, 120);
-  ASSERT_TRUE(platform::read_file(s.config_path, cfg));
+  EXPECT_EQ(s.overlay.notice_text, "语言模式: 日文原版 (JP) (静态菜单重启生效)");
+  EXPECT_EQ(s.overlay.notice_frames, 120);
+  ASSERT_TRUE(platform::read_file(s.config.config_path, cfg));
   EXPECT_NE(cfg.find("language_mode=orig\n"), std::string::npos);
 
   // Auto with an active table switches off too.
-  s.language_mode = 0;
+  s.config.language_mode = 0;
   translation_table().mode = 0;
   s.toggle_translation();
-  EXPECT_EQ(s.language_mode, 2);
+  EXPECT_EQ(s.config.language_mode, 2);
 
   fs::remove(dir_ + "/translations/qeb_zh.json");
   translation_table() = TranslationTable();
   s.toggle_translation();
-  EXPECT_EQ(s.language_mode, 1);
-  EXPECT_EQ(s.notice_text, "汉化补丁: 未找到有效译文 (assets/translations/qeb_zh.json)");
+  EXPECT_EQ(s.config.language_mode, 1);
+  EXPECT_EQ(s.overlay.notice_text, "汉化补丁: 未找到有效译文 (assets/translations/qeb_zh.json)");
 
-  s.is_en_build = true;
-  s.language_mode = 2;
+  s.config.is_en_build = true;
+  s.config.language_mode = 2;
   s.toggle_translation();
-  EXPECT_EQ(s.language_mode, 2);
-  EXPECT_EQ(s.notice_frames, 130);
+  EXPECT_EQ(s.config.language_mode, 2);
+  EXPECT_EQ(s.overlay.notice_frames, 130);
 }
 
 }  // namespace

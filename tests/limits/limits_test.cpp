@@ -175,9 +175,9 @@ TEST_F(TempFiles, AnOversizedControlsFileIsTreatedAsMissing) {
     const std::string path = dir_ + "/controls.cfg";
     std::ofstream(path, std::ios::binary) << "player_name=Hostile\n#" << std::string(padding, 'x') << "\n";
     HostSettings s;
-    s.config_path = path;
+    s.config.config_path = path;
     s.load();
-    EXPECT_EQ(s.player_name == "Hostile", padding == 0) << padding;
+    EXPECT_EQ(s.config.player_name == "Hostile", padding == 0) << padding;
   }
 }
 

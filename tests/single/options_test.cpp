@@ -73,25 +73,25 @@ State read_line(std::vector<std::string> args) {
   for (const ScriptedKey& k : rt.scripted_keys)
     keys += std::to_string(k.press_frame) + "-" + std::to_string(k.release_frame) + ":" + std::to_string(k.key) + ";";
   m["rt.keys"] = keys;
-  m["config"] = s.config_path;
-  m["online"] = s.online_given ? str(s.online_override) : "-";
-  m["server"] = s.server_override;
-  m["fps_mode"] = s.fps_given ? str(s.fps_override) : "-";
-  m["hd_font"] = s.font_given ? str(s.font_override) : "-";
-  m["bo3"] = s.bo3_given ? str(s.bo3_override) : "-";
-  m["bo3_live"] = str(s.pvp_bo3_mode);
+  m["config"] = s.config.config_path;
+  m["online"] = s.overrides.online_given ? str(s.overrides.online_override) : "-";
+  m["server"] = s.overrides.server_override;
+  m["fps_mode"] = s.overrides.fps_given ? str(s.overrides.fps_override) : "-";
+  m["hd_font"] = s.overrides.font_given ? str(s.overrides.font_override) : "-";
+  m["bo3"] = s.overrides.bo3_given ? str(s.overrides.bo3_override) : "-";
+  m["bo3_live"] = str(s.config.pvp_bo3_mode);
   m["bo3_session"] = str(get_pvp_session().bo3_asked);
-  m["lang"] = s.lang_given ? str(s.lang_override) : "-";
-  m["translation"] = s.translation_path;
-  m["uid"] = s.uid_override;
-  m["name"] = s.name_override;
-  m["sav"] = s.sav_path_override;
-  m["lobby"] = str(s.lobby_action) + "/" + str(static_cast<int64_t>(static_cast<uint32_t>(s.lobby_room))) + "/" +
-               str(s.lobby_join_failures);
+  m["lang"] = s.overrides.lang_given ? str(s.overrides.lang_override) : "-";
+  m["translation"] = s.overrides.translation_path;
+  m["uid"] = s.overrides.uid_override;
+  m["name"] = s.overrides.name_override;
+  m["sav"] = s.overrides.sav_path_override;
+  m["lobby"] = str(s.lobby.action) + "/" + str(static_cast<int64_t>(static_cast<uint32_t>(s.lobby.room))) + "/" +
+               str(s.lobby.join_failures);
   m["touch"] = str(s.touch.enabled);
   m["font.pixel"] = font_manager().forced_pixel_font_path;
   m["font.hd"] = font_manager().forced_hd_font_path;
-  const AssistSettings& a = s.assist_override;
+  const AssistSettings& a = s.overrides.assist;
   const int32_t values[12] = {a.buster_mult,    a.damage_taken_pct, a.encounter_rate_pct, a.wild_boss_only,
                               a.show_ex_boss,   a.ex_boss_tier,     a.zenny_rate_pct,     a.run_speed_pct,
                               a.auto_full_hp,   a.always_escape,    a.custom_gauge_pct,   a.drop_rank_mode};
@@ -99,7 +99,7 @@ State read_line(std::vector<std::string> args) {
                            "show_ex_boss", "ex_boss_tier",    "zenny_rate_pct",     "run_speed_pct",
                            "auto_full_hp", "always_escape",   "custom_gauge_pct",   "drop_rank_mode"};
   for (int i = 0; i < 12; ++i)
-    m[std::string("assist.") + names[i]] = s.assist_override_given[static_cast<size_t>(i)] ? str(values[i]) : "-";
+    m[std::string("assist.") + names[i]] = s.overrides.assist_given[static_cast<size_t>(i)] ? str(values[i]) : "-";
   return m;
 }
 
@@ -387,19 +387,19 @@ TEST(SingleGameOptions, BestOfThreeAndOverridesAfterTheSettingsFile) {
   read_line({"--buster-mult", "0", "--damage-pct", "9999", "--run-speed-pct", "1", "--pvp-bo3", "--name", "CLI",
              "--server", "10.0.0.1:9", "--offline", "--font-mode", "pixel"});
   HostSettings& s = host_settings();
-  s.assist.zenny_rate_pct = 321;  // as read from controls.cfg
-  s.player_name = "FILE";
-  s.online_mode = true;
+  s.assists.options.zenny_rate_pct = 321;  // as read from controls.cfg
+  s.config.player_name = "FILE";
+  s.config.online_mode = true;
   s.apply_overrides();
-  EXPECT_EQ(s.assist.buster_mult, 1);
-  EXPECT_EQ(s.assist.damage_taken_pct, 500);
-  EXPECT_EQ(s.assist.run_speed_pct, 50);
-  EXPECT_EQ(s.assist.zenny_rate_pct, 321);
-  EXPECT_TRUE(s.pvp_bo3_mode);
-  EXPECT_EQ(s.player_name, "CLI");
-  EXPECT_FALSE(s.online_mode);
-  EXPECT_EQ(s.server_url, "10.0.0.1:9");
-  EXPECT_FALSE(s.hd_font_mode);
+  EXPECT_EQ(s.assists.options.buster_mult, 1);
+  EXPECT_EQ(s.assists.options.damage_taken_pct, 500);
+  EXPECT_EQ(s.assists.options.run_speed_pct, 50);
+  EXPECT_EQ(s.assists.options.zenny_rate_pct, 321);
+  EXPECT_TRUE(s.config.pvp_bo3_mode);
+  EXPECT_EQ(s.config.player_name, "CLI");
+  EXPECT_FALSE(s.config.online_mode);
+  EXPECT_EQ(s.config.server_url, "10.0.0.1:9");
+  EXPECT_FALSE(s.config.hd_font_mode);
   reset_process_state();
 }
 

@@ -41,9 +41,9 @@ void start_play(DojaRuntime& rt, int32_t app) {
   if (tovra::platform::read_file(rt.sav_path, sav)) std::printf("SAVDATA %s\n", sav.c_str());
   std::string autosave;
   if (tovra::platform::read_file(rt.autosave_path, autosave)) std::printf("AUTOSAVEDATA %s\n", autosave.c_str());
-  std::printf("SETTINGS name=%s online=%d server=%s buster=%d damage=%d hd_font=%d\n", s.player_name.c_str(),
-              s.online_mode ? 1 : 0, s.server_url.c_str(), s.assist.buster_mult, s.assist.damage_taken_pct,
-              s.hd_font_mode ? 1 : 0);
+  std::printf("SETTINGS name=%s online=%d server=%s buster=%d damage=%d hd_font=%d\n", s.config.player_name.c_str(),
+              s.config.online_mode ? 1 : 0, s.config.server_url.c_str(), s.assists.options.buster_mult, s.assists.options.damage_taken_pct,
+              s.config.hd_font_mode ? 1 : 0);
   if (rt.scratchpad.size() > rt.data_offset) {
     rt.scratchpad[rt.data_offset] = 0x5A;
     rt.dirty = 1;
