@@ -153,21 +153,22 @@ void gauge_chips(const SuiteContext& ctx) {
 
 void run_suite_b(const SuiteContext& ctx) {
   using namespace suite_b;
-  // Not run yet, for want of cartridge data that give their behaviour
-  // without changing what the other tests rely on: the Buster groups
-  // (buster_and_atk_isolation, down_buster_mash: the Buster deals 10, not
-  // 1), guard_reflect_and_break, cross_shield and anti_damage (the answers
-  // the game sets up by technique number never reach the attacker),
-  // satellite (its strikes miss the opponent) and non_dimming_hud (the
-  // Cannon's hit flinches the side that answers with a freeze).
+  // Not run yet: the Buster groups (buster_and_atk_isolation,
+  // down_buster_mash) want a Buster that deals 1, where the generated
+  // cartridge's deals 10, which the single-play runs rely on.
   muramasa(ctx);
   gauge_chips(ctx);
   barrier_and_nrthwind(ctx);
+  guard_reflect_and_break(ctx);
+  cross_shield(ctx);
+  anti_damage(ctx);
   anti_fire(ctx);
   anti_navi(ctx);
   rock_cube_and_mine(ctx);
   wind_and_fan(ctx);
+  satellite(ctx);
   area_grab(ctx);
+  non_dimming_hud(ctx);
   custom_screen(ctx);
   std::printf("[PvP SELF-TEST] Suite B complete: 16 dedicated mechanics checks finished (failures=%d)\n",
               *ctx.reporter.failures);

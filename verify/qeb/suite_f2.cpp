@@ -200,12 +200,7 @@ class SuiteF2 {
       check(hp(1) > hp1 && c().damage_dealt[0] == d0, "SuiteF2-RecovNoSubtract",
             "Recov must heal without subtracting attacker damage_dealt (d0=" + d(0) + ", want " + std::to_string(d0) + ")");
     }
-    // Not run yet: the Guard's reflection and AntiDmg's counter are answers the
-    // game sets up by technique number, which on the generated cartridge never
-    // reach the attacker (Suite B leaves its Guard and AntiDmg groups out for
-    // the same reason).
-    constexpr bool kAnswersReachTheAttacker = false;
-    if (kAnswersReachTheAttacker && found(Witness::Guard)) {
+    if (found(Witness::Guard)) {
       const int32_t shield = witness(Witness::Guard);
       const int32_t h = hit_latency_probe(ctx_, 2);
       const int32_t g = shield_latency_probe(ctx_, shield);
@@ -217,7 +212,7 @@ class SuiteF2 {
       for (int32_t t = 0; t < 50; ++t) tick(t == p0_at ? kKeySelect : 0, t == p1_at ? kKeySelect : 0);
       check_credited_to_p1("SuiteF2-ShieldReflectDmg", "Shield reflect damage");
     }
-    if (kAnswersReachTheAttacker && found(Witness::AntiDmg)) {
+    if (found(Witness::AntiDmg)) {
       setup(500, 500);
       hand(0, {2});
       hand(1, {witness(Witness::AntiDmg)});
