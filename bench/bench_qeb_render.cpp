@@ -1,13 +1,16 @@
 // The online arena's combat frame over the first game's own draw methods on
-// the generated cartridge, side by side with its read-only bracket alone
-// (the copies of the combat block, the statics, the heap above the battle's
-// start and the audio statics, and their restore). The bracket's share is
-// the bracket's time over the render's time less the bracket's.
+// the generated cartridge, side by side with its read-only bracket alone:
+// the copies of the combat block, the statics and the audio statics, the
+// copies of the heap records a frame reaches (the bracket takes each when
+// the render first reaches it: here the records the last frame reached are
+// reached again, with no drawing), and their restore. The bracket's share
+// is the bracket's time over the render's time less the bracket's.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/temp_cartridge.h"
 #include "pvp/qeb/render.h"
@@ -47,12 +50,28 @@ void combat_frame(benchmark::State& state) {
 }
 BENCHMARK(combat_frame)->Unit(benchmark::kMicrosecond);
 
+// The records a combat frame reaches on this board, from one frame drawn.
+std::vector<int32_t> reached_records(Board& b) {
+  qp::render_pvp_combat_frame(b.a.rt, b.a.canvas);
+  const tovra::pvp::HeapImage& copies = qp::RenderBracket::last_heap_copies();
+  std::vector<int32_t> refs;
+  for (const tovra::pvp::HeapImagePart& p : copies.parts) refs.push_back(p.index);
+  for (const tovra::pvp::PaletteRef& r : copies.palette_refs) refs.push_back(static_cast<int32_t>(r.index));
+  return refs;
+}
+
+// The bracket of one combat frame without its drawing.
+void bracket_of_a_frame(Board& b, const std::vector<int32_t>& reached) {
+  qp::RenderBracket bracket(b.a.rt, b.a.m(), b.a.m().heap_watermark);
+  for (int32_t ref : reached) benchmark::DoNotOptimize(&b.a.rt.get(ref));
+  bracket.put_back(false);
+}
+
 void bracket_alone(benchmark::State& state) {
   Board b;
-  for (auto _ : state) {
-    qp::RenderBracket bracket(b.a.rt, b.a.m(), b.a.m().heap_watermark);
-    bracket.put_back(false);
-  }
+  const std::vector<int32_t> reached = reached_records(b);
+  for (auto _ : state) bracket_of_a_frame(b, reached);
+  state.counters["records_copied"] = static_cast<double>(reached.size());
 }
 BENCHMARK(bracket_alone)->Unit(benchmark::kMicrosecond);
 
@@ -69,16 +88,14 @@ double cpu_us() {
 // bracket's share of the drawing.
 void bracket_share(benchmark::State& state) {
   Board b;
+  const std::vector<int32_t> reached = reached_records(b);
   double render = 0, bracket = 0;
   int64_t n = 0;
   for (auto _ : state) {
     const double t0 = cpu_us();
     qp::render_pvp_combat_frame(b.a.rt, b.a.canvas);
     const double t1 = cpu_us();
-    {
-      qp::RenderBracket br(b.a.rt, b.a.m(), b.a.m().heap_watermark);
-      br.put_back(false);
-    }
+    bracket_of_a_frame(b, reached);
     const double t2 = cpu_us();
     render += t1 - t0;
     bracket += t2 - t1;

@@ -68,8 +68,37 @@ DojaRuntime* DojaRuntime::current() { return g_current; }
 
 int32_t DojaRuntime::append(HeapObject&& obj) {
   int32_t ref = static_cast<int32_t>(heap.size());
+  obj.watch_epoch = watch_epoch_;
   heap.push_back(std::move(obj));
   return ref;
+}
+
+bool DojaRuntime::start_heap_watch(HeapWatch& w) {
+  if (watch_) return false;
+  if (++last_watch_epoch_ == 0) {
+    // The epochs ran out: every record is unseen again.
+    for (HeapObject& o : heap) o.watch_epoch = 0;
+    last_watch_epoch_ = 1;
+  }
+  watch_ = &w;
+  watch_epoch_ = last_watch_epoch_;
+  return true;
+}
+
+void DojaRuntime::stop_heap_watch() {
+  watch_ = nullptr;
+  watch_epoch_ = 0;
+}
+
+HeapObject& DojaRuntime::show_to_watch(int32_t ref) {
+  HeapObject& o = heap[static_cast<size_t>(ref)];
+  if (watch_ && o.watch_epoch < watch_epoch_) {
+    watch_->first_touch(ref, o);
+    // Marked once the watch has it: should it throw, the next get() shows
+    // the record again.
+    o.watch_epoch = watch_epoch_;
+  }
+  return o;
 }
 
 void DojaRuntime::charge_heap(uint64_t bytes) {

@@ -42,6 +42,9 @@ enum class ObjectKind : uint8_t {
 struct HeapObject {
   ObjectKind kind = ObjectKind::Null;
   int16_t class_id = 0;
+  // The heap watch under which get() last handed the record out (see
+  // HeapWatch); it fills the padding before `ints`.
+  uint32_t watch_epoch = 0;
   std::vector<int32_t> ints;   // int fields; int[] elements; reference-array elements
   std::vector<int64_t> longs;  // long fields
   std::vector<int8_t> bytes;   // byte[] elements
@@ -80,6 +83,18 @@ inline constexpr int kScreenH = 240;
 inline constexpr int kPresenterTag = 0x20000000;
 inline constexpr uint64_t kDefaultHeapBudget = 512ull << 20;
 
+// Sees every record the first time get() hands it out while the watch is on
+// (before the caller can change it), so that a read-only bracket copies only
+// the records a render reaches. Records appended while it watches are not
+// shown: the bracket drops them.
+class HeapWatch {
+ public:
+  virtual void first_touch(int32_t ref, const HeapObject& o) = 0;
+
+ protected:
+  ~HeapWatch() = default;
+};
+
 class DojaRuntime {
  public:
   DojaRuntime();
@@ -91,10 +106,23 @@ class DojaRuntime {
   static DojaRuntime* current();
 
   HeapObject& get(int32_t ref) {
-    if (ref <= 0 || static_cast<uint32_t>(ref) >= heap.size())
+    // The bound in bytes: the record's offset is needed anyway, and no
+    // division of the vector's length by the record size is.
+    const size_t at = static_cast<uint32_t>(ref);
+    if (ref <= 0 || at * sizeof(HeapObject) >= static_cast<size_t>(reinterpret_cast<const char*>(heap.data() + heap.size()) -
+                                                                   reinterpret_cast<const char*>(heap.data())))
       throw JavaException(1, "get", ref, static_cast<int32_t>(heap.size()));
-    return heap[static_cast<size_t>(ref)];
+    HeapObject* o = &heap[at];
+    // watch_epoch_ is 0 unless a watch is on, so this never holds then.
+    if (o->watch_epoch < watch_epoch_) [[unlikely]]
+      o = &show_to_watch(ref);
+    return *o;
   }
+  // Starts `w` watching (one watch at a time: false, and nothing changes,
+  // while another is on). stop_heap_watch() ends it.
+  bool start_heap_watch(HeapWatch& w);
+  void stop_heap_watch();
+  bool heap_watched() const { return watch_ != nullptr; }
   uint64_t object_count() const { return heap.size(); }
   // Appends a record and returns its reference.
   int32_t append(HeapObject&& obj);
@@ -130,6 +158,13 @@ class DojaRuntime {
 
   // heap
   std::vector<HeapObject> heap;
+
+ private:
+  // The running heap watch's epoch (0: none), beside `heap` so that get()
+  // reads both from one cache line.
+  uint32_t watch_epoch_ = 0;
+
+ public:
   // Bytes of array elements and object fields the heap may hold (records are
   // never freed, so this counts everything allocated). A phone game uses a
   // few megabytes; a hostile size read from data must not take the machine's
@@ -198,7 +233,19 @@ class DojaRuntime {
   int32_t tap_frames = 0;
 
  private:
+  // Shows record `ref` to the running watch unless it has seen it, marks it
+  // and returns it. Declared pure, though it writes the watch's copies and
+  // the mark, so that get()'s callers keep what they have read of the heap
+  // in registers across it: nothing but the watch reads the copies, and a
+  // caller that still holds the old mark only calls again, which the mark,
+  // read anew here, turns into a plain return.
+  [[gnu::pure, gnu::noinline, gnu::cold]] HeapObject& show_to_watch(int32_t ref);
+
   HostInterface* host_ = nullptr;
+  // The last watch epoch given out: every watch has a new one, so that no
+  // record still carries it.
+  uint32_t last_watch_epoch_ = 0;
+  HeapWatch* watch_ = nullptr;
 };
 
 // ---- checked element access (translated code's hot path) ----

@@ -94,42 +94,84 @@ void RuntimeCheckpoint::release() {
   std::vector<PaletteRef>().swap(palette_refs);
 }
 
+namespace {
+
+// Adds record `i` to the image being filled: the values battle code changes.
+void add_record(HeapImage& image, HeapImageFill& f, uint64_t i, const HeapObject& o) {
+  switch (o.kind) {
+    case ObjectKind::Object:
+    case ObjectKind::IntArray:
+    case ObjectKind::RefArray:
+    case ObjectKind::Random: {
+      // The fill counts move on only once everything is in, so that a copy
+      // that throws leaves the image as it was.
+      const size_t ints = append_at(image.ints, f.ints, o.ints);
+      const size_t longs = append_at(image.longs, f.longs, o.longs);
+      HeapImagePart& p = next_entry(image.parts, f.parts);
+      p.index = static_cast<int32_t>(i);
+      p.int_count = static_cast<uint32_t>(o.ints.size());
+      p.long_count = static_cast<uint32_t>(o.longs.size());
+      // Only a Random keeps a seed; reading it elsewhere costs a cache line.
+      p.seed = o.kind == ObjectKind::Random ? o.seed : 0;
+      f.ints = ints;
+      f.longs = longs;
+      break;
+    }
+    case ObjectKind::PalettedImage:
+      if (o.image) next_entry(image.palette_refs, f.palette_refs) = {static_cast<uint32_t>(i), o.image->palette_ref};
+      break;
+    default:
+      break;
+  }
+}
+
+void trim(HeapImage& image, const HeapImageFill& f) {
+  image.parts.resize(f.parts);
+  image.ints.resize(f.ints);
+  image.longs.resize(f.longs);
+  image.palette_refs.resize(f.palette_refs);
+}
+
+}  // namespace
+
 void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index) {
   if (image.object_count == 0) image.object_count = rt.heap.size();
   const uint64_t end = std::min<uint64_t>(image.object_count, rt.heap.size());
-  size_t parts = 0, refs = 0, ints = 0, longs = 0;
+  HeapImageFill fill;
   const HeapObject* heap = rt.heap.data();
-  for (uint64_t i = std::max<uint64_t>(start_index, 1); i < end; ++i) {
-    const HeapObject& o = heap[i];
-    switch (o.kind) {
-      case ObjectKind::Object:
-      case ObjectKind::IntArray:
-      case ObjectKind::RefArray:
-      case ObjectKind::Random: {
-        HeapImagePart& p = next_entry(image.parts, parts);
-        p.index = static_cast<int32_t>(i);
-        p.int_count = static_cast<uint32_t>(o.ints.size());
-        p.long_count = static_cast<uint32_t>(o.longs.size());
-        // Only a Random keeps a seed; reading it elsewhere costs a cache line.
-        p.seed = o.kind == ObjectKind::Random ? o.seed : 0;
-        ints = append_at(image.ints, ints, o.ints);
-        longs = append_at(image.longs, longs, o.longs);
-        break;
-      }
-      case ObjectKind::PalettedImage:
-        if (o.image) next_entry(image.palette_refs, refs) = {static_cast<uint32_t>(i), o.image->palette_ref};
-        break;
-      default:
-        break;
-    }
-  }
-  image.parts.resize(parts);
-  image.ints.resize(ints);
-  image.longs.resize(longs);
-  image.palette_refs.resize(refs);
+  for (uint64_t i = std::max<uint64_t>(start_index, 1); i < end; ++i) add_record(image, fill, i, heap[i]);
+  trim(image, fill);
   size_t whole = 0;
   for (uint64_t i = end; i < rt.heap.size(); ++i) next_entry(image.whole_objects, whole) = rt.heap[i];
   image.whole_objects.resize(whole);
+}
+
+bool WatchedHeapImage::begin(DojaRuntime& rt, uint64_t start_index) {
+  stop();
+  if (!rt.start_heap_watch(*this)) return false;
+  rt_ = &rt;
+  start_ = std::max<uint64_t>(start_index, 1);
+  image_.object_count = rt.heap.size();
+  image_.whole_objects.clear();
+  fill_ = HeapImageFill{};
+  return true;
+}
+
+void WatchedHeapImage::first_touch(int32_t ref, const HeapObject& o) {
+  if (static_cast<uint64_t>(ref) >= start_) add_record(image_, fill_, static_cast<uint64_t>(ref), o);
+}
+
+void WatchedHeapImage::stop() {
+  if (!rt_) return;
+  rt_->stop_heap_watch();
+  rt_ = nullptr;
+  trim(image_, fill_);
+}
+
+void WatchedHeapImage::restore() {
+  DojaRuntime* rt = rt_;
+  stop();
+  if (rt) restore_heap_image(*rt, image_);
 }
 
 void restore_heap_image(DojaRuntime& rt, const HeapImage& image) {

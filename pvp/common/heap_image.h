@@ -12,6 +12,7 @@
 // buffers, one for ints and one for longs, in part order: a turn's capture is
 // then one sequential write instead of two small vectors per object.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,45 @@ struct HeapImage {
   HeapImage& operator=(HeapImage&& o) noexcept;
 
   bool empty() const { return parts.empty() && palette_refs.empty() && whole_objects.empty(); }
+};
+
+// How far a capture has filled each list of a HeapImage; the lists' sizes
+// run ahead of it until the capture trims them.
+struct HeapImageFill {
+  size_t parts = 0, palette_refs = 0, ints = 0, longs = 0;
+};
+
+// A HeapImage taken record by record while it watches the runtime's heap:
+// each record from the start index on goes into the image the first time
+// get() hands it out, before its caller can change it. A render reaches a
+// small part of the heap, so this copies far less than a whole capture.
+// Records appended while it watches are dropped by restore(). The image's
+// lists keep their storage: a watch that copies what the one before it
+// copied allocates nothing.
+class WatchedHeapImage final : public HeapWatch {
+ public:
+  WatchedHeapImage() = default;
+  WatchedHeapImage(const WatchedHeapImage&) = delete;
+  WatchedHeapImage& operator=(const WatchedHeapImage&) = delete;
+  ~WatchedHeapImage() { stop(); }
+
+  // Empties the image and starts watching `rt`. False, watching nothing,
+  // while another watch is on (watches do not nest).
+  bool begin(DojaRuntime& rt, uint64_t start_index);
+  // Stops watching and writes the copied records back, as restore_heap_image.
+  void restore();
+  // What the last watch copied, once it is restored.
+  const HeapImage& image() const { return image_; }
+
+  void first_touch(int32_t ref, const HeapObject& o) override;
+
+ private:
+  void stop();
+
+  DojaRuntime* rt_ = nullptr;
+  uint64_t start_ = 1;
+  HeapImage image_;
+  HeapImageFill fill_;
 };
 
 struct PaletteBlock {

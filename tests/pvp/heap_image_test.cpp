@@ -1,9 +1,11 @@
-// Heap images and the runtime checkpoint: what comes back after a restore,
-// what is left alone, and that a refill of a holder allocates nothing.
+// Heap images, watched heap images and the runtime checkpoint: what comes
+// back after a restore, what is left alone, and that a refill of a holder
+// allocates nothing.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -280,6 +282,133 @@ TEST(HeapImage, MoveLeavesTheSourceEmpty) {
   HeapImage b = std::move(a);
   EXPECT_TRUE(a.empty());
   EXPECT_FALSE(b.empty());
+}
+
+// A watched image copies a record when get() first hands it out: whatever
+// way its caller then writes the record (a pointer or reference kept while
+// other records are reached and made, a vector grown or emptied), the
+// restore brings back what the record held when the watch first reached it.
+TEST(WatchedHeapImage, RestoreBringsBackEveryRecordReachedWhileItWatched) {
+  struct Case {
+    const char* name;
+    std::function<void(Heap&)> write;
+  };
+  const Case cases[] = {
+      {"every kind changed through its accessors", [](Heap& h) { h.change(); }},
+      {"a pointer kept while other records are reached and made",
+       [](Heap& h) {
+         int32_t* kept = iaload(h.rt, h.ints, 2);
+         int64_t* field = field_i64(h.rt, h.object, 0);
+         for (int k = 0; k < 50; ++k) new_int_array(h.rt, 3);
+         *iaload(h.rt, h.refs, 0) = h.object;
+         *kept = 123;
+         *field = 456;
+       }},
+      {"a reference kept, its vectors regrown and emptied",
+       [](Heap& h) {
+         HeapObject& o = h.rt.get(h.object);
+         HeapObject& a = h.rt.get(h.ints);
+         h.rt.get(h.refs).ints.clear();
+         o.ints.assign(40, 5);
+         o.longs.clear();
+         a.ints.push_back(8);
+       }},
+      {"read first, written on a later reach",
+       [](Heap& h) {
+         const int32_t seen = *iaload(h.rt, h.ints, 1) + static_cast<int32_t>(h.rt.get(h.random).seed);
+         *iaload(h.rt, h.ints, 1) = seen + 1;
+         h.rt.get(h.random).seed = 7;
+         *iaload(h.rt, h.ints, 1) = seen + 2;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Heap h;
+    *iaload(h.rt, h.ints, 1) = 31;
+    *iaload(h.rt, h.ints, 2) = 32;
+    *field_i64(h.rt, h.object, 0) = 64;
+    *field_i32(h.rt, h.object, 5) = 65;
+    *iaload(h.rt, h.below, 0) = 4;
+    const std::vector<HeapObject> before = h.rt.heap;
+    WatchedHeapImage w;
+    ASSERT_TRUE(w.begin(h.rt, static_cast<uint64_t>(h.object)));
+    EXPECT_TRUE(h.rt.heap_watched());
+    c.write(h);
+    w.restore();
+    EXPECT_FALSE(h.rt.heap_watched());
+
+    ASSERT_EQ(h.rt.object_count(), before.size()) << "records made while it watched are gone";
+    for (int32_t r : {h.object, h.ints, h.refs, h.random}) {
+      EXPECT_EQ(h.rt.get(r).ints, before[static_cast<size_t>(r)].ints) << r;
+      EXPECT_EQ(h.rt.get(r).longs, before[static_cast<size_t>(r)].longs) << r;
+      EXPECT_EQ(h.rt.get(r).seed, before[static_cast<size_t>(r)].seed) << r;
+    }
+    EXPECT_EQ(h.rt.get(h.paletted).image->palette_ref, h.palette_a);
+    for (const HeapImagePart& p : w.image().parts)
+      EXPECT_LT(static_cast<uint64_t>(p.index), before.size()) << "a record made while it watched is not copied";
+  }
+  // As a whole capture: records below the start and what no image covers
+  // keep the change.
+  Heap h;
+  WatchedHeapImage w;
+  ASSERT_TRUE(w.begin(h.rt, static_cast<uint64_t>(h.object)));
+  h.change();
+  w.restore();
+  EXPECT_EQ(*iaload(h.rt, h.below, 0), 99);
+  EXPECT_EQ(baload(h.rt, h.bytes, 1), 9);
+  EXPECT_EQ(h.rt.get(h.text).text, "changed");
+}
+
+TEST(WatchedHeapImage, EachWatchCopiesWhatItFirstReachesItself) {
+  Heap h;
+  WatchedHeapImage w;
+  ASSERT_TRUE(w.begin(h.rt, 1));
+  *iaload(h.rt, h.ints, 0) = 1;
+  *iaload(h.rt, h.ints, 0) = 2;
+  w.restore();
+  EXPECT_EQ(*iaload(h.rt, h.ints, 0), 0);
+  ASSERT_EQ(w.image().parts.size(), 1u) << "a record is copied once per watch";
+  EXPECT_EQ(w.image().parts[0].index, h.ints);
+
+  // Between two watches the record changes with no watch on; the next watch
+  // reaches it again and gives back that value, not the first watch's.
+  *iaload(h.rt, h.ints, 0) = 5;
+  *field_i32(h.rt, h.object, 0) = 3;
+  ASSERT_TRUE(w.begin(h.rt, 1));
+  *iaload(h.rt, h.ints, 0) = 6;
+  *field_i32(h.rt, h.object, 0) = 9;
+  w.restore();
+  EXPECT_EQ(*iaload(h.rt, h.ints, 0), 5);
+  EXPECT_EQ(*field_i32(h.rt, h.object, 0), 3) << "a record the first watch never reached";
+
+  // A third watch that reaches nothing puts nothing back.
+  *iaload(h.rt, h.ints, 0) = 8;
+  ASSERT_TRUE(w.begin(h.rt, 1));
+  w.restore();
+  EXPECT_TRUE(w.image().parts.empty());
+  EXPECT_EQ(*iaload(h.rt, h.ints, 0), 8);
+}
+
+TEST(WatchedHeapImage, WatchesDoNotNestAndARewatchAllocatesNothing) {
+  Heap h;
+  WatchedHeapImage outer, inner;
+  ASSERT_TRUE(outer.begin(h.rt, 1));
+  EXPECT_FALSE(inner.begin(h.rt, 1)) << "a second watch while one is on";
+  h.change();
+  inner.restore();
+  EXPECT_TRUE(h.rt.heap_watched()) << "the refused watch leaves the running one on";
+  outer.restore();
+  EXPECT_EQ(*iaload(h.rt, h.ints, 7), 0);
+  ASSERT_TRUE(inner.begin(h.rt, 1));
+  inner.restore();
+  {
+    AllocationCount allocations;
+    ASSERT_TRUE(outer.begin(h.rt, 1));
+    h.change();
+    outer.restore();
+    EXPECT_EQ(allocations.count(), 0u);
+  }
+  EXPECT_EQ(*iaload(h.rt, h.ints, 7), 0);
 }
 
 TEST(RuntimeCheckpoint, RestoreGivesTheCapturedHeapAndPeerContentsBack) {
