@@ -7,6 +7,7 @@
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/render.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -209,7 +210,7 @@ void set_nondim_hud(DojaRuntime& rt, SideContext& c, int32_t chip, int32_t bonus
   const int32_t rec = at(rt, sf_app_HvCanvas_tbl_d, w);
   if (rec <= 0 || TblRec_dim(rt, rec) != 0) return;
   c.nondim_tip = static_cast<int16_t>(id);
-  c.nondim_ticks = 16;
+  c.nondim_ticks = tovra::seeded_fault("nondim-short") ? 15 : 16;
   if (Tip_t_kind(rt, chip) > 2) {
     c.nondim_power = -1;
     c.nondim_bonus = 0;

@@ -148,6 +148,9 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] [SuiteA-HashOrient] Tip 0 hash orient mismatch\n"},
     {"RenderWritesAStatic", "render-writes-static", "SuiteA", 1,
      "[PvP SELF-TEST FAIL] [SuiteA-RenderReadonly] Tip 0 (CHIP000) render mutated combat hash\n"},
+    // Suite B's checks.
+    {"TheOpponentsChipShowsATickShort", "nondim-short", "SuiteB", 1,
+     "[PvP SELF-TEST FAIL] [SuiteB-NonDimCannonState] Unexpected Cannon state: id=2 base=40 plus=0 ticks=15\n"},
     // Suites F1 and F2.
     {"BannerOfFourteenFrames", "banner-14-frames", "SuiteF1", 0,
      "[PvP SELF-TEST FAIL] [SuiteF1-BannerDurationMid] Expected ROUND_BANNER at frame 13 with combat_turn==0\n"},
