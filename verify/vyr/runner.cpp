@@ -28,13 +28,14 @@ struct SuiteEntry {
   SuiteFn suite;  // null while the suite is not built: it takes no part
 };
 // Suite M (vyr_pvp_suite_m) is written but not in the run yet, for want of
-// test-cartridge data: on the generated cartridge the puff that every step
+// test-cartridge data: on the generated cartridge the mark that every step
 // of the fighter leaves (attack kind 225) has an animation without parts
 // that never ends, so it stays alive on the panel left (the no-leftover
-// checks); a plain Buster shot fired from a row the opponent does not stand
-// on never ends (SuiteM2a-PartialMidMove); and a chip used in the tick the
-// fighter starts a step strikes from the panel the step reaches
-// (SuiteM3-ChargeInterrupts).
+// checks); a plain Buster shot that misses keeps its looping animation and
+// never ends (SuiteM2a-PartialMidMove); and the Cannon the chip search finds
+// (a starting-folder chip whose attack record has no pose) does not hold the
+// fighter, so used in the tick a step starts it strikes from the panel the
+// step reaches (SuiteM3-ChargeInterrupts).
 const SuiteEntry kSuites[] = {
     {"SuiteA", 'A', &vyr_pvp_suite_a},          {"SuiteB", 'B', &vyr_pvp_suite_b}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
