@@ -130,7 +130,7 @@ void apply_side_panel_marks(DojaRuntime& rt, int side) {
     Ene_bari_ata(rt, e) = opp.barrier_kind;
     Ene_float_flg(rt, e) = opp.move_part_b;
     Ene_ana_ok(rt, e) = opp.move_part_a;
-    Ene_muteki(rt, e) = guarded ? 0 : opp.muteki_cnt;
+    Ene_muteki(rt, e) = guarded || tovra::seeded_fault("invis-lets-hits-through") ? 0 : opp.muteki_cnt;
     Ene_muteki_bak(rt, e) = guarded ? 0 : opp.muteki_next;
     Ene_hide_flg(rt, e) = 0;
     Ene_act_st(rt, e) = 0;

@@ -224,7 +224,8 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
         cancel_charge_shot(rt);
         ctx.charge_shot_flag = 0;
       } else if (sf_app_Delv_tip_wait <= 0) {
-        const int32_t tid = charged ? kChargeShotChip[f] : 0;
+        const bool one_sided = side == 1 && tovra::seeded_fault("charge-shot-one-sided");
+        const int32_t tid = charged && !one_sided ? kChargeShotChip[f] : 0;
         const int32_t keep_idx = sf_app_Delv_tip_no;
         const int32_t keep_info0 = entry_or_0(rt, sf_app_HvCanvas_tip_st, 0);
         const int32_t keep_info3 = entry_or_0(rt, sf_app_HvCanvas_tip_st, 3);

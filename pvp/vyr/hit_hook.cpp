@@ -11,6 +11,7 @@
 #include "games/vyr/statics.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
+#include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -88,6 +89,7 @@ int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t ene, int32_t cls, int32_t 
   const bool freezing = sf_app_HvCanvas_stop_cnt != 0;
   bool reflected = false, trapped = false;
   int32_t result = 0;
+  if (tovra::seeded_fault("invis-lets-hits-through")) sf_app_Delv_muteki_cnt = 0;
   int32_t invincible = sf_app_Delv_muteki_cnt;
 
   const int32_t guard_kind = sf_app_Delv_guard_pow;

@@ -31,7 +31,7 @@ const char kPass[] = "[PvP SELF-TEST PASS] VyR Suites A-Q passed (0 failures).\n
 const char kFailed[] = "[PvP SELF-TEST FAIL] VyR Suites A-Q failed (failures=";
 const char kNotRun[] = "[SELF-TEST NOT RUN] --pvp-self-test: the suites did not run to their verdict";
 // The suites built so far, in the run's order.
-const char* const kSuites[] = {"A", "C", "D", "G", "H", "I", "L", "N", "O", "P"};
+const char* const kSuites[] = {"A", "B", "C", "D", "G", "H", "I", "L", "N", "O", "P", "Q"};
 
 std::string closing_line(const std::string& letter, int failures) {
   return "[PvP SELF-TEST] Suite " + letter + " complete (failures=" + std::to_string(failures) + ")\n";
@@ -109,6 +109,8 @@ struct FaultCase {
 const FaultCase kFaults[] = {
     {"MirrorKeepsThePanelOwner", "mirror-keep-jin", "SuiteA", 0,
      "[PvP SELF-TEST FAIL] SuiteA-BoardOrient: ensure_board_orient did not mirror stolen tile jin cleanly\n"},
+    {"ChargeShotNotMirrored", "charge-shot-one-sided", "SuiteB", 1,
+     "[PvP SELF-TEST FAIL] SuiteB-ChargeShot: z=0 tid=1 A=(1000,990) B=(999,1000)\n"},
     {"RestoreReadsTheWrongSlot", "rollback-wrong-slot", "SuiteC", 0,
      "[PvP SELF-TEST FAIL] SuiteC-RestoreSlot: restore_rollback_slot failed at turn 2\n"},
     {"NextGameKeepsSoulAndUsedChips", "bo3-keep-soul", "SuiteG", 1,
@@ -122,6 +124,8 @@ const FaultCase kFaults[] = {
     {"GaugeDropsThroughThePickUp", "gauge-pick-up-drops", "SuiteN", 0,
      "[PvP SELF-TEST FAIL] SuiteN1-FullCustFill: actor=0 tid=253 state=0 tf=(1,1) cus=(10,10,10,10) left=0 green=0 "
      "open=0\n"},
+    {"InvisibilityLetsTheAttackThrough", "invis-lets-hits-through", "SuiteQ", 0,
+     "[PvP SELF-TEST FAIL] SuiteQ-InvisImmunity: actor=0 tf_done=1 peak_mut=90 tmp_mut=0 hp=470\n"},
     {"WarningMarkStays", "warning-mark-stays", "SuiteP", 1,
      "[PvP SELF-TEST FAIL] SuiteP-NextTickClear: BtPanel.yokoku remained non-zero after next combat tick\n"},
 };

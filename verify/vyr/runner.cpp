@@ -27,20 +27,22 @@ struct SuiteEntry {
   char letter;
   SuiteFn suite;  // null while the suite is not built: it takes no part
 };
-// Suite B (vyr_pvp_suite_b) is written but not in the run yet: a chip
-// whose first hit paralyses leaves the paralysis counter one tick apart
-// depending on which side used it (the sides step in turn within a tick),
-// and the generated cartridge has one three-step program advance where the
-// suite needs three. Suite M (vyr_pvp_suite_m) is written but not in the
-// run yet: every step the fighter takes leaves an attack object of kind 225
-// alive on the panel it left, which the suite's no-leftover checks report.
+// Suite M (vyr_pvp_suite_m) is written but not in the run yet, for want of
+// test-cartridge data: on the generated cartridge the mark that every step
+// of the fighter leaves (attack kind 225) has an animation without parts
+// that never ends, so it stays alive on the panel left (the no-leftover
+// checks); a plain Buster shot that misses keeps its looping animation and
+// never ends (SuiteM2a-PartialMidMove); and the Cannon the chip search finds
+// (a starting-folder chip whose attack record has no pose) does not hold the
+// fighter, so used in the tick a step starts it strikes from the panel the
+// step reaches (SuiteM3-ChargeInterrupts).
 const SuiteEntry kSuites[] = {
-    {"SuiteA", 'A', &vyr_pvp_suite_a},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', &vyr_pvp_suite_c},
+    {"SuiteA", 'A', &vyr_pvp_suite_a},          {"SuiteB", 'B', &vyr_pvp_suite_b}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
     {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', &vyr_pvp_suite_h},
     {"SuiteI", 'I', &vyr_pvp_suite_i},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', nullptr},
     {"SuiteL", 'L', &vyr_pvp_suite_l}, {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', &vyr_pvp_suite_n},
-    {"SuiteO", 'O', &vyr_pvp_suite_o}, {"SuiteP", 'P', &vyr_pvp_suite_p}, {"SuiteQ", 'Q', nullptr},
+    {"SuiteO", 'O', &vyr_pvp_suite_o}, {"SuiteP", 'P', &vyr_pvp_suite_p}, {"SuiteQ", 'Q', &vyr_pvp_suite_q},
 };
 
 std::string java_exception_message(const tovra::JavaException& e) {

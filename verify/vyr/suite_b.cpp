@@ -98,14 +98,32 @@ struct SideBoardSnapshot {
   VyrSideContext sides[2];
   PanelSnapshot panels{};
   bool render_ok = true;
+  // The segment tick (round_ticks) in which each side was last given a
+  // paralysis; -1 when it never was.
+  int64_t paralysed_at[2] = {-1, -1};
 };
 
-// The values of a side that must trade places between the two runs.
+// The values of a side that must trade places between the two runs, the
+// paralysis counter apart (paralysis_mirrored).
 constexpr int32_t VyrSideContext::*kStatus[] = {
-    &VyrSideContext::stun_cnt,    &VyrSideContext::barrier_hp, &VyrSideContext::guard_kind,
-    &VyrSideContext::trap_armed,  &VyrSideContext::trap_val,   &VyrSideContext::delv_x,
-    &VyrSideContext::delv_y,
+    &VyrSideContext::barrier_hp, &VyrSideContext::guard_kind, &VyrSideContext::trap_armed,
+    &VyrSideContext::trap_val,   &VyrSideContext::delv_x,     &VyrSideContext::delv_y,
 };
+
+// Side `s`'s paralysis counter in run A against side 1 - s's in run B. The
+// sides step in turn within a tick, the first one by the tick's parity, and
+// a hit in the chip step of the side stepping first is counted down by the
+// other side's own step in the same tick. So where the paralysis was last
+// given in the same tick of both runs, the run whose attacker (side 1 - s in
+// A, side s in B) stepped first may be one tick lower, and only that one.
+bool paralysis_mirrored(const SideBoardSnapshot& a, const SideBoardSnapshot& b, int s) {
+  const int32_t va = a.sides[s].stun_cnt, vb = b.sides[1 - s].stun_cnt;
+  if (va == vb) return true;
+  const int64_t at = a.paralysed_at[s];
+  if (at < 0 || at != b.paralysed_at[1 - s]) return false;
+  const bool a_attacker_first = at % 2 == 1 - s;
+  return vb - va == (a_attacker_first ? 1 : -1);
+}
 
 // The six panel values compared: jin, jou, ana, mag, bom and yok.
 constexpr int kPanelValues = 6;
@@ -129,7 +147,14 @@ void chip_run(const Fixtures& f, int32_t tid, const std::vector<uint16_t>& chips
   for (int k = 0; k < 160; ++k) {
     if (k >= 44 && combat().freeze_state == 0) break;
     const uint32_t in = k == 0 ? kKeySelect : 0;
+    const int32_t stun_before[2] = {combat().sides[0].stun_cnt, combat().sides[1].stun_cnt};
     step_combat_tick(rt, actor == 0 ? in : 0, actor == 1 ? in : 0);
+    // A paralysis given in this tick may have been counted down once in it
+    // already: the counter did not go down.
+    for (int s = 0; s < 2; ++s) {
+      const int32_t now = combat().sides[s].stun_cnt;
+      if (now > 0 && now >= stun_before[s]) out.paralysed_at[s] = combat().round_ticks;
+    }
     if (k == 6 || k == 43) {
       const uint32_t hash = compute_combat_state_hash(combat());
       const uint64_t objects = rt.object_count();
@@ -156,7 +181,7 @@ bool check_chip_mirror(const Fixtures& f, int32_t column, int32_t tid, const std
   const VyrSideContext(&as)[2] = a.sides;
   const VyrSideContext(&bs)[2] = b.sides;
   const bool hp = bs[1].hp == as[0].hp && bs[0].hp == as[1].hp;
-  bool st = true;
+  bool st = paralysis_mirrored(a, b, 0) && paralysis_mirrored(a, b, 1);
   for (const auto field : kStatus) st = st && bs[1].*field == as[0].*field && bs[0].*field == as[1].*field;
   bool pan = true;
   std::string detail;
