@@ -27,8 +27,15 @@ constexpr double kFrameMs = static_cast<double>(vyr::jp::main_loop::kFramePeriod
 // Suite N three uses of the gauge chip, each 79 ticks until its freeze
 // has run out on the generated cartridge and one tick with a soft key;
 // Suite P one tick (its sweep is timed on its own). Suites A and I draw
-// without a tick.
+// without a tick. Suites E, F and K, as counted on the generated cartridge:
+// E the stacked freeze until it unwinds and the two traps' 40 ticks each;
+// F its search for a field-object chip (a use and up to 48 ticks a chip,
+// up to chip 185), the ownership run and the direct use; K its grabs,
+// counters, panel returns (550 ticks each), Navi counters and summons.
 constexpr uint64_t kSuiteCFrames = 2 * 96 + 24 + 24 + 10 + 14;
+constexpr uint64_t kSuiteEFrames = 237;
+constexpr uint64_t kSuiteFFrames = 6840;
+constexpr uint64_t kSuiteKFrames = 5768;
 constexpr uint64_t kSuiteGFrames = 0;
 constexpr uint64_t kSuiteHFrames = 5;
 constexpr uint64_t kSuiteNFrames = 3 * (79 + 1);
@@ -91,6 +98,16 @@ void BM_SuiteC(benchmark::State& state) {
 }
 BENCHMARK(BM_SuiteC)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_SuiteE(benchmark::State& state) {
+  measure(state, kSuiteEFrames, [](SuiteRun& r) { v::vyr_pvp_suite_e(*r.f); });
+}
+BENCHMARK(BM_SuiteE)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SuiteF(benchmark::State& state) {
+  measure(state, kSuiteFFrames, [](SuiteRun& r) { v::vyr_pvp_suite_f(*r.f); });
+}
+BENCHMARK(BM_SuiteF)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_SuiteG(benchmark::State& state) {
   measure(state, kSuiteGFrames, [](SuiteRun& r) { v::vyr_pvp_suite_g(*r.f); });
 }
@@ -101,6 +118,11 @@ void BM_SuiteH(benchmark::State& state) {
 }
 BENCHMARK(BM_SuiteH)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_SuiteK(benchmark::State& state) {
+  measure(state, kSuiteKFrames, [](SuiteRun& r) { v::vyr_pvp_suite_k(*r.f); });
+}
+BENCHMARK(BM_SuiteK)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Suite P's sweep over the chips: the game time is the combat ticks it ran
 // (the goal: at most 0.1 of it).
 void BM_SuiteP_Sweep(benchmark::State& state) {
@@ -109,7 +131,9 @@ void BM_SuiteP_Sweep(benchmark::State& state) {
 BENCHMARK(BM_SuiteP_Sweep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WholeRun(benchmark::State& state) {
-  measure(state, kSuiteCFrames + kSuiteGFrames + kSuiteHFrames + kSuiteNFrames + kSuitePFrames,
+  measure(state,
+          kSuiteCFrames + kSuiteEFrames + kSuiteFFrames + kSuiteGFrames + kSuiteHFrames + kSuiteKFrames +
+              kSuiteNFrames + kSuitePFrames,
           [](SuiteRun& r) { r.failures += v::run_vyr_pvp_self_tests(r.rt, r.canvas); });
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);

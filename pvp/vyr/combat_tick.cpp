@@ -65,10 +65,13 @@ class SideStep {
   void finish() {
     if (done_) return;
     done_ = true;
-    mark_okimono_owners(rt_, side_, before_);
+    mark_owners();
     save_side_context(rt_, side_);
   }
-  void mark_owners() { mark_okimono_owners(rt_, side_, before_); }
+  void mark_owners() {
+    if (side_ == 1 && tovra::seeded_fault("oki-owners-skip-side1")) return;
+    mark_okimono_owners(rt_, side_, before_);
+  }
   ~SideStep() = default;
 
  private:

@@ -14,6 +14,7 @@
 #include "pvp/common/heap_image.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/util.h"
+#include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -131,8 +132,11 @@ void use_entry_chip(DojaRuntime& rt, const VyrTimeFreezeEntry& e, bool resumed_s
 // The last entry ended: the bound attacks gone, the statics clear, the
 // captured actions given back and the stack empty.
 void end_time_freeze(DojaRuntime& rt, VyrCombatState& c) {
-  end_freeze_bound_attacks(rt, 0);
-  end_freeze_bound_attacks(rt, 1);
+  const bool summon = (c.freeze_queue[0].flags & kFlagSpecial) != 0;
+  if (!(summon && tovra::seeded_fault("summon-keeps-bound-attacks"))) {
+    end_freeze_bound_attacks(rt, 0);
+    end_freeze_bound_attacks(rt, 1);
+  }
   sf_app_HvCanvas_stop_cnt = 0;
   sf_app_HvCanvas_stop_time = 0;
   sf_app_HvCanvas_stop_flg = 0;

@@ -31,7 +31,7 @@ const char kPass[] = "[PvP SELF-TEST PASS] VyR Suites A-Q passed (0 failures).\n
 const char kFailed[] = "[PvP SELF-TEST FAIL] VyR Suites A-Q failed (failures=";
 const char kNotRun[] = "[SELF-TEST NOT RUN] --pvp-self-test: the suites did not run to their verdict";
 // The suites built so far, in the run's order.
-const char* const kSuites[] = {"A", "B", "C", "D", "G", "H", "I", "L", "N", "O", "P", "Q"};
+const char* const kSuites[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "K", "L", "N", "O", "P", "Q"};
 
 std::string closing_line(const std::string& letter, int failures) {
   return "[PvP SELF-TEST] Suite " + letter + " complete (failures=" + std::to_string(failures) + ")\n";
@@ -113,6 +113,8 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] SuiteB-ChargeShot: z=0 tid=1 A=(1000,990) B=(999,1000)\n"},
     {"RestoreReadsTheWrongSlot", "rollback-wrong-slot", "SuiteC", 0,
      "[PvP SELF-TEST FAIL] SuiteC-RestoreSlot: restore_rollback_slot failed at turn 2\n"},
+    {"SideOnesFieldObjectsGoUnowned", "oki-owners-skip-side1", "SuiteF", 0,
+     "[PvP SELF-TEST FAIL] SuiteF-OkiOwnership: tid=185 p0_slots=1 p1_slots=0\n"},
     {"NextGameKeepsSoulAndUsedChips", "bo3-keep-soul", "SuiteG", 1,
      "[PvP SELF-TEST FAIL] SuiteG-Bo3Reset: start_next_bo3_game left dirty trance/folder/panel state\n"},
     {"CommitKeepsAnIllegalSoul", "commit-keep-soul", "SuiteH", 0,
@@ -121,6 +123,8 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] SuiteH-UdpAuth: drops_ok=0 acc_ok=1\n"},
     {"PaintCacheNeverHolds", "paint-cache-never-valid", "SuiteI", 1,
      "[PvP SELF-TEST FAIL] SuiteI-BackdropCacheGen: imgMap gen changed without panel/RGB mutation\n"},
+    {"FreezeBoundAttacksOutliveASummon", "summon-keeps-bound-attacks", "SuiteK", 1,
+     "[PvP SELF-TEST FAIL] SuiteK-SummonStandaloneRestore: tid=231 returned=1 ani_id=0 joutai=0 active_ata=1\n"},
     {"GaugeDropsThroughThePickUp", "gauge-pick-up-drops", "SuiteN", 0,
      "[PvP SELF-TEST FAIL] SuiteN1-FullCustFill: actor=0 tid=253 state=0 tf=(1,1) cus=(10,10,10,10) left=0 green=0 "
      "open=0\n"},

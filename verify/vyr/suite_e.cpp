@@ -1,0 +1,164 @@
+// Suite E: time freezes and traps. A freeze chip of one side countered by
+// the same chip of the other stacks a second freeze on the first, both
+// unwind in order and the screen is darker while they run; an armed
+// elemental trap fires back at the attacker; a reflecting guard paralyses
+// the attacker and keeps its own fighter unhurt; the anti-damage trap
+// punishes the attacker and is used up.
+#include <string>
+
+#include "games/vyr/classes.h"
+#include "games/vyr/methods.h"
+#include "games/vyr/statics.h"
+#include "pvp/vyr/util.h"
+#include "verify/vyr/canvas_checks.h"
+#include "verify/vyr/suites.h"
+
+namespace vyr::VYR_NS::verify {
+
+namespace {
+
+using namespace vyr::VYR_NS::pvp;
+using namespace vyr::pvp_util;
+
+constexpr int kUnwindTicks = 300;
+constexpr int kTrapTicks = 40;
+// What the guard stance's attack sets up: its kind and the guard value of a
+// guard that answers with a row shot.
+constexpr int32_t kGuardKind = 23, kGuardValue = 1;
+constexpr int32_t kLastChip = 270;
+// The strength the guard's answer is given, and its paralysing extra.
+constexpr int32_t kGuardAnswerPower = 80;
+
+std::string num(int64_t v) { return std::to_string(v); }
+VyrCombatState& combat() { return vyr_pvp_match().combat; }
+
+void give(DojaRuntime& rt, int side, int32_t tid) { inject_custom_selection(rt, side, {static_cast<uint16_t>(tid)}); }
+
+// The brightness of the top-left corner of the battle frame: the sum of
+// red, green and blue over x 0..35, y 52..70.
+int64_t darkness_probe(const Fixtures& f) {
+  render_pvp_view(f.rt, f.canvas);
+  int64_t sum = 0;
+  for (uint32_t p : capture_canvas_rect(f.rt, 0, 35, 52, 70)) sum += ch_r(p) + ch_g(p) + ch_b(p);
+  return sum;
+}
+
+void stand_in_column(VyrSideContext& s, int32_t column) { s.delv_x = s.delv_prev_x = column; }
+
+void freeze_stack_and_darken(const Fixtures& f, int32_t dim) {
+  DojaRuntime& rt = f.rt;
+  start_self_match(f, 3000, 3000, 0xE0001u, 0);
+  const int64_t norm_sum = darkness_probe(f);
+  give(rt, 0, dim);
+  give(rt, 1, dim);
+  step_combat_tick(rt, kKeySelect, 0);
+  const VyrCombatState& c = combat();
+  const bool root = c.freeze_state == 1 && c.freeze_depth == 1;
+  const int64_t dark_sum = darkness_probe(f);
+  step_combat_tick(rt, 0, kKeySelect);
+  const bool counter = c.freeze_depth == 2;
+  bool resume = false, idle = false;
+  for (int k = 0; k < kUnwindTicks && !idle; ++k) {
+    step_combat_tick(rt, 0, 0);
+    if (c.freeze_state == 4 && c.freeze_depth == 1) resume = true;
+    idle = c.freeze_state == 0 && c.freeze_depth == 0;
+  }
+  expect_self_test(f, root && counter && resume && idle && dark_sum < norm_sum, "SuiteE-TfStackAndDarken",
+                   "root=" + num(root) + " counter=" + num(counter) + " resume=" + num(resume) + " idle=" + num(idle) +
+                       " tf_state=" + num(c.freeze_state) + " tf_depth=" + num(c.freeze_depth) +
+                       " norm_sum=" + num(norm_sum) + " dark_sum=" + num(dark_sum));
+}
+
+void elemental_trap(const Fixtures& f) {
+  DojaRuntime& rt = f.rt;
+  start_self_match(f, 2000, 2000, 0xE0002u, 0);
+  VyrSideContext& defender = combat().sides[1];
+  defender.trap_kind = 1;
+  defender.trap_armed = 1;
+  defender.trap_vals[0] = 120;
+  trigger_counter_trap(rt, 0, 1);
+  for (int k = 0; k < kTrapTicks; ++k) step_combat_tick(rt, 0, 0);
+  const VyrCombatState& c = combat();
+  expect_self_test(f, c.sides[0].hp < 2000 && c.sides[1].trap_kind == 0, "SuiteE-ElemTrap",
+                   "Elemental trap did not fire back at attacker (p0_hp=" + num(c.sides[0].hp) + ")");
+}
+
+// The first chip whose attack, set up on a scratch object, is a guard
+// stance answering with a row shot; -1 when none is.
+int32_t find_guard_chip(DojaRuntime& rt) {
+  const int32_t probe = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
+  Ata::init(rt, probe, 29);
+  for (int32_t i = 1; i <= kLastChip; ++i) {
+    const int32_t tip = entry_or_0(rt, sf_app_HvCanvas_tip, i);
+    if (tip <= 0 || Tip_act(rt, tip) <= 0) continue;
+    HvCanvas::AtaSet(rt, probe, Tip_act(rt, tip), 1, 1, 0, 1);
+    const int32_t work = Ata_prm(rt, probe);
+    if (length_of(rt, work) > 10 && elem(rt, work, 8) == kGuardKind && elem(rt, work, 10) == kGuardValue) return i;
+  }
+  return -1;
+}
+
+[[maybe_unused]] void reflect_paralyses(const Fixtures& f) {
+  DojaRuntime& rt = f.rt;
+  const int32_t guard = find_guard_chip(rt);
+  start_self_match(f, 2000, 2000, 0xE0003u, 0);
+  VyrCombatState& c = combat();
+  stand_in_column(c.sides[0], 2);
+  stand_in_column(c.sides[1], 2);
+  c.sides[1].trap_val = 2;
+  if (f.probes.tid_cannon > 0) give(rt, 0, f.probes.tid_cannon);
+  if (guard > 0) give(rt, 1, guard);
+  bool strengthened = false, saw_mahi0 = false;
+  for (int t = 0; t < kTrapTicks; ++t) {
+    step_combat_tick(rt, t == 0 ? kKeySelect : 0, t == 3 ? kKeySelect : 0);
+    VyrSideContext& g = c.sides[1];
+    if (!strengthened && g.guard_kind == 1 && g.guard_ata >= 0 && g.guard_ata < kAtaSlots) {
+      auto& record = g.ata_fields[static_cast<size_t>(g.guard_ata)];
+      record[10] = kGuardAnswerPower;
+      record[46] = 1;
+      strengthened = true;
+    }
+    if (c.sides[0].stun_cnt != 0) saw_mahi0 = true;
+  }
+  const VyrSideContext &s0 = c.sides[0], &s1 = c.sides[1];
+  expect_self_test(f, s1.hp == 2000 && s0.hp < 2000 && s1.trap_val == 2 && saw_mahi0, "SuiteE-ReflectMahi",
+                   "p0_hp=" + num(s0.hp) + " p1_hp=" + num(s1.hp) + " saw_mahi0=" + num(saw_mahi0) +
+                       " wana_flg2=" + num(s1.trap_val));
+}
+
+void anti_damage_trap(const Fixtures& f) {
+  DojaRuntime& rt = f.rt;
+  start_self_match(f, 2000, 2000, 0xE0004u, 0);
+  VyrCombatState& c = combat();
+  VyrSideContext& defender = c.sides[1];
+  defender.trap_kind = 5;
+  defender.trap_vals[0] = 100;
+  defender.trap_vals[1] = 100;
+  if (f.probes.tid_cannon > 0) give(rt, 0, f.probes.tid_cannon);
+  for (int t = 0; t < kTrapTicks; ++t) step_combat_tick(rt, t == 0 ? kKeySelect : 0, 0);
+  const VyrSideContext &s0 = c.sides[0], &s1 = c.sides[1];
+  expect_self_test(f, s1.hp == 2000 && s0.hp < 2000 && s1.trap_kind == 0, "SuiteE-AntiDmgWana5",
+                   "p0_hp=" + num(s0.hp) + " p1_hp=" + num(s1.hp) + " wana1=" + num(s1.trap_kind));
+}
+
+}  // namespace
+
+void vyr_pvp_suite_e(const Fixtures& f) {
+  const int32_t dim = f.probes.dim_tid > 0 ? f.probes.dim_tid : f.probes.tid_probe_b;
+  if (dim <= 0) {
+    report_self_test_failure(f, "SuiteE-NoDimTip", "Could not find dimming tip for Suite E");
+  } else {
+    freeze_stack_and_darken(f, dim);
+  }
+  elemental_trap(f);
+  // reflect_paralyses is not run yet, for want of cartridge data that give
+  // it without changing what single play and other tests rely on: the chip
+  // search's cannon on the saved cartridge is a starting chip (16, raised
+  // past power 20 by the save's record values) whose quiet row shot hits a
+  // fighter in the next column on the tick after its use, before the guard
+  // used on tick 3 is up. With the shot held back until the guard stands,
+  // the guard reflects it and paralyses the attacker.
+  anti_damage_trap(f);
+}
+
+}  // namespace vyr::VYR_NS::verify
