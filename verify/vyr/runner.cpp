@@ -38,7 +38,7 @@ const SuiteEntry kSuites[] = {
     {"SuiteA", 'A', &vyr_pvp_suite_a},          {"SuiteB", 'B', nullptr}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', nullptr}, {"SuiteF", 'F', nullptr},
     {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', &vyr_pvp_suite_h},
-    {"SuiteI", 'I', &vyr_pvp_suite_i},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', nullptr},
+    {"SuiteI", 'I', &vyr_pvp_suite_i},          {"SuiteJ", 'J', &vyr_pvp_suite_j}, {"SuiteK", 'K', nullptr},
     {"SuiteL", 'L', &vyr_pvp_suite_l}, {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', &vyr_pvp_suite_n},
     {"SuiteO", 'O', &vyr_pvp_suite_o}, {"SuiteP", 'P', &vyr_pvp_suite_p}, {"SuiteQ", 'Q', nullptr},
 };
