@@ -31,7 +31,7 @@ const char kPass[] = "[PvP SELF-TEST PASS] VyR Suites A-Q passed (0 failures).\n
 const char kFailed[] = "[PvP SELF-TEST FAIL] VyR Suites A-Q failed (failures=";
 const char kNotRun[] = "[SELF-TEST NOT RUN] --pvp-self-test: the suites did not run to their verdict";
 // The suites built so far, in the run's order.
-const char* const kSuites[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "K", "L", "N", "O", "P", "Q"};
+const char* const kSuites[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "N", "O", "P", "Q"};
 
 std::string closing_line(const std::string& letter, int failures) {
   return "[PvP SELF-TEST] Suite " + letter + " complete (failures=" + std::to_string(failures) + ")\n";
@@ -95,6 +95,22 @@ TEST_P(VyrSelfTestPass, EveryBuiltSuiteOnceThenThePassLine) {
 }
 INSTANTIATE_TEST_SUITE_P(Builds, VyrSelfTestPass, ::testing::Values(0, 1),
                          [](const auto& info) { return std::string(kBuilds[info.param].name); });
+
+// Each suite passes when it runs alone: none leans on what the suite run
+// before it left behind (the builds take turns).
+class VyrSelfTestAlone : public VyrSelfTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(VyrSelfTestAlone, PassesWithoutTheSuitesBeforeIt) {
+  const std::string letter = kSuites[GetParam()];
+  const Build& b = kBuilds[GetParam() % 2];
+  const Outcome r = run(b, {}, {{"TOVRA_SELF_TEST_SUITES", "Suite" + letter}});
+  EXPECT_EQ(r.code, 0) << b.name << "\n" << r.err;
+  EXPECT_EQ(count(r.out, "[PvP SELF-TEST] Suite "), 1u) << r.out;
+  EXPECT_TRUE(has(r.out, closing_line(letter, 0))) << r.out;
+  EXPECT_TRUE(has(r.out, kPass)) << r.out;
+}
+INSTANTIATE_TEST_SUITE_P(Suites, VyrSelfTestAlone, ::testing::Range<size_t>(0, std::size(kSuites)),
+                         [](const auto& info) { return std::string("Suite") + kSuites[info.param]; });
 
 // Each fault is switched on for its run alone, narrowed to the suite that
 // catches it; the failure it causes is its own check's, and a failed run

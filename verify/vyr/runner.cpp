@@ -40,7 +40,7 @@ const SuiteEntry kSuites[] = {
     {"SuiteA", 'A', &vyr_pvp_suite_a},          {"SuiteB", 'B', &vyr_pvp_suite_b}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', &vyr_pvp_suite_e}, {"SuiteF", 'F', &vyr_pvp_suite_f},
     {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', &vyr_pvp_suite_h},
-    {"SuiteI", 'I', &vyr_pvp_suite_i},          {"SuiteJ", 'J', nullptr}, {"SuiteK", 'K', &vyr_pvp_suite_k},
+    {"SuiteI", 'I', &vyr_pvp_suite_i},          {"SuiteJ", 'J', &vyr_pvp_suite_j}, {"SuiteK", 'K', &vyr_pvp_suite_k},
     {"SuiteL", 'L', &vyr_pvp_suite_l}, {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', &vyr_pvp_suite_n},
     {"SuiteO", 'O', &vyr_pvp_suite_o}, {"SuiteP", 'P', &vyr_pvp_suite_p}, {"SuiteQ", 'Q', &vyr_pvp_suite_q},
 };

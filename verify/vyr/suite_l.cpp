@@ -62,11 +62,13 @@ void vyr_pvp_suite_l(const Fixtures& f) {
     return;
   }
   const std::vector<uint16_t> hand = {static_cast<uint16_t>(cannon)};
-  const int32_t expected = chip_power(rt, cannon);
   auto press_at_0 = [](uint32_t key) { return [key](int32_t i) { return i == 0 ? key : 0u; }; };
 
   start_case_match(f, 0xCA401);
   inject_custom_selection(rt, 0, hand);
+  // The power of the match's own chip table: the match start works the
+  // fighter's chip levels into it, whatever the suite before left there.
+  const int32_t expected = chip_power(rt, cannon);
   const bool chip_flash = run_ticks(rt, 0, 30, press_at_0(kKeySelect));
   expect_self_test(f, hand_top(0) == -1 && !chip_flash && damage_to(1) == expected, "SuiteL1-SelectChip",
                    "tip_no=" + std::to_string(hand_top(0)) + " buster_vis=" + flag(chip_flash) +
