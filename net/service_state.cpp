@@ -162,9 +162,12 @@ std::string ServiceState::head_lines() const {
 
 namespace {
 
-// A rank line's length apart from its uid and name: "RANK ", two numbers,
-// the separators and the 120 hex digits of its data.
-constexpr size_t kRankLineReserve = 160;
+// Room enough for a line: the fixed parts (a rank line's "RANK ", two
+// numbers, separators and 120 hex digits of data) and two hex digits a byte.
+size_t account_line_room(const ServiceAccount& a) {
+  return 40 + a.uid.size() + 2 * (a.name.size() + a.qeb_save.size() + a.vyr_save.size());
+}
+size_t rank_line_room(const RankRow& r) { return 160 + r.uid.size() + 2 * r.name.size(); }
 
 void append_decimal(std::string& out, int64_t v) {
   char digits[24];
@@ -221,21 +224,23 @@ void ServiceState::append_rank_line(std::string& out, const RankRow& r) const {
 
 std::string ServiceState::account_line(const ServiceAccount& a) const {
   std::string out;
-  out.reserve(40 + a.uid.size() + 2 * (a.name.size() + a.qeb_save.size() + a.vyr_save.size()));
+  out.reserve(account_line_room(a));
   append_account_line(out, a);
   return out;
 }
 
 std::string ServiceState::rank_line(const RankRow& r) const {
   std::string out;
-  out.reserve(kRankLineReserve + r.uid.size() + 2 * r.name.size());
+  out.reserve(rank_line_room(r));
   append_rank_line(out, r);
   return out;
 }
 
 std::string ServiceState::ranking_lines() const {
   std::string out;
-  out.reserve(ranking.size() * 200);
+  size_t size = 0;
+  for (const RankRow& r : ranking) size += rank_line_room(r);
+  out.reserve(size);
   for (const RankRow& r : ranking) append_rank_line(out, r);
   return out;
 }
@@ -243,8 +248,8 @@ std::string ServiceState::ranking_lines() const {
 std::string ServiceState::serialize() const {
   // One buffer sized ahead: the whole file is built without growing it.
   size_t size = 128;
-  for (const auto& [uid, a] : accounts) size += 40 + a.uid.size() + 2 * (a.name.size() + a.qeb_save.size() + a.vyr_save.size());
-  for (const RankRow& r : ranking) size += kRankLineReserve + r.uid.size() + 2 * r.name.size();
+  for (const auto& [uid, a] : accounts) size += account_line_room(a);
+  for (const RankRow& r : ranking) size += rank_line_room(r);
   std::string out;
   out.reserve(size);
   out += kStateFileComment;
