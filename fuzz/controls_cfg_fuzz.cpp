@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // or copying the picture, would cost more than the reading itself.
   static const tovra::HostSettings* fresh = [] {
     auto* f = new tovra::HostSettings();
-    std::vector<uint32_t>().swap(f->overlay_frame);
+    std::vector<uint32_t>().swap(f->frames.overlay);
     return f;
   }();
   tovra::HostSettings s = *fresh;
