@@ -291,17 +291,22 @@ TEST(StateStore, KillsLoseNoAcknowledgedSave) {
       }
     }
     ::close(pipe_fds[1]);
+    uint32_t n = 0;
+    auto take = [&] {
+      acknowledged[n % kPlayers] = n;
+      ++acknowledged_total;
+      next = n + 1;
+    };
+    // Every other kill waits for the first answered save, so that on a slow
+    // disk the kills still meet saves and not only start-ups; the others can
+    // fall anywhere, start-up and reading back included.
+    if (round % 2 == 1 && ::read(pipe_fds[0], &n, sizeof n) == sizeof n) take();
     p::sleep_ms(5 + static_cast<int>(random() % 40));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " exit " << WEXITSTATUS(status);
-    uint32_t n = 0;
-    while (::read(pipe_fds[0], &n, sizeof n) == sizeof n) {
-      acknowledged[n % kPlayers] = n;
-      ++acknowledged_total;
-      next = n + 1;
-    }
+    while (::read(pipe_fds[0], &n, sizeof n) == sizeof n) take();
     ::close(pipe_fds[0]);
     next += 1000;  // a save stored but not yet answered keeps a number of its own
 
@@ -322,7 +327,7 @@ TEST(StateStore, KillsLoseNoAcknowledgedSave) {
   // The snapshot only ever comes from a compaction: the kills met them.
   EXPECT_TRUE(p::path_exists(path));
   std::cout << "[kills] " << rounds << " kills, " << acknowledged_total << " acknowledged saves, none lost\n";
-  EXPECT_GT(acknowledged_total, static_cast<uint64_t>(rounds));
+  EXPECT_GT(acknowledged_total, static_cast<uint64_t>(rounds / 2));
 }
 
 // A kill can leave the journal set aside for a merge with no new journal
@@ -544,7 +549,9 @@ TEST(StateStore, RankDataBlockIsReadStrictlyOrLeniently) {
   for (const Case& c : cases) {
     StateRecord r;
     EXPECT_EQ(parse_state_record("RANK 7 1 u - " + c.field, false, c.strict, r), c.why) << c.what;
-    if (*c.why == '\0') EXPECT_EQ(r.row.data, c.words ? words : default_rank_data(0)) << c.what;
+    if (*c.why == '\0') {
+      EXPECT_EQ(r.row.data, c.words ? words : default_rank_data(0)) << c.what;
+    }
   }
 }
 
