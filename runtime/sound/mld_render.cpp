@@ -365,8 +365,9 @@ class DryMix {
     }
     rc_.frames = frames_;
     rc_.channels = channels_.data();
-    rc_.drums = &drum_tones_;
-    rc_.curves = &effect_curves_;
+    const SharedCurves shared = thread_curves();
+    rc_.drums = &shared.drums;
+    rc_.curves = &shared.curves;
     ScoreJobs jobs = score_jobs(sc, frames_);
     fm_jobs_ = std::move(jobs.fm);
     other_jobs_ = std::move(jobs.other);
@@ -686,8 +687,6 @@ class DryMix {
   uint64_t frames_;
   uint64_t from_;
   std::vector<ChannelFrames> channels_;
-  DrumTones drum_tones_;
-  EffectCurves effect_curves_;
   RenderContext rc_;
   FmVoices fm_;
   std::vector<NoteJob> fm_jobs_, other_jobs_;
