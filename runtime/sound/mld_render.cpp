@@ -746,6 +746,9 @@ struct MldStream::State {
   bool room = false, fade = false;
   float a = 0, b = 0;
   std::vector<float> ring_l, ring_r;
+  // From frame kR on: the kR dry frames before the window, then the
+  // window's; and the echoes' filter outputs of the window.
+  std::vector<float> hist_l, hist_r, echo_a, echo_b;
   std::vector<float> tail_l, tail_r;  // dry frames [tail_from, loop end)
   uint64_t tail_from = 0;
   float fade_l[64] = {}, fade_r[64] = {};  // the frames before the loop start, echo added
@@ -791,6 +794,10 @@ struct MldStream::State {
     if (!room) return;
     ring_l.assign(kRing, 0.0f);
     ring_r.assign(kRing, 0.0f);
+    hist_l.assign(kR + kWindow, 0.0f);
+    hist_r.assign(kR + kWindow, 0.0f);
+    echo_a.assign(kWindow, 0.0f);
+    echo_b.assign(kWindow, 0.0f);
     const uint64_t le = tm.loop_end;
     if (!tm.loops || le <= kL) return;
     tail_from = early.from;
@@ -828,8 +835,14 @@ bool MldStream::step(int16_t* pcm) {
       if (wraps && le > delay) return tail[le - delay + t - S.tail_from];
       return ring[0];
     };
-    // From frame kR on both echoes come from the ring.
+    // From frame kR on both echoes come from the dry frames kept in hist.
     const uint64_t ring_from = std::clamp(State::kR, w0, w1);
+    constexpr uint64_t kR = State::kR, kL = State::kL;
+    const uint64_t n = w1 - w0;
+    float* hl = S.hist_l.data();
+    float* hr = S.hist_r.data();
+    std::copy(left, left + n, hl + kR);
+    std::copy(right, right + n, hr + kR);
     for (uint64_t t = w0; t < ring_from; ++t) {
       S.ring_l[t & (State::kRing - 1)] = left[t - w0];
       S.ring_r[t & (State::kRing - 1)] = right[t - w0];
@@ -840,17 +853,24 @@ bool MldStream::step(int16_t* pcm) {
       left[t - w0] += S.b * 0.115f;
       right[t - w0] += S.a * 0.115f;
     }
-    float* ring_l = S.ring_l.data();
-    float* ring_r = S.ring_r.data();
+    // The filters' chains alone in one loop, the rest in loops that
+    // vectorise.
+    float* ea = S.echo_a.data();
+    float* eb = S.echo_b.data();
     float a = S.a, b = S.b;
-    for (uint64_t t = ring_from; t < w1; ++t) {
-      ring_l[t & (State::kRing - 1)] = left[t - w0];
-      ring_r[t & (State::kRing - 1)] = right[t - w0];
-      a += (ring_l[(t - State::kL) & (State::kRing - 1)] - a) * 0.42f;
-      b += (ring_r[(t - State::kR) & (State::kRing - 1)] - b) * 0.42f;
-      left[t - w0] += b * 0.115f;
-      right[t - w0] += a * 0.115f;
+    for (uint64_t i = ring_from - w0; i < n; ++i) {
+      a += (hl[kR + i - kL] - a) * 0.42f;
+      b += (hr[i] - b) * 0.42f;
+      ea[i] = a;
+      eb[i] = b;
     }
+    for (uint64_t i = ring_from - w0; i < n; ++i) {
+      left[i] += eb[i] * 0.115f;
+      right[i] += ea[i] * 0.115f;
+    }
+    // The last kR dry frames, for the next window.
+    std::copy(hl + n, hl + n + kR, hl);
+    std::copy(hr + n, hr + n + kR, hr);
     S.a = a;
     S.b = b;
   }
