@@ -244,6 +244,11 @@ void DrumVoice::start(const RenderContext& rc, const NoteJob& job) {
   tones_ = rc.drums;
 }
 
+// Built for AVX2 as well, where the loops without the filter go eight frames
+// a step (no fused multiply-adds: the same roundings).
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
 void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
   if (t >= until) return;
   const NoteJob& job = job_;
