@@ -358,38 +358,6 @@ void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
   l_ = l;
 }
 
-uint64_t DrumTones::bytes() const {
-  uint64_t n = 0;
-  for (const auto& [key, tone] : tones_) n += (tone->a.size() + tone->b.size()) * sizeof(float);
-  return n;
-}
-
-void DrumTones::clear() { tones_.clear(); }
-
-uint64_t EffectCurves::bytes() const {
-  uint64_t n = sin110_.size() * sizeof(double);
-  for (const auto& [key, v] : floats_) n += v.size() * sizeof(float);
-  return n;
-}
-
-void EffectCurves::clear() {
-  floats_.clear();
-  sin110_.clear();
-}
-
-SharedCurves thread_curves() {
-  // A hit or effect note as long as a whole melody may grow them far; the
-  // next melody starts them afresh.
-  constexpr uint64_t kKeep = uint64_t{8} << 20;
-  thread_local DrumTones drums;
-  thread_local EffectCurves curves;
-  if (drums.bytes() + curves.bytes() > kKeep) {
-    drums.clear();
-    curves.clear();
-  }
-  return {drums, curves};
-}
-
 const float* EffectCurves::exp(float c, uint64_t n) {
   uint32_t bits;
   std::memcpy(&bits, &c, sizeof bits);

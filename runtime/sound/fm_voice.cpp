@@ -912,14 +912,7 @@ Pow2Cache::Pow2Cache() : entries_(new Entry[size_t{1} << kBits]) {
   for (size_t i = 0; i < (size_t{1} << kBits); ++i) entries_[i] = {0, 1.0};
 }
 
-namespace {
-Pow2Cache& thread_pow2() {
-  thread_local Pow2Cache cache;
-  return cache;
-}
-}  // namespace
-
-FmVoices::FmVoices(const RenderContext& rc) : rc_(rc), pow2_(thread_pow2()) {}
+FmVoices::FmVoices(const RenderContext& rc) : rc_(rc) {}
 FmVoices::~FmVoices() = default;
 
 size_t FmVoices::start(const NoteJob& job) {

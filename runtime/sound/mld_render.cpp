@@ -365,9 +365,8 @@ class DryMix {
     }
     rc_.frames = frames_;
     rc_.channels = channels_.data();
-    const SharedCurves shared = thread_curves();
-    rc_.drums = &shared.drums;
-    rc_.curves = &shared.curves;
+    rc_.drums = &drum_tones_;
+    rc_.curves = &effect_curves_;
     ScoreJobs jobs = score_jobs(sc, frames_);
     fm_jobs_ = std::move(jobs.fm);
     other_jobs_ = std::move(jobs.other);
@@ -687,6 +686,8 @@ class DryMix {
   uint64_t frames_;
   uint64_t from_;
   std::vector<ChannelFrames> channels_;
+  DrumTones drum_tones_;
+  EffectCurves effect_curves_;
   RenderContext rc_;
   FmVoices fm_;
   std::vector<NoteJob> fm_jobs_, other_jobs_;

@@ -91,15 +91,6 @@ struct Controllers {
 class DrumTones;
 class EffectCurves;
 
-// The thread's drum tones and effect curves, kept from melody to melody
-// (every melody's hits of a key play the same tone); emptied when they have
-// grown past a few MiB. Pointers into them hold within a voice's run only.
-struct SharedCurves {
-  DrumTones& drums;
-  EffectCurves& curves;
-};
-SharedCurves thread_curves();
-
 struct RenderContext {
   float* left = nullptr;
   float* right = nullptr;
@@ -110,16 +101,14 @@ struct RenderContext {
 };
 
 // Functions of an effect note's frame number m alone (tau = m / 44,100 as a
-// float), shared by every note that uses them; each computed once, as far
-// as needed. The pointers hold until the same curve is asked for again or
-// the curves are cleared.
+// float), shared by every note that uses them; each computed once per
+// render, as far as needed. The pointers hold until the same curve is asked
+// for again.
 class EffectCurves {
  public:
   const float* exp(float c, uint64_t n);  // std::exp(c × tau), frames [0, n)
   const float* sin(float c, uint64_t n);  // std::sin(c × tau)
   const double* sin110(uint64_t n);       // std::sin(110 × (double)tau)
-  uint64_t bytes() const;
-  void clear();
 
  private:
   std::unordered_map<uint64_t, std::vector<float>> floats_;
@@ -127,7 +116,7 @@ class EffectCurves {
 };
 
 // The part of each drum key's sound that every hit plays alike, frame by
-// frame from the hit's start; computed once, as far as needed.
+// frame from the hit's start; computed once per render, as far as needed.
 class DrumTones {
  public:
   DrumTones();
@@ -140,8 +129,6 @@ class DrumTones {
   };
   // Frames [0, n) of the key's tone; valid until the next call.
   View get(int key, uint64_t n);
-  uint64_t bytes() const;
-  void clear();
 
  private:
   struct Tone;
@@ -239,7 +226,7 @@ class FmVoices {
   std::vector<std::unique_ptr<Note>> notes_;
   std::vector<size_t> free_;
   std::unique_ptr<ChunkOut> out_;
-  Pow2Cache& pow2_;  // the thread's, kept from melody to melody
+  Pow2Cache pow2_;
   std::vector<uint32_t> order_;
 };
 // Lets the FM lanes use the processor's vector unit when it has AVX2 (the

@@ -174,22 +174,6 @@ TEST(MldRender, EveryVoiceSoundsAndStaysFinite) {
   }
 }
 
-TEST(MldRender, DrumTonesKeptFromMelodyToMelody) {
-  // The thread keeps its drum tones for the next melody, and starts them
-  // afresh once a melody has grown them past their bound (a hit half a
-  // minute long); neither changes what a melody sounds like.
-  MldTrack brief, held;
-  brief.note(0, 1, 38, 20).note(30, 1, 38, 40);
-  held.tempo(0, 0, 20).note(0, 1, 38, 255);
-  auto song = [](const MldTrack& t) { return MldWriter().track(MldTrack()).track(MldTrack()).track(t).build(); };
-  const uint64_t a = pcm_hash(render(song(brief)).pcm);
-  const MldSound h = render(song(held));
-  ASSERT_GT(h.frame_count, 30u * 44100u);
-  const uint64_t b = pcm_hash(h.pcm);
-  EXPECT_EQ(pcm_hash(render(song(brief)).pcm), a);
-  EXPECT_EQ(pcm_hash(render(song(held)).pcm), b);
-}
-
 TEST(MldRender, RoomEffectCrossesChannelsWithItsDelays) {
   MldTrack plain, roomy;
   plain.note(48, 0, 69, 48);
