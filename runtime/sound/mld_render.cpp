@@ -820,6 +820,11 @@ MldStream::~MldStream() = default;
 uint64_t MldStream::frames() const { return state_->tm.frame_count; }
 uint64_t MldStream::done() const { return state_->pos; }
 
+// Built for AVX2 as well, where the echo's and copies' loops go eight frames
+// a step (no fused multiply-adds: the same roundings).
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
 bool MldStream::step(int16_t* pcm) {
   State& S = *state_;
   const uint64_t frames = S.tm.frame_count;
