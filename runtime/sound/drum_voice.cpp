@@ -244,6 +244,11 @@ void DrumVoice::start(const RenderContext& rc, const NoteJob& job) {
   tones_ = rc.drums;
 }
 
+// Built for AVX2 as well, where the loops without the filter go eight frames
+// a step (no fused multiply-adds: the same roundings).
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
 void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
   if (t >= until) return;
   const NoteJob& job = job_;
@@ -383,6 +388,10 @@ void EffectVoice::start(const RenderContext& rc, const NoteJob& job) {
   have_F_ = false;
 }
 
+// Built for AVX2 as well (no fused multiply-adds: the same roundings).
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
 void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
   const NoteJob& job = job_;
   const MldNote& note = *job.note;

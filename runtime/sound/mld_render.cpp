@@ -342,12 +342,18 @@ void scale_add(const float* u, uint64_t n, float g, float vol, PanGains pan, flo
   scale_add_loop(u, n, g, vol, pan, l, r);
 }
 
+// Samples of FM notes synthesised whole, by note (index among the score's
+// FM notes): a mix of a melody hands them to a later mix of the same melody,
+// which then plays them instead of synthesising them again.
+using WholeSamples = std::unordered_map<uint32_t, std::unique_ptr<float[]>>;
+
 // The dry mix (every note and the ADPCM, before the room effect) window by
 // window in frame order. With `from` set, only notes still sounding at that
-// frame are rendered, and only frames from it on are mixed.
+// frame are rendered, and only frames from it on are mixed. `given`: samples
+// handed over by an earlier mix of the same melody.
 class DryMix {
  public:
-  DryMix(const MldScore& sc, const MldTiming& tm, uint64_t from = 0)
+  DryMix(const MldScore& sc, const MldTiming& tm, uint64_t from = 0, WholeSamples given = {})
       : sc_(sc), frames_(tm.frame_count), from_(from), fm_(rc_) {
     (void)wave_tables();
     channels_.resize(kMldChannels);
@@ -383,7 +389,7 @@ class DryMix {
       if (fm_jobs_[i].e > from_) fm_by_start_.push_back(static_cast<uint32_t>(i));
     std::stable_sort(fm_by_start_.begin(), fm_by_start_.end(),
                      [&](uint32_t a, uint32_t b) { return fm_jobs_[a].s < fm_jobs_[b].s; });
-    plan_fm();
+    plan_fm(given);
     for (size_t i = 0; i < other_jobs_.size(); ++i)
       if (other_jobs_[i].e > from_) other_by_start_.push_back(static_cast<uint32_t>(i));
     std::stable_sort(other_by_start_.begin(), other_by_start_.end(),
@@ -392,6 +398,20 @@ class DryMix {
   }
 
   uint64_t frames() const { return frames_; }
+
+  // Keeps the samples of notes synthesised whole after their last use, for
+  // hand_over.
+  void keep_whole() { keep_ = true; }
+  // The complete samples of notes synthesised whole so far, each under the
+  // note that owns them.
+  WholeSamples hand_over() {
+    WholeSamples out;
+    for (uint32_t j : whole_) {
+      Shared& sh = shared_[static_cast<size_t>(fm_state_[j].shared)];
+      if (sh.samples) out.emplace(j, std::move(sh.samples));
+    }
+    return out;
+  }
 
   // Renders the window [w0, w0 + kWindow) ∩ [0, frames) into left/right
   // (zeroed first); windows come in order.
@@ -465,7 +485,7 @@ class DryMix {
         if (fs.shared < 0) {
           fm_.finish(fs.voice);
           free_rows_.push_back(fs.row);
-        } else if (--shared_[static_cast<size_t>(fs.shared)].users == 0) {
+        } else if (--shared_[static_cast<size_t>(fs.shared)].users == 0 && !keep_) {
           shared_[static_cast<size_t>(fs.shared)].samples.reset();
         }
         active_fm_[k] = active_fm_.back();
@@ -539,11 +559,19 @@ class DryMix {
   // Which notes are synthesised whole (and which of them serve later
   // repeats), as long as the buffers kept at once stay within a budget; the
   // others are synthesised a window at a time.
-  void plan_fm() {
+  void plan_fm(WholeSamples& given) {
     const uint64_t budget = g_share_budget.load();  // bytes kept at once, about
     std::unordered_map<std::string, uint32_t> first;
     std::vector<uint32_t> group_size(fm_jobs_.size(), 0);
-    for (uint32_t j : fm_by_start_) {
+    // Every note takes part in the choice of the notes that serve others, so
+    // that a mix from a later frame chooses as a whole one does: a note it
+    // renders can take the samples of one that ends before that frame (which
+    // it then synthesises), and the samples it hands over are those the
+    // whole mix plays.
+    std::vector<uint32_t> all(fm_jobs_.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
+    std::stable_sort(all.begin(), all.end(), [&](uint32_t a, uint32_t b) { return fm_jobs_[a].s < fm_jobs_[b].s; });
+    for (uint32_t j : all) {
       const NoteJob& job = fm_jobs_[j];
       FmState& fs = fm_state_[j];
       fs.gain = fm_out_gain(job);
@@ -563,9 +591,30 @@ class DryMix {
     std::vector<std::pair<uint64_t, uint64_t>> live;  // (end, bytes), a min-heap by end
     auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
     uint64_t bytes = 0;
+    // Samples handed over are held from the start.
+    for (uint32_t j : fm_by_start_) {
+      if (fm_state_[j].origin != j || given.find(j) == given.end()) continue;
+      const uint64_t need = (fm_jobs_[j].e - fm_jobs_[j].s) * sizeof(float);
+      bytes += need;
+      live.emplace_back(std::max(last_end[j], fm_jobs_[j].e), need);
+      std::push_heap(live.begin(), live.end(), later);
+    }
     for (uint32_t j : fm_by_start_) {
       FmState& fs = fm_state_[j];
       const NoteJob& job = fm_jobs_[j];
+      if (fs.origin != j && fm_state_[fs.origin].shared < 0 && fm_jobs_[fs.origin].e <= from_) {
+        // Its twin ends before the mixed frames: synthesised for it alone.
+        const uint32_t o = fs.origin;
+        const uint64_t need = (fm_jobs_[o].e - fm_jobs_[o].s) * sizeof(float);
+        if (bytes + need <= budget) {
+          fm_state_[o].shared = static_cast<int32_t>(shared_.size());
+          shared_.emplace_back();
+          whole_.push_back(o);
+          bytes += need;
+          live.emplace_back(std::max(last_end[o], fm_jobs_[o].e), need);
+          std::push_heap(live.begin(), live.end(), later);
+        }
+      }
       if (fs.origin != j && fm_state_[fs.origin].shared < 0) fs.origin = j;  // its twin has no buffer
       if (fs.origin == j) {
         while (!live.empty() && live.front().first + kAhead + 2 * kWindow <= job.s) {
@@ -574,7 +623,13 @@ class DryMix {
           live.pop_back();
         }
         const uint64_t need = (job.e - job.s) * sizeof(float);
-        if (bytes + need <= budget) {
+        auto it = given.find(j);
+        if (it != given.end()) {
+          // Its note needs no synthesis.
+          fs.shared = static_cast<int32_t>(shared_.size());
+          shared_.emplace_back();
+          shared_.back().samples = std::move(it->second);
+        } else if (bytes + need <= budget) {
           fs.shared = static_cast<int32_t>(shared_.size());
           shared_.emplace_back();
           whole_.push_back(j);
@@ -647,8 +702,9 @@ class DryMix {
   std::vector<std::vector<float>> rows_;
   std::vector<size_t> free_rows_;
   std::vector<Shared> shared_;
-  std::vector<uint32_t> whole_;  // notes synthesised whole, by start
+  std::vector<uint32_t> whole_;  // notes synthesised whole, by start (or by the start of their first user)
   size_t next_whole_ = 0;
+  bool keep_ = false;
   std::vector<size_t> batch_;
   std::vector<float> skip_l_, skip_r_;
   std::vector<AdpcmSpan> adpcm_;
@@ -691,33 +747,63 @@ struct MldStream::State {
   bool room = false, fade = false;
   float a = 0, b = 0;
   std::vector<float> ring_l, ring_r;
+  // From frame kR on: the kR dry frames before the window, then the
+  // window's; and the echoes' filter outputs of the window.
+  std::vector<float> hist_l, hist_r, echo_a, echo_b;
   std::vector<float> tail_l, tail_r;  // dry frames [tail_from, loop end)
   uint64_t tail_from = 0;
   float fade_l[64] = {}, fade_r[64] = {};  // the frames before the loop start, echo added
   std::vector<float> left, right;
   uint64_t pos = 0;
 
-  State(const MldScore& sc, const MldTiming& t) : dry(sc, t), tm(t), left(kWindow), right(kWindow) {
-    const uint64_t frames = tm.frame_count;
-    room = (tm.loops || sc.room_effect) && frames > 1200;
+  State(const MldScore& sc, const MldTiming& t) : State(sc, t, Tail(sc, t)) {}
+
+  // The dry frames before the loop end that the echo of the first frames
+  // takes, mixed ahead; the samples of the FM notes it synthesised whole go
+  // on to the mix proper, which reaches those notes at the end.
+  struct Tail {
+    bool room = false;
+    std::vector<float> l, r;
+    uint64_t from = 0;
+    WholeSamples whole;
+
+    Tail(const MldScore& sc, const MldTiming& tm) {
+      room = (tm.loops || sc.room_effect) && tm.frame_count > 1200;
+      const uint64_t le = tm.loop_end;
+      if (!room || !tm.loops || le <= kL) return;
+      from = le > kR ? le - kR : 0;
+      DryMix early(sc, tm, from);
+      early.keep_whole();
+      l.assign(static_cast<size_t>(le - from), 0.0f);
+      r.assign(l.size(), 0.0f);
+      std::vector<float> wl(kWindow), wr(kWindow);
+      for (uint64_t w0 = 0; w0 < le; w0 += kWindow) {
+        early.window(w0, wl.data(), wr.data());
+        for (uint64_t f = std::max(w0, from); f < std::min(w0 + kWindow, le); ++f) {
+          l[f - from] = wl[f - w0];
+          r[f - from] = wr[f - w0];
+        }
+      }
+      whole = early.hand_over();
+    }
+  };
+
+  State(const MldScore& sc, const MldTiming& t, Tail early)
+      : dry(sc, t, 0, std::move(early.whole)), tm(t), left(kWindow), right(kWindow) {
+    room = early.room;
     fade = tm.loops && tm.loop_end > tm.loop_start + 128 && tm.loop_start >= 64;
     if (!room) return;
     ring_l.assign(kRing, 0.0f);
     ring_r.assign(kRing, 0.0f);
+    hist_l.assign(kR + kWindow, 0.0f);
+    hist_r.assign(kR + kWindow, 0.0f);
+    echo_a.assign(kWindow, 0.0f);
+    echo_b.assign(kWindow, 0.0f);
     const uint64_t le = tm.loop_end;
     if (!tm.loops || le <= kL) return;
-    tail_from = le > kR ? le - kR : 0;
-    DryMix early(sc, t, tail_from);
-    tail_l.assign(static_cast<size_t>(le - tail_from), 0.0f);
-    tail_r.assign(tail_l.size(), 0.0f);
-    std::vector<float> wl(kWindow), wr(kWindow);
-    for (uint64_t w0 = 0; w0 < le; w0 += kWindow) {
-      early.window(w0, wl.data(), wr.data());
-      for (uint64_t f = std::max(w0, tail_from); f < std::min(w0 + kWindow, le); ++f) {
-        tail_l[f - tail_from] = wl[f - w0];
-        tail_r[f - tail_from] = wr[f - w0];
-      }
-    }
+    tail_from = early.from;
+    tail_l = std::move(early.l);
+    tail_r = std::move(early.r);
     if (le > tm.loop_start + kR) {
       for (uint64_t f = le - kR; f < le; ++f) {
         a += (tail_l[f - tail_from] - a) * 0.42f;
@@ -734,6 +820,11 @@ MldStream::~MldStream() = default;
 uint64_t MldStream::frames() const { return state_->tm.frame_count; }
 uint64_t MldStream::done() const { return state_->pos; }
 
+// Built for AVX2 as well, where the echo's and copies' loops go eight frames
+// a step (no fused multiply-adds: the same roundings).
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
 bool MldStream::step(int16_t* pcm) {
   State& S = *state_;
   const uint64_t frames = S.tm.frame_count;
@@ -750,8 +841,14 @@ bool MldStream::step(int16_t* pcm) {
       if (wraps && le > delay) return tail[le - delay + t - S.tail_from];
       return ring[0];
     };
-    // From frame kR on both echoes come from the ring.
+    // From frame kR on both echoes come from the dry frames kept in hist.
     const uint64_t ring_from = std::clamp(State::kR, w0, w1);
+    constexpr uint64_t kR = State::kR, kL = State::kL;
+    const uint64_t n = w1 - w0;
+    float* hl = S.hist_l.data();
+    float* hr = S.hist_r.data();
+    std::copy(left, left + n, hl + kR);
+    std::copy(right, right + n, hr + kR);
     for (uint64_t t = w0; t < ring_from; ++t) {
       S.ring_l[t & (State::kRing - 1)] = left[t - w0];
       S.ring_r[t & (State::kRing - 1)] = right[t - w0];
@@ -762,17 +859,24 @@ bool MldStream::step(int16_t* pcm) {
       left[t - w0] += S.b * 0.115f;
       right[t - w0] += S.a * 0.115f;
     }
-    float* ring_l = S.ring_l.data();
-    float* ring_r = S.ring_r.data();
+    // The filters' chains alone in one loop, the rest in loops that
+    // vectorise.
+    float* ea = S.echo_a.data();
+    float* eb = S.echo_b.data();
     float a = S.a, b = S.b;
-    for (uint64_t t = ring_from; t < w1; ++t) {
-      ring_l[t & (State::kRing - 1)] = left[t - w0];
-      ring_r[t & (State::kRing - 1)] = right[t - w0];
-      a += (ring_l[(t - State::kL) & (State::kRing - 1)] - a) * 0.42f;
-      b += (ring_r[(t - State::kR) & (State::kRing - 1)] - b) * 0.42f;
-      left[t - w0] += b * 0.115f;
-      right[t - w0] += a * 0.115f;
+    for (uint64_t i = ring_from - w0; i < n; ++i) {
+      a += (hl[kR + i - kL] - a) * 0.42f;
+      b += (hr[i] - b) * 0.42f;
+      ea[i] = a;
+      eb[i] = b;
     }
+    for (uint64_t i = ring_from - w0; i < n; ++i) {
+      left[i] += eb[i] * 0.115f;
+      right[i] += ea[i] * 0.115f;
+    }
+    // The last kR dry frames, for the next window.
+    std::copy(hl + n, hl + n + kR, hl);
+    std::copy(hr + n, hr + n + kR, hr);
     S.a = a;
     S.b = b;
   }
