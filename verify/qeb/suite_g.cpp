@@ -134,7 +134,7 @@ int32_t find_barrier_chip(const SuiteContext& ctx) {
 }
 
 // P1 answers P0's Vena with a defensive chip; the Vena resumes into it.
-[[maybe_unused]] void g2_defensive(const SuiteContext& ctx) {
+void g2_defensive(const SuiteContext& ctx) {
   const int32_t invis = witness(Witness::Invis), anti_dmg = witness(Witness::AntiDmg);
   if (invis >= 1) {
     setup_g_match(ctx, 500, 500);
@@ -215,7 +215,7 @@ void g3_ties(const SuiteContext& ctx) {
   }
 }
 
-[[maybe_unused]] void g3_action_restore(const SuiteContext& ctx) {
+void g3_action_restore(const SuiteContext& ctx) {
   const int32_t invis = witness(Witness::Invis);
   if (invis < 1) return;
   setup_g_match(ctx, 500, 500);
@@ -234,7 +234,7 @@ void g3_ties(const SuiteContext& ctx) {
 
 // A passive AntiFire set off by a fire chip: its counter freeze refuses
 // every cut-in.
-[[maybe_unused]] void g3_passive_trap_lock(const SuiteContext& ctx) {
+void g3_passive_trap_lock(const SuiteContext& ctx) {
   const int32_t anti_fire = witness(Witness::AntiFire), fire = witness(Witness::FireChip), invis = witness(Witness::Invis);
   if (anti_fire < 1 || fire < 1 || invis < 1) return;
   DojaRuntime& rt = ctx.rt;
@@ -268,10 +268,12 @@ void run_suite_g_cut_ins(const SuiteContext& ctx) {
   g1_cut_in_order(ctx);
   g1_self_chain(ctx);
   g1_non_dimming(ctx);
-  // The defensive cut-ins (G2), the action held across a freeze and the
-  // passive trap's lock wait for defensive chips that freeze time and traps
-  // that hurt nobody when set; the generated cartridge has neither yet.
+  g2_defensive(ctx);
+  // The AntiNavi cut-in waits for an AntiNavi that steals the navi chip it
+  // answers; the generated cartridge's does not.
   g3_ties(ctx);
+  g3_action_restore(ctx);
+  g3_passive_trap_lock(ctx);
 }
 
 void run_suite_g(const SuiteContext& ctx) {
