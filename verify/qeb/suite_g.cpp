@@ -269,8 +269,10 @@ void run_suite_g_cut_ins(const SuiteContext& ctx) {
   g1_self_chain(ctx);
   g1_non_dimming(ctx);
   g2_defensive(ctx);
-  // The AntiNavi cut-in waits for an AntiNavi that steals the navi chip it
-  // answers; the generated cartridge's does not.
+  // The AntiNavi cut-in waits for a Vena that is used on its own: the
+  // generated cartridge's Vena is of the kind that adds its power to the
+  // chip behind it, so P0's hand {Vena, Invis} announces Invis, which the
+  // armed trap does not steal.
   g3_ties(ctx);
   g3_action_restore(ctx);
   g3_passive_trap_lock(ctx);

@@ -335,6 +335,10 @@ void run_suite_h(const SuiteContext& ctx) {
   run_suite_h1(ctx);
   run_suite_h2(ctx);
   run_suite_h3_windup(ctx);
+  // The stacked passive traps (H4) wait for an AntiFire whose set-up pose
+  // ends within the two ticks the check waits before P0 uses Invis; the
+  // generated cartridge's pose is longer, and a pose-less AntiFire lets the
+  // SELECT that set it charge the Buster.
   run_suite_h6(ctx);
   run_suite_h7(ctx);
   run_suite_h8(ctx);
