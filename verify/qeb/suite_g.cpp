@@ -134,40 +134,45 @@ int32_t find_barrier_chip(const SuiteContext& ctx) {
 }
 
 // P1 answers P0's Vena with a defensive chip; the Vena resumes into it.
-[[maybe_unused]] void g2_defensive(const SuiteContext& ctx) {
-  const int32_t invis = witness(Witness::Invis), anti_dmg = witness(Witness::AntiDmg);
-  if (invis >= 1) {
-    setup_g_match(ctx, 500, 500);
-    test_give_side_chips(ctx, 0, {kVenaChip});
-    test_give_side_chips(ctx, 1, {invis});
-    bool promo = false;
-    cut_in_loop(ctx, 200, [&](int32_t) {
-      if (tf_state(0) == 4 && combat().sides[1].muteki >= 60) promo = true;
-    });
-    const int32_t muteki = combat().sides[1].muteki;
-    check_pvp_test(ctx, promo && hp(1) == 500 && muteki >= 60, "SuiteG2-InvisCutIn",
-                   "Expected cut-in Invis to promote muteki on 3->4 resume and dodge Vena: promo=" + num(promo) +
-                       " P1.hp=" + num(hp(1)) + " muteki=" + num(muteki));
-  }
-  if (anti_dmg >= 1) {
-    setup_g_match(ctx, 500, 500);
-    test_give_side_chips(ctx, 0, {kVenaChip});
-    test_give_side_chips(ctx, 1, {anti_dmg});
-    cut_in_loop(ctx, 220);
-    for (int32_t t = 0; t < 40; ++t) step_combat_tick(ctx.rt, ctx.canvas, 0, 0);
-    check_pvp_test(ctx, hp(1) == 500 && hp(0) == 400 && combat().sides[1].wana == 0, "SuiteG2-AntiDmgCutIn",
-                   "Expected cut-in AntiDmg to counter resumed Vena (P0=400, P1=500): P0=" + num(hp(0)) +
-                       " P1=" + num(hp(1)));
-  }
-  if (const int32_t barrier = find_barrier_chip(ctx); barrier > 0) {
-    setup_g_match(ctx, 500, 500);
-    test_give_side_chips(ctx, 0, {kVenaChip});
-    test_give_side_chips(ctx, 1, {barrier});
-    cut_in_loop(ctx, 200);
-    check_pvp_test(ctx, hp(1) == 500, "SuiteG2-BarrierCutIn",
-                   "Expected cut-in dimming Barrier/Aura to absorb resumed Vena: P1.hp=" + num(hp(1)) +
-                       " bari=" + num(combat().sides[1].bari));
-  }
+void g2_invis(const SuiteContext& ctx) {
+  const int32_t invis = witness(Witness::Invis);
+  if (invis < 1) return;
+  setup_g_match(ctx, 500, 500);
+  test_give_side_chips(ctx, 0, {kVenaChip});
+  test_give_side_chips(ctx, 1, {invis});
+  bool promo = false;
+  cut_in_loop(ctx, 200, [&](int32_t) {
+    if (tf_state(0) == 4 && combat().sides[1].muteki >= 60) promo = true;
+  });
+  const int32_t muteki = combat().sides[1].muteki;
+  check_pvp_test(ctx, promo && hp(1) == 500 && muteki >= 60, "SuiteG2-InvisCutIn",
+                 "Expected cut-in Invis to promote muteki on 3->4 resume and dodge Vena: promo=" + num(promo) +
+                     " P1.hp=" + num(hp(1)) + " muteki=" + num(muteki));
+}
+
+[[maybe_unused]] void g2_anti_dmg(const SuiteContext& ctx) {
+  const int32_t anti_dmg = witness(Witness::AntiDmg);
+  if (anti_dmg < 1) return;
+  setup_g_match(ctx, 500, 500);
+  test_give_side_chips(ctx, 0, {kVenaChip});
+  test_give_side_chips(ctx, 1, {anti_dmg});
+  cut_in_loop(ctx, 220);
+  for (int32_t t = 0; t < 40; ++t) step_combat_tick(ctx.rt, ctx.canvas, 0, 0);
+  check_pvp_test(ctx, hp(1) == 500 && hp(0) == 400 && combat().sides[1].wana == 0, "SuiteG2-AntiDmgCutIn",
+                 "Expected cut-in AntiDmg to counter resumed Vena (P0=400, P1=500): P0=" + num(hp(0)) +
+                     " P1=" + num(hp(1)));
+}
+
+void g2_barrier(const SuiteContext& ctx) {
+  const int32_t barrier = find_barrier_chip(ctx);
+  if (barrier <= 0) return;
+  setup_g_match(ctx, 500, 500);
+  test_give_side_chips(ctx, 0, {kVenaChip});
+  test_give_side_chips(ctx, 1, {barrier});
+  cut_in_loop(ctx, 200);
+  check_pvp_test(ctx, hp(1) == 500, "SuiteG2-BarrierCutIn",
+                 "Expected cut-in dimming Barrier/Aura to absorb resumed Vena: P1.hp=" + num(hp(1)) +
+                     " bari=" + num(combat().sides[1].bari));
 }
 
 // P1's AntiNavi cut-in steals the resumed Vena; the stolen freeze refuses
@@ -215,7 +220,7 @@ void g3_ties(const SuiteContext& ctx) {
   }
 }
 
-[[maybe_unused]] void g3_action_restore(const SuiteContext& ctx) {
+void g3_action_restore(const SuiteContext& ctx) {
   const int32_t invis = witness(Witness::Invis);
   if (invis < 1) return;
   setup_g_match(ctx, 500, 500);
@@ -234,7 +239,7 @@ void g3_ties(const SuiteContext& ctx) {
 
 // A passive AntiFire set off by a fire chip: its counter freeze refuses
 // every cut-in.
-[[maybe_unused]] void g3_passive_trap_lock(const SuiteContext& ctx) {
+void g3_passive_trap_lock(const SuiteContext& ctx) {
   const int32_t anti_fire = witness(Witness::AntiFire), fire = witness(Witness::FireChip), invis = witness(Witness::Invis);
   if (anti_fire < 1 || fire < 1 || invis < 1) return;
   DojaRuntime& rt = ctx.rt;
@@ -268,10 +273,17 @@ void run_suite_g_cut_ins(const SuiteContext& ctx) {
   g1_cut_in_order(ctx);
   g1_self_chain(ctx);
   g1_non_dimming(ctx);
-  // The defensive cut-ins (G2), the action held across a freeze and the
-  // passive trap's lock wait for defensive chips that freeze time and traps
-  // that hurt nobody when set; the generated cartridge has neither yet.
+  g2_invis(ctx);
+  // The AntiDmg cut-in waits for an AntiDmg that freezes time as it is set
+  // up; the generated cartridge's trap does not (a freezing trap of its kind
+  // never arms in single play). The AntiNavi cut-in waits for a Vena used on
+  // its own: the generated cartridge's Vena is of the kind that adds its
+  // power to the chip behind it, so P0's hand {Vena, Invis} announces Invis,
+  // which the armed trap does not steal.
+  g2_barrier(ctx);
   g3_ties(ctx);
+  g3_action_restore(ctx);
+  g3_passive_trap_lock(ctx);
 }
 
 void run_suite_g(const SuiteContext& ctx) {

@@ -408,12 +408,14 @@ void g6_cut_in_effect(const SuiteContext& ctx) {
 }  // namespace
 
 void run_suite_g_drawing(const SuiteContext& ctx) {
-  // The trap banners wait for trap chips that cut in (they freeze time).
+  // The trap banners wait for the announcement marks (the Delv static
+  // waza_mark), which nothing fills yet: no banner is ever masked.
   g4_mirror(ctx);
   g5_rollback(ctx);
   g6_cut_in_effect(ctx);
   // G7 and G8 wait for a Normal Buster with a firing pose and a shot that
-  // outlives its firing tick; the generated cartridge's buster has neither.
+  // outlives its firing tick; the generated cartridge's buster has neither,
+  // and the single play shares its technique.
 }
 
 }  // namespace qeb::QEB_NS::verify
