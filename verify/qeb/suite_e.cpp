@@ -8,6 +8,11 @@ namespace qeb::QEB_NS::verify {
 
 void run_suite_e(const SuiteContext& ctx) {
   run_suite_e_presentation(ctx);
+  // Not run yet: the substitute trap's groups (run_suite_e_trap) count
+  // exactly white text pixels, which the smooth text of the fonts found
+  // here hardly gives; the bomb flight (run_suite_e_bomb_flight) wants a
+  // bomb that is out of sight until it flies.
+  run_suite_e_invis(ctx);
   run_suite_e_folder_draws(ctx);
   run_suite_e_cross_round_charge(ctx);
   std::printf(
