@@ -8,10 +8,12 @@ namespace qeb::QEB_NS::verify {
 
 void run_suite_e(const SuiteContext& ctx) {
   run_suite_e_presentation(ctx);
-  // Not run yet: the substitute trap's groups (run_suite_e_trap) count
-  // exactly white text pixels, which the smooth text of the fonts found
-  // here hardly gives; the bomb flight (run_suite_e_bomb_flight) wants a
-  // bomb that is out of sight until it flies.
+  // Not run yet: the substitute trap's name and HUD mark checks (the first
+  // part of run_suite_e_trap) count exactly white text pixels, which the
+  // smooth text of a font without the phone's 12-pixel bitmaps hardly
+  // gives; the bomb flight (run_suite_e_bomb_flight) wants a bomb that is
+  // out of sight for the two frames it stands before it flies.
+  run_suite_e_trap_dodge(ctx);
   run_suite_e_invis(ctx);
   run_suite_e_folder_draws(ctx);
   run_suite_e_cross_round_charge(ctx);
