@@ -154,8 +154,10 @@ void gauge_chips(const SuiteContext& ctx) {
 void run_suite_b(const SuiteContext& ctx) {
   using namespace suite_b;
   // Not run yet: the Buster groups (buster_and_atk_isolation,
-  // down_buster_mash) want a Buster that deals 1, where the generated
-  // cartridge's deals 10, which the single-play runs rely on.
+  // down_buster_mash) want the plain Buster shot to deal 1. It deals chip
+  // 0's power times the first level, and every test match is set up with
+  // first level 1; chip 0 of the generated cartridge has power 10, which
+  // the single-play runs and their expected pictures rely on.
   muramasa(ctx);
   gauge_chips(ctx);
   barrier_and_nrthwind(ctx);

@@ -337,6 +337,11 @@ void run_suite_e_trap(const SuiteContext& ctx) {
   check_trap_against_freezes(ctx, trap);
 }
 
+void run_suite_e_trap_dodge(const SuiteContext& ctx) {
+  const int32_t trap = witness(Witness::AntiDmg);
+  if (trap >= 0) check_trap_against_freezes(ctx, trap);
+}
+
 void run_suite_e_invis(const SuiteContext& ctx) { check_invis(ctx); }
 
 }  // namespace qeb::QEB_NS::verify
