@@ -190,6 +190,7 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
     for (int32_t dir = 1; dir <= 4; ++dir) {
       if ((fresh & (0x10000u << (dir - 1))) != 0) {
         sf_app_Delv_move_cmd = dir;
+        if (tovra::seeded_fault("charge-lost-on-step")) cancel_charge_shot(rt);
         break;
       }
     }

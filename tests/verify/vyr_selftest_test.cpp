@@ -31,7 +31,7 @@ const char kPass[] = "[PvP SELF-TEST PASS] VyR Suites A-Q passed (0 failures).\n
 const char kFailed[] = "[PvP SELF-TEST FAIL] VyR Suites A-Q failed (failures=";
 const char kNotRun[] = "[SELF-TEST NOT RUN] --pvp-self-test: the suites did not run to their verdict";
 // The suites built so far, in the run's order.
-const char* const kSuites[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "N", "O", "P", "Q"};
+const char* const kSuites[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q"};
 
 std::string closing_line(const std::string& letter, int failures) {
   return "[PvP SELF-TEST] Suite " + letter + " complete (failures=" + std::to_string(failures) + ")\n";
@@ -141,11 +141,14 @@ const FaultCase kFaults[] = {
      "[PvP SELF-TEST FAIL] SuiteI-BackdropCacheGen: imgMap gen changed without panel/RGB mutation\n"},
     {"FreezeBoundAttacksOutliveASummon", "summon-keeps-bound-attacks", "SuiteK", 1,
      "[PvP SELF-TEST FAIL] SuiteK-SummonStandaloneRestore: tid=231 returned=1 ani_id=0 joutai=0 active_ata=1\n"},
+    {"AStepDropsTheCharge", "charge-lost-on-step", "SuiteM", 1,
+     "[PvP SELF-TEST FAIL] SuiteM1-MoveWhileCharging: actor=0 ata_id=1 bas=0 follow=0 peak=1 dmg=1 cleared=1 "
+     "diff=(0,0)\n"},
     {"GaugeDropsThroughThePickUp", "gauge-pick-up-drops", "SuiteN", 0,
      "[PvP SELF-TEST FAIL] SuiteN1-FullCustFill: actor=0 tid=253 state=0 tf=(1,1) cus=(10,10,10,10) left=0 green=0 "
      "open=0\n"},
     {"InvisibilityLetsTheAttackThrough", "invis-lets-hits-through", "SuiteQ", 0,
-     "[PvP SELF-TEST FAIL] SuiteQ-InvisImmunity: actor=0 tf_done=1 peak_mut=90 tmp_mut=0 hp=470\n"},
+     "[PvP SELF-TEST FAIL] SuiteQ-InvisImmunity: actor=0 tf_done=1 peak_mut=90 tmp_mut=0 hp=100\n"},
     {"WarningMarkStays", "warning-mark-stays", "SuiteP", 1,
      "[PvP SELF-TEST FAIL] SuiteP-NextTickClear: BtPanel.yokoku remained non-zero after next combat tick\n"},
 };

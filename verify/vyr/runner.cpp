@@ -27,21 +27,12 @@ struct SuiteEntry {
   char letter;
   SuiteFn suite;  // null while the suite is not built: it takes no part
 };
-// Suite M (vyr_pvp_suite_m) is written but not in the run yet, for want of
-// test-cartridge data: on the generated cartridge the mark that every step
-// of the fighter leaves (attack kind 225) has an animation without parts
-// that never ends, so it stays alive on the panel left (the no-leftover
-// checks); a plain Buster shot that misses keeps its looping animation and
-// never ends (SuiteM2a-PartialMidMove); and the Cannon the chip search finds
-// (a starting-folder chip whose attack record has no pose) does not hold the
-// fighter, so used in the tick a step starts it strikes from the panel the
-// step reaches (SuiteM3-ChargeInterrupts).
 const SuiteEntry kSuites[] = {
     {"SuiteA", 'A', &vyr_pvp_suite_a},          {"SuiteB", 'B', &vyr_pvp_suite_b}, {"SuiteC", 'C', &vyr_pvp_suite_c},
     {"SuiteD", 'D', &vyr_pvp_suite_d}, {"SuiteE", 'E', &vyr_pvp_suite_e}, {"SuiteF", 'F', &vyr_pvp_suite_f},
     {"SuiteG", 'G', &vyr_pvp_suite_g}, {"SuiteH", 'H', &vyr_pvp_suite_h},
     {"SuiteI", 'I', &vyr_pvp_suite_i},          {"SuiteJ", 'J', &vyr_pvp_suite_j}, {"SuiteK", 'K', &vyr_pvp_suite_k},
-    {"SuiteL", 'L', &vyr_pvp_suite_l}, {"SuiteM", 'M', nullptr}, {"SuiteN", 'N', &vyr_pvp_suite_n},
+    {"SuiteL", 'L', &vyr_pvp_suite_l}, {"SuiteM", 'M', &vyr_pvp_suite_m}, {"SuiteN", 'N', &vyr_pvp_suite_n},
     {"SuiteO", 'O', &vyr_pvp_suite_o}, {"SuiteP", 'P', &vyr_pvp_suite_p}, {"SuiteQ", 'Q', &vyr_pvp_suite_q},
 };
 

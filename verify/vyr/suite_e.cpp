@@ -98,7 +98,7 @@ int32_t find_guard_chip(DojaRuntime& rt) {
   return -1;
 }
 
-[[maybe_unused]] void reflect_paralyses(const Fixtures& f) {
+void reflect_paralyses(const Fixtures& f) {
   DojaRuntime& rt = f.rt;
   const int32_t guard = find_guard_chip(rt);
   start_self_match(f, 2000, 2000, 0xE0003u, 0);
@@ -151,13 +151,7 @@ void vyr_pvp_suite_e(const Fixtures& f) {
     freeze_stack_and_darken(f, dim);
   }
   elemental_trap(f);
-  // reflect_paralyses is not run yet, for want of cartridge data that give
-  // it without changing what single play and other tests rely on: the chip
-  // search's cannon on the saved cartridge is a starting chip (16, raised
-  // past power 20 by the save's record values) whose quiet row shot hits a
-  // fighter in the next column on the tick after its use, before the guard
-  // used on tick 3 is up. With the shot held back until the guard stands,
-  // the guard reflects it and paralyses the attacker.
+  reflect_paralyses(f);
   anti_damage_trap(f);
 }
 

@@ -563,10 +563,8 @@ void vyr_pvp_suite_k(const Fixtures& f) {
                              "pg=" + num(g.panel_grab) + " ag=" + num(g.area_grab) + " proj=" + num(g.projectile));
     return;
   }
-  // The PanelGrab cases are written and left out for want of test-cartridge
-  // data: its one orb shows 16 to 22 of the 30 freeze-coloured pixels the
-  // picture check needs (before the panels had their sides' colours, the
-  // green field made up the rest).
+  grab_case(f, "PanelGrab", g.panel_grab, 0, 0, 1);
+  grab_case(f, "PanelGrab", g.panel_grab, 0, 1, 1);
   grab_case(f, "AreaGrab", g.area_grab, 1, 0, 3);
   grab_case(f, "AreaGrab", g.area_grab, 1, 1, 3);
   if (g.projectile >= 0) projectile_freeze(f, g);

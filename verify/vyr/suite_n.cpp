@@ -196,10 +196,10 @@ void vyr_pvp_suite_n(const Fixtures& f) {
   full_gauge_fill(f, chips.full, 0);
   full_gauge_fill(f, chips.full, 1);
   // counter_rollback is not run yet, for want of cartridge data that give
-  // it without changing what other tests pin: on the generated cartridge
-  // the first panel-taking freeze chip, resumed after the counter, stops
-  // time for 63 more ticks, and its freeze has not run out when the case's
-  // 112 ticks end.
+  // it without changing what other tests pin: the dimming chip the
+  // discovery takes on the generated cartridge is the PanelGrab chip, whose
+  // freeze resumes once the counter's freeze is over (tick 93) and lasts
+  // until tick 129, past the case's 112 ticks.
   final_turn_immunity(f, chips.full);
 }
 
