@@ -246,7 +246,7 @@ void DrumVoice::start(const RenderContext& rc, const NoteJob& job) {
 
 // Built for AVX2 as well, where the loops without the filter go eight frames
 // a step (no fused multiply-adds: the same roundings).
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__clang__)  // clang 14 leaves member clones unresolved at link
 [[gnu::target_clones("avx2", "default")]]
 #endif
 void DrumVoice::run(uint64_t until, float* left, float* right, uint64_t base) {
@@ -389,7 +389,7 @@ void EffectVoice::start(const RenderContext& rc, const NoteJob& job) {
 }
 
 // Built for AVX2 as well (no fused multiply-adds: the same roundings).
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__clang__)  // clang 14 leaves member clones unresolved at link
 [[gnu::target_clones("avx2", "default")]]
 #endif
 void EffectVoice::run(uint64_t until, float* left, float* right, uint64_t base) {

@@ -822,7 +822,7 @@ uint64_t MldStream::done() const { return state_->pos; }
 
 // Built for AVX2 as well, where the echo's and copies' loops go eight frames
 // a step (no fused multiply-adds: the same roundings).
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__clang__)  // clang 14 leaves member clones unresolved at link
 [[gnu::target_clones("avx2", "default")]]
 #endif
 bool MldStream::step(int16_t* pcm) {
