@@ -150,7 +150,7 @@ void g2_invis(const SuiteContext& ctx) {
                      " P1.hp=" + num(hp(1)) + " muteki=" + num(muteki));
 }
 
-[[maybe_unused]] void g2_anti_dmg(const SuiteContext& ctx) {
+void g2_anti_dmg(const SuiteContext& ctx) {
   const int32_t anti_dmg = witness(Witness::AntiDmg);
   if (anti_dmg < 1) return;
   setup_g_match(ctx, 500, 500);
@@ -274,12 +274,11 @@ void run_suite_g_cut_ins(const SuiteContext& ctx) {
   g1_self_chain(ctx);
   g1_non_dimming(ctx);
   g2_invis(ctx);
-  // The AntiDmg cut-in waits for an AntiDmg that freezes time as it is set
-  // up; the generated cartridge's trap does not (a freezing trap of its kind
-  // never arms in single play). The AntiNavi cut-in waits for a Vena used on
-  // its own: the generated cartridge's Vena is of the kind that adds its
-  // power to the chip behind it, so P0's hand {Vena, Invis} announces Invis,
-  // which the armed trap does not steal.
+  g2_anti_dmg(ctx);
+  // The AntiNavi cut-in waits for a Vena used on its own: the generated
+  // cartridge's Vena is of the kind that adds its power to the chip behind
+  // it, so P0's hand {Vena, Invis} announces Invis, which the armed trap does
+  // not steal.
   g2_barrier(ctx);
   g3_ties(ctx);
   g3_action_restore(ctx);

@@ -336,16 +336,10 @@ void run_suite_h(const SuiteContext& ctx) {
   run_suite_h2(ctx);
   run_suite_h3_windup(ctx);
   run_suite_h3_invis(ctx);
-  // The stacked passive traps (H4) wait for an AntiFire whose set-up pose
-  // ends within the two ticks the check waits before P0 uses Invis; the
-  // generated cartridge's pose is longer, and a pose-less AntiFire lets the
-  // SELECT that set it charge the Buster.
-  // H5 wants AntiFire to arm within its own time freeze; the generated
-  // cartridge's traps freeze nothing.
+  run_suite_h4(ctx);
+  run_suite_h5(ctx);
   run_suite_h6(ctx);
-  // The breaking chip through a shield into AntiDmg (H7) waits for an
-  // AntiDmg that is armed once step_until_idle is over and lets its user
-  // raise a guard two ticks later; the generated cartridge's is not.
+  run_suite_h7(ctx);
   run_suite_h8(ctx);
   run_named_pvp_test(ctx, "SuiteH9", [&] { run_h9(ctx); });
   run_named_pvp_test(ctx, "SuiteH10", [&] { run_h10(ctx); });
