@@ -133,13 +133,18 @@ int32_t find_barrier_chip(const SuiteContext& ctx) {
   return 0;
 }
 
+// A fresh match at full HP: P0 holds a Vena, P1 the chip it answers with.
+void setup_vena_against(const SuiteContext& ctx, int32_t answer) {
+  setup_g_match(ctx, 500, 500);
+  test_give_side_chips(ctx, 0, {kVenaChip});
+  test_give_side_chips(ctx, 1, {answer});
+}
+
 // P1 answers P0's Vena with a defensive chip; the Vena resumes into it.
 void g2_invis(const SuiteContext& ctx) {
   const int32_t invis = witness(Witness::Invis);
   if (invis < 1) return;
-  setup_g_match(ctx, 500, 500);
-  test_give_side_chips(ctx, 0, {kVenaChip});
-  test_give_side_chips(ctx, 1, {invis});
+  setup_vena_against(ctx, invis);
   bool promo = false;
   cut_in_loop(ctx, 200, [&](int32_t) {
     if (tf_state(0) == 4 && combat().sides[1].muteki >= 60) promo = true;
@@ -153,9 +158,7 @@ void g2_invis(const SuiteContext& ctx) {
 void g2_anti_dmg(const SuiteContext& ctx) {
   const int32_t anti_dmg = witness(Witness::AntiDmg);
   if (anti_dmg < 1) return;
-  setup_g_match(ctx, 500, 500);
-  test_give_side_chips(ctx, 0, {kVenaChip});
-  test_give_side_chips(ctx, 1, {anti_dmg});
+  setup_vena_against(ctx, anti_dmg);
   cut_in_loop(ctx, 220);
   for (int32_t t = 0; t < 40; ++t) step_combat_tick(ctx.rt, ctx.canvas, 0, 0);
   check_pvp_test(ctx, hp(1) == 500 && hp(0) == 400 && combat().sides[1].wana == 0, "SuiteG2-AntiDmgCutIn",
@@ -166,9 +169,7 @@ void g2_anti_dmg(const SuiteContext& ctx) {
 void g2_barrier(const SuiteContext& ctx) {
   const int32_t barrier = find_barrier_chip(ctx);
   if (barrier <= 0) return;
-  setup_g_match(ctx, 500, 500);
-  test_give_side_chips(ctx, 0, {kVenaChip});
-  test_give_side_chips(ctx, 1, {barrier});
+  setup_vena_against(ctx, barrier);
   cut_in_loop(ctx, 200);
   check_pvp_test(ctx, hp(1) == 500, "SuiteG2-BarrierCutIn",
                  "Expected cut-in dimming Barrier/Aura to absorb resumed Vena: P1.hp=" + num(hp(1)) +
