@@ -453,6 +453,14 @@ bool Server::pass() {
   if (now >= last_sweep_ + kSweepPeriodMs) {
     last_sweep_ = now;
     battle_.sweep_rooms();
+    // Someone else holds a slot's token: worth one line a sweep, not one a datagram.
+    const uint64_t drops = battle_.lobby().foreign_address_drops();
+    if (drops != logged_foreign_drops_) {
+      if (!options_.quiet)
+        say("[tovra_server] Relay dropped " + std::to_string(drops - logged_foreign_drops_) +
+            " datagrams that bore a slot's token from another address than the slot's\n");
+      logged_foreign_drops_ = drops;
+    }
   }
   return true;
 }
