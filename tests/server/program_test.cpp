@@ -84,12 +84,14 @@ TEST(ServerProgram, ScratchPadImagesThatDoNotLoadAreSaid) {
   TempDir dir;
   std::filesystem::create_directories(dir.file("folder.sp"));
   ASSERT_TRUE(p::write_file_atomic(dir.file("empty.sp"), std::string()));
+  ASSERT_TRUE(p::write_file_atomic(dir.file("header.sp"), std::string(64, 'h')));  // a header and nothing after it
   const struct {
     std::string path, reason;
   } cases[] = {
       {"/nonexistent.sp", "No such file or directory"},
       {dir.file("folder.sp"), "Is a directory"},
       {dir.file("empty.sp"), "it holds no image (empty)"},
+      {dir.file("header.sp"), "it holds no image (empty)"},
   };
   for (const auto& c : cases) {
     const uint16_t port = free_port();

@@ -127,7 +127,10 @@ std::string sp_image_problem(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   ::close(fd);
-  return "it holds no image (empty)";
+  // What is left of an image after its optional 64-byte header.
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && (size == 0 || size == 64)) return "it holds no image (empty)";
+  return "it cannot be read whole";
 }
 
 }  // namespace
