@@ -178,6 +178,9 @@ TEST(ServerProgram, AJournalWithoutItsSnapshotIsRefused) {
                            ", which is not there; not starting, the journal is left as it is"),
               std::string::npos)
         << c.what << ": " << s.err();
+    EXPECT_NE(s.err().find("takes the helvar_state.db that a start in an empty data folder writes\n"),
+              std::string::npos)
+        << c.what << ": " << s.err();
     EXPECT_EQ(s.out().find("listening"), std::string::npos) << c.what;
     EXPECT_EQ(folder_bytes(data), before) << c.what;
   }
@@ -185,6 +188,24 @@ TEST(ServerProgram, AJournalWithoutItsSnapshotIsRefused) {
   for (const auto& e : fs::directory_iterator(data)) fs::remove(e.path());
   ASSERT_TRUE(p::write_file_atomic(state, snapshot));
   ASSERT_TRUE(p::write_file_atomic(journal_path(state), journal));
+  {
+    ServerProcess s(serve_args(port, data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    EXPECT_NE(text(get(port, "GET", "/health").body).find("\"accounts\":2}"), std::string::npos);
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+  // A journal that began from nothing (as servers wrote it before the
+  // snapshot came first) follows the snapshot a start in an empty folder
+  // writes, as the refusal says.
+  const std::string empty_data = dir.file("empty");
+  {
+    ServerProcess s(serve_args(free_port(), empty_data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+  std::string fresh;
+  ASSERT_TRUE(p::read_file(empty_data + "/helvar_state.db", fresh));
+  ASSERT_TRUE(p::write_file_atomic(state, fresh));
   ServerProcess s(serve_args(port, data), dir.path());
   ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
   EXPECT_NE(text(get(port, "GET", "/health").body).find("\"accounts\":2}"), std::string::npos);

@@ -153,6 +153,10 @@ int Server::start() {
   if (const std::string journal = journal_without_snapshot(state_path); !journal.empty()) {
     warn("[tovra_server] Journal " + journal + " follows the state file " + state_path +
          ", which is not there; not starting, the journal is left as it is (put the state file back from a backup)\n");
+    // Servers before the snapshot came first left such a folder after a
+    // fresh start; an empty snapshot is then the one the journal follows.
+    warn("[tovra_server] A folder whose journal began before any state file was written takes the " +
+         std::string("helvar_state.db that a start in an empty data folder writes\n"));
     return 1;
   }
   if (const std::string reason = folder_write_failure(options_.data_dir); !reason.empty()) {
