@@ -690,14 +690,21 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
       return false;
     }
   }
+  const int64_t t = now();
   if (me.connected && me.address.same_endpoint(from)) {
     if (me.address_seen < 2) ++me.address_seen;
   } else {
+    // Nothing of it counts for the slot: no forward, no answer, no fresher
+    // last-seen time, no leave.
+    if (me.connected && t - me.last_seen < kAddressMoveSilenceMs) {
+      foreign_address_drops_.fetch_add(1, std::memory_order_relaxed);
+      return false;
+    }
     me.address_seen = 1;
   }
   me.address = from;
   me.connected = true;
-  me.last_seen = now();
+  me.last_seen = t;
   // A forged source address must not turn this datagram into a larger one
   // sent to its victim: until the address has been seen twice, what goes
   // back there is at most what arrived.

@@ -128,6 +128,13 @@ inline constexpr uint32_t kWrongTokenLimit = 64;
 inline constexpr int64_t kWrongTokenWindowMs = 10000;
 // Sources tracked for wrong tokens at once.
 inline constexpr size_t kWrongTokenSources = 4096;
+// A slot stays at the address (and port) its first accepted datagram came
+// from: tokens travel in the clear, so a slot's token from anywhere else is
+// dropped while the slot is still heard where it is. A player whose NAT
+// mapping changed is heard only at its new address, so once the slot's own
+// address has been silent this long (well above the clients' one-second
+// pings, well below the sweep's silence), the new address is taken.
+inline constexpr int64_t kAddressMoveSilenceMs = 4000;
 
 class RelayLobby {
  public:
@@ -185,6 +192,9 @@ class RelayLobby {
 
   // Inspection.
   size_t room_count();
+  // Datagrams with a slot's right token dropped because they came from
+  // another address than the slot's, while the slot was still heard there.
+  uint64_t foreign_address_drops() const { return foreign_address_drops_.load(std::memory_order_relaxed); }
   std::optional<Room> find_room(uint32_t id);
   uint32_t next_room_id();
 
@@ -257,6 +267,7 @@ class RelayLobby {
   std::atomic<int32_t> drop_count_{0};
   std::atomic<size_t> input_limit_{kDefaultInputLimit};
   std::atomic<bool> reflection_guard_{false};
+  std::atomic<uint64_t> foreign_address_drops_{0};
   bool method_ci_ = false;
   uint32_t next_room_id_ = kFirstRoomId;
   size_t room_limit_ = 0;

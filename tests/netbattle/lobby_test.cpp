@@ -303,7 +303,10 @@ TEST_F(LobbyFixture, RelayAdmissionBindStartAndForwarding) {
   EXPECT_EQ(sink.sent[3].h().slot, 1);    // the sender's slot stays
   EXPECT_TRUE(lobby.find_room(1001)->started);
 
-  // The relay follows a slot to a new address.
+  // The relay follows a slot to a new address once the old one is silent.
+  sink.sent.clear();
+  clock += kAddressMoveSilenceMs;
+  datagram(5001, PKT_PING, 1001, 1, t1);
   sink.sent.clear();
   datagram(6002, PKT_DATA, 1001, 2, t2, 0, 0, {1, 2, 3});
   datagram(5001, PKT_DATA, 1001, 1, t1, 0, 0, {4});

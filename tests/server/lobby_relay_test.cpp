@@ -414,6 +414,111 @@ TEST(ServerRelay, BurstsPassWholeAndInOrder) {
   }
 }
 
+// A slot stays at the address it bound from: its token from a stranger's
+// address is dropped and counted, and changes nothing of the room, whatever
+// its kind. Only when the slot's own address has gone silent long enough
+// (a player's NAT mapping changed) does the new address take the slot.
+TEST(ServerRelay, ASlotsTokenFromAStrangersAddressChangesNothing) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  Peer host(s.server->port()), guest(s.server->port());
+  seat_pair(s, host, guest);
+  for (int i = 0; i < 2; ++i) {
+    host.send(PKT_BIND);
+    guest.send(PKT_BIND);
+    s.passes(3);
+  }
+  host.take();
+  guest.take();
+  const uint64_t guest_bound_at = s.now;
+  const auto before = s.server->battle().lobby().find_room(host.room);
+  ASSERT_TRUE(before.has_value());
+  ASSERT_TRUE(before->started);
+
+  Peer stranger(s.server->port());
+  stranger.room = guest.room;
+  stranger.slot = guest.slot;
+  stranger.token = guest.token;
+  const uint32_t words[2] = {7, 9};
+  const struct {
+    uint8_t kind;
+    Bytes payload;
+  } forged[] = {
+      {PKT_BIND, {}},
+      {PKT_PING, {}},
+      {PKT_DATA, {1, 2, 3}},
+      {PKT_TURN_ACK, {}},
+      {PKT_INPUTS, encode_input_batch(1, words, 2)},
+      {PKT_INPUT_ACK, {}},
+      {PKT_COMMIT, Bytes(kCommitBaseSize, 0)},
+      {PKT_BUILD_SYNC, encode_fighter_build(FighterBuild{})},
+      {PKT_MATCH_END, {}},
+      {PKT_LEAVE, {}},
+  };
+  uint64_t sent = 0;
+  for (const auto& f : forged) {
+    s.now += 100;  // the host is heard all along; the guest's address not since its bind
+    host.send(PKT_PING);
+    stranger.send(f.kind, 1, f.payload, 1);
+    ++sent;
+    s.passes(3);
+    EXPECT_TRUE(stranger.take().empty()) << int(f.kind);
+    EXPECT_EQ(kinds(host.take()), (Bytes{PKT_PONG})) << int(f.kind);
+    EXPECT_TRUE(guest.take().empty()) << int(f.kind);
+    const auto room = s.server->battle().lobby().find_room(host.room);
+    ASSERT_TRUE(room.has_value()) << "a forged leave removed the room";
+    const RoomSlot& g = room->slots[1];
+    EXPECT_TRUE(g.address.same_endpoint(before->slots[1].address)) << int(f.kind);
+    EXPECT_EQ(g.last_seen, static_cast<int64_t>(guest_bound_at)) << int(f.kind);
+    EXPECT_FALSE(g.has_commit);
+    EXPECT_FALSE(g.has_build);
+    EXPECT_EQ(g.inputs.size(), 0u);
+    EXPECT_EQ(room->ended, 0);
+  }
+  EXPECT_EQ(s.server->battle().lobby().foreign_address_drops(), sent);
+
+  // The host's traffic still reaches the guest where it bound.
+  host.send(PKT_DATA, 5);
+  s.passes(3);
+  EXPECT_TRUE(stranger.take().empty());
+  auto g = guest.take();
+  ASSERT_EQ(kinds(g), (Bytes{PKT_DATA}));
+  EXPECT_EQ(g[0].first.seq, 5u);
+
+  // The log tells the drops once, at the next sweep.
+  s.now += server::kSweepPeriodMs;
+  s.passes(2);
+  const std::string line = "Relay dropped " + std::to_string(sent) + " datagrams that bore a slot's token";
+  EXPECT_NE(s.out.str().find(line), std::string::npos) << s.out.str();
+
+  // A rebinding player sends from its new address at once and often; none
+  // of that counts against it, and the slot moves there the moment its old
+  // address has been silent for the whole limit, not a millisecond before.
+  host.send(PKT_PING);
+  s.passes(3);
+  host.take();
+  for (uint32_t i = 0; i < 2 * kWrongTokenLimit; ++i) stranger.send(PKT_DATA, 100 + i);
+  s.now = guest_bound_at + kAddressMoveSilenceMs - 1;
+  stranger.send(PKT_DATA, 1);
+  s.passes(3);
+  EXPECT_TRUE(host.take().empty());
+  EXPECT_EQ(s.server->battle().lobby().foreign_address_drops(), sent + 2 * kWrongTokenLimit + 1);
+  s.now += 1;
+  stranger.send(PKT_DATA, 2);
+  s.passes(3);
+  auto h = host.take();
+  ASSERT_EQ(kinds(h), (Bytes{PKT_DATA}));
+  EXPECT_EQ(h[0].first.seq, 2u);
+  host.send(PKT_DATA, 6);
+  s.passes(3);
+  EXPECT_EQ(kinds(stranger.take()), (Bytes{PKT_DATA}));
+  EXPECT_TRUE(guest.take().empty());
+  // And the old address is now the stranger to the slot.
+  guest.send(PKT_DATA, 7);
+  s.passes(3);
+  EXPECT_TRUE(host.take().empty());
+}
+
 TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {
   LoopServer s;
   ASSERT_TRUE(s.started);

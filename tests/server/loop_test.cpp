@@ -253,7 +253,10 @@ TEST(ServerLoop, ChunkedRequestsAreRefused) {
   }
   std::lock_guard<std::mutex> lock(s.server->service().mutex);
   EXPECT_EQ(s.server->service().accounts.count("CH"), 0u);
-  EXPECT_FALSE(p::path_exists(s.dir.path() + "/data/helvar_state.db"));
+  // Nothing was stored: the journal is as the start left it.
+  std::string journal;
+  ASSERT_TRUE(p::read_file(journal_path(s.dir.path() + "/data/helvar_state.db"), journal));
+  EXPECT_EQ(journal, "");
 }
 
 // Control bytes in the method, the target or the uid would let a request

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "apps/server/lib/options.h"
@@ -61,10 +62,154 @@ TEST(ServerProgram, StartFailures) {
   ASSERT_TRUE(p::bind_socket(taken, a) && p::listen_socket(taken, 1));
   ServerProcess busy(serve_args(port, "d"), dir.path());
   EXPECT_EQ(busy.wait_exit(), 1);
-  EXPECT_NE(busy.err().find("[tovra_server] Failed to bind/listen TCP on 127.0.0.1:" + std::to_string(port) + "\n"),
-            std::string::npos)
-      << busy.err();
+  const std::string in_use =
+      "[tovra_server] Failed to bind/listen TCP on 127.0.0.1:" + std::to_string(port) + ": Address already in use\n";
+  EXPECT_NE(busy.err().find(in_use), std::string::npos) << busy.err();
   p::close_socket(taken);
+  // A second server on the port of a running one says the same, and
+  // writes nothing into its own fresh data folder.
+  ServerProcess first(serve_args(port, "d"), dir.path());
+  ASSERT_TRUE(first.wait_for_output("Persistent database")) << first.err();
+  ServerProcess second(serve_args(port, "d2"), dir.path());
+  EXPECT_EQ(second.wait_exit(), 1);
+  EXPECT_NE(second.err().find(in_use), std::string::npos) << second.err();
+  EXPECT_EQ(second.out().find("listening"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("d2")));
+  EXPECT_EQ(first.stop(SIGTERM), 0);
+}
+
+// An image named on the command line that does not load is said with its
+// reason; a game whose image is nowhere has its downloads said to be off.
+TEST(ServerProgram, ScratchPadImagesThatDoNotLoadAreSaid) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("folder.sp"));
+  ASSERT_TRUE(p::write_file_atomic(dir.file("empty.sp"), std::string()));
+  ASSERT_TRUE(p::write_file_atomic(dir.file("header.sp"), std::string(64, 'h')));  // a header and nothing after it
+  const struct {
+    std::string path, reason;
+  } cases[] = {
+      {"/nonexistent.sp", "No such file or directory"},
+      {dir.file("folder.sp"), "Is a directory"},
+      {dir.file("empty.sp"), "it holds no image (empty)"},
+      {dir.file("header.sp"), "it holds no image (empty)"},
+  };
+  for (const auto& c : cases) {
+    const uint16_t port = free_port();
+    std::vector<std::string> args = serve_args(port, "d");
+    args.insert(args.end(), {"--qeb-sp", c.path});
+    ServerProcess s(args, dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    EXPECT_NE(s.err().find("[tovra_server] QeB ScratchPad assets " + c.path + " not loaded: " + c.reason + "\n"),
+              std::string::npos)
+        << s.err();
+    EXPECT_NE(s.out().find("[tovra_server] No QeB ScratchPad assets (looked at " + c.path +
+                           ", assets/QeB_jp/sp/QeB.sp, assets/QeB/sp/QeB.sp); its data downloads are off\n"),
+              std::string::npos)
+        << s.out();
+    EXPECT_NE(s.out().find("[tovra_server] No VyR ScratchPad assets (looked at assets/VyR_jp/sp/VyR.sp, "
+                           "assets/VyR/sp/VyR.sp); its data downloads are off\n"),
+              std::string::npos)
+        << s.out();
+    EXPECT_EQ(s.err().find("VyR"), std::string::npos) << "only the named file is a fault: " << s.err();
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+}
+
+namespace fs = std::filesystem;
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folder_bytes(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string bytes;
+    p::read_file(e.path().string(), bytes);
+    files[e.path().filename().string()] = bytes;
+  }
+  return files;
+}
+
+// A journal goes on from a snapshot: one whose snapshot is gone is refused
+// at start, with the folder left byte for byte as it was, while a fresh
+// folder starts (its snapshot written before its journal) and starts again.
+TEST(ServerProgram, AJournalWithoutItsSnapshotIsRefused) {
+  TempDir dir;
+  const std::string data = dir.file("data");
+  const std::string state = data + "/helvar_state.db";
+  const uint16_t port = free_port();
+  {
+    ServerProcess s(serve_args(port, data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    EXPECT_TRUE(p::path_exists(state)) << "a first start writes its snapshot";
+    for (const char* uid : {"ONE", "TWO"})
+      EXPECT_EQ(get(port, "POST", "/isr.php?ty=save", {{"X-TOVRA-UID", uid}}, Bytes(1748, 5)).body,
+                (Bytes{0x03, 0x03}));
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+  {
+    // The fresh folder starts again with what it stored.
+    ServerProcess s(serve_args(port, data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    EXPECT_NE(text(get(port, "GET", "/health").body).find("\"accounts\":2}"), std::string::npos);
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+  std::string journal;
+  ASSERT_TRUE(p::read_file(journal_path(state), journal));
+  ASSERT_NE(journal.find("ACCOUNT TWO"), std::string::npos);
+  std::string snapshot;
+  ASSERT_TRUE(p::read_file(state, snapshot));
+
+  // The snapshot lost beside the journal, or beside the journal a merge
+  // was taking in (also when that merge had emptied the journal).
+  const struct {
+    const char* what;
+    std::string file, bytes;
+  } cases[] = {
+      {"journal", journal_path(state), journal},
+      {"merging journal", merging_journal_path(state), journal},
+      {"empty journal", journal_path(state), ""},
+  };
+  for (const auto& c : cases) {
+    for (const auto& e : fs::directory_iterator(data)) fs::remove(e.path());
+    ASSERT_TRUE(p::write_file_atomic(c.file, c.bytes));
+    const auto before = folder_bytes(data);
+    ServerProcess s(serve_args(free_port(), data), dir.path());
+    EXPECT_EQ(s.wait_exit(), 1) << c.what;
+    EXPECT_NE(s.err().find("[tovra_server] Journal " + c.file + " follows the state file " + state +
+                           ", which is not there; not starting, the journal is left as it is"),
+              std::string::npos)
+        << c.what << ": " << s.err();
+    EXPECT_NE(s.err().find("takes the helvar_state.db that a start in an empty data folder writes\n"),
+              std::string::npos)
+        << c.what << ": " << s.err();
+    EXPECT_EQ(s.out().find("listening"), std::string::npos) << c.what;
+    EXPECT_EQ(folder_bytes(data), before) << c.what;
+  }
+  // Put back, it serves every account again.
+  for (const auto& e : fs::directory_iterator(data)) fs::remove(e.path());
+  ASSERT_TRUE(p::write_file_atomic(state, snapshot));
+  ASSERT_TRUE(p::write_file_atomic(journal_path(state), journal));
+  {
+    ServerProcess s(serve_args(port, data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    EXPECT_NE(text(get(port, "GET", "/health").body).find("\"accounts\":2}"), std::string::npos);
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+  // A journal that began from nothing (as servers wrote it before the
+  // snapshot came first) follows the snapshot a start in an empty folder
+  // writes, as the refusal says.
+  const std::string empty_data = dir.file("empty");
+  {
+    ServerProcess s(serve_args(free_port(), empty_data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+  std::string fresh;
+  ASSERT_TRUE(p::read_file(empty_data + "/helvar_state.db", fresh));
+  ASSERT_TRUE(p::write_file_atomic(state, fresh));
+  ServerProcess s(serve_args(port, data), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  EXPECT_NE(text(get(port, "GET", "/health").body).find("\"accounts\":2}"), std::string::npos);
+  EXPECT_EQ(s.stop(SIGTERM), 0);
 }
 
 TEST(ServerProgram, ServesSavesAcrossRestartAndShutsDownCleanly) {
@@ -236,6 +381,9 @@ TEST(ServerProgram, TornLastJournalRecordIsDroppedWithALine) {
   const std::string state = data + "/helvar_state.db";
   const std::string line = "ACCOUNT KEPT 0 4b 0909 -\n";
   const std::string record = line + commit_line(1, state_crc(0, line));
+  ServiceState fresh;
+  fresh.server_file_form = true;
+  ASSERT_TRUE(p::write_file_atomic(state, fresh.serialize()));
   ASSERT_TRUE(p::write_file_atomic(journal_path(state), record + "ACCOUNT LOST 0 4c 08"));
   const uint16_t port = free_port();
   ServerProcess s(serve_args(port, data), dir.path());

@@ -86,7 +86,15 @@ TEST(ServiceEndpoint, RankingUploadAndStateFile) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   const std::string state = s.dir.path() + "/data/helvar_state.db";
-  EXPECT_FALSE(p::path_exists(state));  // nothing is written at start
+  // A first start writes the fresh state as the snapshot, before any journal.
+  std::string fresh;
+  ASSERT_TRUE(p::read_file(state, fresh));
+  {
+    ServiceState empty;
+    empty.server_file_form = true;
+    empty.fill_npc_ranking();
+    EXPECT_EQ(fresh, empty.serialize());
+  }
 
   server::HttpRequest up = req("POST", "/isr.php?ty=qunsr&s=8000", "RUNNER", rank_bytes(default_rank_data(1)));
   up.headers["X-TOVRA-NAME"] = "Lan%20Hikari";
@@ -97,7 +105,9 @@ TEST(ServiceEndpoint, RankingUploadAndStateFile) {
   EXPECT_EQ(std::string(res.body.begin() + 49 + 24, res.body.begin() + 49 + 36), std::string("Lan Hikari\0\0", 12));
 
   // The change is one journal record: the account, the row and the next id.
-  EXPECT_FALSE(p::path_exists(state));
+  std::string snapshot;
+  ASSERT_TRUE(p::read_file(state, snapshot));
+  EXPECT_EQ(snapshot, fresh);
   std::string text;
   ASSERT_TRUE(p::read_file(journal_path(state), text));
   // The server's form carries the reserved field after the uid.

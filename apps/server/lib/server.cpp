@@ -104,6 +104,35 @@ std::string folder_write_failure(const std::string& dir) {
   return reason;
 }
 
+// The journal (or the one a merge was taking in) that lies beside a state
+// file that is not there; empty when there is none, or the state file is.
+std::string journal_without_snapshot(const std::string& state_path) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(state_path, ec).type() != std::filesystem::file_type::not_found) return {};
+  for (const std::string& journal : {journal_path(state_path), merging_journal_path(state_path)}) {
+    std::error_code there;
+    if (std::filesystem::symlink_status(journal, there).type() != std::filesystem::file_type::not_found)
+      return journal;
+  }
+  return {};
+}
+
+// Why an image file did not load, in words.
+std::string sp_image_problem(const std::string& path) {
+  std::error_code ec;
+  const auto kind = std::filesystem::status(path, ec).type();
+  if (kind == std::filesystem::file_type::not_found) return std::strerror(ENOENT);
+  if (ec) return ec.message();
+  if (kind == std::filesystem::file_type::directory) return std::strerror(EISDIR);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  // What is left of an image after its optional 64-byte header.
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && (size == 0 || size == 64)) return "it holds no image (empty)";
+  return "it cannot be read whole";
+}
+
 }  // namespace
 
 int Server::start() {
@@ -117,6 +146,19 @@ int Server::start() {
          "; not starting\n");
     return 1;
   }
+  const std::string state_path = options_.data_dir + "/helvar_state.db";
+  // Every journal follows a snapshot (a first start writes one before its
+  // journal), so a journal alone means the snapshot was lost: serving the
+  // journal's accounts alone would make the loss permanent at the next merge.
+  if (const std::string journal = journal_without_snapshot(state_path); !journal.empty()) {
+    warn("[tovra_server] Journal " + journal + " follows the state file " + state_path +
+         ", which is not there; not starting, the journal is left as it is (put the state file back from a backup)\n");
+    // Servers before the snapshot came first left such a folder after a
+    // fresh start; an empty snapshot is then the one the journal follows.
+    warn("[tovra_server] A folder whose journal began before any state file was written takes the " +
+         std::string("helvar_state.db that a start in an empty data folder writes\n"));
+    return 1;
+  }
   if (const std::string reason = folder_write_failure(options_.data_dir); !reason.empty()) {
     warn("[tovra_server] Data folder " + options_.data_dir + " cannot be written: " + reason + "; not starting\n");
     return 1;
@@ -126,9 +168,9 @@ int Server::start() {
   service_.server_file_form = true;
   service_.refuse_unstored_saves = true;
   service_.max_accounts = options_.max_accounts;
-  const std::string state_path = options_.data_dir + "/helvar_state.db";
   remove_stale_state_temporaries(state_path);
   const StateFileRead read = service_.open_state_file(state_path);
+  const bool first_start = read == StateFileRead::Missing;
   if (read == StateFileRead::Unreadable || read == StateFileRead::Unparsable) {
     // Starting without it would replace every account at the first save.
     const StateReadFault& fault = service_.read_fault;
@@ -150,7 +192,10 @@ int Server::start() {
       {1, "VyR", {options_.vyr_sp, "assets/VyR_jp/sp/VyR.sp", "assets/VyR/sp/VyR.sp"}},
   };
   for (const ImageCandidates& g : games) {
-    for (const std::string& path : g.paths) {
+    bool loaded = false;
+    std::string loaded_from;
+    for (size_t i = 0; i < g.paths.size() && !loaded; ++i) {
+      const std::string& path = g.paths[i];
       if (path.empty()) continue;
       std::error_code size_error;
       const auto size = std::filesystem::file_size(path, size_error);
@@ -159,9 +204,23 @@ int Server::start() {
              " MiB; not loaded\n");
         continue;
       }
-      if (!service_.load_sp_image(g.game, path)) continue;
-      if (!options_.quiet) say(std::string("[tovra_server] Loaded ") + g.label + " ScratchPad assets from " + path + "\n");
-      break;
+      loaded = service_.load_sp_image(g.game, path);
+      if (loaded) loaded_from = path;
+      // Only the file the user named is worth a line; the usual places are
+      // only looked at.
+      if (!loaded && i == 0)
+        warn(std::string("[tovra_server] ") + g.label + " ScratchPad assets " + path + " not loaded: " +
+             sp_image_problem(path) + "\n");
+    }
+    if (options_.quiet) continue;
+    if (loaded) {
+      say(std::string("[tovra_server] Loaded ") + g.label + " ScratchPad assets from " + loaded_from + "\n");
+    } else {
+      std::string looked;
+      for (const std::string& path : g.paths)
+        if (!path.empty()) looked += (looked.empty() ? "" : ", ") + path;
+      say(std::string("[tovra_server] No ") + g.label + " ScratchPad assets (looked at " + looked +
+          "); its data downloads are off\n");
     }
   }
 
@@ -182,7 +241,7 @@ int Server::start() {
   platform::set_reuse_address(listener_);
   platform::set_nonblocking(listener_, true);
   if (!platform::bind_socket(listener_, address) || !platform::listen_socket(listener_, kListenBacklog)) {
-    warn("[tovra_server] Failed to bind/listen TCP on " + where + "\n");
+    warn("[tovra_server] Failed to bind/listen TCP on " + where + ": " + std::strerror(errno) + "\n");
     close_sockets();
     return 1;
   }
@@ -194,7 +253,7 @@ int Server::start() {
     return 1;
   }
   if (!bind_relay_socket(udp_, address)) {
-    warn("[tovra_server] Failed to bind UDP on " + where + "\n");
+    warn("[tovra_server] Failed to bind UDP on " + where + ": " + std::strerror(errno) + "\n");
     close_sockets();
     return 1;
   }
@@ -215,6 +274,17 @@ int Server::start() {
     // hash of the sender keeps each sender on one thread all the same.
     steer_relay_by_room(udp_, sockets.size());
     battle_.start_relay_threads(sockets);
+  }
+  if (first_start) {
+    // The snapshot comes first: a journal is then never alone but when its
+    // snapshot was lost.
+    std::lock_guard<std::mutex> lock(service_.mutex);
+    if (!service_.save()) {
+      warn("[tovra_server] Failed to write state file " + state_path + ": " + std::strerror(errno) +
+           "; not starting\n");
+      close_sockets();
+      return 1;
+    }
   }
   if (!writer_.start()) {
     // Every save would be refused: better not to serve at all.
@@ -453,6 +523,14 @@ bool Server::pass() {
   if (now >= last_sweep_ + kSweepPeriodMs) {
     last_sweep_ = now;
     battle_.sweep_rooms();
+    // Someone else holds a slot's token: worth one line a sweep, not one a datagram.
+    const uint64_t drops = battle_.lobby().foreign_address_drops();
+    if (drops != logged_foreign_drops_) {
+      if (!options_.quiet)
+        say("[tovra_server] Relay dropped " + std::to_string(drops - logged_foreign_drops_) +
+            " datagrams that bore a slot's token from another address than the slot's\n");
+      logged_foreign_drops_ = drops;
+    }
   }
   return true;
 }

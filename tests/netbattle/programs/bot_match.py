@@ -7,6 +7,7 @@ tovra_server and the test forwarder.
   bot_match.py kill PROGRAM SERVER CARTRIDGE     one peer killed mid-match
   bot_match.py one-sided-assists PROGRAM SERVER CARTRIDGE   --buster-mult 100 --damage-pct 0 on one side
   bot_match.py desync PROGRAM SERVER CARTRIDGE   a hidden random draw on one side
+  bot_match.py stranger PROGRAM SERVER CARTRIDGE   a third address sends datagrams with the players' tokens
 
 Each run has its own server, forwarder and copies of the cartridge, so runs
 of several builds can go on side by side."""
@@ -216,6 +217,13 @@ def check_agreed(run, tag):
     return r[0]
 
 
+def stranger_match(program, server, cartridge, work):
+    """Datagrams with a slot's room and token from a third address, copied
+    as they are and turned into leave and match end, change nothing: the
+    match plays to its end on both sides."""
+    check_agreed(play(program, server, cartridge, work, "stranger", CALM + ["--stranger", "0.2"]), "stranger")
+
+
 def main():
     mode, program, server, cartridge = sys.argv[1:5]
     work = tempfile.mkdtemp(prefix="bot_match_")
@@ -259,6 +267,8 @@ def main():
             check(run["codes"] == [8, 8], "desync: exit codes %s, wanted the desync code 8 on both" % run["codes"])
             for err in run["err"]:
                 check("[PvP DESYNC] " in err, "desync: no [PvP DESYNC] line")
+        elif mode == "stranger":
+            stranger_match(program, server, cartridge, work)
         elif mode == "kill":
             net = Net(server, LOSSY, os.path.join(work, "kill"))
             try:

@@ -47,6 +47,8 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--lifetime", type=float, default=120.0)
     ap.add_argument("--host", default="127.0.0.1")
+    ap.add_argument("--stranger", type=float, default=0.0,
+                    help="share of client datagrams that a third socket also sends, as they are and as leave and match end")
     a = ap.parse_args()
     if not loopback(a.host):
         sys.exit("forwarder: loopback addresses only")
@@ -67,6 +69,12 @@ def main():
     udp.bind((a.host, a.listen))
     udp.setblocking(False)
     sel.register(udp, selectors.EVENT_READ, ("client", None))
+    stranger = None
+    if a.stranger > 0:
+        stranger = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        stranger.bind((a.host, 0))
+        stranger.setblocking(False)
+    stranger_rng = random.Random(a.seed + 1)
     print("forwarder ready", flush=True)
 
     peers = {}       # client address -> its upstream socket
@@ -143,6 +151,13 @@ def main():
                         peers[addr] = up
                         sel.register(up, selectors.EVENT_READ, ("server", addr))
                     hold(up, upstream, data)
+                    if stranger and len(data) >= 28 and stranger_rng.random() < a.stranger:
+                        # The slot's room and token from an address that is not the slot's,
+                        # after the slot's own datagram has bound it.
+                        for kind in (None, 8, 15):
+                            order += 1
+                            forged = data if kind is None else data[:5] + bytes([kind]) + data[6:]
+                            heapq.heappush(held, (time.monotonic() + 0.05, order, stranger, upstream, forged))
             elif kind == "server":
                 while True:
                     try:
