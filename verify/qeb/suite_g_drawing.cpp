@@ -62,9 +62,9 @@ void give_both(const SuiteContext& ctx, std::initializer_list<int32_t> hand0, st
   return qmark;
 }
 
-// A Vena stolen by AntiNavi shows its plain name to the victim: more white
-// than the masked trap name of g4_cut_in_trap_mask.
-[[maybe_unused]] void g4_stolen_vena_unmasked(const SuiteContext& ctx, int32_t anti_navi, int32_t qmark) {
+// A Vena stolen by AntiNavi shows its plain name to the victim: other white
+// than the trap's banner as the opponent saw it in step 1.
+void g4_stolen_vena_unmasked(const SuiteContext& ctx, int32_t anti_navi, int32_t qmark) {
   DojaRuntime& rt = ctx.rt;
   PvpMatchState& m = pvp_match();
   setup_g_match(ctx, 500, 350);
@@ -85,7 +85,8 @@ void give_both(const SuiteContext& ctx, std::initializer_list<int32_t> hand0, st
 }
 
 // The trap's cut-in on a Vena; the stacked Vena's resumption keeps the
-// backdrop dark, the unwind brightens it over 4 ticks.
+// backdrop dark, the unwind brightens it over 4 ticks; the stolen Vena's
+// banner.
 void g4_trap_banners(const SuiteContext& ctx) {
   const int32_t anti_dmg = witness(Witness::AntiDmg), anti_navi = witness(Witness::AntiNavi);
   if (anti_dmg < 1 || anti_navi < 1) return;
@@ -93,11 +94,11 @@ void g4_trap_banners(const SuiteContext& ctx) {
   setup_g_match(ctx, 500, 500);
   give_both(ctx, {kVenaChip}, {anti_dmg});
   for (int32_t t = 0; t < 4; ++t) step_combat_tick(rt, ctx.canvas, t == 0 ? kKeySelect : 0, t == 3 ? kKeySelect : 0);
-  // Not run: the banners' mask (g4_cut_in_trap_mask, and
-  // g4_stolen_vena_unmasked, which measures against its masked count) hides
-  // a name only for a chip whose announcement mark (Delv's waza_mark) says
-  // so, and nothing in the game fills those marks: every banner shows its
-  // name plain to both sides.
+  // Not run: the trap banner's mask (g4_cut_in_trap_mask) hides a name only
+  // for a chip whose announcement mark (Delv's waza_mark) says so, and
+  // nothing in the game fills those marks: every banner shows its name
+  // plain to both sides. The opponent's view is still measured for step 3.
+  const int32_t qmark = banner_white(ctx, 0, 120, 240);
 
   bool resume = false, bright = true;
   int32_t unwind_f = 0;
@@ -120,6 +121,7 @@ void g4_trap_banners(const SuiteContext& ctx) {
   check_pvp_test(ctx, resume && bright && unwind_f == 4, "SuiteG4-BackdropUnwind",
                  "Expected continuous dark 3->4 resume + 4-tick unwind brighten curve, got resume=" + num(resume) +
                      " bright=" + num(bright) + " unwind_f=" + num(unwind_f));
+  g4_stolen_vena_unmasked(ctx, anti_navi, qmark);
 }
 
 // Swapping who starts and who cuts in, with the turn parity swapped too,
