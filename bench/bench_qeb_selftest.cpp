@@ -104,7 +104,7 @@ void measure(benchmark::State& state, uint64_t fixed_ticks, Body body) {
     if (r.failures != 0) break;
   }
   if (r.failures != 0) {
-    state.SkipWithError(("the suite failed " + std::to_string(r.failures) + " checks").c_str());
+    state.SkipWithError("a suite failed: see its failure lines");
     r.failures = 0;
     return;
   }
