@@ -209,8 +209,8 @@ void scan_effects(const SuiteContext& ctx, bool& saw_smoke, bool& saw_alarm) {
                                 std::to_string(masked) + " px, outside=" + std::to_string(outside) + ")");
 }
 
-// The armed substitute trap of side 1: its real name for its owner, "????"
-// for the opponent, the HUD mark, the smoke of its dodge.
+// The armed substitute trap of side 1: "????" in the HUD for the opponent,
+// the smoke of its dodge, the mark gone after it.
 void check_trap_presentation(const SuiteContext& ctx, int32_t trap) {
   DojaRuntime& rt = ctx.rt;
   setup_test_match(ctx, 500, 500, 0, 0, 1);
