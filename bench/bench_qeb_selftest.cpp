@@ -1,17 +1,23 @@
 // The first game's online battle suites against the game time they
 // simulate: every combat tick and every engine frame counts 62 ms of play.
-// Each suite on its own, then the whole run as --pvp-self-test makes it; the
-// counter "share" is wall time over game time (the goal is at most 0.1;
-// for the live Suites F1 and F2, at most 1/3).
+// Each suite on its own, then the whole run as --pvp-self-test makes it, on
+// the cartridge form and with the pixel font the run has; the counter
+// "share" is wall time over game time (the goal is at most 0.1; for the live
+// Suites F1 and F2, at most 1/3). A suite that fails fails its benchmark, so
+// that every share printed is a clean run's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "bench/qeb_booted.h"
 #include "host/shell/game_host.h"
 #include "net/loopback_relay.h"
 #include "pvp/qeb/driver.h"
+#include "runtime/gfx/font_manager.h"
+#include "verify/common/assists_off.h"
 #include "verify/qeb/match_fixtures.h"
 #include "verify/qeb/suites.h"
 
@@ -32,8 +38,23 @@ uint64_t suite_c_ticks() {
   return ticks;
 }
 
+// The suites' form beside its pixel font (built into the build tree), where
+// the font search of the program's start finds it.
+const std::string& suites_cartridge() {
+  static const std::string dir = [] {
+    const std::string d = cartridge_dir(cart::Form::Suites);
+    std::filesystem::create_directories(d + "/assets/fonts");
+    std::filesystem::copy_file(TOVRA_BINARY_DIR "/cartridges/qeb/suites/assets/fonts/pixel12.ttf",
+                               d + "/assets/fonts/pixel12.ttf", std::filesystem::copy_options::overwrite_existing);
+    return d;
+  }();
+  return dir;
+}
+
 struct SuiteRun {
-  Booted b;
+  const std::string& dir = suites_cartridge();
+  Booted b{cart::Form::Suites};
+  tovra::verify::scope_assists_off assists_off{b.rt};
   tovra::pvp::RuntimeCheckpoint checkpoint;
   tovra::StaticsSnapshot statics;
   int failures = 0;
@@ -42,10 +63,22 @@ struct SuiteRun {
     // The program's host: the fixtures' scripted keys reach the game through it.
     b.rt.set_host(&tovra::game_host());
     b.rt.headless = 1;
+    tovra::font_manager().load_fonts(dir, "");
     b.boot();
     tovra::pvp::capture_runtime_checkpoint(b.rt, checkpoint);
     capture_game_statics(statics);
     ctx = std::make_unique<v::SuiteContext>(v::SuiteContext{b.rt, checkpoint, statics, b.canvas, {&failures}});
+    // As the whole run does: a first test match, then Suite A's sweep, which
+    // finds the chips the later suites look up.
+    v::setup_test_match(*ctx, 400, 400, 0, 0, 1);
+    v::run_suite_a(*ctx);
+    back_to_single_play();
+  }
+  // The state the program is in when its suites start (the run takes its own
+  // checkpoint there); a suite's test match is left behind otherwise.
+  void back_to_single_play() {
+    tovra::pvp::restore_runtime_checkpoint(b.rt, checkpoint);
+    restore_game_statics(statics);
   }
 };
 
@@ -57,6 +90,10 @@ SuiteRun& suite_run() {
 template <typename Body>
 void measure(benchmark::State& state, uint64_t fixed_ticks, Body body) {
   SuiteRun& r = suite_run();
+  if (r.failures != 0) {
+    state.SkipWithError("Suite A failed: the later suites' chips are not all found");
+    return;
+  }
   double wall_ms = 0, game_ms = 0;
   for (auto _ : state) {
     const int32_t frames = r.b.rt.frame_count;
@@ -64,6 +101,12 @@ void measure(benchmark::State& state, uint64_t fixed_ticks, Body body) {
     body(r);
     wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     game_ms += (static_cast<double>(fixed_ticks) + (r.b.rt.frame_count - frames)) * kTickMs;
+    if (r.failures != 0) break;
+  }
+  if (r.failures != 0) {
+    state.SkipWithError("a suite failed: see its failure lines");
+    r.failures = 0;
+    return;
   }
   state.counters["game_ms"] = benchmark::Counter(game_ms, benchmark::Counter::kAvgIterations);
   state.counters["share"] = game_ms > 0 ? wall_ms / game_ms : 0;
@@ -122,7 +165,10 @@ void BM_SuiteH(benchmark::State& state) {
 BENCHMARK(BM_SuiteH)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WholeRun(benchmark::State& state) {
-  measure(state, suite_c_ticks(), [](SuiteRun& r) { r.failures += v::run_pvp_self_tests(r.b.rt, r.b.canvas); });
+  measure(state, suite_c_ticks(), [](SuiteRun& r) {
+    r.back_to_single_play();
+    r.failures += v::run_pvp_self_tests(r.b.rt, r.b.canvas);
+  });
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 

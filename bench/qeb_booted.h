@@ -23,10 +23,13 @@ using namespace qeb::jp;
 
 namespace cart = tovra::fixtures::qeb_cartridge;
 
-// The generated installed cartridge, written once for the whole program.
-const std::string& cartridge_dir() {
-  static const bench::TempCartridge cartridge("qebbench", &cart::write, cart::Form::Installed);
-  return cartridge.dir;
+// The generated cartridge of a form (installed, or the suites' one), written
+// once for the whole program.
+const std::string& cartridge_dir(cart::Form form = cart::Form::Installed) {
+  static const bench::TempCartridge installed("qebbench", &cart::write, cart::Form::Installed);
+  if (form != cart::Form::Suites) return installed.dir;
+  static const bench::TempCartridge suites("qebbench", &cart::write, cart::Form::Suites);
+  return suites.dir;
 }
 
 class DataStandIn : public tovra::games::UnbuiltProbe {
@@ -50,13 +53,13 @@ struct Booted {
   tovra::DojaRuntime rt;
   int32_t canvas = 0;
   uint64_t objects_made = 0;
-  Booted() {
+  explicit Booted(cart::Form form = cart::Form::Installed) {
     restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
     rt.fast_forward = 1;
-    const std::string base = cartridge_dir() + "/assets/QeB_jp";
+    const std::string base = cartridge_dir(form) + "/assets/QeB_jp";
     rt.jar_path = base + "/bin/QeB.jar";
     rt.sp_path = base + "/sp/QeB.sp";
-    rt.sav_path = cartridge_dir() + "/unused.sav";
+    rt.sav_path = cartridge_dir(form) + "/unused.sav";
     tovra::platform::read_file(rt.sp_path, rt.scratchpad);
     rt.data_offset = 0;
     tovra::create_standard_objects(rt);

@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/platform.h"
@@ -51,14 +52,19 @@ class QebSelfTest : public ::testing::Test {
 
   using Outcome = tovra::test::SelfTestOutcome;
 
-  // One run of `b` on a fresh copy of the cartridge.
-  Outcome run(const Build& b, std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+  // A fresh folder holding a copy of the cartridge form `form` (the suites'
+  // form unless said).
+  std::string work_copy(const char* form = "suites") {
     const std::string work = dir_ + "/run" + std::to_string(runs_++);
     fs::create_directories(work + "/assets");
     fs::create_directories(work + "/tmp");
-    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
+    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/" + form + "/assets", work + "/assets",
              fs::copy_options::recursive);
-    return tovra::test::run_pvp_self_test(b.program, work, std::move(args), std::move(env));
+    return work;
+  }
+  // One run of `b` on a fresh copy of the cartridge.
+  Outcome run(const Build& b, std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+    return tovra::test::run_pvp_self_test(b.program, work_copy(), std::move(args), std::move(env));
   }
 
   std::string dir_;
@@ -212,6 +218,47 @@ TEST_F(QebSelfTest, ARelayThatCannotStartSkipsTheLiveSuites) {
   EXPECT_TRUE(has(r.out, kSuiteH)) << r.out;
   EXPECT_FALSE(has(r.out, kPass));
 }
+
+// A settings file that switches the assists on changes none of the three
+// runs: each passes as online play would (assists off) and leaves the file
+// byte for byte as it was.
+struct SwitchCase {
+  const char* name;
+  const char* form;
+  const char* pass;
+};
+const SwitchCase kSwitches[] = {
+    {"pvp", "suites", "[PvP SELF-TEST PASS] ALL SUITES PASSED (0 failures)!\n"},
+    {"assist", "installed", "[AssistSelfTest] ALL CHECKS PASSED!\n"},
+    {"autosave", "installed", "[AutosaveSelfTest] ALL CHECKS PASSED!\n"},
+};
+class QebSelfTestAssistsOn : public QebSelfTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(QebSelfTestAssistsOn, PassesAndLeavesTheSettingsFileAsItWas) {
+  const Build& b = kBuilds[std::get<0>(GetParam())];
+  const SwitchCase& sw = kSwitches[std::get<1>(GetParam())];
+  const std::string work = work_copy(sw.form);
+  const std::string cfg = work + "/controls.cfg";
+  const std::string settings = "assist_master=1\nassist_buster_mult=100\nassist_damage_pct=0\n";
+  ASSERT_TRUE(tovra::platform::write_file_atomic(cfg, settings));
+  const pid_t pid = tovra::test::spawn_program(
+      b.program, {std::string("--") + sw.name + "-self-test", "--config", cfg},
+      {{"TMPDIR", work + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, work, work + "/out",
+      work + "/err");
+  const int code = tovra::test::wait_exit(pid, 240000);
+  std::string out, err, after;
+  tovra::platform::read_file(work + "/out", out);
+  tovra::platform::read_file(work + "/err", err);
+  EXPECT_EQ(code, 0) << b.name << " " << sw.name << "\n" << err;
+  EXPECT_TRUE(has(out, sw.pass)) << out;
+  ASSERT_TRUE(tovra::platform::read_file(cfg, after));
+  EXPECT_EQ(after, settings);
+}
+INSTANTIATE_TEST_SUITE_P(Switches, QebSelfTestAssistsOn, ::testing::Combine(::testing::Values(0, 1), ::testing::Values(0, 1, 2)),
+                         [](const auto& info) {
+                           return std::string(kBuilds[std::get<0>(info.param)].name) + "_" +
+                                  kSwitches[std::get<1>(info.param)].name;
+                         });
 
 // The frame limit reached before the suites start is no verdict.
 TEST_F(QebSelfTest, AFrameLimitBeforeTheSuitesIsNoVerdict) {

@@ -1,6 +1,7 @@
-// make_qeb_cartridge <out-dir>: writes both forms of the first game's
-// synthetic cartridge, <out-dir>/installed/assets/... and
-// <out-dir>/fresh/assets/... (see tools/fixtures/qeb_cartridge.h).
+// make_qeb_cartridge <out-dir>: writes the three forms of the first game's
+// synthetic cartridge, <out-dir>/installed/assets/...,
+// <out-dir>/fresh/assets/... and <out-dir>/suites/assets/... (see
+// tools/fixtures/qeb_cartridge.h).
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   try {
     if (!tovra::fixtures::qeb_cartridge::write(Form::Installed, out + "/installed") ||
-        !tovra::fixtures::qeb_cartridge::write(Form::Fresh, out + "/fresh")) {
+        !tovra::fixtures::qeb_cartridge::write(Form::Fresh, out + "/fresh") ||
+        !tovra::fixtures::qeb_cartridge::write(Form::Suites, out + "/suites")) {
       std::fprintf(stderr, "make_qeb_cartridge: cannot write under %s\n", out.c_str());
       return 1;
     }

@@ -11,6 +11,7 @@
 #include "pvp/qeb/driver.h"
 #include "runtime/java_exception.h"
 #include "runtime/seeded_faults.h"
+#include "verify/common/assists_off.h"
 #include "verify/qeb/match_fixtures.h"
 #include "verify/qeb/suites.h"
 
@@ -68,6 +69,9 @@ void run_live_block(const SuiteContext& ctx) {
 int run_pvp_self_tests(DojaRuntime& rt, int32_t canvas) {
   std::printf("[PvP SELF-TEST] Starting comprehensive QeB PvP verification suite...\n");
   std::fflush(stdout);
+  // Online play keeps the assists off; so do its suites, the live block's
+  // matches (run with the self-test flag cleared) included.
+  tovra::verify::scope_assists_off assists_off(rt);
   auto checkpoint = std::make_unique<RuntimeCheckpoint>();
   auto statics = std::make_unique<StaticsSnapshot>();
   int failures = 0;

@@ -153,11 +153,8 @@ void gauge_chips(const SuiteContext& ctx) {
 
 void run_suite_b(const SuiteContext& ctx) {
   using namespace suite_b;
-  // Not run yet: the Buster groups (buster_and_atk_isolation,
-  // down_buster_mash) want the plain Buster shot to deal 1. It deals chip
-  // 0's power times the first level, and every test match is set up with
-  // first level 1; chip 0 of the generated cartridge has power 10, which
-  // the single-play runs and their expected pictures rely on.
+  buster_and_atk_isolation(ctx);
+  down_buster_mash(ctx);
   muramasa(ctx);
   gauge_chips(ctx);
   barrier_and_nrthwind(ctx);

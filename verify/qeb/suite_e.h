@@ -7,11 +7,9 @@ namespace qeb::QEB_NS::verify {
 // A time freeze from both views: the dimming curve, the announcement in the
 // user's half, the hidden gauge.
 void run_suite_e_presentation(const SuiteContext& ctx);
-// The substitute trap's masked name and HUD mark, and its dodge of every hit
-// of a multi-hit freeze (only with a substitute trap chip).
+// The substitute trap's HUD mark and smoke, and its dodge of every hit of a
+// multi-hit freeze (only with a substitute trap chip).
 void run_suite_e_trap(const SuiteContext& ctx);
-// The substitute trap's dodge of every hit of a multi-hit freeze alone.
-void run_suite_e_trap_dodge(const SuiteContext& ctx);
 // Invis against time-freeze chips, and an elemental trap's answer through it.
 void run_suite_e_invis(const SuiteContext& ctx);
 // Six custom screens deal every folder slot once, the seventh nothing.

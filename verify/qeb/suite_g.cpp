@@ -178,7 +178,7 @@ void g2_barrier(const SuiteContext& ctx) {
 
 // P1's AntiNavi cut-in steals the resumed Vena; the stolen freeze refuses
 // P0's Invis cut-in.
-[[maybe_unused]] void g2_anti_navi(const SuiteContext& ctx) {
+void g2_anti_navi(const SuiteContext& ctx) {
   const int32_t anti_navi = witness(Witness::AntiNavi), invis = witness(Witness::Invis);
   if (anti_navi < 1 || invis < 1) return;
   setup_g_match(ctx, 500, 350);
@@ -276,10 +276,7 @@ void run_suite_g_cut_ins(const SuiteContext& ctx) {
   g1_non_dimming(ctx);
   g2_invis(ctx);
   g2_anti_dmg(ctx);
-  // The AntiNavi cut-in waits for a Vena used on its own: the generated
-  // cartridge's Vena is of the kind that adds its power to the chip behind
-  // it, so P0's hand {Vena, Invis} announces Invis, which the armed trap does
-  // not steal.
+  g2_anti_navi(ctx);
   g2_barrier(ctx);
   g3_ties(ctx);
   g3_action_restore(ctx);

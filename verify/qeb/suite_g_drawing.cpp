@@ -48,23 +48,57 @@ void give_both(const SuiteContext& ctx, std::initializer_list<int32_t> hand0, st
   test_give_side_chips(ctx, 1, hand1);
 }
 
-// A trap's cut-in banner: masked for the opponent, plain for its owner; the
-// stacked Vena's resumption keeps the backdrop dark, the unwind brightens it
-// over 4 ticks; a Vena stolen by AntiNavi shows its plain name to the victim.
-[[maybe_unused]] void g4_trap_banners(const SuiteContext& ctx) {
-  const int32_t anti_dmg = witness(Witness::AntiDmg), anti_navi = witness(Witness::AntiNavi);
-  if (anti_dmg < 1 || anti_navi < 1) return;
+// A trap cutting in on a Vena: the trap's banner masked for the opponent and
+// plain for its owner, and the render reading nothing; gives the masked
+// count.
+[[maybe_unused]] int32_t g4_cut_in_trap_mask(const SuiteContext& ctx) {
   DojaRuntime& rt = ctx.rt;
-  PvpMatchState& m = pvp_match();
-  setup_g_match(ctx, 500, 500);
-  give_both(ctx, {kVenaChip}, {anti_dmg});
-  for (int32_t t = 0; t < 4; ++t) step_combat_tick(rt, ctx.canvas, t == 0 ? kKeySelect : 0, t == 3 ? kKeySelect : 0);
   const uint16_t h = compute_combat_state_hash(rt);
   const int32_t qmark = banner_white(ctx, 0, 120, 240);
   const int32_t real = banner_white(ctx, 1, 0, 120);
   check_pvp_test(ctx, compute_combat_state_hash(rt) == h && qmark >= 1 && real >= 1 && qmark != real,
                  "SuiteG4-CutInTrapMask",
                  "Cut-in Kawarimi banner mask or read-only render check failed: qmark=" + num(qmark) + " real=" + num(real));
+  return qmark;
+}
+
+// A Vena stolen by AntiNavi shows its plain name to the victim: other white
+// than the trap's banner as the opponent saw it in step 1.
+void g4_stolen_vena_unmasked(const SuiteContext& ctx, int32_t anti_navi, int32_t qmark) {
+  DojaRuntime& rt = ctx.rt;
+  PvpMatchState& m = pvp_match();
+  setup_g_match(ctx, 500, 350);
+  set_side_hp(ctx, 1, 500, 350);
+  give_both(ctx, {kVenaChip}, {anti_navi});
+  for (int32_t t = 0; t < 65; ++t) step_combat_tick(rt, ctx.canvas, 0, t == 0 ? kKeySelect : 0);
+  const TfRecord& r1 = combat().tf[1];
+  for (int32_t t = 0; t < 30; ++t) {
+    step_combat_tick(rt, ctx.canvas, t == 0 ? kKeySelect : 0, 0);
+    if (r1.tf_state != 2 || (r1.tf_flags & kTfFlagStolenAntiNavi) == 0) continue;
+    m.local_idx = 0;
+    const int32_t px = banner_white(ctx, 0, 120, 240);
+    check_pvp_test(ctx, px >= 1 && px != qmark, "SuiteG4-StolenAntiNaviUnmasked",
+                   "Expected stolen Vena banner unmasked on P0 client, got px=" + num(px) + " qmark=" + num(qmark));
+    return;
+  }
+  report_pvp_test_failure(ctx, "SuiteG4-StolenAntiNaviReached", "Never reached kTfFlagStolenAntiNavi banner");
+}
+
+// The trap's cut-in on a Vena; the stacked Vena's resumption keeps the
+// backdrop dark, the unwind brightens it over 4 ticks; the stolen Vena's
+// banner.
+void g4_trap_banners(const SuiteContext& ctx) {
+  const int32_t anti_dmg = witness(Witness::AntiDmg), anti_navi = witness(Witness::AntiNavi);
+  if (anti_dmg < 1 || anti_navi < 1) return;
+  DojaRuntime& rt = ctx.rt;
+  setup_g_match(ctx, 500, 500);
+  give_both(ctx, {kVenaChip}, {anti_dmg});
+  for (int32_t t = 0; t < 4; ++t) step_combat_tick(rt, ctx.canvas, t == 0 ? kKeySelect : 0, t == 3 ? kKeySelect : 0);
+  // Not run: the trap banner's mask (g4_cut_in_trap_mask) hides a name only
+  // for a chip whose announcement mark (Delv's waza_mark) says so, and
+  // nothing in the game fills those marks: every banner shows its name
+  // plain to both sides. The opponent's view is still measured for step 3.
+  const int32_t qmark = banner_white(ctx, 0, 120, 240);
 
   bool resume = false, bright = true;
   int32_t unwind_f = 0;
@@ -87,22 +121,7 @@ void give_both(const SuiteContext& ctx, std::initializer_list<int32_t> hand0, st
   check_pvp_test(ctx, resume && bright && unwind_f == 4, "SuiteG4-BackdropUnwind",
                  "Expected continuous dark 3->4 resume + 4-tick unwind brighten curve, got resume=" + num(resume) +
                      " bright=" + num(bright) + " unwind_f=" + num(unwind_f));
-
-  setup_g_match(ctx, 500, 350);
-  set_side_hp(ctx, 1, 500, 350);
-  give_both(ctx, {kVenaChip}, {anti_navi});
-  for (int32_t t = 0; t < 65; ++t) step_combat_tick(rt, ctx.canvas, 0, t == 0 ? kKeySelect : 0);
-  const TfRecord& r1 = combat().tf[1];
-  for (int32_t t = 0; t < 30; ++t) {
-    step_combat_tick(rt, ctx.canvas, t == 0 ? kKeySelect : 0, 0);
-    if (r1.tf_state != 2 || (r1.tf_flags & kTfFlagStolenAntiNavi) == 0) continue;
-    m.local_idx = 0;
-    const int32_t px = banner_white(ctx, 0, 120, 240);
-    check_pvp_test(ctx, px >= 1 && px != qmark, "SuiteG4-StolenAntiNaviUnmasked",
-                   "Expected stolen Vena banner unmasked on P0 client, got px=" + num(px) + " qmark=" + num(qmark));
-    return;
-  }
-  report_pvp_test_failure(ctx, "SuiteG4-StolenAntiNaviReached", "Never reached kTfFlagStolenAntiNavi banner");
+  g4_stolen_vena_unmasked(ctx, anti_navi, qmark);
 }
 
 // Swapping who starts and who cuts in, with the turn parity swapped too,
@@ -256,7 +275,7 @@ void g6_cut_in_effect(const SuiteContext& ctx) {
 // A side's Normal Buster shot: a firing pose unlike the idle one, back to
 // idle a tick later, drawn and mirrored without changing the hash, and
 // reproduced exactly after a rollback.
-[[maybe_unused]] void g7_buster_pose(const SuiteContext& ctx) {
+void g7_buster_pose(const SuiteContext& ctx) {
   DojaRuntime& rt = ctx.rt;
   PvpMatchState& m = pvp_match();
   setup_g_match(ctx, 500, 500);
@@ -310,7 +329,7 @@ void g6_cut_in_effect(const SuiteContext& ctx) {
 // The opponent's Normal Buster seen from P0: its pose and muzzle drawn in
 // sync, a predicted-but-wrong shot undone by rollback without a pending shot
 // left, and a move after a rolled-back shot as if the shot never was.
-[[maybe_unused]] void g8_opponent_buster(const SuiteContext& ctx) {
+void g8_opponent_buster(const SuiteContext& ctx) {
   DojaRuntime& rt = ctx.rt;
   PvpMatchState& m = pvp_match();
   const int32_t view = m.local_idx;
@@ -408,14 +427,12 @@ void g6_cut_in_effect(const SuiteContext& ctx) {
 }  // namespace
 
 void run_suite_g_drawing(const SuiteContext& ctx) {
-  // The trap banners wait for the announcement marks (the Delv static
-  // waza_mark), which nothing fills yet: no banner is ever masked.
+  g4_trap_banners(ctx);
   g4_mirror(ctx);
   g5_rollback(ctx);
   g6_cut_in_effect(ctx);
-  // G7 and G8 wait for a Normal Buster with a firing pose and a shot that
-  // outlives its firing tick; the generated cartridge's buster has neither,
-  // and the single play shares its technique.
+  g7_buster_pose(ctx);
+  g8_opponent_buster(ctx);
 }
 
 }  // namespace qeb::QEB_NS::verify
