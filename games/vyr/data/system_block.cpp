@@ -5,6 +5,7 @@
 
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/data/layout.h"
+#include "platform/platform.h"
 
 namespace vyr::VYR_NS {
 
@@ -72,7 +73,15 @@ void SysLoad(DojaRuntime& rt) {
   // overlap the flags or run past the image is refused here, never read over.
   const std::string fault = layout::system_block_fault(rt);
   if (!fault.empty()) {
-    std::cerr << "[VyR] The ScratchPad's system block is refused: " << fault << "\n";
+    // The .sav, when there is one, was laid over the image and brought this
+    // block: it is the file to blame (another game's save, say), not the .sp.
+    if (!rt.sav_path.empty() && tovra::platform::path_is_regular_file(rt.sav_path))
+      std::cerr << "[VyR] The save file " << rt.sav_path
+                << " is damaged or is not this game's save: the ScratchPad's system block it holds is refused: "
+                << fault << "\n";
+    else
+      std::cerr << "[VyR] The ScratchPad file " << rt.sp_path << " is damaged: its system block is refused: " << fault
+                << "\n";
     std::cerr.flush();
     rt.host().exit_program(rt, 1);
   }

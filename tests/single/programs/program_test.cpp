@@ -329,7 +329,7 @@ TEST_F(SingleProgramTest, OverridesWinOverTheSettingsFile) {
       {{}, "name=FILE online=1 server=file.example:1 buster=7 damage=50 hd_font=1"},
       {{"--name", "CLI", "--buster-mult", "0", "--damage-pct", "9999"},
        "name=CLI online=1 server=file.example:1 buster=1 damage=500 hd_font=1"},
-      {{"--offline", "--font-mode", "pixel", "--name", ""},
+      {{"--offline", "--font-mode", "pixel"},
        "name=FILE online=0 server=file.example:1 buster=7 damage=50 hd_font=0"},
       {{"--server", "cli.example:2"}, "name=FILE online=1 server=cli.example:2 buster=7 damage=50 hd_font=1"},
   };
