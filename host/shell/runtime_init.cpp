@@ -261,8 +261,10 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
                 << (built.en ? "EN" : "JP") << " build, which goes on with its own save, texts and translation\n";
   }
   s.config.is_second_game = second;
-  // Only a program built for the first game knows its image's layout.
-  if (built.known && !second) {
+  // Only the first game's own code keeps this layout (a stand-in build of a
+  // test program, which names no build, does not).
+  const CompiledBuild game = compiled_build_of(rt.app_descriptor);
+  if (game.known && !game.second_game) {
     const uint64_t need = first_game_image_need(rt.scratchpad, rt.data_offset);
     if (rt.scratchpad.size() < need) {
       std::cerr << "The ScratchPad file " << rt.sp_path << " is cut short: it holds " << rt.scratchpad.size()
