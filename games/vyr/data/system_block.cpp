@@ -1,11 +1,11 @@
 // The system block at ScratchPad 0 and the flag array at 409600, and the
 // check that the regions the system block describes fit together.
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/data/layout.h"
-#include "platform/platform.h"
 
 namespace vyr::VYR_NS {
 
@@ -75,7 +75,9 @@ void SysLoad(DojaRuntime& rt) {
   if (!fault.empty()) {
     // The .sav, when there is one, was laid over the image and brought this
     // block: it is the file to blame (another game's save, say), not the .sp.
-    if (!rt.sav_path.empty() && tovra::platform::path_is_regular_file(rt.sav_path))
+    std::error_code ec;
+    if (!rt.sav_path.empty() && std::filesystem::is_regular_file(rt.sav_path, ec) &&
+        std::filesystem::file_size(rt.sav_path, ec) > 0 && !ec)
       std::cerr << "[VyR] The save file " << rt.sav_path
                 << " is damaged or is not this game's save: the ScratchPad's system block it holds is refused: "
                 << fault << "\n";

@@ -511,6 +511,15 @@ TEST_F(HostileRun, TheSecondGameNamesTheFirstGamesSaveLaidOverIt) {
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_TRUE(has(r.err, "The save file " + sav + " is damaged or is not this game's save: ")) << r.err;
     EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+    // With an empty .sav (nothing laid over) the cut .sp is the one named.
+    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, "", 0, false));
+    fs::resize_file(work + "/" + sp, fs::file_size(work + "/" + sp) * 9 / 10);
+    const Outcome cut = run_limited(work, p.path, {"--max-frames", "300"}, {}, seconds);
+    EXPECT_EQ(cut.code, 1) << cut.err;
+    EXPECT_TRUE(has(cut.err, "The ScratchPad file " + sp + " is damaged: its system block is refused: the image holds "))
+        << cut.err;
+    EXPECT_FALSE(has(cut.err, sav)) << cut.err;
   }
 }
 
