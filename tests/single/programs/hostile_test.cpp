@@ -394,6 +394,11 @@ TEST_F(HostileRun, AssetDirFindsTheBuildInTheNamedFolder) {
     r = start(elsewhere, p.path, args, {}, 60000);
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_TRUE(has(r.err, std::string("Failed to open ScratchPad file: assets/") + p.folder)) << r.err;
+    // --help names it.
+    r = start(elsewhere, p.path, {"--help"}, {}, 60000);
+    std::string out;
+    tovra::platform::read_file(r.work + "/out", out);
+    EXPECT_TRUE(has(out, "\n  --asset-dir <path>    Folder holding assets/")) << out;
   }
 }
 
