@@ -55,6 +55,32 @@ std::string add_scripted_key(DojaRuntime& rt, const std::string& value) {
   return line;
 }
 
+// A text option given on the line: an empty value would silently leave the
+// one of controls.cfg in use, so it is refused like any other bad value.
+std::string check_given_text(const std::string& option, const std::string& value, const TextRule& rule) {
+  if (value.empty()) return option + ": refused: the value is empty";
+  return check_text_option(option, value, rule);
+}
+
+// "host:port": a host, then a port from 1 to 65535 in digits alone. The
+// address reader would otherwise put its default port in place of a bad one,
+// and the online set-up would fail far from the option that caused it.
+std::string check_server_value(const std::string& value) {
+  const char* option = "--server";
+  std::string line = check_given_text(option, value, kServerRule);
+  if (!line.empty()) return line;
+  const size_t colon = value.rfind(':');
+  const std::string port = colon == std::string::npos ? "" : value.substr(colon + 1);
+  bool ok = colon != std::string::npos && colon > 0 && !port.empty() && port.size() <= 5 &&
+            port.find_first_not_of("0123456789") == std::string::npos;
+  if (ok) {
+    const long n = std::stol(port);
+    ok = n >= 1 && n <= 65535;
+  }
+  if (ok) return "";
+  return std::string(option) + ": refused: '" + value + "' is not host:port (a host, ':' and a port from 1 to 65535)";
+}
+
 std::string set_font_mode_word(const std::string& value) {
   std::string line = check_word_option("--font-mode", value, {"pixel", "12px", "pix", "0", "hd", "smooth", "1"});
   if (!line.empty()) return line;
@@ -121,13 +147,14 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
   const std::string v = value;
   if (a == "--jar") o.jar_path = v;
   else if (a == "--sp") o.sp_path = v;
+  else if (a == "--asset-dir") o.asset_dir = v;
   else if (a == "--sav") {
     set_sav_path_option(v);
     // An empty path leaves the derived overlay in use, so it is not a given one.
     o.sav_given = !v.empty();
   } else if (a == "--config") set_config_path_option(v);
   else if (a == "--server") {
-    refusal = check_text_option(a, v, kServerRule);
+    refusal = check_server_value(v);
     if (refusal.empty()) {
       set_online_option(v, true);
       o.server_given = true;
@@ -150,10 +177,10 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
     refusal = read_assist_value(o, a, value, 50, 10000, set_custom_gauge_pct_option);
   else if (a == "--drop-rank-mode") refusal = read_assist_value(o, a, value, 0, 2, set_drop_rank_mode_option);
   else if (a == "--uid") {
-    refusal = check_text_option(a, v, kPlayerUidRule);
+    refusal = check_given_text(a, v, kPlayerUidRule);
     if (refusal.empty()) set_identity_options(v, "");
   } else if (a == "--name") {
-    refusal = check_text_option(a, v, kPlayerNameRule);
+    refusal = check_given_text(a, v, kPlayerNameRule);
     if (refusal.empty()) set_identity_options("", v);
   } else if (a == "--scale") {
     refusal = check_int_option(a, value, kMinScale, kMaxScale, o.window_scale);
@@ -179,6 +206,7 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
 const std::vector<OptionSpec> kOptions = {
     {"--help", false},           {"-h", false},
     {"--jar", true},             {"--sp", true},
+    {"--asset-dir", true},
     {"--sav", true},             {"--config", true},
     {"--server", true},          {"--pvp-create", false},
     {"--pvp-bo3", false},        {"--pvp-join", true},

@@ -33,6 +33,7 @@ struct SingleGameOptions {
   std::string jar_path;
   std::string sp_path;
   std::string dump_path;
+  std::string asset_dir;  // --asset-dir: the folder holding assets/, searched first
   int32_t window_scale = 3;
   int32_t frame_rate = 60;
   int32_t frame_limit = 0;  // 0: none

@@ -11,12 +11,14 @@
 #include <system_error>
 
 #include "apps/single/single_game.h"
+#include "host/shell/display_check.h"
 #include "host/shell/game_host.h"
 #include "host/shell/game_run.h"
 #include "host/config/host_settings.h"
 #include "runtime/self_test_run.h"
 #include "host/shell/runtime_init.h"
 #include "host/shell/startup_guard.h"
+#include "host/shell/variants.h"
 #include "platform/platform.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"
@@ -110,6 +112,7 @@ std::string single_game_usage(const char* program, const SingleGameBuild& build)
   u += "  --sp <path>           Path to original .sp file  (default: ";
   u += build.default_sp ? build.default_sp : "";
   u += ")\n";
+  u += "  --asset-dir <path>    Folder holding assets/ (searched first for the .jar and .sp)\n";
   u += "  --sav <path>          Path to .sav overlay file  (default: <sp>.sav)\n"
        "  --config <path>       Path to keybinding config  (default: controls.cfg)\n"
        "  --server <host:port>  Connect to tovra_server    (e.g. 127.0.0.1:8765)\n"
@@ -198,8 +201,22 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     rt.reset();
     return 1;
   }
+  if (!o.headless) {
+    const std::string no_display = missing_display_line();
+    if (!no_display.empty()) {
+      std::cerr << no_display << "\n";
+      rt.reset();
+      return 1;
+    }
+  }
 
-  if (!init_runtime(*rt, o.jar_path, o.sp_path, o.window_scale, build.window_title ? build.window_title : "")) {
+  std::string jar = o.jar_path, sp = o.sp_path;
+  if (!o.asset_dir.empty()) {
+    rt->asset_dir = o.asset_dir;
+    jar = find_asset_in_search_dirs(jar, {o.asset_dir});
+    sp = find_asset_in_search_dirs(sp, {o.asset_dir});
+  }
+  if (!init_runtime(*rt, jar, sp, o.window_scale, build.window_title ? build.window_title : "")) {
     self_test_exit_status(*rt, 1);
     rt.reset();
     return 1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -317,23 +319,73 @@ const std::unordered_map<std::string_view, CfgKey>& cfg_keys() {
 
 }  // namespace
 
-void HostSettings::load() {
-  // A larger file is not ours: the start refuses it (runtime_init); one that
-  // grows later is treated as missing rather than read (a single line of it
-  // could be huge).
+namespace {
+
+// Why a settings file that is there cannot be taken as one, or empty. Our
+// files are lines of text: a NUL or another control byte means the file is
+// something else (or damaged), and reading it as settings would silently
+// give whatever its stray lines happen to say.
+std::string unreadable_settings_reason(const std::string& path, bool& present, std::string& text) {
+  namespace fs = std::filesystem;
   constexpr std::uintmax_t kMaxConfigBytes = kMaxConfigFileBytes;
-  std::error_code size_error;
-  const std::uintmax_t size = std::filesystem::file_size(config.config_path, size_error);
-  std::ifstream in(config.config_path, std::ios::binary);
-  if (!in || (!size_error && size > kMaxConfigBytes)) {
-    apply_overrides();
-    return;
-  }
-  std::string text(kMaxConfigBytes + 1, '\0');
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  present = fs::exists(st);
+  if (!present) return "";
+  if (fs::is_directory(st)) return "it is a folder";
+  if (!fs::is_regular_file(st)) return "it is not a regular file";
+  const std::uintmax_t size = fs::file_size(path, ec);
+  // A larger file is not ours: the start refuses it (runtime_init); one that
+  // grows later is passed over rather than read (a single line of it could be
+  // huge).
+  if (!ec && size > kMaxConfigBytes) return "it holds " + std::to_string(size) + " bytes, more than 1048576";
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::strerror(errno != 0 ? errno : EIO);
+  text.assign(kMaxConfigBytes + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  if (text.size() > kMaxConfigBytes) {
+  if (in.bad()) return "it cannot be read";
+  if (text.size() > kMaxConfigBytes) return "it grew past 1048576 bytes";
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0) return "it holds a NUL byte at byte " + std::to_string(i) + ": it is no settings text";
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", c);
+      return std::string("it holds the control byte ") + hex + " at byte " + std::to_string(i) +
+             ": it is no settings text";
+    }
+  }
+  return "";
+}
+
+// Each unreadable file is said once a run, however often it is loaded.
+void say_unreadable_settings(const std::string& path, const std::string& reason, bool regular) {
+  static std::set<std::string> said;
+  if (!said.insert(path + "\n" + reason).second) return;
+  std::fprintf(stderr, "The settings file %s was not read: %s; the defaults are used%s\n", path.c_str(),
+               reason.c_str(),
+               regular ? (", and the file is kept as " + path + ".unreadable before a changed setting is saved").c_str()
+                       : "");
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void HostSettings::load() {
+  bool present = false;
+  std::string text;
+  config_unreadable = unreadable_settings_reason(config.config_path, present, text);
+  config_unreadable_text.clear();
+  if (!present || !config_unreadable.empty()) {
     apply_overrides();
+    if (!config_unreadable.empty()) {
+      std::error_code ec;
+      say_unreadable_settings(config.config_path, config_unreadable,
+                              std::filesystem::is_regular_file(config.config_path, ec));
+      config_unreadable_text = serialize();
+    }
     return;
   }
   load_text(text);
@@ -567,6 +619,24 @@ std::string HostSettings::serialize() {
 // dropped, rather than written in place where a failure would tear it.
 bool HostSettings::save() {
   const std::string text = serialize();
+  if (!config_unreadable.empty()) {
+    // Nothing changed since the unreadable file was passed over: it stays
+    // as it is, whatever it holds.
+    if (text == config_unreadable_text) return true;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(config.config_path, ec)) {
+      std::string aside = config.config_path + ".unreadable";
+      for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+        aside = config.config_path + ".unreadable." + std::to_string(n);
+      errno = 0;
+      if (std::rename(config.config_path.c_str(), aside.c_str()) != 0) {
+        report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
+        return false;
+      }
+      std::fprintf(stderr, "The unreadable settings file %s is kept as %s\n", config.config_path.c_str(), aside.c_str());
+      std::fflush(stderr);
+    }
+  }
   std::string tmp = config.config_path + ".tmpXXXXXX";
   errno = 0;
   const int fd = ::mkstemp(tmp.data());
@@ -590,6 +660,8 @@ bool HostSettings::save() {
     report_unwritable_save(config.config_path, error, "settings file");
     return false;
   }
+  config_unreadable.clear();
+  config_unreadable_text.clear();
   // The rename itself reaches the disk only with its folder.
   std::string dir = std::filesystem::path(config.config_path).parent_path().string();
   if (dir.empty()) dir = ".";

@@ -287,6 +287,12 @@ struct HostSettings {
   OverlayText overlay;
   // How far turbo and the runtime's skips have moved the game clock on.
   int64_t clock_skew_ms = 0;
+  // A controls.cfg that is there but could not be read (a folder, junk, no
+  // permission): why, and the text of the settings then in use. save() leaves
+  // the file alone while nothing differs from that text, and keeps a regular
+  // file aside (<path>.unreadable) before its first write over it.
+  std::string config_unreadable;
+  std::string config_unreadable_text;
 
   void set_default_bindings();
   // Reads controls.cfg, then applies the command-line overrides.

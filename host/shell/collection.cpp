@@ -11,6 +11,7 @@
 #include "host/cli/command_line.h"
 #include "host/config/host_settings.h"
 #include "host/present/display.h"
+#include "host/shell/display_check.h"
 #include "host/shell/game_host.h"
 #include "host/shell/game_run.h"
 #include "host/shell/runtime_init.h"
@@ -182,6 +183,13 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
   if (!heap_budget_setting(budget, budget_refusal)) {
     std::cerr << budget_refusal << "\n";
     return 1;
+  }
+  if (!o.headless) {
+    const std::string no_display = missing_display_line();
+    if (!no_display.empty()) {
+      std::cerr << no_display << "\n";
+      return 1;
+    }
   }
   // 4. Search directories.
   std::vector<std::string> dirs;

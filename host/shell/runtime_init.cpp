@@ -127,6 +127,28 @@ bool check_sav_file(const std::string& sav, uint64_t area) {
   return true;
 }
 
+// What the first game's image must hold: its application argument at 410,624
+// (five bytes) and, once installed, the melody archive whose place and length
+// entries 0 and 1 of the flag array at 409,600 give. A cut image would start
+// a new game over the missing data and save that beside it.
+uint64_t first_game_image_need(const std::vector<uint8_t>& image, uint64_t data_offset) {
+  constexpr uint64_t kAppArgEnd = 410624 + 5, kFlagPos = 409600;
+  uint64_t need = data_offset + kAppArgEnd;
+  if (image.size() < need) return need;
+  auto be32 = [&](uint64_t at) {
+    const uint8_t* p = image.data() + data_offset + at;
+    return static_cast<int64_t>(static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 |
+                                                     uint32_t{p[2]} << 8 | uint32_t{p[3]}));
+  };
+  const int64_t pos = be32(kFlagPos), length = be32(kFlagPos + 4);
+  // Only a place the game itself could have written: past the argument and
+  // within the largest image the program reads.
+  if (pos >= static_cast<int64_t>(kAppArgEnd) && length > 0 &&
+      pos + length <= static_cast<int64_t>(kMaxScratchpadFileBytes))
+    need = std::max(need, data_offset + static_cast<uint64_t>(pos + length));
+  return need;
+}
+
 void start_sdl_parts() {
   const Uint32 parts[] = {SDL_INIT_TIMER, SDL_INIT_AUDIO, SDL_INIT_VIDEO, SDL_INIT_GAMECONTROLLER};
   for (Uint32 part : parts) {
@@ -239,6 +261,17 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
                 << (built.en ? "EN" : "JP") << " build, which goes on with its own save, texts and translation\n";
   }
   s.config.is_second_game = second;
+  // Only the first game's own code keeps this layout (a stand-in build of a
+  // test program, which names no build, does not).
+  const CompiledBuild game = compiled_build_of(rt.app_descriptor);
+  if (game.known && !game.second_game) {
+    const uint64_t need = first_game_image_need(rt.scratchpad, rt.data_offset);
+    if (rt.scratchpad.size() < need) {
+      std::cerr << "The ScratchPad file " << rt.sp_path << " is cut short: it holds " << rt.scratchpad.size()
+                << " bytes, fewer than the " << need << " the first game's data need\n";
+      return false;
+    }
+  }
   // 4 (after the build is known: the data directory holds both builds' overlays)
   if (!s.overrides.sav_path_override.empty()) rt.sav_path = s.overrides.sav_path_override;
   else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.config.is_en_build);

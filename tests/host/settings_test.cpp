@@ -199,6 +199,38 @@ TEST_F(SettingsTest, MissingOrUnreadableFileKeepsDefaultsAndAppliesOverrides) {
   translation_table().mode = 0;
 }
 
+// A file that is no settings text is not read, stays as it is while no
+// setting changes, and is kept aside (never over an earlier kept one) before
+// the first write over it.
+TEST_F(SettingsTest, AnUnreadableFileStaysUntilASettingChangesThenIsKeptAside) {
+  const std::string path = s().config.config_path;
+  const std::string junk = std::string("player_name=JUNK\n\x01\x02", 19) + "high_fps_mode=0\n";
+  write_cfg(junk);
+  std::ofstream(path + ".unreadable") << "kept earlier";
+  s().load();
+  EXPECT_EQ(s().config_unreadable, "it holds the control byte 0x01 at byte 17: it is no settings text");
+  EXPECT_EQ(s().config.player_name, "DELVARO") << "none of its lines is taken";
+  EXPECT_TRUE(s().config.high_fps_mode);
+  EXPECT_TRUE(s().save());
+  EXPECT_EQ(read_cfg(), junk) << "nothing changed: the file stays";
+  s().load();  // loaded again, as a windowed start does
+  EXPECT_TRUE(s().save());
+  EXPECT_EQ(read_cfg(), junk);
+
+  s().config.high_fps_mode = false;
+  ASSERT_TRUE(s().save());
+  std::string earlier, kept;
+  platform::read_file(path + ".unreadable", earlier);
+  platform::read_file(path + ".unreadable.1", kept);
+  EXPECT_EQ(earlier, "kept earlier");
+  EXPECT_EQ(kept, junk);
+  EXPECT_NE(read_cfg().find("\nhigh_fps_mode=0\n"), std::string::npos) << read_cfg();
+  EXPECT_TRUE(s().config_unreadable.empty());
+  s().load();
+  EXPECT_TRUE(s().config_unreadable.empty()) << s().config_unreadable;
+  EXPECT_FALSE(fs::exists(path + ".unreadable.2"));
+}
+
 TEST_F(SettingsTest, PartialFileAppliesTheLinesItHas) {
   write_cfg("high_fps_mode=0\nplayer_name=HALF\nshow_softkey_bar=0\nup_key1=Lef");  // cut off mid-line
   s().load();

@@ -170,8 +170,9 @@ TEST(SingleGameOptions, OnlineAndLobby) {
       {{"--pvp-create", "--pvp-join", "9"}, {{"online", "1"}, {"lobby", "2/9/0"}}},
       {{"--pvp-bo3"}, {{"bo3", "1"}, {"bo3_live", "1"}, {"bo3_session", "1"}}},
       {{"--uid", "U1", "--name", "N1"}, {{"uid", "U1"}, {"name", "N1"}}},
-      {{"--uid", "U1", "--uid", ""}, {{"uid", "U1"}}},  // an empty value keeps the earlier one
-      {{"--name", ""}, {}},
+      // An empty value is refused: it would silently keep the settings file's.
+      {{"--uid", "U1", "--uid", ""}, {{"uid", "U1"}, {"refused", "--uid: refused: the value is empty;"}}},
+      {{"--name", ""}, {{"refused", "--name: refused: the value is empty;"}}},
   });
 }
 
@@ -281,6 +282,9 @@ TEST(SingleGameOptions, AValueOptionNeedsAValueNotTheNextOption) {
 }
 
 TEST(SingleGameOptions, TextValuesAreCheckedBeforeTheyAreStored) {
+  auto server_rule = [](const std::string& v) {
+    return "--server: refused: '" + v + "' is not host:port (a host, ':' and a port from 1 to 65535);";
+  };
   const std::string name_rule = "the value must be 1 to 12 printable ASCII characters, without '='";
   check_cases({
       {{"--name", "ABCDEFGHIJKL"}, {{"name", "ABCDEFGHIJKL"}}},
@@ -296,8 +300,20 @@ TEST(SingleGameOptions, TextValuesAreCheckedBeforeTheyAreStored) {
       {{"--server", "h.example:1\r\nonline_mode=0"},
        {{"refused",
          "--server: refused: the value must be 1 to 44 printable ASCII characters without spaces, without '=';"}}},
-      // an empty value still means "not given"
-      {{"--name", ""}, {}},
+      // An empty value is refused, and a server address must be host:port.
+      {{"--name", ""}, {{"refused", "--name: refused: the value is empty;"}}},
+      {{"--uid", ""}, {{"refused", "--uid: refused: the value is empty;"}}},
+      {{"--server", ""}, {{"refused", "--server: refused: the value is empty;"}}},
+      {{"--server", "127.0.0.1:65535"}, {{"server", "127.0.0.1:65535"}, {"online", "1"}, {"server_given", "1"}}},
+      {{"--server", "127.0.0.1:99999"}, {{"refused", server_rule("127.0.0.1:99999")}}},
+      {{"--server", "127.0.0.1:65536"}, {{"refused", server_rule("127.0.0.1:65536")}}},
+      {{"--server", "127.0.0.1:0"}, {{"refused", server_rule("127.0.0.1:0")}}},
+      {{"--server", "host:abc"}, {{"refused", server_rule("host:abc")}}},
+      {{"--server", "host:8765x"}, {{"refused", server_rule("host:8765x")}}},
+      {{"--server", "host:"}, {{"refused", server_rule("host:")}}},
+      {{"--server", ":8765"}, {{"refused", server_rule(":8765")}}},
+      {{"--server", "host"}, {{"refused", server_rule("host")}}},
+      {{"--server", "host:+80"}, {{"refused", server_rule("host:+80")}}},
   });
 }
 
@@ -429,9 +445,11 @@ TEST(SingleGameOptions, UsageShowsTheProgramAndItsBuildPaths) {
             std::string::npos);
   EXPECT_NE(u.find("  --sp <path>           Path to original .sp file  (default: assets/T/sp/T.sp)\n"),
             std::string::npos);
+  EXPECT_NE(u.find("  --asset-dir <path>    Folder holding assets/ (searched first for the .jar and .sp)\n"),
+            std::string::npos);
   size_t lines = 0;
   for (char c : u) lines += c == '\n';
-  EXPECT_EQ(lines, 45u);
+  EXPECT_EQ(lines, 46u);
   // The key numbers of --inject-key close the text, under the option.
   const std::string last = "  --inject-key <F:K>    Inject DoJa key K at frame F (or F1-F2:K span)\n"
                            "                        K: 0-9 the number keys, 10 *, 11 #, 16 Left, 17 Up, 18 Right, 19 Down,\n"

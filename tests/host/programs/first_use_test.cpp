@@ -3,6 +3,7 @@
 // small and large screens under a private X server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -152,11 +153,14 @@ class FirstUseWindow : public FirstUse {
   // Starts the launcher on `x` with no game files; its window, or 0.
   Window launch(XDisplay& x, pid_t& pid) {
     pid = start({"--asset-dir", assets_, "--data-dir", data_}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.name()}});
-    for (int waited = 0; waited < 20000; waited += 50) {
-      if (const Window w = x.window_of(pid)) return w;
-      tovra::platform::sleep_ms(50);
-    }
-    return 0;
+    return x.wait_window(pid);
+  }
+  // Closes the launcher's window and waits for its end.
+  Ran close(XDisplay& x, Window win, pid_t pid) {
+    Ran r;
+    r.code = x.close_and_wait(win, pid);
+    r.out = output();
+    return r;
   }
   std::string xvfb_;
 };
@@ -178,11 +182,20 @@ TEST_F(FirstUseWindow, TheLauncherLiesWhollyOnTheScreen) {
     const Window win = launch(x, pid);
     ASSERT_NE(win, 0u) << c.screen << "\n" << output();
     int gx = 0, gy = 0, gw = 0, gh = 0;
-    // The window settles where SDL put it; read it once it stays.
-    for (int i = 0; i < 20; ++i) {
-      tovra::platform::sleep_ms(50);
-      ASSERT_TRUE(x.geometry(win, gx, gy, gw, gh)) << c.screen;
-    }
+    // The window settles where SDL put it: read once it stays the same over
+    // ten reads and the launcher has drawn into it.
+    ASSERT_FALSE(x.wait_drawn(win).rgb.empty()) << c.screen << "\n" << output();
+    int same = 0, last[4] = {-1, -1, -1, -1};
+    const bool settled = wait_until(
+        [&] {
+          if (!x.geometry(win, gx, gy, gw, gh)) return false;
+          const int now[4] = {gx, gy, gw, gh};
+          same = std::equal(now, now + 4, last) ? same + 1 : 0;
+          std::copy(now, now + 4, last);
+          return same >= 10;
+        },
+        kWindowWaitMs);
+    ASSERT_TRUE(settled) << c.screen;
     EXPECT_GE(gx, 0) << c.screen;
     EXPECT_GE(gy, 0) << c.screen;
     EXPECT_LE(gx + gw, c.sw) << c.screen;
@@ -196,8 +209,7 @@ TEST_F(FirstUseWindow, TheLauncherLiesWhollyOnTheScreen) {
       EXPECT_EQ(gh, c.sh) << c.screen << ": as large as fits";
       EXPECT_NEAR(gw * 900.0 / gh, 540.0, 1.5) << c.screen << ": " << gw << "x" << gh;
     }
-    x.close(win);
-    const Ran r = finish(pid);
+    const Ran r = close(x, win, pid);
     EXPECT_EQ(r.code, 0) << c.screen << "\n" << r.out;
   }
 }
@@ -208,27 +220,33 @@ TEST_F(FirstUseWindow, EnterOnAMissingBuildSaysWhatIsMissingAndWhere) {
   pid_t pid = -1;
   const Window win = launch(x, pid);
   ASSERT_NE(win, 0u) << output();
-  tovra::platform::sleep_ms(300);
-  const Picture before = x.capture(win);
-  x.tap(win, XK_Return);
-  bool said = false;
-  for (int waited = 0; waited < 10000 && !said; waited += 50) {
-    said = output().find("TOVRA launcher: cannot play qeb_jp with ZH:") != std::string::npos;
-    if (!said) tovra::platform::sleep_ms(50);
-  }
+  const Picture before = x.wait_drawn(win);
+  ASSERT_FALSE(before.rgb.empty()) << "the launcher never drew its window\n" << output();
+  // A key sent before the window takes input is lost: Enter again while no
+  // answer has come.
+  const std::string answer = "TOVRA launcher: cannot play qeb_jp with ZH:";
+  int64_t next_tap = 0;
+  const bool said = wait_until(
+      [&] {
+        if (output().find(answer) != std::string::npos) return true;
+        if (tovra::platform::steady_ms() >= next_tap) {
+          x.tap(win, XK_Return);
+          next_tap = tovra::platform::steady_ms() + 10000;
+        }
+        return false;
+      },
+      kWindowWaitMs);
   EXPECT_TRUE(said) << output();
-  tovra::platform::sleep_ms(300);
-  const Picture after = x.capture(win);
+  const Picture after = x.wait_changed(win, before);
+  EXPECT_FALSE(after.rgb.empty()) << "the answer to Enter never showed in the window";
   EXPECT_TRUE(x.window_of(pid) != 0) << "the launcher stays open";
-  x.close(win);
-  const Ran r = finish(pid);
+  const Ran r = close(x, win, pid);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(has(r, "not found: assets/QeB_jp/bin/QeB.jar; not found: assets/QeB_jp/sp/QeB.sp; "
                      "not found: assets/translations/qeb_zh.json")) << r.out;
   EXPECT_TRUE(has(r, "looked in: " + assets_ + ", ")) << r.out;
-  ASSERT_EQ(before.width, after.width);
-  ASSERT_EQ(before.height, after.height);
-  EXPECT_NE(before.rgb, after.rgb) << "the answer to Enter shows in the window";
+  EXPECT_EQ(before.width, after.width);
+  EXPECT_EQ(before.height, after.height);
 }
 
 #endif

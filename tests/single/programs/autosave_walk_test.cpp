@@ -460,7 +460,7 @@ class XvfbChooser : public AutosaveWalk {
       Window win = 0;
       Picture last;
       int same = 0;
-      const int64_t give_up = tovra::platform::steady_ms() + 60000;
+      const int64_t give_up = tovra::platform::steady_ms() + kWindowWaitMs;
       while (tovra::platform::steady_ms() < give_up && ::waitpid(pid, nullptr, WNOHANG) == 0) {
         tovra::platform::sleep_ms(250);
         if (!win) win = x_->window_of(pid);
@@ -483,11 +483,13 @@ class XvfbChooser : public AutosaveWalk {
         if (answer == Answer::kClose) x_->close(win);
       }
     }
-    w.code = tovra::test::wait_exit(pid, 60000);
+    w.code = tovra::test::wait_exit(pid, kWindowWaitMs);
     std::string text;
     w.cfg_saved = tovra::platform::read_file(cfg, text);
     std::string ppm;
-    if (tovra::platform::read_file(work + "/end.ppm", ppm)) EXPECT_TRUE(parse_ppm(ppm, w.end));
+    if (tovra::platform::read_file(work + "/end.ppm", ppm)) {
+      EXPECT_TRUE(parse_ppm(ppm, w.end));
+    }
     return w;
   }
 

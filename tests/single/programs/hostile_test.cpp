@@ -304,6 +304,17 @@ TEST_F(HostileRun, EveryBadOptionValueIsRefusedWithOneLine) {
       {{"--pvp-join", "room7"}, "--pvp-join: refused: 'room7' is not a whole number\n", true},
       {{"--buster-mult", "lots"}, "--buster-mult: refused: 'lots' is not a whole number\n", true},
       {{"--inject-key", "5"}, "--inject-key: refused: '5' is not F:K or F1-F2:K\n", true},
+      {{"--server", "127.0.0.1:99999"},
+       "--server: refused: '127.0.0.1:99999' is not host:port (a host, ':' and a port from 1 to 65535)\n", true},
+      {{"--server", "host:abc"},
+       "--server: refused: 'host:abc' is not host:port (a host, ':' and a port from 1 to 65535)\n", true},
+      {{"--server", ""}, "--server: refused: the value is empty\n", true},
+      {{"--uid", ""}, "--uid: refused: the value is empty\n", true},
+      {{"--name", ""}, "--name: refused: the value is empty\n", true},
+      {{"--uid", std::string(41, 'U')},
+       "--uid: refused: the value must be 1 to 40 printable ASCII characters without spaces, without '='\n", true},
+      {{"--name", "THIRTEENCHARS"},
+       "--name: refused: the value must be 1 to 12 printable ASCII characters, without '='\n", true},
   };
   std::vector<std::pair<const char*, bool>> programs;
   for (const Program& p : kSinglePrograms) programs.push_back({p.path, true});
@@ -335,6 +346,186 @@ TEST_F(HostileRun, AValueOutsideItsUsagesRangeIsHeldWithAWarning) {
   Outcome r = run_limited(work, p.path, {"--max-frames", "2", "--damage-pct", "900"}, {}, seconds);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(has(r.err, "warning: --damage-pct 900 is outside 0..500 and is held to 500\n")) << r.err;
+}
+
+// ---- what a user meets at the start ----
+
+// A windowed start where no real display opens (DISPLAY and WAYLAND_DISPLAY
+// unset, no driver named) ends at once with its line, instead of running on
+// SDL's off-screen driver and waiting for keys that never come.
+TEST_F(HostileRun, AWindowedStartWithoutADisplayEndsAtOnceWithALine) {
+  std::vector<std::pair<const char*, std::vector<std::string>>> programs;
+  for (const Program& p : kSinglePrograms) programs.push_back({p.path, {"--config", "controls.cfg"}});
+  programs.push_back({TOVRA_COLLECTION, {"--data-dir", "."}});
+  const std::map<std::string, std::string> no_display = {
+      {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"XDG_RUNTIME_DIR", ""}};
+  for (const auto& [program, args] : programs) {
+    SCOPED_TRACE(program);
+    const std::string work = prepared("qeb");
+    const Snapshot before = snapshot(work);
+    const auto t0 = std::chrono::steady_clock::now();
+    // Killed after 5 s: a run that waits for ever fails here.
+    const Outcome r = start(work, program, args, no_display, 5000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(has(r.err, "No display to open a window on: ")) << r.err;
+    EXPECT_TRUE(has(r.err, "; run with --headless to play without a window")) << r.err;
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+  }
+}
+
+// The game programs find their build under the folder --asset-dir names,
+// from a working folder that holds none.
+TEST_F(HostileRun, AssetDirFindsTheBuildInTheNamedFolder) {
+  for (const Program& p : kSinglePrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string assets = prepared(p.game);
+    const std::string elsewhere = fresh_work(p.game) + "/empty";
+    fs::create_directories(elsewhere);
+    const std::vector<std::string> args = {"--config", elsewhere + "/controls.cfg", "--headless", "--fast-forward",
+                                           "--max-frames", "20"};
+    std::vector<std::string> with = args;
+    with.insert(with.end(), {"--asset-dir", assets});
+    Outcome r = start(elsewhere, p.path, with, {}, 60000);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(has(r.err, "unknown option")) << r.err;
+    // Without it the same run finds nothing.
+    r = start(elsewhere, p.path, args, {}, 60000);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(has(r.err, std::string("Failed to open ScratchPad file: assets/") + p.folder)) << r.err;
+    // --help names it.
+    r = start(elsewhere, p.path, {"--help"}, {}, 60000);
+    std::string out;
+    tovra::platform::read_file(r.work + "/out", out);
+    EXPECT_TRUE(has(out, "\n  --asset-dir <path>    Folder holding assets/")) << out;
+  }
+}
+
+// A first-game .sp cut short is refused at the start with its name and both
+// sizes, and nothing is written beside it (the game would have started a new
+// game over the missing data and saved that).
+TEST_F(HostileRun, ACutFirstGameScratchPadIsRefusedWithItsNameAndSizes) {
+  for (const Program& p : kSinglePrograms) {
+    if (std::string(p.game) != "qeb") continue;
+    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    struct Cut {
+      int percent;
+      uint64_t need;  // the data the cut image lacks: its argument, or the melody archive after it
+    };
+    // The generated image ends with the melody archive at 420,624; the
+    // application argument ends at 410,629.
+    for (const Cut& c : {Cut{99, 440465}, Cut{95, 440465}, Cut{90, 410629}, Cut{50, 410629}, Cut{10, 410629}}) {
+      SCOPED_TRACE(std::string(p.name) + " cut to " + std::to_string(c.percent) + " %");
+      const std::string work = prepared(p.game);
+      const uint64_t size = fs::file_size(work + "/" + sp) * static_cast<uint64_t>(c.percent) / 100;
+      fs::resize_file(work + "/" + sp, size);
+      const Snapshot before = snapshot(work);
+      double seconds = 0;
+      const Outcome r = run_limited(work, p.path, {"--max-frames", "30"}, {}, seconds);
+      EXPECT_EQ(r.code, 1) << r.err;
+      EXPECT_EQ(r.err, "The ScratchPad file " + sp + " is cut short: it holds " + std::to_string(size) +
+                           " bytes, fewer than the " + std::to_string(c.need) + " the first game's data need\n");
+      EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+    }
+  }
+}
+
+// A settings file that cannot be taken as one is said in a line, left as it
+// is by a run that changes nothing, and kept aside before a changed setting
+// is written.
+TEST_F(HostileRun, AnUnreadableSettingsFileIsSaidLeftAloneAndKeptAside) {
+  ASSERT_FALSE(kSinglePrograms.empty());
+  const Program& p = kSinglePrograms.front();
+  std::string noise(4096, '\0');
+  uint32_t x = 99;
+  for (char& ch : noise) {
+    x = x * 1103515245u + 12345u;
+    ch = static_cast<char>(x >> 24);
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: a folder
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"random bytes", noise, "it holds the control byte 0x"},
+      {"NUL bytes", std::string("player_name=KEEP\n") + std::string(8, '\0') + "online_mode=0\n",
+       "it holds a NUL byte at byte 17: it is no settings text"},
+      {"a folder", "", "it is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string work = prepared(p.game);
+    const std::string cfg = work + "/junk.cfg";
+    if (c.bytes.empty()) fs::create_directories(cfg + "/inside");
+    else ASSERT_TRUE(tovra::platform::write_file_atomic(cfg, c.bytes.data(), c.bytes.size(), false));
+    const std::string said = "The settings file " + cfg + " was not read: " + c.reason;
+    // Windowed (on the dummy driver): such a run writes its settings at once
+    // when it finds none.
+    const std::vector<std::string> args = {"--config", cfg, "--fast-forward", "--max-frames", "20"};
+    Outcome r = start(work, p.path, args, {}, 60000);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(has(r.err, said)) << r.err;
+    if (c.bytes.empty()) {
+      EXPECT_TRUE(fs::is_directory(cfg + "/inside"));
+    } else {
+      std::string now;
+      ASSERT_TRUE(tovra::platform::read_file(cfg, now));
+      EXPECT_EQ(now, c.bytes) << "a run that changes nothing leaves the file as it was";
+    }
+    EXPECT_FALSE(fs::exists(cfg + ".unreadable"));
+    // F5 changes the font mode, which is saved at once.
+    std::vector<std::string> change = args;
+    change.insert(change.end(), {"--inject-key", "5:106"});
+    r = start(work, p.path, change, {}, 60000);
+    EXPECT_EQ(r.code, 0) << r.err;
+    if (c.bytes.empty()) {
+      // A folder is never moved: the write fails with its line.
+      EXPECT_TRUE(fs::is_directory(cfg + "/inside"));
+      EXPECT_TRUE(has(r.err, "Cannot write the settings file " + cfg + ": Is a directory")) << r.err;
+      EXPECT_FALSE(fs::exists(cfg + ".unreadable"));
+    } else {
+      std::string kept, now;
+      ASSERT_TRUE(tovra::platform::read_file(cfg + ".unreadable", kept)) << r.err;
+      EXPECT_EQ(kept, c.bytes);
+      EXPECT_TRUE(has(r.err, "The unreadable settings file " + cfg + " is kept as " + cfg + ".unreadable\n")) << r.err;
+      ASSERT_TRUE(tovra::platform::read_file(cfg, now));
+      EXPECT_TRUE(has(now, "\nhd_font_mode=0\n")) << now;
+      // The new file is read as usual: no line about it.
+      r = start(work, p.path, args, {}, 60000);
+      EXPECT_EQ(r.code, 0) << r.err;
+      EXPECT_FALSE(has(r.err, "was not read")) << r.err;
+    }
+  }
+}
+
+// The second game given the first game's save names the save, the file to
+// blame, and writes nothing.
+TEST_F(HostileRun, TheSecondGameNamesTheFirstGamesSaveLaidOverIt) {
+  for (const Program& p : kSinglePrograms) {
+    if (std::string(p.game) != "vyr") continue;
+    SCOPED_TRACE(p.name);
+    const std::string work = prepared(p.game);
+    const std::string sav = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp.sav";
+    // A first-game save is its image's data area, written whole.
+    fs::copy_file(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets/QeB_jp/sp/QeB.sp", work + "/" + sav);
+    const Snapshot before = snapshot(work);
+    double seconds = 0;
+    const Outcome r = run_limited(work, p.path, {"--max-frames", "300"}, {}, seconds);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(has(r.err, "The save file " + sav + " is damaged or is not this game's save: ")) << r.err;
+    EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+    // With an empty .sav (nothing laid over) the cut .sp is the one named.
+    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, "", 0, false));
+    fs::resize_file(work + "/" + sp, fs::file_size(work + "/" + sp) * 9 / 10);
+    const Outcome cut = run_limited(work, p.path, {"--max-frames", "300"}, {}, seconds);
+    EXPECT_EQ(cut.code, 1) << cut.err;
+    EXPECT_TRUE(has(cut.err, "The ScratchPad file " + sp + " is damaged: its system block is refused: the image holds "))
+        << cut.err;
+    EXPECT_FALSE(has(cut.err, sav)) << cut.err;
+  }
 }
 
 // ---- memory the machine refuses ----

@@ -159,6 +159,50 @@ TEST_F(SingleProgramTest, EachProgramShowsItsOwnPaths) {
   }
 }
 
+// Every option the README names is one a program knows: each "--word" of
+// the README is in the --help text of the collection, a game program or the
+// server (those on a scripts/fuzz.sh line, in that script).
+TEST_F(SingleProgramTest, EveryOptionTheReadmeNamesIsInAProgramsHelp) {
+  std::string readme, fuzz_script;
+  ASSERT_TRUE(read_file(std::string(TOVRA_SOURCE_DIR) + "/README.md", readme));
+  ASSERT_TRUE(read_file(std::string(TOVRA_SOURCE_DIR) + "/scripts/fuzz.sh", fuzz_script));
+  std::vector<std::string> programs = {TOVRA_COLLECTION, TOVRA_SERVER};
+#ifdef TOVRA_QEB_JP
+  programs.push_back(TOVRA_QEB_JP);
+#endif
+#ifdef TOVRA_VYR_EN
+  programs.push_back(TOVRA_VYR_EN);
+#endif
+  std::string help;
+  for (const std::string& p : programs) {
+    Outcome r = run(p, {"--help"});
+    EXPECT_EQ(r.code, 0) << p << "\n" << r.err;
+    EXPECT_TRUE(has(r.out, "  --")) << p << " lists no option:\n" << r.out;
+    help += r.out;
+  }
+  auto option_char = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+  size_t named = 0;
+  size_t line_start = 0;
+  for (size_t at = readme.find("--"); at != std::string::npos; at = readme.find("--", at + 2)) {
+    // A whole option: "--" after a blank, a backtick or a bracket, then a letter.
+    if (at > 0 && option_char(readme[at - 1])) continue;
+    if (at + 2 >= readme.size() || readme[at + 2] < 'a' || readme[at + 2] > 'z') continue;
+    size_t end = at + 2;
+    while (end < readme.size() && option_char(readme[end])) ++end;
+    const std::string option = readme.substr(at, end - at);
+    line_start = readme.rfind('\n', at);
+    const std::string line = readme.substr(line_start + 1, readme.find('\n', at) - line_start - 1);
+    ++named;
+    if (has(line, "scripts/fuzz.sh")) {
+      EXPECT_TRUE(has(fuzz_script, option)) << option << " (on: " << line << ") is not an option of scripts/fuzz.sh";
+      continue;
+    }
+    EXPECT_TRUE(has(help, "  " + option + " ") || has(help, "  " + option + ",") || has(help, "  " + option + "\n"))
+        << option << " (on: " << line << ") is in no program's --help";
+  }
+  EXPECT_GT(named, 30u) << "the README's options were not found";
+}
+
 // ---- start-up failures and exit codes ----
 
 TEST_F(SingleProgramTest, MissingScratchPadEndsWithOne) {
@@ -329,7 +373,7 @@ TEST_F(SingleProgramTest, OverridesWinOverTheSettingsFile) {
       {{}, "name=FILE online=1 server=file.example:1 buster=7 damage=50 hd_font=1"},
       {{"--name", "CLI", "--buster-mult", "0", "--damage-pct", "9999"},
        "name=CLI online=1 server=file.example:1 buster=1 damage=500 hd_font=1"},
-      {{"--offline", "--font-mode", "pixel", "--name", ""},
+      {{"--offline", "--font-mode", "pixel"},
        "name=FILE online=0 server=file.example:1 buster=7 damage=50 hd_font=0"},
       {{"--server", "cli.example:2"}, "name=FILE online=1 server=cli.example:2 buster=7 damage=50 hd_font=1"},
   };

@@ -481,8 +481,9 @@ TEST_F(QebTitle, DamagedFilesAreNamedAndLeftAsTheyWere) {
        {"[Uncaught JavaException] java.", " in qeb::jp::", "@/QeB.sp.sav is damaged\n"}},
       {"short sp",
        [](const std::string& w) { fs::resize_file(w + "/assets/QeB_jp/sp/QeB.sp", 1000); },
-       2,
-       {"[Uncaught JavaException] java.", " in qeb::jp::", "past the end of the 1000-byte ScratchPad", "assets/QeB_jp/sp/QeB.sp is cut short\n"}},
+       1,
+       {"The ScratchPad file assets/QeB_jp/sp/QeB.sp is cut short: it holds 1000 bytes, fewer than the 410629 the first "
+        "game's data need\n"}},
       {"no jar", [](const std::string& w) { fs::remove(w + "/assets/QeB_jp/bin/QeB.jar"); }, 1,
        {"Failed to open JAR file: assets/QeB_jp/bin/QeB.jar: No such file or directory\n"}},
       {"not a zip",

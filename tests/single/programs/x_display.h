@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,6 +34,30 @@ inline std::string find_xvfb() {
     from = to + 1;
   }
   return {};
+}
+
+// Generous bounds for what a windowed run waits for: on a machine three
+// times as busy as it has cores a window can take many seconds to come.
+inline constexpr int kWindowWaitMs = 120000;
+
+// Checks `ready` every 50 ms until it holds or `timeout_ms` have passed;
+// whether it held.
+template <class Ready>
+bool wait_until(Ready ready, int timeout_ms) {
+  const int64_t give_up = tovra::platform::steady_ms() + timeout_ms;
+  for (;;) {
+    if (ready()) return true;
+    if (tovra::platform::steady_ms() >= give_up) return false;
+    tovra::platform::sleep_ms(50);
+  }
+}
+
+// Whether every pixel of the picture is the same (a window not drawn yet).
+inline bool one_colour(const Picture& p) {
+  if (p.rgb.size() < 3) return true;
+  for (size_t i = 3; i < p.rgb.size(); ++i)
+    if (p.rgb[i] != p.rgb[i % 3]) return false;
+  return true;
 }
 
 class XDisplay {
@@ -109,6 +134,70 @@ class XDisplay {
     return found;
   }
 
+  // The window of process `pid` once it is mapped, or 0 after `timeout_ms`
+  // (or as soon as the process has ended).
+  Window wait_window(pid_t pid, int timeout_ms = kWindowWaitMs) {
+    Window w = 0;
+    wait_until([&] { return (w = window_of(pid)) != 0 || ::kill(pid, 0) != 0 || exited(pid); }, timeout_ms);
+    return w;
+  }
+
+  // What the window shows once it is drawn and stands still: two captures a
+  // moment apart agree and hold more than one colour. Empty after
+  // `timeout_ms`.
+  Picture wait_drawn(Window w, int timeout_ms = kWindowWaitMs) {
+    Picture last, now;
+    const bool drawn = wait_until(
+        [&] {
+          now = capture(w);
+          const bool still = !now.rgb.empty() && now.rgb == last.rgb && !one_colour(now);
+          last = now;
+          return still;
+        },
+        timeout_ms);
+    return drawn ? now : Picture{};
+  }
+
+  // What the window shows once it differs from `from` and stands still;
+  // empty after `timeout_ms`.
+  Picture wait_changed(Window w, const Picture& from, int timeout_ms = kWindowWaitMs) {
+    Picture last, now;
+    const bool changed = wait_until(
+        [&] {
+          now = capture(w);
+          const bool still = !now.rgb.empty() && now.rgb != from.rgb && now.rgb == last.rgb;
+          last = now;
+          return still;
+        },
+        timeout_ms);
+    return changed ? now : Picture{};
+  }
+
+  // Asks the window to close, again every few seconds while the process
+  // runs (a close sent before its event loop runs is lost); the exit code,
+  // or -1 when it has not ended after `timeout_ms` (it is then killed).
+  int close_and_wait(Window w, pid_t pid, int timeout_ms = kWindowWaitMs) {
+    int status = 0;
+    bool ended = false;
+    int64_t next_close = 0;
+    wait_until(
+        [&] {
+          if (::waitpid(pid, &status, WNOHANG) == pid) return ended = true;
+          if (tovra::platform::steady_ms() >= next_close) {
+            close(w);
+            next_close = tovra::platform::steady_ms() + 5000;
+          }
+          return false;
+        },
+        timeout_ms);
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
   // Where the window lies on the screen, and its size; false once it is gone.
   bool geometry(Window w, int& x, int& y, int& width, int& height) {
     XWindowAttributes a;
@@ -170,6 +259,12 @@ class XDisplay {
   }
 
  private:
+  // Whether the child `pid` has ended, without reaping it.
+  static bool exited(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+  }
+
   pid_t pid_ = -1;
   std::string name_;
   Display* dpy_ = nullptr;
