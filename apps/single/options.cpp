@@ -55,11 +55,17 @@ std::string add_scripted_key(DojaRuntime& rt, const std::string& value) {
   return line;
 }
 
-// A text option given on the line: an empty value would silently leave the
-// one of controls.cfg in use, so it is refused like any other bad value.
+// A text option given on the line that must hold something: an empty value
+// is refused like any other bad value.
 std::string check_given_text(const std::string& option, const std::string& value, const TextRule& rule) {
   if (value.empty()) return option + ": refused: the value is empty";
   return check_text_option(option, value, rule);
+}
+
+// An empty --uid or --name leaves the one of controls.cfg in use; said, so
+// that an online start that then lacks one is not a riddle.
+std::string empty_identity_warning(const std::string& option, const char* what) {
+  return "warning: " + option + " is empty, so the " + what + " of controls.cfg stays in use";
 }
 
 // "host:port": a host, then a port from 1 to 65535 in digits alone. The
@@ -177,10 +183,12 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
     refusal = read_assist_value(o, a, value, 50, 10000, set_custom_gauge_pct_option);
   else if (a == "--drop-rank-mode") refusal = read_assist_value(o, a, value, 0, 2, set_drop_rank_mode_option);
   else if (a == "--uid") {
-    refusal = check_given_text(a, v, kPlayerUidRule);
+    if (v.empty()) o.warnings.push_back(empty_identity_warning(a, "uid"));
+    else refusal = check_text_option(a, v, kPlayerUidRule);
     if (refusal.empty()) set_identity_options(v, "");
   } else if (a == "--name") {
-    refusal = check_given_text(a, v, kPlayerNameRule);
+    if (v.empty()) o.warnings.push_back(empty_identity_warning(a, "name"));
+    else refusal = check_text_option(a, v, kPlayerNameRule);
     if (refusal.empty()) set_identity_options("", v);
   } else if (a == "--scale") {
     refusal = check_int_option(a, value, kMinScale, kMaxScale, o.window_scale);

@@ -170,9 +170,10 @@ TEST(SingleGameOptions, OnlineAndLobby) {
       {{"--pvp-create", "--pvp-join", "9"}, {{"online", "1"}, {"lobby", "2/9/0"}}},
       {{"--pvp-bo3"}, {{"bo3", "1"}, {"bo3_live", "1"}, {"bo3_session", "1"}}},
       {{"--uid", "U1", "--name", "N1"}, {{"uid", "U1"}, {"name", "N1"}}},
-      // An empty value is refused: it would silently keep the settings file's.
-      {{"--uid", "U1", "--uid", ""}, {{"uid", "U1"}, {"refused", "--uid: refused: the value is empty;"}}},
-      {{"--name", ""}, {{"refused", "--name: refused: the value is empty;"}}},
+      // An empty value keeps the settings file's (or an earlier one), with a warning.
+      {{"--uid", "U1", "--uid", ""},
+       {{"uid", "U1"}, {"warnings", "warning: --uid is empty, so the uid of controls.cfg stays in use;"}}},
+      {{"--name", ""}, {{"warnings", "warning: --name is empty, so the name of controls.cfg stays in use;"}}},
   });
 }
 
@@ -300,9 +301,7 @@ TEST(SingleGameOptions, TextValuesAreCheckedBeforeTheyAreStored) {
       {{"--server", "h.example:1\r\nonline_mode=0"},
        {{"refused",
          "--server: refused: the value must be 1 to 44 printable ASCII characters without spaces, without '=';"}}},
-      // An empty value is refused, and a server address must be host:port.
-      {{"--name", ""}, {{"refused", "--name: refused: the value is empty;"}}},
-      {{"--uid", ""}, {{"refused", "--uid: refused: the value is empty;"}}},
+      // An empty server address is refused, and one must be host:port.
       {{"--server", ""}, {{"refused", "--server: refused: the value is empty;"}}},
       {{"--server", "127.0.0.1:65535"}, {{"server", "127.0.0.1:65535"}, {"online", "1"}, {"server_given", "1"}}},
       {{"--server", "127.0.0.1:99999"}, {{"refused", server_rule("127.0.0.1:99999")}}},

@@ -309,8 +309,6 @@ TEST_F(HostileRun, EveryBadOptionValueIsRefusedWithOneLine) {
       {{"--server", "host:abc"},
        "--server: refused: 'host:abc' is not host:port (a host, ':' and a port from 1 to 65535)\n", true},
       {{"--server", ""}, "--server: refused: the value is empty\n", true},
-      {{"--uid", ""}, "--uid: refused: the value is empty\n", true},
-      {{"--name", ""}, "--name: refused: the value is empty\n", true},
       {{"--uid", std::string(41, 'U')},
        "--uid: refused: the value must be 1 to 40 printable ASCII characters without spaces, without '='\n", true},
       {{"--name", "THIRTEENCHARS"},
