@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -93,5 +94,31 @@ void BM_IconvUtf8ToSjis(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 BENCHMARK(BM_IconvUtf8ToSjis)->Arg(0)->Arg(1);
+
+// Both in turn on the 64 KiB text, timed apart so that both see the same
+// load: the counter `ratio` is ours over iconv's, encoding (0) and decoding
+// (1).
+void BM_Ratio(benchmark::State& state) {
+  const bool encode = state.range(0) == 0;
+  const std::string& in = encode ? sample_utf8() : sample_sjis();
+  iconv_t cd = encode ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
+  std::vector<char> buf(in.size() * 2 + 16);
+  using clock = std::chrono::steady_clock;
+  clock::duration ours{}, theirs{};
+  for (auto _ : state) {
+    const auto a = clock::now();
+    if (encode) benchmark::DoNotOptimize(utf8_to_sjis(in));
+    else benchmark::DoNotOptimize(sjis_to_utf8(reinterpret_cast<const uint8_t*>(in.data()), in.size()));
+    const auto b = clock::now();
+    benchmark::DoNotOptimize(iconv_run(cd, in, buf));
+    const auto c = clock::now();
+    ours += b - a;
+    theirs += c - b;
+  }
+  iconv_close(cd);
+  state.SetLabel(encode ? "encoding" : "decoding");
+  state.counters["ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
+}
+BENCHMARK(BM_Ratio)->Arg(0)->Arg(1);
 
 }  // namespace

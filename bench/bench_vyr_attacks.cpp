@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "bench/vyr_booted.h"
 #include "games/common/jlib.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
@@ -24,8 +25,7 @@ struct Battle {
   tovra::DojaRuntime rt;
   int32_t& at(int32_t a, int32_t i) { return *tovra::iaload(rt, a, i); }
   Battle() {
-    tovra::create_standard_objects(rt);
-    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
+    bench::reset_vyr_game(rt);
     HvCanvas::KindAttrInit(rt);
     sf_app_HvCanvas_waza = tovra::new_ref_array(rt, 367);
     for (int32_t i = 0; i < 367; ++i) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/temp_cartridge.h"
+#include "bench/vyr_booted.h"
 #include "games/common/jlib.h"
 #include "games/common/unbuilt.h"
 #include "games/vyr/classes.h"
@@ -44,17 +45,8 @@ struct BusyBattle {
   int32_t& at(int32_t a, int32_t i) { return *tovra::iaload(rt, a, i); }
 
   explicit BusyBattle(bool null_target) {
-    rt.jar_path = files.dir + "/assets/VyR_jp/bin/VyR.jar";
-    rt.sp_path = files.dir + "/assets/VyR_jp/sp/VyR.sp";
-    rt.sav_path = files.dir + "/VyR.sp.sav";
-    tovra::platform::read_file(rt.sp_path, rt.scratchpad);
-    rt.fast_forward = true;
-    tovra::create_standard_objects(rt);
-    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
-    HvCanvas::clinit(rt);
-    HvCanvas::SysLoad(rt);
-    cv = tovra::new_object(rt, kClass_HvCanvas, kFields_HvCanvas, 0);
-    HvCanvas::init(rt, cv);
+    bench::start_vyr_runtime(rt, files.dir + "/assets/VyR_jp", files.dir + "/VyR.sp.sav");
+    cv = bench::new_vyr_canvas(rt, true);
     sf_app_HvCanvas_scr_g = jcall_int(rt, "app/HvCanvas", "getGraphics", "()Lcom/nttdocomo/ui/Graphics;", cv);
     auto image = [&](int32_t& img, int32_t& g) {
       img = jcall_int(rt, "com/nttdocomo/ui/Image", "createImage", "(II)Lcom/nttdocomo/ui/Image;", int32_t{240},

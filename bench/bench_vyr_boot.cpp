@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/memcpy_reference.h"
-#include "bench/temp_cartridge.h"
+#include "bench/vyr_booted.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/shell/main_loop.h"
@@ -24,31 +24,14 @@ namespace {
 
 using namespace vyr::VYR_NS;
 
-namespace cart = tovra::fixtures::vyr_cartridge;
-
-// The generated installed cartridge, written once for the whole program.
-const std::string& cartridge_dir() {
-  static const bench::TempCartridge cartridge("vyrbench", &cart::write, cart::Form::Installed);
-  return cartridge.dir;
-}
-
 struct Booted {
   tovra::DojaRuntime rt;
   int32_t canvas = 0;
   uint64_t objects_made = 0;
   Booted() {
-    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
-    rt.fast_forward = 1;
-    const std::string base = cartridge_dir() + (kEnBuild ? "/assets/VyR" : "/assets/VyR_jp");
-    rt.jar_path = base + "/bin/VyR.jar";
-    rt.sp_path = base + "/sp/VyR.sp";
-    rt.sav_path = cartridge_dir() + "/unused.sav";
-    tovra::platform::read_file(rt.sp_path, rt.scratchpad);
-    rt.data_offset = 0;
-    tovra::create_standard_objects(rt);
-    HvCanvas::clinit(rt);
-    canvas = tovra::new_object(rt, vyr::kClass_HvCanvas, vyr::kFields_HvCanvas, 0);
-    HvCanvas::init(rt, canvas);
+    const std::string& dir = bench::vyr_cartridge_dir();
+    bench::start_vyr_runtime(rt, dir + (kEnBuild ? "/assets/VyR" : "/assets/VyR_jp"), dir + "/unused.sav");
+    canvas = bench::new_vyr_canvas(rt, false);
   }
   void boot() {
     const uint64_t before = rt.object_count();

@@ -5,10 +5,18 @@
 // run). Goals against the 62 ms frame: a 12-tick rollback at most 1/15
 // (4.1 ms), the 126-tick worst case at most 1/2 (31 ms). Bytes per slot are
 // reported beside a memcpy of the same size.
+//
+// real_rollback: the engine's own rollback (restore, then for each tick the
+// digest, the slot save and the game's battle code through its adapter) of
+// 12 and 126 ticks, the deepest the slots allow, on a battle both sides
+// have played with the bot's kind of input; beside it the memcpy of the
+// bytes its slots hold, as the first game's bench_rollback reports them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/memcpy_reference.h"
 #include "bench/vyr_booted.h"
@@ -18,6 +26,7 @@
 #include "games/vyr/shell/main_loop.h"
 #include "games/vyr/statics.h"
 #include "platform/platform.h"
+#include "pvp/common/engine_core.h"
 #include "pvp/vyr/engine.h"
 #include "runtime/doja_runtime.h"
 
@@ -102,5 +111,96 @@ void BM_Rollback12Ticks(benchmark::State& state) { run_rollback(state, 12); }
 void BM_Rollback126Ticks(benchmark::State& state) { run_rollback(state, 126); }
 BENCHMARK(BM_Rollback12Ticks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rollback126Ticks)->Unit(benchmark::kMillisecond);
+
+// Ticks played before the rollbacks: more than the deepest one, every slot
+// then holds a played tick.
+constexpr uint32_t kBoardTicks = 140;
+
+// The input a side gives on tick n: moves towards the other side's row, the
+// buster held and fired, a chip now and then (the bot's pattern, for either
+// side, without the custom screen, which would end the round).
+uint32_t side_input(const VyrCombatState& c, int side, uint32_t n) {
+  const VyrSideContext& own = c.sides[side];
+  const VyrSideContext& opp = c.sides[1 - side];
+  uint32_t input = 0;
+  if (own.delv_y < opp.delv_y && n % 8 == 0) input = 0x80000u;
+  else if (own.delv_y > opp.delv_y && n % 8 == 0) input = 0x20000u;
+  else if (own.delv_x < 2 && n % 16 == 4) input = 0x40000u;
+  if (own.hand_idx >= 0 && n % 12 == 5) input |= 0x100000u;
+  else if (n % 6 < 3) input |= 0x400u;
+  return input;
+}
+
+struct RealBoard {
+  tovra::DojaRuntime rt;
+  std::string tmp = tovra::platform::make_private_temp_dir("vyrrealrollback");
+  tovra::PvpSession session;
+  int32_t cv = 0;
+  RealBoard() {
+    cv = bench::boot_vyr_game(rt, cartridge(), tmp + "/VyR.sp.sav");
+    VyrPvpMatchState& m = vyr_pvp_match();
+    m.builds[0].hp = 30000;
+    m.builds[2].hp = 30000;
+    init_pvp_battle_arena(rt, cv, nullptr);
+    m.round_start_turn = m.combat.tick;
+    for (uint32_t t = 0; t < kBoardTicks; ++t) play_tick();
+  }
+  ~RealBoard() { tovra::platform::remove_tree(tmp); }
+
+  // One tick as the driver plays it: both inputs confirmed, the slot saved
+  // with the digest, the tick run.
+  void play_tick() {
+    VyrPvpMatchState& m = vyr_pvp_match();
+    const uint32_t t = m.combat.tick;
+    const uint32_t in0 = side_input(m.combat, 0, t), in1 = side_input(m.combat, 1, t);
+    const uint32_t i = tovra::pvp::ring_index(t);
+    m.local_inputs[i] = m.local_idx == 0 ? in0 : in1;
+    m.remote_inputs[i] = m.local_idx == 0 ? in1 : in0;
+    m.remote_confirmed[i] = 1;
+    VyrGameAdapter game(rt);
+    game.save_slot(t, in0, in1, 0, game.state_hash());
+    game.tick(in0, in1);
+  }
+};
+
+void real_rollback(benchmark::State& state) {
+  RealBoard b;
+  VyrPvpMatchState& m = vyr_pvp_match();
+  const uint32_t end = m.combat.tick;
+  const uint32_t depth = static_cast<uint32_t>(state.range(0));
+  if (m.combat.winner != -2 || m.combat.custom_requested != 0 || end < depth) {
+    state.SkipWithError("the round ended while the board was played");
+    return;
+  }
+  VyrGameAdapter game(b.rt);
+  for (auto _ : state) {
+    const uint32_t reached = tovra::pvp::resimulate_from(m, b.session, 1, end - depth, end, game);
+    benchmark::DoNotOptimize(compute_combat_state_hash(m.combat));
+    if (reached != end) {
+      state.SkipWithError("the round ended during the rollback");
+      break;
+    }
+  }
+  state.counters["objects_imaged"] = static_cast<double>(b.rt.heap.size() - m.heap_watermark);
+  state.counters["slot_bytes"] = static_cast<double>(slot_bytes(m.slots[(end - 1) & 0x7F]));
+}
+BENCHMARK(real_rollback)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
+
+// The same number of slots' bytes copied with memcpy (restore plus one save
+// a tick).
+void real_rollback_memcpy(benchmark::State& state) {
+  RealBoard b;
+  VyrPvpMatchState& m = vyr_pvp_match();
+  const size_t slot = slot_bytes(m.slots[(m.combat.tick - 1) & 0x7F]);
+  const size_t bytes = slot * (static_cast<size_t>(state.range(0)) + 1);
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+  }
+  state.counters["slot_bytes"] = static_cast<double>(slot);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(real_rollback_memcpy)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

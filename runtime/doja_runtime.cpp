@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "runtime/heap_budget.h"
+#include "runtime/io/jar.h"
 #include "runtime/translation.h"
 
 namespace tovra {
@@ -57,9 +58,11 @@ DojaRuntime::DojaRuntime() {
   reserved.kind = ObjectKind::ReservedException;
   heap.push_back(std::move(reserved));  // 1: the reserved exception object
   g_current = this;
+  forget_jar_reads_of(*this);
 }
 
 DojaRuntime::~DojaRuntime() {
+  forget_jar_reads_of(*this);
   shutdown();
   if (g_current == this) g_current = nullptr;
 }

@@ -1,8 +1,8 @@
 #include "runtime/text_encoding.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <memory>
 
 #include "runtime/doja_runtime.h"
 #include "runtime/translation.h"
@@ -212,15 +212,24 @@ std::vector<uint8_t> utf8_to_sjis(const std::string& text) {
 
 namespace cp932 {
 
+namespace {
+// Every character of the Basic Multilingual Plane to its code (0: none),
+// made from kEncode on first use: one load a character, where the sorted
+// table's index takes three and a bit count.
+const uint16_t* code_of_character() {
+  static const std::unique_ptr<uint16_t[]> table = [] {
+    std::unique_ptr<uint16_t[]> t(new uint16_t[0x10000]());
+    for (const Pair& p : kEncode) t[p.unicode] = p.code;
+    return t;
+  }();
+  return table.get();
+}
+}  // namespace
+
 int32_t encode(uint32_t cp) {
   if (cp > 0xFFFF) return -1;
-  // The sorted table is searched through its index: the entries sharing
-  // cp >> 4 start at kEncodeIndex, and cp's rank among them is the number of
-  // mask bits below its own.
-  uint32_t group = cp >> 4, bit = cp & 15;
-  uint32_t mask = kEncodeMask[group];
-  if (((mask >> bit) & 1) == 0) return -1;
-  return kEncode[kEncodeIndex[group] + std::popcount(mask & ((1u << bit) - 1))].code;
+  const uint16_t code = code_of_character()[cp];
+  return code != 0 ? code : -1;
 }
 
 }  // namespace cp932

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "runtime/gfx/images.h"
 
@@ -35,6 +36,9 @@ class RowSink {
   // Once no later row lands on the screen the rest of the data changes
   // nothing.
   bool done() const { return row_ >= visible_end_; }
+  // Frame rows, in decoding order, up to the last one that lands on the
+  // screen.
+  int32_t visible_rows() const { return visible_end_; }
 
   // Appends bytes in order; bytes after the last row are dropped.
   void put(const uint8_t* s, int32_t n) {
@@ -104,92 +108,208 @@ class RowSink {
 
 constexpr int kMaxCodes = 4096;
 
-// LZW-decodes `data` into the sink until the frame is full, the bits run out
-// or the end code arrives.
-//
-// Every string is the one before it plus a byte, so each table entry is kept
-// as a place in the run of bytes decoded since the last clear code: a string
-// is then copied out whole rather than followed back a byte at a time. Once
-// the table is full no new entry can point at later output, so that output
-// is not kept.
-void lzw_decode(const uint8_t* data, size_t size, int k, RowSink& sink) {
-  uint32_t offset[kMaxCodes];
-  uint16_t length[kMaxCodes];
-  uint8_t roots[256];
-  std::vector<uint8_t> run;
-  const int clear = 1 << k;
-  const int end = clear + 1;
-  for (int c = 0; c < clear; ++c) roots[c] = static_cast<uint8_t>(c);
-  auto string_of = [&](int c) -> const uint8_t* { return c < clear ? roots + c : run.data() + offset[c]; };
-  auto length_of = [&](int c) -> size_t { return c < clear ? 1 : length[c]; };
-  int width = k + 1;
-  int next = clear + 2;
-  int prev = -1;
-  size_t prev_at = 0;  // where prev's string starts in `run`
-  uint64_t bits = 0;
-  int nbits = 0;
-  size_t pos = 0;
-
-  while (!sink.done()) {
-    while (nbits < width && pos < size) {
-      bits |= static_cast<uint64_t>(data[pos++]) << nbits;
-      nbits += 8;
+// The codes of an LZW stream, least significant bit first.
+class CodeReader {
+ public:
+  CodeReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  // The next code of `width` bits; false when the data runs out first.
+  bool next(int width, int& code) {
+    if (nbits_ < width) {
+      if (size_ - pos_ >= 8) {
+        // Eight bytes at once; those that do not fit above the bits held
+        // are taken again by the next refill, landing on the same bits.
+        uint64_t w;
+        std::memcpy(&w, data_ + pos_, 8);
+        bits_ |= w << nbits_;
+        const int bytes = (63 - nbits_) >> 3;
+        pos_ += static_cast<size_t>(bytes);
+        nbits_ += bytes * 8;
+      } else {
+        while (nbits_ < width && pos_ < size_) {
+          bits_ |= static_cast<uint64_t>(data_[pos_++]) << nbits_;
+          nbits_ += 8;
+        }
+        if (nbits_ < width) return false;
+      }
     }
-    if (nbits < width) return;
-    int code = static_cast<int>(bits & ((1u << width) - 1));
-    bits >>= width;
-    nbits -= width;
+    code = static_cast<int>(bits_ & ((1u << width) - 1));
+    bits_ >>= width;
+    nbits_ -= width;
+    return true;
+  }
 
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  uint64_t bits_ = 0;
+  int nbits_ = 0;
+};
+
+// The decoding state that does not depend on where the bytes go: the code
+// width, the next free code, the previous code, and what the code just read
+// stands for (`out_code`'s string, plus its own first byte in the KwKwK form).
+struct LzwState {
+  explicit LzwState(int bits) : k(bits), clear(1 << bits), width(bits + 1), next(clear + 2) {}
+  int k, clear, width, next;
+  int prev = -1;
+  int out_code = 0;
+  bool kwk = false;
+  int this_code = -1;
+
+  enum Step { kString, kClear, kStop };
+  Step take(int code) {
     if (code == clear) {
       width = k + 1;
       next = clear + 2;
       prev = -1;
-      run.clear();
-      continue;
+      return kClear;
     }
-    if (code == end) return;
-
-    int out_code;  // string written first
-    bool kwk = false;  // its first byte appended after it (the KwKwK form)
-    if (code < next) {
-      out_code = code;
-    } else {
-      if (prev < 0) return;
-      out_code = prev;
-      kwk = true;
-    }
-    const size_t len = length_of(out_code);
-    const size_t total = len + (kwk ? 1 : 0);
-    const uint8_t* out = string_of(out_code);
-    size_t at = 0;
-    // While the table has room a later entry may start at this output, so
-    // it goes onto `run` (by offsets: growing `run` may move it). A full
-    // table takes no new entries, and no code can then be past it.
-    if (next < kMaxCodes) {
-      at = run.size();
-      const size_t from = out_code < clear ? 0 : offset[out_code];
-      run.resize(at + total);
-      if (out_code < clear) run[at] = roots[out_code];
-      else std::memcpy(run.data() + at, run.data() + from, len);
-      if (kwk) run[at + len] = run[at];
-      out = run.data() + at;
-    }
-    sink.put(out, static_cast<int32_t>(total));
+    if (code == clear + 1) return kStop;
+    kwk = code >= next;
+    if (kwk && prev < 0) return kStop;
+    out_code = kwk ? prev : code;
     // A code beyond the next free one stands for the string just output, as
     // the next free code does; remembering the code itself would point the
     // next step at an entry that does not exist.
-    int this_code = code < next ? code : -1;
-    if (prev >= 0 && next < kMaxCodes) {
-      // prev's string and this output's first byte, which follows it in `run`.
-      offset[next] = static_cast<uint32_t>(prev_at);
-      length[next] = static_cast<uint16_t>(length_of(prev) + 1);
+    this_code = kwk ? -1 : code;
+    return kString;
+  }
+  // Whether the table takes a new entry (prev's string and this output's
+  // first byte); done() must follow it.
+  bool adds() const { return prev >= 0 && next < kMaxCodes; }
+  void done(bool added) {
+    if (added) {
       if (this_code < 0) this_code = next;
       ++next;
       if (next == (1 << width) && width < 12) ++width;
     }
     prev = this_code;
+  }
+};
+
+// LZW-decodes `data` straight into `out`, at most `limit` bytes; returns how
+// many it wrote. Every table entry is a place in the output (each string is
+// the one before it plus a byte, which follows it there), so each code's
+// string is copied once, from earlier output into its own place.
+size_t lzw_decode_into(const uint8_t* data, size_t size, int k, uint8_t* out, size_t limit) {
+  uint32_t offset[kMaxCodes];
+  uint16_t length[kMaxCodes];
+  CodeReader reader(data, size);
+  LzwState st(k);
+  size_t at = 0, prev_at = 0;
+  int code;
+  while (at < limit && reader.next(st.width, code)) {
+    const LzwState::Step step = st.take(code);
+    if (step == LzwState::kClear) continue;
+    if (step == LzwState::kStop) break;
+    const int c = st.out_code;
+    size_t len;
+    if (c < st.clear) {
+      len = 1;
+      out[at] = static_cast<uint8_t>(c);
+    } else {
+      len = length[c];
+      const size_t from = offset[c];
+      if (len <= 16 && from + 16 <= at && limit - at >= 16) {
+        // Short strings, most of them, in one move of 16 bytes: what lands
+        // past the string is rewritten by the codes after it, and the source
+        // lies wholly in finished output.
+        std::memcpy(out + at, out + from, 16);
+      } else {
+        std::memcpy(out + at, out + from, std::min(len, limit - at));
+      }
+    }
+    if (st.kwk && limit - at > len) out[at + len] = out[at];
+    const bool added = st.adds();
+    if (added) {
+      offset[st.next] = static_cast<uint32_t>(prev_at);
+      length[st.next] = static_cast<uint16_t>((st.prev < st.clear ? 1 : length[st.prev]) + 1);
+    }
+    st.done(added);
+    prev_at = at;
+    at += len + (st.kwk ? 1 : 0);
+  }
+  return std::min(at, limit);
+}
+
+// LZW-decodes `data` into the sink until the frame is full, the bits run out
+// or the end code arrives: for frames whose output is too large to hold.
+//
+// Each table entry is kept as a place in the run of bytes decoded since the
+// last clear code. Once the table is full no new entry can point at later
+// output, so that output is not kept.
+void lzw_decode_streamed(const uint8_t* data, size_t size, int k, RowSink& sink) {
+  uint32_t offset[kMaxCodes];
+  uint16_t length[kMaxCodes];
+  std::vector<uint8_t> run;
+  CodeReader reader(data, size);
+  LzwState st(k);
+  size_t prev_at = 0;  // where prev's string starts in `run`
+  int code;
+  while (!sink.done() && reader.next(st.width, code)) {
+    const LzwState::Step step = st.take(code);
+    if (step == LzwState::kClear) {
+      run.clear();
+      continue;
+    }
+    if (step == LzwState::kStop) return;
+    const int c = st.out_code;
+    const uint8_t root = static_cast<uint8_t>(c);
+    const size_t len = c < st.clear ? 1 : length[c];
+    const size_t total = len + (st.kwk ? 1 : 0);
+    const uint8_t* out = c < st.clear ? &root : run.data() + offset[c];
+    size_t at = 0;
+    // While the table has room a later entry may start at this output, so
+    // it goes onto `run` (by offsets: growing `run` may move it). A full
+    // table takes no new entries, and no code can then be past it.
+    if (st.next < kMaxCodes) {
+      at = run.size();
+      const size_t from = c < st.clear ? 0 : offset[c];
+      run.resize(at + total);
+      if (c < st.clear) run[at] = root;
+      else std::memcpy(run.data() + at, run.data() + from, len);
+      if (st.kwk) run[at + len] = run[at];
+      out = run.data() + at;
+    }
+    sink.put(out, static_cast<int32_t>(total));
+    const bool added = st.adds();
+    if (added) {
+      offset[st.next] = static_cast<uint32_t>(prev_at);
+      length[st.next] = static_cast<uint16_t>((st.prev < st.clear ? 1 : length[st.prev]) + 1);
+    }
+    st.done(added);
     prev_at = at;
   }
+}
+
+// Frames whose visible part holds at most this many bytes are decoded into
+// one buffer; larger ones (only damaged or hostile files: the screen is at
+// most kMaxGifSide square) stream through the row sink.
+constexpr size_t kMaxBufferedFrame = size_t{1} << 22;
+
+void decode_frame(const uint8_t* data, size_t size, int k, ImageData& image, int32_t left, int32_t top, int32_t iw,
+                  int32_t ih, bool interlaced) {
+  RowSink sink(image, left, top, iw, ih, interlaced);
+  const size_t need = static_cast<size_t>(sink.visible_rows()) * static_cast<size_t>(iw);
+  if (need == 0) return;
+  if (!interlaced && left == 0 && top >= 0 && iw == image.width) {
+    // Rows follow one another on the screen as in the data: the decoded
+    // bytes go straight into their places.
+    uint8_t* dest = image.indices.data() + static_cast<size_t>(top) * static_cast<size_t>(iw);
+    const size_t got = lzw_decode_into(data, size, k, dest, need);
+    // The short-string moves may have written past the last string; those
+    // pixels were not decoded.
+    std::fill(dest + got, dest + std::min(need, got + 16), uint8_t{0});
+    return;
+  }
+  if (need <= kMaxBufferedFrame) {
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[need]);
+    const size_t got = lzw_decode_into(data, size, k, buffer.get(), need);
+    sink.put(buffer.get(), static_cast<int32_t>(got));
+    return;
+  }
+  lzw_decode_streamed(data, size, k, sink);
 }
 
 }  // namespace
@@ -265,10 +385,7 @@ bool decode_gif(const uint8_t* data, size_t size, ImageData& image, PaletteData&
       joined.insert(joined.end(), data + pos + 1, data + pos + 1 + n);
       pos += 1 + n;
     }
-    if (iw > 0 && ih > 0) {
-      RowSink sink(image, left, top, iw, ih, (packed & 0x40) != 0);
-      lzw_decode(joined.data(), joined.size(), k, sink);
-    }
+    if (iw > 0 && ih > 0) decode_frame(joined.data(), joined.size(), k, image, left, top, iw, ih, (packed & 0x40) != 0);
     break;
   }
   return true;

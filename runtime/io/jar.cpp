@@ -397,10 +397,15 @@ namespace {
 // The games read one JAR: the archive last asked for stays open.
 std::mutex g_jar_mutex;
 std::shared_ptr<JarArchive> g_jar;
-}  // namespace
+// The runtime and frame in which g_jar was last found current. A frame's
+// loads (a scene's pictures, sounds and tables) come from one archive, so
+// the file is looked at again only in a later frame or for another runtime:
+// a file replaced on disk is read afresh from the next frame on.
+const DojaRuntime* g_checked_rt = nullptr;
+int32_t g_checked_frame = 0;
 
-std::shared_ptr<JarArchive> jar_archive_for(const std::string& path) {
-  std::lock_guard<std::mutex> lock(g_jar_mutex);
+// With g_jar_mutex held.
+std::shared_ptr<JarArchive> current_archive(const std::string& path) {
   if (g_jar && g_jar->path() == path && g_jar->is_current()) return g_jar;
   std::shared_ptr<JarArchive> opened = JarArchive::open(path);
   const int why = errno;
@@ -408,12 +413,34 @@ std::shared_ptr<JarArchive> jar_archive_for(const std::string& path) {
   errno = why;
   return opened;
 }
+}  // namespace
+
+std::shared_ptr<JarArchive> jar_archive_for(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_jar_mutex);
+  g_checked_rt = nullptr;
+  return current_archive(path);
+}
 
 std::vector<uint8_t> read_jar_entry(DojaRuntime& rt, const std::string& name) {
-  const std::shared_ptr<JarArchive> jar = jar_archive_for(rt.jar_path);
+  std::shared_ptr<JarArchive> jar;
+  {
+    std::lock_guard<std::mutex> lock(g_jar_mutex);
+    if (g_jar && g_checked_rt == &rt && g_checked_frame == rt.frame_count && g_jar->path() == rt.jar_path) {
+      jar = g_jar;
+    } else {
+      jar = current_archive(rt.jar_path);
+      g_checked_rt = jar ? &rt : nullptr;
+      g_checked_frame = rt.frame_count;
+    }
+  }
   std::vector<uint8_t> out;
   if (!jar || !jar->read(name, out)) return {};
   return out;
+}
+
+void forget_jar_reads_of(const DojaRuntime& rt) {
+  std::lock_guard<std::mutex> lock(g_jar_mutex);
+  if (g_checked_rt == &rt) g_checked_rt = nullptr;
 }
 
 bool jar_inflate_entry(const uint8_t* archive, size_t size, const std::string& name, StreamData& stream) {

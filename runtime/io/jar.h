@@ -70,9 +70,15 @@ class JarArchive {
 // another file now. Null as JarArchive::open.
 std::shared_ptr<JarArchive> jar_archive_for(const std::string& path);
 
-// The entry's bytes from the runtime's JAR file (through jar_archive_for);
-// empty when the file cannot be opened or the entry is not found.
+// The entry's bytes from the runtime's JAR file (as jar_archive_for opens
+// it); empty when the file cannot be opened or the entry is not found. The
+// file is looked at once per frame of the runtime (DojaRuntime::frame_count):
+// the reads of one frame come from one archive, and a file replaced on disk
+// is read afresh from the next frame on.
 std::vector<uint8_t> read_jar_entry(DojaRuntime& rt, const std::string& name);
+// Makes the next read_jar_entry for `rt` look at the file again (a runtime
+// made or ended, whose place a new one may take).
+void forget_jar_reads_of(const DojaRuntime& rt);
 // What makes an archive unfit to run from, as JarArchive::problem gives it:
 // no end record, a directory outside the file or cut short, an entry it
 // lists not where it says or cut short. Empty when whole.

@@ -294,6 +294,35 @@ TEST(GifDecode, FramesPastTheScreenAreClipped) {
   }
 }
 
+// Frames so wide that their visible rows are too many bytes to decode in one
+// buffer stream through the rows instead, with the same pixels.
+TEST(GifDecode, VeryWideFramesStreamThroughTheRows) {
+  struct Wide {
+    const char* name;
+    int bits;
+    bool interlaced, deferred;
+    int screen_w, screen_h, fh;
+  } cases[] = {
+      {"wide, table held full", 8, false, true, 8, 70, 70},
+      {"wide interlaced", 4, true, false, 9, 40, 100},
+  };
+  uint32_t seed = 70;
+  for (const Wide& c : cases) {
+    GifFile s;
+    s.width = c.screen_w;
+    s.height = c.screen_h;
+    s.deferred_clear = c.deferred;
+    s.global_bits = c.bits;
+    s.global_table = ramp(1 << c.bits, seed);
+    GifFrame fr = pattern_frame(65535, c.fh, 1 << c.bits, seed++);
+    fr.left = 1;
+    fr.interlaced = c.interlaced;
+    s.frames.push_back(std::move(fr));
+    const std::vector<uint8_t> gif = encode_gif(s);
+    expect_same(decode_with_giflib(gif), decode_with_runtime(gif), c.name);
+  }
+}
+
 // Random damage under the sanitizers: never reads or writes out of bounds.
 TEST(GifDecode, RandomDamageIsHarmless) {
   std::mt19937 rng(99);

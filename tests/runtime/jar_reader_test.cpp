@@ -237,10 +237,12 @@ TEST(JarFile, OpenedOnceAndAgainOnlyForAnotherFile) {
   EXPECT_EQ(read_jar_entry(rt, "b"), bytes_of("bee"));
   EXPECT_EQ(jar_archive_for(rt.jar_path), first) << "the same file is not opened again";
 
-  // Another archive in the runtime's place is opened, and its entries read.
+  // Another archive in the runtime's place is opened in the next frame, and
+  // its entries read.
   ZipWriter w2;
   w2.add_stored("a", std::string("version two"));
   ASSERT_TRUE(w2.write(rt.jar_path));
+  rt.end_frame();
   EXPECT_EQ(read_jar_entry(rt, "a"), bytes_of("version two"));
   EXPECT_TRUE(read_jar_entry(rt, "b").empty());
   EXPECT_NE(jar_archive_for(rt.jar_path), first);
@@ -255,7 +257,57 @@ TEST(JarFile, OpenedOnceAndAgainOnlyForAnotherFile) {
   EXPECT_EQ(read_jar_entry(other, "a"), bytes_of("other"));
   EXPECT_EQ(read_jar_entry(rt, "a"), bytes_of("version two"));
   std::filesystem::remove(rt.jar_path);
+  rt.end_frame();
   EXPECT_TRUE(read_jar_entry(rt, "a").empty()) << "a file no longer there is not read";
+}
+
+// The file is looked at once per frame: one frame's reads come from one
+// archive, a file replaced on disk is read afresh in the next frame, and a
+// new runtime (here in the same place as the one before it) looks again.
+TEST(JarFile, ReplacedFileIsReadAfreshInTheNextFrame) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string path = dir.file("game.jar");
+  // A new file renamed over the old one, as an installer replaces it.
+  const auto write = [&](const char* a, const char* b) {
+    ZipWriter w;
+    w.add_deflated("a", std::string(a));
+    w.add_stored("b", std::string(b));
+    ASSERT_TRUE(platform::write_file_atomic(path, w.finish(), false));
+  };
+  std::optional<DojaRuntime> rt;
+  rt.emplace();
+  rt->jar_path = path;
+  write("one", "bee one");
+  EXPECT_EQ(read_jar_entry(*rt, "a"), bytes_of("one"));
+  write("two", "bee two");
+  EXPECT_EQ(read_jar_entry(*rt, "b"), bytes_of("bee one")) << "the frame's reads come from the archive it began with";
+  rt->end_frame();
+  EXPECT_EQ(read_jar_entry(*rt, "a"), bytes_of("two"));
+  EXPECT_EQ(read_jar_entry(*rt, "b"), bytes_of("bee two"));
+
+  // jar_archive_for always looks at the file.
+  write("three", "bee three");
+  EXPECT_EQ(read_jar_entry(*rt, "a"), bytes_of("two"));
+  ASSERT_TRUE(jar_archive_for(path));
+  EXPECT_EQ(read_jar_entry(*rt, "a"), bytes_of("three"));
+
+  // A new runtime at the same address, in the same frame number.
+  const DojaRuntime* before = &*rt;
+  const int32_t frame = rt->frame_count;
+  write("four", "bee four");
+  rt.emplace();
+  ASSERT_EQ(&*rt, before);
+  rt->jar_path = path;
+  rt->frame_count = frame;
+  EXPECT_EQ(read_jar_entry(*rt, "a"), bytes_of("four"));
+
+  // A failed open is tried again on the next read.
+  std::filesystem::remove(path);
+  rt->end_frame();
+  EXPECT_TRUE(read_jar_entry(*rt, "a").empty());
+  write("five", "bee five");
+  EXPECT_EQ(read_jar_entry(*rt, "a"), bytes_of("five"));
 }
 
 namespace {
