@@ -91,11 +91,11 @@ struct SuiteRun {
     f->probes = v::find_probe_chips(rt);
   }
   ~SuiteRun() { tovra::platform::remove_tree(dir); }
-  // The game as it booted, with no match, before each timed run; the
-  // battle-suite flag set as the program's switch sets it.
-  void fresh() {
+  // The game as it booted, with no match, before each timed run, and the
+  // battle-suite flag as the run has it at that point.
+  void fresh(bool self_test_flag) {
     vp::restore_state_after_vyr_self_tests(rt, checkpoint, statics);
-    rt.pvp_self_test = 1;
+    rt.pvp_self_test = self_test_flag ? 1 : 0;
   }
 };
 
@@ -110,12 +110,12 @@ SuiteRun& suite_run() {
 // `body` plays and returns the game frames it played. A failure counted
 // during an iteration ends the benchmark as an error.
 template <typename Body>
-void measure_played(benchmark::State& state, Body body) {
+void measure_played(benchmark::State& state, bool self_test_flag, Body body) {
   SuiteRun& r = suite_run();
   double wall_ms = 0, game_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    r.fresh();
+    r.fresh(self_test_flag);
     r.failures = 0;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
@@ -132,53 +132,54 @@ void measure_played(benchmark::State& state, Body body) {
   state.counters["share"] = game_ms > 0 ? wall_ms / game_ms : 0;
 }
 
-template <typename Body>
-void measure(benchmark::State& state, uint64_t frames, Body body) {
-  measure_played(state, [&](SuiteRun& r) {
-    body(r);
+// One suite as the run plays it: under the run's guard, with the
+// battle-suite flag clear up to Suite J and set after it (Suite J sets it
+// at its end).
+void measure_suite(benchmark::State& state, uint64_t frames, const char* name, v::SuiteFn suite) {
+  measure_played(state, name[5] > 'J', [&](SuiteRun& r) {
+    v::run_vyr_pvp_suite(*r.f, name, suite);
     return frames;
   });
 }
 
-void BM_SuiteC(benchmark::State& state) {
-  measure(state, kSuiteCFrames, [](SuiteRun& r) { v::vyr_pvp_suite_c(*r.f); });
-}
+void BM_SuiteC(benchmark::State& state) { measure_suite(state, kSuiteCFrames, "SuiteC", &v::vyr_pvp_suite_c); }
 BENCHMARK(BM_SuiteC)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SuiteE(benchmark::State& state) {
-  measure(state, kSuiteEFrames, [](SuiteRun& r) { v::vyr_pvp_suite_e(*r.f); });
-}
+void BM_SuiteE(benchmark::State& state) { measure_suite(state, kSuiteEFrames, "SuiteE", &v::vyr_pvp_suite_e); }
 BENCHMARK(BM_SuiteE)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SuiteF(benchmark::State& state) {
-  measure(state, kSuiteFFrames, [](SuiteRun& r) { v::vyr_pvp_suite_f(*r.f); });
-}
+void BM_SuiteF(benchmark::State& state) { measure_suite(state, kSuiteFFrames, "SuiteF", &v::vyr_pvp_suite_f); }
 BENCHMARK(BM_SuiteF)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SuiteG(benchmark::State& state) {
-  measure(state, kSuiteGFrames, [](SuiteRun& r) { v::vyr_pvp_suite_g(*r.f); });
-}
+void BM_SuiteG(benchmark::State& state) { measure_suite(state, kSuiteGFrames, "SuiteG", &v::vyr_pvp_suite_g); }
 BENCHMARK(BM_SuiteG)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SuiteH(benchmark::State& state) {
-  measure(state, kSuiteHFrames, [](SuiteRun& r) { v::vyr_pvp_suite_h(*r.f); });
-}
+void BM_SuiteH(benchmark::State& state) { measure_suite(state, kSuiteHFrames, "SuiteH", &v::vyr_pvp_suite_h); }
 BENCHMARK(BM_SuiteH)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SuiteK(benchmark::State& state) {
-  measure(state, kSuiteKFrames, [](SuiteRun& r) { v::vyr_pvp_suite_k(*r.f); });
-}
+void BM_SuiteK(benchmark::State& state) { measure_suite(state, kSuiteKFrames, "SuiteK", &v::vyr_pvp_suite_k); }
 BENCHMARK(BM_SuiteK)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Suite P's sweep over the chips: the game time is the combat ticks it ran
 // (the goal: at most 0.1 of it).
+int64_t g_sweep_ticks = 0;
+void sweep(const v::Fixtures& f) { g_sweep_ticks = v::vyr_pvp_suite_p_sweep(f); }
 void BM_SuiteP_Sweep(benchmark::State& state) {
-  measure_played(state, [](SuiteRun& r) { return static_cast<uint64_t>(v::vyr_pvp_suite_p_sweep(*r.f)); });
+  measure_played(state, true, [](SuiteRun& r) {
+    g_sweep_ticks = 0;
+    v::run_vyr_pvp_suite(*r.f, "SuiteP", &sweep);
+    return static_cast<uint64_t>(g_sweep_ticks);
+  });
 }
 BENCHMARK(BM_SuiteP_Sweep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The whole run as the program's switch enters it: the flag set, which the
+// runner clears.
 void BM_WholeRun(benchmark::State& state) {
-  measure(state, kWholeRunFrames, [](SuiteRun& r) { r.failures += v::run_vyr_pvp_self_tests(r.rt, r.canvas); });
+  measure_played(state, true, [](SuiteRun& r) {
+    r.failures += v::run_vyr_pvp_self_tests(r.rt, r.canvas);
+    return kWholeRunFrames;
+  });
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
