@@ -1,9 +1,10 @@
 // The second game's programs with --pvp-self-test on a copy of the generated
-// cartridge (the saved form): the run passes and prints every built suite's
+// cartridge (the suites' form): the run passes and prints every built suite's
 // closing line once; each seeded fault makes its own check fail and the run
 // end with 1; a throw in the probe search and a run that ends before the
 // suites gave their verdict end non-zero; the user's assist settings neither
-// change the verdict nor get written.
+// change the verdict nor get written, in any of the program's three
+// verification runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,11 +51,11 @@ class VyrSelfTest : public ::testing::Test {
 
   using Outcome = tovra::test::SelfTestOutcome;
 
-  // A fresh copy of the cartridge to run in.
-  std::string fresh_work() {
+  // A fresh copy of a cartridge form to run in.
+  std::string fresh_work(const std::string& form = "suites") {
     const std::string work = dir_ + "/run" + std::to_string(runs_++);
     fs::create_directories(work + "/tmp");
-    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/saved/assets", work + "/assets",
+    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/" + form + "/assets", work + "/assets",
              fs::copy_options::recursive);
     return work;
   }
@@ -225,6 +226,47 @@ TEST_F(VyrSelfTest, TheUsersAssistsNeitherActNorGetWritten) {
   ASSERT_TRUE(tovra::platform::read_file(work + "/controls.cfg", after));
   EXPECT_EQ(after, cfg);
 }
+
+// Assists switched on in the user's settings file, with a Buster that would
+// deal a hundredfold and attacks that would deal nothing: every verification
+// run of the program passes as CI runs it (the battle suites on their form,
+// the assist and autosave suites on the installed one) and leaves the file
+// byte for byte as it was, odd lines and all.
+class VyrSelfTestSettings : public VyrSelfTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VyrSelfTestSettings, EveryRunPassesWithAssistsOnAndLeavesTheFileAlone) {
+  const Build& b = kBuilds[GetParam()];
+  const std::string cfg =
+      "assist_master=1\r\nassist_buster_mult=100\nassist_damage_pct=0\n# the player's own note\n"
+      "assist_hotkey_mode=0\nno_such_key=7";
+  struct Switch {
+    const char* option;
+    const char* form;
+    const char* pass;
+  };
+  const Switch runs[] = {{"--pvp-self-test", "suites", kPass},
+                         {"--assist-self-test", "installed", "[AssistSelfTest] ALL CHECKS PASSED!\n"},
+                         {"--autosave-self-test", "installed", "[AutosaveSelfTest] ALL CHECKS PASSED!\n"}};
+  for (const Switch& s : runs) {
+    const std::string work = fresh_work(s.form);
+    std::ofstream(work + "/controls.cfg", std::ios::binary) << cfg;
+    const pid_t pid = tovra::test::spawn_program(
+        b.program, {s.option, "--config", work + "/controls.cfg"},
+        {{"TMPDIR", work + "/tmp"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, work, work + "/out",
+        work + "/err");
+    Outcome r;
+    r.code = tovra::test::wait_exit(pid, 240000);
+    tovra::platform::read_file(work + "/out", r.out);
+    tovra::platform::read_file(work + "/err", r.err);
+    EXPECT_EQ(r.code, 0) << b.name << " " << s.option << "\n" << r.err;
+    EXPECT_TRUE(has(r.out, s.pass)) << b.name << " " << s.option << "\n" << r.out;
+    std::string after;
+    ASSERT_TRUE(tovra::platform::read_file(work + "/controls.cfg", after)) << s.option;
+    EXPECT_EQ(after, cfg) << b.name << " " << s.option;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Builds, VyrSelfTestSettings, ::testing::Values(0, 1),
+                         [](const auto& info) { return std::string(kBuilds[info.param].name); });
 
 // The frame limit reached before the suites start is no verdict.
 TEST_F(VyrSelfTest, AFrameLimitBeforeTheSuitesIsNoVerdict) {

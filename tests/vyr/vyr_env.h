@@ -20,7 +20,10 @@ namespace vyr_test {
 namespace cart = tovra::fixtures::vyr_cartridge;
 
 inline std::string cartridge_dir(cart::Form form, bool en) {
-  const char* dir = form == cart::Form::Installed ? "installed" : form == cart::Form::Fresh ? "fresh" : "saved";
+  const char* dir = form == cart::Form::Installed ? "installed"
+                    : form == cart::Form::Fresh   ? "fresh"
+                    : form == cart::Form::Saved   ? "saved"
+                                                  : "suites";
   return std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/" + dir +
          (en ? "/assets/VyR" : "/assets/VyR_jp");
 }

@@ -1,6 +1,7 @@
-// make_vyr_cartridge <out-dir>: writes the three forms of the second game's
+// make_vyr_cartridge <out-dir>: writes the four forms of the second game's
 // synthetic cartridge, <out-dir>/installed/assets/...,
-// <out-dir>/fresh/assets/... and <out-dir>/saved/assets/... (see
+// <out-dir>/fresh/assets/..., <out-dir>/saved/assets/... and the
+// verification suites' <out-dir>/suites/assets/... (see
 // tools/fixtures/vyr_cartridge.h).
 #include <cstdio>
 #include <exception>
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   try {
     if (!cart::write(cart::Form::Installed, out + "/installed") || !cart::write(cart::Form::Fresh, out + "/fresh") ||
-        !cart::write(cart::Form::Saved, out + "/saved")) {
+        !cart::write(cart::Form::Saved, out + "/saved") || !cart::write(cart::Form::Suites, out + "/suites")) {
       std::fprintf(stderr, "make_vyr_cartridge: cannot write under %s\n", out.c_str());
       return 1;
     }

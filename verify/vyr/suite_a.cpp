@@ -51,7 +51,7 @@ void check_stolen_panel(const Fixtures& f, int loc) {
 
 // The local side's red panels on the left, the opponent's blue ones on the
 // right, whichever side is local.
-[[maybe_unused]] void check_panel_signature(const Fixtures& f, int loc, const std::vector<uint32_t>& v) {
+void check_panel_signature(const Fixtures& f, int loc, const std::vector<uint32_t>& v) {
   const auto blue = [](uint32_t p) { return ch_b(p) > ch_r(p) + 15 && ch_b(p) >= ch_g(p); };
   const auto red = [](uint32_t p) { return ch_r(p) > ch_b(p) + 15 && ch_r(p) >= ch_g(p); };
   const int left_blue = count_pixels(v, 4, 36, 122, 178, blue), left_red = count_pixels(v, 4, 36, 122, 178, red);
@@ -75,9 +75,7 @@ void check_frame(const Fixtures& f, int loc) {
   expect_self_test(f, green == 0 && magenta == 0, "SuiteA-ChromaBleed",
                    at + " green=" + std::to_string(green) + " magenta=" + std::to_string(magenta));
   expect_self_test(f, band >= 500, "SuiteA-BackdropBlank", at + " backdrop_non_black=" + std::to_string(band));
-  // check_panel_signature is not run yet, for want of cartridge data that
-  // give it without changing the battle pictures other tests compare: the
-  // generated cartridge's panels are placeholders in neither side's colours.
+  check_panel_signature(f, loc, v);
 }
 
 }  // namespace

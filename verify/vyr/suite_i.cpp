@@ -47,7 +47,7 @@ bool differs_from_both(const std::vector<uint32_t>& between, const std::vector<u
   return false;
 }
 
-[[maybe_unused]] void check_interpolation(const Fixtures& f, int loc) {
+void check_interpolation(const Fixtures& f, int loc) {
   DojaRuntime& rt = f.rt;
   if (f.probes.tid_cannon > 0) inject_custom_selection(rt, loc, {static_cast<uint16_t>(f.probes.tid_cannon)});
   std::vector<uint32_t> between(kPixels), now(kPixels), before(kPixels);
@@ -82,12 +82,7 @@ void vyr_pvp_suite_i(const Fixtures& f) {
     // The side effects stay on for this whole view, its ticks included.
     f.rt.suppress_side_effects = 0;
     check_backdrop_cache(f);
-    // Not run yet, for want of cartridge data that give its behaviour
-    // without changing the battle pictures other tests compare: on the
-    // generated cartridge nothing in the first game build's battle moves by
-    // the few pixels an in-between frame can show (its fighters are still
-    // placeholders and its shots strike at once), so check_interpolation
-    // would fail there for the data, not for the renderer.
+    check_interpolation(f, loc);
   }
 }
 

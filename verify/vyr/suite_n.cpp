@@ -144,7 +144,7 @@ void start_counter_match(const Fixtures& f, const Chips& chips) {
 uint32_t script0(int t) { return t == 0 ? kKeySelect : 0; }
 uint32_t script1(int t) { return t == 2 ? kKeySelect : 0; }
 
-[[maybe_unused]] void counter_rollback(const Fixtures& f, const Chips& chips) {
+void counter_rollback(const Fixtures& f, const Chips& chips) {
   DojaRuntime& rt = f.rt;
   start_counter_match(f, chips);
   bool d2 = false, ex = false;
@@ -195,11 +195,7 @@ void vyr_pvp_suite_n(const Fixtures& f) {
   }
   full_gauge_fill(f, chips.full, 0);
   full_gauge_fill(f, chips.full, 1);
-  // counter_rollback is not run yet, for want of cartridge data that give
-  // it without changing what other tests pin: the dimming chip the
-  // discovery takes on the generated cartridge is the PanelGrab chip, whose
-  // freeze resumes once the counter's freeze is over (tick 93) and lasts
-  // until tick 129, past the case's 112 ticks.
+  counter_rollback(f, chips);
   final_turn_immunity(f, chips.full);
 }
 

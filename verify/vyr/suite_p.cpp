@@ -93,11 +93,7 @@ int64_t vyr_pvp_suite_p_sweep(const Fixtures& f) {
 
 void vyr_pvp_suite_p(const Fixtures& f) {
   check_warning_frames(f);
-  // vyr_pvp_suite_p_sweep is not run here yet, for want of cartridge data
-  // that give it without changing what other tests rely on: the generated
-  // cartridge's first chip that raises a warning (chip 11) keeps its
-  // attack, and its blinking warning, alive for good, so the sweep would
-  // report the data, not the engine. The benchmark runs it.
+  vyr_pvp_suite_p_sweep(f);
 }
 
 }  // namespace vyr::VYR_NS::verify
