@@ -50,6 +50,12 @@ struct PvpSession {
   int64_t last_bind = 0;
   int64_t last_ping = 0;
   int64_t last_input_ack = 0;
+  int64_t last_keep_alive = 0;
+  // Datagrams the peer itself sent (not what the relay answers or replays
+  // of it): how many, and when the last one came. The engine's disconnect
+  // timer runs from it whatever the phase.
+  uint32_t peer_datagrams = 0;
+  int64_t last_peer_datagram = 0;
   uint64_t last_input_ack_key = ~uint64_t{0};
   int32_t rtt = -1;
   bool peer_lag_present = false;
@@ -88,6 +94,11 @@ void send_inputs(PvpSession& s, uint16_t round, uint32_t newest, const uint32_t*
                  int32_t lag_value);
 void send_input_ack(PvpSession& s, uint16_t round, uint32_t turn);
 void send_ping(PvpSession& s);
+// An empty PKT_DATA, at most every kKeepAliveMs: it tells the peer this side
+// is still there while it sends nothing else (a wait, the custom screen).
+// Receivers queue only non-empty data, so an older peer ignores it.
+inline constexpr int64_t kKeepAliveMs = 200;
+void send_keep_alive(PvpSession& s);
 void send_match_end(PvpSession& s, uint32_t result);
 // Sends one header-only datagram of `kind` with the session's identity.
 void send_control(PvpSession& s, uint8_t kind, uint32_t seq = 0, uint32_t ack = 0);

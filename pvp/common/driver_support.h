@@ -73,11 +73,16 @@ struct LobbyStepGame {
   void (*start_match)(DojaRuntime& rt, int32_t canvas);
   // The match's winner as it stands.
   int32_t (*winner)();
+  // The peer went quiet past the bound: no contest, the room left.
+  void (*time_out)(DojaRuntime& rt, int32_t canvas);
 };
 // The frame's part before the match's phases: the lobby request while no
 // session is open, the session's poll, the wait for the room to start and
 // the match's start, a room left by the peer before the start, and a
-// session lost during a match. False when the frame ends here.
+// session lost during a match, and the disconnect timer with its keep-alives
+// (a phase that waits on the peer ends by `time_out` when the peer has been
+// quiet past the bound; combat has its stall for that). False when the frame
+// ends here.
 bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game);
 
 }  // namespace tovra::pvp

@@ -11,6 +11,7 @@
 #include "net/pvp_session.h"
 #include "pvp/common/heap_image.h"
 #include "pvp/common/input_rings.h"
+#include "pvp/common/peer_timer.h"
 #include "pvp/common/phase.h"
 #include "runtime/doja_runtime.h"
 
@@ -54,6 +55,7 @@ struct MatchCore : InputRings {
   int32_t stall_frames = 0;
   int32_t handshake_frames = 0;
   int32_t stall_idle_frames = 0;
+  PeerTimer peer_timer;
   uint32_t rollback_count = 0;
   uint32_t last_rollback_turn = kEmptyTurn;
   uint32_t max_rollback_depth = 0;

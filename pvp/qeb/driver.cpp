@@ -40,7 +40,6 @@ constexpr int64_t kCommitResendMs = 45, kCommitAckedResendMs = 100;
 constexpr int32_t kBotSelectAt = 478, kBotCommitAt = 475;
 constexpr int32_t kBannerFrames = 15;
 constexpr uint32_t kPredictLimit = 12, kAckFreeLimit = 4;
-constexpr int32_t kStallFrames = 192;
 constexpr int32_t kJudgeFrames = 48, kRoundResultFrames = 48;
 constexpr int32_t kResultFrames = 96, kResultSkipFrames = 24, kBotResultFrames = 32;
 constexpr int32_t kLagClamp = 16000;
@@ -460,7 +459,7 @@ bool stall_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& 
   m.stall_frames += 1;
   m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
   if (m.stall_idle_frames <= 1) wall_limits().stall_start = tovra::now_ms();
-  if (wait_over(rt, m.stall_idle_frames, kStallFrames - 1, wall_limits().stall_start)) {
+  if (wait_over(rt, m.stall_idle_frames, tovra::pvp::kStallFrames - 1, wall_limits().stall_start)) {
     std::fprintf(stderr, "[PvP STALL TIMEOUT] round=%u turn=%u unconf=%u (%s)\n", static_cast<unsigned>(round),
                  static_cast<unsigned>(t), static_cast<unsigned>(m.confirmed_turn), what);
     no_contest(rt, s);
@@ -674,6 +673,7 @@ const tovra::pvp::LobbyStepGame& lobby_step_game() {
       &cleanup_and_restore_singleplayer,
       [](DojaRuntime& rt, int32_t canvas) { start_match(rt, canvas, pvp_match(), tovra::get_pvp_session()); },
       [] { return static_cast<int32_t>(pvp_match().combat.winner); },
+      [](DojaRuntime& rt, int32_t) { no_contest(rt, tovra::get_pvp_session()); },
   };
   return game;
 }

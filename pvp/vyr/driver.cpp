@@ -43,7 +43,6 @@ constexpr int32_t kHandshakeFrames = 240;
 constexpr int32_t kCustomFrames = 480;
 constexpr int32_t kBannerFrames = 15;
 constexpr uint32_t kStallLimit = 12, kAckFreeLimit = 4;
-constexpr int32_t kStallFrames = 192;
 constexpr int32_t kJudgeFrames = 48, kRoundResultFrames = 48;
 constexpr int32_t kResultFrames = 96, kResultSkipFrames = 24, kBotResultFrames = 32;
 constexpr int32_t kLagClamp = 16000;
@@ -314,7 +313,7 @@ bool stall_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessio
   m.stall_frames += 1;
   m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
   if (m.stall_idle_frames <= 1) wall_limits().stall_start = tovra::now_ms();
-  if (tovra::pvp::wait_over(rt, m.stall_idle_frames, kStallFrames - 1, wall_limits().stall_start)) {
+  if (tovra::pvp::wait_over(rt, m.stall_idle_frames, tovra::pvp::kStallFrames - 1, wall_limits().stall_start)) {
     no_contest(rt, s);
     render_pvp_combat_frame(rt, canvas);
     return true;
@@ -525,6 +524,7 @@ const tovra::pvp::LobbyStepGame& lobby_step_game() {
       &cleanup_and_restore_singleplayer,
       [](DojaRuntime& rt, int32_t canvas) { start_match(rt, canvas, vyr_pvp_match(), tovra::get_pvp_session()); },
       [] { return static_cast<int32_t>(vyr_pvp_match().combat.winner); },
+      [](DojaRuntime& rt, int32_t) { no_contest(rt, tovra::get_pvp_session()); },
   };
   return game;
 }
