@@ -141,6 +141,11 @@ void reset_session(PvpSession& s) {
   s.last_bind = s.last_ping = s.last_input_ack = s.last_keep_alive = 0;
   s.peer_datagrams = 0;
   s.last_peer_datagram = 0;
+  s.peer_digest_ack = false;
+  s.peer_digest_round = 0;
+  s.peer_digest_turn = 0;
+  s.last_digest_ack = 0;
+  s.last_digest_ack_key = ~uint64_t{0};
   s.last_input_ack_key = ~uint64_t{0};
   s.peer_lag_present = false;
   s.peer_lag_round = 0;
@@ -213,6 +218,24 @@ void send_keep_alive(PvpSession& s) {
   if (t - s.last_keep_alive < kKeepAliveMs) return;
   s.last_keep_alive = t;
   send_control(s, PKT_DATA);
+}
+
+// A keep-alive's seq carries this bit and the round key when it holds a
+// digest acknowledgement; its ack field is then the turn.
+constexpr uint32_t kDigestAckFlag = 0x10000u;
+
+void send_digest_ack(PvpSession& s, uint16_t round, uint32_t turn) {
+  if (!s.socket_open() || s.room_id == 0) return;
+  const uint64_t key = input_key(round, turn);
+  const int64_t t = now_ms();
+  if (t - s.last_digest_ack < (key == s.last_digest_ack_key ? kKeepAliveMs : 30)) return;
+  s.last_digest_ack = s.last_keep_alive = t;
+  s.last_digest_ack_key = key;
+  send_control(s, PKT_DATA, kDigestAckFlag | round, turn);
+}
+
+uint32_t peer_digest_ack(const PvpSession& s, uint16_t round) {
+  return s.peer_digest_ack && s.peer_digest_round == round ? s.peer_digest_turn : 0;
 }
 
 void send_match_end(PvpSession& s, uint32_t result) {
@@ -331,6 +354,17 @@ bool poll_session(PvpSession& s) {
         trim_smallest(s.turn_acks, kTurnAckCap);
         break;
       case PKT_DATA:
+        if (h.payload_length == 0 && (h.seq & ~0xFFFFu) == kDigestAckFlag) {
+          const uint16_t round = static_cast<uint16_t>(h.seq);
+          // Datagrams come out of order: an older word never takes back
+          // what a newer one said (round keys only grow within a match).
+          if (!s.peer_digest_ack || round > s.peer_digest_round ||
+              (round == s.peer_digest_round && h.ack > s.peer_digest_turn)) {
+            s.peer_digest_ack = true;
+            s.peer_digest_round = round;
+            s.peer_digest_turn = h.ack;
+          }
+        }
         if (h.payload_length) {
           s.data_queue.emplace_back(payload, payload + h.payload_length);
           while (s.data_queue.size() > kDataQueueCap) s.data_queue.pop_front();

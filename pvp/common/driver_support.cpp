@@ -59,6 +59,12 @@ bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t sin
   return frames > limit && now_ms() - since_ms > static_cast<int64_t>(limit) * kGameFrameMs;
 }
 
+bool bot_result_over(const DojaRuntime& rt, const MatchCore& m, int32_t frames, int32_t limit, WallClockLimits& w) {
+  if (frames <= 1) w.result_start = now_ms();
+  if (m.end_reason != MatchEnd::FINISHED) return frames >= limit;
+  return wait_over(rt, frames, limit - 1, w.result_start);
+}
+
 OverlayCanvas runtime_overlay(DojaRuntime& rt) {
   OverlayCanvas c;
   c.text = [&rt](const std::string& t, int32_t x, int32_t y, uint32_t argb) { canvas_draw_text(rt, t, x, y, argb, 1); };
@@ -85,6 +91,14 @@ void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t rou
     }
   }
   send_final_digests(m, s, round, end, game);
+  send_digest_ack(s, round, d.awaited);
+  m.tail_open = 1;
+  m.tail_round = round;
+  m.tail_end = end;
+}
+
+void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, const GameAdapter& game, BotDigestLog& log) {
+  if (m.tail_open) exchange_digests(rt, m, s, m.tail_round, m.tail_end, game, log);
 }
 
 void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log) {
@@ -146,6 +160,15 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSe
       }
       game.start_match(rt, canvas);
       m.peer_timer.restart(s);
+      m.tail_open = 0;
+    }
+    // The cursors and slots stay the last round's until the next round
+    // starts, which the banner, the cut-scene or combat follow.
+    if (m.phase == Phase::CUSTOM_SCREEN || m.phase == Phase::JUDGE || m.phase == Phase::ROUND_RESULT ||
+        m.phase == Phase::RESULT) {
+      if (m.tail_open) game.tail_digests(rt, canvas);
+    } else if (m.phase != Phase::COMBAT) {
+      m.tail_open = 0;
     }
     return watch_peer(rt, canvas, m, s, game);
   } else if (m.phase != Phase::RESULT) {

@@ -614,7 +614,7 @@ bool result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   m.result_ticks += 1;
   if (rt.pvp_auto_bot) {
     rt.host().sleep_ms(rt, 3);
-    if (m.result_ticks >= kBotResultFrames) end_bot_run(rt, winner);
+    if (tovra::pvp::bot_result_over(rt, m, m.result_ticks, kBotResultFrames, wall_limits())) end_bot_run(rt, winner);
     return true;
   }
   if (m.result_ticks >= kResultFrames || (m.result_ticks >= kResultSkipFrames && (keys & (kSelect | kAsterisk))))
@@ -674,6 +674,11 @@ const tovra::pvp::LobbyStepGame& lobby_step_game() {
       [](DojaRuntime& rt, int32_t canvas) { start_match(rt, canvas, pvp_match(), tovra::get_pvp_session()); },
       [] { return static_cast<int32_t>(pvp_match().combat.winner); },
       [](DojaRuntime& rt, int32_t) { no_contest(rt, tovra::get_pvp_session()); },
+      [](DojaRuntime& rt, int32_t canvas) {
+        PvpMatchState& m = pvp_match();
+        MatchAdapter game(m, match_tick_target(rt, canvas));
+        tovra::pvp::exchange_tail_digests(rt, m, tovra::get_pvp_session(), game, bot_digest_log());
+      },
   };
   return game;
 }

@@ -465,7 +465,7 @@ bool result_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
   m.result_ticks += 1;
   if (rt.pvp_auto_bot) {
     rt.host().sleep_ms(rt, 3);
-    if (m.result_ticks >= kBotResultFrames) end_bot_run(rt, winner);
+    if (tovra::pvp::bot_result_over(rt, m, m.result_ticks, kBotResultFrames, wall_limits())) end_bot_run(rt, winner);
     return true;
   }
   if (m.result_ticks >= kResultFrames || (m.result_ticks >= kResultSkipFrames && (keys & kLeaveKeys)))
@@ -525,6 +525,10 @@ const tovra::pvp::LobbyStepGame& lobby_step_game() {
       [](DojaRuntime& rt, int32_t canvas) { start_match(rt, canvas, vyr_pvp_match(), tovra::get_pvp_session()); },
       [] { return static_cast<int32_t>(vyr_pvp_match().combat.winner); },
       [](DojaRuntime& rt, int32_t) { no_contest(rt, tovra::get_pvp_session()); },
+      [](DojaRuntime& rt, int32_t) {
+        VyrGameAdapter game(rt);
+        tovra::pvp::exchange_tail_digests(rt, vyr_pvp_match(), tovra::get_pvp_session(), game, bot_digest_log());
+      },
   };
   return game;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "net/input_store.h"
@@ -379,6 +380,18 @@ TEST_F(InputExchangeDigests, AFinalTurnsPacketGoesOutAgainWithItsDigest) {
   m->local_filled_turn = 141;
   EXPECT_EQ(sent(137), (Seqs{137})) << "only turns before the present, 137";
   EXPECT_EQ(sent(139 + 64), (Seqs{140})) << "only turns at most 64 behind the present, 203";
-  EXPECT_EQ(sent(140), (Seqs{})) << "137 and 138 were passed over for good";
+  EXPECT_EQ(sent(140), (Seqs{138, 139})) << "137 and 138 are back within reach";
+  // Eight frames on, what the peer has not acknowledged goes out again,
+  // oldest first; then only what it still lacks.
+  EXPECT_EQ(sent(140), (Seqs{121, 122, 123, 124, 125, 127, 128, 129})) << "sent eight frames ago";
+  s.peer_digest_ack = true;
+  s.peer_digest_round = kRound;
+  s.peer_digest_turn = 134;
+  std::set<uint32_t> again;
+  for (int i = 0; i < 8; ++i)
+    for (uint32_t q : sent(140)) again.insert(q);
+  EXPECT_EQ(again, (std::set<uint32_t>{135, 136, 137, 138, 139, 140})) << "the peer holds every digest below 134";
+  s.peer_digest_round = kRound - 1;
+  EXPECT_EQ(sent(140).size(), 8u) << "an acknowledgement of another round says nothing of this one";
   close_relay_socket(s);
 }
