@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/input_store.h"
+#include "pvp/common/driver_support.h"
 #include "pvp/common/engine_core.h"
 #include "pvp/common/state_hash.h"
 #include "platform/socket.h"
@@ -394,4 +395,41 @@ TEST_F(InputExchangeDigests, AFinalTurnsPacketGoesOutAgainWithItsDigest) {
   s.peer_digest_round = kRound - 1;
   EXPECT_EQ(sent(140).size(), 8u) << "an acknowledgement of another round says nothing of this one";
   close_relay_socket(s);
+}
+
+// The disconnect timer over frames (no wall clock outside an unattended
+// fast run): quiet frames count from the peer's last datagram, the player
+// is told once half-way, and the wait is over past the stall's bound; any
+// datagram of the peer starts it again.
+TEST(PeerTimer, QuietFramesRunOutAtTheStallBound) {
+  DojaRuntime rt;
+  PvpSession s;
+  PeerTimer timer;
+  timer.restart(s);
+  using V = PeerTimer::Verdict;
+  const auto quiet_until = [&](V wanted) {
+    int32_t frames = 0;
+    for (V v = V::QUIET; frames < 1000; ) {
+      v = timer.frame(rt, s);
+      ++frames;
+      if (v == wanted) return frames;
+      EXPECT_EQ(v, V::QUIET) << frames;
+    }
+    return -1;
+  };
+  EXPECT_EQ(quiet_until(V::INTERRUPTED), kInterruptedFrames);
+  EXPECT_EQ(quiet_until(V::LOST), kStallFrames - kInterruptedFrames);
+  ++s.peer_datagrams;
+  EXPECT_EQ(timer.frame(rt, s), V::HEARD);
+  EXPECT_EQ(quiet_until(V::INTERRUPTED), kInterruptedFrames) << "told again in a new quiet spell";
+  ++s.peer_datagrams;
+  timer.frame(rt, s);
+  for (int i = 0; i < kStallFrames - 1; ++i) {
+    if (i % 50 == 49) ++s.peer_datagrams;
+    EXPECT_NE(timer.frame(rt, s), V::LOST) << "a peer heard now and then never runs it out";
+  }
+  // A side that stood still (a suspended process) past the bound.
+  EXPECT_FALSE(timer.was_away(now_ms()));
+  EXPECT_FALSE(timer.was_away(now_ms() + int64_t{kStallFrames} * kGameFrameMs - 10));
+  EXPECT_TRUE(timer.was_away(now_ms() + 2 * int64_t{kStallFrames} * kGameFrameMs + 10));
 }
