@@ -17,6 +17,7 @@
 #include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
+#include "pvp/common/combat_frame.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
@@ -39,10 +40,8 @@ constexpr int64_t kBuildResendMs = 250;
 constexpr int64_t kCommitResendMs = 45, kCommitAckedResendMs = 100;
 constexpr int32_t kBotSelectAt = 478, kBotCommitAt = 475;
 constexpr int32_t kBannerFrames = 15;
-constexpr uint32_t kPredictLimit = 12, kAckFreeLimit = 4;
 constexpr int32_t kJudgeFrames = 48, kRoundResultFrames = 48;
 constexpr int32_t kResultFrames = 96, kResultSkipFrames = 24, kBotResultFrames = 32;
-constexpr int32_t kLagClamp = 16000;
 constexpr uint64_t kRoundSeedMultiplier = 0x79B97F4A7C15ull;
 constexpr uint32_t kCustomKeyMask = 0xFFBFFFFFu;
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
@@ -451,105 +450,39 @@ bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   return true;
 }
 
-// A frame spent waiting for the peer's inputs; false once the wait is over
-// by the stall limit.
-bool stall_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s, uint32_t c0, uint32_t t,
-                 const char* what, int32_t overlay_from, int64_t sleep) {
-  const uint16_t round = round_key(m);
-  m.stall_frames += 1;
-  m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
-  if (m.stall_idle_frames <= 1) wall_limits().stall_start = tovra::now_ms();
-  if (wait_over(rt, m.stall_idle_frames, tovra::pvp::kStallFrames - 1, wall_limits().stall_start)) {
-    std::fprintf(stderr, "[PvP STALL TIMEOUT] round=%u turn=%u unconf=%u (%s)\n", static_cast<unsigned>(round),
-                 static_cast<unsigned>(t), static_cast<unsigned>(m.confirmed_turn), what);
-    no_contest(rt, s);
-    render_pvp_combat_frame(rt, canvas);
-    return true;
+// The combat frame's view of this game: the rollback core of its engine and
+// the driver's keys, commit, round end and drawing.
+class CombatGame final : public tovra::pvp::CombatGameOn<MatchAdapter> {
+ public:
+  CombatGame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s)
+      : CombatGameOn(m, match_tick_target(rt, canvas)), rt_(rt), canvas_(canvas), m_(m), s_(s) {}
+  uint32_t local_input(uint32_t keys) override {
+    if (rt_.pvp_auto_bot) {
+      m_.held_keys = 0;
+      return generate_bot_input(rt_);
+    }
+    // A key held since the round began counts only once it was released.
+    m_.held_keys &= keys;
+    return keys & ~m_.held_keys;
   }
-  tovra::send_input_ack(s, round, m.confirmed_turn);
-  render_pvp_combat_frame(rt, canvas);
-  if (m.stall_frames >= overlay_from) {
-    tovra::OverlayCanvas c = overlay(rt);
-    tovra::draw_sync_wait_overlay(c);
-  }
-  bot_sleep(rt, sleep);
-  return true;
-}
+  void resend_commit() override { resend_commit_every(m_, s_, kBuildSendMs); }
+  bool finish_round() override { return finish_combat_turn(rt_, canvas_); }
+  void render() override { render_pvp_combat_frame(rt_, canvas_); }
+  void no_contest() override { pvp::no_contest(rt_, s_); }
+  int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
+
+ private:
+  DojaRuntime& rt_;
+  int32_t canvas_;
+  PvpMatchState& m_;
+  PvpSession& s_;
+};
 
 bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  uint32_t t = m.combat.combat_turn;
-  const uint32_t c0 = m.confirmed_turn;
-  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
   if (room_lost(rt, m, s)) return false;
   if (s.peer_gone) return peer_left_win(rt, canvas);
-  const uint16_t round = round_key(m);
-  uint32_t input;
-  if (rt.pvp_auto_bot) {
-    m.held_keys = 0;
-    input = generate_bot_input(rt);
-    if (t % 4 == 0) bot_sleep(rt, 1);
-  } else {
-    // A key held since the round began counts only once it was released.
-    m.held_keys &= keys;
-    input = keys & ~m.held_keys;
-  }
-  const bool over = m.combat.custom_requested || m.combat.winner != -2;
-  fill_local_inputs(m, t, input, over);
-  const uint32_t n = m.local_filled_turn;
-  uint32_t window[8];
-  const uint8_t count = collect_local_input_window(m, n, window);
-  const TickTarget target = match_tick_target(rt, canvas);
-  MatchAdapter game(m, target);
-  const uint16_t hash = tovra::pvp::frame_digest(m, round, t, over, game);
-  const auto latest = tovra::latest_remote_turn(s, round);
-  if (!latest) resend_commit_every(m, s, kBuildSendMs);
-  const int64_t lag = static_cast<int64_t>(n) - static_cast<int64_t>(latest ? *latest : m.round_start_turn);
-  tovra::send_inputs(s, round, n, window, count, hash, static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
-  tovra::poll_session(s);
-
-  const int32_t r = find_first_misprediction(m, s, round, t);
-  t = resimulate_from(m, s, round, static_cast<uint32_t>(r), t, target);
-  pull_confirmed_remote_inputs(m, s, round, t);
-  tovra::pvp::exchange_digests(rt, m, s, round, t, game, bot_digest_log());
-  if (m.confirmed_turn > c0) m.stall_idle_frames = 0;
-
-  // A rollback may have moved the round's end either way: what counts is
-  // the state the replay reached, not the one the frame began with.
-  if (m.combat.custom_requested || m.combat.winner != -2) {
-    if (m.confirmed_turn >= t) return finish_combat_turn(rt, canvas);
-    return stall_frame(rt, canvas, m, s, c0, t, "transition wait", 8, 1);
-  }
-  const uint32_t i = tovra::pvp::ring_index(t);
-  bool confirmed = m.remote_confirmed[i] != 0;
-  uint32_t remote = m.remote_inputs[i];
-  if (!confirmed) {
-    if (const auto got = tovra::get_remote_input(s, round, t)) {
-      remote = *got;
-      confirmed = true;
-    }
-  }
-  const uint32_t unconfirmed = t > m.confirmed_turn ? t - m.confirmed_turn : confirmed ? 0 : 1;
-  if (!confirmed && m.confirmed_turn <= t) {
-    if (unconfirmed >= kAckFreeLimit || tovra::has_remote_input_after(s, round, m.confirmed_turn))
-      tovra::send_input_ack(s, round, m.confirmed_turn);
-  }
-  if (!confirmed && unconfirmed >= kPredictLimit)
-    return stall_frame(rt, canvas, m, s, c0, t, "max predict wait", 3, 2);
-  m.stall_frames = m.stall_idle_frames = 0;
-  apply_time_sync(rt, m, s, round, n);
-  if (!confirmed) remote = t > m.round_start_turn ? m.remote_inputs[tovra::pvp::ring_index(t - 1)] : m.round_initial_remote_pred;
-  m.remote_inputs[i] = remote;
-  m.remote_confirmed[i] = confirmed ? 1 : 0;
-  if (confirmed && t == m.confirmed_turn) m.confirmed_turn = t + 1;
-  const int l = m.local_idx & 1;
-  const uint32_t in0 = l == 0 ? m.local_inputs[i] : remote;
-  const uint32_t in1 = l == 0 ? remote : m.local_inputs[i];
-  save_rollback_slot_at(rt, t, in0, in1, confirmed ? 0 : 1);
-  target.step(rt, canvas, in0, in1);
-  const bool now_over = m.combat.custom_requested || m.combat.winner != -2;
-  if (now_over && m.confirmed_turn >= m.combat.combat_turn) return finish_combat_turn(rt, canvas);
-  render_pvp_combat_frame(rt, canvas);
-  return true;
+  CombatGame game(rt, canvas, m, s);
+  return tovra::pvp::combat_frame(rt, m, s, round_key(m), game, bot_digest_log(), wall_limits());
 }
 
 // What the judge and the round result do before their overlay: the room

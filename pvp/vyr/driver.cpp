@@ -19,6 +19,7 @@
 #include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
+#include "pvp/common/combat_frame.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
 #include "pvp/vyr/util.h"
@@ -42,10 +43,8 @@ constexpr int64_t kBuildResendMs = 250;
 constexpr int32_t kHandshakeFrames = 240;
 constexpr int32_t kCustomFrames = 480;
 constexpr int32_t kBannerFrames = 15;
-constexpr uint32_t kStallLimit = 12, kAckFreeLimit = 4;
 constexpr int32_t kJudgeFrames = 48, kRoundResultFrames = 48;
 constexpr int32_t kResultFrames = 96, kResultSkipFrames = 24, kBotResultFrames = 32;
-constexpr int32_t kLagClamp = 16000;
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
 constexpr uint32_t kLeaveKeys = 0x100400u;
 constexpr int32_t kNoticeFrames = 150;
@@ -306,104 +305,42 @@ bool banner_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
   return true;
 }
 
-// A frame spent waiting for the peer's inputs.
-bool stall_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s, uint32_t c0,
-                 int32_t overlay_after, int64_t sleep) {
-  const uint16_t round = round_key(m);
-  m.stall_frames += 1;
-  m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
-  if (m.stall_idle_frames <= 1) wall_limits().stall_start = tovra::now_ms();
-  if (tovra::pvp::wait_over(rt, m.stall_idle_frames, tovra::pvp::kStallFrames - 1, wall_limits().stall_start)) {
-    no_contest(rt, s);
-    render_pvp_combat_frame(rt, canvas);
-    return true;
-  }
-  tovra::send_input_ack(s, round, m.confirmed_turn);
-  render_pvp_combat_frame(rt, canvas);
-  if (m.stall_frames > overlay_after) {
-    tovra::OverlayCanvas c = tovra::pvp::runtime_overlay(rt);
-    tovra::draw_sync_wait_overlay(c);
-  }
-  bot_sleep(rt, sleep);
-  return true;
-}
-
-bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
-  uint32_t t = m.combat.tick;
-  const uint32_t c0 = m.confirmed_turn;
-  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  const uint16_t round = round_key(m);
-  uint32_t input;
-  if (rt.pvp_auto_bot) {
-    m.held_keys_mask = 0;
-    input = generate_bot_input(rt);
-    if (!rt.fast_forward && t % 4 == 0) bot_sleep(rt, 1);
-  } else {
-    // A key held since the banner counts only once it was released.
-    m.held_keys_mask &= keys;
-    input = keys & ~m.held_keys_mask;
-  }
-  const auto segment_over = [&m] { return m.combat.custom_requested != 0 || m.combat.winner != -2; };
-  const bool over = segment_over();
-  tovra::pvp::fill_local_inputs(m, t, input, over);
-  const uint32_t n = m.local_filled_turn;
-  uint32_t window[8];
-  const uint8_t count = tovra::pvp::collect_local_input_window(m, n, window);
-  VyrGameAdapter game(rt);
-  const uint16_t hash = tovra::pvp::frame_digest(m, round, t, over, game);
-  const auto latest = tovra::latest_remote_turn(s, round);
-  if (!latest) resend_commit_every(m, s, kSendMs);
-  const int64_t lag = static_cast<int64_t>(n) - static_cast<int64_t>(latest ? *latest : m.round_start_turn);
-  tovra::send_inputs(s, round, n, window, count, hash,
-                     static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
-  tovra::poll_session(s);
-
-  const int32_t first = tovra::pvp::find_first_misprediction(m, s, round, t);
-  if (first != -1) {
-    m.resimulating = 1;
-    t = tovra::pvp::resimulate_from(m, s, round, static_cast<uint32_t>(first), t, game);
-    m.resimulating = 0;
-  }
-  tovra::pvp::pull_confirmed_remote_inputs(m, s, round, t);
-  tovra::pvp::exchange_digests(rt, m, s, round, t, game, bot_digest_log());
-  const uint32_t c = m.confirmed_turn;
-  if (c > c0) m.stall_idle_frames = 0;
-
-  // A rollback may have moved the segment's end either way: what counts is
-  // the state the replay reached.
-  if (segment_over()) {
-    if (c >= t) return conclude_combat_round(rt, canvas);
-    return stall_frame(rt, canvas, m, s, c0, 7, 1);
-  }
-  const uint32_t i = tovra::pvp::ring_index(t);
-  bool known = m.remote_confirmed[i] != 0;
-  uint32_t remote = m.remote_inputs[i];
-  if (!known) {
-    if (const auto got = tovra::get_remote_input(s, round, t)) {
-      remote = *got;
-      known = true;
+// The combat frame's view of this game: the rollback core of its engine and
+// the driver's keys, commit, round end and drawing.
+class CombatGame final : public tovra::pvp::CombatGameOn<VyrGameAdapter> {
+ public:
+  CombatGame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s)
+      : CombatGameOn(rt), rt_(rt), canvas_(canvas), m_(m), s_(s) {}
+  uint32_t local_input(uint32_t keys) override {
+    if (rt_.pvp_auto_bot) {
+      m_.held_keys_mask = 0;
+      return generate_bot_input(rt_);
     }
+    // A key held since the banner counts only once it was released.
+    m_.held_keys_mask &= keys;
+    return keys & ~m_.held_keys_mask;
   }
-  const uint32_t behind = c < t ? t - c : known ? 0 : 1;
-  if (!known) {
-    if (behind >= kAckFreeLimit || tovra::has_remote_input_after(s, round, c)) tovra::send_input_ack(s, round, c);
-    if (behind >= kStallLimit) return stall_frame(rt, canvas, m, s, c0, 2, 2);
-  }
-  m.stall_frames = m.stall_idle_frames = 0;
-  tovra::pvp::apply_time_sync(rt, m, s, round, n, sf_app_HvCanvas_mill);
-  if (!known) remote = t > m.round_start_turn ? m.remote_inputs[tovra::pvp::ring_index(t - 1)] : m.round_initial_remote_pred;
-  m.remote_inputs[i] = remote;
-  m.remote_confirmed[i] = known ? 1 : 0;
-  if (known && t == m.confirmed_turn) m.confirmed_turn = t + 1;
-  const int l = m.local_idx & 1;
-  const uint32_t in0 = l == 0 ? m.local_inputs[i] : remote;
-  const uint32_t in1 = l == 0 ? remote : m.local_inputs[i];
-  const uint16_t before = game.state_hash();
-  save_rollback_slot(rt, m, t, static_cast<int32_t>(in0), static_cast<int32_t>(in1), known ? 0 : 1, before);
-  step_combat_tick(rt, in0, in1);
-  if (segment_over() && m.confirmed_turn >= m.combat.tick) return conclude_combat_round(rt, canvas);
-  render_pvp_combat_frame(rt, canvas);
-  return true;
+  void resend_commit() override { resend_commit_every(m_, s_, kSendMs); }
+  bool finish_round() override { return conclude_combat_round(rt_, canvas_); }
+  void render() override { render_pvp_combat_frame(rt_, canvas_); }
+  void no_contest() override { pvp::no_contest(rt_, s_); }
+  int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
+  // The replayed turns' draws stay muted.
+  void set_replaying(bool on) override { m_.resimulating = on ? 1 : 0; }
+
+ private:
+  DojaRuntime& rt_;
+  int32_t canvas_;
+  VyrPvpMatchState& m_;
+  PvpSession& s_;
+};
+
+// The lost room and the gone peer are checked before the step, as in every phase.
+bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
+  if (room_lost(rt, m, s)) return false;
+  if (s.peer_gone) return peer_left_win(rt, canvas);
+  CombatGame game(rt, canvas, m, s);
+  return tovra::pvp::combat_frame(rt, m, s, round_key(m), game, bot_digest_log(), wall_limits());
 }
 
 // The judge and the round result: the room check, the session polled, the
