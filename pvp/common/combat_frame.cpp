@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "pvp/common/battle_overlays.h"
 
 namespace tovra::pvp {
 
@@ -26,10 +25,7 @@ bool stall_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, C
   }
   send_input_ack(s, round, m.confirmed_turn);
   game.render();
-  if (m.stall_frames >= overlay_from) {
-    OverlayCanvas c = runtime_overlay(rt);
-    draw_sync_wait_overlay(c);
-  }
+  if (m.stall_frames >= overlay_from) game.render_wait();
   bot_sleep(rt, sleep);
   return true;
 }

@@ -26,8 +26,9 @@ class CombatGame : public GameAdapter {
   virtual void resend_commit() = 0;
   // The round is over and settled: what follows it; the frame's answer.
   virtual bool finish_round() = 0;
-  // The arena of the frame.
+  // The arena of the frame, and the box over it while the frame waits.
   virtual void render() = 0;
+  virtual void render_wait() = 0;
   // The peer stopped answering: no contest.
   virtual void no_contest() = 0;
   // The game's frame time stamp, which time sync moves.

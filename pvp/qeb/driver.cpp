@@ -468,6 +468,10 @@ class CombatGame final : public tovra::pvp::CombatGameOn<MatchAdapter> {
   void resend_commit() override { resend_commit_every(m_, s_, kBuildSendMs); }
   bool finish_round() override { return finish_combat_turn(rt_, canvas_); }
   void render() override { render_pvp_combat_frame(rt_, canvas_); }
+  void render_wait() override {
+    tovra::OverlayCanvas c = tovra::pvp::runtime_overlay(rt_);
+    tovra::draw_sync_wait_overlay(c);
+  }
   void no_contest() override { pvp::no_contest(rt_, s_); }
   int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
 

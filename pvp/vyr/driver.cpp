@@ -323,6 +323,10 @@ class CombatGame final : public tovra::pvp::CombatGameOn<VyrGameAdapter> {
   void resend_commit() override { resend_commit_every(m_, s_, kSendMs); }
   bool finish_round() override { return conclude_combat_round(rt_, canvas_); }
   void render() override { render_pvp_combat_frame(rt_, canvas_); }
+  void render_wait() override {
+    tovra::OverlayCanvas c = tovra::pvp::runtime_overlay(rt_);
+    tovra::draw_sync_wait_overlay(c);
+  }
   void no_contest() override { pvp::no_contest(rt_, s_); }
   int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
   // The replayed turns' draws stay muted.
