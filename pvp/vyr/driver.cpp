@@ -20,6 +20,7 @@
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "pvp/common/combat_frame.h"
+#include "pvp/common/match_screens.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
 #include "pvp/vyr/util.h"
@@ -43,10 +44,7 @@ constexpr int64_t kBuildResendMs = 250;
 constexpr int32_t kHandshakeFrames = 240;
 constexpr int32_t kCustomFrames = 480;
 constexpr int32_t kBannerFrames = 15;
-constexpr int32_t kJudgeFrames = 48, kRoundResultFrames = 48;
-constexpr int32_t kResultFrames = 96, kResultSkipFrames = 24, kBotResultFrames = 32;
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
-constexpr uint32_t kLeaveKeys = 0x100400u;
 constexpr int32_t kNoticeFrames = 150;
 // DoJa key numbers of the custom screen's keys, in the order a frame takes them.
 constexpr int32_t kCustomKeys[] = {20, 21, 16, 18, 17, 19};
@@ -347,72 +345,29 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
   return tovra::pvp::combat_frame(rt, m, s, round_key(m), game, bot_digest_log(), wall_limits());
 }
 
-// The judge and the round result: the room check, the session polled, the
-// peer leaving, the keys read and the arena drawn. False when the frame
-// ends there, with `owned` its answer.
-bool settled_arena_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s, bool& owned) {
-  owned = false;
-  if (room_lost(rt, m, s)) return false;
-  tovra::poll_session(s);
-  if (s.peer_gone) {
-    owned = peer_left_win(rt, canvas);
-    return false;
+// The screens after combat as this game fills them in.
+class Screens final : public tovra::pvp::MatchScreens {
+ public:
+  Screens(DojaRuntime& rt, int32_t canvas) : rt_(rt), canvas_(canvas) {}
+  tovra::pvp::MatchCore& match() override { return vyr_pvp_match(); }
+  void render_arena() override { render_pvp_combat_frame(rt_, canvas_); }
+  bool arena_built() const override { return vyr_pvp_match().combat.sides[0].dell_time_ref > 0 && vyr_pvp_match().combat.sides[1].dell_time_ref > 0; }
+  const std::string& side_name(int side) const override { return vyr_pvp_match().builds[1 + (side & 1)].name; }
+  int32_t damage_dealt(int side) const override { return vyr_pvp_match().combat.damage_dealt[side & 1]; }
+  int32_t combat_winner() const override { return vyr_pvp_match().combat.winner; }
+  int32_t& judge_ticks() override { return vyr_pvp_match().judge_ticks; }
+  void finish_game() override { finish_game_and_jingle(rt_, canvas_); }
+  void next_series_game() override {
+    start_next_bo3_game(rt_, canvas_);
   }
-  (void)rt.get_keypad_state();
-  render_pvp_combat_frame(rt, canvas);
-  return true;
-}
+  void cleanup(bool leave) override { cleanup_and_restore_singleplayer(rt_, leave); }
+  void peer_left_win() override { pvp::peer_left_win(rt_, canvas_); }
+  void end_bot_run(int32_t winner) override { pvp::end_bot_run(rt_, winner); }
 
-const std::string& side_name(const VyrPvpMatchState& m, int side) { return m.builds[1 + (side & 1)].name; }
-
-bool judge_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
-  bool owned = false;
-  if (!settled_arena_frame(rt, canvas, m, s, owned)) return owned;
-  const int l = m.local_idx & 1;
-  tovra::OverlayCanvas c = tovra::pvp::runtime_overlay(rt);
-  tovra::draw_judge_overlay(c, side_name(m, l), m.combat.damage_dealt[l], side_name(m, 1 - l),
-                            m.combat.damage_dealt[1 - l], m.combat.winner == -1, m.combat.winner == l, m.judge_ticks);
-  if (!rt.fast_forward && m.judge_ticks % 4 == 0) bot_sleep(rt, 1);
-  m.judge_ticks += 1;
-  if (m.judge_ticks >= kJudgeFrames) finish_game_and_jingle(rt, canvas);
-  return true;
-}
-
-bool round_result_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
-  bool owned = false;
-  if (!settled_arena_frame(rt, canvas, m, s, owned)) return owned;
-  const int l = m.local_idx & 1;
-  const int32_t result = m.bo3_game_index < 3 ? static_cast<int8_t>(m.bo3_results[m.bo3_game_index]) : m.combat.winner;
-  tovra::OverlayCanvas c = tovra::pvp::runtime_overlay(rt);
-  tovra::draw_round_result_overlay(c, m.bo3_game_index, result, l, m.bo3_wins[l], m.bo3_wins[1 - l]);
-  if (!rt.fast_forward) bot_sleep(rt, 1);
-  m.round_result_ticks += 1;
-  if (m.round_result_ticks >= kRoundResultFrames) start_next_bo3_game(rt, canvas);
-  return true;
-}
-
-bool result_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
-  const bool online = session_connected(s);
-  if (online) tovra::poll_session(s);
-  if (m.combat.sides[0].dell_time_ref > 0 && m.combat.sides[1].dell_time_ref > 0) render_pvp_combat_frame(rt, canvas);
-  else tovra::canvas_fill_rect(rt, 0, 0, 240, 240, 0xFF0A1428u);
-  const int32_t winner = m.match_winner != -2 ? m.match_winner : m.combat.winner;
-  const int l = m.local_idx & 1;
-  tovra::OverlayCanvas c = tovra::pvp::runtime_overlay(rt);
-  tovra::draw_match_result_overlay(c, winner == -1, winner == l, m.result_ticks, m.is_triple_battle != 0, m.bo3_wins[l],
-                                   m.bo3_wins[1 - l]);
-  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (online && room_lost(rt, m, s)) return false;
-  m.result_ticks += 1;
-  if (rt.pvp_auto_bot) {
-    rt.host().sleep_ms(rt, 3);
-    if (tovra::pvp::bot_result_over(rt, m, m.result_ticks, kBotResultFrames, wall_limits())) end_bot_run(rt, winner);
-    return true;
-  }
-  if (m.result_ticks >= kResultFrames || (m.result_ticks >= kResultSkipFrames && (keys & kLeaveKeys)))
-    cleanup_and_restore_singleplayer(rt, true);
-  return true;
-}
+ private:
+  DojaRuntime& rt_;
+  int32_t canvas_;
+};
 
 bool guarded(DojaRuntime& rt, int32_t canvas) {
   try {
@@ -488,6 +443,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
     return true;
   }
+  Screens screens(rt, canvas);
   switch (m.phase) {
     case Phase::HANDSHAKE:
       return handshake_frame(rt, canvas, m, s);
@@ -500,11 +456,11 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     case Phase::COMBAT:
       return combat_frame(rt, canvas, m, s);
     case Phase::JUDGE:
-      return judge_frame(rt, canvas, m, s);
+      return tovra::pvp::judge_frame(rt, s, screens);
     case Phase::ROUND_RESULT:
-      return round_result_frame(rt, canvas, m, s);
+      return tovra::pvp::round_result_frame(rt, s, screens);
     case Phase::RESULT:
-      return result_frame(rt, canvas, m, s);
+      return tovra::pvp::result_frame(rt, s, screens, wall_limits());
     default:
       return false;
   }
