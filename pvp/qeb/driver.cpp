@@ -19,6 +19,7 @@
 #include "net/pending_lobby.h"
 #include "pvp/common/combat_frame.h"
 #include "pvp/common/match_screens.h"
+#include "pvp/common/match_start.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
@@ -34,9 +35,7 @@ using tovra::games::at;
 
 namespace {
 
-constexpr uint32_t kDefaultRoomSeed = 0x2468ACE1u;
 constexpr int64_t kBuildSendMs = 120;
-constexpr int32_t kHandshakeFrames = 240;
 constexpr int64_t kBuildResendMs = 250;
 constexpr int64_t kCommitResendMs = 45, kCommitAckedResendMs = 100;
 constexpr int32_t kBotSelectAt = 478, kBotCommitAt = 475;
@@ -48,7 +47,6 @@ constexpr uint32_t kSelect = 0x100000u, kDirections = 0xF0000u;
 constexpr int32_t kNoticeFrames = 150;
 
 const char* const kPeerLeftWin = "对手连接已断开，判定获胜!";
-const char* const kOldPeer = "对手版本较旧，已自动切换为一回战";
 const char* const kNoContest = "对战连接中断，本场不计胜负";
 const char* const kEngineFailed = "对战发生异常，已安全返回单机模式";
 
@@ -188,65 +186,35 @@ void resend_commit_every(PvpMatchState& m, PvpSession& s, int64_t interval) {
   tovra::pvp::end_unattended_run(rt, m, r, bot_digest_log(), &cleanup_and_restore_singleplayer, leave);
 }
 
-void start_match(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  rt.pvp_active = 1;
-  m.room_id = static_cast<int32_t>(s.room_id);
-  m.local_idx = s.slot == 1 ? 0 : 1;
-  m.match_seed = s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed;
-  m.end_reason = MatchEnd::NONE;
-  bot_digest_log() = BotDigestLog{};
-  g_hidden_draw_turn = hidden_draw_turn(rt);
-  if (!m.checkpoint_held) {
-    tovra::pvp::capture_runtime_checkpoint(rt, m.sp_checkpoint);
-    capture_game_statics(m.sp_statics);
-    m.checkpoint_held = 1;
+// The start and the build exchange as this game fills them in.
+class Start final : public tovra::pvp::MatchStart {
+ public:
+  Start(DojaRuntime& rt, int32_t canvas, PvpSession& s) : rt_(rt), canvas_(canvas), s_(s) {}
+  tovra::pvp::MatchCore& match() override { return pvp_match(); }
+  tovra::FighterBuild* builds() override { return pvp_match().builds; }
+  int64_t& last_send_ms() override { return pvp_match().last_send_ms; }
+  void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
+  void start() override {
+    PvpMatchState& m = pvp_match();
+    bot_digest_log() = BotDigestLog{};
+    g_hidden_draw_turn = hidden_draw_turn(rt_);
+    m.builds[0] = extract_local_qeb_build(rt_, canvas_);
+    m.last_send_ms = m.last_build_resend_ms = 0;
   }
-  m.builds[0] = extract_local_qeb_build(rt, canvas);
-  m.last_send_ms = m.last_build_resend_ms = 0;
-  m.phase = Phase::HANDSHAKE;
-  m.handshake_frames = 0;
-  tovra::reset_draw_commands();
-  rt.host().show_notice(rt, "", 0);
-}
+  tovra::FighterBuild sanitize_peer_build(const tovra::FighterBuild& peer) override {
+    return sanitize_qeb_build(rt_, peer);
+  }
+  void begin_first_game() override {
+    init_pvp_battle_arena(rt_, canvas_);
+    begin_custom_turn(rt_, canvas_);
+  }
+  void no_contest() override { pvp::no_contest(rt_, s_); }
 
-bool handshake_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  m.handshake_frames += 1;
-  if (m.handshake_frames == 1) wall_limits().handshake_start = tovra::now_ms();
-  const auto complete = [&s] { return s.peer_build_received && s.build_acked; };
-  if (!complete() && tovra::now_ms() - m.last_send_ms >= kBuildSendMs) {
-    tovra::send_build_sync(s, m.builds[0]);
-    m.last_send_ms = tovra::now_ms();
-  }
-  tovra::poll_session(s);
-  if (complete() || !wait_over(rt, m.handshake_frames, kHandshakeFrames, wall_limits().handshake_start)) {
-    tovra::OverlayCanvas c = overlay(rt);
-    tovra::draw_pvp_overlay(c, s.room_id, tovra::clean_display_name(s.peer_name, tovra::kBuildNameMax), s.bo3);
-    if (!complete()) {
-      bot_sleep(rt, 2);
-      return true;
-    }
-    const int l = m.local_idx & 1;
-    m.builds[1 + l] = m.builds[0];
-    m.builds[2 - l] = sanitize_qeb_build(rt, s.peer_build);
-    if (s.slot == 1 && s.bo3_asked && !s.peer_knows_formats) rt.host().show_notice(rt, kOldPeer, kNoticeFrames);
-    m.base_match_seed = m.match_seed = s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed;
-    m.is_triple_battle = s.bo3 ? 1 : 0;
-    m.bo3_game_index = 0;
-    m.bo3_wins[0] = m.bo3_wins[1] = 0;
-    m.bo3_results[0] = m.bo3_results[1] = m.bo3_results[2] = 254;
-    m.match_winner = -2;
-    m.round_result_ticks = 0;
-    m.desyncs = 0;
-    m.rollback_count = 0;
-    m.last_rollback_turn = tovra::pvp::kEmptyTurn;
-    m.max_rollback_depth = 0;
-    init_pvp_battle_arena(rt, canvas);
-    begin_custom_turn(rt, canvas);
-    return true;
-  }
-  no_contest(rt, s);
-  return false;
-}
+ private:
+  DojaRuntime& rt_;
+  int32_t canvas_;
+  PvpSession& s_;
+};
 
 // The one key the custom screen gets this frame: the first newly pressed of
 // these, in this order.
@@ -563,7 +531,10 @@ const tovra::pvp::LobbyStepGame& lobby_step_game() {
       &wall_limits,
       [](DojaRuntime& rt, int32_t winner, bool leave) { end_bot_run(rt, winner, leave); },
       &cleanup_and_restore_singleplayer,
-      [](DojaRuntime& rt, int32_t canvas) { start_match(rt, canvas, pvp_match(), tovra::get_pvp_session()); },
+      [](DojaRuntime& rt, int32_t canvas) {
+        Start start(rt, canvas, tovra::get_pvp_session());
+        tovra::pvp::start_match(rt, tovra::get_pvp_session(), start);
+      },
       [] { return static_cast<int32_t>(pvp_match().combat.winner); },
       [](DojaRuntime& rt, int32_t) { no_contest(rt, tovra::get_pvp_session()); },
       [](DojaRuntime& rt, int32_t canvas) {
@@ -592,9 +563,11 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   }
   Screens screens(rt, canvas);
   switch (m.phase) {
-    case Phase::HANDSHAKE:
-      if (handshake_frame(rt, canvas, m, s)) return true;
+    case Phase::HANDSHAKE: {
+      Start start(rt, canvas, s);
+      if (tovra::pvp::handshake_frame(rt, s, start, wall_limits())) return true;
       return tovra::pvp::result_frame(rt, s, screens, wall_limits());
+    }
     case Phase::CUSTOM_SCREEN:
       return custom_frame(rt, canvas, m, s);
     case Phase::ROUND_BANNER:
