@@ -34,6 +34,15 @@ bool watch_peer(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, co
   if (!in_match(m.phase)) return true;
   send_keep_alive(s);
   const PeerTimer::Verdict v = m.peer_timer.frame(rt, s);
+  // A leave notice after a long silence is the relay giving up on a peer
+  // that stopped answering (its own bound is about this one): a time-out,
+  // as this side is about to find too, not a peer that chose to leave.
+  if (s.peer_gone && m.peer_timer.quiet_past(rt, kInterruptedFrames)) {
+    std::fprintf(stderr, "[PvP PEER TIMEOUT] phase=%d quiet=%d (left)\n", static_cast<int>(m.phase),
+                 m.peer_timer.quiet_frames());
+    game.time_out(rt, canvas);
+    return true;
+  }
   if (!waits_on_peer_timer(m.phase)) return true;
   if (v == PeerTimer::Verdict::INTERRUPTED) {
     rt.host().show_notice(rt, kInterrupted, kStallFrames - kInterruptedFrames);

@@ -12,6 +12,10 @@ void PeerTimer::restart(const PvpSession& s) {
   last_frame_ms_ = quiet_since_ms_;
 }
 
+bool PeerTimer::quiet_past(const DojaRuntime& rt, int32_t frames) const {
+  return wait_over(rt, quiet_frames_, frames, quiet_since_ms_);
+}
+
 bool PeerTimer::was_away(int64_t now) {
   const bool away = last_frame_ms_ != 0 && now - last_frame_ms_ > int64_t{kStallFrames} * kGameFrameMs;
   last_frame_ms_ = now;

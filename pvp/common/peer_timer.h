@@ -30,6 +30,9 @@ class PeerTimer {
   // The peer has then given up on it, whatever piled up in its socket.
   bool was_away(int64_t now);
   int32_t quiet_frames() const { return quiet_frames_; }
+  // Whether the peer has been quiet for longer than `frames` frames (their
+  // wall-clock time in an unattended fast run).
+  bool quiet_past(const DojaRuntime& rt, int32_t frames) const;
 
  private:
   uint32_t seen_ = 0;
