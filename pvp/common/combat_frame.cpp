@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pvp/common/match_screens.h"
+
 
 namespace tovra::pvp {
 
@@ -34,6 +36,14 @@ bool stall_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, C
 
 bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, CombatGame& game,
                   BotDigestLog& log, WallClockLimits& limits) {
+  if (!room_ok(m, s)) {
+    game.room_lost();
+    return false;
+  }
+  if (s.peer_gone) {
+    game.peer_left_win();
+    return true;
+  }
   uint32_t t = game.present_turn();
   const uint32_t c0 = m.confirmed_turn;
   const uint32_t input = game.local_input(static_cast<uint32_t>(rt.get_keypad_state()));

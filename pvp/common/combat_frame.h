@@ -31,6 +31,10 @@ class CombatGame : public GameAdapter {
   virtual void render_wait() = 0;
   // The peer stopped answering: no contest.
   virtual void no_contest() = 0;
+  // The session left the match's room: the match is over, single play goes on.
+  virtual void room_lost() = 0;
+  // The peer left: the local side's win, told and drawn.
+  virtual void peer_left_win() = 0;
   // The game's frame time stamp, which time sync moves.
   virtual int64_t& frame_clock() = 0;
   // Set while turns run again after a misprediction.
@@ -57,7 +61,8 @@ class CombatGameOn : public CombatGame {
   Core core_;
 };
 
-// One combat frame of round `round`; the frame's answer.
+// One combat frame of round `round`; the frame's answer. The lost room and
+// the gone peer are checked before anything runs.
 bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, CombatGame& game,
                   BotDigestLog& log, WallClockLimits& limits);
 

@@ -1,6 +1,7 @@
 #include "pvp/common/match_screens.h"
 
 #include "pvp/common/battle_overlays.h"
+#include "pvp/common/match_start.h"
 #include "runtime/gfx/canvas.h"
 
 namespace tovra::pvp {
@@ -39,6 +40,33 @@ bool room_lost(const MatchCore& m, const PvpSession& s, MatchScreens& game) {
   if (room_ok(m, s)) return false;
   game.cleanup(false);
   return true;
+}
+
+bool match_phase_frame(DojaRuntime& rt, PvpSession& s, MatchPhases& phases, MatchStart& start, MatchScreens& screens,
+                       WallClockLimits& limits) {
+  MatchCore& m = screens.match();
+  if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) phases.peer_left();
+  switch (m.phase) {
+    case Phase::HANDSHAKE:
+      if (handshake_frame(rt, s, start, limits)) return true;
+      return result_frame(rt, s, screens, limits);
+    case Phase::CUSTOM_SCREEN:
+      return phases.custom_frame();
+    case Phase::TRANCE_CUTSCENE:
+      return phases.cutscene_frame();
+    case Phase::ROUND_BANNER:
+      return phases.banner_frame();
+    case Phase::COMBAT:
+      return phases.combat_frame();
+    case Phase::JUDGE:
+      return judge_frame(rt, s, screens);
+    case Phase::ROUND_RESULT:
+      return round_result_frame(rt, s, screens);
+    case Phase::RESULT:
+      return result_frame(rt, s, screens, limits);
+    default:
+      return false;
+  }
 }
 
 bool judge_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game) {

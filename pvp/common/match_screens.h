@@ -43,6 +43,25 @@ bool room_ok(const MatchCore& m, const PvpSession& s);
 // ends it, and single play goes on.
 bool room_lost(const MatchCore& m, const PvpSession& s, MatchScreens& game);
 
+// The phases in which the games' drivers differ.
+class MatchPhases {
+ public:
+  virtual ~MatchPhases() = default;
+  virtual bool custom_frame() = 0;
+  // The second game's Soul cut-scene; the first game has none.
+  virtual bool cutscene_frame() { return false; }
+  virtual bool banner_frame() = 0;
+  virtual bool combat_frame() = 0;
+  // The peer left while the match ran: the local side's win, told.
+  virtual void peer_left() = 0;
+};
+
+class MatchStart;
+// The frame of a match in its phase, once the lobby step let it run: a peer
+// that left ends the match first, whose result screen the frame then shows.
+bool match_phase_frame(DojaRuntime& rt, PvpSession& s, MatchPhases& phases, MatchStart& start, MatchScreens& screens,
+                       WallClockLimits& limits);
+
 bool judge_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game);
 bool round_result_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game);
 bool result_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game, WallClockLimits& limits);

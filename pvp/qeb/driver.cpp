@@ -440,6 +440,8 @@ class CombatGame final : public tovra::pvp::CombatGameOn<MatchAdapter> {
     tovra::draw_sync_wait_overlay(c);
   }
   void no_contest() override { pvp::no_contest(rt_, s_); }
+  void room_lost() override { cleanup_and_restore_singleplayer(rt_, false); }
+  void peer_left_win() override { pvp::peer_left_win(rt_, canvas_); }
   int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
 
  private:
@@ -450,8 +452,6 @@ class CombatGame final : public tovra::pvp::CombatGameOn<MatchAdapter> {
 };
 
 bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  if (room_lost(rt, m, s)) return false;
-  if (s.peer_gone) return peer_left_win(rt, canvas);
   CombatGame game(rt, canvas, m, s);
   return tovra::pvp::combat_frame(rt, m, s, round_key(m), game, bot_digest_log(), wall_limits());
 }
@@ -480,6 +480,25 @@ class Screens final : public tovra::pvp::MatchScreens {
  private:
   DojaRuntime& rt_;
   int32_t canvas_;
+};
+
+// The phases in which this game's driver is its own.
+class Phases final : public tovra::pvp::MatchPhases {
+ public:
+  Phases(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) : rt_(rt), canvas_(canvas), m_(m), s_(s) {}
+  bool custom_frame() override { return pvp::custom_frame(rt_, canvas_, m_, s_); }
+  bool banner_frame() override { return pvp::banner_frame(rt_, canvas_, m_, s_); }
+  bool combat_frame() override { return pvp::combat_frame(rt_, canvas_, m_, s_); }
+  void peer_left() override {
+    award_local_win_and_jingle(rt_, MatchEnd::DISCONNECT);
+    rt_.host().show_notice(rt_, kPeerLeftWin, kNoticeFrames);
+  }
+
+ private:
+  DojaRuntime& rt_;
+  int32_t canvas_;
+  PvpMatchState& m_;
+  PvpSession& s_;
 };
 
 bool guarded(DojaRuntime& rt, int32_t canvas) {
@@ -557,32 +576,10 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     rt.host().end_run(rt, 1);
   }
   if (!tovra::pvp::lobby_and_session_step(rt, canvas, m, s, lobby_step_game())) return false;
-  if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) {
-    award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
-    rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
-  }
+  Phases phases(rt, canvas, m, s);
+  Start start(rt, canvas, s);
   Screens screens(rt, canvas);
-  switch (m.phase) {
-    case Phase::HANDSHAKE: {
-      Start start(rt, canvas, s);
-      if (tovra::pvp::handshake_frame(rt, s, start, wall_limits())) return true;
-      return tovra::pvp::result_frame(rt, s, screens, wall_limits());
-    }
-    case Phase::CUSTOM_SCREEN:
-      return custom_frame(rt, canvas, m, s);
-    case Phase::ROUND_BANNER:
-      return banner_frame(rt, canvas, m, s);
-    case Phase::COMBAT:
-      return combat_frame(rt, canvas, m, s);
-    case Phase::JUDGE:
-      return tovra::pvp::judge_frame(rt, s, screens);
-    case Phase::ROUND_RESULT:
-      return tovra::pvp::round_result_frame(rt, s, screens);
-    case Phase::RESULT:
-      return tovra::pvp::result_frame(rt, s, screens, wall_limits());
-    default:
-      return false;
-  }
+  return tovra::pvp::match_phase_frame(rt, s, phases, start, screens, wall_limits());
 }
 
 PvpSuitesFn pvp_self_test_suites = nullptr;

@@ -460,6 +460,8 @@ class ToyCombat final : public CombatGameOn<ToyGame> {
   }
   void render_wait() override { ++waits; }
   void no_contest() override { timed_out = true; }
+  void room_lost() override { ADD_FAILURE() << "the room is kept"; }
+  void peer_left_win() override { ADD_FAILURE() << "the peer stays"; }
   int64_t& frame_clock() override { return clock_; }
   const ToyState& state() const { return core_.live; }
 
