@@ -138,7 +138,14 @@ void reset_session(PvpSession& s) {
   s.peer_build_received = false;
   s.build_acked = false;
   s.bind_count = 0;
-  s.last_bind = s.last_ping = s.last_input_ack = 0;
+  s.last_bind = s.last_ping = s.last_input_ack = s.last_keep_alive = 0;
+  s.peer_datagrams = 0;
+  s.last_peer_datagram = 0;
+  s.peer_digest_ack = false;
+  s.peer_digest_round = 0;
+  s.peer_digest_turn = 0;
+  s.last_digest_ack = 0;
+  s.last_digest_ack_key = ~uint64_t{0};
   s.last_input_ack_key = ~uint64_t{0};
   s.peer_lag_present = false;
   s.peer_lag_round = 0;
@@ -205,6 +212,32 @@ void send_input_ack(PvpSession& s, uint16_t round, uint32_t turn) {
 
 void send_ping(PvpSession& s) { send_control(s, PKT_PING, static_cast<uint32_t>(now_ms())); }
 
+void send_keep_alive(PvpSession& s) {
+  if (!s.socket_open() || s.room_id == 0) return;
+  const int64_t t = now_ms();
+  if (t - s.last_keep_alive < kKeepAliveMs) return;
+  s.last_keep_alive = t;
+  send_control(s, PKT_DATA);
+}
+
+// A keep-alive's seq carries this bit and the round key when it holds a
+// digest acknowledgement; its ack field is then the turn.
+constexpr uint32_t kDigestAckFlag = 0x10000u;
+
+void send_digest_ack(PvpSession& s, uint16_t round, uint32_t turn) {
+  if (!s.socket_open() || s.room_id == 0) return;
+  const uint64_t key = input_key(round, turn);
+  const int64_t t = now_ms();
+  if (t - s.last_digest_ack < (key == s.last_digest_ack_key ? kKeepAliveMs : 30)) return;
+  s.last_digest_ack = s.last_keep_alive = t;
+  s.last_digest_ack_key = key;
+  send_control(s, PKT_DATA, kDigestAckFlag | round, turn);
+}
+
+uint32_t peer_digest_ack(const PvpSession& s, uint16_t round) {
+  return s.peer_digest_ack && s.peer_digest_round == round ? s.peer_digest_turn : 0;
+}
+
 void send_match_end(PvpSession& s, uint32_t result) {
   if (s.room_id == 0) return;
   send_control(s, PKT_MATCH_END, 0, result);
@@ -238,6 +271,26 @@ void on_inputs(PvpSession& s, const TvrpHeader& h, const uint8_t* payload) {
   trim_smallest(s.remote_extras, kInputCap);
 }
 
+// Whether the datagram is one the peer sent itself. The relay's own answers
+// carry this side's slot; what it replays of the peer (its stored build and
+// commit, inputs answering an ack) is no sign of life, and those inputs
+// carry no lag value, which a live frame's always do.
+bool from_live_peer(const PvpSession& s, const TvrpHeader& h) {
+  if (h.slot == s.slot) return false;
+  switch (h.kind) {
+    case PKT_DATA:
+    case PKT_BUILD_ACK:
+    case PKT_COMMIT_ACK:
+    case PKT_INPUT_ACK:
+    case PKT_MATCH_END:
+      return true;
+    case PKT_INPUTS:
+      return (h.ack & 0x10000u) != 0;
+    default:
+      return false;
+  }
+}
+
 void on_input_ack(PvpSession& s, const TvrpHeader& h) {
   uint16_t round = static_cast<uint16_t>(h.ack);
   for (auto& b : resend_batches(s.sent_inputs, round, h.seq))
@@ -269,6 +322,10 @@ bool poll_session(PvpSession& s) {
     const uint8_t* payload = nullptr;
     if (!decode_packet_header(buf, static_cast<size_t>(n), h, &payload)) continue;
     if (s.room_id == 0 || h.version != kTvrpVersion || h.room_id != s.room_id || (h.token != s.token && !seeded_fault("session-token"))) continue;
+    if (from_live_peer(s, h)) {
+      ++s.peer_datagrams;
+      s.last_peer_datagram = now_ms();
+    }
     switch (h.kind) {
       case PKT_BIND_ACK:
         s.bound = true;
@@ -297,6 +354,17 @@ bool poll_session(PvpSession& s) {
         trim_smallest(s.turn_acks, kTurnAckCap);
         break;
       case PKT_DATA:
+        if (h.payload_length == 0 && (h.seq & ~0xFFFFu) == kDigestAckFlag) {
+          const uint16_t round = static_cast<uint16_t>(h.seq);
+          // Datagrams come out of order: an older word never takes back
+          // what a newer one said (round keys only grow within a match).
+          if (!s.peer_digest_ack || round > s.peer_digest_round ||
+              (round == s.peer_digest_round && h.ack > s.peer_digest_turn)) {
+            s.peer_digest_ack = true;
+            s.peer_digest_round = round;
+            s.peer_digest_turn = h.ack;
+          }
+        }
         if (h.payload_length) {
           s.data_queue.emplace_back(payload, payload + h.payload_length);
           while (s.data_queue.size() > kDataQueueCap) s.data_queue.pop_front();

@@ -50,6 +50,20 @@ struct PvpSession {
   int64_t last_bind = 0;
   int64_t last_ping = 0;
   int64_t last_input_ack = 0;
+  int64_t last_keep_alive = 0;
+  // Datagrams the peer itself sent (not what the relay answers or replays
+  // of it): how many, and when the last one came. The engine's disconnect
+  // timer runs from it whatever the phase.
+  uint32_t peer_datagrams = 0;
+  int64_t last_peer_datagram = 0;
+  // The peer's word on this side's state digests: of round
+  // `peer_digest_round`, it holds (or gave up on) every turn's digest below
+  // `peer_digest_turn`. Carried by the keep-alive's header.
+  bool peer_digest_ack = false;
+  uint16_t peer_digest_round = 0;
+  uint32_t peer_digest_turn = 0;
+  int64_t last_digest_ack = 0;
+  uint64_t last_digest_ack_key = ~uint64_t{0};
   uint64_t last_input_ack_key = ~uint64_t{0};
   int32_t rtt = -1;
   bool peer_lag_present = false;
@@ -88,6 +102,18 @@ void send_inputs(PvpSession& s, uint16_t round, uint32_t newest, const uint32_t*
                  int32_t lag_value);
 void send_input_ack(PvpSession& s, uint16_t round, uint32_t turn);
 void send_ping(PvpSession& s);
+// An empty PKT_DATA, at most every kKeepAliveMs: it tells the peer this side
+// is still there while it sends nothing else (a wait, the custom screen).
+// Receivers queue only non-empty data, so an older peer ignores it.
+inline constexpr int64_t kKeepAliveMs = 200;
+void send_keep_alive(PvpSession& s);
+// The keep-alive that also tells the peer which of its digests this side no
+// longer needs: every one of `round` below `turn`. Sent when that moved (at
+// most every 30 ms) and else as the keep-alive.
+void send_digest_ack(PvpSession& s, uint16_t round, uint32_t turn);
+// The turn below which the peer needs no digest of `round` any more; 0
+// when it has said nothing of that round.
+uint32_t peer_digest_ack(const PvpSession& s, uint16_t round);
 void send_match_end(PvpSession& s, uint32_t result);
 // Sends one header-only datagram of `kind` with the session's identity.
 void send_control(PvpSession& s, uint8_t kind, uint32_t seq = 0, uint32_t ack = 0);

@@ -16,6 +16,43 @@ constexpr uint32_t kDigestEvery = 60;
 constexpr int64_t kLobbyRetryMs = 250;
 constexpr int32_t kNoticeFrames = 150;
 const char* const kRoomGone = "房间已超时或对手已离开";
+const char* const kInterrupted = "对战连接中断，正在等待对手...";
+
+// The phases that wait on the peer with no bound of their own but the
+// disconnect timer: combat waits through its stall, the handshake has its
+// own limit, and the result screen leaves by itself.
+bool waits_on_peer_timer(Phase p) {
+  return p == Phase::CUSTOM_SCREEN || p == Phase::TRANCE_CUTSCENE || p == Phase::ROUND_BANNER || p == Phase::JUDGE ||
+         p == Phase::ROUND_RESULT;
+}
+
+bool in_match(Phase p) { return p >= Phase::HANDSHAKE && p != Phase::RESULT; }
+
+// The disconnect timer's frame. A wait it ends goes on as the result screen
+// in the same frame.
+bool watch_peer(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game) {
+  if (!in_match(m.phase)) return true;
+  send_keep_alive(s);
+  const PeerTimer::Verdict v = m.peer_timer.frame(rt, s);
+  // A leave notice after a long silence is the relay giving up on a peer
+  // that stopped answering (its own bound is about this one): a time-out,
+  // as this side is about to find too, not a peer that chose to leave.
+  if (s.peer_gone && m.peer_timer.quiet_past(rt, kInterruptedFrames)) {
+    std::fprintf(stderr, "[PvP PEER TIMEOUT] phase=%d quiet=%d (left)\n", static_cast<int>(m.phase),
+                 m.peer_timer.quiet_frames());
+    game.time_out(rt, canvas);
+    return true;
+  }
+  if (!waits_on_peer_timer(m.phase)) return true;
+  if (v == PeerTimer::Verdict::INTERRUPTED) {
+    rt.host().show_notice(rt, kInterrupted, kStallFrames - kInterruptedFrames);
+  } else if (v == PeerTimer::Verdict::LOST) {
+    std::fprintf(stderr, "[PvP PEER TIMEOUT] phase=%d quiet=%d\n", static_cast<int>(m.phase),
+                 m.peer_timer.quiet_frames());
+    game.time_out(rt, canvas);
+  }
+  return true;
+}
 }  // namespace
 
 void show_desync_notice(DojaRuntime& rt) { rt.host().show_notice(rt, "警告: 检测到对战状态不同步!", kNoticeFrames); }
@@ -29,6 +66,12 @@ bool wall_clock_waits(const DojaRuntime& rt) { return rt.pvp_auto_bot && rt.fast
 bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms) {
   if (!wall_clock_waits(rt)) return frames > limit;
   return frames > limit && now_ms() - since_ms > static_cast<int64_t>(limit) * kGameFrameMs;
+}
+
+bool bot_result_over(const DojaRuntime& rt, const MatchCore& m, int32_t frames, int32_t limit, WallClockLimits& w) {
+  if (frames <= 1) w.result_start = now_ms();
+  if (m.end_reason != MatchEnd::FINISHED) return frames >= limit;
+  return wait_over(rt, frames, limit - 1, w.result_start);
 }
 
 OverlayCanvas runtime_overlay(DojaRuntime& rt) {
@@ -57,6 +100,14 @@ void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t rou
     }
   }
   send_final_digests(m, s, round, end, game);
+  send_digest_ack(s, round, d.awaited);
+  m.tail_open = 1;
+  m.tail_round = round;
+  m.tail_end = end;
+}
+
+void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, const GameAdapter& game, BotDigestLog& log) {
+  if (m.tail_open) exchange_digests(rt, m, s, m.tail_round, m.tail_end, game, log);
 }
 
 void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log) {
@@ -96,6 +147,11 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSe
   if (session_connected(s)) {
     if (m.phase >= Phase::HANDSHAKE && m.room_id != 0 && static_cast<uint32_t>(m.room_id) != s.room_id)
       game.cleanup(rt, false);
+    if (in_match(m.phase) && m.peer_timer.was_away(now_ms())) {
+      std::fprintf(stderr, "[PvP PEER TIMEOUT] phase=%d (away)\n", static_cast<int>(m.phase));
+      game.time_out(rt, canvas);
+      return true;
+    }
     poll_session(s);
     if (m.phase == Phase::IDLE || m.phase == Phase::LOBBY_WAIT) {
       if (s.peer_gone) {
@@ -112,7 +168,18 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSe
         return false;
       }
       game.start_match(rt, canvas);
+      m.peer_timer.restart(s);
+      m.tail_open = 0;
     }
+    // The cursors and slots stay the last round's until the next round
+    // starts, which the banner, the cut-scene or combat follow.
+    if (m.phase == Phase::CUSTOM_SCREEN || m.phase == Phase::JUDGE || m.phase == Phase::ROUND_RESULT ||
+        m.phase == Phase::RESULT) {
+      if (m.tail_open) game.tail_digests(rt, canvas);
+    } else if (m.phase != Phase::COMBAT) {
+      m.tail_open = 0;
+    }
+    return watch_peer(rt, canvas, m, s, game);
   } else if (m.phase != Phase::RESULT) {
     if (m.phase != Phase::IDLE) {
       // A bot whose session is gone has nothing left to wait for.

@@ -27,7 +27,13 @@ struct WallClockLimits {
   int64_t handshake_start = 0;
   int64_t stall_start = 0;
   int64_t last_lobby_try = 0;
+  int64_t result_start = 0;
 };
+// Whether an unattended run's result screen of `frames` frames (out of
+// `limit`) is over. A finished match holds it to the wall-clock time the
+// frames stand for: the peer may still be waiting for this side's last
+// inputs, which the relay answers for only while this side is in the room.
+bool bot_result_over(const DojaRuntime& rt, const MatchCore& m, int32_t frames, int32_t limit, WallClockLimits& w);
 bool wall_clock_waits(const DojaRuntime& rt);
 // Whether a wait of `frames` frames (limit `limit`) that began at `since_ms` is over.
 bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms);
@@ -50,6 +56,11 @@ struct BotDigestLog {
 // the turns that became final since their packet went out.
 void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, uint32_t end,
                       const GameAdapter& game, BotDigestLog& log);
+// The digest work of the last combat round after it ended: the side that
+// saw its last inputs first leaves the round before the digests of its
+// last turns have come, so they go on travelling while the custom screen,
+// the judge or a pause runs.
+void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, const GameAdapter& game, BotDigestLog& log);
 // The result line, then the end line with the way the match ended.
 struct BotResult {
   int32_t winner = -2;
@@ -73,11 +84,18 @@ struct LobbyStepGame {
   void (*start_match)(DojaRuntime& rt, int32_t canvas);
   // The match's winner as it stands.
   int32_t (*winner)();
+  // The peer went quiet past the bound: no contest, the room left.
+  void (*time_out)(DojaRuntime& rt, int32_t canvas);
+  // exchange_tail_digests with the game's rollback slots.
+  void (*tail_digests)(DojaRuntime& rt, int32_t canvas);
 };
 // The frame's part before the match's phases: the lobby request while no
 // session is open, the session's poll, the wait for the room to start and
 // the match's start, a room left by the peer before the start, and a
-// session lost during a match. False when the frame ends here.
+// session lost during a match, and the disconnect timer with its keep-alives
+// (a phase that waits on the peer ends by `time_out` when the peer has been
+// quiet past the bound; combat has its stall for that). False when the frame
+// ends here.
 bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game);
 
 }  // namespace tovra::pvp

@@ -11,6 +11,7 @@
 #include "net/pvp_session.h"
 #include "pvp/common/heap_image.h"
 #include "pvp/common/input_rings.h"
+#include "pvp/common/peer_timer.h"
 #include "pvp/common/phase.h"
 #include "runtime/doja_runtime.h"
 
@@ -37,23 +38,31 @@ struct MatchCore : InputRings {
   uint32_t desync_checked_turn = 0;
   // Digests that travel after the desync cursor. A turn the cursor passed
   // before the peer's digest of it came waits in the entry of its rollback
-  // slot (turn kEmptyTurn: none). This side's own: the next turn of
-  // `digest_send_round` whose digest may still go out late, and the turn
-  // whose digest the frame's own packet carried.
+  // slot (turn kEmptyTurn: none). This side's own go out again, paced by
+  // the frame count, until the peer says it holds them.
   struct DigestWait {
     uint32_t turn = kEmptyTurn;
     uint16_t round = 0;
   };
   DigestWait digest_waits[kRollbackSlotCount] = {};
-  uint16_t digest_send_round = 0;
-  uint32_t digest_send_turn = kEmptyTurn;
-  uint32_t digest_framed_turn = kEmptyTurn;
+  struct DigestSend {
+    uint32_t turn = kEmptyTurn;
+    uint32_t frame = 0;
+  };
+  DigestSend digest_sends[kRollbackSlotCount] = {};
+  uint32_t digest_frame = 0;
+  // The last combat round whose digests still travel once it is over, while
+  // the custom screen or a pause runs: its round key and present turn.
+  uint8_t tail_open = 0;
+  uint16_t tail_round = 0;
+  uint32_t tail_end = 0;
   uint8_t local_fill_fresh = 0;
   uint32_t round_initial_remote_pred = 0;
   uint32_t desyncs = 0;
   int32_t stall_frames = 0;
   int32_t handshake_frames = 0;
   int32_t stall_idle_frames = 0;
+  PeerTimer peer_timer;
   uint32_t rollback_count = 0;
   uint32_t last_rollback_turn = kEmptyTurn;
   uint32_t max_rollback_depth = 0;
@@ -126,19 +135,22 @@ uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint
 // them. Says how many digests it compared, and whether a mismatch was found
 // that the caller is to tell the player of (the first few of a match are
 // told, and logged, each).
+// `awaited` is the turn below which this side needs no more of the peer's
+// digests of the round: the oldest turn still waiting, else the cursor.
 struct DesyncCheck {
   uint32_t compared = 0;
   bool tell = false;
+  uint32_t awaited = 0;
 };
 DesyncCheck check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
 // The digest the frame's packet (newest input turn + 1) carries: that of
 // `turn` when the round goes on, the packet's newest input is turn + 1 and
 // every remote input before `turn` is confirmed; else 0.
 uint16_t frame_digest(MatchCore& m, uint16_t round, uint32_t turn, bool over, GameAdapter& game);
-// Sends the digests of the turns that became final after their packet went
-// out without one: each in that packet again (newest input turn + 1), now
-// with the digest. At most a few a frame, none far behind the present turn
-// `end`.
+// Sends the digests of the turns that became final, each in its turn's
+// packet again (newest input turn + 1), until the peer says it holds them:
+// the oldest first, at most a few a frame, none sent in the last few
+// frames, none far behind the present turn `end`.
 void send_final_digests(MatchCore& m, PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
 
 // ---- time sync ----

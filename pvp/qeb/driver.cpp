@@ -17,6 +17,9 @@
 #include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
+#include "pvp/common/combat_frame.h"
+#include "pvp/common/match_screens.h"
+#include "pvp/common/match_start.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
@@ -32,26 +35,18 @@ using tovra::games::at;
 
 namespace {
 
-constexpr uint32_t kDefaultRoomSeed = 0x2468ACE1u;
 constexpr int64_t kBuildSendMs = 120;
-constexpr int32_t kHandshakeFrames = 240;
 constexpr int64_t kBuildResendMs = 250;
 constexpr int64_t kCommitResendMs = 45, kCommitAckedResendMs = 100;
 constexpr int32_t kBotSelectAt = 478, kBotCommitAt = 475;
 constexpr int32_t kBannerFrames = 15;
-constexpr uint32_t kPredictLimit = 12, kAckFreeLimit = 4;
-constexpr int32_t kStallFrames = 192;
-constexpr int32_t kJudgeFrames = 48, kRoundResultFrames = 48;
-constexpr int32_t kResultFrames = 96, kResultSkipFrames = 24, kBotResultFrames = 32;
-constexpr int32_t kLagClamp = 16000;
 constexpr uint64_t kRoundSeedMultiplier = 0x79B97F4A7C15ull;
 constexpr uint32_t kCustomKeyMask = 0xFFBFFFFFu;
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
-constexpr uint32_t kSelect = 0x100000u, kAsterisk = 1u << 10, kDirections = 0xF0000u;
+constexpr uint32_t kSelect = 0x100000u, kDirections = 0xF0000u;
 constexpr int32_t kNoticeFrames = 150;
 
 const char* const kPeerLeftWin = "对手连接已断开，判定获胜!";
-const char* const kOldPeer = "对手版本较旧，已自动切换为一回战";
 const char* const kNoContest = "对战连接中断，本场不计胜负";
 const char* const kEngineFailed = "对战发生异常，已安全返回单机模式";
 
@@ -191,65 +186,35 @@ void resend_commit_every(PvpMatchState& m, PvpSession& s, int64_t interval) {
   tovra::pvp::end_unattended_run(rt, m, r, bot_digest_log(), &cleanup_and_restore_singleplayer, leave);
 }
 
-void start_match(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  rt.pvp_active = 1;
-  m.room_id = static_cast<int32_t>(s.room_id);
-  m.local_idx = s.slot == 1 ? 0 : 1;
-  m.match_seed = s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed;
-  m.end_reason = MatchEnd::NONE;
-  bot_digest_log() = BotDigestLog{};
-  g_hidden_draw_turn = hidden_draw_turn(rt);
-  if (!m.checkpoint_held) {
-    tovra::pvp::capture_runtime_checkpoint(rt, m.sp_checkpoint);
-    capture_game_statics(m.sp_statics);
-    m.checkpoint_held = 1;
+// The start and the build exchange as this game fills them in.
+class Start final : public tovra::pvp::MatchStart {
+ public:
+  Start(DojaRuntime& rt, int32_t canvas, PvpSession& s) : rt_(rt), canvas_(canvas), s_(s) {}
+  tovra::pvp::MatchCore& match() override { return pvp_match(); }
+  tovra::FighterBuild* builds() override { return pvp_match().builds; }
+  int64_t& last_send_ms() override { return pvp_match().last_send_ms; }
+  void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
+  void start() override {
+    PvpMatchState& m = pvp_match();
+    bot_digest_log() = BotDigestLog{};
+    g_hidden_draw_turn = hidden_draw_turn(rt_);
+    m.builds[0] = extract_local_qeb_build(rt_, canvas_);
+    m.last_send_ms = m.last_build_resend_ms = 0;
   }
-  m.builds[0] = extract_local_qeb_build(rt, canvas);
-  m.last_send_ms = m.last_build_resend_ms = 0;
-  m.phase = Phase::HANDSHAKE;
-  m.handshake_frames = 0;
-  tovra::reset_draw_commands();
-  rt.host().show_notice(rt, "", 0);
-}
+  tovra::FighterBuild sanitize_peer_build(const tovra::FighterBuild& peer) override {
+    return sanitize_qeb_build(rt_, peer);
+  }
+  void begin_first_game() override {
+    init_pvp_battle_arena(rt_, canvas_);
+    begin_custom_turn(rt_, canvas_);
+  }
+  void no_contest() override { pvp::no_contest(rt_, s_); }
 
-bool handshake_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  m.handshake_frames += 1;
-  if (m.handshake_frames == 1) wall_limits().handshake_start = tovra::now_ms();
-  const auto complete = [&s] { return s.peer_build_received && s.build_acked; };
-  if (!complete() && tovra::now_ms() - m.last_send_ms >= kBuildSendMs) {
-    tovra::send_build_sync(s, m.builds[0]);
-    m.last_send_ms = tovra::now_ms();
-  }
-  tovra::poll_session(s);
-  if (complete() || !wait_over(rt, m.handshake_frames, kHandshakeFrames, wall_limits().handshake_start)) {
-    tovra::OverlayCanvas c = overlay(rt);
-    tovra::draw_pvp_overlay(c, s.room_id, tovra::clean_display_name(s.peer_name, tovra::kBuildNameMax), s.bo3);
-    if (!complete()) {
-      bot_sleep(rt, 2);
-      return true;
-    }
-    const int l = m.local_idx & 1;
-    m.builds[1 + l] = m.builds[0];
-    m.builds[2 - l] = sanitize_qeb_build(rt, s.peer_build);
-    if (s.slot == 1 && s.bo3_asked && !s.peer_knows_formats) rt.host().show_notice(rt, kOldPeer, kNoticeFrames);
-    m.base_match_seed = m.match_seed = s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed;
-    m.is_triple_battle = s.bo3 ? 1 : 0;
-    m.bo3_game_index = 0;
-    m.bo3_wins[0] = m.bo3_wins[1] = 0;
-    m.bo3_results[0] = m.bo3_results[1] = m.bo3_results[2] = 254;
-    m.match_winner = -2;
-    m.round_result_ticks = 0;
-    m.desyncs = 0;
-    m.rollback_count = 0;
-    m.last_rollback_turn = tovra::pvp::kEmptyTurn;
-    m.max_rollback_depth = 0;
-    init_pvp_battle_arena(rt, canvas);
-    begin_custom_turn(rt, canvas);
-    return true;
-  }
-  no_contest(rt, s);
-  return false;
-}
+ private:
+  DojaRuntime& rt_;
+  int32_t canvas_;
+  PvpSession& s_;
+};
 
 // The one key the custom screen gets this frame: the first newly pressed of
 // these, in this order.
@@ -452,176 +417,89 @@ bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   return true;
 }
 
-// A frame spent waiting for the peer's inputs; false once the wait is over
-// by the stall limit.
-bool stall_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s, uint32_t c0, uint32_t t,
-                 const char* what, int32_t overlay_from, int64_t sleep) {
-  const uint16_t round = round_key(m);
-  m.stall_frames += 1;
-  m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
-  if (m.stall_idle_frames <= 1) wall_limits().stall_start = tovra::now_ms();
-  if (wait_over(rt, m.stall_idle_frames, kStallFrames - 1, wall_limits().stall_start)) {
-    std::fprintf(stderr, "[PvP STALL TIMEOUT] round=%u turn=%u unconf=%u (%s)\n", static_cast<unsigned>(round),
-                 static_cast<unsigned>(t), static_cast<unsigned>(m.confirmed_turn), what);
-    no_contest(rt, s);
-    render_pvp_combat_frame(rt, canvas);
-    return true;
+// The combat frame's view of this game: the rollback core of its engine and
+// the driver's keys, commit, round end and drawing.
+class CombatGame final : public tovra::pvp::CombatGameOn<MatchAdapter> {
+ public:
+  CombatGame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s)
+      : CombatGameOn(m, match_tick_target(rt, canvas)), rt_(rt), canvas_(canvas), m_(m), s_(s) {}
+  uint32_t local_input(uint32_t keys) override {
+    if (rt_.pvp_auto_bot) {
+      m_.held_keys = 0;
+      return generate_bot_input(rt_);
+    }
+    // A key held since the round began counts only once it was released.
+    m_.held_keys &= keys;
+    return keys & ~m_.held_keys;
   }
-  tovra::send_input_ack(s, round, m.confirmed_turn);
-  render_pvp_combat_frame(rt, canvas);
-  if (m.stall_frames >= overlay_from) {
-    tovra::OverlayCanvas c = overlay(rt);
+  void resend_commit() override { resend_commit_every(m_, s_, kBuildSendMs); }
+  bool finish_round() override { return finish_combat_turn(rt_, canvas_); }
+  void render() override { render_pvp_combat_frame(rt_, canvas_); }
+  void render_wait() override {
+    tovra::OverlayCanvas c = tovra::pvp::runtime_overlay(rt_);
     tovra::draw_sync_wait_overlay(c);
   }
-  bot_sleep(rt, sleep);
-  return true;
-}
+  void no_contest() override { pvp::no_contest(rt_, s_); }
+  void room_lost() override { cleanup_and_restore_singleplayer(rt_, false); }
+  void peer_left_win() override { pvp::peer_left_win(rt_, canvas_); }
+  int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
+
+ private:
+  DojaRuntime& rt_;
+  int32_t canvas_;
+  PvpMatchState& m_;
+  PvpSession& s_;
+};
 
 bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  uint32_t t = m.combat.combat_turn;
-  const uint32_t c0 = m.confirmed_turn;
-  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (room_lost(rt, m, s)) return false;
-  if (s.peer_gone) return peer_left_win(rt, canvas);
-  const uint16_t round = round_key(m);
-  uint32_t input;
-  if (rt.pvp_auto_bot) {
-    m.held_keys = 0;
-    input = generate_bot_input(rt);
-    if (t % 4 == 0) bot_sleep(rt, 1);
-  } else {
-    // A key held since the round began counts only once it was released.
-    m.held_keys &= keys;
-    input = keys & ~m.held_keys;
-  }
-  const bool over = m.combat.custom_requested || m.combat.winner != -2;
-  fill_local_inputs(m, t, input, over);
-  const uint32_t n = m.local_filled_turn;
-  uint32_t window[8];
-  const uint8_t count = collect_local_input_window(m, n, window);
-  const TickTarget target = match_tick_target(rt, canvas);
-  MatchAdapter game(m, target);
-  const uint16_t hash = tovra::pvp::frame_digest(m, round, t, over, game);
-  const auto latest = tovra::latest_remote_turn(s, round);
-  if (!latest) resend_commit_every(m, s, kBuildSendMs);
-  const int64_t lag = static_cast<int64_t>(n) - static_cast<int64_t>(latest ? *latest : m.round_start_turn);
-  tovra::send_inputs(s, round, n, window, count, hash, static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
-  tovra::poll_session(s);
-
-  const int32_t r = find_first_misprediction(m, s, round, t);
-  t = resimulate_from(m, s, round, static_cast<uint32_t>(r), t, target);
-  pull_confirmed_remote_inputs(m, s, round, t);
-  tovra::pvp::exchange_digests(rt, m, s, round, t, game, bot_digest_log());
-  if (m.confirmed_turn > c0) m.stall_idle_frames = 0;
-
-  // A rollback may have moved the round's end either way: what counts is
-  // the state the replay reached, not the one the frame began with.
-  if (m.combat.custom_requested || m.combat.winner != -2) {
-    if (m.confirmed_turn >= t) return finish_combat_turn(rt, canvas);
-    return stall_frame(rt, canvas, m, s, c0, t, "transition wait", 8, 1);
-  }
-  const uint32_t i = tovra::pvp::ring_index(t);
-  bool confirmed = m.remote_confirmed[i] != 0;
-  uint32_t remote = m.remote_inputs[i];
-  if (!confirmed) {
-    if (const auto got = tovra::get_remote_input(s, round, t)) {
-      remote = *got;
-      confirmed = true;
-    }
-  }
-  const uint32_t unconfirmed = t > m.confirmed_turn ? t - m.confirmed_turn : confirmed ? 0 : 1;
-  if (!confirmed && m.confirmed_turn <= t) {
-    if (unconfirmed >= kAckFreeLimit || tovra::has_remote_input_after(s, round, m.confirmed_turn))
-      tovra::send_input_ack(s, round, m.confirmed_turn);
-  }
-  if (!confirmed && unconfirmed >= kPredictLimit)
-    return stall_frame(rt, canvas, m, s, c0, t, "max predict wait", 3, 2);
-  m.stall_frames = m.stall_idle_frames = 0;
-  apply_time_sync(rt, m, s, round, n);
-  if (!confirmed) remote = t > m.round_start_turn ? m.remote_inputs[tovra::pvp::ring_index(t - 1)] : m.round_initial_remote_pred;
-  m.remote_inputs[i] = remote;
-  m.remote_confirmed[i] = confirmed ? 1 : 0;
-  if (confirmed && t == m.confirmed_turn) m.confirmed_turn = t + 1;
-  const int l = m.local_idx & 1;
-  const uint32_t in0 = l == 0 ? m.local_inputs[i] : remote;
-  const uint32_t in1 = l == 0 ? remote : m.local_inputs[i];
-  save_rollback_slot_at(rt, t, in0, in1, confirmed ? 0 : 1);
-  target.step(rt, canvas, in0, in1);
-  const bool now_over = m.combat.custom_requested || m.combat.winner != -2;
-  if (now_over && m.confirmed_turn >= m.combat.combat_turn) return finish_combat_turn(rt, canvas);
-  render_pvp_combat_frame(rt, canvas);
-  return true;
+  CombatGame game(rt, canvas, m, s);
+  return tovra::pvp::combat_frame(rt, m, s, round_key(m), game, bot_digest_log(), wall_limits());
 }
 
-// What the judge and the round result do before their overlay: the room
-// check, the session polled, the peer leaving, the keys read and the arena
-// drawn. False when the frame ends there, with `owned` its answer.
-bool settled_arena_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s, bool& owned) {
-  owned = false;
-  if (room_lost(rt, m, s)) return false;
-  tovra::poll_session(s);
-  if (s.peer_gone) {
-    owned = peer_left_win(rt, canvas);
-    return false;
+// The screens after combat as this game fills them in.
+class Screens final : public tovra::pvp::MatchScreens {
+ public:
+  Screens(DojaRuntime& rt, int32_t canvas) : rt_(rt), canvas_(canvas) {}
+  tovra::pvp::MatchCore& match() override { return pvp_match(); }
+  void render_arena() override { render_pvp_combat_frame(rt_, canvas_); }
+  bool arena_built() const override { return pvp_match().combat.sides[0].ata > 0 && pvp_match().combat.sides[1].ata > 0; }
+  const std::string& side_name(int side) const override { return pvp_match().builds[1 + (side & 1)].name; }
+  int32_t damage_dealt(int side) const override { return pvp_match().combat.damage_dealt[side & 1]; }
+  int32_t combat_winner() const override { return pvp_match().combat.winner; }
+  int32_t& judge_ticks() override { return pvp_match().judge_ticks; }
+  void finish_game() override { finish_game_and_jingle(rt_, canvas_); }
+  void next_series_game() override {
+    advance_bo3_game(rt_, pvp_match());
+    init_pvp_battle_arena(rt_, canvas_);
+    begin_custom_turn(rt_, canvas_);
   }
-  (void)rt.get_keypad_state();
-  render_pvp_combat_frame(rt, canvas);
-  return true;
-}
+  void cleanup(bool leave) override { cleanup_and_restore_singleplayer(rt_, leave); }
+  void peer_left_win() override { pvp::peer_left_win(rt_, canvas_); }
+  void end_bot_run(int32_t winner) override { pvp::end_bot_run(rt_, winner); }
 
-bool judge_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  bool owned = false;
-  if (!settled_arena_frame(rt, canvas, m, s, owned)) return owned;
-  const int l = m.local_idx & 1;
-  tovra::OverlayCanvas c = overlay(rt);
-  tovra::draw_judge_overlay(c, side_name(m, l), m.combat.damage_dealt[l], side_name(m, 1 - l),
-                            m.combat.damage_dealt[1 - l], m.combat.winner == -1, m.combat.winner == l, m.judge_ticks);
-  if (!rt.fast_forward && m.judge_ticks % 4 == 0) bot_sleep(rt, 1);
-  m.judge_ticks += 1;
-  if (m.judge_ticks >= kJudgeFrames) finish_game_and_jingle(rt, canvas);
-  return true;
-}
+ private:
+  DojaRuntime& rt_;
+  int32_t canvas_;
+};
 
-bool round_result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  bool owned = false;
-  if (!settled_arena_frame(rt, canvas, m, s, owned)) return owned;
-  const int l = m.local_idx & 1;
-  const int32_t result = m.bo3_game_index < 3 ? static_cast<int8_t>(m.bo3_results[m.bo3_game_index]) : m.combat.winner;
-  tovra::OverlayCanvas c = overlay(rt);
-  tovra::draw_round_result_overlay(c, m.bo3_game_index, result, l, m.bo3_wins[l], m.bo3_wins[1 - l]);
-  if (!rt.fast_forward) bot_sleep(rt, 1);
-  m.round_result_ticks += 1;
-  if (m.round_result_ticks >= kRoundResultFrames) {
-    advance_bo3_game(rt, m);
-    init_pvp_battle_arena(rt, canvas);
-    begin_custom_turn(rt, canvas);
+// The phases in which this game's driver is its own.
+class Phases final : public tovra::pvp::MatchPhases {
+ public:
+  Phases(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) : rt_(rt), canvas_(canvas), m_(m), s_(s) {}
+  bool custom_frame() override { return pvp::custom_frame(rt_, canvas_, m_, s_); }
+  bool banner_frame() override { return pvp::banner_frame(rt_, canvas_, m_, s_); }
+  bool combat_frame() override { return pvp::combat_frame(rt_, canvas_, m_, s_); }
+  void peer_left() override {
+    award_local_win_and_jingle(rt_, MatchEnd::DISCONNECT);
+    rt_.host().show_notice(rt_, kPeerLeftWin, kNoticeFrames);
   }
-  return true;
-}
 
-bool result_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  const bool online = session_connected(s);
-  if (online) tovra::poll_session(s);
-  const bool arena = m.combat.sides[0].ata > 0 && m.combat.sides[1].ata > 0;
-  if (arena) render_pvp_combat_frame(rt, canvas);
-  else tovra::canvas_fill_rect(rt, 0, 0, 240, 240, 0xFF0A1428u);
-  const int32_t winner = m.match_winner != -2 ? m.match_winner : m.combat.winner;
-  const int l = m.local_idx & 1;
-  tovra::OverlayCanvas c = overlay(rt);
-  tovra::draw_match_result_overlay(c, winner == -1, winner == l, m.result_ticks, m.is_triple_battle != 0, m.bo3_wins[l],
-                                   m.bo3_wins[1 - l]);
-  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (online && room_lost(rt, m, s)) return false;
-  m.result_ticks += 1;
-  if (rt.pvp_auto_bot) {
-    rt.host().sleep_ms(rt, 3);
-    if (m.result_ticks >= kBotResultFrames) end_bot_run(rt, winner);
-    return true;
-  }
-  if (m.result_ticks >= kResultFrames || (m.result_ticks >= kResultSkipFrames && (keys & (kSelect | kAsterisk))))
-    cleanup_and_restore_singleplayer(rt, true);
-  return true;
-}
+ private:
+  DojaRuntime& rt_;
+  int32_t canvas_;
+  PvpMatchState& m_;
+  PvpSession& s_;
+};
 
 bool guarded(DojaRuntime& rt, int32_t canvas) {
   try {
@@ -672,8 +550,17 @@ const tovra::pvp::LobbyStepGame& lobby_step_game() {
       &wall_limits,
       [](DojaRuntime& rt, int32_t winner, bool leave) { end_bot_run(rt, winner, leave); },
       &cleanup_and_restore_singleplayer,
-      [](DojaRuntime& rt, int32_t canvas) { start_match(rt, canvas, pvp_match(), tovra::get_pvp_session()); },
+      [](DojaRuntime& rt, int32_t canvas) {
+        Start start(rt, canvas, tovra::get_pvp_session());
+        tovra::pvp::start_match(rt, tovra::get_pvp_session(), start);
+      },
       [] { return static_cast<int32_t>(pvp_match().combat.winner); },
+      [](DojaRuntime& rt, int32_t) { no_contest(rt, tovra::get_pvp_session()); },
+      [](DojaRuntime& rt, int32_t canvas) {
+        PvpMatchState& m = pvp_match();
+        MatchAdapter game(m, match_tick_target(rt, canvas));
+        tovra::pvp::exchange_tail_digests(rt, m, tovra::get_pvp_session(), game, bot_digest_log());
+      },
   };
   return game;
 }
@@ -689,29 +576,10 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     rt.host().end_run(rt, 1);
   }
   if (!tovra::pvp::lobby_and_session_step(rt, canvas, m, s, lobby_step_game())) return false;
-  if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) {
-    award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
-    rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
-  }
-  switch (m.phase) {
-    case Phase::HANDSHAKE:
-      if (handshake_frame(rt, canvas, m, s)) return true;
-      return result_frame(rt, canvas, m, s);
-    case Phase::CUSTOM_SCREEN:
-      return custom_frame(rt, canvas, m, s);
-    case Phase::ROUND_BANNER:
-      return banner_frame(rt, canvas, m, s);
-    case Phase::COMBAT:
-      return combat_frame(rt, canvas, m, s);
-    case Phase::JUDGE:
-      return judge_frame(rt, canvas, m, s);
-    case Phase::ROUND_RESULT:
-      return round_result_frame(rt, canvas, m, s);
-    case Phase::RESULT:
-      return result_frame(rt, canvas, m, s);
-    default:
-      return false;
-  }
+  Phases phases(rt, canvas, m, s);
+  Start start(rt, canvas, s);
+  Screens screens(rt, canvas);
+  return tovra::pvp::match_phase_frame(rt, s, phases, start, screens, wall_limits());
 }
 
 PvpSuitesFn pvp_self_test_suites = nullptr;

@@ -3,6 +3,7 @@
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
+#include "pvp/common/series_steps.h"
 #include "pvp/qeb/engine.h"
 #include "runtime/gfx/compositor.h"
 
@@ -11,39 +12,23 @@ namespace qeb::QEB_NS::pvp {
 namespace {
 
 void play_result_music(DojaRuntime& rt, const PvpMatchState& m) {
-  const int32_t w = m.combat.winner;
-  if (w == m.local_idx) HvCanvas::bgmPlay(rt, 1, 5);
-  else if (w >= 0) HvCanvas::bgmPlay(rt, 1, 6);
-  else HvCanvas::bgmPlay(rt, 0, 0);
-  tovra::reset_draw_commands();
+  tovra::pvp::play_result_music(rt, m, m.combat.winner, &HvCanvas::bgmPlay);
 }
 
 // The single-player heap and statics come back; references the match cached
 // into objects made after the checkpoint no longer name those objects.
 void restore_single_player(DojaRuntime& rt, PvpMatchState& m) {
-  try {
-    HvCanvas::bgmPlay(rt, 0, 0);
-  } catch (const tovra::JavaException&) {
-    // A damaged presenter array must not keep the single-player game from
-    // coming back.
-  }
-  tovra::pvp::restore_runtime_checkpoint(rt, m.sp_checkpoint);
-  restore_game_statics(m.sp_statics);
+  tovra::pvp::restore_single_player(rt, m, &HvCanvas::bgmPlay, &restore_game_statics);
   m.placeholder_text = tovra::pvp::keep_if_live(m.placeholder_text, rt.heap.size());
   m.hud_cache = BackdropCache{};
 }
 
+const tovra::pvp::SeriesSteps<PvpMatchState> kSeries{&play_result_music, &restore_single_player};
+
 void end_session(DojaRuntime& rt, PvpMatchState& m, PvpSession& s, bool leave) {
   tovra::pvp::end_session_flags(rt, s, leave);
   m.in_combat_tick = 0;
-  if (m.checkpoint_held) {
-    restore_single_player(rt, m);
-    m.checkpoint_held = 0;
-    m.sp_checkpoint.release();
-    tovra::StaticsSnapshot().swap(m.sp_statics);
-    sf_app_HvCanvas_bgm_reset = 1;
-    sf_app_HvCanvas_mill = 0;
-  }
+  kSeries.release_single_player(rt, m, sf_app_HvCanvas_bgm_reset, sf_app_HvCanvas_mill);
   sf_app_HvCanvas_key_push = 0;
   reset_match_round_state(m);
 }
@@ -54,35 +39,15 @@ const tovra::pvp::MatchTeardown kTeardown = {&core_match, &cleanup_and_restore_s
 
 }  // namespace
 
-bool finish_game(PvpMatchState& m, PvpSession& s) { return tovra::pvp::finish_game(m, s, m.combat.winner); }
+bool finish_game(PvpMatchState& m, PvpSession& s) { return kSeries.finish(m, s); }
 
-void award_local_win(PvpMatchState& m, PvpSession& s, MatchEnd reason) {
-  tovra::pvp::award_local_win(m, s, reason, m.combat.winner);
-}
+void award_local_win(PvpMatchState& m, PvpSession& s, MatchEnd reason) { kSeries.end_early(m, s, reason); }
 
-void award_local_win_and_jingle(DojaRuntime& rt, MatchEnd reason) {
-  PvpMatchState& m = pvp_match();
-  award_local_win(m, tovra::get_pvp_session(), reason);
-  play_result_music(rt, m);
-}
+void award_local_win_and_jingle(DojaRuntime& rt, MatchEnd reason) { kSeries.end_early_with_music(rt, pvp_match(), reason); }
 
-void finish_game_and_jingle(DojaRuntime& rt, int32_t) {
-  PvpMatchState& m = pvp_match();
-  finish_game(m, tovra::get_pvp_session());
-  play_result_music(rt, m);
-}
+void finish_game_and_jingle(DojaRuntime& rt, int32_t) { kSeries.finish_with_music(rt, pvp_match()); }
 
-void advance_bo3_game(DojaRuntime& rt, PvpMatchState& m) {
-  if (m.checkpoint_held) {
-    // Every game of a series starts from the single-player state of the
-    // match start; only the frame clock runs on.
-    const int64_t mill = sf_app_HvCanvas_mill;
-    restore_single_player(rt, m);
-    sf_app_HvCanvas_mill = mill;
-  }
-  tovra::pvp::begin_next_series_game(m);
-  tovra::reset_draw_commands();
-}
+void advance_bo3_game(DojaRuntime& rt, PvpMatchState& m) { kSeries.advance(rt, m, sf_app_HvCanvas_mill); }
 
 void end_pvp_session(DojaRuntime& rt, PvpMatchState& m, bool leave) {
   end_session(rt, m, tovra::get_pvp_session(), leave);

@@ -8,6 +8,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
+#include "pvp/common/series_steps.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
 #include "pvp/vyr/util.h"
@@ -24,24 +25,15 @@ namespace {
 void to_local_view(DojaRuntime& rt, const VyrPvpMatchState& m) { switch_to_side(rt, m.local_idx & 1); }
 
 void play_result_music(DojaRuntime& rt, const VyrPvpMatchState& m) {
-  const int32_t w = m.combat.winner;
-  if (w == m.local_idx) HvCanvas::bgmPlay(rt, 1, 5);
-  else if (w >= 0) HvCanvas::bgmPlay(rt, 1, 6);
-  else HvCanvas::bgmPlay(rt, 0, 0);
-  tovra::reset_draw_commands();
+  tovra::pvp::play_result_music(rt, m, m.combat.winner, &HvCanvas::bgmPlay);
 }
 
 // The single-player heap and statics of the match start come back.
 void restore_single_player(DojaRuntime& rt, VyrPvpMatchState& m) {
-  try {
-    HvCanvas::bgmPlay(rt, 0, 0);
-  } catch (const tovra::JavaException&) {
-    // A damaged sound array must not keep the single-player game from
-    // coming back.
-  }
-  tovra::pvp::restore_runtime_checkpoint(rt, m.sp_checkpoint);
-  restore_game_statics(m.sp_statics);
+  tovra::pvp::restore_single_player(rt, m, &HvCanvas::bgmPlay, &restore_game_statics);
 }
+
+const tovra::pvp::SeriesSteps<VyrPvpMatchState> kSeries{&play_result_music, &restore_single_player};
 
 void deal_hand(DojaRuntime& rt, VyrPvpMatchState& m) {
   const VyrSideContext& side = m.combat.sides[m.local_idx & 1];
@@ -201,35 +193,15 @@ bool conclude_combat_round(DojaRuntime& rt, int32_t canvas) {
   return true;
 }
 
-bool finish_game(VyrPvpMatchState& m, tovra::PvpSession& s) { return tovra::pvp::finish_game(m, s, m.combat.winner); }
+bool finish_game(VyrPvpMatchState& m, tovra::PvpSession& s) { return kSeries.finish(m, s); }
 
-void award_local_win(VyrPvpMatchState& m, tovra::PvpSession& s, MatchEnd reason) {
-  tovra::pvp::award_local_win(m, s, reason, m.combat.winner);
-}
+void award_local_win(VyrPvpMatchState& m, tovra::PvpSession& s, MatchEnd reason) { kSeries.end_early(m, s, reason); }
 
-void award_local_win_and_jingle(DojaRuntime& rt, MatchEnd reason) {
-  VyrPvpMatchState& m = vyr_pvp_match();
-  award_local_win(m, tovra::get_pvp_session(), reason);
-  play_result_music(rt, m);
-}
+void award_local_win_and_jingle(DojaRuntime& rt, MatchEnd reason) { kSeries.end_early_with_music(rt, vyr_pvp_match(), reason); }
 
-void finish_game_and_jingle(DojaRuntime& rt, int32_t) {
-  VyrPvpMatchState& m = vyr_pvp_match();
-  finish_game(m, tovra::get_pvp_session());
-  play_result_music(rt, m);
-}
+void finish_game_and_jingle(DojaRuntime& rt, int32_t) { kSeries.finish_with_music(rt, vyr_pvp_match()); }
 
-void advance_bo3_game(DojaRuntime& rt, VyrPvpMatchState& m) {
-  if (m.checkpoint_held) {
-    // Every game of a series starts from the single-player state of the
-    // match start; only the frame clock runs on.
-    const int64_t mill = sf_app_HvCanvas_mill;
-    restore_single_player(rt, m);
-    sf_app_HvCanvas_mill = mill;
-  }
-  tovra::pvp::begin_next_series_game(m);
-  tovra::reset_draw_commands();
-}
+void advance_bo3_game(DojaRuntime& rt, VyrPvpMatchState& m) { kSeries.advance(rt, m, sf_app_HvCanvas_mill); }
 
 void start_next_bo3_game(DojaRuntime& rt, int32_t canvas) {
   VyrPvpMatchState& m = vyr_pvp_match();
@@ -253,14 +225,7 @@ void start_next_bo3_game(DojaRuntime& rt, int32_t canvas) {
 void end_pvp_session(DojaRuntime& rt, VyrPvpMatchState& m, bool leave) {
   tovra::pvp::end_session_flags(rt, tovra::get_pvp_session(), leave);
   m.in_tick = 0;
-  if (m.checkpoint_held) {
-    restore_single_player(rt, m);
-    m.checkpoint_held = 0;
-    m.sp_checkpoint.release();
-    tovra::StaticsSnapshot().swap(m.sp_statics);
-    sf_app_HvCanvas_bgm_reset = 1;
-    sf_app_HvCanvas_mill = 0;
-  }
+  kSeries.release_single_player(rt, m, sf_app_HvCanvas_bgm_reset, sf_app_HvCanvas_mill);
   sf_app_HvCanvas_key_press = 0;
   reset_match_round_state(m);
 }

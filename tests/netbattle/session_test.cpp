@@ -308,6 +308,79 @@ TEST_F(SessionFixture, InputAckThrottleBindSilenceAndPong) {
   EXPECT_LT(s.rtt, 1000);
 }
 
+// The disconnect timer counts only what the peer itself sent: the relay's
+// own answers carry this side's slot, and what it replays of the peer (its
+// stored build and commit, inputs answering an ack) is no sign of life.
+TEST_F(SessionFixture, OnlyThePeersOwnDatagramsCountAsItsLife) {
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    uint8_t slot;
+    uint32_t ack;
+    bool counts;
+  } cases[] = {
+      {"the peer's keep-alive", PKT_DATA, 2, 0, true},
+      {"the peer's input ack", PKT_INPUT_ACK, 2, 3, true},
+      {"the peer's commit ack", PKT_COMMIT_ACK, 2, 0, true},
+      {"the peer's build ack", PKT_BUILD_ACK, 2, 0, true},
+      {"the peer's match end", PKT_MATCH_END, 2, 1, true},
+      {"a live frame's inputs, with a lag value", PKT_INPUTS, 2, 0x10000u + 3, true},
+      {"inputs the relay answers an ack with", PKT_INPUTS, 2, 0, false},
+      {"the relay's own commit ack", PKT_COMMIT_ACK, 1, 0, false},
+      {"the relay's own build ack", PKT_BUILD_ACK, 1, 0, false},
+      {"the relay's pong", PKT_PONG, 1, 0, false},
+      {"the peer's stored commit, replayed", PKT_COMMIT, 2, 0, false},
+  };
+  const std::vector<uint8_t> batch = {0, 1, 1, 0, 0, 0, 0, 9};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TvrpHeader h = to_client(c.kind, 0, c.ack);
+    h.slot = c.slot;
+    const uint32_t before = s.peer_datagrams;
+    deliver(h, c.kind == PKT_INPUTS ? batch : std::vector<uint8_t>{});
+    EXPECT_EQ(s.peer_datagrams - before, c.counts ? 1u : 0u);
+  }
+  TvrpHeader h = to_client(PKT_DATA);
+  h.token ^= 1;
+  const uint32_t before = s.peer_datagrams;
+  deliver(h);
+  EXPECT_EQ(s.peer_datagrams, before) << "a datagram the session drops";
+}
+
+// The keep-alive is an empty PKT_DATA, which an older peer drops; the digest
+// acknowledgement rides in its header, and an older one out of order never
+// takes back a newer one.
+TEST_F(SessionFixture, KeepAliveAndDigestAcknowledgement) {
+  send_keep_alive(s);
+  send_keep_alive(s);
+  auto got = relay.drain();
+  ASSERT_EQ(got.size(), 1u) << "at most one per keep-alive interval";
+  EXPECT_EQ(header_of(got[0]).kind, PKT_DATA);
+  EXPECT_EQ(header_of(got[0]).payload_length, 0);
+  EXPECT_EQ(header_of(got[0]).seq, 0u);
+
+  s.last_keep_alive = s.last_digest_ack = 0;
+  send_digest_ack(s, 203, 140);
+  got = relay.drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(header_of(got[0]).seq, 0x10000u + 203);
+  EXPECT_EQ(header_of(got[0]).ack, 140u);
+
+  EXPECT_EQ(peer_digest_ack(s, 203), 0u) << "nothing said yet";
+  deliver(to_client(PKT_DATA, 0x10000u + 203, 150));
+  EXPECT_EQ(peer_digest_ack(s, 203), 150u);
+  EXPECT_EQ(peer_digest_ack(s, 204), 0u) << "of another round";
+  deliver(to_client(PKT_DATA, 0x10000u + 203, 149));
+  EXPECT_EQ(peer_digest_ack(s, 203), 150u) << "an older word of the round";
+  deliver(to_client(PKT_DATA, 0x10000u + 202, 300));
+  EXPECT_EQ(peer_digest_ack(s, 203), 150u) << "a word of an older round";
+  deliver(to_client(PKT_DATA, 0, 999));
+  EXPECT_EQ(peer_digest_ack(s, 203), 150u) << "a bare keep-alive";
+  deliver(to_client(PKT_DATA, 0x10000u + 204, 10));
+  EXPECT_EQ(peer_digest_ack(s, 204), 10u);
+  EXPECT_TRUE(s.data_queue.empty()) << "empty data is not queued";
+}
+
 TEST(TimeSync, SmoothingSequenceAndBounds) {
   TimeSyncState st;
   std::vector<int32_t> got;

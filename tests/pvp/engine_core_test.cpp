@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "net/input_store.h"
+#include "pvp/common/combat_frame.h"
+#include "pvp/common/driver_support.h"
+#include "pvp/testing/fault_relay.h"
 #include "pvp/common/engine_core.h"
 #include "pvp/common/state_hash.h"
 #include "platform/socket.h"
@@ -379,6 +383,184 @@ TEST_F(InputExchangeDigests, AFinalTurnsPacketGoesOutAgainWithItsDigest) {
   m->local_filled_turn = 141;
   EXPECT_EQ(sent(137), (Seqs{137})) << "only turns before the present, 137";
   EXPECT_EQ(sent(139 + 64), (Seqs{140})) << "only turns at most 64 behind the present, 203";
-  EXPECT_EQ(sent(140), (Seqs{})) << "137 and 138 were passed over for good";
+  EXPECT_EQ(sent(140), (Seqs{138, 139})) << "137 and 138 are back within reach";
+  // Eight frames on, what the peer has not acknowledged goes out again,
+  // oldest first; then only what it still lacks.
+  EXPECT_EQ(sent(140), (Seqs{121, 122, 123, 124, 125, 127, 128, 129})) << "sent eight frames ago";
+  s.peer_digest_ack = true;
+  s.peer_digest_round = kRound;
+  s.peer_digest_turn = 134;
+  std::set<uint32_t> again;
+  for (int i = 0; i < 8; ++i)
+    for (uint32_t q : sent(140)) again.insert(q);
+  EXPECT_EQ(again, (std::set<uint32_t>{135, 136, 137, 138, 139, 140})) << "the peer holds every digest below 134";
+  s.peer_digest_round = kRound - 1;
+  EXPECT_EQ(sent(140).size(), 8u) << "an acknowledgement of another round says nothing of this one";
   close_relay_socket(s);
+}
+
+// The disconnect timer over frames (no wall clock outside an unattended
+// fast run): quiet frames count from the peer's last datagram, the player
+// is told once half-way, and the wait is over past the stall's bound; any
+// datagram of the peer starts it again.
+TEST(PeerTimer, QuietFramesRunOutAtTheStallBound) {
+  DojaRuntime rt;
+  PvpSession s;
+  PeerTimer timer;
+  timer.restart(s);
+  using V = PeerTimer::Verdict;
+  const auto quiet_until = [&](V wanted) {
+    int32_t frames = 0;
+    for (V v = V::QUIET; frames < 1000; ) {
+      v = timer.frame(rt, s);
+      ++frames;
+      if (v == wanted) return frames;
+      EXPECT_EQ(v, V::QUIET) << frames;
+    }
+    return -1;
+  };
+  EXPECT_EQ(quiet_until(V::INTERRUPTED), kInterruptedFrames);
+  EXPECT_EQ(quiet_until(V::LOST), kStallFrames - kInterruptedFrames);
+  ++s.peer_datagrams;
+  EXPECT_EQ(timer.frame(rt, s), V::HEARD);
+  EXPECT_EQ(quiet_until(V::INTERRUPTED), kInterruptedFrames) << "told again in a new quiet spell";
+  ++s.peer_datagrams;
+  timer.frame(rt, s);
+  for (int i = 0; i < kStallFrames - 1; ++i) {
+    if (i % 50 == 49) ++s.peer_datagrams;
+    EXPECT_NE(timer.frame(rt, s), V::LOST) << "a peer heard now and then never runs it out";
+  }
+  // A side that stood still (a suspended process) past the bound.
+  EXPECT_FALSE(timer.was_away(now_ms()));
+  EXPECT_FALSE(timer.was_away(now_ms() + int64_t{kStallFrames} * kGameFrameMs - 10));
+  EXPECT_TRUE(timer.was_away(now_ms() + 2 * int64_t{kStallFrames} * kGameFrameMs + 10));
+}
+
+namespace {
+
+// One side of a toy match played by the engine's own combat frame: the toy
+// game as its rollback core, a fixed word per turn as its keys, and a
+// record of how the round ended and how far it ran ahead of the peer.
+class ToyCombat final : public CombatGameOn<ToyGame> {
+ public:
+  ToyCombat(MatchCore& m, uint32_t side, uint32_t end_turn) : m_(m), side_(side), end_turn_(end_turn) {}
+  uint32_t local_input(uint32_t) override {
+    const uint32_t t = core_.present_turn();
+    const uint32_t word = side_ == 0 ? local_word(t) : peer_word(t);
+    return t == end_turn_ ? word | kEndKey : word;
+  }
+  void resend_commit() override {}
+  bool finish_round() override {
+    finished = true;
+    return true;
+  }
+  void render() override {
+    // The lead over the last confirmed remote input the frame left.
+    lead = std::max(lead, core_.present_turn() - std::min(core_.present_turn(), m_.confirmed_turn));
+  }
+  void render_wait() override { ++waits; }
+  void no_contest() override { timed_out = true; }
+  void room_lost() override { ADD_FAILURE() << "the room is kept"; }
+  void peer_left_win() override { ADD_FAILURE() << "the peer stays"; }
+  int64_t& frame_clock() override { return clock_; }
+  const ToyState& state() const { return core_.live; }
+
+  bool finished = false;
+  bool timed_out = false;
+  uint32_t lead = 0;
+  uint32_t waits = 0;
+
+ private:
+  MatchCore& m_;
+  uint32_t side_;
+  uint32_t end_turn_;
+  int64_t clock_ = 0;
+};
+
+struct ToySide {
+  std::unique_ptr<MatchCore> m = std::make_unique<MatchCore>();
+  PvpSession s;
+  ToyCombat game;
+  BotDigestLog log;
+  WallClockLimits limits;
+  uint32_t frames = 0;
+  explicit ToySide(uint32_t side, uint32_t end_turn) : game(*m, side, end_turn) { m->local_idx = static_cast<int32_t>(side); }
+  void frame(DojaRuntime& rt) {
+    ++frames;
+    if (game.finished || game.timed_out) {
+      // Done: still answering, as a side in its next screen does.
+      poll_session(s);
+      send_local_inputs(*m, s, kRound, game.present_turn());
+      return;
+    }
+    combat_frame(rt, *m, s, kRound, game, log, limits);
+  }
+};
+
+struct ToyMatch {
+  tovra::pvp::testing::FaultRelay relay;
+  ToySide host{0, 150};
+  ToySide guest{1, 150};
+  DojaRuntime rt;
+  explicit ToyMatch(tovra::pvp::testing::FaultSettings faults) : relay(20261227, faults) {
+    rt.fast_forward = 0;
+    EXPECT_TRUE(relay.ok());
+    EXPECT_TRUE(relay.open_match(host.s, guest.s));
+    relay.set_faults(true);
+  }
+  // Frames of both sides, 31 ms of the relay's clock apart, until both are
+  // done or `limit` frames have run; `guest_runs` says which of the guest's
+  // frames run at all.
+  template <class Runs>
+  void play(int limit, Runs guest_runs) {
+    for (int i = 0; i < limit; ++i) {
+      relay.advance_to(relay.now() + 31);
+      relay.pump();
+      host.frame(rt);
+      relay.pump();
+      if (guest_runs(i)) guest.frame(rt);
+      const bool h = host.game.finished || host.game.timed_out, g = guest.game.finished || guest.game.timed_out;
+      if (h && g) return;
+    }
+  }
+};
+
+}  // namespace
+
+// Two sides of a toy game play one round through the combat frame the
+// programs run, over a lossy, jittery relay: both reach the same state, the
+// late inputs rolled back over and their digests compared, and neither ever
+// runs more than the prediction limit ahead of what it knows of the peer.
+TEST(CombatSession, ARoundOverALossyRelayEndsAlikeWithinThePredictionLimit) {
+  ToyMatch match(tovra::pvp::testing::FaultSettings{.loss = 0.2, .delay_ms = 400, .jitter_ms = 150});
+  match.play(20000, [](int) { return true; });
+  for (ToySide* side : {&match.host, &match.guest}) {
+    EXPECT_TRUE(side->game.finished);
+    EXPECT_FALSE(side->game.timed_out);
+    EXPECT_EQ(side->game.state().turn, 152u) << "the end key goes with the input of the turn after";
+    EXPECT_EQ(side->m->desyncs, 0u);
+    EXPECT_GT(side->log.compared, 100u);
+    EXPECT_GT(side->m->rollback_count, 0u) << "late inputs were rolled back over";
+    EXPECT_EQ(side->game.lead, kPredictLimit) << "it ran up to the limit, never past it";
+    EXPECT_GT(side->game.waits, 0u);
+  }
+  EXPECT_EQ(match.host.game.state().acc, match.guest.game.state().acc);
+  EXPECT_GT(match.relay.dropped(), 0u);
+}
+
+// A peer that stops in the middle of the round: the other side waits at the
+// prediction limit, and its wait ends as no contest after exactly the stall
+// bound of frames without progress.
+TEST(CombatSession, ASilentPeerEndsTheWaitAtTheStallBound) {
+  ToyMatch match(tovra::pvp::testing::FaultSettings{.loss = 0, .delay_ms = 20, .jitter_ms = 0});
+  int stopped_at = -1;
+  match.play(2000, [&](int i) {
+    if (stopped_at < 0 && match.guest.game.present_turn() >= 60) stopped_at = i;
+    return stopped_at < 0;
+  });
+  ASSERT_GE(stopped_at, 0);
+  EXPECT_TRUE(match.host.game.timed_out);
+  EXPECT_FALSE(match.host.game.finished);
+  // The host's frames after its last progress: the idle frames of the stall.
+  EXPECT_EQ(match.host.m->stall_idle_frames, kStallFrames);
 }

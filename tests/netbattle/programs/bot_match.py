@@ -8,6 +8,9 @@ tovra_server and the test forwarder.
   bot_match.py one-sided-assists PROGRAM SERVER CARTRIDGE   --buster-mult 100 --damage-pct 0 on one side
   bot_match.py desync PROGRAM SERVER CARTRIDGE   a hidden random draw on one side
   bot_match.py stranger PROGRAM SERVER CARTRIDGE   a third address sends datagrams with the players' tokens
+  bot_match.py outage PROGRAM SERVER CARTRIDGE   30 s without any datagram from the first round commit on
+  bot_match.py suspend PROGRAM SERVER CARTRIDGE  the guest stopped for 20 s as it commits its first round
+  bot_match.py heavy-loss PROGRAM SERVER CARTRIDGE   30 % loss, 250 +- 200 ms: most digests still compared
 
 Each run has its own server, forwarder and copies of the cartridge, so runs
 of several builds can go on side by side."""
@@ -26,6 +29,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 LOSSY = ["--loss", "0.05", "--delay-ms", "80", "--jitter-ms", "40", "--reorder", "0.05"]
 CALM = []
+HEAVY = ["--loss", "0.3", "--delay-ms", "250", "--jitter-ms", "200"]
+# A wait for a silent peer ends after 192 frames of 62 ms; then the result
+# screen and the exit, with room for a loaded machine.
+WAIT_BOUND = 192 * 0.062
+END_SLACK = 10
 ROOM_SEED = "1234567"
 RUN_LIMIT = 150  # seconds a whole match may take under the sanitizers
 
@@ -78,6 +86,22 @@ class Net:
                                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if not wait_for_line(self.forwarder, "forwarder ready"):
             raise RuntimeError("forwarder did not start")
+        # The forwarder's later lines ("commit seen slot=N", "outage
+        # started"), each with the time it was read.
+        self.events = {}
+        self.event = threading.Condition()
+        threading.Thread(target=self._read_events, daemon=True).start()
+
+    def _read_events(self):
+        for line in self.forwarder.stdout:
+            with self.event:
+                self.events.setdefault(line.strip(), time.monotonic())
+                self.event.notify_all()
+
+    def wait_event(self, text, limit):
+        with self.event:
+            self.event.wait_for(lambda: text in self.events, timeout=limit)
+            return self.events.get(text)
 
     def close(self):
         for p in (self.forwarder, self.server):
@@ -170,7 +194,7 @@ def check(cond, message):
         raise Failure(message)
 
 
-def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=None):
+def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=None, during=None):
     net = Net(server, faults, os.path.join(work, tag))
     try:
         a = prepare(program, cartridge, work, tag + "_host", net.front)
@@ -179,16 +203,26 @@ def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=
         pa = start_bot(program, a, net.front, "host", host_extra, host_env)
         time.sleep(0.3)
         pb = start_bot(program, b, net.front, "guest")
-        codes = []
+        if during:
+            try:
+                during(net, pa, pb)
+            except Failure:
+                for p in (pa, pb):
+                    p.send_signal(signal.SIGCONT)
+                    p.kill()
+                raise
+        codes, ended = [], []
         for p in (pa, pb):
             try:
                 codes.append(p.wait(timeout=RUN_LIMIT))
+                ended.append(time.monotonic())
             except subprocess.TimeoutExpired:
                 pa.kill()
                 pb.kill()
                 raise Failure("%s: a bot run did not end within %d s" % (tag, RUN_LIMIT))
         after = (sav_files(a), sav_files(b))
-        return {"codes": codes, "out": (read(a, "out.txt"), read(b, "out.txt")),
+        return {"codes": codes, "ended": ended, "events": dict(net.events),
+                "out": (read(a, "out.txt"), read(b, "out.txt")),
                 "err": (read(a, "err.txt"), read(b, "err.txt")), "before": before, "after": after}
     finally:
         net.close()
@@ -222,6 +256,63 @@ def stranger_match(program, server, cartridge, work):
     as they are and turned into leave and match end, change nothing: the
     match plays to its end on both sides."""
     check_agreed(play(program, server, cartridge, work, "stranger", CALM + ["--stranger", "0.2"]), "stranger")
+
+def check_timed_out(run, tag, since, bound):
+    """Both sides ended with the time-out code, each within `bound` seconds
+    of `since`."""
+    check(run["codes"] == [4, 4], "%s: exit codes %s, wanted the time-out code 4 on both\n%s\n%s"
+          % (tag, run["codes"], run["err"][0][-1500:], run["err"][1][-1500:]))
+    for side, o in enumerate(run["out"]):
+        end, _ = end_line(o)
+        check(end == "timeout", "%s: side %d end line %s" % (tag, side, end))
+        took = run["ended"][side] - since
+        check(took <= bound, "%s: side %d took %.1f s to end" % (tag, side, took))
+        print("%s: side %d ended %.1f s after the fault began" % (tag, side, took))
+
+
+def outage_run(program, server, cartridge, work):
+    run = play(program, server, cartridge, work, "outage", CALM + ["--outage-on-commit", "30"])
+    since = run["events"].get("outage started")
+    check(since is not None, "outage: the match never reached a round commit")
+    check_timed_out(run, "outage", since, WAIT_BOUND + END_SLACK)
+
+
+def suspend_run(program, server, cartridge, work):
+    stopped = {}
+
+    def suspend_guest(net, pa, pb):
+        t = net.wait_event("commit seen slot=2", RUN_LIMIT)
+        check(t is not None, "suspend: the guest never committed a round")
+        pb.send_signal(signal.SIGSTOP)
+        stopped["at"] = time.monotonic()
+        # The host's wait must end on its own while the guest stands still.
+        while time.monotonic() - stopped["at"] < 20:
+            if "host" not in stopped and pa.poll() is not None:
+                stopped["host"] = time.monotonic()
+            time.sleep(0.05)
+        stopped["resumed"] = time.monotonic()
+        pb.send_signal(signal.SIGCONT)
+
+    run = play(program, server, cartridge, work, "suspend", ["--delay-ms", "40"], during=suspend_guest)
+    took = stopped.get("host", run["ended"][0]) - stopped["at"]
+    check(took <= WAIT_BOUND + END_SLACK, "suspend: the host took %.1f s to end" % took)
+    print("suspend: the host ended %.1f s after the guest stopped" % took)
+    # The guest, resumed, finds its peer silent for longer than the bound.
+    check_timed_out(run, "suspend", stopped["resumed"], END_SLACK)
+
+
+def heavy_loss_run(program, server, cartridge, work):
+    run = play(program, server, cartridge, work, "heavy", HEAVY)
+    check(run["codes"] == [0, 0], "heavy: exit codes %s\n%s\n%s" % (run["codes"], run["err"][0][-1500:],
+                                                                   run["err"][1][-1500:]))
+    r = [result_fields(o) for o in run["out"]]
+    check(r[0] and r[1] and r[0]["winner"] == r[1]["winner"], "heavy: the results differ: %s" % r)
+    check(digests(run["out"][0]) == digests(run["out"][1]), "heavy: the digest streams differ")
+    for o in run["out"]:
+        _, compared = end_line(o)
+        ticks = ticks_played(o, int(r[0]["turns"]))
+        check(compared * 10 >= ticks * 9, "heavy: only %d digests compared of %d ticks" % (compared, ticks))
+        print("heavy: %d digests compared of %d ticks" % (compared, ticks))
 
 
 def main():
@@ -269,6 +360,12 @@ def main():
                 check("[PvP DESYNC] " in err, "desync: no [PvP DESYNC] line")
         elif mode == "stranger":
             stranger_match(program, server, cartridge, work)
+        elif mode == "outage":
+            outage_run(program, server, cartridge, work)
+        elif mode == "suspend":
+            suspend_run(program, server, cartridge, work)
+        elif mode == "heavy-loss":
+            heavy_loss_run(program, server, cartridge, work)
         elif mode == "kill":
             net = Net(server, LOSSY, os.path.join(work, "kill"))
             try:

@@ -36,6 +36,29 @@ class Faults:
         return now + max(d, 0.0) / 1000.0
 
 
+PKT_COMMIT = 11
+
+
+class CommitWatch:
+    """Tells the test when each slot first sends its round commit (the
+    custom screen is over on that side) and, with --outage-on-commit, drops
+    every datagram both ways for that many seconds from the first one."""
+
+    def __init__(self, outage_s):
+        self.outage_s, self.seen, self.outage_end = outage_s, set(), None
+
+    def look(self, data, now):
+        if len(data) >= 28 and data[:4] == b"TVRP" and data[5] == PKT_COMMIT and data[6] not in self.seen:
+            self.seen.add(data[6])
+            print("commit seen slot=%d" % data[6], flush=True)
+            if self.outage_s > 0 and self.outage_end is None:
+                self.outage_end = now + self.outage_s
+                print("outage started", flush=True)
+
+    def blocked(self, now):
+        return self.outage_end is not None and now < self.outage_end
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--listen", type=int, required=True, help="port on 127.0.0.1, TCP and UDP")
@@ -49,12 +72,15 @@ def main():
     ap.add_argument("--host", default="127.0.0.1")
     ap.add_argument("--stranger", type=float, default=0.0,
                     help="share of client datagrams that a third socket also sends, as they are and as leave and match end")
+    ap.add_argument("--outage-on-commit", type=float, default=0.0,
+                    help="seconds without any datagram from the first round commit on")
     a = ap.parse_args()
     if not loopback(a.host):
         sys.exit("forwarder: loopback addresses only")
     if not (0.0 <= a.loss <= 1.0) or a.delay_ms < 0 or a.jitter_ms < 0 or not (0.0 <= a.reorder <= 1.0):
         sys.exit("forwarder: bad fault settings")
     faults = Faults(random.Random(a.seed), a.loss, a.delay_ms, a.jitter_ms, a.reorder)
+    commits = CommitWatch(a.outage_on_commit)
     upstream = (a.host, a.upstream)
     end = time.monotonic() + a.lifetime
 
@@ -84,7 +110,11 @@ def main():
 
     def hold(sock, addr, data):
         nonlocal order
-        t = faults.due(time.monotonic())
+        now = time.monotonic()
+        commits.look(data, now)
+        if commits.blocked(now):
+            return
+        t = faults.due(now)
         if t is not None:
             order += 1
             heapq.heappush(held, (t, order, sock, addr, data))

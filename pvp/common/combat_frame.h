@@ -1,0 +1,69 @@
+// The rollback combat frame both games' engines run: the local input sent
+// with its digest, a late remote input's misprediction replayed, the
+// digests exchanged, the wait for the peer when it is too far behind, and
+// the turn run with the remote input known or predicted.
+#pragma once
+#include <cstdint>
+#include <utility>
+
+#include "net/pvp_session.h"
+#include "pvp/common/driver_support.h"
+#include "pvp/common/engine_core.h"
+#include "runtime/doja_runtime.h"
+
+namespace tovra::pvp {
+
+// Turns a side runs ahead of the last confirmed remote input before it
+// waits, and unconfirmed turns after which it asks for them unprompted.
+inline constexpr uint32_t kPredictLimit = 12, kAckFreeLimit = 4;
+
+// What the combat frame needs of a game beyond its rollback core.
+class CombatGame : public GameAdapter {
+ public:
+  // The frame's local input from the keys held (the bot's in an unattended run).
+  virtual uint32_t local_input(uint32_t keys) = 0;
+  // The round's commit again: the peer may still wait for it.
+  virtual void resend_commit() = 0;
+  // The round is over and settled: what follows it; the frame's answer.
+  virtual bool finish_round() = 0;
+  // The arena of the frame, and the box over it while the frame waits.
+  virtual void render() = 0;
+  virtual void render_wait() = 0;
+  // The peer stopped answering: no contest.
+  virtual void no_contest() = 0;
+  // The session left the match's room: the match is over, single play goes on.
+  virtual void room_lost() = 0;
+  // The peer left: the local side's win, told and drawn.
+  virtual void peer_left_win() = 0;
+  // The game's frame time stamp, which time sync moves.
+  virtual int64_t& frame_clock() = 0;
+  // Set while turns run again after a misprediction.
+  virtual void set_replaying(bool) {}
+};
+
+// A CombatGame whose rollback core is an engine's own GameAdapter.
+template <class Core>
+class CombatGameOn : public CombatGame {
+ public:
+  template <class... Args>
+  explicit CombatGameOn(Args&&... args) : core_(std::forward<Args>(args)...) {}
+  uint16_t state_hash() override { return core_.state_hash(); }
+  void save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) override {
+    core_.save_slot(turn, input0, input1, predicted, hash);
+  }
+  bool load_slot(uint32_t turn) override { return core_.load_slot(turn); }
+  uint16_t slot_hash(uint32_t turn) const override { return core_.slot_hash(turn); }
+  void tick(uint32_t input0, uint32_t input1) override { core_.tick(input0, input1); }
+  bool round_over() const override { return core_.round_over(); }
+  uint32_t present_turn() const override { return core_.present_turn(); }
+
+ protected:
+  Core core_;
+};
+
+// One combat frame of round `round`; the frame's answer. The lost room and
+// the gone peer are checked before anything runs.
+bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, CombatGame& game,
+                  BotDigestLog& log, WallClockLimits& limits);
+
+}  // namespace tovra::pvp
