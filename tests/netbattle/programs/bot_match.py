@@ -257,6 +257,7 @@ def stranger_match(program, server, cartridge, work):
     match plays to its end on both sides."""
     check_agreed(play(program, server, cartridge, work, "stranger", CALM + ["--stranger", "0.2"]), "stranger")
 
+
 def check_timed_out(run, tag, since, bound):
     """Both sides ended with the time-out code, each within `bound` seconds
     of `since`."""
