@@ -716,6 +716,6 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
 
 PvpSuitesFn pvp_self_test_suites = nullptr;
 
-void install_pvp_driver() { pvp_frame_hook = &guarded; }
+void install_pvp_driver() { hooks.pvp_frame = &guarded; }
 
 }  // namespace qeb::QEB_NS::pvp

@@ -578,6 +578,6 @@ void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::Runti
   vyr_pvp_match() = std::move(*fresh);
 }
 
-void install_pvp_driver() { pvp_frame_hook = &guarded; }
+void install_pvp_driver() { hooks.pvp_frame = &guarded; }
 
 }  // namespace vyr::VYR_NS::pvp

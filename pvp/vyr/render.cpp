@@ -198,7 +198,7 @@ const bool kHooksInstalled = (install_render_hooks(), true);
 
 }  // namespace
 
-void install_render_hooks() { pvp_opponent_draw_hook = &opponent_hook; }
+void install_render_hooks() { hooks.pvp_opponent_draw = &opponent_hook; }
 
 void render_pvp_combat_frame(DojaRuntime& rt, int32_t canvas) {
   (void)kHooksInstalled;
