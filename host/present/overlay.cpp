@@ -16,6 +16,7 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/gfx/text.h"
+#include "runtime/keypad.h"
 #include "runtime/io/save_slots.h"
 #include "runtime/text_encoding.h"
 
@@ -260,7 +261,7 @@ void draw_softkey_bar(int32_t key_bits) {
   }
   const std::string left_key = soft_key_text(st.config.actions[6]);
   const std::string right_key = soft_key_text(st.config.actions[7]);
-  const bool left_lit = key_bits & 0x200000, right_lit = key_bits & 0x400000;
+  const bool left_lit = key_bits & keypad::kSoft1, right_lit = key_bits & keypad::kSoft2;
   overlay_fill_rect(2, 242, 80, 16, left_lit ? 0xFF2B5EA8u : 0xFF202942u);
   overlay_draw_rect(2, 242, 80, 16, left_lit ? 0xFF74B2FFu : 0xFF394970u);
   overlay_fill_rect(158, 242, 80, 16, right_lit ? 0xFF2B5EA8u : 0xFF202942u);

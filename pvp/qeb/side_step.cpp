@@ -2,6 +2,7 @@
 // (moves, chip use, buster charge and release), the navi method runs with
 // the keys held in the override, the side's attack objects run, and traps
 // and time-freeze chips are decided.
+#include "games/common/keys.h"
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
@@ -15,9 +16,12 @@ using tovra::games::at;
 
 namespace {
 
-constexpr uint32_t kBusterKeys = 0xE80;
-constexpr uint32_t kSelect = 1u << 20;
-constexpr uint32_t kLeft = 1u << 16, kUp = 1u << 17, kRight = 1u << 18, kDown = 1u << 19;
+using tovra::games::kBusterKeys;
+using tovra::games::keys::kDown;
+using tovra::games::keys::kLeft;
+using tovra::games::keys::kRight;
+using tovra::games::keys::kSelect;
+using tovra::games::keys::kUp;
 constexpr int32_t kChargeShot[5] = {1, 209, 210, 211, 212};
 constexpr int32_t kLostHpChip = 131;
 

@@ -6,6 +6,7 @@
 // objects are dropped, so both peers' heaps stay alike.
 #include <algorithm>
 
+#include "games/common/keys.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
@@ -20,8 +21,7 @@ using namespace vyr::pvp_util;
 
 namespace {
 
-constexpr uint32_t kBusterKeys = 0xE80;
-constexpr uint32_t kChipKey = 0x100000;
+using tovra::games::kBusterKeys;
 constexpr uint32_t kCustomKeys = 0x600000;
 // Charge time by Soul form, and the charged shot's chip by Soul form.
 constexpr int32_t kChargeTable[7] = {0, 5, 0, 5, 20, 10, 10};
@@ -162,7 +162,7 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
   const uint32_t fresh = input & ~prev;
   bool skip_move = false;
   // Chip key.
-  if ((fresh & kChipKey) != 0 && sf_app_Delv_tip_no >= 0 && sf_app_Delv_tip_no <= 4 && sf_app_Delv_use_tid < 0 &&
+  if ((fresh & tovra::games::keys::kSelect) != 0 && sf_app_Delv_tip_no >= 0 && sf_app_Delv_tip_no <= 4 && sf_app_Delv_use_tid < 0 &&
       sf_app_Delv_tip_use < 0) {
     if (sf_app_Delv_joutai != 0) {
       skip_move = true;
@@ -197,7 +197,7 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
   }
   // Buster.
   if (sf_app_Delv_use_tid < 0 && sf_app_Delv_bind_cnt == 0) {
-    const bool held = (input & kBusterKeys) != 0 || ((input & kChipKey) != 0 && sf_app_Delv_tip_no < 0);
+    const bool held = (input & kBusterKeys) != 0 || ((input & tovra::games::keys::kSelect) != 0 && sf_app_Delv_tip_no < 0);
     const int32_t c0 = sf_app_HvCanvas_chg_cnt;
     const int32_t f = std::clamp(sf_app_HvCanvas_soul_form, 0, 6);
     const int32_t limit = kChargeTable[f] - 5 * sf_app_HvCanvas_stat_lv + 42;

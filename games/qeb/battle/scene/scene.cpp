@@ -19,8 +19,6 @@ using tovra::DojaRuntime;
 
 namespace {
 
-// DoJa key bits of the buster keys: 7, 9, * and #.
-constexpr int32_t kBusterKeys = (1 << 7) | (1 << 9) | (1 << 10) | (1 << 11);
 // Heights of the banner words over their 15 frames.
 constexpr int32_t kBannerH[15] = {4, 9, 16, 18, 16, 16, 16, 16, 16, 16, 16, 16, 16, 9, 4};
 // The charged shot of each charge kind.
