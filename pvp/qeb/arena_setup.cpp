@@ -55,7 +55,7 @@ uint64_t battle_watermark(DojaRuntime& rt, int32_t canvas, uint64_t objects_befo
     const int32_t e = at(rt, ene, i);
     w.see(e);
     if (!live(rt, e)) continue;
-    for (int32_t f : {6, 7, 8, 10, 37}) w.see(*tovra::field_i32(rt, e, f));
+    for (int32_t ref : {Ene_a_waza(rt, e), Ene_a_elem(rt, e), Ene_a_pow(rt, e), Ene_drop(rt, e), Ene_ani(rt, e)}) w.see(ref);
   }
   w.see(sf_app_HvCanvas_rnd);
   w.see(sf_app_HvCanvas_wana_pow);
@@ -184,16 +184,16 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas) {
   const int32_t ene = sf_app_HvCanvas_ene;
   for (int32_t i = 0; i < std::min(3, length_of(rt, ene)); ++i) {
     const int32_t e = at(rt, ene, i);
-    if (live(rt, e)) *tovra::field_i32(rt, e, 23) = 0;
+    if (live(rt, e)) Ene_live(rt, e) = 0;
   }
   const int32_t oki = sf_app_HvCanvas_okimono;
   for (int32_t k = 0; k < std::min(6, length_of(rt, oki)); ++k) {
     const int32_t o = at(rt, oki, k);
     if (!live(rt, o)) continue;
-    *tovra::field_i32(rt, o, 3) = 50;
-    *tovra::field_i32(rt, o, 1) = 0;
-    *tovra::field_i32(rt, o, 0) = k;
-    if (k < 4) *tovra::field_i32(rt, o, 20) = k & 2;
+    Okimono_hp(rt, o) = 50;
+    Okimono_on(rt, o) = 0;
+    Okimono_no(rt, o) = k;
+    if (k < 4) Okimono_old_no(rt, o) = k & 2;
   }
   const int32_t panel = sf_app_HvCanvas_panel;
   for (int32_t r = 0; r < 3; ++r)

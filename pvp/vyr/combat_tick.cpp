@@ -22,16 +22,14 @@ using namespace vyr::pvp_util;
 namespace {
 
 using tovra::games::kBusterKeys;
-constexpr uint32_t kCustomKeys = 0x600000;
+constexpr uint32_t kCustomKeys = tovra::games::keys::kSoft1 | tovra::games::keys::kSoft2;
 // Charge time by Soul form, and the charged shot's chip by Soul form.
 constexpr int32_t kChargeTable[7] = {0, 5, 0, 5, 20, 10, 10};
 constexpr int32_t kChargeShotChip[7] = {1, 263, 264, 265, 266, 267, 268};
 
-constexpr int32_t kAtaActive = 37;
-
 int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
 int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots); }
-bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && fld(rt, a, kAtaActive) != 0; }
+bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
 
 VyrTurnLogEntry& log_entry(VyrPvpMatchState& m) { return m.turn_log[m.combat.tick % kTurnLog]; }
 bool log_holds_tick(VyrPvpMatchState& m) { return log_entry(m).tick == static_cast<int32_t>(m.combat.tick); }
@@ -104,8 +102,8 @@ void run_attack_hit_pass(DojaRuntime& rt, int side) {
   for (int32_t i = 0; i < ata_count(rt); ++i) {
     const int32_t a = ata_at(rt, i);
     if (!ata_active(rt, a)) continue;
-    const int32_t x = fld(rt, a, 12), y = fld(rt, a, 13);
-    if (fld(rt, a, 8) == 1 && !(x >= 0 && x <= 5 && y >= 0 && y <= 2)) continue;
+    const int32_t x = Ata_aim_x(rt, a), y = Ata_aim_y(rt, a);
+    if (Ata_tbl5(rt, a) == 1 && !(x >= 0 && x <= 5 && y >= 0 && y <= 2)) continue;
     m.hitting_attack = a;
     HvCanvas::AtaHit(rt, a, 0);
     m.hitting_attack = 0;
@@ -133,8 +131,7 @@ void clear_stray_buster_attacks(DojaRuntime& rt) {
     if (keep && i == kept) continue;
     const int32_t a = ata_at(rt, i);
     if (!ata_active(rt, a)) continue;
-    for (int32_t f : {1, 2, 7}) {
-      const int32_t v = fld(rt, a, f);
+    for (int32_t v : {Ata_kind(rt, a), Ata_ani(rt, a), Ata_tbl_no(rt, a)}) {
       if (v == 227 || v == 228) {
         HvCanvas::AtaEnd(rt, a);
         break;
@@ -342,7 +339,7 @@ void step_side_actions(DojaRuntime& rt, int side) {
     if (e.chip_data[side] >= 0) {
       for (int32_t i = 0; i < ata_count(rt); ++i) {
         const int32_t a = ata_at(rt, i);
-        if (!ata_active(rt, a) || fld(rt, a, 7) != e.chip_data[side]) continue;
+        if (!ata_active(rt, a) || Ata_tbl_no(rt, a) != e.chip_data[side]) continue;
         e.has_attack[side] = 1;
         for (int32_t f = 0; f < kAtaFields; ++f) e.attack_fields[side][f] = fld(rt, a, f);
         break;
@@ -364,7 +361,7 @@ void panel_pass(DojaRuntime& rt, VyrPvpMatchState& m, const int order[2]) {
       for (int32_t y = 0; y < 3; ++y) {
         const int32_t p = entry_or_0(rt, entry_or_0(rt, sf_app_HvCanvas_panel, y), x);
         if (p <= 0) continue;
-        if (fld(rt, p, 8) <= 0 && BtPanel_jin(rt, p) != 1) fld(rt, p, 8) = 46;
+        if (BtPanel_aria_cnt(rt, p) <= 0 && BtPanel_jin(rt, p) != 1) BtPanel_aria_cnt(rt, p) = 46;
         tovra::pvp::scope_restore_mute_flag mute(rt);
         rt.suppress_side_effects = 1;
         tovra::pvp::HeapRestoreScope heap(rt);
