@@ -3,6 +3,7 @@
 // above which every object a combat turn can change lies.
 #include <algorithm>
 
+#include "games/common/battle_limits.h"
 #include "games/common/jio.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
@@ -16,6 +17,8 @@
 
 namespace qeb::QEB_NS::pvp {
 
+using tovra::games::kAttackSlots;
+using tovra::games::kFullCustomGauge;
 using tovra::games::at;
 
 namespace {
@@ -109,8 +112,8 @@ void apply_fighter_build_to_side(DojaRuntime& rt, int32_t, int side, const Fight
   const int32_t pose_b = tovra::new_int_array(rt, 8);
   const int32_t act_tbl = tovra::new_int_array_2d(rt, 22, 7);
 
-  const int32_t ata = tovra::new_ref_array(rt, 30);
-  for (int32_t i = 0; i < 30; ++i) {
+  const int32_t ata = tovra::new_ref_array(rt, kAttackSlots);
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
     at(rt, ata, i) = a;
     Ata::init(rt, a, i);
@@ -221,7 +224,7 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_stop_cnt = 0;
   sf_app_HvCanvas_stop_len = 0;
   reset_turn_state(c);
-  sf_app_HvCanvas_cus_gage = 128;
+  sf_app_HvCanvas_cus_gage = kFullCustomGauge;
   sf_app_HvCanvas_boss_flg = 1;
 
   HvCanvas::bgmPlay(rt, 1, 2);

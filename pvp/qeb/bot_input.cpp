@@ -2,11 +2,14 @@
 // Both read only the match state, so two programs and every rerun agree.
 #include <algorithm>
 
+#include "games/common/battle_limits.h"
 #include "games/common/keys.h"
 #include "games/qeb/statics.h"
 #include "pvp/qeb/driver.h"
 
 namespace qeb::QEB_NS::pvp {
+
+using tovra::games::kFullCustomGauge;
 
 namespace {
 using tovra::games::kBusterKeys;
@@ -28,7 +31,7 @@ uint32_t bot_input_for(const CombatState& c, int local_idx, int32_t cus_gage, in
   const SideContext& op = c.sides[1 - l];
   const uint32_t t = c.combat_turn;
   const uint32_t r = c.custom_round;
-  if (r < 6 && cus_gage >= 128 && stop_cnt == 0 && me.tip_no < 0 && (t & 7u) == 4u * static_cast<uint32_t>(l))
+  if (r < 6 && cus_gage >= kFullCustomGauge && stop_cnt == 0 && me.tip_no < 0 && (t & 7u) == 4u * static_cast<uint32_t>(l))
     return kSoft1;
   // The two sides run the same pattern 11 turns apart.
   const uint32_t b = t + 11u * static_cast<uint32_t>(l);

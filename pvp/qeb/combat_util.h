@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "games/common/battle_limits.h"
 #include "games/common/jio.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/statics.h"
@@ -11,6 +12,8 @@
 #include "runtime/doja_runtime.h"
 
 namespace qeb::QEB_NS::pvp {
+
+using tovra::games::kAttackSlots;
 
 inline constexpr uint32_t kFolderMask = 0x3FFFFFFF;
 
@@ -26,7 +29,7 @@ inline int32_t attack_at(tovra::DojaRuntime& rt, int32_t i) { return entry_or_0(
 // Calls f(a) for each live attack object of the loaded side, in slot order.
 template <class F>
 inline void for_each_live_attack(tovra::DojaRuntime& rt, F&& f) {
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = attack_at(rt, i);
     if (a > 0 && Ata_layer(rt, a) != 0) f(a);
   }

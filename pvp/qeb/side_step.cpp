@@ -2,6 +2,7 @@
 // (moves, chip use, buster charge and release), the navi method runs with
 // the keys held in the override, the side's attack objects run, and traps
 // and time-freeze chips are decided.
+#include "games/common/battle_limits.h"
 #include "games/common/keys.h"
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
@@ -12,6 +13,7 @@
 
 namespace qeb::QEB_NS::pvp {
 
+using tovra::games::kAttackSlots;
 using tovra::games::at;
 
 namespace {
@@ -42,7 +44,7 @@ int32_t current_chip(DojaRuntime& rt) {
 // The navi's own attack object in this action: the first live one not yet
 // past its start (fields 1, 39, 27 and 48 all 0); 0 when there is none.
 int32_t own_fired_attack(DojaRuntime& rt) {
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = attack_at(rt, i);
     if (a > 0 && Ata_layer(rt, a) != 0 && Ata_id(rt, a) == 0 && Ata_mode(rt, a) == 0 && Ata_frm(rt, a) == 0 &&
         Ata_se_flg(rt, a) == 0)

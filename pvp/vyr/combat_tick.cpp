@@ -6,6 +6,7 @@
 // objects are dropped, so both peers' heaps stay alike.
 #include <algorithm>
 
+#include "games/common/battle_limits.h"
 #include "games/common/keys.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
@@ -17,6 +18,7 @@
 
 namespace vyr::VYR_NS::pvp {
 
+using tovra::games::kFullCustomGauge;
 using namespace vyr::pvp_util;
 
 namespace {
@@ -28,7 +30,7 @@ constexpr int32_t kChargeTable[7] = {0, 5, 0, 5, 20, 10, 10};
 constexpr int32_t kChargeShotChip[7] = {1, 263, 264, 265, 266, 267, 268};
 
 int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
-int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots); }
+int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
 bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
 
 VyrTurnLogEntry& log_entry(VyrPvpMatchState& m) { return m.turn_log[m.combat.tick % kTurnLog]; }
@@ -90,7 +92,7 @@ void end_attack(DojaRuntime& rt, int32_t i) {
 
 void gauge_pick_up(VyrCombatState& c) {
   if (c.turn_number < 15 && c.custom_gauge < sf_app_HvCanvas_cus_gage && !tovra::seeded_fault("gauge-pick-up-drops")) {
-    c.custom_gauge = std::clamp(sf_app_HvCanvas_cus_gage, 0, 128);
+    c.custom_gauge = std::clamp(sf_app_HvCanvas_cus_gage, 0, kFullCustomGauge);
     c.sides[0].cus_gauge = c.custom_gauge;
     c.sides[1].cus_gauge = c.custom_gauge;
   }
@@ -398,7 +400,7 @@ void okimono_pass(DojaRuntime& rt, VyrPvpMatchState& m) {
 
 void run_gauge(VyrCombatState& c) {
   if (c.turn_number < 15) {
-    c.custom_gauge = std::min(c.custom_gauge + std::max(c.gauge_step, 1), 128);
+    c.custom_gauge = std::min(c.custom_gauge + std::max(c.gauge_step, 1), kFullCustomGauge);
   } else {
     if (c.final_turn_ticks_left > 0) c.final_turn_ticks_left = static_cast<uint16_t>(c.final_turn_ticks_left - 1);
     c.custom_gauge = c.final_turn_ticks_left * 4 / 5;
@@ -448,7 +450,7 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   const uint32_t fresh0 = input0 & ~c.sides[0].last_input, fresh1 = input1 & ~c.sides[1].last_input;
   if (c.freeze_state != 0) {
     run_time_freeze_step(rt, input0, input1);
-  } else if (c.turn_number < 15 && c.custom_gauge >= 128 && ((fresh0 | fresh1) & kCustomKeys) != 0) {
+  } else if (c.turn_number < 15 && c.custom_gauge >= kFullCustomGauge && ((fresh0 | fresh1) & kCustomKeys) != 0) {
     c.sides[0].last_input = input0;
     c.sides[1].last_input = input1;
     c.custom_requested = 1;

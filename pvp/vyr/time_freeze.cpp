@@ -37,7 +37,7 @@ constexpr int32_t kTrapPose = 6;
 constexpr int32_t kFlagSpecial = 2;
 
 int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
-int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots); }
+int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
 bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
 
 int32_t hand_chip(DojaRuntime& rt, int32_t k) {
