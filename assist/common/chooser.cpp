@@ -30,10 +30,6 @@ struct Chooser : ModalChoice {
   void draw() override;
 };
 
-void centred(const std::string& text, int32_t y, uint32_t colour) {
-  overlay_draw_text(text, 120 - text_width(text) / 2, y, colour, true);
-}
-
 void draw_panel(const Chooser& c, int32_t index, int32_t y, const SaveSlotSummary& s, bool is_auto) {
   const bool selected = index == c.selection;
   const uint32_t fill = !selected ? 0xFF0D162Au : is_auto ? 0xFF163256u : 0xFF282B4Eu;
@@ -70,11 +66,11 @@ void Chooser::draw() {
   overlay_draw_rect(6, 18, 228, 204, 0xFF5A8AE0u);
   overlay_fill_rect(8, 20, 224, 20, 0xFF1A2D54u);
   overlay_draw_rect(8, 20, 224, 20, 0xFF4F78C8u);
-  centred("选择要读取的存档", 34, 0xFFFFFFFFu);
+  overlay_draw_centred_text("选择要读取的存档", 34, 0xFFFFFFFFu);
   draw_panel(c, 0, 48, *c.autosave, true);
   draw_panel(c, 1, 118, *c.manual, false);
-  centred("↑↓:选择  确认:读档  取消:返回标题", 198, 0xFF88EEFFu);
-  centred("自动档与手动档独立存储，互不覆盖", 214, 0xFF889CC0u);
+  overlay_draw_centred_text("↑↓:选择  确认:读档  取消:返回标题", 198, 0xFF88EEFFu);
+  overlay_draw_centred_text("自动档与手动档独立存储，互不覆盖", 214, 0xFF889CC0u);
 }
 
 bool Chooser::point(int32_t x, int32_t y) {

@@ -69,8 +69,6 @@ std::string num(int64_t v) { return std::to_string(v); }
 
 void text(const std::string& t, int32_t x, int32_t y, uint32_t colour) { overlay_draw_text(t, x, y, colour, true); }
 
-void centred(const std::string& t, int32_t y, uint32_t colour) { text(t, 120 - text_width(t) / 2, y, colour); }
-
 void draw_warning_and_status(const AssistStatus& hud) {
   const bool warning = !hud.warning_text.empty();
   if (warning) {
@@ -191,6 +189,10 @@ void overlay_draw_text(const std::string& str, int32_t x, int32_t y, uint32_t co
     draw_text_argb(t.px, t.w, t.h, str, x * t.s + o, y * t.s + o, ((a * 190 / 255) << 24) | 0x060810u, false, t.s);
   }
   draw_text_argb(t.px, t.w, t.h, str, x * t.s, y * t.s, colour, false, t.s);
+}
+
+void overlay_draw_centred_text(const std::string& text, int32_t y, uint32_t colour) {
+  overlay_draw_text(text, 120 - text_width(text) / 2, y, colour, true);
 }
 
 int32_t text_width(const std::string& str) {
