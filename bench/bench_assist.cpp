@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #define QEB_BUILD_EN 0
+#include "assist/qeb/hooks.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/statics.h"
 #include "host/config/host_settings.h"
@@ -18,6 +19,7 @@ constexpr double kGameFrameSeconds = 0.062;
 void BM_AssistFrameUpdateRadarOnNetMap(benchmark::State& state) {
   tovra::DojaRuntime rt;
   tovra::create_standard_objects(rt);
+  qeb::jp::install_assist_hooks();
   tovra::AssistSettings& a = tovra::host_settings().assists.options;
   a.reset();
   a.show_ex_boss = 1;

@@ -33,7 +33,6 @@ using tovra::games::jcall_int;
 struct Quiet : tovra::games::UnbuiltProbe {
   Quiet() { tovra::games::set_unbuilt_probe(this); }
   ~Quiet() override { tovra::games::set_unbuilt_probe(nullptr); }
-  int64_t method(const char*, const char*) override { return 0; }
   bool hook(const char*, const char*, int64_t&) override { return false; }
 };
 

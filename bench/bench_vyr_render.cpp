@@ -37,7 +37,6 @@ namespace cart = tovra::fixtures::vyr_cartridge;
 struct Quiet : tovra::games::UnbuiltProbe {
   Quiet() { tovra::games::set_unbuilt_probe(this); }
   ~Quiet() override { tovra::games::set_unbuilt_probe(nullptr); }
-  int64_t method(const char*, const char*) override { return 0; }
   bool hook(const char*, const char*, int64_t& v) override {
     (void)v;
     return false;

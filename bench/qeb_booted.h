@@ -32,21 +32,12 @@ const std::string& cartridge_dir(cart::Form form = cart::Form::Installed) {
   return suites.dir;
 }
 
+// A probe that keeps every pass-through value; nothing is recorded.
 class DataStandIn : public tovra::games::UnbuiltProbe {
  public:
-  DataStandIn(tovra::DojaRuntime& rt, int32_t canvas) : rt_(rt), canvas_(canvas) {
-    tovra::games::set_unbuilt_probe(this);
-  }
+  DataStandIn(tovra::DojaRuntime&, int32_t) { tovra::games::set_unbuilt_probe(this); }
   ~DataStandIn() override { tovra::games::set_unbuilt_probe(nullptr); }
-  int64_t method(const char*, const char* name) override {
-    if (std::strcmp(name, "HvCanvas.DL") == 0) HvCanvas::SprLoad(rt_, canvas_);
-    return 0;
-  }
   bool hook(const char*, const char*, int64_t&) override { return false; }
-
- private:
-  tovra::DojaRuntime& rt_;
-  int32_t canvas_;
 };
 
 struct Booted {

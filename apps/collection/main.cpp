@@ -3,18 +3,31 @@
 #include "games/vyr/vyr.h"
 #include "host/shell/collection.h"
 
-// Each build's online battle driver (pvp/qeb/driver.h, one copy per build).
-namespace qeb::jp::pvp {
+// Each build's assist hooks (assist/<game>/hooks.h) and online battle driver
+// (pvp/<game>/driver.h), one copy per build.
+namespace qeb::jp {
+void install_assist_hooks();
+namespace pvp {
 void install_pvp_driver();
 }
-namespace qeb::en::pvp {
+}
+namespace qeb::en {
+void install_assist_hooks();
+namespace pvp {
 void install_pvp_driver();
 }
-namespace vyr::jp::pvp {
+}
+namespace vyr::jp {
+void install_assist_hooks();
+namespace pvp {
 void install_pvp_driver();
 }
-namespace vyr::en::pvp {
+}
+namespace vyr::en {
+void install_assist_hooks();
+namespace pvp {
 void install_pvp_driver();
+}
 }
 
 int main(int argc, char** argv) {
@@ -23,9 +36,13 @@ int main(int argc, char** argv) {
   builds.qeb_en = tovra::get_qeb_en_app_descriptor();
   builds.vyr_jp = tovra::get_vyr_app_descriptor();
   builds.vyr_en = tovra::get_vyr_en_app_descriptor();
+  qeb::jp::install_assist_hooks();
   qeb::jp::pvp::install_pvp_driver();
+  qeb::en::install_assist_hooks();
   qeb::en::pvp::install_pvp_driver();
+  vyr::jp::install_assist_hooks();
   vyr::jp::pvp::install_pvp_driver();
+  vyr::en::install_assist_hooks();
   vyr::en::pvp::install_pvp_driver();
   return tovra::collection_main(argc, argv, builds);
 }

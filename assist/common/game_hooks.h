@@ -19,6 +19,7 @@
 
 #include "assist/common/rules.h"
 #include "games/common/jio.h"
+#include "games/common/keys.h"
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/text_encoding.h"
@@ -35,8 +36,6 @@ inline bool int_element(DojaRuntime& rt, int32_t array, int64_t i, int32_t& out)
   return true;
 }
 
-inline constexpr int32_t kDoJaSelect = 1 << 20;
-inline constexpr int32_t kDoJaSoft1 = 1 << 21;
 inline constexpr int32_t kSceneBattle = 1;
 inline constexpr int32_t kSceneNetMap = 3;
 
@@ -216,8 +215,8 @@ struct GameHooks {
     const TapAction act = custom_tap(s);
     if (act.area >= 0) G::cur_area() = act.area;
     if (act.slot >= 0) G::cur_no() = act.slot;
-    if (act.select) G::key_bits() |= kDoJaSelect;
-    if (act.soft1) G::key_bits() |= kDoJaSoft1;
+    if (act.select) G::key_bits() |= games::keys::kSelect;
+    if (act.soft1) G::key_bits() |= games::keys::kSoft1;
   }
 
   // The encounter options on the net map and the boss-radar line of one frame.

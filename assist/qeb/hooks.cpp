@@ -1,4 +1,7 @@
-// The first game's assist hooks, bound to this build's statics and methods.
+// The first game's assist hooks, bound to this build's statics and methods,
+// and their entries in the build's table of hooks.
+#include "assist/qeb/hooks.h"
+
 #include "games/qeb/hooks.h"
 
 #include "assist/common/battle_hooks.h"
@@ -10,11 +13,14 @@
 
 namespace qeb::QEB_NS {
 
-using assist_binding::Hooks;
 using tovra::DojaRuntime;
 namespace assist = tovra::assist;
 
-namespace {
+// The bodies; their names are the hooks' own, so they keep to a namespace
+// of their own.
+namespace assist_hooks {
+
+using assist_binding::Hooks;
 
 assist::RankingTaint g_taint;
 
@@ -24,9 +30,7 @@ bool boost_active(DojaRuntime& rt) {
   return a.buster_mult > 1 || a.damage_taken_pct < 100;
 }
 
-}  // namespace
-
-bool assist_ranking_tainted(DojaRuntime& rt) {
+bool ranking_tainted(DojaRuntime& rt) {
   if (rt.pvp_active != 0 || rt.pvp_self_test != 0) return false;
   return boost_active(rt) || g_taint.latch;
 }
@@ -58,12 +62,12 @@ bool assist_encounter_gate(DojaRuntime& rt, int32_t enc_step, int32_t move_cnt) 
 void assist_spawn_wild_boss(DojaRuntime& rt, int32_t& boss, int32_t pick) { Hooks::spawn_wild_boss(rt, boss, pick); }
 
 bool assist_intercept_rank_record(DojaRuntime& rt) {
-  if (!assist_ranking_tainted(rt)) return false;
+  if (!ranking_tainted(rt)) return false;
   tovra::show_notice(rt, assist::kRecordRefused, assist::kTaintNoticeFrames);
   return true;
 }
 bool assist_intercept_rank_upload(DojaRuntime& rt) {
-  if (!assist_ranking_tainted(rt)) return false;
+  if (!ranking_tainted(rt)) return false;
   tovra::show_notice(rt, assist::kUploadRefused, assist::kTaintNoticeFrames);
   return true;
 }
@@ -86,9 +90,33 @@ bool assist_buster_mult_active(DojaRuntime& rt) { return assist::buster_mult_in_
 bool assist_always_escape(DojaRuntime& rt) { return assist::always_escape(rt); }
 int32_t assist_scale_damage_taken(DojaRuntime& rt, int32_t damage) { return assist::scale_damage_taken(rt, damage); }
 
+}  // namespace assist_hooks
+
+void install_assist_hooks() {
+  hooks.assist_frame_update = assist_hooks::assist_frame_update;
+  hooks.choose_continue_slot = assist_hooks::choose_continue_slot;
+  hooks.assist_move_intercept = assist_hooks::assist_move_intercept;
+  hooks.assist_encounter_gate = assist_hooks::assist_encounter_gate;
+  hooks.assist_spawn_wild_boss = assist_hooks::assist_spawn_wild_boss;
+  hooks.assist_ranking_tainted = assist_hooks::ranking_tainted;
+  hooks.assist_intercept_rank_record = assist_hooks::assist_intercept_rank_record;
+  hooks.assist_intercept_rank_upload = assist_hooks::assist_intercept_rank_upload;
+  hooks.assist_scale_custom_gauge = assist_hooks::assist_scale_custom_gauge;
+  hooks.assist_force_s_rank = assist_hooks::assist_force_s_rank;
+  hooks.assist_auto_full_hp = assist_hooks::assist_auto_full_hp;
+  hooks.assist_scale_item_zenny = assist_hooks::assist_scale_item_zenny;
+  hooks.custom_screen_touch_input = assist_hooks::custom_screen_touch_input;
+  hooks.assist_scale_buster_power = assist_hooks::assist_scale_buster_power;
+  hooks.assist_scale_enemy_zenny = assist_hooks::assist_scale_enemy_zenny;
+  hooks.assist_force_chip_drop = assist_hooks::assist_force_chip_drop;
+  hooks.assist_buster_mult_active = assist_hooks::assist_buster_mult_active;
+  hooks.assist_always_escape = assist_hooks::assist_always_escape;
+  hooks.assist_scale_damage_taken = assist_hooks::assist_scale_damage_taken;
+}
+
 }  // namespace qeb::QEB_NS
 
 // What the tables of cases reach inside this build.
 namespace qeb::QEB_NS::assist_testing {
-tovra::assist::RankingTaint& ranking_taint() { return g_taint; }
+tovra::assist::RankingTaint& ranking_taint() { return assist_hooks::g_taint; }
 }  // namespace qeb::QEB_NS::assist_testing

@@ -1,4 +1,7 @@
-// The second game's assist hooks, bound to this build's statics and methods.
+// The second game's assist hooks, bound to this build's statics and methods,
+// and their entries in the build's table of hooks.
+#include "assist/vyr/hooks.h"
+
 #include "games/vyr/hooks.h"
 
 #include "assist/common/battle_hooks.h"
@@ -7,9 +10,14 @@
 
 namespace vyr::VYR_NS {
 
-using assist_binding::Hooks;
 using tovra::DojaRuntime;
 namespace assist = tovra::assist;
+
+// The bodies; their names are the hooks' own, so they keep to a namespace
+// of their own.
+namespace assist_hooks {
+
+using assist_binding::Hooks;
 
 void assist_frame_update(DojaRuntime& rt, int32_t canvas) {
   if (rt.pvp_active != 0 || rt.pvp_self_test != 0) return;
@@ -48,5 +56,26 @@ int32_t assist_scale_enemy_zenny(DojaRuntime& rt, int32_t type, int32_t value) {
 }
 bool assist_always_escape(DojaRuntime& rt) { return assist::always_escape(rt); }
 void custom_screen_touch_input(DojaRuntime& rt) { Hooks::custom_screen_touch(rt); }
+
+}  // namespace assist_hooks
+
+void install_assist_hooks() {
+  hooks.choose_continue_slot = assist_hooks::choose_continue_slot;
+  hooks.assist_frame_update = assist_hooks::assist_frame_update;
+  hooks.assist_scale_buster_power = assist_hooks::assist_scale_buster_power;
+  hooks.assist_scale_damage_taken = assist_hooks::assist_scale_damage_taken;
+  hooks.assist_scale_item_zenny = assist_hooks::assist_scale_item_zenny;
+  hooks.assist_buster_mult = assist_hooks::assist_buster_mult;
+  hooks.assist_move_intercept = assist_hooks::assist_move_intercept;
+  hooks.assist_encounter_gate = assist_hooks::assist_encounter_gate;
+  hooks.assist_spawn_wild_boss = assist_hooks::assist_spawn_wild_boss;
+  hooks.assist_scale_custom_gauge = assist_hooks::assist_scale_custom_gauge;
+  hooks.assist_auto_full_hp = assist_hooks::assist_auto_full_hp;
+  hooks.assist_force_s_rank = assist_hooks::assist_force_s_rank;
+  hooks.assist_force_chip_drop = assist_hooks::assist_force_chip_drop;
+  hooks.assist_scale_enemy_zenny = assist_hooks::assist_scale_enemy_zenny;
+  hooks.assist_always_escape = assist_hooks::assist_always_escape;
+  hooks.custom_screen_touch_input = assist_hooks::custom_screen_touch_input;
+}
 
 }  // namespace vyr::VYR_NS

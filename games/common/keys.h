@@ -1,28 +1,12 @@
-// The keypad's bits as getKeypadState reports them and as both games latch a
-// press: 1 << DoJa key code (Display.KEY_0 .. KEY_SOFT2).
+// The keypad's bits as the game code names them (runtime/keypad.h).
 #pragma once
-#include <cstdint>
+#include "runtime/keypad.h"
 
-namespace tovra::games::keys {
+namespace tovra::games {
 
-inline constexpr int32_t kKey0 = 1 << 0;
-inline constexpr int32_t kKey1 = 1 << 1;
-inline constexpr int32_t kKey2 = 1 << 2;
-inline constexpr int32_t kKey3 = 1 << 3;
-inline constexpr int32_t kKey4 = 1 << 4;
-inline constexpr int32_t kKey5 = 1 << 5;
-inline constexpr int32_t kKey6 = 1 << 6;
-inline constexpr int32_t kKey7 = 1 << 7;
-inline constexpr int32_t kKey8 = 1 << 8;
-inline constexpr int32_t kKey9 = 1 << 9;
-inline constexpr int32_t kAsterisk = 1 << 10;
-inline constexpr int32_t kPound = 1 << 11;
-inline constexpr int32_t kLeft = 1 << 16;
-inline constexpr int32_t kUp = 1 << 17;
-inline constexpr int32_t kRight = 1 << 18;
-inline constexpr int32_t kDown = 1 << 19;
-inline constexpr int32_t kSelect = 1 << 20;
-inline constexpr int32_t kSoft1 = 1 << 21;
-inline constexpr int32_t kSoft2 = 1 << 22;
+namespace keys = tovra::keypad;
 
-}  // namespace tovra::games::keys
+// The keys that fire the Buster in both games' battles: 7, 9, * and #.
+inline constexpr int32_t kBusterKeys = keys::kKey7 | keys::kKey9 | keys::kAsterisk | keys::kPound;
+
+}  // namespace tovra::games

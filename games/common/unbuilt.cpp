@@ -1,8 +1,5 @@
 #include "games/common/unbuilt.h"
 
-#include <stdexcept>
-#include <string>
-
 namespace tovra::games {
 
 // Defined only by the test seam (games/common/probe/), which the test and
@@ -13,11 +10,6 @@ UnbuiltProbe* installed_unbuilt_probe() __attribute__((weak));
 namespace {
 UnbuiltProbe* probe() { return installed_unbuilt_probe ? installed_unbuilt_probe() : nullptr; }
 }  // namespace
-
-int64_t unbuilt_method(const char* build, const char* name) {
-  if (UnbuiltProbe* p = probe()) return p->method(build, name);
-  throw std::logic_error(std::string(build) + " " + name + " is not built");
-}
 
 int64_t unbuilt_hook(const char* build, const char* name, int64_t pass_through) {
   int64_t value = pass_through;

@@ -1,8 +1,6 @@
 // The native hooks that this build's translated code calls at fixed points:
 // the verification suites, the online battle engine, the assist options and
-// autosave. Each hook's body passes the game's own value through (the
-// behaviour with every assist off and no battle room) until the code that
-// implements it replaces it.
+// autosave. The program fills in the table of them with the code it links.
 #pragma once
 #include <cstdint>
 
@@ -14,77 +12,120 @@ class DojaRuntime;
 
 namespace vyr::VYR_NS {
 
-// Run inside the first frame when the runtime's suite flag is set; they end
-// the process with the suite's result. Each runs the suite the program
-// installed (verify/vyr/), or passes through without one.
+// Every call this build's translated code makes out of the game, in one
+// table: the program (or a test program) fills in the entries it links, and
+// an entry left as it starts keeps the game's own value (the behaviour with
+// every assist off, no battle room and no verification suite). Game code
+// calls the functions below, never the table.
+struct HookTable {
+  // ---- verification suites (verify/vyr/); null runs none ----
+  // Run inside the first frame when the runtime's suite flag is set; they end
+  // the process with the suite's result.
+  void (*assist_self_test)(tovra::DojaRuntime& rt, int32_t canvas) = nullptr;
+  void (*autosave_self_test)(tovra::DojaRuntime& rt, int32_t canvas) = nullptr;
+
+  // ---- online battle (pvp/vyr/); null without the engine ----
+  // One frame of the driver; true when it owned the frame.
+  bool (*pvp_frame)(tovra::DojaRuntime& rt, int32_t canvas) = nullptr;
+  int32_t (*pvp_hit)(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element) = nullptr;
+  bool (*pvp_opponent_draw)(tovra::DojaRuntime& rt, int32_t ene) = nullptr;
+
+  // ---- assist options and autosave (assist/vyr/) ----
+  int32_t (*choose_continue_slot)(tovra::DojaRuntime& rt, int32_t canvas);
+  void (*assist_frame_update)(tovra::DojaRuntime& rt, int32_t canvas);
+  void (*assist_scale_buster_power)(tovra::DojaRuntime& rt, int32_t a, int32_t kind, int32_t mode);
+  int32_t (*assist_scale_damage_taken)(tovra::DojaRuntime& rt, int32_t damage);
+  int32_t (*assist_scale_item_zenny)(tovra::DojaRuntime& rt, int32_t kind, int32_t mode, int32_t value);
+  int32_t (*assist_buster_mult)(tovra::DojaRuntime& rt);
+  int32_t (*assist_move_intercept)(tovra::DojaRuntime& rt, int32_t canvas, int32_t dx, int32_t dy);
+  bool (*assist_encounter_gate)(tovra::DojaRuntime& rt, int32_t threshold, int32_t walked);
+  void (*assist_spawn_wild_boss)(tovra::DojaRuntime& rt, int32_t& boss, int32_t r);
+  int32_t (*assist_scale_custom_gauge)(tovra::DojaRuntime& rt, int32_t step);
+  void (*assist_auto_full_hp)(tovra::DojaRuntime& rt);
+  bool (*assist_force_s_rank)(tovra::DojaRuntime& rt);
+  bool (*assist_force_chip_drop)(tovra::DojaRuntime& rt);
+  int32_t (*assist_scale_enemy_zenny)(tovra::DojaRuntime& rt, int32_t type, int32_t value);
+  bool (*assist_always_escape)(tovra::DojaRuntime& rt);
+  void (*custom_screen_touch_input)(tovra::DojaRuntime& rt);
+};
+
+// This build's table. It starts constant-initialised, so a program may fill
+// it in from any static initialiser.
+extern HookTable hooks;
+
+// Run inside the first frame when the runtime's suite flag is set; each runs
+// the suite the program installed, or passes through without one.
 void run_assist_self_test(tovra::DojaRuntime& rt, int32_t canvas);
 void run_autosave_self_test(tovra::DojaRuntime& rt, int32_t canvas);
-using SelfTestSuite = void (*)(tovra::DojaRuntime& rt, int32_t canvas);
-// Filled in by the program that links this build's suites; null without them.
-extern SelfTestSuite assist_self_test_suite;
-extern SelfTestSuite autosave_self_test_suite;
 
 // One frame of the online battle driver; true when it owned the frame (the
 // main loop then skips the assist update and the scene). Logs its own
 // JavaExceptions.
 bool pvp_frame_guarded(tovra::DojaRuntime& rt, int32_t canvas);
-using PvpFrameHook = bool (*)(tovra::DojaRuntime& rt, int32_t canvas);
-// The online battle driver of this build, filled in by the program that
-// links it; null without one.
-extern PvpFrameHook pvp_frame_hook;
 
 // The save slot a continue from the title loads: 0 backed out (the title
 // stays), 1 the ScratchPad's save, 2 the autosave record (armed for the next
 // load).
-int32_t choose_continue_slot(tovra::DojaRuntime& rt, int32_t canvas);
+inline int32_t choose_continue_slot(tovra::DojaRuntime& rt, int32_t canvas) {
+  return hooks.choose_continue_slot(rt, canvas);
+}
 
 // Assist options, autosave tick and slot hotkeys, once a frame.
-void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas);
+inline void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas) { hooks.assist_frame_update(rt, canvas); }
 
 // Assist scaling of the player's buster power (attack object a, set up with
 // kind and mode) and of the damage the player takes.
-void assist_scale_buster_power(tovra::DojaRuntime& rt, int32_t a, int32_t kind, int32_t mode);
-int32_t assist_scale_damage_taken(tovra::DojaRuntime& rt, int32_t damage);
+inline void assist_scale_buster_power(tovra::DojaRuntime& rt, int32_t a, int32_t kind, int32_t mode) {
+  hooks.assist_scale_buster_power(rt, a, kind, mode);
+}
+inline int32_t assist_scale_damage_taken(tovra::DojaRuntime& rt, int32_t damage) {
+  return hooks.assist_scale_damage_taken(rt, damage);
+}
 // The assist scaling of an item grant's value (a zenny gain outside battle);
 // the value unchanged otherwise.
-int32_t assist_scale_item_zenny(tovra::DojaRuntime& rt, int32_t kind, int32_t mode, int32_t value);
+inline int32_t assist_scale_item_zenny(tovra::DojaRuntime& rt, int32_t kind, int32_t mode, int32_t value) {
+  return hooks.assist_scale_item_zenny(rt, kind, mode, value);
+}
 // The buster multiplier while the assist options are active and no online
 // battle or its self-test runs; 1 otherwise.
-int32_t assist_buster_mult(tovra::DojaRuntime& rt);
+inline int32_t assist_buster_mult(tovra::DojaRuntime& rt) { return hooks.assist_buster_mult(rt); }
 // The side the online engine draws (0 or 1), or -1 when it draws none.
 int32_t pvp_draw_side(tovra::DojaRuntime& rt);
 
 // The net map's walking step: the run-speed assist may walk the whole frame
 // itself and return the distance, else -1.
-int32_t assist_move_intercept(tovra::DojaRuntime& rt, int32_t canvas, int32_t dx, int32_t dy);
+inline int32_t assist_move_intercept(tovra::DojaRuntime& rt, int32_t canvas, int32_t dx, int32_t dy) {
+  return hooks.assist_move_intercept(rt, canvas, dx, dy);
+}
 // Whether a random encounter starts (threshold < walked without assist).
-bool assist_encounter_gate(tovra::DojaRuntime& rt, int32_t threshold, int32_t walked);
+inline bool assist_encounter_gate(tovra::DojaRuntime& rt, int32_t threshold, int32_t walked) {
+  return hooks.assist_encounter_gate(rt, threshold, walked);
+}
 // Just before a random battle is built: may change teki_pt and the boss.
-void assist_spawn_wild_boss(tovra::DojaRuntime& rt, int32_t& boss, int32_t r);
+inline void assist_spawn_wild_boss(tovra::DojaRuntime& rt, int32_t& boss, int32_t r) {
+  hooks.assist_spawn_wild_boss(rt, boss, r);
+}
 // Assist hooks of the battle, the custom screen and the enemy rewards; each
 // answers the game's own value while the assist options are inactive.
-int32_t assist_scale_custom_gauge(tovra::DojaRuntime& rt, int32_t step);
-void assist_auto_full_hp(tovra::DojaRuntime& rt);
-bool assist_force_s_rank(tovra::DojaRuntime& rt);
-bool assist_force_chip_drop(tovra::DojaRuntime& rt);
-int32_t assist_scale_enemy_zenny(tovra::DojaRuntime& rt, int32_t type, int32_t value);
-bool assist_always_escape(tovra::DojaRuntime& rt);
+inline int32_t assist_scale_custom_gauge(tovra::DojaRuntime& rt, int32_t step) {
+  return hooks.assist_scale_custom_gauge(rt, step);
+}
+inline void assist_auto_full_hp(tovra::DojaRuntime& rt) { hooks.assist_auto_full_hp(rt); }
+inline bool assist_force_s_rank(tovra::DojaRuntime& rt) { return hooks.assist_force_s_rank(rt); }
+inline bool assist_force_chip_drop(tovra::DojaRuntime& rt) { return hooks.assist_force_chip_drop(rt); }
+inline int32_t assist_scale_enemy_zenny(tovra::DojaRuntime& rt, int32_t type, int32_t value) {
+  return hooks.assist_scale_enemy_zenny(rt, type, value);
+}
+inline bool assist_always_escape(tovra::DojaRuntime& rt) { return hooks.assist_always_escape(rt); }
 // One pending touch tap on the custom screen, turned into cursor moves and
 // key bits.
-void custom_screen_touch_input(tovra::DojaRuntime& rt);
+inline void custom_screen_touch_input(tovra::DojaRuntime& rt) { hooks.custom_screen_touch_input(rt); }
 // The online battle's hooks at the start of the enemy draw and the enemy
 // hit: true when it drew the opponent in the enemy's place; the hit's result
-// (0 or more) when the engine applied it, -1 otherwise.
+// (0 or more) when the engine applied it, -1 otherwise (the game's own
+// rules, without the engine).
 bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t step);
 int32_t pvp_hit_fighter_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element);
-using PvpHitHook = int32_t (*)(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element);
-// Filled in by the online battle engine of this build; null without one, and
-// then the hit hook passes the game's own value through.
-extern PvpHitHook pvp_hit_hook;
-// The same for the enemy draw: null without the engine, and then the game
-// draws its enemies itself.
-using PvpOpponentDrawHook = bool (*)(tovra::DojaRuntime& rt, int32_t ene);
-extern PvpOpponentDrawHook pvp_opponent_draw_hook;
 // The facing the fighter draw takes while the online engine draws a
 // fighter (1 its own view, 0 mirrored), -1 for the game's own; what
 // pvp_draw_side answers.

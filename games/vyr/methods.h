@@ -2,8 +2,7 @@
 // exists so that the calls between subsystems compile and link. Methods are
 // free functions in a namespace per class; an instance method takes the
 // receiver (for HvCanvas methods the canvas) after the runtime. Every Java
-// value is passed as int32_t: ints, booleans and heap references alike. The
-// bodies of the methods not written yet are in unbuilt.cpp.
+// value is passed as int32_t: ints, booleans and heap references alike.
 #pragma once
 #include <cstdint>
 

@@ -22,7 +22,7 @@ std::string num(int64_t v) { return std::to_string(v); }
 
 void text(const std::string& t, int32_t x, int32_t y, uint32_t colour) { overlay_draw_text(t, x, y, colour, true); }
 
-void centred(const std::string& t, int32_t y, uint32_t colour) { text(t, 120 - text_width(t) / 2, y, colour); }
+void centred(const std::string& t, int32_t y, uint32_t colour) { overlay_draw_centred_text(t, y, colour); }
 
 }  // namespace
 

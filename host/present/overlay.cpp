@@ -16,6 +16,7 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/gfx/text.h"
+#include "runtime/keypad.h"
 #include "runtime/io/save_slots.h"
 #include "runtime/text_encoding.h"
 
@@ -67,8 +68,6 @@ bool in_room() { return battle_session_active(); }
 std::string num(int64_t v) { return std::to_string(v); }
 
 void text(const std::string& t, int32_t x, int32_t y, uint32_t colour) { overlay_draw_text(t, x, y, colour, true); }
-
-void centred(const std::string& t, int32_t y, uint32_t colour) { text(t, 120 - text_width(t) / 2, y, colour); }
 
 void draw_warning_and_status(const AssistStatus& hud) {
   const bool warning = !hud.warning_text.empty();
@@ -192,6 +191,10 @@ void overlay_draw_text(const std::string& str, int32_t x, int32_t y, uint32_t co
   draw_text_argb(t.px, t.w, t.h, str, x * t.s, y * t.s, colour, false, t.s);
 }
 
+void overlay_draw_centred_text(const std::string& text, int32_t y, uint32_t colour) {
+  overlay_draw_text(text, 120 - text_width(text) / 2, y, colour, true);
+}
+
 int32_t text_width(const std::string& str) {
   const bool pixel = !host_settings().config.hd_font_mode;
   int32_t w = 0;
@@ -260,7 +263,7 @@ void draw_softkey_bar(int32_t key_bits) {
   }
   const std::string left_key = soft_key_text(st.config.actions[6]);
   const std::string right_key = soft_key_text(st.config.actions[7]);
-  const bool left_lit = key_bits & 0x200000, right_lit = key_bits & 0x400000;
+  const bool left_lit = key_bits & keypad::kSoft1, right_lit = key_bits & keypad::kSoft2;
   overlay_fill_rect(2, 242, 80, 16, left_lit ? 0xFF2B5EA8u : 0xFF202942u);
   overlay_draw_rect(2, 242, 80, 16, left_lit ? 0xFF74B2FFu : 0xFF394970u);
   overlay_fill_rect(158, 242, 80, 16, right_lit ? 0xFF2B5EA8u : 0xFF202942u);

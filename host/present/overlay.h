@@ -23,6 +23,8 @@ void begin_overlay_frame(const uint32_t* frame, const uint32_t* text_layer, cons
 void overlay_fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
 void overlay_draw_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
 void overlay_draw_text(const std::string& text, int32_t x, int32_t y, uint32_t colour, bool shadow);
+// Shadowed text centred on the game picture's width.
+void overlay_draw_centred_text(const std::string& text, int32_t y, uint32_t colour);
 
 // Width in overlay units.
 int32_t text_width(const std::string& text);

@@ -3,6 +3,7 @@
 // above which every object a combat turn can change lies.
 #include <algorithm>
 
+#include "games/common/battle_limits.h"
 #include "games/common/jio.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
@@ -16,6 +17,8 @@
 
 namespace qeb::QEB_NS::pvp {
 
+using tovra::games::kAttackSlots;
+using tovra::games::kFullCustomGauge;
 using tovra::games::at;
 
 namespace {
@@ -55,7 +58,7 @@ uint64_t battle_watermark(DojaRuntime& rt, int32_t canvas, uint64_t objects_befo
     const int32_t e = at(rt, ene, i);
     w.see(e);
     if (!live(rt, e)) continue;
-    for (int32_t f : {6, 7, 8, 10, 37}) w.see(*tovra::field_i32(rt, e, f));
+    for (int32_t ref : {Ene_a_waza(rt, e), Ene_a_elem(rt, e), Ene_a_pow(rt, e), Ene_drop(rt, e), Ene_ani(rt, e)}) w.see(ref);
   }
   w.see(sf_app_HvCanvas_rnd);
   w.see(sf_app_HvCanvas_wana_pow);
@@ -109,8 +112,8 @@ void apply_fighter_build_to_side(DojaRuntime& rt, int32_t, int side, const Fight
   const int32_t pose_b = tovra::new_int_array(rt, 8);
   const int32_t act_tbl = tovra::new_int_array_2d(rt, 22, 7);
 
-  const int32_t ata = tovra::new_ref_array(rt, 30);
-  for (int32_t i = 0; i < 30; ++i) {
+  const int32_t ata = tovra::new_ref_array(rt, kAttackSlots);
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
     at(rt, ata, i) = a;
     Ata::init(rt, a, i);
@@ -184,16 +187,16 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas) {
   const int32_t ene = sf_app_HvCanvas_ene;
   for (int32_t i = 0; i < std::min(3, length_of(rt, ene)); ++i) {
     const int32_t e = at(rt, ene, i);
-    if (live(rt, e)) *tovra::field_i32(rt, e, 23) = 0;
+    if (live(rt, e)) Ene_live(rt, e) = 0;
   }
   const int32_t oki = sf_app_HvCanvas_okimono;
   for (int32_t k = 0; k < std::min(6, length_of(rt, oki)); ++k) {
     const int32_t o = at(rt, oki, k);
     if (!live(rt, o)) continue;
-    *tovra::field_i32(rt, o, 3) = 50;
-    *tovra::field_i32(rt, o, 1) = 0;
-    *tovra::field_i32(rt, o, 0) = k;
-    if (k < 4) *tovra::field_i32(rt, o, 20) = k & 2;
+    Okimono_hp(rt, o) = 50;
+    Okimono_on(rt, o) = 0;
+    Okimono_no(rt, o) = k;
+    if (k < 4) Okimono_old_no(rt, o) = k & 2;
   }
   const int32_t panel = sf_app_HvCanvas_panel;
   for (int32_t r = 0; r < 3; ++r)
@@ -221,7 +224,7 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_stop_cnt = 0;
   sf_app_HvCanvas_stop_len = 0;
   reset_turn_state(c);
-  sf_app_HvCanvas_cus_gage = 128;
+  sf_app_HvCanvas_cus_gage = kFullCustomGauge;
   sf_app_HvCanvas_boss_flg = 1;
 
   HvCanvas::bgmPlay(rt, 1, 2);

@@ -2,15 +2,25 @@
 // Both read only the match state, so two programs and every rerun agree.
 #include <algorithm>
 
+#include "games/common/battle_limits.h"
+#include "games/common/keys.h"
 #include "games/qeb/statics.h"
 #include "pvp/qeb/driver.h"
 
 namespace qeb::QEB_NS::pvp {
 
+using tovra::games::kFullCustomGauge;
+
 namespace {
-constexpr uint32_t kLeft = 0x10000, kUp = 0x20000, kRight = 0x40000, kDown = 0x80000;
-constexpr uint32_t kSelect = 0x100000, kSoft1 = 0x200000;
-constexpr uint32_t kBusterKeys = 0xE80, kBotBuster = 0x800;
+using tovra::games::kBusterKeys;
+using tovra::games::keys::kDown;
+using tovra::games::keys::kLeft;
+using tovra::games::keys::kRight;
+using tovra::games::keys::kSelect;
+using tovra::games::keys::kSoft1;
+using tovra::games::keys::kUp;
+// The bot fires the Buster with #.
+constexpr uint32_t kBotBuster = tovra::games::keys::kPound;
 // Turns the peer can be behind at most before combat waits for it.
 constexpr uint32_t kBotLookBack = 12;
 }  // namespace
@@ -21,7 +31,7 @@ uint32_t bot_input_for(const CombatState& c, int local_idx, int32_t cus_gage, in
   const SideContext& op = c.sides[1 - l];
   const uint32_t t = c.combat_turn;
   const uint32_t r = c.custom_round;
-  if (r < 6 && cus_gage >= 128 && stop_cnt == 0 && me.tip_no < 0 && (t & 7u) == 4u * static_cast<uint32_t>(l))
+  if (r < 6 && cus_gage >= kFullCustomGauge && stop_cnt == 0 && me.tip_no < 0 && (t & 7u) == 4u * static_cast<uint32_t>(l))
     return kSoft1;
   // The two sides run the same pattern 11 turns apart.
   const uint32_t b = t + 11u * static_cast<uint32_t>(l);
@@ -69,7 +79,7 @@ uint32_t compute_round_initial_remote_buster_pred(int side) {
   if (k & kBusterKeys) return k & kBusterKeys;
   // With no chip in hand a held SELECT fires the Buster.
   if (s.tip_no < 0 && (k & kSelect)) return kSelect;
-  return 1u << 10;
+  return tovra::games::keys::kAsterisk;
 }
 
 }  // namespace qeb::QEB_NS::pvp

@@ -2,6 +2,8 @@
 // advances. Random is reseeded from the turn, the sides act in an order
 // given by the turn's parity, and everything the turn changes lives in the
 // combat record, the statics and the heap, so a replayed turn repeats it.
+#include "games/common/battle_limits.h"
+#include "games/common/keys.h"
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
@@ -11,11 +13,12 @@
 
 namespace qeb::QEB_NS::pvp {
 
+using tovra::games::kFullCustomGauge;
 using tovra::games::at;
 
 namespace {
 
-constexpr uint32_t kSoftKeys = 0x600000;
+constexpr uint32_t kSoftKeys = tovra::games::keys::kSoft1 | tovra::games::keys::kSoft2;
 constexpr uint32_t kSelect = 1u << 20;
 constexpr uint64_t kTurnMultiplier = 0x79B97F4A7C15ull;
 constexpr uint64_t kMask48 = 0xFFFFFFFFFFFFull;
@@ -23,7 +26,7 @@ constexpr uint64_t kMask48 = 0xFFFFFFFFFFFFull;
 // Turn 15's countdown, with the custom gauge drained in proportion.
 void count_down_final_turn(CombatState& c) {
   if (c.final_turn_ticks_left > 0) c.final_turn_ticks_left = static_cast<uint16_t>(c.final_turn_ticks_left - 1);
-  sf_app_HvCanvas_cus_gage = c.final_turn_ticks_left * 128 / 160;
+  sf_app_HvCanvas_cus_gage = c.final_turn_ticks_left * kFullCustomGauge / 160;
 }
 
 void clear_nondim(SideContext& s) {
@@ -245,9 +248,9 @@ void normal_turn(DojaRuntime& rt, const uint32_t in[2]) {
   }
   if (c.custom_round >= 15) {
     count_down_final_turn(c);
-  } else if (sf_app_HvCanvas_cus_gage < 128) {
-    sf_app_HvCanvas_cus_gage = std::min(sf_app_HvCanvas_cus_gage + c.shared_cus_sp, 128);
-    if (sf_app_HvCanvas_cus_gage >= 128) HvCanvas::sePlay(rt, 11, 99);
+  } else if (sf_app_HvCanvas_cus_gage < kFullCustomGauge) {
+    sf_app_HvCanvas_cus_gage = std::min(sf_app_HvCanvas_cus_gage + c.shared_cus_sp, kFullCustomGauge);
+    if (sf_app_HvCanvas_cus_gage >= kFullCustomGauge) HvCanvas::sePlay(rt, 11, 99);
   }
 }
 
@@ -280,7 +283,7 @@ void step_combat_tick(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t
     rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>((uint64_t{t} * kTurnMultiplier + m.match_seed) & kMask48);
 
   const uint32_t fresh = (input0 & ~c.sides[0].prev_keys) | (input1 & ~c.sides[1].prev_keys);
-  if (c.custom_round < 15 && sf_app_HvCanvas_cus_gage >= 128 && sf_app_HvCanvas_stop_cnt == 0 && (fresh & kSoftKeys) != 0) {
+  if (c.custom_round < 15 && sf_app_HvCanvas_cus_gage >= kFullCustomGauge && sf_app_HvCanvas_stop_cnt == 0 && (fresh & kSoftKeys) != 0) {
     c.sides[0].prev_keys = input0;
     c.sides[1].prev_keys = input1;
     c.custom_requested = 1;
@@ -303,7 +306,7 @@ void step_combat_tick(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t
     }
     ensure_board_orient(rt, 0);
     if (sf_app_HvCanvas_cus_ok > 0) {
-      const int32_t ok = c.custom_round < 15 && sf_app_HvCanvas_cus_gage >= 128 ? 1 : 0;
+      const int32_t ok = c.custom_round < 15 && sf_app_HvCanvas_cus_gage >= kFullCustomGauge ? 1 : 0;
       for (int32_t i = 0; i < std::min(length_of(rt, sf_app_HvCanvas_cus_ok), 2); ++i) at(rt, sf_app_HvCanvas_cus_ok, i) = ok;
     }
     decide(c);

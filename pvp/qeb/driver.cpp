@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "games/common/battle_limits.h"
 #include "games/common/jio.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
@@ -31,6 +32,7 @@
 
 namespace qeb::QEB_NS::pvp {
 
+using tovra::games::kFullCustomGauge;
 using tovra::games::at;
 
 namespace {
@@ -290,7 +292,7 @@ void start_round(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, const tovra:
   m.combat.sides[0].prev_keys = m.combat.sides[1].prev_keys = 0;
   const bool final_turn = m.combat.custom_round >= 15;
   m.combat.final_turn_ticks_left = final_turn ? 160 : 0;
-  sf_app_HvCanvas_cus_gage = final_turn ? 128 : 0;
+  sf_app_HvCanvas_cus_gage = final_turn ? kFullCustomGauge : 0;
   sf_app_HvCanvas_scene = 1;
   sf_app_HvCanvas_stop_cnt = 0;
   sf_app_HvCanvas_stop_len = 0;
@@ -584,6 +586,6 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
 
 PvpSuitesFn pvp_self_test_suites = nullptr;
 
-void install_pvp_driver() { pvp_frame_hook = &guarded; }
+void install_pvp_driver() { hooks.pvp_frame = &guarded; }
 
 }  // namespace qeb::QEB_NS::pvp

@@ -70,7 +70,7 @@ bool guard_answers(DojaRuntime& rt, bool breaking) {
 
 }  // namespace
 
-void install_hit_hook() { pvp_hit_hook = &pvp_hit_fighter_hook; }
+void install_hit_hook() { hooks.pvp_hit = &pvp_hit_fighter_hook; }
 
 int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t target, int32_t kind, int32_t damage, int32_t element) {
   PvpMatchState& m = pvp_match();

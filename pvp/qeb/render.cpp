@@ -5,6 +5,7 @@
 // block, the statics, the heap above the battle's start and the audio
 // statics) and writes it back, on an exception too, so that a render never
 // changes what the simulation reads.
+#include "games/common/battle_limits.h"
 #include "pvp/qeb/render.h"
 #include "pvp/qeb/render_bracket.h"
 
@@ -24,6 +25,8 @@
 
 namespace qeb::QEB_NS::pvp {
 
+using tovra::games::kAttackSlots;
+using tovra::games::kFullCustomGauge;
 using tovra::games::at;
 using tovra::games::draw_image;
 using tovra::games::fill_rect;
@@ -152,7 +155,7 @@ int32_t gauge_colour(const CombatState& c) {
   const int32_t f = sf_app_HvCanvas_frame_cnt;
   uint32_t argb;
   if (c.custom_round < 15) {
-    argb = sf_app_HvCanvas_cus_gage < 128 ? 0xFFC6D2EAu : ((f / 3) % 2 == 1 ? 0xFFF8F8F8u : 0xFF00F800u);
+    argb = sf_app_HvCanvas_cus_gage < kFullCustomGauge ? 0xFFC6D2EAu : ((f / 3) % 2 == 1 ? 0xFFF8F8F8u : 0xFF00F800u);
   } else if (c.final_turn_ticks_left > 48) {
     argb = 0xFFFFB838u;
   } else {
@@ -202,7 +205,7 @@ const bool kHooksInstalled = (install_render_hooks(), true);
 
 }  // namespace
 
-void install_render_hooks() { pvp_opponent_draw_hook = &opponent_hook; }
+void install_render_hooks() { hooks.pvp_opponent_draw = &opponent_hook; }
 
 void render_pvp_combat_frame(DojaRuntime& rt, int32_t) {
   (void)kHooksInstalled;
@@ -228,7 +231,7 @@ void render_pvp_combat_frame(DojaRuntime& rt, int32_t) {
   HvCanvas::SprDraw(rt, 43, 0, 48, 40, 0);
   if (sf_app_HvCanvas_stop_cnt < 2) {
     set_color(rt, sf_app_HvCanvas_scr_g, gauge_colour(c));
-    fill_rect(rt, sf_app_HvCanvas_scr_g, 56, 50, clamp_i(sf_app_HvCanvas_cus_gage, 0, 128), 6);
+    fill_rect(rt, sf_app_HvCanvas_scr_g, 56, 50, clamp_i(sf_app_HvCanvas_cus_gage, 0, kFullCustomGauge), 6);
   }
   HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
   black_bands(rt);
@@ -349,7 +352,7 @@ void draw_pvp_attack(DojaRuntime& rt, int32_t a, int32_t layer) {
 
 void draw_opponent_attacks(DojaRuntime& rt, int side, int32_t layer, int32_t row) {
   load_with_palette(rt, side);
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = attack_at(rt, i);
     if (a <= 0 || Ata_layer(rt, a) == 0 || (row >= 0 && Ata_y(rt, a) != row)) continue;
     const int32_t x = Ata_x(rt, a), muki = Ata_muki(rt, a);

@@ -4,12 +4,15 @@
 // record of each side's pose and of the attack object just fired; the
 // combat frame shows the newest such pose of the opponent that was never on
 // screen, once, inside its read-only bracket.
+#include "games/common/battle_limits.h"
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/render.h"
 
 namespace qeb::QEB_NS::pvp {
+
+using tovra::games::kAttackSlots;
 
 namespace {
 
@@ -43,7 +46,7 @@ void mark_shown(PvpMatchState& m, uint32_t first, uint32_t last, uint8_t mask) {
 // navi's own attack object is still live.
 void recreate_shot(DojaRuntime& rt, const ShotPoseRecord& r, int s) {
   int32_t free_slot = 0;
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = attack_at(rt, i);
     if (a <= 0) continue;
     if (Ata_layer(rt, a) != 0) {

@@ -2,6 +2,8 @@
 // (moves, chip use, buster charge and release), the navi method runs with
 // the keys held in the override, the side's attack objects run, and traps
 // and time-freeze chips are decided.
+#include "games/common/battle_limits.h"
+#include "games/common/keys.h"
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
@@ -11,13 +13,17 @@
 
 namespace qeb::QEB_NS::pvp {
 
+using tovra::games::kAttackSlots;
 using tovra::games::at;
 
 namespace {
 
-constexpr uint32_t kBusterKeys = 0xE80;
-constexpr uint32_t kSelect = 1u << 20;
-constexpr uint32_t kLeft = 1u << 16, kUp = 1u << 17, kRight = 1u << 18, kDown = 1u << 19;
+using tovra::games::kBusterKeys;
+using tovra::games::keys::kDown;
+using tovra::games::keys::kLeft;
+using tovra::games::keys::kRight;
+using tovra::games::keys::kSelect;
+using tovra::games::keys::kUp;
 constexpr int32_t kChargeShot[5] = {1, 209, 210, 211, 212};
 constexpr int32_t kLostHpChip = 131;
 
@@ -38,7 +44,7 @@ int32_t current_chip(DojaRuntime& rt) {
 // The navi's own attack object in this action: the first live one not yet
 // past its start (fields 1, 39, 27 and 48 all 0); 0 when there is none.
 int32_t own_fired_attack(DojaRuntime& rt) {
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = attack_at(rt, i);
     if (a > 0 && Ata_layer(rt, a) != 0 && Ata_id(rt, a) == 0 && Ata_mode(rt, a) == 0 && Ata_frm(rt, a) == 0 &&
         Ata_se_flg(rt, a) == 0)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "games/common/battle_limits.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/statics.h"
 #include "pvp/common/state_hash.h"
@@ -86,7 +87,7 @@ static_assert(fields_are(kOkiHead, {2, 3, 4}) && fields_are(kOkiTail, {16, 17, 2
 
 constexpr int32_t kNaviArrayLimit = 9;
 constexpr int32_t kAtkPlusLimit = 5;
-constexpr int32_t kAtaSlots = 30;
+using tovra::games::kAttackSlots;
 
 int32_t field(DojaRuntime& rt, int32_t ref, int32_t i) { return *field_i32(rt, ref, i); }
 int32_t element(DojaRuntime& rt, int32_t ref, int32_t i) { return *iaload(rt, ref, i); }
@@ -114,7 +115,7 @@ void feed_side(DojaRuntime& rt, StateHasher& h, const SideContext& c) {
     for (int32_t k = 0; k < n; ++k) h.word_i32(element(rt, c.atk_plus, k));
   }
   if (c.ata > 0) {
-    for (int32_t k = 0; k < kAtaSlots; ++k) {
+    for (int32_t k = 0; k < kAttackSlots; ++k) {
       const int32_t o = element(rt, c.ata, k);
       const int32_t active = o > 0 ? field(rt, o, kAtaActive) : 0;
       h.word_i32(active);

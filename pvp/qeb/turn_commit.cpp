@@ -1,6 +1,7 @@
 // Each round starts on the game's own custom screen, run locally; what
 // enters the shared battle is each side's commit, applied with every field
 // held to what the game can take, since the peer's commit is outside input.
+#include "games/common/battle_limits.h"
 #include "games/qeb/methods.h"
 #include "pvp/qeb/combat.h"
 #include "runtime/seeded_faults.h"
@@ -9,6 +10,7 @@
 
 namespace qeb::QEB_NS::pvp {
 
+using tovra::games::kFullCustomGauge;
 using tovra::games::at;
 
 namespace {
@@ -120,7 +122,7 @@ void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
                           (uint64_t{c.custom_round} * kTurnMultiplier) ^ uint64_t{m.match_seed};
     rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(seed & kMask48);
   }
-  sf_app_HvCanvas_cus_gage = 128;
+  sf_app_HvCanvas_cus_gage = kFullCustomGauge;
   sf_app_HvCanvas_key_push = 0;
   sf_app_HvCanvas_sel_mode = 0;
   sf_app_HvCanvas_sel_pos = 0;

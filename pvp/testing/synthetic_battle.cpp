@@ -1,3 +1,4 @@
+#include "games/common/battle_limits.h"
 #include "pvp/testing/synthetic_battle.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 
 namespace tovra::pvp::testing {
 
+using tovra::games::kAttackSlots;
+using tovra::games::kFullCustomGauge;
 using namespace qeb::jp;
 using qpvp::CombatState;
 using qpvp::PvpMatchState;
@@ -47,7 +50,7 @@ int32_t make_side(DojaRuntime& rt, SideContext& c, int side, const ArenaOptions&
     at(rt, hand, k) = tip;
   }
   c.ata = new_ref_array(rt, 30);
-  for (int32_t k = 0; k < 30; ++k) {
+  for (int32_t k = 0; k < kAttackSlots; ++k) {
     const int32_t a = new_object(rt, qeb::kClass_Ata, qeb::kFields_Ata, 0);
     at(rt, c.ata, k) = a;
     fld(rt, a, qeb::kField_Ata_id) = k;
@@ -197,7 +200,7 @@ void SyntheticEngine::tick(DojaRuntime& rt, int32_t, uint32_t input0, uint32_t i
     if (in[side] & kKeyDown) s.pos_y = std::min(2, s.pos_y + 1);
     s.move_flg = s.pos_x != s.prev_pos_x || s.pos_y != s.prev_pos_y;
     if (press & kKeyFire) {
-      for (int32_t i = 0; i < 30; ++i) {
+      for (int32_t i = 0; i < kAttackSlots; ++i) {
         const int32_t a = at(rt, s.ata, i);
         if (fld(rt, a, kAtaActive)) continue;
         fld(rt, a, kAtaActive) = 1;
@@ -218,7 +221,7 @@ void SyntheticEngine::tick(DojaRuntime& rt, int32_t, uint32_t input0, uint32_t i
   for (int side = 0; side < 2; ++side) {
     SideContext& s = c.sides[side];
     SideContext& o = c.sides[1 - side];
-    for (int32_t i = 0; i < 30; ++i) {
+    for (int32_t i = 0; i < kAttackSlots; ++i) {
       const int32_t a = at(rt, s.ata, i);
       if (!fld(rt, a, kAtaActive)) continue;
       fld(rt, a, kAtaCnt) += 1;
@@ -255,9 +258,9 @@ void SyntheticEngine::tick(DojaRuntime& rt, int32_t, uint32_t input0, uint32_t i
     sf_app_HvCanvas_bt_wk = new_int_array(rt, 2);
     at(rt, sf_app_HvCanvas_bt_wk, 0) = static_cast<int32_t>(t);
   }
-  if (sf_app_HvCanvas_cus_gage < 128) {
-    sf_app_HvCanvas_cus_gage = std::min(sf_app_HvCanvas_cus_gage + c.shared_cus_sp, 128);
-    if (sf_app_HvCanvas_cus_gage == 128) HvCanvas::sePlay(rt, 11, 99);
+  if (sf_app_HvCanvas_cus_gage < kFullCustomGauge) {
+    sf_app_HvCanvas_cus_gage = std::min(sf_app_HvCanvas_cus_gage + c.shared_cus_sp, kFullCustomGauge);
+    if (sf_app_HvCanvas_cus_gage == kFullCustomGauge) HvCanvas::sePlay(rt, 11, 99);
   }
   rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(rnd.raw_seed());
 

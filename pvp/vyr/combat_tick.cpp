@@ -6,6 +6,8 @@
 // objects are dropped, so both peers' heaps stay alike.
 #include <algorithm>
 
+#include "games/common/battle_limits.h"
+#include "games/common/keys.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
@@ -16,22 +18,20 @@
 
 namespace vyr::VYR_NS::pvp {
 
+using tovra::games::kFullCustomGauge;
 using namespace vyr::pvp_util;
 
 namespace {
 
-constexpr uint32_t kBusterKeys = 0xE80;
-constexpr uint32_t kChipKey = 0x100000;
-constexpr uint32_t kCustomKeys = 0x600000;
+using tovra::games::kBusterKeys;
+constexpr uint32_t kCustomKeys = tovra::games::keys::kSoft1 | tovra::games::keys::kSoft2;
 // Charge time by Soul form, and the charged shot's chip by Soul form.
 constexpr int32_t kChargeTable[7] = {0, 5, 0, 5, 20, 10, 10};
 constexpr int32_t kChargeShotChip[7] = {1, 263, 264, 265, 266, 267, 268};
 
-constexpr int32_t kAtaActive = 37;
-
 int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
-int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots); }
-bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && fld(rt, a, kAtaActive) != 0; }
+int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
+bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
 
 VyrTurnLogEntry& log_entry(VyrPvpMatchState& m) { return m.turn_log[m.combat.tick % kTurnLog]; }
 bool log_holds_tick(VyrPvpMatchState& m) { return log_entry(m).tick == static_cast<int32_t>(m.combat.tick); }
@@ -92,7 +92,7 @@ void end_attack(DojaRuntime& rt, int32_t i) {
 
 void gauge_pick_up(VyrCombatState& c) {
   if (c.turn_number < 15 && c.custom_gauge < sf_app_HvCanvas_cus_gage && !tovra::seeded_fault("gauge-pick-up-drops")) {
-    c.custom_gauge = std::clamp(sf_app_HvCanvas_cus_gage, 0, 128);
+    c.custom_gauge = std::clamp(sf_app_HvCanvas_cus_gage, 0, kFullCustomGauge);
     c.sides[0].cus_gauge = c.custom_gauge;
     c.sides[1].cus_gauge = c.custom_gauge;
   }
@@ -104,8 +104,8 @@ void run_attack_hit_pass(DojaRuntime& rt, int side) {
   for (int32_t i = 0; i < ata_count(rt); ++i) {
     const int32_t a = ata_at(rt, i);
     if (!ata_active(rt, a)) continue;
-    const int32_t x = fld(rt, a, 12), y = fld(rt, a, 13);
-    if (fld(rt, a, 8) == 1 && !(x >= 0 && x <= 5 && y >= 0 && y <= 2)) continue;
+    const int32_t x = Ata_aim_x(rt, a), y = Ata_aim_y(rt, a);
+    if (Ata_tbl5(rt, a) == 1 && !(x >= 0 && x <= 5 && y >= 0 && y <= 2)) continue;
     m.hitting_attack = a;
     HvCanvas::AtaHit(rt, a, 0);
     m.hitting_attack = 0;
@@ -133,8 +133,7 @@ void clear_stray_buster_attacks(DojaRuntime& rt) {
     if (keep && i == kept) continue;
     const int32_t a = ata_at(rt, i);
     if (!ata_active(rt, a)) continue;
-    for (int32_t f : {1, 2, 7}) {
-      const int32_t v = fld(rt, a, f);
+    for (int32_t v : {Ata_kind(rt, a), Ata_ani(rt, a), Ata_tbl_no(rt, a)}) {
       if (v == 227 || v == 228) {
         HvCanvas::AtaEnd(rt, a);
         break;
@@ -162,7 +161,7 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
   const uint32_t fresh = input & ~prev;
   bool skip_move = false;
   // Chip key.
-  if ((fresh & kChipKey) != 0 && sf_app_Delv_tip_no >= 0 && sf_app_Delv_tip_no <= 4 && sf_app_Delv_use_tid < 0 &&
+  if ((fresh & tovra::games::keys::kSelect) != 0 && sf_app_Delv_tip_no >= 0 && sf_app_Delv_tip_no <= 4 && sf_app_Delv_use_tid < 0 &&
       sf_app_Delv_tip_use < 0) {
     if (sf_app_Delv_joutai != 0) {
       skip_move = true;
@@ -197,7 +196,7 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
   }
   // Buster.
   if (sf_app_Delv_use_tid < 0 && sf_app_Delv_bind_cnt == 0) {
-    const bool held = (input & kBusterKeys) != 0 || ((input & kChipKey) != 0 && sf_app_Delv_tip_no < 0);
+    const bool held = (input & kBusterKeys) != 0 || ((input & tovra::games::keys::kSelect) != 0 && sf_app_Delv_tip_no < 0);
     const int32_t c0 = sf_app_HvCanvas_chg_cnt;
     const int32_t f = std::clamp(sf_app_HvCanvas_soul_form, 0, 6);
     const int32_t limit = kChargeTable[f] - 5 * sf_app_HvCanvas_stat_lv + 42;
@@ -342,7 +341,7 @@ void step_side_actions(DojaRuntime& rt, int side) {
     if (e.chip_data[side] >= 0) {
       for (int32_t i = 0; i < ata_count(rt); ++i) {
         const int32_t a = ata_at(rt, i);
-        if (!ata_active(rt, a) || fld(rt, a, 7) != e.chip_data[side]) continue;
+        if (!ata_active(rt, a) || Ata_tbl_no(rt, a) != e.chip_data[side]) continue;
         e.has_attack[side] = 1;
         for (int32_t f = 0; f < kAtaFields; ++f) e.attack_fields[side][f] = fld(rt, a, f);
         break;
@@ -364,7 +363,7 @@ void panel_pass(DojaRuntime& rt, VyrPvpMatchState& m, const int order[2]) {
       for (int32_t y = 0; y < 3; ++y) {
         const int32_t p = entry_or_0(rt, entry_or_0(rt, sf_app_HvCanvas_panel, y), x);
         if (p <= 0) continue;
-        if (fld(rt, p, 8) <= 0 && BtPanel_jin(rt, p) != 1) fld(rt, p, 8) = 46;
+        if (BtPanel_aria_cnt(rt, p) <= 0 && BtPanel_jin(rt, p) != 1) BtPanel_aria_cnt(rt, p) = 46;
         tovra::pvp::scope_restore_mute_flag mute(rt);
         rt.suppress_side_effects = 1;
         tovra::pvp::HeapRestoreScope heap(rt);
@@ -401,7 +400,7 @@ void okimono_pass(DojaRuntime& rt, VyrPvpMatchState& m) {
 
 void run_gauge(VyrCombatState& c) {
   if (c.turn_number < 15) {
-    c.custom_gauge = std::min(c.custom_gauge + std::max(c.gauge_step, 1), 128);
+    c.custom_gauge = std::min(c.custom_gauge + std::max(c.gauge_step, 1), kFullCustomGauge);
   } else {
     if (c.final_turn_ticks_left > 0) c.final_turn_ticks_left = static_cast<uint16_t>(c.final_turn_ticks_left - 1);
     c.custom_gauge = c.final_turn_ticks_left * 4 / 5;
@@ -451,7 +450,7 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   const uint32_t fresh0 = input0 & ~c.sides[0].last_input, fresh1 = input1 & ~c.sides[1].last_input;
   if (c.freeze_state != 0) {
     run_time_freeze_step(rt, input0, input1);
-  } else if (c.turn_number < 15 && c.custom_gauge >= 128 && ((fresh0 | fresh1) & kCustomKeys) != 0) {
+  } else if (c.turn_number < 15 && c.custom_gauge >= kFullCustomGauge && ((fresh0 | fresh1) & kCustomKeys) != 0) {
     c.sides[0].last_input = input0;
     c.sides[1].last_input = input1;
     c.custom_requested = 1;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "games/common/battle_limits.h"
 #include "games/common/jio.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/hooks.h"
@@ -30,6 +31,7 @@
 
 namespace vyr::VYR_NS::pvp {
 
+using tovra::games::kFullCustomGauge;
 using namespace vyr::pvp_util;
 using tovra::PvpSession;
 using tovra::pvp::MatchEnd;
@@ -396,7 +398,7 @@ uint32_t generate_bot_input(DojaRuntime&) {
   else if (own.delv_x < 2 && n % 16 == 4) input = 0x40000u;
   if (own.hand_idx >= 0 && n % 12 == 5) input |= 0x100000u;
   else if (n % 6 < 3) input |= 0x400u;
-  if (c.turn_number < 15 && c.custom_gauge >= 128 && own.hand_idx < 0 && n % 2 == 0) input |= l == 0 ? 0x200000u : 0x400000u;
+  if (c.turn_number < 15 && c.custom_gauge >= kFullCustomGauge && own.hand_idx < 0 && n % 2 == 0) input |= l == 0 ? 0x200000u : 0x400000u;
   return input;
 }
 
@@ -447,6 +449,6 @@ void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::Runti
   vyr_pvp_match() = std::move(*fresh);
 }
 
-void install_pvp_driver() { pvp_frame_hook = &guarded; }
+void install_pvp_driver() { hooks.pvp_frame = &guarded; }
 
 }  // namespace vyr::VYR_NS::pvp

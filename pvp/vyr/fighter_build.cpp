@@ -122,7 +122,7 @@ void apply_fighter_build_to_side(DojaRuntime& rt, int side, const tovra::Fighter
   c.status_kind = 1;
   c.guard_ata = c.barrier_kind = c.hand_idx = c.charge_ata = c.pa_result = -1;
   c.hand_step = 1;
-  for (int32_t j = 0; j < kAtaSlots; ++j) {
+  for (int32_t j = 0; j < kAttackSlots; ++j) {
     auto& f = c.ata_fields[static_cast<size_t>(j)];
     f.fill(0);
     f[0] = j;

@@ -64,7 +64,7 @@ int32_t free_attack(DojaRuntime& rt, int32_t from) {
   return ata_at(rt, i);
 }
 
-void install_hit_hook() { pvp_hit_hook = &pvp_hit_fighter_hook; }
+void install_hit_hook() { hooks.pvp_hit = &pvp_hit_fighter_hook; }
 
 int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t ene, int32_t cls, int32_t power, int32_t element) {
   VyrPvpMatchState& m = vyr_pvp_match();

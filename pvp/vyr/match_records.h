@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "games/common/battle_limits.h"
 #include "games/common/statics_snapshot.h"
 #include "net/tvrp_codec.h"
 #include "pvp/common/engine_core.h"
@@ -17,7 +18,7 @@
 
 namespace vyr::pvp_records {
 
-inline constexpr int kAtaSlots = 30;
+using tovra::games::kAttackSlots;
 inline constexpr int kAtaFields = 47;
 inline constexpr int kAtaWork = 16;
 inline constexpr int kFreezeQueue = 10;
@@ -75,8 +76,8 @@ struct VyrSideContext {
   // The chip-use note and the action step's counters: the engine's own.
   int32_t note_tid = 0, note_value = 0, note_extra = 0;
   uint8_t note_timer = 0, shot_marker = 0;
-  std::array<std::array<int32_t, kAtaFields>, kAtaSlots> ata_fields{};
-  std::array<std::array<int32_t, kAtaWork>, kAtaSlots> ata_work{};
+  std::array<std::array<int32_t, kAtaFields>, kAttackSlots> ata_fields{};
+  std::array<std::array<int32_t, kAtaWork>, kAttackSlots> ata_work{};
   int32_t ata_count = 0;
   uint32_t last_input = 0;
   uint8_t charge_shot_flag = 0;

@@ -1,9 +1,12 @@
 // The one match record of this build, its reset at a match's end, and the
 // start of each combat segment.
+#include "games/common/battle_limits.h"
 #include "games/vyr/statics.h"
 #include "pvp/vyr/engine.h"
 
 namespace vyr::VYR_NS::pvp {
+
+using tovra::games::kFullCustomGauge;
 
 VyrPvpMatchState& vyr_pvp_match() {
   static VyrPvpMatchState match;
@@ -42,7 +45,7 @@ void reset_round_rollback_buffers(DojaRuntime& rt) {
   c.round_ticks = 0;
   const bool final_turn = c.turn_number >= 15;
   c.final_turn_ticks_left = final_turn ? 160 : 0;
-  c.custom_gauge = final_turn ? 128 : 0;
+  c.custom_gauge = final_turn ? kFullCustomGauge : 0;
   c.sides[0].cus_gauge = c.sides[1].cus_gauge = c.custom_gauge;
   sf_app_HvCanvas_cus_gage = c.custom_gauge;
   for (uint32_t k = t; k < t + 10; ++k) {

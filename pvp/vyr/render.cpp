@@ -5,6 +5,7 @@
 // mark, the statics, the heap and the sound players' statics) and writes it
 // back, on an exception too, so that drawing never changes what the
 // simulation reads.
+#include "games/common/battle_limits.h"
 #include "pvp/vyr/render.h"
 #include "pvp/vyr/render_bracket.h"
 
@@ -23,6 +24,7 @@
 
 namespace vyr::VYR_NS::pvp {
 
+using tovra::games::kFullCustomGauge;
 using namespace vyr::pvp_util;
 
 namespace {
@@ -110,7 +112,7 @@ void draw_rows(DojaRuntime& rt, int L, int O, bool steady) {
       if (o > 0 && Okimono_active(rt, o) != 0 && Okimono_y(rt, o) == r) HvCanvas::ObjDraw(rt, o, 0);
     }
     load_with_palette(rt, L);
-    const int32_t na = std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots);
+    const int32_t na = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
     for (int32_t i = 0; i < na; ++i) {
       const int32_t a = elem(rt, sf_app_HvCanvas_ata, i);
       if (a > 0 && Ata_layer(rt, a) == 1 && Ata_y(rt, a) == r) draw_pvp_attack(rt, a, 1);
@@ -118,7 +120,7 @@ void draw_rows(DojaRuntime& rt, int L, int O, bool steady) {
     draw_side_attacks(rt, O, 1, r);
   }
   load_with_palette(rt, L);
-  const int32_t na = std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots);
+  const int32_t na = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
   for (int32_t i = 0; i < na; ++i) {
     const int32_t a = elem(rt, sf_app_HvCanvas_ata, i);
     if (a > 0 && Ata_layer(rt, a) >= 2) draw_pvp_attack(rt, a, Ata_layer(rt, a));
@@ -138,7 +140,7 @@ void draw_opponent_number(DojaRuntime& rt, int L) {
 uint32_t gauge_colour(const VyrCombatState& c) {
   const int32_t f = sf_app_HvCanvas_frame_cnt;
   if (c.turn_number < 15) {
-    if (c.custom_gauge < 128) return 0xFFC6D2EAu;
+    if (c.custom_gauge < kFullCustomGauge) return 0xFFC6D2EAu;
     return (f / 3) % 2 != 0 ? 0xFFF8F8F8u : 0xFF00F800u;
   }
   if (c.final_turn_ticks_left > 48) return 0xFFFFB838u;
@@ -154,7 +156,7 @@ void draw_combat_hud(DojaRuntime& rt, const VyrPvpMatchState& m, int L) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   if (sf_app_HvCanvas_stop_cnt < 2 && g > 0) {
     tovra::games::set_color(rt, g, static_cast<int32_t>(gauge_colour(c)));
-    tovra::games::fill_rect(rt, g, 56, 48, std::clamp(c.custom_gauge, 0, 128), 6);
+    tovra::games::fill_rect(rt, g, 56, 48, std::clamp(c.custom_gauge, 0, kFullCustomGauge), 6);
   }
   black_bars(rt);
   HvCanvas::HpDraw(rt, delv, 0, 0);
@@ -198,7 +200,7 @@ const bool kHooksInstalled = (install_render_hooks(), true);
 
 }  // namespace
 
-void install_render_hooks() { pvp_opponent_draw_hook = &opponent_hook; }
+void install_render_hooks() { hooks.pvp_opponent_draw = &opponent_hook; }
 
 void render_pvp_combat_frame(DojaRuntime& rt, int32_t canvas) {
   (void)kHooksInstalled;

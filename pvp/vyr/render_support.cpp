@@ -101,7 +101,7 @@ void draw_side_attacks(DojaRuntime& rt, int side, int32_t layer, int32_t row) {
   const int local = m.local_idx == 1 ? 1 : 0;
   load_side_context(rt, side);
   switch_soul_palette(rt, m.combat.sides[side].soul_form);
-  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots);
+  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
   for (int32_t i = 0; i < n; ++i) {
     const int32_t a = elem(rt, sf_app_HvCanvas_ata, i);
     if (a <= 0) continue;
@@ -172,7 +172,7 @@ void replay_turn_log_chip(DojaRuntime& rt, int side) {
   sf_app_Delv_ani_cnt = found->pose_frame[side];
   if (sf_app_HvCanvas_delv > 0) Delv_ani_frame(rt, sf_app_HvCanvas_delv) = found->fighter_val[side];
   if (found->has_attack[side] != 0) {
-    const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots);
+    const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
     int32_t free = 0;
     for (int32_t i = 0; i < n; ++i) {
       const int32_t a = elem(rt, sf_app_HvCanvas_ata, i);

@@ -130,7 +130,7 @@ int32_t tip_entry(DojaRuntime& rt, int32_t tid) {
 }
 
 void load_attacks(DojaRuntime& rt, const VyrSideContext& c) {
-  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots);
+  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
   for (int32_t j = 0; j < n; ++j) {
     const int32_t a = elem(rt, sf_app_HvCanvas_ata, j);
     if (a <= 0) continue;
@@ -145,7 +145,7 @@ void load_attacks(DojaRuntime& rt, const VyrSideContext& c) {
 }
 
 void save_attacks(DojaRuntime& rt, VyrSideContext& c) {
-  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots);
+  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
   for (int32_t j = 0; j < n; ++j) {
     const int32_t a = elem(rt, sf_app_HvCanvas_ata, j);
     auto& f = c.ata_fields[static_cast<size_t>(j)];

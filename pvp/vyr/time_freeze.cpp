@@ -8,6 +8,7 @@
 // statics, which follow the top entry.
 #include <algorithm>
 
+#include "games/common/keys.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
@@ -22,7 +23,6 @@ using namespace vyr::pvp_util;
 
 namespace {
 
-constexpr uint32_t kChipKey = 0x100000;
 // The chip's special mark in the action kind of its parameter triple.
 constexpr int32_t kSpecialActionKind = 90;
 constexpr int32_t kLeadIn = 15;
@@ -37,7 +37,7 @@ constexpr int32_t kTrapPose = 6;
 constexpr int32_t kFlagSpecial = 2;
 
 int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
-int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAtaSlots); }
+int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
 bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
 
 int32_t hand_chip(DojaRuntime& rt, int32_t k) {
@@ -269,7 +269,7 @@ bool try_time_freeze_chip(DojaRuntime& rt, int side, uint32_t input) {
   VyrPvpMatchState& m = vyr_pvp_match();
   VyrCombatState& c = m.combat;
   const VyrSideContext& ctx = c.sides[side];
-  if ((input & kChipKey) == 0 || (ctx.last_input & kChipKey) != 0) return false;
+  if ((input & tovra::games::keys::kSelect) == 0 || (ctx.last_input & tovra::games::keys::kSelect) != 0) return false;
   if (ctx.hand_idx < 0 || ctx.hand_idx > 4 || ctx.chip_wait >= 0 || ctx.chip_req >= 0 || ctx.ani_lock != 0 ||
       ctx.chip_ata >= 0 || ctx.action_cnt >= 1 || ctx.action_cnt2 >= 1)
     return false;
@@ -305,7 +305,7 @@ bool start_counter_freeze(DojaRuntime& rt, int side, int frozen, uint32_t input,
   VyrCombatState& c = vyr_pvp_match().combat;
   const VyrSideContext& ctx = c.sides[side];
   const uint32_t pressed = needs_new_press ? input & ~ctx.last_input : input;
-  if ((pressed & kChipKey) == 0) return false;
+  if ((pressed & tovra::games::keys::kSelect) == 0) return false;
   if (ctx.hand_idx < 0 || ctx.hand_idx > 4 || ctx.hp <= 0 || ctx.chip_ata >= 0) return false;
   const int32_t tid = ctx.hand_tids[static_cast<size_t>(ctx.hand_idx)];
   if (c.board_orient != side) mirror_board(rt);
@@ -517,7 +517,7 @@ void run_time_freeze_step(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
     const uint32_t fresh = word & ~c.sides[x].last_input;
     c.sides[x].last_input = word;
     sf_app_HvCanvas_key_flags = static_cast<int32_t>(word);
-    sf_app_HvCanvas_key_press = static_cast<int32_t>((fresh & kChipKey) != 0 ? kChipKey : fresh);
+    sf_app_HvCanvas_key_press = static_cast<int32_t>((fresh & tovra::games::keys::kSelect) != 0 ? tovra::games::keys::kSelect : fresh);
     for (int32_t i = 0; i < ata_count(rt); ++i) {
       const int32_t a = ata_at(rt, i);
       if (ata_active(rt, a)) HvCanvas::AtaAction(rt, a, 0);

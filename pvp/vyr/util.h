@@ -4,20 +4,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "pvp/common/arrays.h"
 #include "runtime/doja_runtime.h"
 
 namespace vyr::pvp_util {
 
 using tovra::DojaRuntime;
 
-// Length of an array reference, 0 for an absent one.
-inline int32_t length_of(DojaRuntime& rt, int32_t ref) {
-  return ref > 0 ? static_cast<int32_t>(tovra::array_length(rt, ref)) : 0;
-}
-// Element i of an array that may be absent or short: 0 then.
-inline int32_t entry_or_0(DojaRuntime& rt, int32_t array, int32_t i) {
-  return i >= 0 && i < length_of(rt, array) ? *tovra::iaload(rt, array, i) : 0;
-}
+using tovra::pvp::entry_or_0;
+using tovra::pvp::length_of;
 inline int32_t& elem(DojaRuntime& rt, int32_t array, int32_t i) { return *tovra::iaload(rt, array, i); }
 inline int32_t& fld(DojaRuntime& rt, int32_t obj, int32_t i) { return *tovra::field_i32(rt, obj, i); }
 

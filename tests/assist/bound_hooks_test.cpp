@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #define QEB_BUILD_EN 0
 #define VYR_BUILD_EN 0
@@ -11,6 +12,7 @@
 #include "games/qeb/statics.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/statics.h"
+#include "games/common/unbuilt.h"
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 
@@ -215,5 +217,62 @@ TEST_F(BoundHooks, HoldModeActsOnlyWhileF6IsHeld) {
   a().master = true;
   EXPECT_EQ(vyr::jp::assist_scale_damage_taken(rt, 100), 50);
 }
+
+// Records every hook that still passes the game's value through.
+class PassThroughSeen : public tovra::games::UnbuiltProbe {
+ public:
+  PassThroughSeen() { tovra::games::set_unbuilt_probe(this); }
+  ~PassThroughSeen() override { tovra::games::set_unbuilt_probe(nullptr); }
+  bool hook(const char* build, const char* name, int64_t&) override {
+    seen.push_back(std::string(build) + " " + name);
+    return false;
+  }
+  std::vector<std::string> seen;
+};
+
+// The hooks both games' builds have alike.
+#define CALL_SHARED_ASSIST_HOOKS(ns)            \
+  do {                                          \
+    int32_t boss = -1;                          \
+    ns::assist_frame_update(rt, 0);             \
+    ns::choose_continue_slot(rt, 0);            \
+    ns::assist_move_intercept(rt, 0, 1, 0);     \
+    ns::assist_encounter_gate(rt, 1, 2);        \
+    ns::assist_spawn_wild_boss(rt, boss, 0);    \
+    ns::assist_scale_custom_gauge(rt, 4);       \
+    ns::assist_force_s_rank(rt);                \
+    ns::assist_auto_full_hp(rt);                \
+    ns::assist_scale_item_zenny(rt, 1, 0, 10);  \
+    ns::custom_screen_touch_input(rt);          \
+    ns::assist_scale_buster_power(rt, 0, 0, 0); \
+    ns::assist_scale_enemy_zenny(rt, 1, 10);    \
+    ns::assist_force_chip_drop(rt);             \
+    ns::assist_always_escape(rt);               \
+    ns::assist_scale_damage_taken(rt, 10);      \
+  } while (0)
+
+// Each build's table holds the assist in every assist entry once the program
+// has filled it in: none is left at the pass-through it starts with, which
+// would run that assist's option silently as off. (A battle room keeps each
+// hook's work short.)
+TEST_F(BoundHooks, EveryAssistEntryOfTheTableIsTheAssists) {
+  rt.pvp_active = 1;
+  PassThroughSeen probe;
+  CALL_SHARED_ASSIST_HOOKS(qeb::jp);
+  qeb::jp::assist_ranking_tainted(rt);
+  qeb::jp::assist_intercept_rank_record(rt);
+  qeb::jp::assist_intercept_rank_upload(rt);
+  qeb::jp::assist_buster_mult_active(rt);
+  CALL_SHARED_ASSIST_HOOKS(vyr::jp);
+  vyr::jp::assist_buster_mult(rt);
+  EXPECT_EQ(probe.seen, std::vector<std::string>{});
+  // The probe does see a hook that passes through: the online battle's frame
+  // hook, which no engine fills in here.
+  qeb::jp::pvp_frame_guarded(rt, 0);
+  EXPECT_EQ(probe.seen, std::vector<std::string>{"qeb::jp pvp_frame_guarded"});
+  rt.pvp_active = 0;
+}
+
+#undef CALL_SHARED_ASSIST_HOOKS
 
 }  // namespace

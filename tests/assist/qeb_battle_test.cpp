@@ -39,10 +39,6 @@ struct Booted {
     HvCanvas::clinit(rt);
     canvas = tovra::new_object(rt, qeb::kClass_HvCanvas, qeb::kFields_HvCanvas, 0);
     HvCanvas::init(rt, canvas);
-    probe.on_method["HvCanvas.DL"] = [this] {
-      HvCanvas::SprLoad(rt, canvas);
-      return int64_t{0};
-    };
     main_loop::setup(rt, canvas);
     rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(tovra::java::Random(42).raw_seed());
     sf_app_HvCanvas_scene = 3;

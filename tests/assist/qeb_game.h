@@ -41,10 +41,6 @@ struct BootedGame {
     HvCanvas::clinit(rt);
     canvas = tovra::new_object(rt, qeb::kClass_HvCanvas, qeb::kFields_HvCanvas, 0);
     HvCanvas::init(rt, canvas);
-    probe.on_method["HvCanvas.DL"] = [this] {
-      HvCanvas::SprLoad(rt, canvas);
-      return int64_t{0};
-    };
     main_loop::setup(rt, canvas);  // an empty save area: a new game, saved
     probe.calls.clear();
   }

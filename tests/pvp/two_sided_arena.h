@@ -32,20 +32,12 @@ inline constexpr uint32_t kLeft = 1u << 16, kUp = 1u << 17, kRight = 1u << 18, k
 inline constexpr uint32_t kSelect = 1u << 20, kSoft1 = 1u << 21, kSoft2 = 1u << 22;
 inline constexpr uint32_t kBuster = 1u << 7;
 
-// Answers the start-up download with the sprite load; nothing is recorded.
+// A probe that keeps every pass-through value; nothing is recorded.
 class DataStandIn : public tovra::games::UnbuiltProbe {
  public:
-  DataStandIn(DojaRuntime& rt, int32_t& canvas) : rt_(rt), canvas_(canvas) { tovra::games::set_unbuilt_probe(this); }
+  DataStandIn(DojaRuntime&, int32_t&) { tovra::games::set_unbuilt_probe(this); }
   ~DataStandIn() override { tovra::games::set_unbuilt_probe(nullptr); }
-  int64_t method(const char*, const char* name) override {
-    if (std::strcmp(name, "HvCanvas.DL") == 0) HvCanvas::SprLoad(rt_, canvas_);
-    return 0;
-  }
   bool hook(const char*, const char*, int64_t&) override { return false; }
-
- private:
-  DojaRuntime& rt_;
-  int32_t& canvas_;
 };
 
 // A copy of an int array (or an array of int arrays) as a new object.

@@ -46,10 +46,6 @@ struct KindBattle {
     HvCanvas::clinit(rt);
     canvas = tovra::new_object(rt, kClass_HvCanvas, kFields_HvCanvas, 0);
     HvCanvas::init(rt, canvas);
-    probe.on_method["HvCanvas.DL"] = [this] {
-      HvCanvas::SprLoad(rt, canvas);
-      return int64_t{0};
-    };
     main_loop::setup(rt, canvas);
     capture_game_statics(booted);
   }

@@ -15,13 +15,6 @@ class RecordingProbe : public tovra::games::UnbuiltProbe {
   RecordingProbe() { tovra::games::set_unbuilt_probe(this); }
   ~RecordingProbe() override { tovra::games::set_unbuilt_probe(nullptr); }
 
-  int64_t method(const char* build, const char* name) override {
-    builds.push_back(build);
-    calls.push_back(name);
-    auto it = on_method.find(name);
-    if (it != on_method.end()) return it->second();
-    return 0;
-  }
   bool hook(const char* build, const char* name, int64_t& value) override {
     builds.push_back(build);
     calls.push_back(name);
@@ -34,7 +27,6 @@ class RecordingProbe : public tovra::games::UnbuiltProbe {
 
   std::vector<std::string> calls;
   std::vector<std::string> builds;
-  std::map<std::string, std::function<int64_t()>> on_method;
   std::map<std::string, int64_t> hook_answer;
   // Run when the hook is reached, before its answer is looked up.
   std::map<std::string, std::function<void()>> on_hook;

@@ -52,10 +52,6 @@ class Probe : public tovra::games::UnbuiltProbe {
  public:
   Probe() { tovra::games::set_unbuilt_probe(this); }
   ~Probe() override { tovra::games::set_unbuilt_probe(nullptr); }
-  int64_t method(const char*, const char* name) override {
-    called.push_back(name);
-    return 0;
-  }
   bool hook(const char*, const char* name, int64_t&) override {
     hooked.push_back(name);
     return false;

@@ -253,8 +253,8 @@ void run_assist_suite(DojaRuntime& rt, int32_t canvas) {
 }  // namespace
 
 void install_self_test_suites() {
-  assist_self_test_suite = run_assist_suite;
-  autosave_self_test_suite = run_autosave_suite;
+  hooks.assist_self_test = run_assist_suite;
+  hooks.autosave_self_test = run_autosave_suite;
 }
 
 }  // namespace vyr::VYR_NS::verify

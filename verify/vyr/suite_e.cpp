@@ -112,7 +112,7 @@ void reflect_paralyses(const Fixtures& f) {
   for (int t = 0; t < kTrapTicks; ++t) {
     step_combat_tick(rt, t == 0 ? kKeySelect : 0, t == 3 ? kKeySelect : 0);
     VyrSideContext& g = c.sides[1];
-    if (!strengthened && g.guard_kind == 1 && g.guard_ata >= 0 && g.guard_ata < kAtaSlots) {
+    if (!strengthened && g.guard_kind == 1 && g.guard_ata >= 0 && g.guard_ata < kAttackSlots) {
       auto& record = g.ata_fields[static_cast<size_t>(g.guard_ata)];
       record[10] = kGuardAnswerPower;
       record[46] = 1;

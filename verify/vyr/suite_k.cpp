@@ -284,7 +284,7 @@ void grab_case(const Fixtures& f, const char* name, int32_t chip, int c, int act
 // A side's first live attack object that is not bound to the freeze.
 int find_projectile(int side) {
   const auto& records = combat().sides[side].ata_fields;
-  for (int i = 0; i < kAtaSlots; ++i)
+  for (int i = 0; i < kAttackSlots; ++i)
     if (active(records[static_cast<size_t>(i)]) && records[static_cast<size_t>(i)][20] == 0) return i;
   return -1;
 }

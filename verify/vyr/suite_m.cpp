@@ -114,7 +114,7 @@ std::array<int, 2> stale_pixels(const Fixtures& f) {
 bool check_no_leftover_attacks(const Fixtures& f, const std::string& tag) {
   for (int side = 0; side < 2; ++side) {
     const VyrSideContext& s = combat().sides[side];
-    for (int slot = 0; slot < kAtaSlots; ++slot) {
+    for (int slot = 0; slot < kAttackSlots; ++slot) {
       const auto& a = s.ata_fields[static_cast<size_t>(slot)];
       if (a[kActive] == 0) continue;
       report_self_test_failure(f, tag,
@@ -141,7 +141,7 @@ void move_while_charging(const Fixtures& f, int actor) {
     if (i == 32) in |= kKeyRight;
     step_combat_tick(rt, actor == 0 ? in : 0, actor == 1 ? in : 0);
     int count = 0;
-    for (int slot = 0; slot < kAtaSlots; ++slot) {
+    for (int slot = 0; slot < kAttackSlots; ++slot) {
       const auto& a = me.ata_fields[static_cast<size_t>(slot)];
       if (a[kSlot] != slot) slots = false;
       if (a[kActive] == 0 || !is_shot(a)) continue;

@@ -2,6 +2,10 @@
 #include "apps/single/single_game.h"
 #include "games/qeb/qeb.h"
 
+// This build's assist hooks (assist/qeb/hooks.h, one copy per build).
+namespace qeb::jp {
+void install_assist_hooks();
+}
 // This build's online battle driver (pvp/qeb/driver.h, one copy per build).
 namespace qeb::jp::pvp {
 void install_pvp_driver();
@@ -20,6 +24,7 @@ int main(int argc, char** argv) {
   build.app = tovra::get_qeb_app_descriptor();
   build.online_battle = true;
   build.pvp_suites = true;
+  qeb::jp::install_assist_hooks();
   qeb::jp::pvp::install_pvp_driver();
   build.assist_suite = build.autosave_suite = true;
   qeb::jp::verify::install_self_test_suites();

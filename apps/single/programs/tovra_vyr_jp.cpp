@@ -2,6 +2,10 @@
 #include "apps/single/single_game.h"
 #include "games/vyr/vyr.h"
 
+// This build's assist hooks (assist/vyr/hooks.h, one copy per build).
+namespace vyr::jp {
+void install_assist_hooks();
+}
 // This build's online battle driver (pvp/vyr/driver.h, one copy per build).
 namespace vyr::jp::pvp {
 void install_pvp_driver();
@@ -20,6 +24,7 @@ int main(int argc, char** argv) {
   build.app = tovra::get_vyr_app_descriptor();
   build.online_battle = true;
   build.pvp_suites = true;
+  vyr::jp::install_assist_hooks();
   vyr::jp::pvp::install_pvp_driver();
   build.assist_suite = build.autosave_suite = true;
   vyr::jp::verify::install_self_test_suites();

@@ -5,11 +5,9 @@
 
 namespace qeb::QEB_NS {
 
-PvpHitHook pvp_hit_hook = nullptr;
-
 int32_t pvp_enemy_hit_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t kind, int32_t damage, int32_t elem) {
-  if (sf_app_HvCanvas_hit_hook_off != 0 || pvp_hit_hook == nullptr) return -1;
-  return pvp_hit_hook(rt, ene, kind, damage, elem);
+  if (sf_app_HvCanvas_hit_hook_off != 0 || hooks.pvp_hit == nullptr) return -1;
+  return hooks.pvp_hit(rt, ene, kind, damage, elem);
 }
 
 }  // namespace qeb::QEB_NS

@@ -5,11 +5,10 @@
 
 namespace vyr::VYR_NS {
 
-PvpOpponentDrawHook pvp_opponent_draw_hook = nullptr;
 int32_t delv_facing_override = -1;
 
 bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t) {
-  return pvp_opponent_draw_hook != nullptr && pvp_opponent_draw_hook(rt, ene);
+  return hooks.pvp_opponent_draw != nullptr && hooks.pvp_opponent_draw(rt, ene);
 }
 
 int32_t pvp_draw_side(tovra::DojaRuntime&) { return delv_facing_override; }

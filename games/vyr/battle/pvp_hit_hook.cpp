@@ -5,10 +5,8 @@
 
 namespace vyr::VYR_NS {
 
-PvpHitHook pvp_hit_hook = nullptr;
-
 int32_t pvp_hit_fighter_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element) {
-  if (pvp_hit_hook != nullptr) return pvp_hit_hook(rt, ene, cls, damage, element);
+  if (hooks.pvp_hit != nullptr) return hooks.pvp_hit(rt, ene, cls, damage, element);
   return static_cast<int32_t>(tovra::games::unbuilt_hook(kBuildName, "pvp_hit_fighter_hook", -1));
 }
 

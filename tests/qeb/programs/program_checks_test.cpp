@@ -84,8 +84,8 @@ TEST(ShippedPrograms, HoldNoUnbuiltProbe) {
   ASSERT_FALSE(programs.empty());
   for (const std::string& program : programs) {
     const std::string names = symbols(program);
-    // The programs do hold the unbuilt methods themselves...
-    EXPECT_NE(names.find("tovra::games::unbuilt_method("), std::string::npos) << program;
+    // The programs do hold the pass-through hooks themselves...
+    EXPECT_NE(names.find("tovra::games::unbuilt_hook("), std::string::npos) << program;
     // ...but nothing of the probe that tests install in their place: no slot,
     // no setter, no probe class (the interface's type information, which the
     // sanitizer build emits for its checks of the virtual calls, is no probe).

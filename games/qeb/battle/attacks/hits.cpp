@@ -1,5 +1,6 @@
 // The hit pass of the attack objects and the damage it deals: to the navi,
 // to the enemies and to the field objects, with the side effects of a hit.
+#include "games/common/battle_limits.h"
 #include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/hooks.h"
@@ -318,7 +319,7 @@ void AtaHitEff(DojaRuntime& rt, int32_t ata, int32_t x, int32_t y) {
       }
       break;
     case 19: sf_app_HvCanvas_cus_step = 2; break;
-    case 20: sf_app_HvCanvas_cus_gage = 128; break;
+    case 20: sf_app_HvCanvas_cus_gage = kFullCustomGauge; break;
     case 26:
       if (Ata_mode(rt, ata) == 0) {
         sf_app_HvCanvas_recov_cnt += 1;
@@ -516,7 +517,7 @@ void EneDown(DojaRuntime& rt, int32_t ene) {
   sf_app_HvCanvas_ene_cnt -= 1;
   if (sf_app_HvCanvas_ene_cnt == 0) {
     sf_app_HvCanvas_win_cnt = 20;
-    for (int32_t i = 0; i < 30; ++i) {
+    for (int32_t i = 0; i < kAttackSlots; ++i) {
       const int32_t a = at(rt, sf_app_HvCanvas_ata, i);
       if (Ata_mode(rt, a) == 1) Ata_layer(rt, a) = 0;
     }

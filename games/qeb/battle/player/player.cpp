@@ -1,5 +1,6 @@
 // The navi in a battle: its object, its set-up, its poses, and the restore
 // of the animation counters remembered at the last draw.
+#include "games/common/battle_limits.h"
 #include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
@@ -112,7 +113,7 @@ void DelvLoad(DojaRuntime& rt, int32_t) {
     Ene_loop(rt, e) = Ene_loop_old(rt, e);
     Ene_hold(rt, e) = Ene_hold_old(rt, e);
   }
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = at(rt, sf_app_HvCanvas_ata, i);
     if (Ata_layer(rt, a) == 0) continue;
     Ata_frm(rt, a) = Ata_frm_old(rt, a);

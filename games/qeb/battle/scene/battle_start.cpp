@@ -2,6 +2,7 @@
 // enemies, field objects, rewards, custom-window size).
 #include <iostream>
 
+#include "games/common/battle_limits.h"
 #include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
@@ -122,7 +123,7 @@ void BattleInit(DojaRuntime& rt, int32_t canvas, int32_t group) {
     }
   }
   FolderReset(rt, at(rt, sf_app_HvCanvas_folder, sf_app_HvCanvas_now_fol));
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
     Ata::init(rt, a, i);
     at(rt, sf_app_HvCanvas_ata, i) = a;

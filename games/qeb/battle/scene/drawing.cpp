@@ -3,6 +3,7 @@
 // and the bar at the top. Drawing moves the animations on and ends poses and
 // objects whose animation has run out, so it runs whether or not a picture
 // is wanted (the runtime drops the picture and the sound when told to).
+#include "games/common/battle_limits.h"
 #include "games/common/jlib.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/hooks.h"
@@ -33,12 +34,12 @@ void BattleDraw(DojaRuntime& rt, int32_t, int32_t advance) {
       const int32_t o = at(rt, sf_app_HvCanvas_okimono, i);
       if (Okimono_y(rt, o) == r) ObjDraw(rt, o);
     }
-    for (int32_t i = 0; i < 30; ++i) {
+    for (int32_t i = 0; i < kAttackSlots; ++i) {
       const int32_t a = at(rt, sf_app_HvCanvas_ata, i);
       if (Ata_y(rt, a) == r) AtaDraw(rt, a, 1, advance);
     }
   }
-  for (int32_t i = 0; i < 30; ++i) AtaDraw(rt, at(rt, sf_app_HvCanvas_ata, i), 2, advance);
+  for (int32_t i = 0; i < kAttackSlots; ++i) AtaDraw(rt, at(rt, sf_app_HvCanvas_ata, i), 2, advance);
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t e = at(rt, sf_app_HvCanvas_ene, i);
     if (Ene_live(rt, e) != 0) EneNumDraw(rt, e);

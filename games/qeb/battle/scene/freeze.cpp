@@ -9,6 +9,7 @@
 // technique that sprang the navi's trap: 1 to 3, plus 100 while its strike
 // runs), and its powers are wana_pow ([0] the strike on each enemy, [1] the
 // freeze object on the navi's panel), which the trap-arming attacks set.
+#include "games/common/battle_limits.h"
 #include "games/common/jlib.h"
 #include "games/qeb/battle/scene/scene_steps.h"
 #include "games/qeb/classes.h"
@@ -44,7 +45,7 @@ bool start_requested(DojaRuntime&) {
 }
 
 void for_each_active(DojaRuntime& rt, void (*f)(DojaRuntime&, int32_t, int32_t), int32_t mode) {
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = at(rt, sf_app_HvCanvas_ata, i);
     if (Ata_layer(rt, a) != 0) f(rt, a, mode);
   }
@@ -69,7 +70,7 @@ void trap_strike(DojaRuntime& rt) {
 }
 
 void end_freeze(DojaRuntime& rt) {
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = at(rt, sf_app_HvCanvas_ata, i);
     if (Ata_layer(rt, a) != 0 && Ata_stop_flg(rt, a) > 0) HvCanvas::AtaEnd(rt, a);
   }

@@ -3,6 +3,7 @@
 // game over, deletion, time freeze, or a fight frame).
 #include <algorithm>
 
+#include "games/common/battle_limits.h"
 #include "games/common/jlib.h"
 #include "games/qeb/battle/scene/scene_steps.h"
 #include "games/common/keys.h"
@@ -19,8 +20,6 @@ using tovra::DojaRuntime;
 
 namespace {
 
-// DoJa key bits of the buster keys: 7, 9, * and #.
-constexpr int32_t kBusterKeys = (1 << 7) | (1 << 9) | (1 << 10) | (1 << 11);
 // Heights of the banner words over their 15 frames.
 constexpr int32_t kBannerH[15] = {4, 9, 16, 18, 16, 16, 16, 16, 16, 16, 16, 16, 16, 9, 4};
 // The charged shot of each charge kind.
@@ -78,7 +77,7 @@ bool fight_keys(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_key_push = 0;
   } else if (k == kSoft1 || k == kSoft2) {
     sf_app_HvCanvas_key_push = 0;
-    if (sf_app_HvCanvas_cus_gage == 128) {
+    if (sf_app_HvCanvas_cus_gage == kFullCustomGauge) {
       sf_app_HvCanvas_scene += 1;
       deal_hand(rt);
       HvCanvas::DelvLoad(rt, canvas);
@@ -120,7 +119,7 @@ void buster(DojaRuntime& rt, int32_t canvas) {
 }
 
 void attack_pass(DojaRuntime& rt, int pass) {
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = at(rt, sf_app_HvCanvas_ata, i);
     if (Ata_layer(rt, a) == 0) continue;
     if (pass == 0) HvCanvas::AtaHit(rt, a, -1);
@@ -146,7 +145,7 @@ bool world_update(DojaRuntime& rt) {
 
 void gauge_bar(DojaRuntime& rt) {
   HvCanvas::SprDraw(rt, 43, 0, 48, 40, 0);
-  if (sf_app_HvCanvas_cus_gage < 128) {
+  if (sf_app_HvCanvas_cus_gage < kFullCustomGauge) {
     set_rgb(rt, sf_app_HvCanvas_scr_g, 198, 210, 234);
   } else {
     const int32_t t = (sf_app_HvCanvas_frame_cnt / 3) % 2;
@@ -168,14 +167,14 @@ void fight_counters(DojaRuntime& rt, int32_t canvas) {
     return;
   }
   sf_app_HvCanvas_cus_gage += assist_scale_custom_gauge(rt, sf_app_HvCanvas_cus_step);
-  if (sf_app_HvCanvas_cus_gage > 128) {
+  if (sf_app_HvCanvas_cus_gage > kFullCustomGauge) {
     if (HvCanvas_gauge_se_flg(rt, canvas) == 0) {
       HvCanvas::sePlay(rt, 11, 99);
       HvCanvas_gauge_se_flg(rt, canvas) = 1;
     }
     at(rt, sf_app_HvCanvas_soft_no, 0) = 1;
     at(rt, sf_app_HvCanvas_soft_no, 1) = 1;
-    sf_app_HvCanvas_cus_gage = 128;
+    sf_app_HvCanvas_cus_gage = kFullCustomGauge;
   }
   if (sf_app_HvCanvas_del_cnt > 0) {
     sf_app_HvCanvas_del_cnt -= 1;

@@ -1,9 +1,11 @@
 // The hit path of an attack object: the hit window, the walk over its hit
 // area, the hit on a panel's occupant and the panel effect.
+#include "games/common/battle_limits.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
+using tovra::games::kAttackSlots;
 using namespace battle;
 
 int32_t AtaHitTime(Rt& rt, int32_t a) {
@@ -156,7 +158,7 @@ void guard_effect(Rt& rt, int32_t a, int32_t x, int32_t y) {
 }
 // The attack object standing for the player on (x, y), or -1.
 int32_t stand_in(Rt& rt, int32_t x, int32_t y) {
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t o = ata_at(rt, i);
     if (Ata_kprm42(rt, o) == 1 && Ata_x(rt, o) == x && Ata_y(rt, o) == y) return i;
   }

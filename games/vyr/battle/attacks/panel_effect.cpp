@@ -1,9 +1,11 @@
 // The panel effect of an attack: the code in its work array applied at one
 // panel (splashes, panel states, barriers, healing, follow-ups).
+#include "games/common/battle_limits.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
+using tovra::games::kFullCustomGauge;
 using namespace battle;
 
 namespace {
@@ -88,7 +90,7 @@ void AtaPanelEff(Rt& rt, int32_t a, int32_t x, int32_t y) {
         }
       }
       break;
-    case 20: sf_app_HvCanvas_cus_gage = 128; break;
+    case 20: sf_app_HvCanvas_cus_gage = kFullCustomGauge; break;
     case 26:
       if (Ata_mode(rt, a) == 0) {
         sf_app_HvCanvas_effect_cnt += 1;

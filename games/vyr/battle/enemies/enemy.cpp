@@ -1,11 +1,13 @@
 // The enemy object: construction, placement from the enemy table, the small
 // shared operations (arming, poses, moves, panel tests, effects), its hits,
 // deletion and removal, drawing and rewards.
+#include "games/common/battle_limits.h"
 #include "games/vyr/battle/battle_util.h"
 #include "games/common/jlib.h"
 
 namespace vyr::VYR_NS {
 
+using tovra::games::kAttackSlots;
 using namespace battle;
 
 namespace {
@@ -223,7 +225,7 @@ void EneDelete(Rt& rt, int32_t e) {
   if (sf_app_HvCanvas_ene_cnt == 0) {
     sf_app_HvCanvas_end_cnt = 20;
     // The enemies' attacks still on the field vanish at once.
-    for (int32_t i = 0; i < 30; ++i) {
+    for (int32_t i = 0; i < kAttackSlots; ++i) {
       const int32_t a = ata_at(rt, i);
       if (Ata_mode(rt, a) == 1) Ata_layer(rt, a) = 0;
     }

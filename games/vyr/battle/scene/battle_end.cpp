@@ -1,10 +1,12 @@
 // How a battle ends: the victory banner, the battle time and rank, the
 // result window and its pages, the rewards, battle sequences, the defeat
 // banner, battles that may be lost, and the game-over banner.
+#include "games/common/battle_limits.h"
 #include "games/vyr/battle/scene/scene_steps.h"
 
 namespace vyr::VYR_NS {
 
+using tovra::games::kAttackSlots;
 using namespace battle;
 
 namespace {
@@ -157,7 +159,7 @@ void return_to_field(Rt& rt, int32_t canvas) {
 void victory_frame(Rt& rt, int32_t canvas) {
   for (int32_t i = 0; i < 3; ++i) HvCanvas::EneAction(rt, ene_at(rt, i));
   field_picture(rt, 0);
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = ata_at(rt, i);
     if (Ata_layer(rt, a) != 0) HvCanvas::AtaAction(rt, a, 1);
   }

@@ -3,12 +3,14 @@
 // field objects, the music and the rewards the battle will pay.
 #include <iostream>
 
+#include "games/common/battle_limits.h"
 #include "games/common/object_init.h"
 #include "games/common/jlib.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
+using tovra::games::kAttackSlots;
 using namespace battle;
 
 namespace {
@@ -50,7 +52,7 @@ void read_group(Rt& rt, int32_t group, int32_t grp, int32_t lay) {
 }
 
 void new_objects(Rt& rt) {
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
     tovra::games::at(rt, sf_app_HvCanvas_ata, i) = a;
     Ata::init(rt, a, i);

@@ -1,10 +1,12 @@
 // The battle's two picture layers: the field (colour and panels) in the
 // back buffer with its fades, and the battle objects drawn over it row by
 // row; and the navi's HP box.
+#include "games/common/battle_limits.h"
 #include "games/vyr/battle/battle_util.h"
 
 namespace vyr::VYR_NS::HvCanvas {
 
+using tovra::games::kAttackSlots;
 using namespace battle;
 
 namespace {
@@ -73,12 +75,12 @@ void BattleDraw(Rt& rt, int32_t, int32_t step) {
       const int32_t o = oki_at(rt, k);
       if (Okimono_y(rt, o) == r) ObjDraw(rt, o, step);
     }
-    for (int32_t k = 0; k < 30; ++k) {
+    for (int32_t k = 0; k < kAttackSlots; ++k) {
       const int32_t a = ata_at(rt, k);
       if (Ata_y(rt, a) == r) AtaDraw(rt, a, 1, step);
     }
   }
-  for (int32_t k = 0; k < 30; ++k) AtaDraw(rt, ata_at(rt, k), 2, step);
+  for (int32_t k = 0; k < kAttackSlots; ++k) AtaDraw(rt, ata_at(rt, k), 2, step);
   for (int32_t k = 0; k < 3; ++k) {
     const int32_t e = ene_at(rt, k);
     if (Ene_on(rt, e) != 0) DelvNumDraw(rt, e);

@@ -1,5 +1,6 @@
 // The battle scene: one frame per call, its phase chosen from the battle's
 // counters; here the opening wipe, the fighting frame and the time freeze.
+#include "games/common/battle_limits.h"
 #include "games/vyr/battle/scene/fight_passes.h"
 
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace vyr::VYR_NS {
 
+using tovra::games::kAttackSlots;
+using tovra::games::kFullCustomGauge;
 using namespace battle;
 using namespace battle_passes;
 
@@ -55,7 +58,7 @@ bool input(Rt& rt, int32_t canvas) {
     key = 0;
   } else if (key == keys::kSoft1 || key == keys::kSoft2) {
     key = 0;
-    if (sf_app_HvCanvas_cus_gage == 128) {
+    if (sf_app_HvCanvas_cus_gage == kFullCustomGauge) {
       open_custom(rt, canvas);
       return false;
     }
@@ -137,7 +140,7 @@ bool trap_strike(Rt& rt) {
 }
 
 void ata_sweep(Rt& rt, void (*fn)(Rt&, int32_t, int32_t), int32_t mode) {
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = ata_at(rt, i);
     if (Ata_layer(rt, a) != 0) fn(rt, a, mode);
   }
@@ -155,7 +158,7 @@ void fight_draw(Rt& rt, int32_t canvas) {
   field_picture(rt, 0);
   HvCanvas::BattleDraw(rt, canvas, 1);
   HvCanvas::SprDraw(rt, 57, 0, 48, 40, 0);
-  if (sf_app_HvCanvas_cus_gage < 128) {
+  if (sf_app_HvCanvas_cus_gage < kFullCustomGauge) {
     tovra::games::set_rgb(rt, g, 198, 210, 234);
   } else {
     const int32_t v = tovra::java::rem_i32(tovra::java::div_i32(sf_app_HvCanvas_frame_cnt, 3), 2) * 248;
@@ -197,10 +200,10 @@ void gauge_and_clocks(Rt& rt) {
   }
   if (sf_app_HvCanvas_cus_slow == 0 || tovra::java::rem_i32(sf_app_HvCanvas_frame_cnt, 2) == 0)
     sf_app_HvCanvas_cus_gage += assist_scale_custom_gauge(rt, sf_app_HvCanvas_cus_step);
-  if (sf_app_HvCanvas_cus_gage >= 128) {
+  if (sf_app_HvCanvas_cus_gage >= kFullCustomGauge) {
     if (soft_label(rt, 2) != 1) HvCanvas::bgmPlay(rt, 1, 21);
     soft_label(rt, 0) = soft_label(rt, 1) = 1;
-    sf_app_HvCanvas_cus_gage = 128;
+    sf_app_HvCanvas_cus_gage = kFullCustomGauge;
   }
   if (sf_app_HvCanvas_chain_time > 0) {
     sf_app_HvCanvas_chain_time -= 1;
@@ -319,7 +322,7 @@ void time_freeze(Rt& rt, int32_t canvas) {
     const int32_t k = s - sf_app_HvCanvas_stop_time;
     field_fade(rt, canvas, 1, 4 - k, 0);
     if (k == 4) {
-      for (int32_t i = 0; i < 30; ++i) {
+      for (int32_t i = 0; i < kAttackSlots; ++i) {
         const int32_t a = ata_at(rt, i);
         if (Ata_layer(rt, a) != 0 && Ata_tf_flg(rt, a) > 0) HvCanvas::AtaEnd(rt, a);
       }
@@ -346,14 +349,14 @@ void AniRewind(Rt& rt, int32_t) {
     const int32_t e = ene_at(rt, i);
     if (Ene_on(rt, e) != 0 && Ene_ani_cnt(rt, e) > 0) Ene_ani_cnt(rt, e) = Ene_ani_last(rt, e);
   }
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = ata_at(rt, i);
     if (Ata_layer(rt, a) != 0) Ata_frame(rt, a) = Ata_frame_old(rt, a);
   }
 }
 
 void BattleMain(Rt& rt, int32_t canvas) {
-  soft_label(rt, 0) = soft_label(rt, 1) = sf_app_HvCanvas_cus_gage == 128 ? 1 : 0;
+  soft_label(rt, 0) = soft_label(rt, 1) = sf_app_HvCanvas_cus_gage == kFullCustomGauge ? 1 : 0;
   if (sf_app_HvCanvas_wipe_cnt > 0) {
     opening_wipe(rt, canvas);
   } else if (sf_app_HvCanvas_end_cnt < 0) {

@@ -1,0 +1,12 @@
+// The second game's assist hooks for the build being compiled.
+#pragma once
+
+#include "games/vyr/build.h"
+
+namespace vyr::VYR_NS {
+
+// Fills in the assist entries of this build's table of hooks: the program
+// that links the assists calls it before the game runs.
+void install_assist_hooks();
+
+}  // namespace vyr::VYR_NS
