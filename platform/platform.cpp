@@ -140,6 +140,27 @@ bool write_file_atomic(const std::string& path, const void* data, size_t size, b
   return replace_file(path, data, size, sync, sync);
 }
 
+std::vector<TemporaryCopy> temporary_copies_of(const std::string& path) {
+  std::vector<TemporaryCopy> out;
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp";
+  if (prefix == ".tmp") return out;
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    // A pid too long to be one is no copy of ours.
+    if (name.size() - prefix.size() > 18) continue;
+    std::error_code kind;
+    if (!it->is_regular_file(kind) || kind || it->is_symlink(kind)) continue;
+    out.push_back({it->path().string(), std::stoll(name.substr(prefix.size()))});
+  }
+  return out;
+}
+
 bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& data) {
   if (path.empty()) return false;
   const std::string tmp = path + ".tmp";

@@ -51,6 +51,15 @@ inline bool write_file_atomic(const std::string& path, const std::string& data, 
   return write_file_atomic(path, data.data(), data.size(), sync);
 }
 
+// The temporary copies a write_file_atomic of `path` leaves beside it when
+// its process dies mid-write: regular files named "<file name>.tmp<pid>" in
+// the same folder, with the pid taken from the name.
+struct TemporaryCopy {
+  std::string path;
+  int64_t pid = 0;
+};
+std::vector<TemporaryCopy> temporary_copies_of(const std::string& path);
+
 // Creates a new folder only this process uses, under the system's temporary
 // folder, named with the prefix and random characters. Empty on failure.
 std::string make_private_temp_dir(const std::string& prefix);

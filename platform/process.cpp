@@ -62,6 +62,19 @@ bool list_processes(std::vector<ProcessEntry>& out) {
 
 std::string process_image_path(int64_t pid) { return read_link("/proc/" + std::to_string(pid) + "/exe"); }
 
+bool process_running(int64_t pid) {
+  if (pid <= 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!stat || !std::getline(stat, line)) return false;
+  // The state follows the command name, which is in parentheses and may
+  // itself hold any character.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return true;
+  const char state = line[close + 2];
+  return state != 'Z' && state != 'X';
+}
+
 int64_t own_process_id() { return static_cast<int64_t>(::getpid()); }
 
 std::string own_executable_path() { return read_link("/proc/self/exe"); }

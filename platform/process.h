@@ -17,6 +17,9 @@ struct ProcessEntry {
 bool list_processes(std::vector<ProcessEntry>& out);
 // Full path of a process's executable image; empty when it cannot be read.
 std::string process_image_path(int64_t pid);
+// Whether a process of this id is running (a finished one waiting to be
+// reaped is not).
+bool process_running(int64_t pid);
 // This process's id and executable path (empty when unknown).
 int64_t own_process_id();
 std::string own_executable_path();

@@ -625,11 +625,16 @@ void activate_save_row(HostSettings& s) {
 // and quits only when chosen a second time.
 bool quit_saving_progress(HostSettings& s) {
   DojaRuntime* rt = DojaRuntime::current();
-  if (!rt || !s.menu.save_progress_hook || in_room() || s.menu.quit_without_save_armed) return true;
-  const int32_t r = s.menu.save_progress_hook(*rt);
+  if (!rt || in_room() || s.menu.quit_without_save_armed) return true;
+  // Before the game's first frame with the autosave (on the title, say) no
+  // save can be made at all.
+  const int32_t r = s.menu.save_progress_hook ? s.menu.save_progress_hook(*rt) : -1;
   if (r == 0) return true;
   s.menu.quit_without_save_armed = true;
-  s.overlay.set_notice(r == 1 ? "此处无法存档 (事件/过场中): 再选一次不存档退出" : "自动存档失败: 再选一次不存档退出", 180);
+  s.overlay.set_notice(r == -1  ? "此处无法存档: 再选一次不存档退出"
+                       : r == 1 ? "此处无法存档 (事件/过场中): 再选一次不存档退出"
+                                : "自动存档失败: 再选一次不存档退出",
+                       180);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/io/scratchpad.h"
 
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "runtime/doja_runtime.h"
 
 #include <algorithm>
@@ -54,7 +55,22 @@ void report_unwritable_save(const std::string& path, int error, const char* what
   std::fflush(stderr);
 }
 
+void remove_stale_sav_copies(const std::string& sav_path) {
+  if (sav_path.empty()) return;
+  const int64_t own = platform::own_process_id();
+  for (const platform::TemporaryCopy& copy : platform::temporary_copies_of(sav_path)) {
+    // A copy whose writer still runs is another instance's save under way.
+    // One named with this process's id is an earlier run's whose id came
+    // round again: nothing here has written yet.
+    if (copy.pid != own && platform::process_running(copy.pid)) continue;
+    std::remove(copy.path.c_str());
+  }
+}
+
 void DojaRuntime::load_sav_overlay() {
+  // A write killed before its rename leaves its temporary copy; at start,
+  // before this program writes its own, the copies of gone processes go.
+  remove_stale_sav_copies(sav_path);
   // A file larger than the data area is ignored whole, so it is never read
   // further than that.
   if (data_offset > scratchpad.size()) return;

@@ -20,6 +20,9 @@ bool is_second_game_image(const std::vector<uint8_t>& image, uint64_t data_offse
 // Lays the bytes of a .sav file over the image at the data offset when they
 // fit in the data area; otherwise leaves the image unchanged.
 void apply_sav_overlay(DojaRuntime& rt, const uint8_t* sav, size_t size);
+// Removes the temporary copies of the save at `sav_path` that a write killed
+// before its rename left behind, keeping those of processes still running.
+void remove_stale_sav_copies(const std::string& sav_path);
 // Derives the data offset, the game and the save-record place from the image
 // and the ScratchPad path.
 void configure_scratchpad(DojaRuntime& rt);

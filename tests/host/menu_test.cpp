@@ -171,9 +171,42 @@ TEST_F(MenuTest, ResumeAndQuitRows) {
   EXPECT_FALSE(press(SDLK_RETURN));
   EXPECT_FALSE(s().menu.open);
   reset_menu_state(s(), false);
+  s().menu.save_progress_hook = [](DojaRuntime&) { return int32_t{0}; };
   go_to(27);
   EXPECT_TRUE(press(SDLK_SPACE)) << "the quit row asks the caller to quit";
   EXPECT_FALSE(s().menu.open);
+}
+
+// "Save progress and quit" where the save is written quits at once; where
+// none can be made (no game frame has offered one yet, as on the title; not
+// a safe point; the write failed) it says so and quits on the second choice,
+// and a menu opened anew asks again.
+TEST_F(MenuTest, SaveAndQuitWhereNoSaveCanBeMade) {
+  struct Case {
+    const char* what;
+    int32_t (*hook)(DojaRuntime&);
+    const char* notice;
+  } const cases[] = {
+      {"no save offered yet", nullptr, "此处无法存档: 再选一次不存档退出"},
+      {"not a safe point", [](DojaRuntime&) { return int32_t{1}; }, "此处无法存档 (事件/过场中): 再选一次不存档退出"},
+      {"the write failed", [](DojaRuntime&) { return int32_t{2}; }, "自动存档失败: 再选一次不存档退出"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_menu_state(s(), false);
+    s().overlay.notice_text.clear();
+    s().menu.save_progress_hook = c.hook;
+    go_to(27);
+    EXPECT_FALSE(press(SDLK_RETURN)) << "the first choice only tells";
+    EXPECT_TRUE(s().menu.open);
+    expect_notice(c.notice, 180);
+    EXPECT_TRUE(press(SDLK_RETURN)) << "the second choice quits";
+    EXPECT_FALSE(s().menu.open);
+    reset_menu_state(s(), false);
+    go_to(27);
+    EXPECT_FALSE(press(SDLK_RETURN)) << "a menu opened anew asks again";
+  }
+  s().menu.save_progress_hook = nullptr;
 }
 
 TEST_F(MenuTest, KeyCaptureBindsKeysAndButtons) {

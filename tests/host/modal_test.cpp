@@ -184,7 +184,8 @@ TEST_F(ModalLoopTest, FreezesTheGameAndComesBack) {
 TEST_F(ModalLoopTest, QuitRowLeavesThroughTheExitPathWithSettingsSaved) {
   open_window();
   push(key_event(SDLK_UP));      // row 27
-  push(key_event(SDLK_RETURN));  // quit
+  push(key_event(SDLK_RETURN));  // no game has offered a save: it only says so
+  push(key_event(SDLK_RETURN));  // quit without one
   try {
     open_settings_menu(*rt_);
     FAIL() << "the program should have ended";

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -7,6 +11,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 using namespace tovra::platform;
@@ -58,6 +63,46 @@ TEST(PlatformFiles, ReplacingWriteTakesOverATemporaryLeftBehind) {
   EXPECT_EQ(back, std::string("\x01\x02\x03"));
   EXPECT_FALSE(path_exists(path + ".tmp"));
   remove_tree(dir);
+}
+
+// The temporary copies of one file: "<name>.tmp<digits>" beside it, regular
+// files only, with the pid read from the name.
+TEST(PlatformFiles, TemporaryCopiesOfAFile) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  const std::string path = dir + "/G.sp.sav";
+  for (const char* name : {"G.sp.sav.tmp4242", "G.sp.sav.tmp7", "G.sp.sav.tmp", "G.sp.sav.tmp12x", "G.sp.sav.tmp-3",
+                           "G.sp.sav.autosave.tmp9", "G.sp.sav", "xG.sp.sav.tmp5", "G.sp.sav.tmp1234567890123456789"})
+    ASSERT_TRUE(write_file_atomic(dir + "/" + name, std::string("x")));
+  fs::create_directory(dir + "/G.sp.sav.tmp88");
+  fs::create_symlink(dir + "/G.sp.sav", dir + "/G.sp.sav.tmp99");
+  std::vector<TemporaryCopy> copies = temporary_copies_of(path);
+  std::sort(copies.begin(), copies.end(), [](const TemporaryCopy& a, const TemporaryCopy& b) { return a.pid < b.pid; });
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0].path, dir + "/G.sp.sav.tmp7");
+  EXPECT_EQ(copies[0].pid, 7);
+  EXPECT_EQ(copies[1].path, dir + "/G.sp.sav.tmp4242");
+  EXPECT_EQ(copies[1].pid, 4242);
+  EXPECT_TRUE(temporary_copies_of(dir + "/missing/G.sp.sav").empty());
+  remove_tree(dir);
+}
+
+// A process runs until it has ended: one that exited and waits to be reaped
+// has ended too.
+TEST(PlatformProcess, RunningUntilItEnds) {
+  EXPECT_TRUE(process_running(own_process_id()));
+  EXPECT_FALSE(process_running(0));
+  EXPECT_FALSE(process_running(-1));
+  const pid_t child = ::fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  // Exited, not yet reaped: wait for the kernel to mark it so.
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_FALSE(process_running(child));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_FALSE(process_running(child));
 }
 
 TEST(PlatformFiles, TimesAndKinds) {

@@ -91,6 +91,35 @@ TEST(ScratchPad, OverlayLoadReplacesDataAreaOnlyWhenItFits) {
   EXPECT_EQ(rt.scratchpad[74], 0x22);
 }
 
+// At the load, the copies of the save that killed writes left go: those of
+// gone processes and one named with this process's id, which has written
+// nothing yet. A running process's copy and other names stay.
+TEST(ScratchPad, OverlayLoadRemovesStaleCopiesOfTheSave) {
+  TempDir dir;
+  DojaRuntime rt;
+  rt.scratchpad.assign(164, 0xAA);
+  configure_scratchpad(rt);
+  rt.sav_path = dir.path + "/QeB.sp.sav";
+  const pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const std::string stale = rt.sav_path + ".tmp" + std::to_string(gone);
+  const std::string own = rt.sav_path + ".tmp" + std::to_string(::getpid());
+  const std::string live = rt.sav_path + ".tmp" + std::to_string(::getppid());
+  const std::string others[] = {live, rt.sav_path + ".tmp", rt.sav_path + ".tmp" + std::to_string(gone) + "b",
+                                dir.path + "/VyR.sp.sav.tmp" + std::to_string(gone)};
+  for (const std::string& f : {stale, own}) ASSERT_TRUE(platform::write_file_atomic(f, std::vector<uint8_t>(30, 1)));
+  for (const std::string& f : others) ASSERT_TRUE(platform::write_file_atomic(f, std::vector<uint8_t>(30, 1)));
+  ASSERT_TRUE(platform::write_file_atomic(rt.sav_path, std::vector<uint8_t>(100, 0x22)));
+  rt.load_sav_overlay();
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(own));
+  for (const std::string& f : others) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_EQ(rt.scratchpad[64], 0x22) << "the save itself still loads";
+}
+
 TEST(ScratchPad, FlushWritesDataAreaAndClearsDirty) {
   TempDir dir;
   DojaRuntime rt;

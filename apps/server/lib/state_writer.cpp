@@ -380,19 +380,9 @@ std::string StateWriter::merge(int32_t next_id) {
 }
 
 void remove_stale_state_temporaries(const std::string& state_path) {
-  const fs::path path(state_path);
-  const std::string prefix = path.filename().string() + ".tmp";
-  std::error_code ec;
-  fs::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
-    std::error_code kind;
-    if (!it->is_regular_file(kind) || kind) continue;
+  for (const platform::TemporaryCopy& copy : platform::temporary_copies_of(state_path)) {
     std::error_code removed;
-    fs::remove(it->path(), removed);
+    fs::remove(copy.path, removed);
   }
 }
 

@@ -95,15 +95,19 @@ void install(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_key_push = 0;
 }
 
-void abandon(DojaRuntime& rt, int32_t canvas) {
+// False when the save after the reset failed: the operation then stays
+// marked for the next start.
+bool abandon(DojaRuntime& rt, int32_t canvas) {
   at(rt, sf_app_HvCanvas_sys_blk, 39) = 4;
   SysSave(rt);
   QuestReset(rt, canvas);
   sf_app_HvCanvas_quest_clr = 0;
   sf_app_HvCanvas_quest_act = 0;
   Save(rt, canvas, 0);
+  if (sf_app_HvCanvas_io_st != 0) return false;
   at(rt, sf_app_HvCanvas_sys_blk, 39) = 0;
   SysSave(rt);
+  return true;
 }
 
 void select_action(DojaRuntime& rt, int32_t canvas) {
@@ -167,8 +171,11 @@ void select_action(DojaRuntime& rt, int32_t canvas) {
     sf_app_HvCanvas_quest_st += 1;
   } else if (st == 12) {
     if (yes) {
-      abandon(rt, canvas);
-      mes(rt, 64, 0, 3);
+      if (abandon(rt, canvas)) {
+        mes(rt, 64, 0, 3);
+      } else {
+        vod::show_save_failure(rt, canvas);
+      }
       sf_app_HvCanvas_yes_no = 0;
       sf_app_HvCanvas_quest_st = 2;
     } else {
