@@ -114,10 +114,18 @@ bool pump_until_commit_acked(tovra::PvpSession& guest, uint16_t round, const tov
 }
 
 void test_send_guest_inputs(tovra::PvpSession& guest, uint16_t round, uint32_t first, uint32_t last, uint32_t input) {
+  tovra::PvpSession& host = tovra::get_pvp_session();
   for (uint32_t t = first; t <= last; ++t) {
     tovra::send_inputs(guest, round, t, &input, 1, 0, tovra::kNoLagValue);
     tovra::poll_session(guest);
-    tovra::poll_session(tovra::get_pvp_session());
+    tovra::poll_session(host);
+  }
+  // The relay forwards on a thread of its own: on a busy machine the inputs
+  // may not have reached the host yet, and the frame counts the checks pin
+  // would then include stalls the match never has on a calm link.
+  for (int i = 0; i < 2000 && !tovra::get_remote_input(host, round, last); ++i) {
+    sleep_ms(1);
+    tovra::poll_session(host);
   }
 }
 
