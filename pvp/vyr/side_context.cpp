@@ -112,6 +112,34 @@ void copy_out(VyrSideContext& c, const Mirror (&list)[N]) {
   for (const Mirror& m : list) c.*m.field = *m.value;
 }
 
+// array_in and array_out with the record looked up once rather than once an
+// element: the same values, the same bounds. A byte array, whose length is
+// not that of its ints, goes the element-wise way.
+template <class A>
+void ints_in(DojaRuntime& rt, int32_t array, const A& from) {
+  if (array > 0) {
+    tovra::HeapObject& o = rt.get(array);
+    if (o.kind != tovra::ObjectKind::ByteArray) {
+      const size_t n = std::min(o.ints.size(), from.size());
+      std::copy_n(from.begin(), n, o.ints.begin());
+      return;
+    }
+  }
+  array_in(rt, array, from);
+}
+template <class A>
+void ints_out(DojaRuntime& rt, int32_t array, A& to) {
+  if (array > 0) {
+    const tovra::HeapObject& o = rt.get(array);
+    if (o.kind != tovra::ObjectKind::ByteArray) {
+      const size_t n = std::min(o.ints.size(), to.size());
+      std::copy_n(o.ints.begin(), n, to.begin());
+      return;
+    }
+  }
+  array_out(rt, array, to);
+}
+
 // Each element of the custom screen's arrays within the array's length in,
 // each element out (0 beyond the array).
 template <class A>
@@ -135,12 +163,22 @@ void load_attacks(DojaRuntime& rt, const VyrSideContext& c) {
     const int32_t a = elem(rt, sf_app_HvCanvas_ata, j);
     if (a <= 0) continue;
     const auto& f = c.ata_fields[static_cast<size_t>(j)];
-    for (int32_t k = 0; k < kAtaFields; ++k) {
-      if (k == 23) continue;  // the object's own work array stays
-      fld(rt, a, k) = k == 0 ? j : f[static_cast<size_t>(k)];
+    tovra::HeapObject& o = rt.get(a);
+    if (o.ints.size() >= static_cast<size_t>(kAtaFields)) {
+      // Field 23, the object's own work array, stays.
+      int32_t* to = o.ints.data();
+      to[0] = j;
+      std::copy(f.begin() + 1, f.begin() + 23, to + 1);
+      std::copy(f.begin() + 24, f.end(), to + 24);
+    } else {
+      // A short object: the fields it has, then the fault of the first it lacks.
+      for (int32_t k = 0; k < kAtaFields; ++k) {
+        if (k == 23) continue;
+        fld(rt, a, k) = k == 0 ? j : f[static_cast<size_t>(k)];
+      }
     }
     const int32_t work = Ata_prm(rt, a);
-    array_in(rt, work, c.ata_work[static_cast<size_t>(j)]);
+    ints_in(rt, work, c.ata_work[static_cast<size_t>(j)]);
   }
 }
 
@@ -157,10 +195,16 @@ void save_attacks(DojaRuntime& rt, VyrSideContext& c) {
       f[41] = -1;
       continue;
     }
-    for (int32_t k = 0; k < kAtaFields; ++k) f[static_cast<size_t>(k)] = k == 0 ? j : fld(rt, a, k);
+    const tovra::HeapObject& o = rt.get(a);
+    if (o.ints.size() >= static_cast<size_t>(kAtaFields)) {
+      f[0] = j;
+      std::copy(o.ints.begin() + 1, o.ints.begin() + kAtaFields, f.begin() + 1);
+    } else {
+      for (int32_t k = 0; k < kAtaFields; ++k) f[static_cast<size_t>(k)] = k == 0 ? j : fld(rt, a, k);
+    }
     auto& w = c.ata_work[static_cast<size_t>(j)];
     w.fill(0);
-    array_out(rt, Ata_prm(rt, a), w);
+    ints_out(rt, Ata_prm(rt, a), w);
   }
 }
 
@@ -172,12 +216,12 @@ void load_side_context(DojaRuntime& rt, int side) {
   copy_in(c, kHead);
   sf_app_HvCanvas_now_hp = c.hp;
   sf_app_Delv_hp = c.hp;
-  array_in(rt, sf_app_HvCanvas_status, c.parts);
+  ints_in(rt, sf_app_HvCanvas_status, c.parts);
   if (c.dell_time_ref > 0 && length_of(rt, c.dell_time_ref) >= 10) {
-    array_in(rt, c.dell_time_ref, c.ext_vals);
+    ints_in(rt, c.dell_time_ref, c.ext_vals);
     sf_app_HvCanvas_pl_prm = c.dell_time_ref;
   } else {
-    array_in(rt, sf_app_HvCanvas_pl_prm, c.ext_vals);
+    ints_in(rt, sf_app_HvCanvas_pl_prm, c.ext_vals);
   }
   // The chip table as the arena found it; the level values recomputed.
   const int32_t tips = sf_app_HvCanvas_tip;
@@ -197,7 +241,7 @@ void load_side_context(DojaRuntime& rt, int side) {
     write_folder_used_mask(rt, folder, c.fol_used_mask);
     Folder_reg_flg(rt, folder) = c.folder_f5;
     Folder_reg_no(rt, folder) = c.folder_f6;
-    array_in(rt, Folder_tip_ent(rt, folder), c.folder_chips);
+    ints_in(rt, Folder_tip_ent(rt, folder), c.folder_chips);
   }
   copy_in(c, kCustom);
   sf_app_HvCanvas_cus_flg = c.cus_flag;
@@ -206,11 +250,11 @@ void load_side_context(DojaRuntime& rt, int side) {
     const int32_t n = std::min(length_of(rt, have), 6);
     for (int32_t j = 0; j < n; ++j) elem(rt, have, j) = (c.soul_have_bits >> j) & 1;
   }
-  array_in(rt, sf_app_HvCanvas_soul_tbl, c.soul_ok);
-  array_in(rt, sf_app_HvCanvas_cus_sel, c.cus_sel);
-  array_in(rt, sf_app_HvCanvas_cus_tmp, c.cus_sel_code);
-  array_in(rt, sf_app_HvCanvas_cus_pa, c.cus_pick);
-  array_in(rt, sf_app_HvCanvas_cus_hand, c.cus_deal);
+  ints_in(rt, sf_app_HvCanvas_soul_tbl, c.soul_ok);
+  ints_in(rt, sf_app_HvCanvas_cus_sel, c.cus_sel);
+  ints_in(rt, sf_app_HvCanvas_cus_tmp, c.cus_sel_code);
+  ints_in(rt, sf_app_HvCanvas_cus_pa, c.cus_pick);
+  ints_in(rt, sf_app_HvCanvas_cus_hand, c.cus_deal);
   const int32_t delv = sf_app_HvCanvas_delv;
   if (delv > 0) {
     Delv_ani_frame(rt, delv) = c.delv_f1;
@@ -220,12 +264,12 @@ void load_side_context(DojaRuntime& rt, int side) {
     for (int32_t k = 0; k < n; ++k) elem(rt, hand, k) = tip_entry(rt, c.hand_tids[static_cast<size_t>(k)]);
   }
   copy_in(c, kPlayer);
-  array_in(rt, sf_app_HvCanvas_tip_st, c.hand_info);
+  ints_in(rt, sf_app_HvCanvas_tip_st, c.hand_info);
   copy_in(c, kBattle);
   // The gauge is shared: whichever side is loaded sees the match's.
   sf_app_HvCanvas_cus_gage = m.combat.custom_gauge;
   copy_in(c, kTrap);
-  array_in(rt, sf_app_HvCanvas_btl_side, c.trap_vals);
+  ints_in(rt, sf_app_HvCanvas_btl_side, c.trap_vals);
   copy_in(c, kAdvance);
   sf_app_HvCanvas_ata_cnt = c.ata_count;
   load_attacks(rt, c);
@@ -245,18 +289,18 @@ void save_side_context(DojaRuntime& rt, int side) {
   c.side = side;
   copy_out(c, kHead);
   c.hp = std::max(sf_app_Delv_hp, 0);
-  array_out(rt, sf_app_HvCanvas_status, c.parts);
-  array_out(rt, sf_app_HvCanvas_pl_prm, c.ext_vals);
+  ints_out(rt, sf_app_HvCanvas_status, c.parts);
+  ints_out(rt, sf_app_HvCanvas_pl_prm, c.ext_vals);
   const int32_t folder = current_folder(rt);
   if (folder > 0) {
     c.fol_used_mask = read_folder_used_mask(rt, folder);
     c.folder_f5 = Folder_reg_flg(rt, folder);
     c.folder_f6 = Folder_reg_no(rt, folder);
-    array_out(rt, Folder_tip_ent(rt, folder), c.folder_chips);
+    ints_out(rt, Folder_tip_ent(rt, folder), c.folder_chips);
   }
   copy_out(c, kCustom);
   c.cus_flag = sf_app_HvCanvas_cus_flg != 0 ? 1 : 0;
-  array_out(rt, sf_app_HvCanvas_soul_tbl, c.soul_ok);
+  ints_out(rt, sf_app_HvCanvas_soul_tbl, c.soul_ok);
   array_out_or_0(rt, sf_app_HvCanvas_cus_sel, c.cus_sel);
   array_out_or_0(rt, sf_app_HvCanvas_cus_tmp, c.cus_sel_code);
   array_out_or_0(rt, sf_app_HvCanvas_cus_pa, c.cus_pick);
@@ -273,11 +317,11 @@ void save_side_context(DojaRuntime& rt, int side) {
     }
   }
   copy_out(c, kPlayer);
-  array_out(rt, sf_app_HvCanvas_tip_st, c.hand_info);
+  ints_out(rt, sf_app_HvCanvas_tip_st, c.hand_info);
   copy_out(c, kBattle);
   c.cus_gauge = sf_app_HvCanvas_cus_gage;
   copy_out(c, kTrap);
-  array_out(rt, sf_app_HvCanvas_btl_side, c.trap_vals);
+  ints_out(rt, sf_app_HvCanvas_btl_side, c.trap_vals);
   copy_out(c, kAdvance);
   c.ata_count = sf_app_HvCanvas_ata_cnt;
   save_attacks(rt, c);
