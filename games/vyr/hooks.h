@@ -76,7 +76,7 @@ void custom_screen_touch_input(tovra::DojaRuntime& rt);
 // hit: true when it drew the opponent in the enemy's place; the hit's result
 // (0 or more) when the engine applied it, -1 otherwise.
 bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t step);
-int32_t pvp_hit_fighter_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element);
+int32_t pvp_enemy_hit_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element);
 using PvpHitHook = int32_t (*)(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element);
 // Filled in by the online battle engine of this build; null without one, and
 // then the hit hook passes the game's own value through.

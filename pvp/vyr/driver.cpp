@@ -24,7 +24,7 @@
 #include "pvp/common/match_start.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
 
@@ -59,12 +59,12 @@ tovra::pvp::WallClockLimits& wall_limits() {
   return w;
 }
 
-bool room_ok(const VyrPvpMatchState& m, const PvpSession& s) {
+bool room_ok(const PvpMatchState& m, const PvpSession& s) {
   return session_connected(s) && (m.room_id == 0 || static_cast<uint32_t>(m.room_id) == s.room_id);
 }
 
 // A session that is no longer in the match's room ends it; single play goes on.
-bool room_lost(DojaRuntime& rt, const VyrPvpMatchState& m, const PvpSession& s) {
+bool room_lost(DojaRuntime& rt, const PvpMatchState& m, const PvpSession& s) {
   if (room_ok(m, s)) return false;
   cleanup_and_restore_singleplayer(rt, false);
   return true;
@@ -83,7 +83,7 @@ void no_contest(DojaRuntime& rt, PvpSession& s) {
   rt.host().show_notice(rt, kNoContest, kNoticeFrames);
 }
 
-void resend_commit_every(VyrPvpMatchState& m, PvpSession& s, int64_t interval) {
+void resend_commit_every(PvpMatchState& m, PvpSession& s, int64_t interval) {
   const int64_t now = tovra::now_ms();
   if (now - m.last_send_ms >= interval) {
     tovra::send_commit(s, m.local_commit);
@@ -93,12 +93,12 @@ void resend_commit_every(VyrPvpMatchState& m, PvpSession& s, int64_t interval) {
 
 // The commit is resent while the peer has sent no input of this round yet:
 // it may still be waiting for it in its custom screen.
-void resend_commit_until_inputs(VyrPvpMatchState& m, PvpSession& s) {
+void resend_commit_until_inputs(PvpMatchState& m, PvpSession& s) {
   if (!tovra::latest_remote_turn(s, round_key(m))) resend_commit_every(m, s, kSendMs);
 }
 
 [[noreturn]] void end_bot_run(DojaRuntime& rt, int32_t winner, bool leave = true) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   tovra::pvp::BotResult r;
   r.winner = winner;
   r.turns = m.combat.tick;
@@ -112,12 +112,12 @@ void resend_commit_until_inputs(VyrPvpMatchState& m, PvpSession& s) {
 class Start final : public tovra::pvp::MatchStart {
  public:
   Start(DojaRuntime& rt, int32_t canvas, PvpSession& s) : rt_(rt), canvas_(canvas), s_(s) {}
-  tovra::pvp::MatchCore& match() override { return vyr_pvp_match(); }
-  tovra::FighterBuild* builds() override { return vyr_pvp_match().builds; }
-  int64_t& last_send_ms() override { return vyr_pvp_match().last_send_ms; }
+  tovra::pvp::MatchCore& match() override { return pvp_match(); }
+  tovra::FighterBuild* builds() override { return pvp_match().builds; }
+  int64_t& last_send_ms() override { return pvp_match().last_send_ms; }
   void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
   void start() override {
-    VyrPvpMatchState& m = vyr_pvp_match();
+    PvpMatchState& m = pvp_match();
     bot_digest_log() = tovra::pvp::BotDigestLog{};
     m.builds[0] = extract_local_vyr_build(rt_, canvas_);
     m.last_send_ms = m.last_custom_build_send_ms = 0;
@@ -151,7 +151,7 @@ void feed_custom_screen(DojaRuntime& rt, int32_t canvas, int32_t key) {
   HvCanvas::CustomMain(rt, canvas);
 }
 
-bool custom_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
+bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
   if (room_lost(rt, m, s)) return false;
   const uint32_t pressed = keys & ~m.prev_custom_keys;
@@ -246,7 +246,7 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
   return true;
 }
 
-bool cutscene_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
+bool cutscene_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   (void)rt.get_keypad_state();
   resend_commit_until_inputs(m, s);
   if (!rt.fast_forward && m.cutscene_t % 4 == 0) bot_sleep(rt, 1);
@@ -254,7 +254,7 @@ bool cutscene_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSes
   return true;
 }
 
-bool banner_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
+bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
   resend_commit_until_inputs(m, s);
   if (!rt.fast_forward && m.banner_ticks % 4 == 0) bot_sleep(rt, 1);
@@ -273,9 +273,9 @@ bool banner_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
 
 // The combat frame's view of this game: the rollback core of its engine and
 // the driver's keys, commit, round end and drawing.
-class CombatGame final : public tovra::pvp::CombatGameOn<VyrGameAdapter> {
+class CombatGame final : public tovra::pvp::CombatGameOn<MatchAdapter> {
  public:
-  CombatGame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s)
+  CombatGame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s)
       : CombatGameOn(rt), rt_(rt), canvas_(canvas), m_(m), s_(s) {}
   uint32_t local_input(uint32_t keys) override {
     if (rt_.pvp_auto_bot) {
@@ -303,11 +303,11 @@ class CombatGame final : public tovra::pvp::CombatGameOn<VyrGameAdapter> {
  private:
   DojaRuntime& rt_;
   int32_t canvas_;
-  VyrPvpMatchState& m_;
+  PvpMatchState& m_;
   PvpSession& s_;
 };
 
-bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
+bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   CombatGame game(rt, canvas, m, s);
   return tovra::pvp::combat_frame(rt, m, s, round_key(m), game, bot_digest_log(), wall_limits());
 }
@@ -316,13 +316,13 @@ bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
 class Screens final : public tovra::pvp::MatchScreens {
  public:
   Screens(DojaRuntime& rt, int32_t canvas) : rt_(rt), canvas_(canvas) {}
-  tovra::pvp::MatchCore& match() override { return vyr_pvp_match(); }
+  tovra::pvp::MatchCore& match() override { return pvp_match(); }
   void render_arena() override { render_pvp_combat_frame(rt_, canvas_); }
-  bool arena_built() const override { return vyr_pvp_match().combat.sides[0].dell_time_ref > 0 && vyr_pvp_match().combat.sides[1].dell_time_ref > 0; }
-  const std::string& side_name(int side) const override { return vyr_pvp_match().builds[1 + (side & 1)].name; }
-  int32_t damage_dealt(int side) const override { return vyr_pvp_match().combat.damage_dealt[side & 1]; }
-  int32_t combat_winner() const override { return vyr_pvp_match().combat.winner; }
-  int32_t& judge_ticks() override { return vyr_pvp_match().judge_ticks; }
+  bool arena_built() const override { return pvp_match().combat.sides[0].dell_time_ref > 0 && pvp_match().combat.sides[1].dell_time_ref > 0; }
+  const std::string& side_name(int side) const override { return pvp_match().builds[1 + (side & 1)].name; }
+  int32_t damage_dealt(int side) const override { return pvp_match().combat.damage_dealt[side & 1]; }
+  int32_t combat_winner() const override { return pvp_match().combat.winner; }
+  int32_t& judge_ticks() override { return pvp_match().judge_ticks; }
   void finish_game() override { finish_game_and_jingle(rt_, canvas_); }
   void next_series_game() override {
     start_next_bo3_game(rt_, canvas_);
@@ -339,7 +339,7 @@ class Screens final : public tovra::pvp::MatchScreens {
 // The phases in which this game's driver is its own.
 class Phases final : public tovra::pvp::MatchPhases {
  public:
-  Phases(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) : rt_(rt), canvas_(canvas), m_(m), s_(s) {}
+  Phases(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) : rt_(rt), canvas_(canvas), m_(m), s_(s) {}
   bool custom_frame() override { return pvp::custom_frame(rt_, canvas_, m_, s_); }
   bool cutscene_frame() override { return pvp::cutscene_frame(rt_, canvas_, m_, s_); }
   bool banner_frame() override { return pvp::banner_frame(rt_, canvas_, m_, s_); }
@@ -352,7 +352,7 @@ class Phases final : public tovra::pvp::MatchPhases {
  private:
   DojaRuntime& rt_;
   int32_t canvas_;
-  VyrPvpMatchState& m_;
+  PvpMatchState& m_;
   PvpSession& s_;
 };
 
@@ -360,7 +360,7 @@ bool guarded(DojaRuntime& rt, int32_t canvas) {
   try {
     return pvp_frame(rt, canvas);
   } catch (const tovra::JavaException& e) {
-    VyrPvpMatchState& m = vyr_pvp_match();
+    PvpMatchState& m = pvp_match();
     std::fprintf(stderr, "[PvP VyR JavaException] phase=%d round=%u turn=%u ticks=%d done=%d ref=%d where=%s a=%d b=%d\n",
                  static_cast<int>(m.phase), static_cast<unsigned>(m.combat.turn_number),
                  static_cast<unsigned>(m.combat.tick), m.custom_ticks, m.local_commit_sent ? 1 : 0, e.ref,
@@ -384,7 +384,7 @@ tovra::pvp::BotDigestLog& bot_digest_log() {
 }
 
 uint32_t generate_bot_input(DojaRuntime&) {
-  const VyrPvpMatchState& m = vyr_pvp_match();
+  const PvpMatchState& m = pvp_match();
   const VyrCombatState& c = m.combat;
   const uint32_t n = c.round_ticks;
   const int l = m.local_idx & 1;
@@ -409,18 +409,18 @@ const tovra::pvp::LobbyStepGame& lobby_step_game() {
         Start start(rt, canvas, tovra::get_pvp_session());
         tovra::pvp::start_match(rt, tovra::get_pvp_session(), start);
       },
-      [] { return static_cast<int32_t>(vyr_pvp_match().combat.winner); },
+      [] { return static_cast<int32_t>(pvp_match().combat.winner); },
       [](DojaRuntime& rt, int32_t) { no_contest(rt, tovra::get_pvp_session()); },
       [](DojaRuntime& rt, int32_t) {
-        VyrGameAdapter game(rt);
-        tovra::pvp::exchange_tail_digests(rt, vyr_pvp_match(), tovra::get_pvp_session(), game, bot_digest_log());
+        MatchAdapter game(rt);
+        tovra::pvp::exchange_tail_digests(rt, pvp_match(), tovra::get_pvp_session(), game, bot_digest_log());
       },
   };
   return game;
 }
 
 bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   PvpSession& s = tovra::get_pvp_session();
   if (m.phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
   // Once per process; the suites set the flag again while they run, and
@@ -443,8 +443,8 @@ void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::Runti
   tovra::pvp::restore_runtime_checkpoint(rt, checkpoint);
   restore_game_statics(statics);
   // The record holds 128 rollback slots: too large for the stack.
-  auto fresh = std::make_unique<VyrPvpMatchState>();
-  vyr_pvp_match() = std::move(*fresh);
+  auto fresh = std::make_unique<PvpMatchState>();
+  pvp_match() = std::move(*fresh);
 }
 
 void install_pvp_driver() { pvp_frame_hook = &guarded; }
