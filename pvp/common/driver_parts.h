@@ -14,7 +14,9 @@
 //   void finish_game(DojaRuntime&, int32_t canvas);
 //   void next_series_game(DojaRuntime&, int32_t canvas);
 //   bool arena_built();
-//   uint32_t bot_turns(const State&), bot_rounds(const State&);  what the result line counts
+//   uint32_t turns(const State&), rounds(const State&);  the combat's turn and round counters
+//   bool judged(const State&);                  the last turn's judge decided the round
+//   void begin_custom_turn(DojaRuntime&, int32_t canvas);
 //   void capture_statics(StaticsSnapshot&);
 //   void start(DojaRuntime&, int32_t canvas);   the record's game part at the start
 //   FighterBuild sanitize_peer_build(DojaRuntime&, const FighterBuild&);
@@ -34,6 +36,7 @@
 #include "pvp/common/driver_support.h"
 #include "pvp/common/match_screens.h"
 #include "pvp/common/match_start.h"
+#include "pvp/common/series_steps.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
 
@@ -103,11 +106,32 @@ struct DriverParts {
     State& m = G::match();
     BotResult r;
     r.winner = winner;
-    r.turns = G::bot_turns(m);
-    r.rounds = G::bot_rounds(m);
+    r.turns = G::turns(m);
+    r.rounds = G::rounds(m);
     r.hp0 = m.combat.sides[0].hp;
     r.hp1 = m.combat.sides[1].hp;
     end_unattended_run(rt, m, r, G::digest_log(), &G::cleanup, leave);
+  }
+
+  // A combat round over: its last inputs out, the stall counters fresh.
+  // Without a winner the next custom turn begins; else the judge's screen
+  // comes when the judge decided it, or the game is booked. The arena is
+  // drawn.
+  static bool end_combat_round(DojaRuntime& rt, int32_t canvas) {
+    State& m = G::match();
+    PvpSession& s = get_pvp_session();
+    send_local_inputs(m, s, round_key(m), G::turns(m));
+    m.stall_frames = m.stall_idle_frames = 0;
+    if (m.combat.winner == -2) {
+      G::begin_custom_turn(rt, canvas);
+      return true;
+    }
+    if (G::judged(m))
+      enter_judge_phase(m);
+    else
+      G::finish_game(rt, canvas);
+    G::render(rt, canvas);
+    return true;
   }
 
   // `Frame` with game code that throws caught: the match cannot go on.

@@ -140,8 +140,10 @@ struct Glue {
     begin_custom_turn(rt, canvas);
   }
   static bool arena_built() { return pvp_match().combat.sides[0].ata > 0 && pvp_match().combat.sides[1].ata > 0; }
-  static uint32_t bot_turns(const State& m) { return m.combat.combat_turn; }
-  static uint32_t bot_rounds(const State& m) { return m.combat.custom_round; }
+  static uint32_t turns(const State& m) { return m.combat.combat_turn; }
+  static uint32_t rounds(const State& m) { return m.combat.custom_round; }
+  static bool judged(const State& m) { return m.combat.ended_by_judge; }
+  static void begin_custom_turn(DojaRuntime& rt, int32_t canvas) { pvp::begin_custom_turn(rt, canvas); }
   static void capture_statics(tovra::StaticsSnapshot& out) { capture_game_statics(out); }
   static void start(DojaRuntime& rt, int32_t canvas) {
     PvpMatchState& m = pvp_match();
@@ -398,26 +400,7 @@ BotDigestLog& bot_digest_log() {
   return log;
 }
 
-bool finish_combat_turn(DojaRuntime& rt, int32_t canvas) {
-  PvpMatchState& m = pvp_match();
-  PvpSession& s = tovra::get_pvp_session();
-  send_local_inputs(m, s, round_key(m), m.combat.combat_turn);
-  m.stall_frames = m.stall_idle_frames = 0;
-  if (m.combat.winner == -2) {
-    begin_custom_turn(rt, canvas);
-    return true;
-  }
-  if (m.combat.ended_by_judge) {
-    m.phase = Phase::JUDGE;
-    m.judge_ticks = 0;
-    m.handshake_frames = 0;
-    tovra::reset_draw_commands();
-  } else {
-    finish_game_and_jingle(rt, canvas);
-  }
-  render_pvp_combat_frame(rt, canvas);
-  return true;
-}
+bool finish_combat_turn(DojaRuntime& rt, int32_t canvas) { return Parts::end_combat_round(rt, canvas); }
 
 bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   // Nothing to play on before the game has its battle board.
@@ -431,7 +414,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   return Parts::match_frame(rt, canvas, kPhases);
 }
 
-PvpSuitesFn pvp_self_test_suites = nullptr;
+tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
 
 void install_pvp_driver() { pvp_frame_hook = &Parts::guarded<&pvp_frame, &report_exception>; }
 

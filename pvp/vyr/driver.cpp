@@ -61,8 +61,10 @@ struct Glue {
   static bool arena_built() {
     return pvp_match().combat.sides[0].dell_time_ref > 0 && pvp_match().combat.sides[1].dell_time_ref > 0;
   }
-  static uint32_t bot_turns(const State& m) { return m.combat.tick; }
-  static uint32_t bot_rounds(const State& m) { return m.combat.turn_number; }
+  static uint32_t turns(const State& m) { return m.combat.tick; }
+  static uint32_t rounds(const State& m) { return m.combat.turn_number; }
+  static bool judged(const State& m) { return m.combat.judge_pending; }
+  static void begin_custom_turn(DojaRuntime& rt, int32_t canvas) { pvp::begin_custom_turn(rt, canvas); }
   static void capture_statics(tovra::StaticsSnapshot& out) { capture_game_statics(out); }
   static void start(DojaRuntime& rt, int32_t canvas) {
     PvpMatchState& m = pvp_match();
@@ -284,7 +286,9 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   return Parts::match_frame(rt, canvas, kPhases);
 }
 
-PvpSuitesFn pvp_self_test_suites = nullptr;
+bool conclude_combat_round(DojaRuntime& rt, int32_t canvas) { return Parts::end_combat_round(rt, canvas); }
+
+tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
 
 void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::RuntimeCheckpoint& checkpoint,
                                         const tovra::StaticsSnapshot& statics) {

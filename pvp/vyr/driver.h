@@ -66,12 +66,8 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas);
 // Makes the game's main loop call this build's driver.
 void install_pvp_driver();
 tovra::pvp::BotDigestLog& bot_digest_log();
-// The battle suites of this build (0 passed, 1 failed), installed by a
-// program that links them; null without them. The driver runs them once,
-// on its first frame with the runtime's battle-suite flag set, and ends the
-// process with their verdict.
-using PvpSuitesFn = int (*)(DojaRuntime& rt, int32_t canvas);
-extern PvpSuitesFn pvp_self_test_suites;
+// This build's battle suites; null in a program without them.
+extern tovra::pvp::SuitesFn pvp_self_test_suites;
 // How the battle suites leave the game: no queued draws, side effects
 // muted, the heap and the statics of the run's start back, and a fresh
 // match record.

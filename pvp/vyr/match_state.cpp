@@ -5,6 +5,7 @@
 
 namespace vyr::VYR_NS::pvp {
 
+// One per build: the JP and the EN engine each keep their own.
 PvpMatchState& pvp_match() {
   static PvpMatchState match;
   return match;

@@ -24,11 +24,10 @@
 namespace vyr::VYR_NS::pvp {
 
 using namespace vyr::pvp_util;
+using tovra::kArgbBlack;
+using tovra::kArgbWhite;
 
 namespace {
-
-constexpr int32_t kArgbWhite = static_cast<int32_t>(0xFFFFFFFFu);
-constexpr int32_t kArgbBlack = static_cast<int32_t>(0xFF000000u);
 
 int local_side(const PvpMatchState& m) { return m.local_idx == 1 ? 1 : 0; }
 

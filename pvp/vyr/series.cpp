@@ -172,27 +172,6 @@ void commit_turn_and_begin_round(DojaRuntime& rt, int32_t canvas) {
   tovra::reset_draw_commands();
 }
 
-bool conclude_combat_round(DojaRuntime& rt, int32_t canvas) {
-  PvpMatchState& m = pvp_match();
-  tovra::PvpSession& s = tovra::get_pvp_session();
-  tovra::pvp::send_local_inputs(m, s, round_key(m), m.combat.tick);
-  m.stall_frames = m.stall_idle_frames = 0;
-  if (m.combat.winner == -2) {
-    begin_custom_turn(rt, canvas);
-    return true;
-  }
-  if (m.combat.judge_pending) {
-    m.phase = tovra::pvp::Phase::JUDGE;
-    m.handshake_frames = 0;
-    m.judge_ticks = 0;
-    tovra::reset_draw_commands();
-  } else {
-    finish_game_and_jingle(rt, canvas);
-  }
-  render_pvp_combat_frame(rt, canvas);
-  return true;
-}
-
 bool finish_game(PvpMatchState& m, tovra::PvpSession& s) { return kSeries.finish(m, s); }
 
 void award_local_win(PvpMatchState& m, tovra::PvpSession& s, MatchEnd reason) { kSeries.end_early(m, s, reason); }
