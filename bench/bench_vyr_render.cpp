@@ -60,7 +60,7 @@ struct Match {
   Quiet quiet;
   tovra::DojaRuntime rt;
   int32_t cv = 0;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
 
   Match() {
     cv = bench::boot_vyr_game(rt, files.dir + "/assets/VyR_jp", files.dir + "/VyR.sp.sav");

@@ -44,7 +44,7 @@ struct Busy {
   int32_t cv = 0;
   Busy() {
     cv = bench::boot_vyr_game(rt, cartridge(), tmp + "/VyR.sp.sav");
-    VyrPvpMatchState& m = vyr_pvp_match();
+    PvpMatchState& m = pvp_match();
     m.builds[0].hp = 900;
     m.builds[2].hp = 800;
     init_pvp_battle_arena(rt, cv, nullptr);
@@ -71,7 +71,7 @@ struct Busy {
   ~Busy() { tovra::platform::remove_tree(tmp); }
 
   void tick_frame(uint32_t t) {
-    VyrPvpMatchState& m = vyr_pvp_match();
+    PvpMatchState& m = pvp_match();
     const uint16_t hash = static_cast<uint16_t>(compute_combat_state_hash(m.combat));
     save_rollback_slot(rt, m, t, 0, 0, 1, hash);
     for (int side : {static_cast<int>(t & 1), static_cast<int>(~t & 1)}) {
@@ -90,7 +90,7 @@ size_t slot_bytes(const VyrRollbackSlot& s) {
 
 void run_rollback(benchmark::State& state, uint32_t depth) {
   Busy b;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   for (uint32_t t = 0; t <= depth; ++t) b.tick_frame(t);
   bench::PartTimer timer;
   for (auto _ : state) {
@@ -138,7 +138,7 @@ struct RealBoard {
   int32_t cv = 0;
   RealBoard() {
     cv = bench::boot_vyr_game(rt, cartridge(), tmp + "/VyR.sp.sav");
-    VyrPvpMatchState& m = vyr_pvp_match();
+    PvpMatchState& m = pvp_match();
     m.builds[0].hp = 30000;
     m.builds[2].hp = 30000;
     init_pvp_battle_arena(rt, cv, nullptr);
@@ -150,14 +150,14 @@ struct RealBoard {
   // One tick as the driver plays it: both inputs confirmed, the slot saved
   // with the digest, the tick run.
   void play_tick() {
-    VyrPvpMatchState& m = vyr_pvp_match();
+    PvpMatchState& m = pvp_match();
     const uint32_t t = m.combat.tick;
     const uint32_t in0 = side_input(m.combat, 0, t), in1 = side_input(m.combat, 1, t);
     const uint32_t i = tovra::pvp::ring_index(t);
     m.local_inputs[i] = m.local_idx == 0 ? in0 : in1;
     m.remote_inputs[i] = m.local_idx == 0 ? in1 : in0;
     m.remote_confirmed[i] = 1;
-    VyrGameAdapter game(rt);
+    MatchAdapter game(rt);
     game.save_slot(t, in0, in1, 0, game.state_hash());
     game.tick(in0, in1);
   }
@@ -165,14 +165,14 @@ struct RealBoard {
 
 void real_rollback(benchmark::State& state) {
   RealBoard b;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const uint32_t end = m.combat.tick;
   const uint32_t depth = static_cast<uint32_t>(state.range(0));
   if (m.combat.winner != -2 || m.combat.custom_requested != 0 || end < depth) {
     state.SkipWithError("the round ended while the board was played");
     return;
   }
-  VyrGameAdapter game(b.rt);
+  MatchAdapter game(b.rt);
   for (auto _ : state) {
     const uint32_t reached = tovra::pvp::resimulate_from(m, b.session, 1, end - depth, end, game);
     benchmark::DoNotOptimize(compute_combat_state_hash(m.combat));
@@ -190,7 +190,7 @@ BENCHMARK(real_rollback)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
 // a tick).
 void real_rollback_memcpy(benchmark::State& state) {
   RealBoard b;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const size_t slot = slot_bytes(m.slots[(m.combat.tick - 1) & 0x7F]);
   const size_t bytes = slot * (static_cast<size_t>(state.range(0)) + 1);
   std::vector<uint8_t> from(bytes, 1), to(bytes);

@@ -125,7 +125,7 @@ inline void custom_screen_touch_input(tovra::DojaRuntime& rt) { hooks.custom_scr
 // (0 or more) when the engine applied it, -1 otherwise (the game's own
 // rules, without the engine).
 bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t step);
-int32_t pvp_hit_fighter_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element);
+int32_t pvp_enemy_hit_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element);
 // The facing the fighter draw takes while the online engine draws a
 // fighter (1 its own view, 0 mirrored), -1 for the game's own; what
 // pvp_draw_side answers.

@@ -9,6 +9,10 @@
 
 namespace tovra {
 
+// Opaque white and black as the game's drawing calls take a colour.
+inline constexpr int32_t kArgbWhite = static_cast<int32_t>(0xFFFFFFFFu);
+inline constexpr int32_t kArgbBlack = static_cast<int32_t>(0xFF000000u);
+
 struct OverlayCanvas {
   uint32_t* pixels = nullptr;  // opaque ARGB, width * height
   int32_t width = 240;

@@ -75,6 +75,11 @@ void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog&
 [[noreturn]] void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r, const BotDigestLog& log,
                                      void (*cleanup)(DojaRuntime& rt, bool leave), bool leave);
 
+// A build's battle suites (0 passed, 1 failed), installed by a program that
+// links them. The driver runs them once, on its first frame with the
+// runtime's battle-suite flag set, and ends the process with their verdict.
+using SuitesFn = int (*)(DojaRuntime& rt, int32_t canvas);
+
 // What the lobby-and-session step needs of a game's driver.
 struct LobbyStepGame {
   WallClockLimits& (*wall_limits)();

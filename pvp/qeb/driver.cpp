@@ -14,13 +14,10 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/qeb.h"
 #include "games/qeb/statics.h"
-#include "runtime/self_test_run.h"
-#include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
-#include "pvp/common/combat_frame.h"
-#include "pvp/common/match_screens.h"
-#include "pvp/common/match_start.h"
+#include "pvp/common/battle_overlays.h"
+#include "pvp/common/driver_parts.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
@@ -29,6 +26,7 @@
 #include "runtime/gfx/compositor.h"
 #include "runtime/java_random.h"
 #include "runtime/seeded_faults.h"
+#include "runtime/self_test_run.h"
 
 namespace qeb::QEB_NS::pvp {
 
@@ -46,12 +44,6 @@ constexpr uint64_t kRoundSeedMultiplier = 0x79B97F4A7C15ull;
 constexpr uint32_t kCustomKeyMask = 0xFFBFFFFFu;
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
 constexpr uint32_t kSelect = 0x100000u, kDirections = 0xF0000u;
-constexpr int32_t kNoticeFrames = 150;
-
-const char* const kPeerLeftWin = "对手连接已断开，判定获胜!";
-const char* const kNoContest = "对战连接中断，本场不计胜负";
-const char* const kEngineFailed = "对战发生异常，已安全返回单机模式";
-
 using tovra::pvp::bot_sleep;
 using tovra::pvp::session_connected;
 
@@ -82,19 +74,7 @@ TickTarget match_tick_target(DojaRuntime& rt, int32_t canvas) {
   return TickTarget{rt, canvas, &tick_with_hidden_draw};
 }
 
-using tovra::pvp::wait_over;
-using tovra::pvp::wall_clock_waits;
-tovra::pvp::WallClockLimits& wall_limits() {
-  static tovra::pvp::WallClockLimits w;
-  return w;
-}
-
 bool live_ref(DojaRuntime& rt, int32_t ref) { return ref > 0 && static_cast<uint64_t>(ref) < rt.object_count(); }
-
-// The session's room still is the match's.
-bool room_ok(const PvpMatchState& m, const PvpSession& s) {
-  return session_connected(s) && (m.room_id == 0 || static_cast<uint32_t>(m.room_id) == s.room_id);
-}
 
 tovra::OverlayCanvas overlay(DojaRuntime& rt) { return tovra::pvp::runtime_overlay(rt); }
 
@@ -136,29 +116,6 @@ void draw_custom_hud(DojaRuntime& rt, const PvpMatchState& m) {
                           r.max_hp < 4 * r.hp ? 0xFFFFFFFFu : 0xFFFF6868u, 1);
 }
 
-// Peer left during the match: the local side wins.
-bool peer_left_win(DojaRuntime& rt, int32_t canvas) {
-  award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
-  rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
-  render_pvp_combat_frame(rt, canvas);
-  return true;
-}
-
-// The room check of every phase of a match: a session that is no longer in
-// the match's room ends it, and single play goes on.
-bool room_lost(DojaRuntime& rt, const PvpMatchState& m, const PvpSession& s) {
-  if (room_ok(m, s)) return false;
-  cleanup_and_restore_singleplayer(rt, false);
-  return true;
-}
-
-// The peer stopped answering: nobody wins, the room is left.
-void no_contest(DojaRuntime& rt, PvpSession& s) {
-  award_local_win_and_jingle(rt, MatchEnd::TIMEOUT);
-  tovra::leave_room(s);
-  rt.host().show_notice(rt, kNoContest, kNoticeFrames);
-}
-
 void clear_round_slots(PvpMatchState& m) {
   for (RollbackSlot& slot : m.rollback_slots) slot.turn = tovra::pvp::kEmptyTurn;
   init_sound_dedup_slots(m.sound_dedup, tovra::pvp::kRollbackSlotCount);
@@ -169,54 +126,49 @@ uint32_t held_over_keys(const PvpMatchState& m, uint32_t keys) {
   return keys & (m.combat.sides[m.local_idx & 1].tip_no < 0 ? kHoldOverKeysNoChip : kHoldOverKeys);
 }
 
-void resend_commit_every(PvpMatchState& m, PvpSession& s, int64_t interval) {
-  const int64_t now = tovra::now_ms();
-  if (now - m.last_send_ms >= interval) {
-    tovra::send_commit(s, m.local_commit);
-    m.last_send_ms = now;
+// The drivers' shared parts over this game's record, with the hidden draw
+// of a test run in its tick.
+struct Glue {
+  using State = PvpMatchState;
+  static State& match() { return pvp_match(); }
+  static BotDigestLog& digest_log() { return bot_digest_log(); }
+  static void award(DojaRuntime& rt, MatchEnd why) { award_local_win_and_jingle(rt, why); }
+  static void cleanup(DojaRuntime& rt, bool leave) { cleanup_and_restore_singleplayer(rt, leave); }
+  static void render(DojaRuntime& rt, int32_t canvas) { render_pvp_combat_frame(rt, canvas); }
+  static void finish_game(DojaRuntime& rt, int32_t canvas) { finish_game_and_jingle(rt, canvas); }
+  static void next_series_game(DojaRuntime& rt, int32_t canvas) {
+    advance_bo3_game(rt, pvp_match());
+    init_pvp_battle_arena(rt, canvas);
+    begin_custom_turn(rt, canvas);
   }
-}
-
-[[noreturn]] void end_bot_run(DojaRuntime& rt, int32_t winner, bool leave = true) {
-  PvpMatchState& m = pvp_match();
-  tovra::pvp::BotResult r;
-  r.winner = winner;
-  r.turns = m.combat.combat_turn;
-  r.rounds = m.combat.custom_round;
-  r.hp0 = m.combat.sides[0].hp;
-  r.hp1 = m.combat.sides[1].hp;
-  tovra::pvp::end_unattended_run(rt, m, r, bot_digest_log(), &cleanup_and_restore_singleplayer, leave);
-}
-
-// The start and the build exchange as this game fills them in.
-class Start final : public tovra::pvp::MatchStart {
- public:
-  Start(DojaRuntime& rt, int32_t canvas, PvpSession& s) : rt_(rt), canvas_(canvas), s_(s) {}
-  tovra::pvp::MatchCore& match() override { return pvp_match(); }
-  tovra::FighterBuild* builds() override { return pvp_match().builds; }
-  int64_t& last_send_ms() override { return pvp_match().last_send_ms; }
-  void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
-  void start() override {
+  static bool arena_built() { return pvp_match().combat.sides[0].ata > 0 && pvp_match().combat.sides[1].ata > 0; }
+  static uint32_t turns(const State& m) { return m.combat.combat_turn; }
+  static uint32_t rounds(const State& m) { return m.combat.custom_round; }
+  static bool judged(const State& m) { return m.combat.ended_by_judge; }
+  static void begin_custom_turn(DojaRuntime& rt, int32_t canvas) { pvp::begin_custom_turn(rt, canvas); }
+  static void capture_statics(tovra::StaticsSnapshot& out) { capture_game_statics(out); }
+  static void start(DojaRuntime& rt, int32_t canvas) {
     PvpMatchState& m = pvp_match();
     bot_digest_log() = BotDigestLog{};
-    g_hidden_draw_turn = hidden_draw_turn(rt_);
-    m.builds[0] = extract_local_qeb_build(rt_, canvas_);
+    g_hidden_draw_turn = hidden_draw_turn(rt);
+    m.builds[0] = extract_local_qeb_build(rt, canvas);
     m.last_send_ms = m.last_build_resend_ms = 0;
   }
-  tovra::FighterBuild sanitize_peer_build(const tovra::FighterBuild& peer) override {
-    return sanitize_qeb_build(rt_, peer);
+  static tovra::FighterBuild sanitize_peer_build(DojaRuntime& rt, const tovra::FighterBuild& peer) {
+    return sanitize_qeb_build(rt, peer);
   }
-  void begin_first_game() override {
-    init_pvp_battle_arena(rt_, canvas_);
-    begin_custom_turn(rt_, canvas_);
+  static void begin_first_game(DojaRuntime& rt, int32_t canvas, PvpSession&) {
+    init_pvp_battle_arena(rt, canvas);
+    begin_custom_turn(rt, canvas);
   }
-  void no_contest() override { pvp::no_contest(rt_, s_); }
-
- private:
-  DojaRuntime& rt_;
-  int32_t canvas_;
-  PvpSession& s_;
+  static int64_t& frame_clock() { return sf_app_HvCanvas_mill; }
+  static void tail_digests(DojaRuntime& rt, int32_t canvas) {
+    PvpMatchState& m = pvp_match();
+    MatchAdapter game(m, match_tick_target(rt, canvas));
+    tovra::pvp::exchange_tail_digests(rt, m, tovra::get_pvp_session(), game, bot_digest_log());
+  }
 };
+using Parts = tovra::pvp::DriverParts<Glue>;
 
 // The one key the custom screen gets this frame: the first newly pressed of
 // these, in this order.
@@ -320,8 +272,8 @@ bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
 
 bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (room_lost(rt, m, s)) return false;
-  if (s.peer_gone) return peer_left_win(rt, canvas);
+  if (Parts::room_lost(rt, m, s)) return false;
+  if (s.peer_gone) return Parts::peer_left_win(rt, canvas);
   const uint16_t round = round_key(m);
   if (m.bo3_game_index == 0 && m.combat.custom_round == 1 && !tovra::get_remote_commit(s, round)) {
     const int64_t now = tovra::now_ms();
@@ -384,7 +336,7 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   }
   const auto remote = [&] { return tovra::get_remote_commit(s, round); };
   if (!remote() || !tovra::commit_acked(s, round))
-    resend_commit_every(m, s, tovra::commit_acked(s, round) ? kCommitAckedResendMs : kCommitResendMs);
+    Parts::resend_commit_every(m, s, tovra::commit_acked(s, round) ? kCommitAckedResendMs : kCommitResendMs);
   tovra::poll_session(s);
   const auto theirs = remote();
   if (!theirs || !tovra::commit_acked(s, round)) {
@@ -399,11 +351,11 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
 }
 
 bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  if (room_lost(rt, m, s)) return false;
+  if (Parts::room_lost(rt, m, s)) return false;
   const uint16_t round = round_key(m);
-  if (!tovra::latest_remote_turn(s, round)) resend_commit_every(m, s, kBuildSendMs);
+  if (!tovra::latest_remote_turn(s, round)) Parts::resend_commit_every(m, s, kBuildSendMs);
   tovra::poll_session(s);
-  if (s.peer_gone) return peer_left_win(rt, canvas);
+  if (s.peer_gone) return Parts::peer_left_win(rt, canvas);
   const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
   if (!rt.fast_forward && m.banner_ticks % 4 == 0) bot_sleep(rt, 1);
   render_pvp_combat_frame(rt, canvas);
@@ -412,19 +364,16 @@ bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
   const int32_t frames = tovra::seeded_fault("banner-14-frames") ? kBannerFrames - 1 : kBannerFrames;
   if (m.banner_ticks < frames) return true;
   m.held_keys = held_over_keys(m, keys);
-  m.stall_frames = m.handshake_frames = m.stall_idle_frames = 0;
-  m.time_sync = tovra::TimeSyncState{};
-  m.phase = Phase::COMBAT;
-  tovra::reset_draw_commands();
+  tovra::pvp::enter_combat_phase(m);
   return true;
 }
 
-// The combat frame's view of this game: the rollback core of its engine and
-// the driver's keys, commit, round end and drawing.
-class CombatGame final : public tovra::pvp::CombatGameOn<MatchAdapter> {
+// This game's keys, commit resend and turn end in the combat frame; a test
+// run's hidden draw goes into its tick.
+class CombatGame final : public Parts::Combat<MatchAdapter> {
  public:
   CombatGame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s)
-      : CombatGameOn(m, match_tick_target(rt, canvas)), rt_(rt), canvas_(canvas), m_(m), s_(s) {}
+      : Combat(rt, canvas, m, s, m, match_tick_target(rt, canvas)) {}
   uint32_t local_input(uint32_t keys) override {
     if (rt_.pvp_auto_bot) {
       m_.held_keys = 0;
@@ -434,89 +383,16 @@ class CombatGame final : public tovra::pvp::CombatGameOn<MatchAdapter> {
     m_.held_keys &= keys;
     return keys & ~m_.held_keys;
   }
-  void resend_commit() override { resend_commit_every(m_, s_, kBuildSendMs); }
+  void resend_commit() override { Parts::resend_commit_every(m_, s_, kBuildSendMs); }
   bool finish_round() override { return finish_combat_turn(rt_, canvas_); }
-  void render() override { render_pvp_combat_frame(rt_, canvas_); }
-  void render_wait() override {
-    tovra::OverlayCanvas c = tovra::pvp::runtime_overlay(rt_);
-    tovra::draw_sync_wait_overlay(c);
-  }
-  void no_contest() override { pvp::no_contest(rt_, s_); }
-  void room_lost() override { cleanup_and_restore_singleplayer(rt_, false); }
-  void peer_left_win() override { pvp::peer_left_win(rt_, canvas_); }
-  int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
-
- private:
-  DojaRuntime& rt_;
-  int32_t canvas_;
-  PvpMatchState& m_;
-  PvpSession& s_;
 };
 
-bool combat_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  CombatGame game(rt, canvas, m, s);
-  return tovra::pvp::combat_frame(rt, m, s, round_key(m), game, bot_digest_log(), wall_limits());
-}
+const Parts::PhaseFns kPhases{&custom_frame, nullptr, &banner_frame, &Parts::combat_frame<CombatGame>};
 
-// The screens after combat as this game fills them in.
-class Screens final : public tovra::pvp::MatchScreens {
- public:
-  Screens(DojaRuntime& rt, int32_t canvas) : rt_(rt), canvas_(canvas) {}
-  tovra::pvp::MatchCore& match() override { return pvp_match(); }
-  void render_arena() override { render_pvp_combat_frame(rt_, canvas_); }
-  bool arena_built() const override { return pvp_match().combat.sides[0].ata > 0 && pvp_match().combat.sides[1].ata > 0; }
-  const std::string& side_name(int side) const override { return pvp_match().builds[1 + (side & 1)].name; }
-  int32_t damage_dealt(int side) const override { return pvp_match().combat.damage_dealt[side & 1]; }
-  int32_t combat_winner() const override { return pvp_match().combat.winner; }
-  int32_t& judge_ticks() override { return pvp_match().judge_ticks; }
-  void finish_game() override { finish_game_and_jingle(rt_, canvas_); }
-  void next_series_game() override {
-    advance_bo3_game(rt_, pvp_match());
-    init_pvp_battle_arena(rt_, canvas_);
-    begin_custom_turn(rt_, canvas_);
-  }
-  void cleanup(bool leave) override { cleanup_and_restore_singleplayer(rt_, leave); }
-  void peer_left_win() override { pvp::peer_left_win(rt_, canvas_); }
-  void end_bot_run(int32_t winner) override { pvp::end_bot_run(rt_, winner); }
-
- private:
-  DojaRuntime& rt_;
-  int32_t canvas_;
-};
-
-// The phases in which this game's driver is its own.
-class Phases final : public tovra::pvp::MatchPhases {
- public:
-  Phases(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) : rt_(rt), canvas_(canvas), m_(m), s_(s) {}
-  bool custom_frame() override { return pvp::custom_frame(rt_, canvas_, m_, s_); }
-  bool banner_frame() override { return pvp::banner_frame(rt_, canvas_, m_, s_); }
-  bool combat_frame() override { return pvp::combat_frame(rt_, canvas_, m_, s_); }
-  void peer_left() override {
-    award_local_win_and_jingle(rt_, MatchEnd::DISCONNECT);
-    rt_.host().show_notice(rt_, kPeerLeftWin, kNoticeFrames);
-  }
-
- private:
-  DojaRuntime& rt_;
-  int32_t canvas_;
-  PvpMatchState& m_;
-  PvpSession& s_;
-};
-
-bool guarded(DojaRuntime& rt, int32_t canvas) {
-  try {
-    return pvp_frame(rt, canvas);
-  } catch (const tovra::JavaException& e) {
-    PvpMatchState& m = pvp_match();
-    std::fprintf(stderr, "[PvP Exception] caught JavaException(ref=%d, where=%s, a=%d, b=%d) in phase=%d turn=%u\n",
-                 e.ref, e.where ? e.where : "?", e.index, e.length, static_cast<int>(m.phase),
-                 static_cast<unsigned>(m.combat.combat_turn));
-    m.end_reason = MatchEnd::EXCEPTION;
-    if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner);
-    cleanup_and_restore_singleplayer(rt, true);
-    rt.host().show_notice(rt, kEngineFailed, kNoticeFrames);
-    return false;
-  }
+void report_exception(const tovra::JavaException& e, const PvpMatchState& m) {
+  std::fprintf(stderr, "[PvP Exception] caught JavaException(ref=%d, where=%s, a=%d, b=%d) in phase=%d turn=%u\n", e.ref,
+               e.where ? e.where : "?", e.index, e.length, static_cast<int>(m.phase),
+               static_cast<unsigned>(m.combat.combat_turn));
 }
 
 }  // namespace
@@ -526,66 +402,22 @@ BotDigestLog& bot_digest_log() {
   return log;
 }
 
-bool finish_combat_turn(DojaRuntime& rt, int32_t canvas) {
-  PvpMatchState& m = pvp_match();
-  PvpSession& s = tovra::get_pvp_session();
-  send_local_inputs(m, s, round_key(m), m.combat.combat_turn);
-  m.stall_frames = m.stall_idle_frames = 0;
-  if (m.combat.winner == -2) {
-    begin_custom_turn(rt, canvas);
-    return true;
-  }
-  if (m.combat.ended_by_judge) {
-    m.phase = Phase::JUDGE;
-    m.judge_ticks = 0;
-    m.handshake_frames = 0;
-    tovra::reset_draw_commands();
-  } else {
-    finish_game_and_jingle(rt, canvas);
-  }
-  render_pvp_combat_frame(rt, canvas);
-  return true;
-}
-
-const tovra::pvp::LobbyStepGame& lobby_step_game() {
-  static const tovra::pvp::LobbyStepGame game{
-      &wall_limits,
-      [](DojaRuntime& rt, int32_t winner, bool leave) { end_bot_run(rt, winner, leave); },
-      &cleanup_and_restore_singleplayer,
-      [](DojaRuntime& rt, int32_t canvas) {
-        Start start(rt, canvas, tovra::get_pvp_session());
-        tovra::pvp::start_match(rt, tovra::get_pvp_session(), start);
-      },
-      [] { return static_cast<int32_t>(pvp_match().combat.winner); },
-      [](DojaRuntime& rt, int32_t) { no_contest(rt, tovra::get_pvp_session()); },
-      [](DojaRuntime& rt, int32_t canvas) {
-        PvpMatchState& m = pvp_match();
-        MatchAdapter game(m, match_tick_target(rt, canvas));
-        tovra::pvp::exchange_tail_digests(rt, m, tovra::get_pvp_session(), game, bot_digest_log());
-      },
-  };
-  return game;
-}
+bool finish_combat_turn(DojaRuntime& rt, int32_t canvas) { return Parts::end_combat_round(rt, canvas); }
 
 bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
-  PvpMatchState& m = pvp_match();
-  PvpSession& s = tovra::get_pvp_session();
-  if (m.phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
+  // Nothing to play on before the game has its battle board.
+  if (pvp_match().phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
   if (rt.pvp_self_test) {
     // Without the suites the switch is refused before the game starts; a
     // second entry cannot happen, as the first always ends the process.
     if (pvp_self_test_suites && tovra::enter_self_test(rt)) tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
     rt.host().end_run(rt, 1);
   }
-  if (!tovra::pvp::lobby_and_session_step(rt, canvas, m, s, lobby_step_game())) return false;
-  Phases phases(rt, canvas, m, s);
-  Start start(rt, canvas, s);
-  Screens screens(rt, canvas);
-  return tovra::pvp::match_phase_frame(rt, s, phases, start, screens, wall_limits());
+  return Parts::match_frame(rt, canvas, kPhases);
 }
 
-PvpSuitesFn pvp_self_test_suites = nullptr;
+tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
 
-void install_pvp_driver() { hooks.pvp_frame = &guarded; }
+void install_pvp_driver() { hooks.pvp_frame = &Parts::guarded<&pvp_frame, &report_exception>; }
 
 }  // namespace qeb::QEB_NS::pvp

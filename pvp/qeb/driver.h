@@ -42,12 +42,8 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas);
 bool finish_combat_turn(DojaRuntime& rt, int32_t canvas);
 // Makes the game's main loop call this build's driver.
 void install_pvp_driver();
-// The battle suites of this build (0 passed, 1 failed), installed by a
-// program that links them; null without them. The driver runs them once,
-// on its first frame with the runtime's battle-suite flag set, and ends the
-// process with their verdict.
-using PvpSuitesFn = int (*)(DojaRuntime& rt, int32_t canvas);
-extern PvpSuitesFn pvp_self_test_suites;
+// The battle suites of this build, installed by a program that links them.
+extern tovra::pvp::SuitesFn pvp_self_test_suites;
 
 // What the unattended run prints besides its result line: a digest of the
 // confirmed state every 60 turns and how many of them the sides compared.

@@ -27,6 +27,8 @@ namespace qeb::QEB_NS::pvp {
 
 using tovra::games::kAttackSlots;
 using tovra::games::kFullCustomGauge;
+using tovra::kArgbBlack;
+using tovra::kArgbWhite;
 using tovra::games::at;
 using tovra::games::draw_image;
 using tovra::games::fill_rect;
@@ -34,9 +36,6 @@ using tovra::games::set_color;
 using tovra::games::string_width;
 
 namespace {
-
-constexpr int32_t kArgbWhite = static_cast<int32_t>(0xFFFFFFFFu);
-constexpr int32_t kArgbBlack = static_cast<int32_t>(0xFF000000u);
 
 // Runs `f` when the scope is left by an exception (a second exception from
 // `f` is dropped: the first one is the one to report).

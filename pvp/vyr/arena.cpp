@@ -9,14 +9,14 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "pvp/vyr/engine.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 
 namespace vyr::VYR_NS::pvp {
 
 using namespace vyr::pvp_util;
 
 void cache_chip_info(DojaRuntime& rt) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const int32_t tips = sf_app_HvCanvas_tip;
   const int32_t n = tips > 0 ? length_of(rt, tips) : 271;
   m.chip_recalc_ids.clear();
@@ -59,7 +59,7 @@ void create_pvp_panels(DojaRuntime& rt) {
     Okimono_hp(rt, o) = 50;
     Okimono_active(rt, o) = 0;
   }
-  std::fill(std::begin(vyr_pvp_match().combat.okimono_owner), std::end(vyr_pvp_match().combat.okimono_owner),
+  std::fill(std::begin(pvp_match().combat.okimono_owner), std::end(pvp_match().combat.okimono_owner),
             uint8_t{255});
   const int32_t enes = sf_app_HvCanvas_ene;
   for (int32_t i = 0; i < length_of(rt, enes); ++i) {
@@ -145,7 +145,7 @@ uint64_t compute_heap_watermark(DojaRuntime& rt, int32_t canvas) {
     lower(a);
     if (a > 0) lower(Ata_prm(rt, a));
   }
-  const VyrPvpMatchState& m = vyr_pvp_match();
+  const PvpMatchState& m = pvp_match();
   for (int32_t k : m.chip_recalc_ids) lower(entry_or_0(rt, sf_app_HvCanvas_tip, k));
   for (const VyrSideContext& s : m.combat.sides) lower(s.dell_time_ref);
   return w;
@@ -156,7 +156,7 @@ uint64_t compute_heap_watermark(DojaRuntime& rt, int32_t canvas) {
 namespace vyr::VYR_NS::pvp {
 
 void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas, const tovra::PvpSession* session) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   cache_chip_info(rt);
   HvCanvas::ImgLoad(rt, 0);
   for (int32_t i = 0; i <= 6; ++i) HvCanvas::PalLoad(rt, 0, i);

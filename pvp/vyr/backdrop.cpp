@@ -10,7 +10,7 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -40,7 +40,7 @@ Rgb brighten(Rgb c, const Rgb& full, int32_t times) {
   return c;
 }
 
-Rgb cutscene_colour(const VyrPvpMatchState& m, const Rgb& c) {
+Rgb cutscene_colour(const PvpMatchState& m, const Rgb& c) {
   if (m.trance_revert != 0) return c;
   const int32_t t = m.cutscene_t;
   if (t < 10 || t > 54) return c;
@@ -96,7 +96,7 @@ bool same_paint(const VyrPaintCache& a, const VyrPaintCache& b) {
 }  // namespace
 
 void compute_pvp_dim_colour(int32_t r, int32_t g, int32_t b, int32_t& out_r, int32_t& out_g, int32_t& out_b) {
-  const VyrPvpMatchState& m = vyr_pvp_match();
+  const PvpMatchState& m = pvp_match();
   const Rgb in{r, g, b};
   Rgb c = m.phase == Phase::TRANCE_CUTSCENE ? cutscene_colour(m, in) : freeze_colour(m.combat, in);
   // A dimmed colour must not turn into a transparent key.
@@ -108,7 +108,7 @@ void compute_pvp_dim_colour(int32_t r, int32_t g, int32_t b, int32_t& out_r, int
 
 void draw_pvp_backdrop(DojaRuntime& rt, int32_t canvas, bool blink) {
   (void)canvas;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
 #if VYR_BUILD_EN
   // The EN build shows its animated background through the field image's
   // keyed fill; the four triples of its background draw are dimmed here.

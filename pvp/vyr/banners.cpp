@@ -11,7 +11,7 @@
 #include "pvp/common/heap_image.h"
 #include "pvp/common/turn_banner.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
 
@@ -39,7 +39,7 @@ void text(DojaRuntime& rt, const std::string& t, int32_t x, int32_t y, uint32_t 
 
 // The convergence sprites of one frame, drawn between a heap image and the
 // sound statics taken before and put back after.
-void draw_convergence(DojaRuntime& rt, const VyrPvpMatchState& m, int32_t t) {
+void draw_convergence(DojaRuntime& rt, const PvpMatchState& m, int32_t t) {
   const int L = m.local_idx == 1 ? 1 : 0;
   const uint8_t suppress = rt.suppress_side_effects;
   rt.suppress_side_effects = 0;
@@ -85,7 +85,7 @@ void white_flash(DojaRuntime& rt) {
 }  // namespace
 
 void draw_custom_timer_banner(DojaRuntime& rt) {
-  const VyrPvpMatchState& m = vyr_pvp_match();
+  const PvpMatchState& m = pvp_match();
   const int L = m.local_idx == 1 ? 1 : 0, O = 1 - L;
   const int32_t s = (std::max(0, 480 - m.custom_ticks) + 15) / 16;
   const std::string secs = std::to_string(s);
@@ -133,7 +133,7 @@ void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t turn_number, int32
 
 void apply_trance_form(DojaRuntime& rt, int side, uint8_t soul_code) {
   if (soul_code == 0) return;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   if (m.combat.board_orient != side) mirror_board(rt);
   load_side_context(rt, side);
   cancel_charge_shot(rt);
@@ -153,7 +153,7 @@ void apply_trance_form(DojaRuntime& rt, int side, uint8_t soul_code) {
 }
 
 int32_t run_trance_cutscene(DojaRuntime& rt, int32_t canvas) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const bool revert = m.trance_revert != 0;
   const int32_t t = m.cutscene_t;
   if ((!revert && t == 44) || (revert && t == 114)) {

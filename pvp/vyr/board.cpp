@@ -5,7 +5,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/statics.h"
 #include "pvp/vyr/engine.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -78,12 +78,12 @@ void mirror_board(DojaRuntime& rt) {
     Okimono_side(rt, o) = Okimono_side(rt, o) == 0 ? 1 : 0;
     std::swap(Okimono_hit_pl(rt, o), Okimono_hit_en(rt, o));
   });
-  VyrCombatState& c = vyr_pvp_match().combat;
+  VyrCombatState& c = pvp_match().combat;
   c.board_orient = 1 - c.board_orient;
 }
 
 void apply_side_panel_marks(DojaRuntime& rt, int side) {
-  const VyrCombatState& c = vyr_pvp_match().combat;
+  const VyrCombatState& c = pvp_match().combat;
   const VyrSideContext& own = c.sides[side];
   const VyrSideContext& opp = c.sides[1 - side];
   const int32_t opp_x = std::clamp(5 - opp.delv_x, 0, 5);
@@ -150,7 +150,7 @@ void apply_side_panel_marks(DojaRuntime& rt, int side) {
 }
 
 void switch_to_side(DojaRuntime& rt, int side) {
-  if (vyr_pvp_match().combat.board_orient != side) mirror_board(rt);
+  if (pvp_match().combat.board_orient != side) mirror_board(rt);
   load_side_context(rt, side);
   apply_side_panel_marks(rt, side);
 }
@@ -161,7 +161,7 @@ void record_okimono_active(DojaRuntime& rt, uint8_t out[6]) {
 }
 
 void mark_okimono_owners(DojaRuntime& rt, int side, const uint8_t before[6]) {
-  uint8_t* owner = vyr_pvp_match().combat.okimono_owner;
+  uint8_t* owner = pvp_match().combat.okimono_owner;
   uint8_t now[6];
   record_okimono_active(rt, now);
   const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_okimono), 6);
@@ -177,7 +177,7 @@ void mark_okimono_owners(DojaRuntime& rt, int side, const uint8_t before[6]) {
 void swap_okimono_slots(DojaRuntime& rt) {
   const int32_t arr = sf_app_HvCanvas_okimono;
   const int32_t n = length_of(rt, arr);
-  uint8_t* owner = vyr_pvp_match().combat.okimono_owner;
+  uint8_t* owner = pvp_match().combat.okimono_owner;
   for (int32_t i = 0; i < 2 && i + 2 < n; ++i) {
     std::swap(elem(rt, arr, i), elem(rt, arr, i + 2));
     for (int32_t k : {i, i + 2}) {

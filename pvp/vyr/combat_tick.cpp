@@ -13,7 +13,7 @@
 #include "games/vyr/statics.h"
 #include "pvp/common/heap_image.h"
 #include "pvp/vyr/engine.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -33,8 +33,8 @@ int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanv
 int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
 bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
 
-VyrTurnLogEntry& log_entry(VyrPvpMatchState& m) { return m.turn_log[m.combat.tick % kTurnLog]; }
-bool log_holds_tick(VyrPvpMatchState& m) { return log_entry(m).tick == static_cast<int32_t>(m.combat.tick); }
+VyrTurnLogEntry& log_entry(PvpMatchState& m) { return m.turn_log[m.combat.tick % kTurnLog]; }
+bool log_holds_tick(PvpMatchState& m) { return log_entry(m).tick == static_cast<int32_t>(m.combat.tick); }
 
 // The hand chip at hand_idx, 0 when the index or the hand is out of reach.
 int32_t hand_chip(DojaRuntime& rt, int32_t k) {
@@ -49,7 +49,7 @@ int32_t hand_info_extra(DojaRuntime& rt) { return entry_or_0(rt, sf_app_HvCanvas
 // the field objects' owners and the statics out again.
 class SideStep {
  public:
-  SideStep(DojaRuntime& rt, VyrPvpMatchState& m, int side)
+  SideStep(DojaRuntime& rt, PvpMatchState& m, int side)
       : rt_(rt), m_(m), side_(side), swap_(rt, side == 1 && okimono_swap_applies(rt)) {
     m.acting_side = side;
     if (m.combat.board_orient != side) mirror_board(rt);
@@ -76,7 +76,7 @@ class SideStep {
 
  private:
   DojaRuntime& rt_;
-  VyrPvpMatchState& m_;
+  PvpMatchState& m_;
   int side_;
   OkimonoSwapScope swap_;
   uint8_t before_[6] = {};
@@ -100,7 +100,7 @@ void gauge_pick_up(VyrCombatState& c) {
 }
 
 void run_attack_hit_pass(DojaRuntime& rt, int side) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   for (int32_t i = 0; i < ata_count(rt); ++i) {
     const int32_t a = ata_at(rt, i);
     if (!ata_active(rt, a)) continue;
@@ -150,7 +150,7 @@ void note_chip_use(DojaRuntime& rt, VyrSideContext& s, int32_t tip, int32_t extr
 }
 
 void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   SideStep step(rt, m, side);
   VyrSideContext& ctx = c.sides[side];
@@ -273,7 +273,7 @@ void step_side_input(DojaRuntime& rt, int side, uint32_t input) {
 }
 
 void step_side_chip(DojaRuntime& rt, int side) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   SideStep step(rt, m, side);
   const int32_t k = sf_app_Delv_tip_no;
@@ -301,7 +301,7 @@ void step_side_chip(DojaRuntime& rt, int side) {
 }
 
 void step_side_actions(DojaRuntime& rt, int side) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   SideStep step(rt, m, side);
   VyrSideContext& ctx = c.sides[side];
@@ -353,7 +353,7 @@ void step_side_actions(DojaRuntime& rt, int side) {
 
 namespace {
 
-void panel_pass(DojaRuntime& rt, VyrPvpMatchState& m, const int order[2]) {
+void panel_pass(DojaRuntime& rt, PvpMatchState& m, const int order[2]) {
   if (length_of(rt, sf_app_HvCanvas_panel) < 3) return;
   for (int i = 0; i < 2; ++i) {
     const int u = order[i];
@@ -374,7 +374,7 @@ void panel_pass(DojaRuntime& rt, VyrPvpMatchState& m, const int order[2]) {
   }
 }
 
-void okimono_pass(DojaRuntime& rt, VyrPvpMatchState& m) {
+void okimono_pass(DojaRuntime& rt, PvpMatchState& m) {
   VyrCombatState& c = m.combat;
   const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_okimono), 6);
   for (int32_t j = 0; j < n; ++j) {
@@ -411,15 +411,15 @@ void run_gauge(VyrCombatState& c) {
 
 // Leaves in_tick clear when a game method throws out of the tick.
 struct InTick {
-  VyrPvpMatchState& m;
-  explicit InTick(VyrPvpMatchState& mm) : m(mm) { m.in_tick = 1; }
+  PvpMatchState& m;
+  explicit InTick(PvpMatchState& mm) : m(mm) { m.in_tick = 1; }
   ~InTick() { m.in_tick = 0; }
 };
 
 }  // namespace
 
 void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   InTick in_tick(m);
   install_hit_hook();
@@ -487,29 +487,29 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
 
 namespace vyr::VYR_NS::pvp {
 
-uint16_t VyrGameAdapter::state_hash() {
-  return static_cast<uint16_t>(compute_combat_state_hash(vyr_pvp_match().combat));
+uint16_t MatchAdapter::state_hash() {
+  return static_cast<uint16_t>(compute_combat_state_hash(pvp_match().combat));
 }
 
-void VyrGameAdapter::save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) {
-  save_rollback_slot(rt_, vyr_pvp_match(), turn, static_cast<int32_t>(input0), static_cast<int32_t>(input1), predicted,
+void MatchAdapter::save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) {
+  save_rollback_slot(rt_, pvp_match(), turn, static_cast<int32_t>(input0), static_cast<int32_t>(input1), predicted,
                      hash);
 }
 
-bool VyrGameAdapter::load_slot(uint32_t turn) { return restore_rollback_slot(rt_, vyr_pvp_match(), turn); }
+bool MatchAdapter::load_slot(uint32_t turn) { return restore_rollback_slot(rt_, pvp_match(), turn); }
 
-uint16_t VyrGameAdapter::slot_hash(uint32_t turn) const {
-  const VyrRollbackSlot& slot = vyr_pvp_match().slots[turn & 0x7F];
+uint16_t MatchAdapter::slot_hash(uint32_t turn) const {
+  const VyrRollbackSlot& slot = pvp_match().slots[turn & 0x7F];
   return slot.tick == turn ? slot.hash : 0;
 }
 
-void VyrGameAdapter::tick(uint32_t input0, uint32_t input1) { step_combat_tick(rt_, input0, input1); }
+void MatchAdapter::tick(uint32_t input0, uint32_t input1) { step_combat_tick(rt_, input0, input1); }
 
-bool VyrGameAdapter::round_over() const {
-  const VyrCombatState& c = vyr_pvp_match().combat;
+bool MatchAdapter::round_over() const {
+  const VyrCombatState& c = pvp_match().combat;
   return c.custom_requested != 0 || c.winner != -2;
 }
 
-uint32_t VyrGameAdapter::present_turn() const { return vyr_pvp_match().combat.tick; }
+uint32_t MatchAdapter::present_turn() const { return pvp_match().combat.tick; }
 
 }  // namespace vyr::VYR_NS::pvp

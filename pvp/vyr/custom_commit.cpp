@@ -8,7 +8,7 @@
 #include "games/vyr/statics.h"
 #include "net/lobby_host.h"
 #include "pvp/vyr/driver.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -97,7 +97,7 @@ tovra::FighterBuild extract_local_vyr_build(DojaRuntime& rt, int32_t canvas) {
 }
 
 tovra::CustomCommit build_custom_commit(DojaRuntime& rt, bool forced) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   uint8_t code = 0;
   int32_t arm = 0;
   const int32_t req = sf_app_HvCanvas_soul_cnt_cus;
@@ -196,7 +196,7 @@ void sanitize_vyr_commit(DojaRuntime& rt, const VyrSideContext& side, tovra::Cus
 }
 
 void apply_custom_commit(DojaRuntime& rt, int side, const tovra::CustomCommit& commit) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrSideContext& s = m.combat.sides[side & 1];
   tovra::CustomCommit c = commit;
   sanitize_vyr_commit(rt, s, c);

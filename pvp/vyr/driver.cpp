@@ -16,18 +16,16 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "games/vyr/vyr.h"
-#include "runtime/self_test_run.h"
-#include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
-#include "pvp/common/combat_frame.h"
-#include "pvp/common/match_screens.h"
-#include "pvp/common/match_start.h"
+#include "pvp/common/battle_overlays.h"
+#include "pvp/common/driver_parts.h"
+#include "pvp/vyr/combat_util.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/self_test_run.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -46,98 +44,56 @@ constexpr int64_t kBuildResendMs = 250;
 constexpr int32_t kCustomFrames = 480;
 constexpr int32_t kBannerFrames = 15;
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
-constexpr int32_t kNoticeFrames = 150;
 // DoJa key numbers of the custom screen's keys, in the order a frame takes them.
 constexpr int32_t kCustomKeys[] = {20, 21, 16, 18, 17, 19};
 constexpr int32_t kSelectKey = 20;
 
-const char* const kPeerLeftWin = "对手连接已断开，判定获胜!";
-// A time-out is no contest: nobody is told of a win.
-const char* const kNoContest = "对战连接中断，本场不计胜负";
-const char* const kEngineFailed = "对战发生异常，已安全返回单机模式";
 
-tovra::pvp::WallClockLimits& wall_limits() {
-  static tovra::pvp::WallClockLimits w;
-  return w;
-}
-
-bool room_ok(const VyrPvpMatchState& m, const PvpSession& s) {
-  return session_connected(s) && (m.room_id == 0 || static_cast<uint32_t>(m.room_id) == s.room_id);
-}
-
-// A session that is no longer in the match's room ends it; single play goes on.
-bool room_lost(DojaRuntime& rt, const VyrPvpMatchState& m, const PvpSession& s) {
-  if (room_ok(m, s)) return false;
-  cleanup_and_restore_singleplayer(rt, false);
-  return true;
-}
-
-bool peer_left_win(DojaRuntime& rt, int32_t canvas) {
-  award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
-  rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
-  render_pvp_combat_frame(rt, canvas);
-  return true;
-}
-
-void no_contest(DojaRuntime& rt, PvpSession& s) {
-  award_local_win_and_jingle(rt, MatchEnd::TIMEOUT);
-  tovra::leave_room(s);
-  rt.host().show_notice(rt, kNoContest, kNoticeFrames);
-}
-
-void resend_commit_every(VyrPvpMatchState& m, PvpSession& s, int64_t interval) {
-  const int64_t now = tovra::now_ms();
-  if (now - m.last_send_ms >= interval) {
-    tovra::send_commit(s, m.local_commit);
-    m.last_send_ms = now;
+// The drivers' shared parts over this game's record; its arena is built
+// over the session.
+struct Glue {
+  using State = PvpMatchState;
+  static State& match() { return pvp_match(); }
+  static tovra::pvp::BotDigestLog& digest_log() { return bot_digest_log(); }
+  static void award(DojaRuntime& rt, MatchEnd why) { award_local_win_and_jingle(rt, why); }
+  static void cleanup(DojaRuntime& rt, bool leave) { cleanup_and_restore_singleplayer(rt, leave); }
+  static void render(DojaRuntime& rt, int32_t canvas) { render_pvp_combat_frame(rt, canvas); }
+  static void finish_game(DojaRuntime& rt, int32_t canvas) { finish_game_and_jingle(rt, canvas); }
+  static void next_series_game(DojaRuntime& rt, int32_t canvas) { start_next_bo3_game(rt, canvas); }
+  static bool arena_built() {
+    return pvp_match().combat.sides[0].dell_time_ref > 0 && pvp_match().combat.sides[1].dell_time_ref > 0;
   }
-}
+  static uint32_t turns(const State& m) { return m.combat.tick; }
+  static uint32_t rounds(const State& m) { return m.combat.turn_number; }
+  static bool judged(const State& m) { return m.combat.judge_pending; }
+  static void begin_custom_turn(DojaRuntime& rt, int32_t canvas) { pvp::begin_custom_turn(rt, canvas); }
+  static void capture_statics(tovra::StaticsSnapshot& out) { capture_game_statics(out); }
+  static void start(DojaRuntime& rt, int32_t canvas) {
+    PvpMatchState& m = pvp_match();
+    bot_digest_log() = tovra::pvp::BotDigestLog{};
+    m.builds[0] = extract_local_vyr_build(rt, canvas);
+    m.last_send_ms = m.last_custom_build_send_ms = 0;
+  }
+  static tovra::FighterBuild sanitize_peer_build(DojaRuntime& rt, const tovra::FighterBuild& peer) {
+    return sanitize_vyr_build(rt, peer);
+  }
+  static void begin_first_game(DojaRuntime& rt, int32_t canvas, PvpSession& s) {
+    init_pvp_battle_arena(rt, canvas, &s);
+    begin_custom_turn(rt, canvas);
+  }
+  static int64_t& frame_clock() { return sf_app_HvCanvas_mill; }
+  static void tail_digests(DojaRuntime& rt, int32_t) {
+    MatchAdapter game(rt);
+    tovra::pvp::exchange_tail_digests(rt, pvp_match(), tovra::get_pvp_session(), game, bot_digest_log());
+  }
+};
+using Parts = tovra::pvp::DriverParts<Glue>;
 
 // The commit is resent while the peer has sent no input of this round yet:
 // it may still be waiting for it in its custom screen.
-void resend_commit_until_inputs(VyrPvpMatchState& m, PvpSession& s) {
-  if (!tovra::latest_remote_turn(s, round_key(m))) resend_commit_every(m, s, kSendMs);
+void resend_commit_until_inputs(PvpMatchState& m, PvpSession& s) {
+  if (!tovra::latest_remote_turn(s, round_key(m))) Parts::resend_commit_every(m, s, kSendMs);
 }
-
-[[noreturn]] void end_bot_run(DojaRuntime& rt, int32_t winner, bool leave = true) {
-  VyrPvpMatchState& m = vyr_pvp_match();
-  tovra::pvp::BotResult r;
-  r.winner = winner;
-  r.turns = m.combat.tick;
-  r.rounds = m.combat.turn_number;
-  r.hp0 = m.combat.sides[0].hp;
-  r.hp1 = m.combat.sides[1].hp;
-  tovra::pvp::end_unattended_run(rt, m, r, bot_digest_log(), &cleanup_and_restore_singleplayer, leave);
-}
-
-// The start and the build exchange as this game fills them in.
-class Start final : public tovra::pvp::MatchStart {
- public:
-  Start(DojaRuntime& rt, int32_t canvas, PvpSession& s) : rt_(rt), canvas_(canvas), s_(s) {}
-  tovra::pvp::MatchCore& match() override { return vyr_pvp_match(); }
-  tovra::FighterBuild* builds() override { return vyr_pvp_match().builds; }
-  int64_t& last_send_ms() override { return vyr_pvp_match().last_send_ms; }
-  void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
-  void start() override {
-    VyrPvpMatchState& m = vyr_pvp_match();
-    bot_digest_log() = tovra::pvp::BotDigestLog{};
-    m.builds[0] = extract_local_vyr_build(rt_, canvas_);
-    m.last_send_ms = m.last_custom_build_send_ms = 0;
-  }
-  tovra::FighterBuild sanitize_peer_build(const tovra::FighterBuild& peer) override {
-    return sanitize_vyr_build(rt_, peer);
-  }
-  void begin_first_game() override {
-    init_pvp_battle_arena(rt_, canvas_, &s_);
-    begin_custom_turn(rt_, canvas_);
-  }
-  void no_contest() override { pvp::no_contest(rt_, s_); }
-
- private:
-  DojaRuntime& rt_;
-  int32_t canvas_;
-  PvpSession& s_;
-};
 
 // The first key of the frame's new presses that the custom screen takes.
 int32_t first_custom_key(uint32_t pressed) {
@@ -153,9 +109,9 @@ void feed_custom_screen(DojaRuntime& rt, int32_t canvas, int32_t key) {
   HvCanvas::CustomMain(rt, canvas);
 }
 
-bool custom_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
+bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (room_lost(rt, m, s)) return false;
+  if (Parts::room_lost(rt, m, s)) return false;
   const uint32_t pressed = keys & ~m.prev_custom_keys;
   m.prev_custom_keys = keys;
   const uint16_t round = round_key(m);
@@ -240,7 +196,7 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
     }
   }
   if (!m.remote_commit_received) {
-    resend_commit_every(m, s, kSendMs);
+    Parts::resend_commit_every(m, s, kSendMs);
     bot_sleep(rt, 1);
     return true;
   }
@@ -248,7 +204,7 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
   return true;
 }
 
-bool cutscene_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
+bool cutscene_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   (void)rt.get_keypad_state();
   resend_commit_until_inputs(m, s);
   if (!rt.fast_forward && m.cutscene_t % 4 == 0) bot_sleep(rt, 1);
@@ -256,7 +212,7 @@ bool cutscene_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSes
   return true;
 }
 
-bool banner_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
+bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
   const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
   resend_commit_until_inputs(m, s);
   if (!rt.fast_forward && m.banner_ticks % 4 == 0) bot_sleep(rt, 1);
@@ -266,19 +222,15 @@ bool banner_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSessi
   if (m.banner_ticks < kBannerFrames) return true;
   const bool no_chip = m.combat.sides[m.local_idx & 1].hand_idx < 0;
   m.held_keys_mask = keys & (no_chip ? kHoldOverKeysNoChip : kHoldOverKeys);
-  m.stall_frames = m.handshake_frames = m.stall_idle_frames = 0;
-  m.time_sync = tovra::TimeSyncState{};
-  m.phase = Phase::COMBAT;
-  tovra::reset_draw_commands();
+  tovra::pvp::enter_combat_phase(m);
   return true;
 }
 
-// The combat frame's view of this game: the rollback core of its engine and
-// the driver's keys, commit, round end and drawing.
-class CombatGame final : public tovra::pvp::CombatGameOn<VyrGameAdapter> {
+// This game's keys, commit resend and turn end in the combat frame; the
+// replayed ticks' draws stay muted.
+class CombatGame final : public Parts::Combat<MatchAdapter> {
  public:
-  CombatGame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s)
-      : CombatGameOn(rt), rt_(rt), canvas_(canvas), m_(m), s_(s) {}
+  CombatGame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) : Combat(rt, canvas, m, s, rt) {}
   uint32_t local_input(uint32_t keys) override {
     if (rt_.pvp_auto_bot) {
       m_.held_keys_mask = 0;
@@ -288,94 +240,18 @@ class CombatGame final : public tovra::pvp::CombatGameOn<VyrGameAdapter> {
     m_.held_keys_mask &= keys;
     return keys & ~m_.held_keys_mask;
   }
-  void resend_commit() override { resend_commit_every(m_, s_, kSendMs); }
+  void resend_commit() override { Parts::resend_commit_every(m_, s_, kSendMs); }
   bool finish_round() override { return conclude_combat_round(rt_, canvas_); }
-  void render() override { render_pvp_combat_frame(rt_, canvas_); }
-  void render_wait() override {
-    tovra::OverlayCanvas c = tovra::pvp::runtime_overlay(rt_);
-    tovra::draw_sync_wait_overlay(c);
-  }
-  void no_contest() override { pvp::no_contest(rt_, s_); }
-  void room_lost() override { cleanup_and_restore_singleplayer(rt_, false); }
-  void peer_left_win() override { pvp::peer_left_win(rt_, canvas_); }
-  int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
-  // The replayed turns' draws stay muted.
   void set_replaying(bool on) override { m_.resimulating = on ? 1 : 0; }
-
- private:
-  DojaRuntime& rt_;
-  int32_t canvas_;
-  VyrPvpMatchState& m_;
-  PvpSession& s_;
 };
 
-bool combat_frame(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) {
-  CombatGame game(rt, canvas, m, s);
-  return tovra::pvp::combat_frame(rt, m, s, round_key(m), game, bot_digest_log(), wall_limits());
-}
+const Parts::PhaseFns kPhases{&custom_frame, &cutscene_frame, &banner_frame, &Parts::combat_frame<CombatGame>};
 
-// The screens after combat as this game fills them in.
-class Screens final : public tovra::pvp::MatchScreens {
- public:
-  Screens(DojaRuntime& rt, int32_t canvas) : rt_(rt), canvas_(canvas) {}
-  tovra::pvp::MatchCore& match() override { return vyr_pvp_match(); }
-  void render_arena() override { render_pvp_combat_frame(rt_, canvas_); }
-  bool arena_built() const override { return vyr_pvp_match().combat.sides[0].dell_time_ref > 0 && vyr_pvp_match().combat.sides[1].dell_time_ref > 0; }
-  const std::string& side_name(int side) const override { return vyr_pvp_match().builds[1 + (side & 1)].name; }
-  int32_t damage_dealt(int side) const override { return vyr_pvp_match().combat.damage_dealt[side & 1]; }
-  int32_t combat_winner() const override { return vyr_pvp_match().combat.winner; }
-  int32_t& judge_ticks() override { return vyr_pvp_match().judge_ticks; }
-  void finish_game() override { finish_game_and_jingle(rt_, canvas_); }
-  void next_series_game() override {
-    start_next_bo3_game(rt_, canvas_);
-  }
-  void cleanup(bool leave) override { cleanup_and_restore_singleplayer(rt_, leave); }
-  void peer_left_win() override { pvp::peer_left_win(rt_, canvas_); }
-  void end_bot_run(int32_t winner) override { pvp::end_bot_run(rt_, winner); }
-
- private:
-  DojaRuntime& rt_;
-  int32_t canvas_;
-};
-
-// The phases in which this game's driver is its own.
-class Phases final : public tovra::pvp::MatchPhases {
- public:
-  Phases(DojaRuntime& rt, int32_t canvas, VyrPvpMatchState& m, PvpSession& s) : rt_(rt), canvas_(canvas), m_(m), s_(s) {}
-  bool custom_frame() override { return pvp::custom_frame(rt_, canvas_, m_, s_); }
-  bool cutscene_frame() override { return pvp::cutscene_frame(rt_, canvas_, m_, s_); }
-  bool banner_frame() override { return pvp::banner_frame(rt_, canvas_, m_, s_); }
-  bool combat_frame() override { return pvp::combat_frame(rt_, canvas_, m_, s_); }
-  void peer_left() override {
-    award_local_win_and_jingle(rt_, MatchEnd::DISCONNECT);
-    rt_.host().show_notice(rt_, kPeerLeftWin, kNoticeFrames);
-  }
-
- private:
-  DojaRuntime& rt_;
-  int32_t canvas_;
-  VyrPvpMatchState& m_;
-  PvpSession& s_;
-};
-
-bool guarded(DojaRuntime& rt, int32_t canvas) {
-  try {
-    return pvp_frame(rt, canvas);
-  } catch (const tovra::JavaException& e) {
-    VyrPvpMatchState& m = vyr_pvp_match();
-    std::fprintf(stderr, "[PvP VyR JavaException] phase=%d round=%u turn=%u ticks=%d done=%d ref=%d where=%s a=%d b=%d\n",
-                 static_cast<int>(m.phase), static_cast<unsigned>(m.combat.turn_number),
-                 static_cast<unsigned>(m.combat.tick), m.custom_ticks, m.local_commit_sent ? 1 : 0, e.ref,
-                 e.where ? e.where : "?", e.index, e.length);
-    std::fflush(stderr);
-    // The match cannot go on; single play gets its state back, and an
-    // unattended run ends with the exception's own code.
-    m.end_reason = MatchEnd::EXCEPTION;
-    if (rt.pvp_auto_bot) end_bot_run(rt, m.combat.winner);
-    cleanup_and_restore_singleplayer(rt, true);
-    rt.host().show_notice(rt, kEngineFailed, kNoticeFrames);
-    return false;
-  }
+void report_exception(const tovra::JavaException& e, const PvpMatchState& m) {
+  std::fprintf(stderr, "[PvP VyR JavaException] phase=%d round=%u turn=%u ticks=%d done=%d ref=%d where=%s a=%d b=%d\n",
+               static_cast<int>(m.phase), static_cast<unsigned>(m.combat.turn_number),
+               static_cast<unsigned>(m.combat.tick), m.custom_ticks, m.local_commit_sent ? 1 : 0, e.ref,
+               e.where ? e.where : "?", e.index, e.length);
 }
 
 }  // namespace
@@ -386,7 +262,7 @@ tovra::pvp::BotDigestLog& bot_digest_log() {
 }
 
 uint32_t generate_bot_input(DojaRuntime&) {
-  const VyrPvpMatchState& m = vyr_pvp_match();
+  const PvpMatchState& m = pvp_match();
   const VyrCombatState& c = m.combat;
   const uint32_t n = c.round_ticks;
   const int l = m.local_idx & 1;
@@ -402,41 +278,19 @@ uint32_t generate_bot_input(DojaRuntime&) {
   return input;
 }
 
-const tovra::pvp::LobbyStepGame& lobby_step_game() {
-  static const tovra::pvp::LobbyStepGame game{
-      &wall_limits,
-      [](DojaRuntime& rt, int32_t winner, bool leave) { end_bot_run(rt, winner, leave); },
-      &cleanup_and_restore_singleplayer,
-      [](DojaRuntime& rt, int32_t canvas) {
-        Start start(rt, canvas, tovra::get_pvp_session());
-        tovra::pvp::start_match(rt, tovra::get_pvp_session(), start);
-      },
-      [] { return static_cast<int32_t>(vyr_pvp_match().combat.winner); },
-      [](DojaRuntime& rt, int32_t) { no_contest(rt, tovra::get_pvp_session()); },
-      [](DojaRuntime& rt, int32_t) {
-        VyrGameAdapter game(rt);
-        tovra::pvp::exchange_tail_digests(rt, vyr_pvp_match(), tovra::get_pvp_session(), game, bot_digest_log());
-      },
-  };
-  return game;
-}
-
 bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
-  VyrPvpMatchState& m = vyr_pvp_match();
-  PvpSession& s = tovra::get_pvp_session();
-  if (m.phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
+  // No match starts before the game has its battle board.
+  if (pvp_match().phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
   // Once per process; the suites set the flag again while they run, and
   // their own calls of this step then play on.
   if (rt.pvp_self_test && pvp_self_test_suites && tovra::enter_self_test(rt))
     tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
-  if (!tovra::pvp::lobby_and_session_step(rt, canvas, m, s, lobby_step_game())) return false;
-  Phases phases(rt, canvas, m, s);
-  Start start(rt, canvas, s);
-  Screens screens(rt, canvas);
-  return tovra::pvp::match_phase_frame(rt, s, phases, start, screens, wall_limits());
+  return Parts::match_frame(rt, canvas, kPhases);
 }
 
-PvpSuitesFn pvp_self_test_suites = nullptr;
+bool conclude_combat_round(DojaRuntime& rt, int32_t canvas) { return Parts::end_combat_round(rt, canvas); }
+
+tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
 
 void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::RuntimeCheckpoint& checkpoint,
                                         const tovra::StaticsSnapshot& statics) {
@@ -445,10 +299,10 @@ void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::Runti
   tovra::pvp::restore_runtime_checkpoint(rt, checkpoint);
   restore_game_statics(statics);
   // The record holds 128 rollback slots: too large for the stack.
-  auto fresh = std::make_unique<VyrPvpMatchState>();
-  vyr_pvp_match() = std::move(*fresh);
+  auto fresh = std::make_unique<PvpMatchState>();
+  pvp_match() = std::move(*fresh);
 }
 
-void install_pvp_driver() { hooks.pvp_frame = &guarded; }
+void install_pvp_driver() { hooks.pvp_frame = &Parts::guarded<&pvp_frame, &report_exception>; }
 
 }  // namespace vyr::VYR_NS::pvp

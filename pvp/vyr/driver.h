@@ -39,13 +39,13 @@ inline uint8_t soul_code(const tovra::CustomCommit& c) { return c.has_ext ? c.ex
 void begin_custom_turn(DojaRuntime& rt, int32_t canvas);
 void commit_turn_and_begin_round(DojaRuntime& rt, int32_t canvas);
 bool conclude_combat_round(DojaRuntime& rt, int32_t canvas);
-bool finish_game(VyrPvpMatchState& m, tovra::PvpSession& s);
-void award_local_win(VyrPvpMatchState& m, tovra::PvpSession& s, tovra::pvp::MatchEnd reason);
+bool finish_game(PvpMatchState& m, tovra::PvpSession& s);
+void award_local_win(PvpMatchState& m, tovra::PvpSession& s, tovra::pvp::MatchEnd reason);
 void award_local_win_and_jingle(DojaRuntime& rt, tovra::pvp::MatchEnd reason);
 void finish_game_and_jingle(DojaRuntime& rt, int32_t canvas);
-void advance_bo3_game(DojaRuntime& rt, VyrPvpMatchState& m);
+void advance_bo3_game(DojaRuntime& rt, PvpMatchState& m);
 void start_next_bo3_game(DojaRuntime& rt, int32_t canvas);
-void end_pvp_session(DojaRuntime& rt, VyrPvpMatchState& m, bool leave);
+void end_pvp_session(DojaRuntime& rt, PvpMatchState& m, bool leave);
 void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave);
 // How a match that an exception left is ended (scope_restore_match).
 const tovra::pvp::MatchTeardown& vyr_match_teardown();
@@ -66,12 +66,8 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas);
 // Makes the game's main loop call this build's driver.
 void install_pvp_driver();
 tovra::pvp::BotDigestLog& bot_digest_log();
-// The battle suites of this build (0 passed, 1 failed), installed by a
-// program that links them; null without them. The driver runs them once,
-// on its first frame with the runtime's battle-suite flag set, and ends the
-// process with their verdict.
-using PvpSuitesFn = int (*)(DojaRuntime& rt, int32_t canvas);
-extern PvpSuitesFn pvp_self_test_suites;
+// This build's battle suites; null in a program without them.
+extern tovra::pvp::SuitesFn pvp_self_test_suites;
 // How the battle suites leave the game: no queued draws, side effects
 // muted, the heap and the statics of the run's start back, and a fresh
 // match record.

@@ -18,11 +18,11 @@ using namespace vyr::pvp_records;
 using tovra::DojaRuntime;
 
 // The one match record of this build.
-VyrPvpMatchState& vyr_pvp_match();
+PvpMatchState& pvp_match();
 // A match's end: the combat state, the phase, the counters and the series
 // back to their defaults; the local side, the seed, the builds, the rings
 // and the slots kept.
-void reset_match_round_state(VyrPvpMatchState& m);
+void reset_match_round_state(PvpMatchState& m);
 // A new combat segment from the present tick: the slots and the turn log
 // emptied, the cursors at the present, the opponent's first inputs
 // predicted from how it stood, the gauge of the turn.
@@ -112,11 +112,11 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas, const tovra::PvpSess
 
 // The live state into the slot of `tick` (tick & 0x7F), with the inputs it
 // is run with and its digest.
-void save_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
+void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
                         uint8_t predicted, uint16_t hash);
 // The slot's state back; false when the slot holds another tick. The frame
 // clock and the queued sound effects stay the present's.
-bool restore_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick);
+bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick);
 
 // ---- the winner ----
 
@@ -195,9 +195,9 @@ void install_hit_hook();
 int32_t free_attack(DojaRuntime& rt, int32_t from);
 
 // The tick, the slots and the digest as the shared rollback runs them.
-class VyrGameAdapter : public tovra::pvp::GameAdapter {
+class MatchAdapter : public tovra::pvp::GameAdapter {
  public:
-  explicit VyrGameAdapter(DojaRuntime& rt) : rt_(rt) {}
+  explicit MatchAdapter(DojaRuntime& rt) : rt_(rt) {}
   uint16_t state_hash() override;
   void save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) override;
   bool load_slot(uint32_t turn) override;

@@ -7,7 +7,7 @@
 #include "net/pvp_session.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -95,7 +95,7 @@ tovra::FighterBuild sanitize_vyr_build(DojaRuntime& rt, const tovra::FighterBuil
 
 void apply_fighter_build_to_side(DojaRuntime& rt, int side, const tovra::FighterBuild& build) {
   const tovra::FighterBuild b = sanitize_vyr_build(rt, build);
-  VyrSideContext& c = vyr_pvp_match().combat.sides[side];
+  VyrSideContext& c = pvp_match().combat.sides[side];
   const int32_t own = c.dell_time_ref;
   c = VyrSideContext{};
   c.side = side;

@@ -10,7 +10,7 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "pvp/vyr/engine.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -67,7 +67,7 @@ int32_t free_attack(DojaRuntime& rt, int32_t from) {
 void install_hit_hook() { hooks.pvp_hit = &pvp_hit_fighter_hook; }
 
 int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t ene, int32_t cls, int32_t power, int32_t element) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   if (m.in_tick == 0 || sf_app_HvCanvas_ene <= 0 || ene <= 0 || ene != entry_or_0(rt, sf_app_HvCanvas_ene, 0))
     return -1;
   VyrCombatState& c = m.combat;

@@ -220,7 +220,7 @@ struct VyrTurnLogEntry {
 
 // The match record: the core's members (rings, cursors, series) and this
 // game's own. One instance, in static storage.
-struct VyrPvpMatchState : tovra::pvp::MatchCore {
+struct PvpMatchState : tovra::pvp::MatchCore {
   tovra::FighterBuild builds[3];
   int64_t last_send_ms = 0;
   int64_t last_custom_build_send_ms = 0;
@@ -260,11 +260,11 @@ struct VyrPvpMatchState : tovra::pvp::MatchCore {
   tovra::StaticsSnapshot render_statics;
   VyrPaintCache paint_cache;
 
-  VyrPvpMatchState() { builds[0].hp = 100; }
+  PvpMatchState() { builds[0].hp = 100; }
 };
 
 // Round key of the match's current game and turn.
-inline uint16_t round_key(const VyrPvpMatchState& m) {
+inline uint16_t round_key(const PvpMatchState& m) {
   return static_cast<uint16_t>(m.bo3_game_index * 100u + m.combat.turn_number);
 }
 

@@ -8,12 +8,13 @@ namespace vyr::VYR_NS::pvp {
 
 using tovra::games::kFullCustomGauge;
 
-VyrPvpMatchState& vyr_pvp_match() {
-  static VyrPvpMatchState match;
+// One per build: the JP and the EN engine each keep their own.
+PvpMatchState& pvp_match() {
+  static PvpMatchState match;
   return match;
 }
 
-void reset_match_round_state(VyrPvpMatchState& m) {
+void reset_match_round_state(PvpMatchState& m) {
   m.combat = VyrCombatState{};
   tovra::pvp::reset_match_core(m);
   m.banner_ticks = 0;
@@ -23,7 +24,7 @@ void reset_match_round_state(VyrPvpMatchState& m) {
 
 void reset_round_rollback_buffers(DojaRuntime& rt) {
   (void)rt;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   const uint32_t t = c.tick;
   for (VyrRollbackSlot& s : m.slots) s.tick = kEmptySlot;

@@ -20,23 +20,22 @@
 #include "pvp/common/battle_overlays.h"
 #include "pvp/common/driver_support.h"
 #include "pvp/common/turn_banner.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 
 namespace vyr::VYR_NS::pvp {
 
 using tovra::games::kFullCustomGauge;
 using namespace vyr::pvp_util;
+using tovra::kArgbBlack;
+using tovra::kArgbWhite;
 
 namespace {
 
-constexpr int32_t kArgbWhite = static_cast<int32_t>(0xFFFFFFFFu);
-constexpr int32_t kArgbBlack = static_cast<int32_t>(0xFF000000u);
-
-int local_side(const VyrPvpMatchState& m) { return m.local_idx == 1 ? 1 : 0; }
+int local_side(const PvpMatchState& m) { return m.local_idx == 1 ? 1 : 0; }
 
 void load_with_palette(DojaRuntime& rt, int side) {
   load_side_context(rt, side);
-  switch_soul_palette(rt, vyr_pvp_match().combat.sides[side].soul_form);
+  switch_soul_palette(rt, pvp_match().combat.sides[side].soul_form);
 }
 
 // One fighter of the row pass; the opponent's mirrored into the right half.
@@ -70,7 +69,7 @@ void black_bars(DojaRuntime& rt) {
 
 // The local side's view of the board, loaded and marked.
 void local_view(DojaRuntime& rt, int L) {
-  if (vyr_pvp_match().combat.board_orient != L) mirror_board(rt);
+  if (pvp_match().combat.board_orient != L) mirror_board(rt);
   load_side_context(rt, L);
   apply_side_panel_marks(rt, L);
 }
@@ -102,7 +101,7 @@ void draw_panel_marks(DojaRuntime& rt) {
 // Rows 0..2 back to front: the fighters, the field objects and the attacks of
 // the row; then every upper-layer attack.
 void draw_rows(DojaRuntime& rt, int L, int O, bool steady) {
-  const VyrCombatState& c = vyr_pvp_match().combat;
+  const VyrCombatState& c = pvp_match().combat;
   for (int32_t r = 0; r < 3; ++r) {
     if (c.sides[O].hp > 0 && c.sides[O].delv_y == r && sf_app_HvCanvas_delv > 0) draw_fighter(rt, O, true, steady);
     if (c.sides[L].hp > 0 && c.sides[L].delv_y == r && sf_app_HvCanvas_delv > 0) draw_fighter(rt, L, false, steady);
@@ -147,7 +146,7 @@ uint32_t gauge_colour(const VyrCombatState& c) {
   return (f / 2) % 2 != 0 ? 0xFFFFC858u : 0xFFFF4050u;
 }
 
-void draw_combat_hud(DojaRuntime& rt, const VyrPvpMatchState& m, int L) {
+void draw_combat_hud(DojaRuntime& rt, const PvpMatchState& m, int L) {
   const VyrCombatState& c = m.combat;
   const int32_t delv = sf_app_HvCanvas_delv;
   if (delv <= 0) return;
@@ -184,7 +183,7 @@ void draw_freeze_marks(DojaRuntime& rt, const VyrCombatState& c, int O) {
     HvCanvas::AniDraw(rt, 38, c.cutin_frame, c.freeze_target == O ? 180 : 60, 76, 0, 1);
 }
 
-void draw_hud_overlay(DojaRuntime& rt, const VyrPvpMatchState& m, int L, int O) {
+void draw_hud_overlay(DojaRuntime& rt, const PvpMatchState& m, int L, int O) {
   tovra::OverlayCanvas oc = tovra::pvp::runtime_overlay(rt);
   oc.pixels = rt.canvas.data();
   const VyrCombatState& c = m.combat;
@@ -205,7 +204,7 @@ void install_render_hooks() { hooks.pvp_opponent_draw = &opponent_hook; }
 void render_pvp_combat_frame(DojaRuntime& rt, int32_t canvas) {
   (void)kHooksInstalled;
   (void)canvas;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const int L = local_side(m), O = 1 - L;
   RenderBracket bracket(rt, m, BracketKind::CombatFrame);
   const VyrCombatState& c = m.combat;
@@ -232,7 +231,7 @@ void render_pvp_combat_frame(DojaRuntime& rt, int32_t canvas) {
 
 void render_pvp_custom_backdrop(DojaRuntime& rt, int32_t canvas) {
   install_render_hooks();
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const int L = local_side(m), O = 1 - L;
   RenderBracket bracket(rt, m, BracketKind::CustomBackdrop);
   const VyrCombatState& c = m.combat;
@@ -253,7 +252,7 @@ void render_pvp_custom_backdrop(DojaRuntime& rt, int32_t canvas) {
 }
 
 void draw_custom_wait_frame(DojaRuntime& rt, int32_t canvas) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   local_view(rt, local_side(m));
   render_pvp_combat_frame(rt, canvas);
   const int32_t keys = sf_app_HvCanvas_soft_no;
@@ -264,7 +263,7 @@ void draw_custom_wait_frame(DojaRuntime& rt, int32_t canvas) {
 }
 
 bool draw_pvp_opponent_side(DojaRuntime& rt, int32_t ene) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const int L = local_side(m), O = 1 - L;
   if (m.phase <= Phase::HANDSHAKE || m.combat.sides[0].dell_time_ref <= 0 || m.combat.sides[1].dell_time_ref <= 0)
     return false;

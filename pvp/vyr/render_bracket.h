@@ -17,7 +17,7 @@ enum class BracketKind { CombatFrame, CustomBackdrop, OpponentHook };
 // destructor writes them back and the exception goes on.
 class RenderBracket {
  public:
-  RenderBracket(DojaRuntime& rt, VyrPvpMatchState& m, BracketKind kind)
+  RenderBracket(DojaRuntime& rt, PvpMatchState& m, BracketKind kind)
       : rt_(rt), m_(m), kind_(kind), suppress_(rt.suppress_side_effects), palette_(m.soul_palette_loaded),
         audio_(kind == BracketKind::OpponentHook ? own_audio_ : render_audio()),
         statics_(kind == BracketKind::OpponentHook ? own_statics_ : m.render_statics),
@@ -64,7 +64,7 @@ class RenderBracket {
   }
 
   DojaRuntime& rt_;
-  VyrPvpMatchState& m_;
+  PvpMatchState& m_;
   BracketKind kind_;
   uint8_t suppress_;
   int32_t palette_;

@@ -11,7 +11,7 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -61,7 +61,7 @@ void restore_audio_statics(DojaRuntime& rt, const VyrAudioStaticsSnapshot& s, bo
 }
 
 void switch_soul_palette(DojaRuntime& rt, int32_t form) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const int32_t f = std::clamp(form, 0, 6);
   if (f == m.soul_palette_loaded) return;
   HvCanvas::PalLoad(rt, 0, f);
@@ -97,7 +97,7 @@ void draw_pvp_attack(DojaRuntime& rt, int32_t attack, int32_t layer) {
 }
 
 void draw_side_attacks(DojaRuntime& rt, int side, int32_t layer, int32_t row) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const int local = m.local_idx == 1 ? 1 : 0;
   load_side_context(rt, side);
   switch_soul_palette(rt, m.combat.sides[side].soul_form);
@@ -129,7 +129,7 @@ void draw_side_attacks(DojaRuntime& rt, int side, int32_t layer, int32_t row) {
 }
 
 void replay_turn_log_chip(DojaRuntime& rt, int side) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const uint8_t bit = static_cast<uint8_t>(1u << side);
   const int64_t t = m.combat.tick;
   const int64_t start = m.round_start_turn;

@@ -5,7 +5,7 @@
 #include "games/vyr/statics.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -39,7 +39,7 @@ struct PresentAudio {
 
 }  // namespace
 
-void save_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
+void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
                         uint8_t predicted, uint16_t hash) {
   VyrRollbackSlot& slot = m.slots[tick & 0x7F];
   slot.tick = tick;
@@ -54,7 +54,7 @@ void save_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick, int
   tovra::pvp::capture_heap_image(rt, slot.heap, m.heap_watermark);
 }
 
-bool restore_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick) {
+bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick) {
   const VyrRollbackSlot& slot = m.slots[(tovra::seeded_fault("rollback-wrong-slot") ? tick + 1 : tick) & 0x7F];
   if (slot.tick != tick) return false;
   restore_battle_keeping_audio(rt, slot.state, slot.statics, slot.heap);
@@ -64,7 +64,7 @@ bool restore_rollback_slot(DojaRuntime& rt, VyrPvpMatchState& m, uint32_t tick) 
 void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& state, const tovra::StaticsSnapshot& statics,
                                   const tovra::pvp::HeapImage& heap) {
   const PresentAudio audio(rt);
-  vyr_pvp_match().combat = state;
+  pvp_match().combat = state;
   restore_game_statics(statics);
   tovra::pvp::restore_heap_image(rt, heap);
   audio.put_back(rt);

@@ -9,7 +9,7 @@
 #include "games/vyr/statics.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -211,7 +211,7 @@ void save_attacks(DojaRuntime& rt, VyrSideContext& c) {
 }  // namespace
 
 void load_side_context(DojaRuntime& rt, int side) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const VyrSideContext& c = m.combat.sides[side];
   copy_in(c, kHead);
   sf_app_HvCanvas_now_hp = c.hp;
@@ -284,7 +284,7 @@ int32_t current_folder(DojaRuntime& rt) {
 }
 
 void save_side_context(DojaRuntime& rt, int side) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrSideContext& c = m.combat.sides[side];
   c.side = side;
   copy_out(c, kHead);

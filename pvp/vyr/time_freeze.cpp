@@ -14,7 +14,7 @@
 #include "games/vyr/statics.h"
 #include "pvp/common/heap_image.h"
 #include "pvp/vyr/engine.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -75,9 +75,9 @@ void clear_trap_pose(VyrSideContext& s) {
 
 // The acting side put back on leaving, however the step ends.
 struct ActingSide {
-  VyrPvpMatchState& m;
+  PvpMatchState& m;
   int32_t kept;
-  ActingSide(VyrPvpMatchState& mm, int side) : m(mm), kept(mm.acting_side) { m.acting_side = side; }
+  ActingSide(PvpMatchState& mm, int side) : m(mm), kept(mm.acting_side) { m.acting_side = side; }
   ~ActingSide() { m.acting_side = kept; }
 };
 
@@ -225,7 +225,7 @@ bool lookup_chip_info(DojaRuntime& rt, int32_t tid, ChipInfo& out) {
 }
 
 void capture_time_freeze_side(int side) {
-  VyrCombatState& c = vyr_pvp_match().combat;
+  VyrCombatState& c = pvp_match().combat;
   const VyrSideContext& s = c.sides[side];
   VyrTimeFreezeSide& r = c.freeze_sides[side];
   r.captured = 1;
@@ -242,7 +242,7 @@ void capture_time_freeze_side(int side) {
 }
 
 void start_time_freeze(int side, const VyrTimeFreezeEntry& entry) {
-  VyrCombatState& c = vyr_pvp_match().combat;
+  VyrCombatState& c = pvp_match().combat;
   c.freeze_state = 1;
   c.freeze_depth = 1;
   VyrTimeFreezeEntry& e = c.freeze_queue[0];
@@ -266,7 +266,7 @@ void start_time_freeze(int side, const VyrTimeFreezeEntry& entry) {
 }
 
 bool try_time_freeze_chip(DojaRuntime& rt, int side, uint32_t input) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   const VyrSideContext& ctx = c.sides[side];
   if ((input & tovra::games::keys::kSelect) == 0 || (ctx.last_input & tovra::games::keys::kSelect) != 0) return false;
@@ -302,7 +302,7 @@ bool try_time_freeze_chip(DojaRuntime& rt, int side, uint32_t input) {
 }
 
 bool start_counter_freeze(DojaRuntime& rt, int side, int frozen, uint32_t input, bool needs_new_press) {
-  VyrCombatState& c = vyr_pvp_match().combat;
+  VyrCombatState& c = pvp_match().combat;
   const VyrSideContext& ctx = c.sides[side];
   const uint32_t pressed = needs_new_press ? input & ~ctx.last_input : input;
   if ((pressed & tovra::games::keys::kSelect) == 0) return false;
@@ -334,7 +334,7 @@ bool start_counter_freeze(DojaRuntime& rt, int side, int frozen, uint32_t input,
 }
 
 void trigger_counter_trap(DojaRuntime& rt, int attacker, int32_t kind) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   const int defender = 1 - attacker;
   if (kind < 1 || kind > 4 || kind != c.sides[defender].trap_kind) return;
@@ -383,7 +383,7 @@ void trigger_counter_trap(DojaRuntime& rt, int attacker, int32_t kind) {
 
 void apply_trap_strike(DojaRuntime& rt, int side, int32_t kind, int32_t power) {
   if (kind < 1 || kind > 4 || power <= 0) return;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   ActingSide acting(m, side);
   m.hitting_attack = 0;
   switch_to_side(rt, side);
@@ -400,7 +400,7 @@ void apply_trap_strike(DojaRuntime& rt, int side, int32_t kind, int32_t power) {
 }
 
 void end_freeze_bound_attacks(DojaRuntime& rt, int side) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   ActingSide acting(m, side);
   switch_to_side(rt, side);
   const int32_t n = ata_count(rt);
@@ -412,7 +412,7 @@ void end_freeze_bound_attacks(DojaRuntime& rt, int side) {
 }
 
 void restore_time_freeze_sides() {
-  VyrCombatState& c = vyr_pvp_match().combat;
+  VyrCombatState& c = pvp_match().combat;
   for (int side = 0; side < 2; ++side) {
     VyrTimeFreezeSide& r = c.freeze_sides[side];
     if (r.captured == 0) continue;
@@ -449,7 +449,7 @@ void restore_time_freeze_sides() {
 }
 
 void run_time_freeze_step(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   if (c.freeze_depth < 1) {
     // A state with no entry holds nothing: nothing to run, nothing to give back.

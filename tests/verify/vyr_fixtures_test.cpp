@@ -67,7 +67,7 @@ TEST(VyrSuiteFixtures, TestBuildsAreClampedCopiesOfTheBaseBuild) {
 TEST(VyrSuiteFixtures, ATestMatchStartsFromTheRunsStartWithItsSeed) {
   auto g = std::make_unique<Booted>();
   const Fixtures f = g->fixtures();
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   for (const auto& [seed, want] : std::vector<std::pair<uint32_t, uint32_t>>{{0, 0x2468ACE1u}, {0xC0002, 0xC0002}}) {
     for (int local : {0, 1}) {
       // Whatever the last match left, the next one starts afresh.
@@ -115,11 +115,11 @@ TEST(VyrSuiteFixtures, AnInjectedHandUsesTheListsFirstChipFirst) {
     for (const Case& k : cases) {
       start_self_match(f, 1000, 1000, 0x1111, 0);
       inject_custom_selection(g->rt, side, k.list);
-      const VyrSideContext& s = vyr_pvp_match().combat.sides[side];
+      const VyrSideContext& s = pvp_match().combat.sides[side];
       EXPECT_EQ(std::vector<int32_t>(s.hand_tids.begin(), s.hand_tids.end()), k.slots) << side << " " << k.list.size();
       EXPECT_EQ(s.hand_idx, k.index) << side << " " << k.list.size();
       EXPECT_EQ(sf_app_Delv_tip_no, k.index) << "the side stays loaded";
-      EXPECT_EQ(vyr_pvp_match().combat.board_orient, side);
+      EXPECT_EQ(pvp_match().combat.board_orient, side);
     }
   }
 }
@@ -142,9 +142,9 @@ TEST(VyrSuiteFixtures, APanelSnapshotReadsTheBoardInOrientationZero) {
   EXPECT_EQ(zero[2][0][2], 7);
   EXPECT_EQ(zero[0][1][0], 0) << "side 0's half";
   mirror_board(g->rt);
-  ASSERT_EQ(vyr_pvp_match().combat.board_orient, 1);
+  ASSERT_EQ(pvp_match().combat.board_orient, 1);
   EXPECT_EQ(snapshot_panels(g->rt), zero);
-  EXPECT_EQ(vyr_pvp_match().combat.board_orient, 0) << "left in orientation 0";
+  EXPECT_EQ(pvp_match().combat.board_orient, 0) << "left in orientation 0";
   EXPECT_EQ(BtPanel_hole_cnt(g->rt, g->at(sf_app_HvCanvas_panel, 1, 4)), 33);
 }
 

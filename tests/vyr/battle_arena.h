@@ -155,7 +155,7 @@ struct Arena {
   // Hits that reached an enemy (each passes the online battle's hit hook first).
   int hits() const {
     int n = 0;
-    for (const std::string& c : probe.hooked) n += c == "pvp_hit_fighter_hook";
+    for (const std::string& c : probe.hooked) n += c == "pvp_enemy_hit_hook";
     return n;
   }
   int calls(const std::string& name) const {

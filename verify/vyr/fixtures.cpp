@@ -8,7 +8,7 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "games/vyr/vyr.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/seeded_faults.h"
 
@@ -39,11 +39,11 @@ FighterBuild make_test_build(const Fixtures& f, const std::string& name, int32_t
   return sanitize_vyr_build(f.rt, b);
 }
 
-uint16_t live_state_hash() { return static_cast<uint16_t>(compute_combat_state_hash(vyr_pvp_match().combat) & 0xFFFF); }
+uint16_t live_state_hash() { return static_cast<uint16_t>(compute_combat_state_hash(pvp_match().combat) & 0xFFFF); }
 
 void replace_vyr_match_record() {
-  auto fresh = std::make_unique<VyrPvpMatchState>();
-  vyr_pvp_match() = std::move(*fresh);
+  auto fresh = std::make_unique<PvpMatchState>();
+  pvp_match() = std::move(*fresh);
 }
 
 void restore_run_checkpoint(const Fixtures& f) {
@@ -58,7 +58,7 @@ void start_local_test_match(const Fixtures& f, const FighterBuild& build0, const
   rt.suppress_side_effects = 1;
   restore_run_checkpoint(f);
   replace_vyr_match_record();
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const uint32_t s = seed == 0 ? 0x2468ACE1u : seed;
   m.base_match_seed = s;
   m.match_seed = s;
@@ -80,7 +80,7 @@ void start_self_match(const Fixtures& f, int32_t hp0, int32_t hp1, uint32_t seed
 }
 
 void inject_custom_selection(DojaRuntime& rt, int side, const std::vector<uint16_t>& chips) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrSideContext& s = m.combat.sides[side & 1];
   const int n = static_cast<int>(std::min<size_t>(chips.size(), 9));
   s.hand_tids.fill(0);
@@ -94,7 +94,7 @@ void inject_custom_selection(DojaRuntime& rt, int side, const std::vector<uint16
 
 PanelSnapshot snapshot_panels(DojaRuntime& rt) {
   PanelSnapshot snap{};
-  if (vyr_pvp_match().combat.board_orient != 0) mirror_board(rt);
+  if (pvp_match().combat.board_orient != 0) mirror_board(rt);
   const int32_t rows = sf_app_HvCanvas_panel;
   if (length_of(rt, rows) < 3) return snap;
   for (int32_t y = 0; y < 3; ++y) {

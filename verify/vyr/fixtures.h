@@ -110,7 +110,7 @@ uint16_t live_state_hash();
 template <typename In0, typename In1>
 int run_with_late_inputs(DojaRuntime& rt, int ticks, In0 input0, In1 input1, const std::vector<LateInputs>& corrections) {
   using namespace vyr::VYR_NS::pvp;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   std::vector<uint32_t> predicted(static_cast<size_t>(ticks), 0);
   for (int t = 0; t < ticks; ++t) {
     save_rollback_slot(rt, m, static_cast<uint32_t>(t), static_cast<int32_t>(input0(t)),

@@ -8,7 +8,7 @@
 
 #include "games/vyr/classes.h"
 #include "games/vyr/statics.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/canvas_checks.h"
 #include "verify/vyr/suites.h"
 
@@ -35,7 +35,7 @@ void check_proxy(const Fixtures& f) {
 // once the view turns.
 void check_stolen_panel(const Fixtures& f, int loc) {
   DojaRuntime& rt = f.rt;
-  VyrCombatState& c = vyr_pvp_match().combat;
+  VyrCombatState& c = pvp_match().combat;
   const int32_t stolen = panel_at(rt, 0, 2);
   const int32_t kept = stolen > 0 ? BtPanel_jin(rt, stolen) : 0;
   if (stolen > 0) BtPanel_jin(rt, stolen) = 1;
@@ -84,7 +84,7 @@ void vyr_pvp_suite_a(const Fixtures& f) {
   DojaRuntime& rt = f.rt;
   for (int loc = 0; loc < 2; ++loc) {
     start_self_match(f, 500, 500, 0xA0001u + static_cast<uint32_t>(loc), loc);
-    VyrCombatState& c = vyr_pvp_match().combat;
+    VyrCombatState& c = pvp_match().combat;
     c.sides[loc].delv_x = 1;
     c.sides[loc].delv_y = 0;
     c.sides[1 - loc].delv_x = 0;

@@ -13,7 +13,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/statics.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/suites.h"
 
 namespace vyr::VYR_NS::verify {
@@ -35,7 +35,7 @@ constexpr int kMinChips = 200, kMinAdvances = 3, kMaxAdvances = 6;
 std::string num(int64_t v) { return std::to_string(v); }
 std::string pair(int64_t a, int64_t b) { return "(" + num(a) + "," + num(b) + ")"; }
 
-VyrCombatState& combat() { return vyr_pvp_match().combat; }
+VyrCombatState& combat() { return pvp_match().combat; }
 
 void stand_both(int32_t column) {
   for (VyrSideContext& s : combat().sides) {

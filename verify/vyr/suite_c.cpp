@@ -7,7 +7,7 @@
 
 #include "games/vyr/classes.h"
 #include "games/vyr/statics.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/suites.h"
 
 namespace vyr::VYR_NS::verify {
@@ -49,7 +49,7 @@ int32_t tip_at(DojaRuntime& rt, int32_t id) {
 // other side lost in 96 ticks.
 int32_t damage_from(const Fixtures& f, const Builds& b, int32_t tid, int attacker, int32_t column) {
   start_local_test_match(f, b.fast, b.slow, kPlanASeed, 0);
-  VyrCombatState& c = vyr_pvp_match().combat;
+  VyrCombatState& c = pvp_match().combat;
   for (VyrSideContext& s : c.sides) s.delv_x = s.delv_prev_x = column;
   inject_custom_selection(f.rt, attacker, {static_cast<uint16_t>(tid)});
   for (int t = 0; t < kDamageTicks; ++t) {
@@ -62,7 +62,7 @@ int32_t damage_from(const Fixtures& f, const Builds& b, int32_t tid, int attacke
 void plan_a(const Fixtures& f, const Builds& b) {
   DojaRuntime& rt = f.rt;
   start_local_test_match(f, b.fast, b.slow, kPlanASeed, 0);
-  const std::vector<int32_t> ids = vyr_pvp_match().chip_recalc_ids;
+  const std::vector<int32_t> ids = pvp_match().chip_recalc_ids;
   int verified = 0;
   int32_t boosted = -1;
   for (const int32_t id : ids) {
@@ -118,7 +118,7 @@ std::string hex4(uint16_t v) {
 
 void rollback(const Fixtures& f, const Builds& b) {
   DojaRuntime& rt = f.rt;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   // The straight run with the true inputs.
   start_rollback_match(f, b);
   for (int t = 0; t < kTicks; ++t) step_combat_tick(rt, side0_input(t), side1_true_input(t));

@@ -28,7 +28,7 @@ using tovra::pvp::Phase;
 // revert) and chip `chip` (the one selected chip without a Soul, the chip
 // spent on the Soul with one).
 tovra::CustomCommit make_soul_commit(uint8_t soul, int32_t chip) {
-  const VyrPvpMatchState& m = vyr_pvp_match();
+  const PvpMatchState& m = pvp_match();
   tovra::CustomCommit c = default_vyr_commit();
   c.round = round_key(m);
   c.bytes[1] = 5;
@@ -52,7 +52,7 @@ bool probe_is_white(const DojaRuntime& rt) { return (rt.canvas[120 * 240 + 120] 
 // the number run. `each` sees the timer before each frame and runs it.
 template <typename Each>
 int run_cutscene(int limit, Each each) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   int frames = 0;
   while (m.phase == Phase::TRANCE_CUTSCENE && frames < limit) {
     each(m.cutscene_t);
@@ -64,7 +64,7 @@ int run_cutscene(int limit, Each each) {
 void suite_d_steps(const Fixtures& f, int& step) {
   DojaRuntime& rt = f.rt;
   const int32_t canvas = f.canvas;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const int32_t chip = f.probes.tid_cannon > 0 ? f.probes.tid_cannon : 2;
   VyrSideContext* s0 = &m.combat.sides[0];
   VyrSideContext* s1 = &m.combat.sides[1];
@@ -198,7 +198,7 @@ void vyr_pvp_suite_o(const Fixtures& f) {
     const int remote = 1 - local;
     const std::string loc = "loc=" + std::to_string(local);
     start_self_match(f, 500, 500, 0xF0001u + static_cast<uint32_t>(local), local);
-    VyrCombatState& c = vyr_pvp_match().combat;
+    VyrCombatState& c = pvp_match().combat;
     for (VyrSideContext& s : c.sides) {
       s.soul_form = 0;
       s.soul_cnt = 0;

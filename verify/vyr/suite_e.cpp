@@ -9,7 +9,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/canvas_checks.h"
 #include "verify/vyr/suites.h"
 
@@ -30,7 +30,7 @@ constexpr int32_t kLastChip = 270;
 constexpr int32_t kGuardAnswerPower = 80;
 
 std::string num(int64_t v) { return std::to_string(v); }
-VyrCombatState& combat() { return vyr_pvp_match().combat; }
+VyrCombatState& combat() { return pvp_match().combat; }
 
 void give(DojaRuntime& rt, int side, int32_t tid) { inject_custom_selection(rt, side, {static_cast<uint16_t>(tid)}); }
 

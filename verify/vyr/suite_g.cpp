@@ -8,7 +8,7 @@
 #include "games/vyr/vyr.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/suites.h"
 
 namespace vyr::VYR_NS::verify {
@@ -31,7 +31,7 @@ int32_t centre_panel(DojaRuntime& rt) {
 void vyr_pvp_suite_g(const Fixtures& f) {
   DojaRuntime& rt = f.rt;
   start_self_match(f, 1000, 1000, 0x60001, 0);
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   // The next game of the series starts from the state of this point.
   m.checkpoint_held = 0;
   tovra::pvp::capture_runtime_checkpoint(rt, m.sp_checkpoint);

@@ -20,7 +20,7 @@
 #include "net/pvp_session.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/gfx/compositor.h"
 #include "verify/common/mock_relay.h"
 #include "verify/vyr/suites.h"
@@ -52,7 +52,7 @@ void full_reset(const Fixtures& f) {
 
 // The single-player state a match ends with, taken unless one is held.
 void take_single_player_checkpoint(DojaRuntime& rt) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   if (m.checkpoint_held) return;
   tovra::pvp::capture_runtime_checkpoint(rt, m.sp_checkpoint);
   capture_game_statics(m.sp_statics);
@@ -73,7 +73,7 @@ FighterBuild sanitize_build_check(const Fixtures& f) {
 
 void sanitize_commit_check(const Fixtures& f) {
   start_self_match(f, 1000, 1000, 0x80001, 0);
-  VyrSideContext& s = vyr_pvp_match().combat.sides[0];
+  VyrSideContext& s = pvp_match().combat.sides[0];
   s.cus_flag = 1;
   s.soul_have_bits = 1;  // Soul form 1 only
   s.soul_ok[0] = 0;
@@ -183,7 +183,7 @@ void udp_auth_checks(const Fixtures& f) {
 void handshake_disconnect_check(const Fixtures& f, const char* tag, const char* result_name) {
   DojaRuntime& rt = f.rt;
   take_single_player_checkpoint(rt);
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   m.phase = Phase::HANDSHAKE;
   m.local_idx = 0;
   award_local_win_and_jingle(rt, MatchEnd::DISCONNECT);
@@ -199,7 +199,7 @@ void exit_clears_core_refs_check(const Fixtures& f) {
   restore_run_checkpoint(f);
   replace_vyr_match_record();
   take_single_player_checkpoint(rt);
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   m.base_match_seed = m.match_seed = 0x8887;
   m.local_idx = 0;
   m.is_triple_battle = 0;
@@ -246,7 +246,7 @@ void lobby_checks(const Fixtures& f) {
     relay.stop();
     return;
   }
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const bool took = pvp_frame(rt, f.canvas);
   const bool waiting = !took && m.phase == Phase::LOBBY_WAIT && rt.pvp_active == 0;
   expect_self_test(f, waiting, "SuiteH-LobbySpEnterWait",

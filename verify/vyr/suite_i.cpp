@@ -55,14 +55,14 @@ void check_interpolation(const Fixtures& f, int loc) {
   for (int g = 0; g < kSteps && !interp; ++g) {
     const uint32_t key = step_input(g);
     step_combat_tick(rt, loc == 0 ? key : 0, loc == 1 ? key : 0);
-    const uint32_t hash = compute_combat_state_hash(vyr_pvp_match().combat);
+    const uint32_t hash = compute_combat_state_hash(pvp_match().combat);
     const uint64_t objects = rt.object_count();
     rt.suppress_side_effects = 0;
     tovra::begin_frame_capture(rt);
     render_pvp_combat_frame(rt, f.canvas);
     const bool produced = tovra::render_inbetween_for_test(rt, 0.25f, between.data());
     std::copy_n(rt.canvas.begin(), std::min(kPixels, rt.canvas.size()), now.begin());
-    if (compute_combat_state_hash(vyr_pvp_match().combat) != hash || rt.object_count() != objects) invar = false;
+    if (compute_combat_state_hash(pvp_match().combat) != hash || rt.object_count() != objects) invar = false;
     if (have_before && produced) {
       const int lit = count_pixels(between, 0, kCanvasSide - 1, 4, 35, [](uint32_t p) { return p != 0; });
       interp = lit >= 200 && differs_from_both(between, now, before);

@@ -19,7 +19,7 @@
 #include "net/pvp_session.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/doja_runtime.h"
 #include "verify/vyr/canvas_checks.h"
 #include "verify/vyr/suites.h"
@@ -84,7 +84,7 @@ struct Flow {
     bleed = count_pixels(s, 130, 236, 62, 180, box);
     stage = count_pixels(s, 130, 236, 62, 92, [&](uint32_t c) { return c != 0 && !box(c); });
     blue = count_pixels(s, 204, 236, 122, 178, [](uint32_t c) { return ch_b(c) - ch_r(c) > 15 && ch_b(c) >= 100; });
-    VyrPvpMatchState& m = vyr_pvp_match();
+    PvpMatchState& m = pvp_match();
     VyrSideContext& opponent = m.combat.sides[1 - (m.local_idx & 1)];
     const int32_t hp = opponent.hp;
     opponent.hp = 0;
@@ -108,7 +108,7 @@ struct Flow {
     top_right = count_pixels(s, 122, 235, 4, 35, lit);
   }
 
-  bool holds(const VyrPvpMatchState& m) const {
+  bool holds(const PvpMatchState& m) const {
     return carry && hold1 && left && cas_ok && soft1_first == 0 && bleed == 0 && stage >= 200 && blue >= 80 &&
            opp_diff >= 40 && slot0 >= 12 && name_ink >= 10 && bot_bright >= 2000 && bot_dark >= 10 &&
            top_left >= 40 && top_right >= 80 && set0_first == 0 && sel_first >= 1 && set0_second == 0 &&
@@ -116,7 +116,7 @@ struct Flow {
            m.local_commit.bytes[0] == 0 && m.local_commit.values[0] != 0;
   }
 
-  std::string text(const VyrPvpMatchState& m) const {
+  std::string text(const PvpMatchState& m) const {
     auto n = [](int64_t v) { return std::to_string(v); };
     auto b = [](bool v) { return std::string(v ? "1" : "0"); };
     return "carry=" + b(carry) + " hold1=" + b(hold1) + " left=" + b(left) + " cas_ok=" + b(cas_ok) +
@@ -136,7 +136,7 @@ void relay_match(const Fixtures& f, tovra::LoopbackRelay& relay, tovra::PvpSessi
   DojaRuntime& rt = f.rt;
   const int32_t canvas = f.canvas;
   tovra::PvpSession& s = tovra::get_pvp_session();
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const std::string url = "127.0.0.1:" + std::to_string(relay.port());
   if (!tovra::create_room(s, url, "J_Host", "VyR0", "vyr") ||
       !tovra::join_room(peer, url, s.room_id, "J_Peer", "PeerJ", "vyr")) {

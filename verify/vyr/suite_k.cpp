@@ -11,7 +11,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/canvas_checks.h"
 #include "verify/vyr/suites.h"
 
@@ -42,7 +42,7 @@ constexpr int kDiffTop = 58, kDiffBottom = 195;
 
 std::string num(int64_t v) { return std::to_string(v); }
 std::string flag(bool b) { return b ? "1" : "0"; }
-VyrCombatState& combat() { return vyr_pvp_match().combat; }
+VyrCombatState& combat() { return pvp_match().combat; }
 
 void give(DojaRuntime& rt, int side, std::vector<uint16_t> chips) { inject_custom_selection(rt, side, chips); }
 uint16_t chip16(int32_t tid) { return static_cast<uint16_t>(tid); }
@@ -140,9 +140,9 @@ GrabChips discover_grabs(const Fixtures& f) {
 
 // A render of view `view`; the local side is put back to 0 after it.
 void render_view(const Fixtures& f, int view) {
-  vyr_pvp_match().local_idx = view;
+  pvp_match().local_idx = view;
   render_pvp_view(f.rt, f.canvas);
-  vyr_pvp_match().local_idx = 0;
+  pvp_match().local_idx = 0;
 }
 
 bool freeze_colour(uint32_t p) {

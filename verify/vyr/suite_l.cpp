@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "games/vyr/statics.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/doja_runtime.h"
 #include "verify/vyr/suites.h"
 
@@ -23,7 +23,7 @@ using namespace vyr::pvp_util;
 // A case's match: full HP on both sides, both fighters on the middle row.
 void start_case_match(const Fixtures& f, uint32_t seed) {
   start_self_match(f, 1000, 1000, seed, 0);
-  for (VyrSideContext& s : vyr_pvp_match().combat.sides) s.delv_y = s.delv_prev_y = 1;
+  for (VyrSideContext& s : pvp_match().combat.sides) s.delv_y = s.delv_prev_y = 1;
 }
 
 // The attack power that the chip table gives the chip; 0 without it.
@@ -37,7 +37,7 @@ int32_t chip_power(DojaRuntime& rt, int32_t tid) {
 // other side idle. True when the side's buster flash showed after any tick.
 template <typename Input>
 bool run_ticks(DojaRuntime& rt, int side, int32_t ticks, Input input) {
-  VyrSideContext& s = vyr_pvp_match().combat.sides[side];
+  VyrSideContext& s = pvp_match().combat.sides[side];
   bool flash = false;
   for (int32_t i = 0; i < ticks; ++i) {
     const uint32_t in = input(i);
@@ -47,8 +47,8 @@ bool run_ticks(DojaRuntime& rt, int side, int32_t ticks, Input input) {
   return flash;
 }
 
-int32_t damage_to(int side) { return 1000 - vyr_pvp_match().combat.sides[side].hp; }
-int32_t hand_top(int side) { return vyr_pvp_match().combat.sides[side].hand_idx; }
+int32_t damage_to(int side) { return 1000 - pvp_match().combat.sides[side].hp; }
+int32_t hand_top(int side) { return pvp_match().combat.sides[side].hand_idx; }
 
 std::string flag(bool b) { return b ? "1" : "0"; }
 
@@ -106,7 +106,7 @@ void vyr_pvp_suite_l(const Fixtures& f) {
                        " tip0b=" + std::to_string(tip0b) + " pchg=" + std::to_string(pchg) +
                        " tip1=" + std::to_string(tip1));
 
-  VyrCombatState& c = vyr_pvp_match().combat;
+  VyrCombatState& c = pvp_match().combat;
   auto gauges = [&c](int32_t v) {
     c.custom_gauge = v;
     sf_app_HvCanvas_cus_gage = v;

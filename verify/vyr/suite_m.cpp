@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "games/vyr/statics.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/canvas_checks.h"
 #include "verify/vyr/suites.h"
 
@@ -25,7 +25,7 @@ constexpr int kSlot = 0, kKindA = 1, kKindB = 2, kCol = 3, kRow = 4, kWidth = 7,
 constexpr uint32_t kShot = kKeyShotA;
 
 std::string num(int64_t v) { return std::to_string(v); }
-VyrCombatState& combat() { return vyr_pvp_match().combat; }
+VyrCombatState& combat() { return pvp_match().combat; }
 
 bool is_shot(const std::array<int32_t, kAtaFields>& a) {
   for (const int k : {kKindA, kKindB})
@@ -50,9 +50,9 @@ int32_t damage_to(int side) { return 1000 - combat().sides[side].hp; }
 // The whole canvas of the combat frame from each view; the local side is 0
 // afterwards.
 std::vector<uint32_t> frame_from(const Fixtures& f, int view) {
-  vyr_pvp_match().local_idx = view;
+  pvp_match().local_idx = view;
   render_pvp_view(f.rt, f.canvas);
-  vyr_pvp_match().local_idx = 0;
+  pvp_match().local_idx = 0;
   return f.rt.canvas;
 }
 

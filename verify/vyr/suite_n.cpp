@@ -11,7 +11,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/canvas_checks.h"
 #include "verify/vyr/suites.h"
 
@@ -27,7 +27,7 @@ constexpr int32_t kFullGaugeEffect = 20, kGrabEffect = 15;
 constexpr int kFreezeTicks = 80, kCounterTicks = 112;
 
 std::string num(int64_t v) { return std::to_string(v); }
-VyrCombatState& combat() { return vyr_pvp_match().combat; }
+VyrCombatState& combat() { return pvp_match().combat; }
 
 struct Chips {
   int32_t full = -1;  // fills the gauge
@@ -100,13 +100,13 @@ bool green_bar(const Fixtures& f) {
   sf_app_HvCanvas_frame_cnt = 0;
   bool green = true;
   for (int view = 0; view < 2; ++view) {
-    vyr_pvp_match().local_idx = view;
+    pvp_match().local_idx = view;
     render_pvp_view(f.rt, f.canvas);
     green = green && count_pixels(f.rt.canvas, 60, 179, 52, 52, [](uint32_t p) {
                        return ch_g(p) >= 0xF0 && ch_r(p) < 0x20 && ch_b(p) < 0x20;
                      }) == 120;
   }
-  vyr_pvp_match().local_idx = 0;
+  pvp_match().local_idx = 0;
   sf_app_HvCanvas_frame_cnt = blink;
   return green;
 }

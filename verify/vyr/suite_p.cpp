@@ -7,7 +7,7 @@
 
 #include "games/vyr/classes.h"
 #include "games/vyr/statics.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/canvas_checks.h"
 #include "verify/vyr/suites.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "verify/vyr/suites.h"
 
 namespace vyr::VYR_NS::verify {
@@ -21,7 +21,7 @@ constexpr int32_t kHp = 500;
 constexpr int kFindTicks = 48, kImmunityTicks = 80, kExpiryTicks = 70, kAfterTicks = 30, kCounterTicks = 160;
 
 std::string num(int64_t v) { return std::to_string(v); }
-VyrCombatState& combat() { return vyr_pvp_match().combat; }
+VyrCombatState& combat() { return pvp_match().combat; }
 
 // One tick with `in0` for side 0 and `in1` for side 1.
 void tick(DojaRuntime& rt, uint32_t in0, uint32_t in1) { step_combat_tick(rt, in0, in1); }

@@ -5,9 +5,9 @@
 
 namespace vyr::VYR_NS {
 
-int32_t pvp_hit_fighter_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element) {
+int32_t pvp_enemy_hit_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element) {
   if (hooks.pvp_hit != nullptr) return hooks.pvp_hit(rt, ene, cls, damage, element);
-  return static_cast<int32_t>(tovra::games::unbuilt_hook(kBuildName, "pvp_hit_fighter_hook", -1));
+  return static_cast<int32_t>(tovra::games::unbuilt_hook(kBuildName, "pvp_enemy_hit_hook", -1));
 }
 
 }  // namespace vyr::VYR_NS

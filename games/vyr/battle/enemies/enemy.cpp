@@ -332,7 +332,7 @@ void EnePanelChk(Rt& rt, int32_t e) {
 }
 
 int32_t DelvHitChk(Rt& rt, int32_t e, int32_t cls, int32_t dmg, int32_t elem) {
-  const int32_t online = pvp_hit_fighter_hook(rt, e, cls, dmg, elem);
+  const int32_t online = pvp_enemy_hit_hook(rt, e, cls, dmg, elem);
   if (online >= 0) return online;
   const int32_t stop = sf_app_HvCanvas_stop_cnt;
   if ((Ene_muteki(rt, e) > 0 || Ene_hide_flg(rt, e) != 0) && stop == 0) return 0;

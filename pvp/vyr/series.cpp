@@ -11,7 +11,7 @@
 #include "pvp/common/series_steps.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
-#include "pvp/vyr/util.h"
+#include "pvp/vyr/combat_util.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/seeded_faults.h"
 
@@ -22,20 +22,20 @@ using tovra::pvp::MatchEnd;
 
 namespace {
 
-void to_local_view(DojaRuntime& rt, const VyrPvpMatchState& m) { switch_to_side(rt, m.local_idx & 1); }
+void to_local_view(DojaRuntime& rt, const PvpMatchState& m) { switch_to_side(rt, m.local_idx & 1); }
 
-void play_result_music(DojaRuntime& rt, const VyrPvpMatchState& m) {
+void play_result_music(DojaRuntime& rt, const PvpMatchState& m) {
   tovra::pvp::play_result_music(rt, m, m.combat.winner, &HvCanvas::bgmPlay);
 }
 
 // The single-player heap and statics of the match start come back.
-void restore_single_player(DojaRuntime& rt, VyrPvpMatchState& m) {
+void restore_single_player(DojaRuntime& rt, PvpMatchState& m) {
   tovra::pvp::restore_single_player(rt, m, &HvCanvas::bgmPlay, &restore_game_statics);
 }
 
-const tovra::pvp::SeriesSteps<VyrPvpMatchState> kSeries{&play_result_music, &restore_single_player};
+const tovra::pvp::SeriesSteps<PvpMatchState> kSeries{&play_result_music, &restore_single_player};
 
-void deal_hand(DojaRuntime& rt, VyrPvpMatchState& m) {
+void deal_hand(DojaRuntime& rt, PvpMatchState& m) {
   const VyrSideContext& side = m.combat.sides[m.local_idx & 1];
   const int32_t n = std::clamp(sf_app_HvCanvas_cus_draw, 5, 8);
   const int32_t folder = current_folder(rt);
@@ -85,12 +85,12 @@ void deal_hand(DojaRuntime& rt, VyrPvpMatchState& m) {
   }
 }
 
-tovra::pvp::MatchCore& core_match() { return vyr_pvp_match(); }
+tovra::pvp::MatchCore& core_match() { return pvp_match(); }
 
 }  // namespace
 
 void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   c.turn_number = static_cast<uint16_t>(c.turn_number + 1);
   m.phase = tovra::pvp::Phase::CUSTOM_SCREEN;
@@ -129,7 +129,7 @@ void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
 
 void commit_turn_and_begin_round(DojaRuntime& rt, int32_t canvas) {
   (void)canvas;
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   if (m.custom_checkpoint_valid) {
     restore_battle_keeping_audio(rt, m.custom_checkpoint, m.custom_statics, m.custom_heap);
     m.custom_checkpoint_valid = 0;
@@ -172,39 +172,18 @@ void commit_turn_and_begin_round(DojaRuntime& rt, int32_t canvas) {
   tovra::reset_draw_commands();
 }
 
-bool conclude_combat_round(DojaRuntime& rt, int32_t canvas) {
-  VyrPvpMatchState& m = vyr_pvp_match();
-  tovra::PvpSession& s = tovra::get_pvp_session();
-  tovra::pvp::send_local_inputs(m, s, round_key(m), m.combat.tick);
-  m.stall_frames = m.stall_idle_frames = 0;
-  if (m.combat.winner == -2) {
-    begin_custom_turn(rt, canvas);
-    return true;
-  }
-  if (m.combat.judge_pending) {
-    m.phase = tovra::pvp::Phase::JUDGE;
-    m.handshake_frames = 0;
-    m.judge_ticks = 0;
-    tovra::reset_draw_commands();
-  } else {
-    finish_game_and_jingle(rt, canvas);
-  }
-  render_pvp_combat_frame(rt, canvas);
-  return true;
-}
+bool finish_game(PvpMatchState& m, tovra::PvpSession& s) { return kSeries.finish(m, s); }
 
-bool finish_game(VyrPvpMatchState& m, tovra::PvpSession& s) { return kSeries.finish(m, s); }
+void award_local_win(PvpMatchState& m, tovra::PvpSession& s, MatchEnd reason) { kSeries.end_early(m, s, reason); }
 
-void award_local_win(VyrPvpMatchState& m, tovra::PvpSession& s, MatchEnd reason) { kSeries.end_early(m, s, reason); }
+void award_local_win_and_jingle(DojaRuntime& rt, MatchEnd reason) { kSeries.end_early_with_music(rt, pvp_match(), reason); }
 
-void award_local_win_and_jingle(DojaRuntime& rt, MatchEnd reason) { kSeries.end_early_with_music(rt, vyr_pvp_match(), reason); }
+void finish_game_and_jingle(DojaRuntime& rt, int32_t) { kSeries.finish_with_music(rt, pvp_match()); }
 
-void finish_game_and_jingle(DojaRuntime& rt, int32_t) { kSeries.finish_with_music(rt, vyr_pvp_match()); }
-
-void advance_bo3_game(DojaRuntime& rt, VyrPvpMatchState& m) { kSeries.advance(rt, m, sf_app_HvCanvas_mill); }
+void advance_bo3_game(DojaRuntime& rt, PvpMatchState& m) { kSeries.advance(rt, m, sf_app_HvCanvas_mill); }
 
 void start_next_bo3_game(DojaRuntime& rt, int32_t canvas) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   const VyrSideContext& before = m.combat.sides[0];
   const int32_t last_form = before.soul_form, last_cnt = before.soul_cnt;
   const uint32_t last_mask = before.fol_used_mask;
@@ -222,7 +201,7 @@ void start_next_bo3_game(DojaRuntime& rt, int32_t canvas) {
   begin_custom_turn(rt, canvas);
 }
 
-void end_pvp_session(DojaRuntime& rt, VyrPvpMatchState& m, bool leave) {
+void end_pvp_session(DojaRuntime& rt, PvpMatchState& m, bool leave) {
   tovra::pvp::end_session_flags(rt, tovra::get_pvp_session(), leave);
   m.in_tick = 0;
   kSeries.release_single_player(rt, m, sf_app_HvCanvas_bgm_reset, sf_app_HvCanvas_mill);
@@ -231,7 +210,7 @@ void end_pvp_session(DojaRuntime& rt, VyrPvpMatchState& m, bool leave) {
 }
 
 void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave) {
-  VyrPvpMatchState& m = vyr_pvp_match();
+  PvpMatchState& m = pvp_match();
   m.soul_palette_loaded = -1;
   m.custom_checkpoint_valid = 0;
   end_pvp_session(rt, m, leave);
