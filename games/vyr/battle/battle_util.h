@@ -14,14 +14,14 @@ namespace vyr::VYR_NS::battle {
 
 using tovra::games::grid::on_grid;
 // panel[row][column].
-inline int32_t panel_at(Rt& rt, int32_t x, int32_t y) {
+inline int32_t panel_at(DojaRuntime& rt, int32_t x, int32_t y) {
   return tovra::games::grid::panel_at(rt, sf_app_HvCanvas_panel, x, y);
 }
-inline int32_t ata_at(Rt& rt, int32_t slot) { return tovra::games::at(rt, sf_app_HvCanvas_ata, slot); }
-inline int32_t ene_at(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_ene, i); }
-inline int32_t oki_at(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_okimono, i); }
-inline int32_t& prm(Rt& rt, int32_t a, int32_t i) { return tovra::games::at(rt, Ata_prm(rt, a), i); }
+inline int32_t ata_at(DojaRuntime& rt, int32_t slot) { return tovra::games::at(rt, sf_app_HvCanvas_ata, slot); }
+inline int32_t ene_at(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_ene, i); }
+inline int32_t oki_at(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_okimono, i); }
+inline int32_t& prm(DojaRuntime& rt, int32_t a, int32_t i) { return tovra::games::at(rt, Ata_prm(rt, a), i); }
 // One draw of the battle's generator: (nextInt() >>> 1) % n.
-inline int32_t draw(Rt& rt, int32_t n) { return tovra::games::draw_random(rt, sf_app_HvCanvas_rnd, n); }
+inline int32_t draw(DojaRuntime& rt, int32_t n) { return tovra::games::draw_random(rt, sf_app_HvCanvas_rnd, n); }
 
 }  // namespace vyr::VYR_NS::battle

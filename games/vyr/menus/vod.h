@@ -22,13 +22,13 @@ inline bool press_or_held(int32_t bit, int32_t held) { return key_press() == bit
 
 // The pointing hand, swaying over three frames, and the pages' white text.
 inline int32_t hand_step() { return (sf_app_HvCanvas_frame_cnt / 2) % 3; }
-inline void hand(Rt& rt, int32_t x, int32_t y) { SprDraw(rt, 58, 112, x + hand_step(), y, 0); }
-inline void white(Rt& rt) { tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255); }
+inline void hand(DojaRuntime& rt, int32_t x, int32_t y) { SprDraw(rt, 58, 112, x + hand_step(), y, 0); }
+inline void white(DojaRuntime& rt) { tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255); }
 
 // The keys held this frame as a list screen counts them: UP, DOWN, key 1
 // and key 4 held repeat from the fourth frame after their press, counted in
 // rep_cnt.
-inline int32_t list_held_keys(Rt& rt, int32_t canvas) {
+inline int32_t list_held_keys(DojaRuntime& rt, int32_t canvas) {
   int32_t held = tovra::games::keypad_state(rt, canvas, tovra::games::kAppCanvas);
   int32_t& rep = sf_app_HvCanvas_rep_cnt;
   if ((held & (kUp | kDown | kKey1 | kKey4)) == 0) rep = 0;
@@ -79,13 +79,13 @@ inline void keep_window(int32_t n, int32_t& top, int32_t& cur) {
 inline constexpr const char* kSaveFailed = kEnBuild ? "The game could not be saved." : "セーブできませんでした。";
 
 // Puts a text of one line into the message window's page.
-void message_text(Rt& rt, const char* text);
+void message_text(DojaRuntime& rt, const char* text);
 
 // Whether p is a position of the pack that holds an owned entry.
 bool pack_position_valid(int32_t p);
 
 // Graphics.drawRect: the outline covers (w + 1) x (h + 1) pixels.
-inline void draw_rect(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h) {
+inline void draw_rect(DojaRuntime& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h) {
   tovra::games::draw_rect(rt, g, x, y, w, h);
 }
 

@@ -8,7 +8,7 @@
 
 namespace vyr::VYR_NS::HvCanvas {
 
-inline void install_restored(Rt& rt, int32_t canvas) {
+inline void install_restored(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_HvCanvas_net_st == 0 && sf_app_HvCanvas_quest_no > 0) {
     QuestSet(rt, canvas);
     if (sf_app_HvCanvas_net_st == 1) sf_app_HvCanvas_net_st = 0;
@@ -26,7 +26,7 @@ inline void install_restored(Rt& rt, int32_t canvas) {
 
 // A new game's record from the first chapter: the values of a new game saved
 // and read back, and the chapter table over them.
-inline void start_new_record(Rt& rt, int32_t canvas) {
+inline void start_new_record(DojaRuntime& rt, int32_t canvas) {
   *tovra::iaload(rt, sf_app_HvCanvas_tbl_st, 0) = 0;
   sf_app_HvCanvas_machi_no = 0;
   for (int32_t i = 0; i <= 30; ++i) *tovra::iaload(rt, sf_app_HvCanvas_status, i) = 0;

@@ -8,7 +8,7 @@ namespace vyr::VYR_NS::HvCanvas {
 using namespace battle;
 
 namespace {
-bool run_kind(Rt& rt, int32_t a, int32_t kind, AttackFrame& sp) {
+bool run_kind(DojaRuntime& rt, int32_t a, int32_t kind, AttackFrame& sp) {
   const AttackKindFn fn = attack_kind_step(kind);
   return fn != nullptr && fn(rt, a, sp) == KindStep::kEnded;
 }
@@ -17,7 +17,7 @@ bool run_kind(Rt& rt, int32_t a, int32_t kind, AttackFrame& sp) {
 // each tested against the kind as it stands; then the chain of 123 to 180.
 // A kind's step may rewrite work[8], so each stage reads it afresh. True when
 // a step ended its object and the call stops.
-bool kind_dispatch(Rt& rt, int32_t a, AttackFrame& sp) {
+bool kind_dispatch(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   const int32_t k = prm(rt, a, 8);
   if (k >= 1 && k <= 120 && (k != 120 || Ata_wk34(rt, a) == 0) && run_kind(rt, a, k, sp)) return true;
   for (int32_t k2 : {121, 122}) {
@@ -28,7 +28,7 @@ bool kind_dispatch(Rt& rt, int32_t a, AttackFrame& sp) {
 }
 }  // namespace
 
-void AtaAction(Rt& rt, int32_t a, int32_t mode) {
+void AtaAction(DojaRuntime& rt, int32_t a, int32_t mode) {
   if (mode == 0 && Ata_tf_flg(rt, a) == 0) return;
   if (Ata_mode(rt, a) > 1) return;
   if (!on_grid(Ata_x(rt, a), Ata_y(rt, a))) {
@@ -83,7 +83,7 @@ void AtaAction(Rt& rt, int32_t a, int32_t mode) {
   Ata_wk34(rt, a) += 1;
 }
 
-void AtaDraw(Rt& rt, int32_t a, int32_t layer, int32_t step) {
+void AtaDraw(DojaRuntime& rt, int32_t a, int32_t layer, int32_t step) {
   if (Ata_layer(rt, a) != layer) return;
   if (Ata_no(rt, a) == sf_app_Delv_buster_ata && sf_app_Delv_hide_cnt != 0) return;
   const int32_t tf = Ata_tf_flg(rt, a);

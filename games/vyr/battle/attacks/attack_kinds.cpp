@@ -15,20 +15,20 @@ AttackKindFn attack_kind_step(int32_t kind) {
 
 namespace kinds {
 
-void spawn_column(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t rec) {
+void spawn_column(DojaRuntime& rt, int32_t a, int32_t x, int32_t y, int32_t rec) {
   for (int32_t r = y - 1; r <= y + 1; ++r) spawn(rt, a, x, r, rec);
 }
 
-void spawn_above_below(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t rec) {
+void spawn_above_below(DojaRuntime& rt, int32_t a, int32_t x, int32_t y, int32_t rec) {
   spawn(rt, a, x, y - 1, rec);
   spawn(rt, a, x, y + 1, rec);
 }
 
-void spawn_column_trio(Rt& rt, int32_t a, int32_t col, bool bottom_up) {
+void spawn_column_trio(DojaRuntime& rt, int32_t a, int32_t col, bool bottom_up) {
   for (int32_t i = 0; i < 3; ++i) spawn(rt, a, col, bottom_up ? 2 - i : i, Ata_kprm26(rt, a) + i);
 }
 
-void arc_flight(Rt& rt, int32_t a, AttackFrame& sp, int32_t h) {
+void arc_flight(DojaRuntime& rt, int32_t a, AttackFrame& sp, int32_t h) {
   int32_t& f = frame(rt, a);
   if (f < 2) return;
   if (f > 14) f = 14;  // held there: the tail raises it to 15, the next call brings it back
@@ -37,7 +37,7 @@ void arc_flight(Rt& rt, int32_t a, AttackFrame& sp, int32_t h) {
   sp.spd_x = h;
 }
 
-bool turn_toward_quarry(Rt& rt, int32_t a) {
+bool turn_toward_quarry(DojaRuntime& rt, int32_t a) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   const bool for_player = Ata_mode(rt, a) != 0;
   bool turned = false;
@@ -55,7 +55,7 @@ bool turn_toward_quarry(Rt& rt, int32_t a) {
   return turned;
 }
 
-bool round_path(Rt& rt, int32_t a, bool seeks) {
+bool round_path(DojaRuntime& rt, int32_t a, bool seeks) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f <= 7) return false;
   int32_t& h = Ata_wk35(rt, a);
@@ -87,7 +87,7 @@ bool round_path(Rt& rt, int32_t a, bool seeks) {
   return false;
 }
 
-void circling_step(Rt& rt, int32_t& cx, int32_t& cy, int32_t& hx, int32_t& hy, int32_t owner) {
+void circling_step(DojaRuntime& rt, int32_t& cx, int32_t& cy, int32_t& hx, int32_t& hy, int32_t owner) {
   if (hy != 0) {
     cy += hy;
     if (cy == 2) {
@@ -121,7 +121,7 @@ void circling_step(Rt& rt, int32_t& cx, int32_t& cy, int32_t& hx, int32_t& hy, i
   }
 }
 
-bool ride_blocked(Rt& rt, int32_t a) {
+bool ride_blocked(DojaRuntime& rt, int32_t a) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   const int32_t o = occupant(rt, x, y), e = linked_enemy(rt, a);
   // Without a linked enemy every occupant stops it.
@@ -135,19 +135,19 @@ bool ride_blocked(Rt& rt, int32_t a) {
   return true;
 }
 
-void reserve_for_enemy(Rt& rt, int32_t a) {
+void reserve_for_enemy(DojaRuntime& rt, int32_t a) {
   if (frame(rt, a) != 0 || linked_enemy(rt, a) == 0) return;
   BtPanel_ene_mark(rt, panel_at(rt, Ata_x(rt, a), Ata_y(rt, a))) = Ata_ene_no(rt, a) + 2;
 }
 
-KindStep kind_child_at_p28(Rt& rt, int32_t a, AttackFrame&) {
+KindStep kind_child_at_p28(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == Ata_kprm28(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
 // Children field 34 - 1 columns ahead at frames P28 and P29, stripped of
 // their kind so that they only take part in the common frame.
-KindStep kind_bare_forward_pair(Rt& rt, int32_t a, AttackFrame&) {
+KindStep kind_bare_forward_pair(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f != Ata_kprm28(rt, a) && f != Ata_kprm29(rt, a)) return KindStep::kContinue;
   const int32_t k = spawn(rt, a, Ata_x(rt, a) + fwd(rt, a) * (f - 1), Ata_y(rt, a), Ata_kprm26(rt, a));
@@ -156,7 +156,7 @@ KindStep kind_bare_forward_pair(Rt& rt, int32_t a, AttackFrame&) {
 }
 
 // Two children at frame 0; at P28 a ring of eight with power 100, then the end.
-KindStep kind_ring_burst(Rt& rt, int32_t a, AttackFrame&) {
+KindStep kind_ring_burst(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f == 0) {
     spawn(rt, a, x, y, Ata_kprm26(rt, a));
@@ -172,7 +172,7 @@ KindStep kind_ring_burst(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep kind_speed_change_shot(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep kind_speed_change_shot(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   if (frame(rt, a) > Ata_kprm28(rt, a)) sp.spd_x = Ata_kprm29(rt, a);
   Ata_aim_x(rt, a) = Ata_x(rt, a);
   Ata_wk9(rt, a) = 1;
@@ -181,7 +181,7 @@ KindStep kind_speed_change_shot(Rt& rt, int32_t a, AttackFrame& sp) {
 
 // Carries its enemy on its own panel until a panel holds an enemy or a field
 // object; a child at P28.
-KindStep kind_carrier(Rt& rt, int32_t a, AttackFrame&) {
+KindStep kind_carrier(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (occupant(rt, x, y) > 1) return end_now(rt, a);
   const int32_t e = linked_enemy(rt, a);
@@ -190,12 +190,12 @@ KindStep kind_carrier(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep kind_timer(Rt& rt, int32_t a, AttackFrame&) {
+KindStep kind_timer(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == Ata_kprm28(rt, a)) AtaEnd(rt, a);
   return KindStep::kContinue;
 }
 
-KindStep kind_above_below(Rt& rt, int32_t a, AttackFrame&) {
+KindStep kind_above_below(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_above_below(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }

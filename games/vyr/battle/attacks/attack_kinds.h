@@ -19,7 +19,7 @@ namespace vyr::VYR_NS::HvCanvas {
 using tovra::games::AttackFrame;
 using tovra::games::KindStep;
 
-using AttackKindFn = KindStep (*)(Rt& rt, int32_t a, AttackFrame& sp);
+using AttackKindFn = KindStep (*)(DojaRuntime& rt, int32_t a, AttackFrame& sp);
 using AttackKindRow = tovra::games::KindRow<AttackKindFn>;
 
 inline constexpr size_t kAttackKindCount = 181;  // kinds 1..180
@@ -57,11 +57,11 @@ using tovra::games::keys::kSelect;
 // The arc of the thrown kinds, frames 2 to 14 of their flight.
 inline constexpr int32_t kArc[13] = {0, -5, -10, -13, -15, -13, -10, -5, 3, 12, 20, 30, 40};
 
-inline int32_t& frame(Rt& rt, int32_t a) { return Ata_wk34(rt, a); }
-inline int32_t fwd(Rt& rt, int32_t a) { return 2 * Ata_side(rt, a) - 1; }
-inline int32_t& work(Rt& rt, int32_t a, int32_t i) { return prm(rt, a, i); }
-inline int32_t spawn(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t rec) { return AtaChildSet(rt, a, x, y, 2, rec); }
-inline KindStep end_now(Rt& rt, int32_t a) {
+inline int32_t& frame(DojaRuntime& rt, int32_t a) { return Ata_wk34(rt, a); }
+inline int32_t fwd(DojaRuntime& rt, int32_t a) { return 2 * Ata_side(rt, a) - 1; }
+inline int32_t& work(DojaRuntime& rt, int32_t a, int32_t i) { return prm(rt, a, i); }
+inline int32_t spawn(DojaRuntime& rt, int32_t a, int32_t x, int32_t y, int32_t rec) { return AtaChildSet(rt, a, x, y, 2, rec); }
+inline KindStep end_now(DojaRuntime& rt, int32_t a) {
   AtaEnd(rt, a);
   return KindStep::kEnded;
 }
@@ -69,24 +69,24 @@ inline bool joutai_free_or_hit() { return sf_app_Delv_joutai == 0 || sf_app_Delv
 
 // A cell off the grid is no panel: nothing stands there and nothing is owned,
 // so no kind reads past the grid's edge.
-inline int32_t cell(Rt& rt, int32_t x, int32_t y) { return on_grid(x, y) ? panel_at(rt, x, y) : 0; }
-inline bool owner_is(Rt& rt, int32_t x, int32_t y, int32_t side) {
+inline int32_t cell(DojaRuntime& rt, int32_t x, int32_t y) { return on_grid(x, y) ? panel_at(rt, x, y) : 0; }
+inline bool owner_is(DojaRuntime& rt, int32_t x, int32_t y, int32_t side) {
   const int32_t p = cell(rt, x, y);
   return p != 0 && BtPanel_jin(rt, p) == side;
 }
-inline bool column_owned(Rt& rt, int32_t x, int32_t side) {
+inline bool column_owned(DojaRuntime& rt, int32_t x, int32_t side) {
   for (int32_t r = 0; r < 3; ++r) {
     if (!owner_is(rt, x, r, side)) return false;
   }
   return true;
 }
-inline int32_t occupant(Rt& rt, int32_t x, int32_t y) {
+inline int32_t occupant(DojaRuntime& rt, int32_t x, int32_t y) {
   const int32_t p = cell(rt, x, y);
   return p != 0 ? BtPanel_occupant(rt, p) : 0;
 }
 // An active field object whose kind code is 0 stands on the panel: the
 // carrying kinds have it removed.
-inline bool breakable_object(Rt& rt, int32_t occ) {
+inline bool breakable_object(DojaRuntime& rt, int32_t occ) {
   if (occ - 10 < 0) return false;
   const int32_t o = oki_at(rt, occ - 10);
   return Okimono_active(rt, o) != 0 && Okimono_kind(rt, o) == 0;
@@ -94,44 +94,44 @@ inline bool breakable_object(Rt& rt, int32_t occ) {
 
 // The enemy linked through Ata.ene_no, or 0 when the object carries none; the
 // carrying kinds then move nobody.
-inline int32_t linked_enemy(Rt& rt, int32_t a) {
+inline int32_t linked_enemy(DojaRuntime& rt, int32_t a) {
   const int32_t i = Ata_ene_no(rt, a);
   return i >= 0 && i < 3 ? ene_at(rt, i) : 0;
 }
 // Enemy fields the attack kinds write: the pose table, the action state and
 // the busy flag.
-inline int32_t ene_pose_table(Rt& rt, int32_t e) { return Ene_pose_no(rt, e); }
-inline int32_t& ene_action(Rt& rt, int32_t e) { return Ene_act_st(rt, e); }
-inline int32_t& ene_busy(Rt& rt, int32_t e) { return Ene_hide_flg(rt, e); }
-inline void move_enemy(Rt& rt, int32_t e, int32_t x, int32_t y) {
+inline int32_t ene_pose_table(DojaRuntime& rt, int32_t e) { return Ene_pose_no(rt, e); }
+inline int32_t& ene_action(DojaRuntime& rt, int32_t e) { return Ene_act_st(rt, e); }
+inline int32_t& ene_busy(DojaRuntime& rt, int32_t e) { return Ene_hide_flg(rt, e); }
+inline void move_enemy(DojaRuntime& rt, int32_t e, int32_t x, int32_t y) {
   Ene_x(rt, e) = x;
   Ene_y(rt, e) = y;
 }
-inline void draw_enemy_at(Rt& rt, int32_t e, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+inline void draw_enemy_at(DojaRuntime& rt, int32_t e, int32_t x, int32_t y, int32_t dx, int32_t dy) {
   move_enemy(rt, e, x, y);
   Ene_dx(rt, e) = dx;
   Ene_dy(rt, e) = dy;
 }
 
 // The target panel follows the object.
-inline void aim_at_self(Rt& rt, int32_t a) {
+inline void aim_at_self(DojaRuntime& rt, int32_t a) {
   Ata_aim_x(rt, a) = Ata_x(rt, a);
   Ata_aim_y(rt, a) = Ata_y(rt, a);
 }
 // The hit pass may hit field objects and characters again.
-inline void rearm_hits(Rt& rt, int32_t a) {
+inline void rearm_hits(DojaRuntime& rt, int32_t a) {
   Ata_wk21(rt, a) = 0;
   Ata_wk22(rt, a) = 0;
 }
 // The start of the down-forward-up-back paths: down, in state (1, 1).
-inline void begin_round_path(Rt& rt, int32_t a) {
+inline void begin_round_path(DojaRuntime& rt, int32_t a) {
   Ata_wk35(rt, a) = 1;
   Ata_wk36(rt, a) = 1;
   Ata_wk9(rt, a) = 4;
 }
 // `rounds` swaps of two entries picked by two draws each.
 template <size_t N>
-void draw_swaps(Rt& rt, std::array<int32_t, N>& v, int32_t rounds, int32_t bound) {
+void draw_swaps(DojaRuntime& rt, std::array<int32_t, N>& v, int32_t rounds, int32_t bound) {
   for (int32_t n = 0; n < rounds; ++n) {
     const int32_t i = draw(rt, bound);
     const int32_t j = draw(rt, bound);
@@ -148,35 +148,35 @@ inline int32_t row_toward_player(int32_t y) {
 }
 
 // Shared steps, each built once and used by several kinds.
-void spawn_column(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t rec);  // (x, y-1), (x, y), (x, y+1)
-void spawn_above_below(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t rec);
+void spawn_column(DojaRuntime& rt, int32_t a, int32_t x, int32_t y, int32_t rec);  // (x, y-1), (x, y), (x, y+1)
+void spawn_above_below(DojaRuntime& rt, int32_t a, int32_t x, int32_t y, int32_t rec);
 // Three children down column col (or up it), records P26, P26 + 1, P26 + 2.
-void spawn_column_trio(Rt& rt, int32_t a, int32_t col, bool bottom_up);
-void arc_flight(Rt& rt, int32_t a, AttackFrame& sp, int32_t h);
+void spawn_column_trio(DojaRuntime& rt, int32_t a, int32_t col, bool bottom_up);
+void arc_flight(DojaRuntime& rt, int32_t a, AttackFrame& sp, int32_t h);
 // A turn toward the other two rows of the column when the quarry stands
 // there: the player for an attack record, an enemy for a player's chip.
-bool turn_toward_quarry(Rt& rt, int32_t a);
+bool turn_toward_quarry(DojaRuntime& rt, int32_t a);
 // The path of kinds 13 and 161 from frame 8, deciding on multiples of 8:
 // down to row 2, forward to the far column (or, when it seeks, toward its
 // quarry's row), up to row 0, back until column 3, where it ends (true).
-bool round_path(Rt& rt, int32_t a, bool seeks);
+bool round_path(DojaRuntime& rt, int32_t a, bool seeks);
 // The cursor rule of the circling kinds over (cx, cy) with steps (hx, hy).
-void circling_step(Rt& rt, int32_t& cx, int32_t& cy, int32_t& hx, int32_t& hy, int32_t owner);
+void circling_step(DojaRuntime& rt, int32_t& cx, int32_t& cy, int32_t& hx, int32_t& hy, int32_t owner);
 // True when the panel under the object is held by someone other than its
 // linked enemy: the enemy is left there and the object ends.
-bool ride_blocked(Rt& rt, int32_t a);
-void reserve_for_enemy(Rt& rt, int32_t a);
+bool ride_blocked(DojaRuntime& rt, int32_t a);
+void reserve_for_enemy(DojaRuntime& rt, int32_t a);
 
-KindStep kind_child_at_p28(Rt& rt, int32_t a, AttackFrame& sp);
-KindStep kind_bare_forward_pair(Rt& rt, int32_t a, AttackFrame& sp);
-KindStep kind_ring_burst(Rt& rt, int32_t a, AttackFrame& sp);
-KindStep kind_speed_change_shot(Rt& rt, int32_t a, AttackFrame& sp);
-KindStep kind_carrier(Rt& rt, int32_t a, AttackFrame& sp);
-KindStep kind_above_below(Rt& rt, int32_t a, AttackFrame& sp);
-KindStep kind_timer(Rt& rt, int32_t a, AttackFrame& sp);  // ends at P28, the tail still runs
+KindStep kind_child_at_p28(DojaRuntime& rt, int32_t a, AttackFrame& sp);
+KindStep kind_bare_forward_pair(DojaRuntime& rt, int32_t a, AttackFrame& sp);
+KindStep kind_ring_burst(DojaRuntime& rt, int32_t a, AttackFrame& sp);
+KindStep kind_speed_change_shot(DojaRuntime& rt, int32_t a, AttackFrame& sp);
+KindStep kind_carrier(DojaRuntime& rt, int32_t a, AttackFrame& sp);
+KindStep kind_above_below(DojaRuntime& rt, int32_t a, AttackFrame& sp);
+KindStep kind_timer(DojaRuntime& rt, int32_t a, AttackFrame& sp);  // ends at P28, the tail still runs
 // Moves in direction Dir every call, its target column on itself.
 template <int32_t Dir>
-KindStep kind_steer(Rt& rt, int32_t a, AttackFrame&) {
+KindStep kind_steer(DojaRuntime& rt, int32_t a, AttackFrame&) {
   Ata_wk9(rt, a) = Dir;
   Ata_aim_x(rt, a) = Ata_x(rt, a);
   return KindStep::kContinue;

@@ -9,18 +9,18 @@ using namespace kinds;
 namespace {
 
 // A child on the own panel every 5 frames: P27 before frame `late`, P26 from it.
-void rhythm(Rt& rt, int32_t a, int32_t late) {
+void rhythm(DojaRuntime& rt, int32_t a, int32_t late) {
   const int32_t f = frame(rt, a);
   if (f % 5 == 0) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), f < late ? Ata_kprm27(rt, a) : Ata_kprm26(rt, a));
 }
 
-KindStep rhythm_while_acting(Rt& rt, int32_t a, AttackFrame&) {
+KindStep rhythm_while_acting(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   rhythm(rt, a, 10);
   return KindStep::kContinue;
 }
 
-KindStep random_scatter(Rt& rt, int32_t a, AttackFrame&) {
+KindStep random_scatter(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t dx = 1 - draw(rt, 3);
   const int32_t dy = 1 - draw(rt, 3);
   spawn(rt, a, Ata_x(rt, a) + dx, Ata_y(rt, a) + dy, Ata_kprm26(rt, a));
@@ -28,7 +28,7 @@ KindStep random_scatter(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep aimed_rain(Rt& rt, int32_t a, AttackFrame&) {
+KindStep aimed_rain(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f % 4 == 0) {
     const int32_t p = PanelPick(rt, Ata_side(rt, a));
@@ -38,13 +38,13 @@ KindStep aimed_rain(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep rhythm_late_switch(Rt& rt, int32_t a, AttackFrame&) {
+KindStep rhythm_late_switch(DojaRuntime& rt, int32_t a, AttackFrame&) {
   rhythm(rt, a, 44);
   if (frame(rt, a) == Ata_kprm28(rt, a)) return end_now(rt, a);
   return KindStep::kContinue;
 }
 
-KindStep strikes_on_player(Rt& rt, int32_t a, AttackFrame&) {
+KindStep strikes_on_player(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), period = Ata_kprm28(rt, a);
   // A period of 0 raises Java's arithmetic error, as the game does.
   if (tovra::java::rem_i32(f, period) == 0) spawn(rt, a, sf_app_Delv_delv_x, sf_app_Delv_delv_y, Ata_kprm26(rt, a));
@@ -52,7 +52,7 @@ KindStep strikes_on_player(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep advancing_trigger(Rt& rt, int32_t a, AttackFrame&) {
+KindStep advancing_trigger(DojaRuntime& rt, int32_t a, AttackFrame&) {
   Ata_wk9(rt, a) = 1;
   const int32_t x = Ata_x(rt, a);
   if (frame(rt, a) % 4 == 0 && sf_app_Delv_delv_x >= x - 1) {
@@ -62,7 +62,7 @@ KindStep advancing_trigger(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep middle_row_drop(Rt& rt, int32_t a, AttackFrame&) {
+KindStep middle_row_drop(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a);
   if (f == Ata_kprm28(rt, a)) spawn(rt, a, x, 1, Ata_kprm26(rt, a));
   if (f != Ata_kprm29(rt, a)) return KindStep::kContinue;
@@ -74,7 +74,7 @@ KindStep middle_row_drop(Rt& rt, int32_t a, AttackFrame&) {
   return end_now(rt, a);
 }
 
-KindStep shuffled_rows(Rt& rt, int32_t a, AttackFrame&) {
+KindStep shuffled_rows(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   std::array<int32_t, 3> back = {220, 120, 20};
   draw_swaps(rt, back, 10, 3);
@@ -85,7 +85,7 @@ KindStep shuffled_rows(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep three_random_panels(Rt& rt, int32_t a, AttackFrame&) {
+KindStep three_random_panels(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   std::array<int32_t, 18> list{};
   int32_t count = 0;

@@ -9,7 +9,7 @@ using namespace kinds;
 namespace {
 
 template <int32_t Slow, int32_t Step>
-KindStep gauge_speed(Rt& rt, int32_t a, AttackFrame&) {
+KindStep gauge_speed(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   sf_app_HvCanvas_cus_slow = Slow;
   sf_app_HvCanvas_cus_step = Step;
@@ -18,7 +18,7 @@ KindStep gauge_speed(Rt& rt, int32_t a, AttackFrame&) {
 
 // The row's panel: scanning columns 5 to 1, the first of owner 0 without a
 // kind-5 mark; -1 when the player is met first or none is found.
-int32_t row_panel_column(Rt& rt, int32_t r) {
+int32_t row_panel_column(DojaRuntime& rt, int32_t r) {
   for (int32_t c = 5; c >= 1; --c) {
     const int32_t p = panel_at(rt, c, r);
     if (BtPanel_occupant(rt, p) == 1) return -1;
@@ -27,7 +27,7 @@ int32_t row_panel_column(Rt& rt, int32_t r) {
   return -1;
 }
 
-KindStep power_from_free_panels(Rt& rt, int32_t a, AttackFrame&) {
+KindStep power_from_free_panels(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   sf_app_HvCanvas_plus_add = 0;
   const int32_t pow = Ata_pow(rt, a);

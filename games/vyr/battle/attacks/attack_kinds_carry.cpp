@@ -8,7 +8,7 @@ using namespace kinds;
 
 namespace {
 
-KindStep enemy_charge_path(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep enemy_charge_path(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (round_path(rt, a, true)) return KindStep::kEnded;
   const int32_t e = linked_enemy(rt, a);
@@ -22,7 +22,7 @@ KindStep enemy_charge_path(Rt& rt, int32_t a, AttackFrame& sp) {
   return KindStep::kContinue;
 }
 
-KindStep ride_until_blocked(Rt& rt, int32_t a, AttackFrame&) {
+KindStep ride_until_blocked(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (ride_blocked(rt, a)) return KindStep::kEnded;
   reserve_for_enemy(rt, a);
   const int32_t e = linked_enemy(rt, a);
@@ -32,7 +32,7 @@ KindStep ride_until_blocked(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep enemy_bounce(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep enemy_bounce(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   int32_t& dir = Ata_wk9(rt, a);
   if (f < 9) {

@@ -10,7 +10,7 @@ namespace {
 
 // Once around one half from frame 8: down, forward, up the far edge, back
 // along row 0, ending on column 3.
-KindStep circuit(Rt& rt, int32_t a, AttackFrame&) {
+KindStep circuit(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (round_path(rt, a, false)) return KindStep::kEnded;
   aim_at_self(rt, a);
   return KindStep::kContinue;

@@ -9,7 +9,7 @@ using namespace kinds;
 
 namespace {
 
-KindStep lobbed_landing(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep lobbed_landing(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   arc_flight(rt, a, sp, Ata_kprm29(rt, a));
   if (frame(rt, a) != Ata_kprm28(rt, a)) return KindStep::kContinue;
   const int32_t tx = Ata_aim_x(rt, a), ty = Ata_aim_y(rt, a);
@@ -21,12 +21,12 @@ KindStep lobbed_landing(Rt& rt, int32_t a, AttackFrame& sp) {
 
 // Something stands on the object's panel, the panel is gone, or the object
 // reached column 5.
-bool contact(Rt& rt, int32_t a) {
+bool contact(DojaRuntime& rt, int32_t a) {
   const int32_t x = Ata_x(rt, a), p = panel_at(rt, x, Ata_y(rt, a));
   return BtPanel_occupant(rt, p) > 1 || BtPanel_jou(rt, p) < 1 || x == 5;
 }
 
-KindStep contact_bomb(Rt& rt, int32_t a, AttackFrame&) {
+KindStep contact_bomb(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (contact(rt, a)) {
     spawn(rt, a, x, y, Ata_kprm26(rt, a));
@@ -37,7 +37,7 @@ KindStep contact_bomb(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep freeze_ender(Rt& rt, int32_t a, AttackFrame&) {
+KindStep freeze_ender(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (contact(rt, a)) {
     sf_app_HvCanvas_stop_cnt = sf_app_HvCanvas_stop_time;
     return end_now(rt, a);
@@ -48,7 +48,7 @@ KindStep freeze_ender(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep player_bound_traveller(Rt& rt, int32_t a, AttackFrame&) {
+KindStep player_bound_traveller(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (occupant(rt, x, y) > 1 || x == 5 || joutai_free_or_hit()) {
     DelvAniSet(rt, sf_app_HvCanvas_delv, 0);
@@ -60,7 +60,7 @@ KindStep player_bound_traveller(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep vertical_bouncer(Rt& rt, int32_t a, AttackFrame&) {
+KindStep vertical_bouncer(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), y = Ata_y(rt, a);
   int32_t& dir = Ata_wk9(rt, a);
   if (f == 0) dir = 4;
@@ -77,7 +77,7 @@ KindStep vertical_bouncer(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep steered_cursor(Rt& rt, int32_t a, AttackFrame&) {
+KindStep steered_cursor(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   int32_t& x = Ata_x(rt, a);
   int32_t& y = Ata_y(rt, a);

@@ -8,18 +8,18 @@ using namespace kinds;
 
 namespace {
 
-KindStep arc_throw(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep arc_throw(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   arc_flight(rt, a, sp, Ata_kprm28(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep timed_spawner(Rt& rt, int32_t a, AttackFrame&) {
+KindStep timed_spawner(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t x = Ata_x(rt, a);
   if (Ata_frame(rt, a) == 4 && x >= 1 && x <= 4) spawn(rt, a, x, Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep random_rain(Rt& rt, int32_t a, AttackFrame&) {
+KindStep random_rain(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), s = Ata_side(rt, a);
   if (f / 10 == work(rt, a, 11)) return end_now(rt, a);
   if (f % 10 != 0) return KindStep::kContinue;
@@ -33,7 +33,7 @@ KindStep random_rain(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep object_placer(Rt& rt, int32_t a, AttackFrame&) {
+KindStep object_placer(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t kind = work(rt, a, 11);
   if (kind == 0) {
     const int32_t p = PanelChoose(rt, a, Ata_side(rt, a), 1, 0);
@@ -49,7 +49,7 @@ KindStep object_placer(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep diagonal_bouncer(Rt& rt, int32_t a, AttackFrame&) {
+KindStep diagonal_bouncer(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t s = Ata_side(rt, a);
   int32_t& x = Ata_x(rt, a);
   int32_t& y = Ata_y(rt, a);
@@ -105,17 +105,17 @@ KindStep diagonal_bouncer(Rt& rt, int32_t a, AttackFrame&) {
 }
 
 // Releases the player's chip pose (15) at frame P28.
-void release_pose_at_p28(Rt& rt, int32_t a) {
+void release_pose_at_p28(DojaRuntime& rt, int32_t a) {
   if (frame(rt, a) == Ata_kprm28(rt, a) && sf_app_Delv_joutai == 15) DelvAniSet(rt, sf_app_HvCanvas_delv, 0);
 }
 
-KindStep action_bound_effect(Rt& rt, int32_t a, AttackFrame&) {
+KindStep action_bound_effect(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   release_pose_at_p28(rt, a);
   return KindStep::kContinue;
 }
 
-KindStep circling_boomerang(Rt& rt, int32_t a, AttackFrame&) {
+KindStep circling_boomerang(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t s = Ata_side(rt, a);
   int32_t& phase = Ata_wk35(rt, a);
   int32_t& up = Ata_wk36(rt, a);
@@ -140,24 +140,24 @@ KindStep circling_boomerang(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep straight_shot(Rt& rt, int32_t a, AttackFrame&) {
+KindStep straight_shot(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) >= 1) Ata_wk9(rt, a) = 1;
   Ata_aim_x(rt, a) = Ata_x(rt, a);
   return KindStep::kContinue;
 }
 
-KindStep release_timer(Rt& rt, int32_t a, AttackFrame&) {
+KindStep release_timer(DojaRuntime& rt, int32_t a, AttackFrame&) {
   release_pose_at_p28(rt, a);
   return KindStep::kContinue;
 }
 
-KindStep action_bound_hitter(Rt& rt, int32_t a, AttackFrame&) {
+KindStep action_bound_hitter(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   Ata_wk21(rt, a) = 0;
   return KindStep::kContinue;
 }
 
-KindStep row_seeking_boomerang(Rt& rt, int32_t a, AttackFrame&) {
+KindStep row_seeking_boomerang(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   int32_t& h = Ata_wk35(rt, a);
   int32_t& v = Ata_wk36(rt, a);
@@ -197,7 +197,7 @@ KindStep row_seeking_boomerang(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep lobbed_bomb(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep lobbed_bomb(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   int32_t& pow = Ata_pow(rt, a);
   if (frame(rt, a) == 0) {
     if (pow > 190) work(rt, a, 10) = pow;

@@ -8,12 +8,12 @@ using namespace kinds;
 
 namespace {
 
-KindStep drop_at_17(Rt& rt, int32_t a, AttackFrame&) {
+KindStep drop_at_17(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 17) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep widening_cone(Rt& rt, int32_t a, AttackFrame&) {
+KindStep widening_cone(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a), rec = Ata_kprm26(rt, a);
   if (f == 0) spawn(rt, a, x + 1, y, rec);
@@ -21,14 +21,14 @@ KindStep widening_cone(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep double_two_right(Rt& rt, int32_t a, AttackFrame&) {
+KindStep double_two_right(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 1) return KindStep::kContinue;
   spawn(rt, a, Ata_x(rt, a) + 2, Ata_y(rt, a), Ata_kprm26(rt, a));
   spawn(rt, a, Ata_x(rt, a) + 2, Ata_y(rt, a), Ata_kprm26(rt, a) + 1);
   return KindStep::kContinue;
 }
 
-KindStep left_pair_and_end(Rt& rt, int32_t a, AttackFrame&) {
+KindStep left_pair_and_end(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   spawn(rt, a, x - 1, y, Ata_kprm26(rt, a));
@@ -39,7 +39,7 @@ KindStep left_pair_and_end(Rt& rt, int32_t a, AttackFrame&) {
 // Three columns leftward on frames P28 to P28 + 2, then the end; the wide
 // form strikes whole columns after the first panel.
 template <bool Wide>
-KindStep leftward_wave(Rt& rt, int32_t a, AttackFrame&) {
+KindStep leftward_wave(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t d = frame(rt, a) - Ata_kprm28(rt, a);
   if (d < 0 || d > 2) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a) - 1 - d, y = Ata_y(rt, a), rec = Ata_kprm26(rt, a);
@@ -52,12 +52,12 @@ KindStep leftward_wave(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep top_and_bottom(Rt& rt, int32_t a, AttackFrame&) {
+KindStep top_and_bottom(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_above_below(rt, a, Ata_x(rt, a), 1, Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep three_forward(Rt& rt, int32_t a, AttackFrame&) {
+KindStep three_forward(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a), s = fwd(rt, a);
   spawn(rt, a, x + s, y, Ata_kprm26(rt, a));
@@ -66,14 +66,14 @@ KindStep three_forward(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep two_columns_left(Rt& rt, int32_t a, AttackFrame&) {
+KindStep two_columns_left(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   for (int32_t c = 1; c <= 2; ++c) spawn_column(rt, a, Ata_x(rt, a) - c, Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
 template <bool BottomUp>
-KindStep column_trio_at_start(Rt& rt, int32_t a, AttackFrame&) {
+KindStep column_trio_at_start(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_column_trio(rt, a, Ata_x(rt, a), BottomUp);
   return KindStep::kContinue;
 }

@@ -13,13 +13,13 @@ bool select_or(int32_t f, int32_t last) { return sf_app_HvCanvas_key_press == kS
 
 // A companion that was not made (its row off the grid) is simply left out.
 template <class F>
-void each_companion(Rt& rt, int32_t a, F f) {
+void each_companion(DojaRuntime& rt, int32_t a, F f) {
   for (int32_t slot : {Ata_kprm28(rt, a), Ata_kprm29(rt, a)}) {
     if (slot >= 0) f(ata_at(rt, slot));
   }
 }
 
-KindStep marching_column(Rt& rt, int32_t a, AttackFrame&) {
+KindStep marching_column(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f == 0) {
     Ata_kprm28(rt, a) = spawn(rt, a, x, y + 1, Ata_kprm26(rt, a));
@@ -52,7 +52,7 @@ KindStep marching_column(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep circling_cursor(Rt& rt, int32_t a, AttackFrame&) {
+KindStep circling_cursor(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 0) {
     sf_app_HvCanvas_key_press = 0;
@@ -82,7 +82,7 @@ KindStep circling_cursor(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep guard_stance(Rt& rt, int32_t a, AttackFrame&) {
+KindStep guard_stance(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) {
     sf_app_Delv_bind_cnt = work(rt, a, 11);
     sf_app_Delv_muteki_cnt = work(rt, a, 11);
@@ -100,7 +100,7 @@ KindStep guard_stance(Rt& rt, int32_t a, AttackFrame&) {
 // Once the animation has left its first frame: the element shown and the
 // power the dodge rule's counter-attack gets.
 template <bool FromWork>
-KindStep publish(Rt& rt, int32_t a, AttackFrame&) {
+KindStep publish(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (Ata_frame(rt, a) == 0) return KindStep::kContinue;
   sf_app_Delv_name_mask = FromWork ? work(rt, a, 11) : Ata_elem(rt, a);
   tovra::games::at(rt, sf_app_HvCanvas_btl_side, Ata_mode(rt, a)) = Ata_pow(rt, a);

@@ -14,7 +14,7 @@ constexpr int32_t kLongLob[18] = {-12, -23, -33, -42, -47, -52, -53, -52, -47, -
 
 // The counter is held at Last; from frame HitFrom the hit window counts from 2.
 template <int32_t Last, int32_t HitFrom, const int32_t* Arc>
-KindStep lob(Rt& rt, int32_t a, AttackFrame&) {
+KindStep lob(DojaRuntime& rt, int32_t a, AttackFrame&) {
   int32_t& f = frame(rt, a);
   if (f == 0) {
     work(rt, a, 10) = Ata_x(rt, a) - Ata_aim_x(rt, a);
@@ -27,7 +27,7 @@ KindStep lob(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep serpentine_cursor(Rt& rt, int32_t a, AttackFrame&) {
+KindStep serpentine_cursor(DojaRuntime& rt, int32_t a, AttackFrame&) {
   int32_t& cx = Ata_kprm28(rt, a);
   int32_t& cy = Ata_kprm29(rt, a);
   if (frame(rt, a) == 0) {
@@ -40,13 +40,13 @@ KindStep serpentine_cursor(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep forward_step(Rt& rt, int32_t a, AttackFrame&) {
+KindStep forward_step(DojaRuntime& rt, int32_t a, AttackFrame&) {
   Ata_wk9(rt, a) = 1;
   Ata_aim_x(rt, a) = Ata_x(rt, a) + fwd(rt, a);
   return KindStep::kContinue;
 }
 
-KindStep homing_crawler(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep homing_crawler(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   sp.spd_x = 2;
   sp.spd_y = 1;
   int32_t& f = frame(rt, a);

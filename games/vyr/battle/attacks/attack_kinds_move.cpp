@@ -8,7 +8,7 @@ using namespace kinds;
 
 namespace {
 
-KindStep block_sweep(Rt& rt, int32_t a, AttackFrame&) {
+KindStep block_sweep(DojaRuntime& rt, int32_t a, AttackFrame&) {
   // Stays, up, up, right, down, down, right, up, up: an S over three columns.
   static constexpr int32_t kDx[9] = {0, 0, 0, 1, 0, 0, 1, 0, 0};
   static constexpr int32_t kDy[9] = {0, -1, -1, 0, 1, 1, 0, -1, -1};
@@ -25,24 +25,24 @@ KindStep block_sweep(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep fast_forward_shot(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep fast_forward_shot(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   sp.spd_x = 20;
   Ata_wk9(rt, a) = 1;
   return KindStep::kContinue;
 }
 
-KindStep fast_shot_to_border(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep fast_shot_to_border(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   if (BtPanel_jin(rt, panel_at(rt, Ata_x(rt, a), Ata_y(rt, a))) == Ata_side(rt, a)) return end_now(rt, a);
   return fast_forward_shot(rt, a, sp);
 }
 
-KindStep delayed_start(Rt& rt, int32_t a, AttackFrame&) {
+KindStep delayed_start(DojaRuntime& rt, int32_t a, AttackFrame&) {
   Ata_aim_x(rt, a) = Ata_x(rt, a) - 1;
   if (frame(rt, a) == Ata_kprm28(rt, a)) Ata_wk9(rt, a) = 1;
   return KindStep::kContinue;
 }
 
-KindStep parametrised_mover(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep parametrised_mover(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   if (frame(rt, a) > 0) sp.spd_x = Ata_kprm29(rt, a);
   Ata_wk9(rt, a) = Ata_kprm28(rt, a);
   Ata_aim_x(rt, a) = Ata_x(rt, a) + fwd(rt, a);
@@ -52,7 +52,7 @@ KindStep parametrised_mover(Rt& rt, int32_t a, AttackFrame& sp) {
 // Forward, then up (player's side) or down, then back; frame 0 locks the
 // player's chips for 10 frames; the hit re-arms on odd frames.
 template <int32_t Turn, bool ChildTurns>
-KindStep turning_path(Rt& rt, int32_t a, AttackFrame&) {
+KindStep turning_path(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 0) {
     Ata_wk9(rt, a) = 1;
@@ -71,7 +71,7 @@ KindStep turning_path(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep snake(Rt& rt, int32_t a, AttackFrame&) {
+KindStep snake(DojaRuntime& rt, int32_t a, AttackFrame&) {
   int32_t& x = Ata_x(rt, a);
   int32_t& y = Ata_y(rt, a);
   int32_t& h = Ata_wk35(rt, a);
@@ -101,7 +101,7 @@ KindStep snake(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep hopping_shot(Rt& rt, int32_t a, AttackFrame&) {
+KindStep hopping_shot(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) % 4 == 3) {
     Ata_x(rt, a) += fwd(rt, a);
     Ata_aim_x(rt, a) = Ata_x(rt, a);

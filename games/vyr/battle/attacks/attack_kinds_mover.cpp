@@ -7,7 +7,7 @@ using namespace kinds;
 
 namespace {
 
-KindStep enemy_charge(Rt& rt, int32_t a, AttackFrame&) {
+KindStep enemy_charge(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (ride_blocked(rt, a)) return KindStep::kEnded;
   reserve_for_enemy(rt, a);
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a), e = linked_enemy(rt, a), who = Ata_ene_no(rt, a);
@@ -29,14 +29,14 @@ KindStep enemy_charge(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep mover_aiming_ahead(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep mover_aiming_ahead(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   if (frame(rt, a) > 0) sp.spd_x = Ata_kprm29(rt, a);
   Ata_wk9(rt, a) = 1;
   Ata_aim_x(rt, a) = Ata_x(rt, a) + fwd(rt, a);
   return KindStep::kContinue;
 }
 
-KindStep row_seeking_mover(Rt& rt, int32_t a, AttackFrame&) {
+KindStep row_seeking_mover(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 0) Ata_wk9(rt, a) = 1;
   if (f % 4 == 0 && Ata_wk9(rt, a) == 1) {
@@ -48,7 +48,7 @@ KindStep row_seeking_mover(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep alternate_hits(Rt& rt, int32_t a, AttackFrame&) {
+KindStep alternate_hits(DojaRuntime& rt, int32_t a, AttackFrame&) {
   work(rt, a, 5) = frame(rt, a) % 2 == 1 ? Ata_kprm28(rt, a) : 99;
   return KindStep::kContinue;
 }

@@ -8,21 +8,21 @@ using namespace kinds;
 
 namespace {
 
-bool at_p28(Rt& rt, int32_t a) { return frame(rt, a) == Ata_kprm28(rt, a); }
+bool at_p28(DojaRuntime& rt, int32_t a) { return frame(rt, a) == Ata_kprm28(rt, a); }
 
-KindStep column_strike(Rt& rt, int32_t a, AttackFrame&) {
+KindStep column_strike(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (at_p28(rt, a)) spawn_column(rt, a, Ata_x(rt, a), 1, Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep random_of_three(Rt& rt, int32_t a, AttackFrame&) {
+KindStep random_of_three(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (at_p28(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a) + draw(rt, 3));
   return KindStep::kContinue;
 }
 
 // (x+1, y), then a column of three in each of the next `columns` columns.
 template <int32_t Columns>
-KindStep arrow(Rt& rt, int32_t a, AttackFrame&) {
+KindStep arrow(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (!at_p28(rt, a)) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a), rec = Ata_kprm26(rt, a);
   spawn(rt, a, x + 1, y, rec);
@@ -31,31 +31,31 @@ KindStep arrow(Rt& rt, int32_t a, AttackFrame&) {
 }
 
 // Every panel of owner `side` by index 0..17: row 0 left to right, then 1, 2.
-void fill_owner(Rt& rt, int32_t a, int32_t side) {
+void fill_owner(DojaRuntime& rt, int32_t a, int32_t side) {
   for (int32_t i = 0; i < 18; ++i) {
     if (BtPanel_jin(rt, panel_at(rt, i % 6, i / 6)) == side) spawn(rt, a, i % 6, i / 6, Ata_kprm26(rt, a));
   }
 }
 
-KindStep whole_right_area(Rt& rt, int32_t a, AttackFrame&) {
+KindStep whole_right_area(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (at_p28(rt, a)) fill_owner(rt, a, 1);
   return KindStep::kContinue;
 }
 
 // Only reached on frame 0 (the dispatch tests the frame with the kind).
-KindStep whole_opposing_area(Rt& rt, int32_t a, AttackFrame&) {
+KindStep whole_opposing_area(DojaRuntime& rt, int32_t a, AttackFrame&) {
   fill_owner(rt, a, Ata_mode(rt, a) ^ 1);
   return KindStep::kContinue;
 }
 
-KindStep column_sweep(Rt& rt, int32_t a, AttackFrame&) {
+KindStep column_sweep(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 0 || f == 17 || f == 34) spawn(rt, a, Ata_x(rt, a), f / 17, Ata_kprm26(rt, a));
   if (f == 34) AtaEnd(rt, a);
   return KindStep::kContinue;
 }
 
-KindStep own_and_next(Rt& rt, int32_t a, AttackFrame&) {
+KindStep own_and_next(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   spawn(rt, a, Ata_x(rt, a) + 1, Ata_y(rt, a), Ata_kprm26(rt, a));
@@ -63,7 +63,7 @@ KindStep own_and_next(Rt& rt, int32_t a, AttackFrame&) {
 }
 
 template <int32_t Dx>
-KindStep column_triple(Rt& rt, int32_t a, AttackFrame&) {
+KindStep column_triple(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_column(rt, a, Ata_x(rt, a) + Dx, Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }

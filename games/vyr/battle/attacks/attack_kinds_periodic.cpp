@@ -8,7 +8,7 @@ using namespace kinds;
 
 namespace {
 
-KindStep double_drop(Rt& rt, int32_t a, AttackFrame&) {
+KindStep double_drop(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   spawn(rt, a, x, y, Ata_kprm26(rt, a));
@@ -16,12 +16,12 @@ KindStep double_drop(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep diagonal_pair(Rt& rt, int32_t a, AttackFrame&) {
+KindStep diagonal_pair(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_above_below(rt, a, Ata_x(rt, a) - 1, Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep block(Rt& rt, int32_t a, AttackFrame&) {
+KindStep block(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   for (int32_t c = 0; c <= 1; ++c) {
     for (int32_t r = 0; r <= 1; ++r) spawn(rt, a, Ata_x(rt, a) + c, Ata_y(rt, a) + r, Ata_kprm26(rt, a));
@@ -29,7 +29,7 @@ KindStep block(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep two_stage_strike(Rt& rt, int32_t a, AttackFrame&) {
+KindStep two_stage_strike(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == Ata_kprm28(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   if (f == Ata_kprm29(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a) + 1);
@@ -37,7 +37,7 @@ KindStep two_stage_strike(Rt& rt, int32_t a, AttackFrame&) {
 }
 
 template <int32_t Period>
-KindStep periodic_strike(Rt& rt, int32_t a, AttackFrame&) {
+KindStep periodic_strike(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f % Period == 0) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   if (f == Ata_kprm28(rt, a)) AtaEnd(rt, a);
@@ -45,12 +45,12 @@ KindStep periodic_strike(Rt& rt, int32_t a, AttackFrame&) {
 }
 
 // The first enemy, whichever enemy launched the attack, is in its flinch pose.
-bool first_enemy_flinches(Rt& rt) {
+bool first_enemy_flinches(DojaRuntime& rt) {
   const int32_t e = ene_at(rt, 0);
   return Ene_pose(rt, e) == tovra::games::at(rt, ene_pose_table(rt, e), 1);
 }
 
-KindStep hiding_burst(Rt& rt, int32_t a, AttackFrame&) {
+KindStep hiding_burst(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t e = ene_at(rt, 0), f = frame(rt, a), p28 = Ata_kprm28(rt, a);
   if (first_enemy_flinches(rt)) {
     ene_busy(rt, e) = 0;
@@ -65,7 +65,7 @@ KindStep hiding_burst(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep bound_burst(Rt& rt, int32_t a, AttackFrame&) {
+KindStep bound_burst(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), p28 = Ata_kprm28(rt, a);
   if (first_enemy_flinches(rt)) AtaEnd(rt, a);
   if (f > p28 && (f - p28) % 2 == 0 && f < 40) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
@@ -76,7 +76,7 @@ KindStep bound_burst(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep row_seeking_follow_up(Rt& rt, int32_t a, AttackFrame&) {
+KindStep row_seeking_follow_up(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 0) Ata_kprm29(rt, a) = row_toward_player(Ata_y(rt, a));
   if (f == Ata_kprm28(rt, a) && Ata_wk22(rt, a) == 0) {

@@ -9,13 +9,13 @@ using namespace kinds;
 namespace {
 
 // A column at or beside the player's (raised to 0) and a top row 0 or 1.
-void pick_near_player(Rt& rt, int32_t& c, int32_t& r) {
+void pick_near_player(DojaRuntime& rt, int32_t& c, int32_t& r) {
   c = sf_app_Delv_delv_x - draw(rt, 2);
   r = draw(rt, 2);
   if (c < 0) c = 0;
 }
 
-KindStep random_block(Rt& rt, int32_t a, AttackFrame&) {
+KindStep random_block(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   int32_t c = 0, r = 0;
   pick_near_player(rt, c, r);
@@ -26,7 +26,7 @@ KindStep random_block(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep random_double_strike(Rt& rt, int32_t a, AttackFrame&) {
+KindStep random_double_strike(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   int32_t c = 0, r = 0;
   pick_near_player(rt, c, r);
@@ -35,7 +35,7 @@ KindStep random_double_strike(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep shuffled_column_zero(Rt& rt, int32_t a, AttackFrame&) {
+KindStep shuffled_column_zero(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   std::array<int32_t, 3> rows = {0, 1, 2};
   draw_swaps(rt, rows, 20, 3);

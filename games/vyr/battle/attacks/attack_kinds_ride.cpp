@@ -11,11 +11,11 @@ using namespace kinds;
 namespace {
 
 // The enemy drawn where the object will be after this call's forward step.
-void sync_ahead(Rt& rt, int32_t a, int32_t e, const AttackFrame& sp) {
+void sync_ahead(DojaRuntime& rt, int32_t a, int32_t e, const AttackFrame& sp) {
   draw_enemy_at(rt, e, Ata_x(rt, a), Ata_y(rt, a), Ata_dx(rt, a) - sp.spd_x, Ata_dy(rt, a));
 }
 
-KindStep ride_with_child(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep ride_with_child(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   if (ride_blocked(rt, a)) return KindStep::kEnded;
   reserve_for_enemy(rt, a);
   const int32_t e = linked_enemy(rt, a);
@@ -25,7 +25,7 @@ KindStep ride_with_child(Rt& rt, int32_t a, AttackFrame& sp) {
   return KindStep::kContinue;
 }
 
-KindStep ride(Rt& rt, int32_t a, AttackFrame& sp) {
+KindStep ride(DojaRuntime& rt, int32_t a, AttackFrame& sp) {
   const int32_t e = linked_enemy(rt, a);
   if (e == 0) return KindStep::kContinue;
   sync_ahead(rt, a, e, sp);
@@ -34,7 +34,7 @@ KindStep ride(Rt& rt, int32_t a, AttackFrame& sp) {
 }
 
 // Never ends itself: the flags stay restored for as long as the slot lives.
-KindStep flag_restore(Rt& rt, int32_t, AttackFrame&) {
+KindStep flag_restore(DojaRuntime& rt, int32_t, AttackFrame&) {
   for (int32_t i = 0; i < 6; ++i) {
     tovra::games::at(rt, sf_app_HvCanvas_soul_tbl, i) = tovra::games::at(rt, sf_app_HvCanvas_soul_get, i);
   }

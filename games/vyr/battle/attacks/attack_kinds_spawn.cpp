@@ -9,7 +9,7 @@ using namespace kinds;
 
 namespace {
 
-KindStep row_homing_chain(Rt& rt, int32_t a, AttackFrame&) {
+KindStep row_homing_chain(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a);
   if (f == 1) Ata_kprm29(rt, a) = row_toward_player(Ata_y(rt, a));
   if (f == Ata_kprm28(rt, a) && Ata_wk22(rt, a) == 0 && x > 0 && x < 5) {
@@ -19,17 +19,17 @@ KindStep row_homing_chain(Rt& rt, int32_t a, AttackFrame&) {
 }
 
 // Frame 0: children one and two rows below, in the given set-up mode.
-KindStep two_below(Rt& rt, int32_t a, int32_t mode) {
+KindStep two_below(DojaRuntime& rt, int32_t a, int32_t mode) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   AtaChildSet(rt, a, x, y + 1, mode, Ata_kprm26(rt, a));
   AtaChildSet(rt, a, x, y + 2, mode, Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
-KindStep two_below_by_record(Rt& rt, int32_t a, AttackFrame&) { return two_below(rt, a, 2); }
-KindStep two_below_by_work(Rt& rt, int32_t a, AttackFrame&) { return two_below(rt, a, 3); }
+KindStep two_below_by_record(DojaRuntime& rt, int32_t a, AttackFrame&) { return two_below(rt, a, 2); }
+KindStep two_below_by_work(DojaRuntime& rt, int32_t a, AttackFrame&) { return two_below(rt, a, 3); }
 
-KindStep panel_breaker(Rt& rt, int32_t a, AttackFrame&) {
+KindStep panel_breaker(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a);
   const int32_t p = panel_at(rt, x, y);
@@ -39,20 +39,20 @@ KindStep panel_breaker(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep single_child(Rt& rt, int32_t a, AttackFrame&) {
+KindStep single_child(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep pair_behind(Rt& rt, int32_t a, AttackFrame&) {
+KindStep pair_behind(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == 0) spawn_above_below(rt, a, Ata_x(rt, a) - fwd(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
 // Frame 0: a child from work entry work[11] on every panel that `wanted`
 // accepts, column by column.
-template <bool (*Wanted)(Rt&, int32_t, int32_t)>
-KindStep fill(Rt& rt, int32_t a, AttackFrame&) {
+template <bool (*Wanted)(DojaRuntime&, int32_t, int32_t)>
+KindStep fill(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   for (int32_t c = 0; c < 6; ++c) {
     for (int32_t r = 0; r < 3; ++r) {
@@ -61,10 +61,10 @@ KindStep fill(Rt& rt, int32_t a, AttackFrame&) {
   }
   return KindStep::kContinue;
 }
-bool own_half(Rt& rt, int32_t a, int32_t p) { return BtPanel_jin(rt, p) == (Ata_side(rt, a) ^ 1); }
-bool any_panel(Rt&, int32_t, int32_t) { return true; }
+bool own_half(DojaRuntime& rt, int32_t a, int32_t p) { return BtPanel_jin(rt, p) == (Ata_side(rt, a) ^ 1); }
+bool any_panel(DojaRuntime&, int32_t, int32_t) { return true; }
 
-KindStep triple_while_posing(Rt& rt, int32_t a, AttackFrame&) {
+KindStep triple_while_posing(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f == 0) spawn(rt, a, x, y, Ata_kprm26(rt, a));
@@ -73,7 +73,7 @@ KindStep triple_while_posing(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep opposing_sweep(Rt& rt, int32_t a, AttackFrame&) {
+KindStep opposing_sweep(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), s = Ata_side(rt, a);
   if (f >= 15 && f <= 104 && f % 3 == 0) {
     int32_t owned = 0;

@@ -8,7 +8,7 @@ using namespace kinds;
 
 namespace {
 
-KindStep plus_of_five(Rt& rt, int32_t a, AttackFrame&) {
+KindStep plus_of_five(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a), r = Ata_kprm26(rt, a);
   spawn(rt, a, x, y, r);
@@ -19,14 +19,14 @@ KindStep plus_of_five(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep two_at_start(Rt& rt, int32_t a, AttackFrame&) {
+KindStep two_at_start(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != 0) return KindStep::kContinue;
   spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm27(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep triple_stream(Rt& rt, int32_t a, AttackFrame&) {
+KindStep triple_stream(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   const int32_t p28 = Ata_kprm28(rt, a), p29 = Ata_kprm29(rt, a);
   if (f == 0) spawn(rt, a, x, y, 347);
@@ -36,13 +36,13 @@ KindStep triple_stream(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep window_stream(Rt& rt, int32_t a, AttackFrame&) {
+KindStep window_stream(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f >= Ata_kprm28(rt, a) && f < Ata_kprm29(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep two_stage_with_element(Rt& rt, int32_t a, AttackFrame&) {
+KindStep two_stage_with_element(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f == 0) spawn(rt, a, x, y, Ata_kprm26(rt, a));
   if (f == Ata_kprm28(rt, a)) {
@@ -53,25 +53,25 @@ KindStep two_stage_with_element(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep back_column_trio(Rt& rt, int32_t a, AttackFrame&) {
+KindStep back_column_trio(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == Ata_kprm28(rt, a)) spawn_column_trio(rt, a, 5, false);
   return KindStep::kContinue;
 }
 
-KindStep stream_while_posing(Rt& rt, int32_t a, AttackFrame&) {
+KindStep stream_while_posing(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   const int32_t f = frame(rt, a);
   if (f % 4 == 0) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), f < 28 ? Ata_kprm27(rt, a) : Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep block_ahead(Rt& rt, int32_t a, AttackFrame&) {
+KindStep block_ahead(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) != Ata_kprm28(rt, a)) return KindStep::kContinue;
   for (int32_t c = 1; c <= 2; ++c) spawn_column(rt, a, Ata_x(rt, a) + c, Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }
 
-KindStep paired_children(Rt& rt, int32_t a, AttackFrame&) {
+KindStep paired_children(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), p28 = Ata_kprm28(rt, a);
   if (f < p28 || f >= p28 + 50 || f % 3 != 0) return KindStep::kContinue;
   // The second child follows the first wherever its set-up moved it.
@@ -80,7 +80,7 @@ KindStep paired_children(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep scripted_spray(Rt& rt, int32_t a, AttackFrame&) {
+KindStep scripted_spray(DojaRuntime& rt, int32_t a, AttackFrame&) {
   // From frame 45 the pairs zigzag over the columns two to four ahead.
   static constexpr struct {
     int8_t frame, dx, dy;
@@ -97,7 +97,7 @@ KindStep scripted_spray(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep four_stage(Rt& rt, int32_t a, AttackFrame&) {
+KindStep four_stage(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   const int32_t recs[4] = {Ata_kprm26(rt, a), Ata_kprm27(rt, a), Ata_kprm28(rt, a), Ata_kprm29(rt, a)};
   if (f % 11 != 0 || f > 33) return KindStep::kContinue;
@@ -106,7 +106,7 @@ KindStep four_stage(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep every_other_frame(Rt& rt, int32_t a, AttackFrame&) {
+KindStep every_other_frame(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f % 2 == 0 && f > Ata_kprm28(rt, a) && f < Ata_kprm29(rt, a)) {
     spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
@@ -114,7 +114,7 @@ KindStep every_other_frame(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep three_ahead(Rt& rt, int32_t a, AttackFrame&) {
+KindStep three_ahead(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == Ata_kprm28(rt, a)) spawn(rt, a, Ata_x(rt, a) + 3, Ata_y(rt, a), Ata_kprm26(rt, a));
   return KindStep::kContinue;
 }

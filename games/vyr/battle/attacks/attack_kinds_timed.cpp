@@ -10,14 +10,14 @@ namespace {
 
 int32_t delv() { return sf_app_HvCanvas_delv; }
 
-KindStep pose_then_child(Rt& rt, int32_t a, AttackFrame&) {
+KindStep pose_then_child(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == 11) DelvAniSet(rt, delv(), 6);
   if (f == 23) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), work(rt, a, 11));
   return KindStep::kContinue;
 }
 
-KindStep three_hits_heavy_finish(Rt& rt, int32_t a, AttackFrame&) {
+KindStep three_hits_heavy_finish(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a), x = Ata_x(rt, a), y = Ata_y(rt, a);
   if (f == 4 || f == 8 || f == 12) spawn(rt, a, x, y, Ata_kprm26(rt, a));
   if (f == 13) {
@@ -31,7 +31,7 @@ KindStep three_hits_heavy_finish(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep pose_release_child(Rt& rt, int32_t a, AttackFrame&) {
+KindStep pose_release_child(DojaRuntime& rt, int32_t a, AttackFrame&) {
   const int32_t f = frame(rt, a);
   if (f == Ata_kprm28(rt, a)) DelvAniSet(rt, delv(), 0);
   if (f == Ata_kprm29(rt, a)) {
@@ -41,7 +41,7 @@ KindStep pose_release_child(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep pair_bound_to_pose(Rt& rt, int32_t a, AttackFrame&) {
+KindStep pair_bound_to_pose(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (joutai_free_or_hit()) return end_now(rt, a);
   const int32_t f = frame(rt, a);
   if (f == Ata_kprm28(rt, a)) spawn(rt, a, Ata_x(rt, a), Ata_y(rt, a), Ata_kprm26(rt, a));
@@ -49,7 +49,7 @@ KindStep pair_bound_to_pose(Rt& rt, int32_t a, AttackFrame&) {
   return KindStep::kContinue;
 }
 
-KindStep timed_end(Rt& rt, int32_t a, AttackFrame&) {
+KindStep timed_end(DojaRuntime& rt, int32_t a, AttackFrame&) {
   if (frame(rt, a) == Ata_kprm28(rt, a)) return end_now(rt, a);
   return KindStep::kContinue;
 }

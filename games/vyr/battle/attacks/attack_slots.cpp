@@ -7,7 +7,7 @@ namespace vyr::VYR_NS {
 
 using namespace battle;
 
-void Ata::init(Rt& rt, int32_t a, int32_t slot) {
+void Ata::init(DojaRuntime& rt, int32_t a, int32_t slot) {
   tovra::games::init_object(rt, a);
   Ata_prm(rt, a) = tovra::new_int_array(rt, 12);
   Ata_no(rt, a) = slot;
@@ -19,7 +19,7 @@ namespace HvCanvas {
 
 // Counts on every call, used or not; slot 29 is handed out again when no
 // lower slot is free, whatever it holds (the online engine replays this).
-int32_t AtaGet(Rt& rt, int32_t start) {
+int32_t AtaGet(DojaRuntime& rt, int32_t start) {
   sf_app_HvCanvas_ata_cnt += 1;
   for (int32_t i = start; i <= 28; ++i) {
     if (Ata_layer(rt, ata_at(rt, i)) == 0) return i;
@@ -29,7 +29,7 @@ int32_t AtaGet(Rt& rt, int32_t start) {
 
 namespace {
 // The Buster's power factor: level, battle gain and the form-1 bonus.
-int32_t buster_power(Rt& rt, int32_t kind, int32_t pow, int32_t s) {
+int32_t buster_power(DojaRuntime& rt, int32_t kind, int32_t pow, int32_t s) {
 #if VYR_BUILD_EN
   return BusterMaxMul(rt, kind, pow, s);
 #else
@@ -40,7 +40,7 @@ int32_t buster_power(Rt& rt, int32_t kind, int32_t pow, int32_t s) {
 }
 }  // namespace
 
-int32_t AtaSet(Rt& rt, int32_t a, int32_t kind, int32_t x, int32_t y, int32_t side, int32_t mode) {
+int32_t AtaSet(DojaRuntime& rt, int32_t a, int32_t kind, int32_t x, int32_t y, int32_t side, int32_t mode) {
   if (!on_grid(x, y)) {
     sf_app_HvCanvas_ata_cnt -= 1;
     return -1;
@@ -131,7 +131,7 @@ int32_t AtaSet(Rt& rt, int32_t a, int32_t kind, int32_t x, int32_t y, int32_t si
   return 1;
 }
 
-void AtaTblSet(Rt& rt, int32_t a) {
+void AtaTblSet(DojaRuntime& rt, int32_t a) {
   const int32_t r = tovra::games::at(rt, sf_app_HvCanvas_waza, Ata_tbl_no(rt, a));
   Ata_ani(rt, a) = TblRec_w1_b9(rt, r);
   Ata_tbl5(rt, a) = TblRec_w2_b5(rt, r);
@@ -145,7 +145,7 @@ void AtaTblSet(Rt& rt, int32_t a) {
   AtaPrmSet(rt, a);
 }
 
-void AtaPrmSet(Rt& rt, int32_t a) {
+void AtaPrmSet(DojaRuntime& rt, int32_t a) {
   const int32_t e = Ata_prm_no(rt, a);
   const int32_t work = sf_app_HvCanvas_tip_dat_a;
   const int32_t w0 = tovra::games::at(rt, work, 3 * e), w1 = tovra::games::at(rt, work, 3 * e + 1), w2 = tovra::games::at(rt, work, 3 * e + 2);
@@ -173,7 +173,7 @@ void AtaPrmSet(Rt& rt, int32_t a) {
   Ata_kprm29(rt, a) = (p1 >> 12) & 0x1FF;
 }
 
-void AtaAimSet(Rt& rt, int32_t a, int32_t rule) {
+void AtaAimSet(DojaRuntime& rt, int32_t a, int32_t rule) {
   const int32_t x = Ata_x(rt, a), y = Ata_y(rt, a), s = Ata_side(rt, a);
   int32_t& ax = Ata_aim_x(rt, a);
   int32_t& ay = Ata_aim_y(rt, a);
@@ -207,7 +207,7 @@ void AtaAimSet(Rt& rt, int32_t a, int32_t rule) {
   }
 }
 
-void AtaEnd(Rt& rt, int32_t a) {
+void AtaEnd(DojaRuntime& rt, int32_t a) {
   int32_t& layer = Ata_layer(rt, a);
   if (layer != 0) sf_app_HvCanvas_ata_cnt -= 1;
   layer = 0;

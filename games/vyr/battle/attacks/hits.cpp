@@ -8,7 +8,7 @@ namespace vyr::VYR_NS::HvCanvas {
 using tovra::games::kAttackSlots;
 using namespace battle;
 
-int32_t AtaHitTime(Rt& rt, int32_t a) {
+int32_t AtaHitTime(DojaRuntime& rt, int32_t a) {
   const int32_t t = Ata_wk34(rt, a);
   const int32_t first = prm(rt, a, 5), len = prm(rt, a, 6);
   if (Ata_tf_flg(rt, a) == 0 && sf_app_HvCanvas_stop_time != 0) return 0;
@@ -18,14 +18,14 @@ int32_t AtaHitTime(Rt& rt, int32_t a) {
   return t <= first + len - 1 ? 1 : 0;
 }
 
-void AtaHit(Rt& rt, int32_t a, int32_t pass) {
+void AtaHit(DojaRuntime& rt, int32_t a, int32_t pass) {
   if (pass == 0) Ata_hit_flg(rt, a) = 0;
   if (AtaHitTime(rt, a) == 0) return;
   if (Ata_hit_flg(rt, a) != 0) return;
   AtaHitArea(rt, a, prm(rt, a, 2));
 }
 
-int32_t AtaHitEff(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t side) {
+int32_t AtaHitEff(DojaRuntime& rt, int32_t a, int32_t x, int32_t y, int32_t side) {
   if (!on_grid(x, y)) return 0;
   if (Ata_hit_ani(rt, a) == 0) return 0;
   const int32_t o = ata_at(rt, AtaGet(rt, Ata_no(rt, a)));
@@ -35,7 +35,7 @@ int32_t AtaHitEff(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t side) {
 }
 
 namespace {
-void mark(Rt& rt, int32_t x, int32_t y) { BtPanel_yokoku(rt, panel_at(rt, x, y)) = 1; }
+void mark(DojaRuntime& rt, int32_t x, int32_t y) { BtPanel_yokoku(rt, panel_at(rt, x, y)) = 1; }
 
 bool no_row_effect(int32_t c) {
   switch (c) {
@@ -47,7 +47,7 @@ bool no_row_effect(int32_t c) {
 }
 }  // namespace
 
-void AtaHitArea(Rt& rt, int32_t a, int32_t shape) {
+void AtaHitArea(DojaRuntime& rt, int32_t a, int32_t shape) {
   const int32_t x0 = Ata_aim_x(rt, a), y0 = Ata_aim_y(rt, a);
   const int32_t d = 2 * Ata_side(rt, a) - 1;
   const int32_t w1 = prm(rt, a, 1);
@@ -134,22 +134,22 @@ void AtaHitArea(Rt& rt, int32_t a, int32_t shape) {
 
 namespace {
 // The hit effect of an occupant hit, which kind 1 shows only for code 39.
-void hit_effect(Rt& rt, int32_t a, int32_t x, int32_t y) {
+void hit_effect(DojaRuntime& rt, int32_t a, int32_t x, int32_t y) {
   if (prm(rt, a, 8) == 1 && prm(rt, a, 7) != 39) return;
   AtaHitEff(rt, a, x, y, Ata_side(rt, a));
 }
-int32_t character_hit(Rt& rt, int32_t a) {
+int32_t character_hit(DojaRuntime& rt, int32_t a) {
   Ata_wk22(rt, a) = 1;
   Ata_hit_flg(rt, a) = 1;
   return 1;
 }
-int32_t object_hit(Rt& rt, int32_t a) {
+int32_t object_hit(DojaRuntime& rt, int32_t a) {
   Ata_wk21(rt, a) = 1;
   Ata_hit_flg(rt, a) = 1;
   return 1;
 }
 // A reflected or guarded hit shows effect 37 toward the other side.
-void guard_effect(Rt& rt, int32_t a, int32_t x, int32_t y) {
+void guard_effect(DojaRuntime& rt, int32_t a, int32_t x, int32_t y) {
   int32_t& ani = Ata_hit_ani(rt, a);
   const int32_t keep = ani;
   ani = 37;
@@ -157,18 +157,18 @@ void guard_effect(Rt& rt, int32_t a, int32_t x, int32_t y) {
   ani = keep;
 }
 // The attack object standing for the player on (x, y), or -1.
-int32_t stand_in(Rt& rt, int32_t x, int32_t y) {
+int32_t stand_in(DojaRuntime& rt, int32_t x, int32_t y) {
   for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t o = ata_at(rt, i);
     if (Ata_kprm42(rt, o) == 1 && Ata_x(rt, o) == x && Ata_y(rt, o) == y) return i;
   }
   return -1;
 }
-bool enemy_on(Rt& rt, int32_t e, int32_t x, int32_t y) {
+bool enemy_on(DojaRuntime& rt, int32_t e, int32_t x, int32_t y) {
   return (Ene_x(rt, e) == x && Ene_y(rt, e) == y) || (Ene_old_x(rt, e) == x && Ene_old_y(rt, e) == y);
 }
 
-int32_t object_steps(Rt& rt, int32_t a, int32_t c, int32_t x, int32_t y, int32_t damage, bool enemy_side) {
+int32_t object_steps(DojaRuntime& rt, int32_t a, int32_t c, int32_t x, int32_t y, int32_t damage, bool enemy_side) {
   const int32_t o = oki_at(rt, c - 10);
   if (Okimono_x(rt, o) != x || Okimono_y(rt, o) != y) return 0;
   if (Ata_wk21(rt, a) != 0) return 0;
@@ -185,7 +185,7 @@ int32_t object_steps(Rt& rt, int32_t a, int32_t c, int32_t x, int32_t y, int32_t
   return object_hit(rt, a);
 }
 
-int32_t player_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t damage) {
+int32_t player_side(DojaRuntime& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t damage) {
   int32_t c = BtPanel_occupant(rt, p);
   if (sf_app_Delv_ani_id == 243) c = -1;
   const int32_t k = stand_in(rt, x, y);
@@ -264,7 +264,7 @@ int32_t player_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t 
   return character_hit(rt, a);
 }
 
-int32_t enemy_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t damage, int32_t m) {
+int32_t enemy_side(DojaRuntime& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t damage, int32_t m) {
   int32_t c = BtPanel_occupant(rt, p);
   bool found = false;
   for (int32_t i = 0; i < 3; ++i) {
@@ -332,7 +332,7 @@ int32_t enemy_side(Rt& rt, int32_t a, int32_t p, int32_t x, int32_t y, int32_t d
 }
 }  // namespace
 
-int32_t AtaHitObj(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t keep) {
+int32_t AtaHitObj(DojaRuntime& rt, int32_t a, int32_t x, int32_t y, int32_t keep) {
   if (!on_grid(x, y)) return 0;
   if (Ata_mode(rt, a) > 1) return 0;
   if (prm(rt, a, 7) == 26) return 0;

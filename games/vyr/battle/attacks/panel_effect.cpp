@@ -13,7 +13,7 @@ constexpr int32_t kColStep[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int32_t kRowStep[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int32_t kSplash[7] = {0, 4, 10, 17, 85, 255, 0};
 
-void splash(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t mask) {
+void splash(DojaRuntime& rt, int32_t a, int32_t x, int32_t y, int32_t mask) {
   const int32_t d = 2 * Ata_side(rt, a) - 1;
   for (int32_t i = 0; i < 8; ++i) {
     if ((mask >> i & 1) == 0) continue;
@@ -23,7 +23,7 @@ void splash(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t mask) {
   }
 }
 
-void far_column(Rt& rt, int32_t a, int32_t y, bool crack) {
+void far_column(DojaRuntime& rt, int32_t a, int32_t y, bool crack) {
   const int32_t col = 5 * Ata_side(rt, a);
   for (int32_t row = y - 1; row <= y + 1; ++row) {
     if (AtaHitObj(rt, a, col, row, 1) == 0) AtaHitEff(rt, a, col, row, Ata_side(rt, a));
@@ -34,12 +34,12 @@ void far_column(Rt& rt, int32_t a, int32_t y, bool crack) {
 }
 
 // A barrier's object is ended when the next one of the same side is set.
-void end_slot(Rt& rt, int32_t slot) {
+void end_slot(DojaRuntime& rt, int32_t slot) {
   if (slot >= 0) AtaEnd(rt, ata_at(rt, slot));
 }
 }  // namespace
 
-void AtaPanelEff(Rt& rt, int32_t a, int32_t x, int32_t y) {
+void AtaPanelEff(DojaRuntime& rt, int32_t a, int32_t x, int32_t y) {
   if (!on_grid(x, y)) return;
   int32_t& c = prm(rt, a, 7);
   if (c == 0) return;
@@ -201,7 +201,7 @@ void AtaPanelEff(Rt& rt, int32_t a, int32_t x, int32_t y) {
 
 // A follow-up attack: the first free slot at or above the parent's, with the
 // parent's id, side, class, element, power and freeze length.
-int32_t AtaChildSet(Rt& rt, int32_t parent, int32_t x, int32_t y, int32_t mode, int32_t arg) {
+int32_t AtaChildSet(DojaRuntime& rt, int32_t parent, int32_t x, int32_t y, int32_t mode, int32_t arg) {
   const int32_t s = AtaGet(rt, Ata_no(rt, parent));
   const int32_t child = ata_at(rt, s);
   if (AtaSet(rt, child, Ata_kind(rt, parent), x, y, Ata_side(rt, parent), Ata_mode(rt, parent)) <= 0) return -1;

@@ -6,7 +6,7 @@ namespace vyr::VYR_NS::HvCanvas {
 
 using namespace battle;
 
-int32_t EneSearch(Rt& rt, int32_t a, int32_t which) {
+int32_t EneSearch(DojaRuntime& rt, int32_t a, int32_t which) {
   const int32_t own_row = Ata_y(rt, a);
   for (int32_t c = 0; c < 6; ++c) {
     for (int32_t r = 0; r < 3; ++r) {
@@ -38,7 +38,7 @@ inline int32_t hi(int32_t w) { return w >> 8; }
 
 // Codes 8 and 24: the first panel of row y from the side's own edge that
 // belongs to the target side (and, with free_only, stands empty).
-bool front_in_row(Rt& rt, int32_t s, int32_t y, bool free_only, int32_t& x) {
+bool front_in_row(DojaRuntime& rt, int32_t s, int32_t y, bool free_only, int32_t& x) {
   for (int32_t c = 0; c < 6; ++c) {
     const int32_t col = s != 0 ? c : 5 - c;
     const int32_t p = panel_at(rt, col, y);
@@ -52,7 +52,7 @@ bool front_in_row(Rt& rt, int32_t s, int32_t y, bool free_only, int32_t& x) {
 }
 
 // Codes 18 to 20 and 32: just in front of the enemy found, when one is.
-void before_enemy(Rt& rt, int32_t a, int32_t which) {
+void before_enemy(DojaRuntime& rt, int32_t a, int32_t which) {
   const int32_t w = EneSearch(rt, a, which);
   if (lo(w) >= 100) return;
   Ata_x(rt, a) = lo(w) - 1;
@@ -60,7 +60,7 @@ void before_enemy(Rt& rt, int32_t a, int32_t which) {
 }
 }  // namespace
 
-void AtaPosSet(Rt& rt, int32_t a, int32_t code) {
+void AtaPosSet(DojaRuntime& rt, int32_t a, int32_t code) {
   const int32_t s = Ata_side(rt, a);
   const int32_t px = sf_app_Delv_delv_x, py = sf_app_Delv_delv_y;
   int32_t& x = Ata_x(rt, a);
@@ -169,7 +169,7 @@ void AtaPosSet(Rt& rt, int32_t a, int32_t code) {
   }
 }
 
-int32_t PanelChoose(Rt& rt, int32_t, int32_t side, int32_t mode, int32_t pick) {
+int32_t PanelChoose(DojaRuntime& rt, int32_t, int32_t side, int32_t mode, int32_t pick) {
   const int32_t cand = tovra::new_int_array(rt, 18);
   int32_t n = 0;
   for (int32_t i = 0; i < 18; ++i) {
@@ -183,7 +183,7 @@ int32_t PanelChoose(Rt& rt, int32_t, int32_t side, int32_t mode, int32_t pick) {
   return tovra::games::at(rt, cand, draw(rt, n));
 }
 
-void PanelElemSet(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t check) {
+void PanelElemSet(DojaRuntime& rt, int32_t a, int32_t x, int32_t y, int32_t check) {
   if (!on_grid(x, y)) return;
   const int32_t p = panel_at(rt, x, y);
   const int32_t elem = Ata_elem(rt, a), jou = BtPanel_jou(rt, p);
@@ -192,7 +192,7 @@ void PanelElemSet(Rt& rt, int32_t a, int32_t x, int32_t y, int32_t check) {
   PanelSet(rt, p, 1, Ata_side(rt, a));
 }
 
-int32_t ObjUniqueGet(Rt& rt, int32_t, int32_t base) {
+int32_t ObjUniqueGet(DojaRuntime& rt, int32_t, int32_t base) {
   for (int32_t k = base; k <= base + 1; ++k) {
     const int32_t o = oki_at(rt, k);
     if (Okimono_active(rt, o) != 0 && Okimono_unique(rt, o) != 0) return k;
@@ -200,7 +200,7 @@ int32_t ObjUniqueGet(Rt& rt, int32_t, int32_t base) {
   return -1;
 }
 
-void AtaObjPut(Rt& rt, int32_t a, int32_t kind) {
+void AtaObjPut(DojaRuntime& rt, int32_t a, int32_t kind) {
   const int32_t c = Ata_x(rt, a), r = Ata_y(rt, a);
   if (sf_app_HvCanvas_boss_flg == 7 && c > 3) return;
   const int32_t p = panel_at(rt, c, r);

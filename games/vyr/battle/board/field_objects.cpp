@@ -10,28 +10,28 @@ using namespace battle;
 namespace {
 constexpr const char* kPunisher = kEnBuild ? "Punisher" : "バチアタリ";
 
-int32_t set_attack(Rt& rt, int32_t id, int32_t x, int32_t y, int32_t side, int32_t mode) {
+int32_t set_attack(DojaRuntime& rt, int32_t id, int32_t x, int32_t y, int32_t side, int32_t mode) {
   const int32_t a = ata_at(rt, AtaGet(rt, 0));
   AtaSet(rt, a, id, x, y, side, mode);
   return a;
 }
-int32_t panel_side(Rt& rt, int32_t o) { return BtPanel_jin(rt, panel_at(rt, Okimono_x(rt, o), Okimono_y(rt, o))); }
+int32_t panel_side(DojaRuntime& rt, int32_t o) { return BtPanel_jin(rt, panel_at(rt, Okimono_x(rt, o), Okimono_y(rt, o))); }
 // The explosion of kinds 3, 4 and 12: an attack at the object toward the
 // side opposite its panel's.
-int32_t explode(Rt& rt, int32_t o) {
+int32_t explode(DojaRuntime& rt, int32_t o) {
   const int32_t a = set_attack(rt, 215, Okimono_x(rt, o), Okimono_y(rt, o), Okimono_side(rt, o), -2);
   Ata_pow(rt, a) = Okimono_pow(rt, o);
   Ata_mode(rt, a) = 1 - panel_side(rt, o);
   return a;
 }
-void freeze(Rt& rt, int32_t a) {
+void freeze(DojaRuntime& rt, int32_t a) {
   sf_app_HvCanvas_stop_time = Ata_tf_flg(rt, a) + 20;
   sf_app_HvCanvas_stop_cnt = 1;
   sf_app_HvCanvas_stop_name = tovra::new_string_literal(rt, kPunisher);
 }
 }  // namespace
 
-void ObjPair(Rt& rt, int32_t o) {
+void ObjPair(DojaRuntime& rt, int32_t o) {
   const int32_t i = Okimono_no(rt, o);
   if (i % 2 == 0) {
     Okimono_pair(rt, o) = Okimono_active(rt, oki_at(rt, i + 1)) != 0 ? i + 1 : i;
@@ -40,7 +40,7 @@ void ObjPair(Rt& rt, int32_t o) {
   }
 }
 
-void ObjSet(Rt& rt, int32_t o, int32_t kind, int32_t x, int32_t y, int32_t side, int32_t power) {
+void ObjSet(DojaRuntime& rt, int32_t o, int32_t kind, int32_t x, int32_t y, int32_t side, int32_t power) {
   Okimono_kind(rt, o) = kind;
   Okimono_active(rt, o) = 1;
   Okimono_dx(rt, o) = 0;
@@ -67,13 +67,13 @@ void ObjSet(Rt& rt, int32_t o, int32_t kind, int32_t x, int32_t y, int32_t side,
   Okimono_state(rt, o) = 0;
 }
 
-void ObjAtaSet(Rt& rt, int32_t o) {
+void ObjAtaSet(DojaRuntime& rt, int32_t o) {
   Okimono_active(rt, o) = 0;
   set_attack(rt, 40, Okimono_x(rt, o), Okimono_y(rt, o), 0, 3);
   PanelLeave(rt, panel_at(rt, Okimono_x(rt, o), Okimono_y(rt, o)), 0);
 }
 
-int32_t ObjStep(Rt& rt, int32_t o, int32_t dx, int32_t dy) {
+int32_t ObjStep(DojaRuntime& rt, int32_t o, int32_t dx, int32_t dy) {
   const int32_t nx = Okimono_x(rt, o) + dx, ny = Okimono_y(rt, o) + dy;
   if (!on_grid(nx, ny)) return 0;
   const int32_t p = panel_at(rt, nx, ny);
@@ -83,7 +83,7 @@ int32_t ObjStep(Rt& rt, int32_t o, int32_t dx, int32_t dy) {
   return 1;
 }
 
-int32_t PanelPick(Rt& rt, int32_t side) {
+int32_t PanelPick(DojaRuntime& rt, int32_t side) {
   const int32_t list = tovra::new_int_array(rt, 18);
   int32_t n = 0;
   for (int32_t j = 0; j < 18; ++j) {
@@ -103,7 +103,7 @@ int32_t PanelPick(Rt& rt, int32_t side) {
   return tovra::games::at(rt, list, draw(rt, n));
 }
 
-void ObjProc(Rt& rt, int32_t o, int32_t damage, int32_t breaking, int32_t element) {
+void ObjProc(DojaRuntime& rt, int32_t o, int32_t damage, int32_t breaking, int32_t element) {
   if (BtPanel_jou(rt, panel_at(rt, Okimono_x(rt, o), Okimono_y(rt, o))) == 7) damage = (damage + 1) / 2;
   const int32_t kind = Okimono_kind(rt, o);
   int32_t& hp = Okimono_hp(rt, o);
@@ -125,7 +125,7 @@ void ObjProc(Rt& rt, int32_t o, int32_t damage, int32_t breaking, int32_t elemen
 namespace {
 // The pusher and the puller: a wave every 4 frames over rows 0, 1, 2, and
 // one enemy moved a column during the first 15 frames of each 45.
-void push_enemies(Rt& rt, int32_t o, int32_t id, int32_t col, int32_t side, int32_t dir) {
+void push_enemies(DojaRuntime& rt, int32_t o, int32_t id, int32_t col, int32_t side, int32_t dir) {
   const int32_t cnt = Okimono_cnt(rt, o);
   if (cnt % 4 == 0) set_attack(rt, id, col, (cnt % 12) / 4, side, -2);
   const int32_t k = (cnt % 15) / 5;
@@ -146,7 +146,7 @@ void publish(int32_t e) {
 }
 }  // namespace
 
-void ObjMove(Rt& rt, int32_t o) {
+void ObjMove(DojaRuntime& rt, int32_t o) {
   if (Okimono_active(rt, o) == 0) return;
   int32_t& cnt = Okimono_cnt(rt, o);
   const int32_t x = Okimono_x(rt, o), y = Okimono_y(rt, o), side = Okimono_side(rt, o), pow = Okimono_pow(rt, o);
@@ -270,7 +270,7 @@ void ObjMove(Rt& rt, int32_t o) {
   cnt += 1;
 }
 
-void ObjDraw(Rt& rt, int32_t o, int32_t advance) {
+void ObjDraw(DojaRuntime& rt, int32_t o, int32_t advance) {
   if (Okimono_active(rt, o) == 0 || Okimono_ani(rt, o) == 0) return;
   if (Okimono_skip_draw(rt, o) != 0) {
     Okimono_skip_draw(rt, o) = 0;

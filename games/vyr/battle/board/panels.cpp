@@ -6,12 +6,12 @@ namespace vyr::VYR_NS::HvCanvas {
 
 using namespace battle;
 
-int32_t PanelFrame(Rt& rt, int32_t p) {
+int32_t PanelFrame(DojaRuntime& rt, int32_t p) {
   const int32_t jou = BtPanel_jou(rt, p);
   return jou + 2 + (jou <= 2 && BtPanel_jin(rt, p) != 0 ? 10 : 0);
 }
 
-int32_t PanelSet(Rt& rt, int32_t p, int32_t code, int32_t side) {
+int32_t PanelSet(DojaRuntime& rt, int32_t p, int32_t code, int32_t side) {
   int32_t& jou = BtPanel_jou(rt, p);
   if (jou < 0) return -1;
   if (jou == 0 && code != 1 && code != 7 && code != 8) return -1;
@@ -59,7 +59,7 @@ int32_t PanelSet(Rt& rt, int32_t p, int32_t code, int32_t side) {
 namespace {
 // A countdown that blinks the panel between state 1 and its own state over
 // its last 30 frames and makes it state 1 when it runs out.
-void state_countdown(Rt& rt, int32_t p, int32_t& cnt, int32_t state) {
+void state_countdown(DojaRuntime& rt, int32_t p, int32_t& cnt, int32_t state) {
   int32_t& jou = BtPanel_jou(rt, p);
   if (jou != state) {
     cnt = 0;
@@ -83,7 +83,7 @@ void state_countdown(Rt& rt, int32_t p, int32_t& cnt, int32_t state) {
 }
 }  // namespace
 
-void PanelProc(Rt& rt, int32_t p) {
+void PanelProc(DojaRuntime& rt, int32_t p) {
   if (BtPanel_hole_cnt(rt, p) > 0) state_countdown(rt, p, BtPanel_hole_cnt(rt, p), 0);
   if (BtPanel_jou_cnt(rt, p) > 0) state_countdown(rt, p, BtPanel_jou_cnt(rt, p), 3);
   int32_t& aria = BtPanel_aria_cnt(rt, p);
@@ -114,7 +114,7 @@ void PanelProc(Rt& rt, int32_t p) {
   if (aria < 1) PanelDraw(rt, p, -1, 1);
 }
 
-int32_t PanelBackChk(Rt& rt, int32_t p) {
+int32_t PanelBackChk(DojaRuntime& rt, int32_t p) {
   const int32_t c = BtPanel_x(rt, p);
   bool empty = true;
   for (int32_t r = 0; r < 3; ++r) empty = empty && BtPanel_occupant(rt, panel_at(rt, c, r)) == 0;
@@ -127,7 +127,7 @@ int32_t PanelBackChk(Rt& rt, int32_t p) {
   return n == 3 ? 1 : 0;
 }
 
-void PanelDraw(Rt& rt, int32_t p, int32_t mode, int32_t target) {
+void PanelDraw(DojaRuntime& rt, int32_t p, int32_t mode, int32_t target) {
   const int32_t px = BtPanel_x(rt, p) * 40;
   const int32_t py = BtPanel_y(rt, p) * 24 + 105;
   const int32_t jin = BtPanel_jin(rt, p);
@@ -139,21 +139,21 @@ void PanelDraw(Rt& rt, int32_t p, int32_t mode, int32_t target) {
   if (BtPanel_jou(rt, p) >= 0) SprDraw(rt, 56, PanelFrame(rt, p), px, py, target);
 }
 
-void PanelBgDraw(Rt& rt, int32_t, int32_t px, int32_t py, int32_t target) {
+void PanelBgDraw(DojaRuntime& rt, int32_t, int32_t px, int32_t py, int32_t target) {
   const int32_t g = target == 0 ? sf_app_HvCanvas_scr_g : sf_app_HvCanvas_back_g;
   const int32_t colour = tovra::games::rgb(rt, sf_app_HvCanvas_fld_r, sf_app_HvCanvas_fld_g, sf_app_HvCanvas_fld_b);
   tovra::games::set_color(rt, g, colour);
   tovra::games::fill_rect(rt, g, px, py, 40, 24);
 }
 
-void MarkDraw(Rt& rt, int32_t p) {
+void MarkDraw(DojaRuntime& rt, int32_t p) {
   int32_t& mark = BtPanel_yokoku(rt, p);
   if (mark == 0) return;
   SprDraw(rt, 56, 15, BtPanel_x(rt, p) * 40, BtPanel_y(rt, p) * 24 + 105, 0);
   mark = 0;
 }
 
-void PanelLeave(Rt& rt, int32_t p, int32_t keep) {
+void PanelLeave(DojaRuntime& rt, int32_t p, int32_t keep) {
   BtPanel_occupant(rt, p) = 0;
   if (BtPanel_jou(rt, p) == 2 && keep == 0) PanelSet(rt, p, 0, 0);
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t kAnyCode = 100;
 }  // namespace
 
-void TipDeal(Rt& rt, int32_t folder, int32_t n) {
+void TipDeal(DojaRuntime& rt, int32_t folder, int32_t n) {
   int32_t empty = 0;
   for (int32_t i = 0; i < n; ++i) {
     if (cus_tip(rt, i) >= 0) continue;  // kept from the last turn
@@ -43,7 +43,7 @@ void TipDeal(Rt& rt, int32_t folder, int32_t n) {
   sf_app_HvCanvas_cus_area = sf_app_HvCanvas_cus_draw == 0 ? 1 : 0;
 }
 
-void TipSelCalc(Rt& rt, int32_t) {
+void TipSelCalc(DojaRuntime& rt, int32_t) {
   // The chip given up for a Soul takes no part in the rule.
   const int32_t first = sf_app_HvCanvas_soul_sel != 0 ? 1 : 0;
   const int32_t n = sf_app_HvCanvas_cus_cnt;
@@ -69,7 +69,7 @@ void TipSelCalc(Rt& rt, int32_t) {
   if (sf_app_HvCanvas_sel_code == kAnyCode) sf_app_HvCanvas_sel_code = 0;
 }
 
-int32_t TipSelChk(Rt& rt, int32_t e) {
+int32_t TipSelChk(DojaRuntime& rt, int32_t e) {
   const int32_t code = chip_code(rt, e), id = chip_id(rt, e);
   if (sf_app_HvCanvas_soul_sel != 0 && sf_app_HvCanvas_cus_cnt == 0) {
     const int32_t element = Tip_elem(rt, tip_rec(rt, id));
@@ -81,7 +81,7 @@ int32_t TipSelChk(Rt& rt, int32_t e) {
   return code == sf_app_HvCanvas_sel_code ? 1 : 0;
 }
 
-void CustomCommit(Rt& rt, int32_t canvas) {
+void CustomCommit(DojaRuntime& rt, int32_t canvas) {
   const int32_t n = sf_app_HvCanvas_cus_cnt;
   if (n == 0) return;
   int32_t soul = 0;

@@ -12,8 +12,8 @@ using namespace battle;
 
 namespace {
 
-int32_t& soft_label(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_soft_no, i); }
-int32_t code_of(Rt& rt, int32_t e) { return chip_code(rt, e); }
+int32_t& soft_label(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_soft_no, i); }
+int32_t code_of(DojaRuntime& rt, int32_t e) { return chip_code(rt, e); }
 
 int32_t& cur_mode() { return sf_app_HvCanvas_cus_area; }
 int32_t& cur_no() { return sf_app_HvCanvas_cus_cur; }
@@ -104,13 +104,13 @@ void cursor_keys() {
   key = 0;
 }
 
-void two_rects(Rt& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int32_t y2, int32_t w2,
+void two_rects(DojaRuntime& rt, int32_t g, int32_t x, int32_t y, int32_t w, int32_t h, int32_t x2, int32_t y2, int32_t w2,
                int32_t h2) {
   draw_rect(rt, g, x, y, w, h);
   draw_rect(rt, g, x2, y2, w2, h2);
 }
 
-void draw_window(Rt& rt, int32_t canvas) {
+void draw_window(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   HvCanvas::SprDraw(rt, 57, 2, 0, 40, 0);
   tovra::games::set_rgb(rt, g, 232, 240, 248);
@@ -202,7 +202,7 @@ void draw_window(Rt& rt, int32_t canvas) {
   }
 }
 
-void redeal(Rt& rt) {
+void redeal(DojaRuntime& rt) {
   const int32_t f = battle_folder(rt);
   for (int32_t i = 0; i < sf_app_HvCanvas_cus_draw; ++i) {
     if (cus_flg(rt, i) == 0) continue;
@@ -217,7 +217,7 @@ void redeal(Rt& rt) {
   cur_mode() = 1;
 }
 
-void hand_back(Rt& rt) {
+void hand_back(DojaRuntime& rt) {
   // The chips not picked move to the front in their order.
   for (int32_t i = 0; i < 8; ++i) {
     if (cus_tip(rt, i) >= 0) continue;
@@ -245,7 +245,7 @@ void hand_back(Rt& rt) {
   sf_app_HvCanvas_key_press = 0;
 }
 
-void command_keys(Rt& rt, int32_t canvas) {
+void command_keys(DojaRuntime& rt, int32_t canvas) {
   int32_t& key = sf_app_HvCanvas_key_press;
   if (key == keys::kSoft1) {
     int32_t& n = sf_app_HvCanvas_cus_cnt;
@@ -326,7 +326,7 @@ void command_keys(Rt& rt, int32_t canvas) {
   }
 }
 
-void selection_frame(Rt& rt, int32_t canvas) {
+void selection_frame(DojaRuntime& rt, int32_t canvas) {
   soft_label(rt, 0) = 2;
   soft_label(rt, 1) = 3;
   int32_t& flash = sf_app_HvCanvas_soul_flash;
@@ -348,7 +348,7 @@ void selection_frame(Rt& rt, int32_t canvas) {
   command_keys(rt, canvas);
 }
 
-void leave_by_escape(Rt& rt, int32_t canvas) {
+void leave_by_escape(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_result_flg = 0;
   sf_app_HvCanvas_scene = sf_app_HvCanvas_back_menu;
   HvCanvas::SoulSet(rt, sf_app_HvCanvas_delv, -1);
@@ -362,7 +362,7 @@ void leave_by_escape(Rt& rt, int32_t canvas) {
   sf_app_HvCanvas_esc_mode = 0;
 }
 
-void escape_dialogue(Rt& rt, int32_t canvas) {
+void escape_dialogue(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   int32_t& mode = sf_app_HvCanvas_esc_mode;
   if (mode > 1 || kEnBuild) {
@@ -441,7 +441,7 @@ void escape_dialogue(Rt& rt, int32_t canvas) {
 
 namespace battle {
 
-void field_rows(Rt& rt) {
+void field_rows(DojaRuntime& rt) {
 #if VYR_BUILD_EN
   HvCanvas::EnBgDraw(rt, 0);
 #else
@@ -453,7 +453,7 @@ void field_rows(Rt& rt) {
 
 namespace HvCanvas {
 
-void CustomMain(Rt& rt, int32_t canvas) {
+void CustomMain(DojaRuntime& rt, int32_t canvas) {
   custom_screen_touch_input(rt);
   soft_label(rt, 0) = soft_label(rt, 1) = 0;
   tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
@@ -477,7 +477,7 @@ void CustomMain(Rt& rt, int32_t canvas) {
   }
 }
 
-int32_t EscCh(Rt& rt, int32_t) {
+int32_t EscCh(DojaRuntime& rt, int32_t) {
   if (assist_always_escape(rt)) return 1;
   int32_t sum = 1;
   const int32_t r = draw(rt, 100);

@@ -7,12 +7,12 @@
 
 namespace vyr::VYR_NS::battle {
 
-void slide_in(Rt& rt, int32_t canvas);
-void exit_banner(Rt& rt, int32_t canvas);
-void start_banner(Rt& rt, int32_t canvas);
-void soul_sequence(Rt& rt, int32_t canvas);
-void pa_list(Rt& rt, int32_t canvas);
+void slide_in(DojaRuntime& rt, int32_t canvas);
+void exit_banner(DojaRuntime& rt, int32_t canvas);
+void start_banner(DojaRuntime& rt, int32_t canvas);
+void soul_sequence(DojaRuntime& rt, int32_t canvas);
+void pa_list(DojaRuntime& rt, int32_t canvas);
 // The field rows (y 40..199) of the field picture on the screen.
-void field_rows(Rt& rt);
+void field_rows(DojaRuntime& rt);
 
 }  // namespace vyr::VYR_NS::battle

@@ -16,14 +16,14 @@ constexpr int32_t kSoulAnimation[6] = {217, 196, 191, 202, 212, 207};
 int32_t banner_y(int32_t h) { return 104 + (16 - h) / 2; }
 
 // Behind the banners: the field rows, the objects, the gauge frame and the HP box.
-void banner_backdrop(Rt& rt, int32_t canvas) {
+void banner_backdrop(DojaRuntime& rt, int32_t canvas) {
   field_rows(rt);
   HvCanvas::BattleDraw(rt, canvas, 0);
   HvCanvas::SprDraw(rt, 57, 0, 48, 40, 0);
   HvCanvas::HpDraw(rt, sf_app_HvCanvas_delv, 0, 0);
 }
 
-void hide_name_and_bars(Rt& rt) {
+void hide_name_and_bars(DojaRuntime& rt) {
   HvCanvas::HideNameDraw(rt, sf_app_HvCanvas_delv);
   tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
   tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 40);
@@ -31,7 +31,7 @@ void hide_name_and_bars(Rt& rt) {
 }
 
 // One digit cell of sheet 57 drawn scaled to height h at (x, y) plus its offsets.
-void digit(Rt& rt, int32_t d, int32_t x, int32_t y, int32_t h) {
+void digit(DojaRuntime& rt, int32_t d, int32_t x, int32_t y, int32_t h) {
   const int32_t cell = 45 + d;
   auto tbl = [&](int32_t t) { return tovra::games::at(rt, t, 57, cell); };
   const int32_t w = tbl(sf_app_HvCanvas_spr_w);
@@ -39,12 +39,12 @@ void digit(Rt& rt, int32_t d, int32_t x, int32_t y, int32_t h) {
               h, tbl(sf_app_HvCanvas_spr_sx), tbl(sf_app_HvCanvas_spr_sy), w, tbl(sf_app_HvCanvas_spr_h));
 }
 
-void white_screen(Rt& rt) {
+void white_screen(DojaRuntime& rt) {
   tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 255, 255, 255);
   tovra::games::fill_rect(rt, sf_app_HvCanvas_scr_g, 0, 0, 240, 240);
 }
 
-void soul_change(Rt& rt, int32_t canvas) {
+void soul_change(DojaRuntime& rt, int32_t canvas) {
   int32_t& cnt = sf_app_HvCanvas_soul_cnt_cus;
   const int32_t t = cnt;
   if (t >= 10 && t <= 15) field_fade(rt, canvas, 0, t - 10, 1);
@@ -79,7 +79,7 @@ void soul_change(Rt& rt, int32_t canvas) {
   }
 }
 
-void soul_end(Rt& rt, int32_t canvas) {
+void soul_end(DojaRuntime& rt, int32_t canvas) {
   int32_t& cnt = sf_app_HvCanvas_soul_cnt_cus;
   const int32_t t = cnt;
   field_through_copy(rt);
@@ -104,7 +104,7 @@ void soul_end(Rt& rt, int32_t canvas) {
 
 }  // namespace
 
-void slide_in(Rt& rt, int32_t canvas) {
+void slide_in(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   const int32_t x0 = 40 * sf_app_HvCanvas_cas_cnt;
   const int32_t e = tovra::games::at(rt, sf_app_HvCanvas_cus_sel, sf_app_HvCanvas_cus_cur);
@@ -129,7 +129,7 @@ void slide_in(Rt& rt, int32_t canvas) {
   sf_app_HvCanvas_key_press = 0;
 }
 
-void exit_banner(Rt& rt, int32_t canvas) {
+void exit_banner(DojaRuntime& rt, int32_t canvas) {
   banner_backdrop(rt, canvas);
   HvCanvas::SoulDraw(rt, sf_app_HvCanvas_delv);
   const int32_t h = kBannerHeights[15 - sf_app_HvCanvas_cas_cnt];
@@ -143,7 +143,7 @@ void exit_banner(Rt& rt, int32_t canvas) {
   }
 }
 
-void start_banner(Rt& rt, int32_t canvas) {
+void start_banner(DojaRuntime& rt, int32_t canvas) {
   banner_backdrop(rt, canvas);
   const int32_t h = kBannerHeights[sf_app_HvCanvas_cas_cnt];
   const int32_t y = banner_y(h);
@@ -165,7 +165,7 @@ void start_banner(Rt& rt, int32_t canvas) {
   }
 }
 
-void soul_sequence(Rt& rt, int32_t canvas) {
+void soul_sequence(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_HvCanvas_soul_cnt_cus < 100) {
     soul_change(rt, canvas);
   } else {
@@ -173,7 +173,7 @@ void soul_sequence(Rt& rt, int32_t canvas) {
   }
 }
 
-void pa_list(Rt& rt, int32_t canvas) {
+void pa_list(DojaRuntime& rt, int32_t canvas) {
   int32_t& disp = sf_app_HvCanvas_pa_disp;
   if (disp < 4) field_fade(rt, canvas, 0, disp - 1, 0);
   disp += 1;

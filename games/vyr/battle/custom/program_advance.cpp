@@ -7,13 +7,13 @@ namespace vyr::VYR_NS::HvCanvas {
 using namespace battle;
 
 namespace {
-int32_t pa(Rt& rt, int32_t c, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_pa_tbl, c, i); }
-int32_t pick_entry(Rt& rt, int32_t k) {
+int32_t pa(DojaRuntime& rt, int32_t c, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_pa_tbl, c, i); }
+int32_t pick_entry(DojaRuntime& rt, int32_t k) {
   return tovra::games::at(rt, sf_app_HvCanvas_tip_list, tovra::games::at(rt, sf_app_HvCanvas_cus_sel, tovra::games::at(rt, sf_app_HvCanvas_cus_pa, k)));
 }
 }  // namespace
 
-int32_t PaStepChk(Rt& rt, int32_t, int32_t id, int32_t code, int32_t c, int32_t step) {
+int32_t PaStepChk(DojaRuntime& rt, int32_t, int32_t id, int32_t code, int32_t c, int32_t step) {
   const int32_t need = pa(rt, c, step);
   if (need == 0) return c;
   if (need != id) return -1;
@@ -27,7 +27,7 @@ int32_t PaStepChk(Rt& rt, int32_t, int32_t id, int32_t code, int32_t c, int32_t 
   return -1;
 }
 
-int32_t PaSearch(Rt& rt, int32_t canvas) {
+int32_t PaSearch(DojaRuntime& rt, int32_t canvas) {
   const int32_t first = sf_app_HvCanvas_soul_tip != 0 ? 1 : 0;
   const int32_t n = sf_app_HvCanvas_cus_cnt;
   if (n < first + 3) return -1;

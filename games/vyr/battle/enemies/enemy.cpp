@@ -11,14 +11,14 @@ using tovra::games::kAttackSlots;
 using namespace battle;
 
 namespace {
-int32_t& slot(Rt& rt, int32_t array, int32_t i) { return tovra::games::at(rt, array, i); }
-int32_t& pose_no(Rt& rt, int32_t e, int32_t i) { return tovra::games::at(rt, Ene_pose_no(rt, e), i); }
-int32_t& get_tip(Rt& rt, int32_t e, int32_t i) { return tovra::games::at(rt, Ene_get_tip(rt, e), i); }
-int32_t& status_flg(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_status, i); }
-int32_t ene_tbl(Rt& rt, int32_t row, int32_t w) { return tovra::games::at(rt, sf_app_HvCanvas_text_tbl, row, w); }
+int32_t& slot(DojaRuntime& rt, int32_t array, int32_t i) { return tovra::games::at(rt, array, i); }
+int32_t& pose_no(DojaRuntime& rt, int32_t e, int32_t i) { return tovra::games::at(rt, Ene_pose_no(rt, e), i); }
+int32_t& get_tip(DojaRuntime& rt, int32_t e, int32_t i) { return tovra::games::at(rt, Ene_get_tip(rt, e), i); }
+int32_t& status_flg(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_status, i); }
+int32_t ene_tbl(DojaRuntime& rt, int32_t row, int32_t w) { return tovra::games::at(rt, sf_app_HvCanvas_text_tbl, row, w); }
 
 // The chip of the busting band of a level: S, 9..10, 7..8, 5..6; none below.
-int32_t band_chip(Rt& rt, int32_t e, int32_t level) {
+int32_t band_chip(DojaRuntime& rt, int32_t e, int32_t level) {
   if (level > 10) return get_tip(rt, e, 0);
   if (level >= 9) return get_tip(rt, e, 1);
   if (level >= 7) return get_tip(rt, e, 2);
@@ -29,10 +29,10 @@ int32_t band_chip(Rt& rt, int32_t e, int32_t level) {
 // Hit element -> the enemy element it doubles against (0: none).
 constexpr int32_t kWeakTo[7] = {0, 4, 1, 2, 3, 0, 0};
 
-void end_ata(Rt& rt, int32_t s) { HvCanvas::AtaEnd(rt, ata_at(rt, s)); }
+void end_ata(DojaRuntime& rt, int32_t s) { HvCanvas::AtaEnd(rt, ata_at(rt, s)); }
 }  // namespace
 
-void Ene::init(Rt& rt, int32_t e) {
+void Ene::init(DojaRuntime& rt, int32_t e) {
   tovra::games::init_object(rt, e);
   Ene_ata_kind(rt, e) = tovra::new_int_array(rt, 5);
   Ene_ata_opt(rt, e) = tovra::new_int_array(rt, 5);
@@ -44,7 +44,7 @@ void Ene::init(Rt& rt, int32_t e) {
   Ene_link_ata(rt, e) = -1;
 }
 
-int32_t Ene::Get(Rt& rt, int32_t e, int32_t type, int32_t level) {
+int32_t Ene::Get(DojaRuntime& rt, int32_t e, int32_t type, int32_t level) {
   int32_t r = 0;
   if (type == 1) {
     // The doubling is stored in the enemy: a second question doubles again.
@@ -73,7 +73,7 @@ int32_t Ene::Get(Rt& rt, int32_t e, int32_t type, int32_t level) {
 
 namespace HvCanvas {
 
-void EneDataSet(Rt& rt, int32_t e, int32_t kind, int32_t lv) {
+void EneDataSet(DojaRuntime& rt, int32_t e, int32_t kind, int32_t lv) {
   const int32_t row = kind * 4 + lv;
   int32_t w[6];
   for (int32_t i = 0; i < 6; ++i) w[i] = ene_tbl(rt, row, i);
@@ -92,7 +92,7 @@ void EneDataSet(Rt& rt, int32_t e, int32_t kind, int32_t lv) {
   if (sf_app_HvCanvas_debug_flg != 0 && sf_app_HvCanvas_dbg_hp != 0) Ene_hp(rt, e) += 1000;
 }
 
-void EneSet(Rt& rt, int32_t e, int32_t kind, int32_t x, int32_t y, int32_t lv, int32_t ene_no) {
+void EneSet(DojaRuntime& rt, int32_t e, int32_t kind, int32_t x, int32_t y, int32_t lv, int32_t ene_no) {
   if (x > 5) return;
   Ene_ani_last(rt, e) = 0;
   Ene_ene_no(rt, e) = ene_no;
@@ -146,7 +146,7 @@ void EneSet(Rt& rt, int32_t e, int32_t kind, int32_t x, int32_t y, int32_t lv, i
   }
 }
 
-void EneAtaReady(Rt& rt, int32_t e, int32_t s) {
+void EneAtaReady(DojaRuntime& rt, int32_t e, int32_t s) {
   for (const int32_t arr : {Ene_ata_kind(rt, e), Ene_ata_pow(rt, e), Ene_ata_opt(rt, e)}) slot(rt, arr, 4) = slot(rt, arr, s);
   const int32_t rec = tovra::games::at(rt, sf_app_HvCanvas_waza, slot(rt, Ene_ata_kind(rt, e), 4));
   if (TblRec_pose(rt, rec) != 0) AtaPoseSet(rt, e, TblRec_pose(rt, rec));
@@ -154,7 +154,7 @@ void EneAtaReady(Rt& rt, int32_t e, int32_t s) {
   Ene_ata_no(rt, e) = slot(rt, Ene_ata_kind(rt, e), 4);
 }
 
-void AtaPoseSet(Rt& rt, int32_t e, int32_t pose) {
+void AtaPoseSet(DojaRuntime& rt, int32_t e, int32_t pose) {
   // A pose in progress gives way only to the standing pose.
   const int32_t base = Ene_pose_base(rt, e);
   if (Ene_pose(rt, e) != base && pose != base) return;
@@ -163,7 +163,7 @@ void AtaPoseSet(Rt& rt, int32_t e, int32_t pose) {
   Ene_pose(rt, e) = pose;
 }
 
-int32_t EneStep(Rt& rt, int32_t e, int32_t dx, int32_t dy) {
+int32_t EneStep(DojaRuntime& rt, int32_t e, int32_t dx, int32_t dy) {
   const int32_t nx = Ene_x(rt, e) + dx, ny = Ene_y(rt, e) + dy;
   if (!on_grid(nx, ny)) return 0;
   const int32_t p = panel_at(rt, nx, ny);
@@ -179,7 +179,7 @@ int32_t EneStep(Rt& rt, int32_t e, int32_t dx, int32_t dy) {
   return 1;
 }
 
-int32_t EnePanelFree(Rt& rt, int32_t, int32_t x, int32_t y) {
+int32_t EnePanelFree(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
   int32_t r = -1;
   const int32_t p = panel_at(rt, x, y);
   const int32_t occ = BtPanel_occupant(rt, p);
@@ -192,11 +192,11 @@ int32_t EnePanelFree(Rt& rt, int32_t, int32_t x, int32_t y) {
   return 0;
 }
 
-int32_t EneEffSet(Rt& rt, int32_t e, int32_t kind) {
+int32_t EneEffSet(DojaRuntime& rt, int32_t e, int32_t kind) {
   return AtaSet(rt, ata_at(rt, AtaGet(rt, 0)), kind, Ene_x(rt, e), Ene_y(rt, e), 0, 3);
 }
 
-int32_t EneTurnNext(Rt& rt, int32_t e, int32_t keep) {
+int32_t EneTurnNext(DojaRuntime& rt, int32_t e, int32_t keep) {
   const int32_t kind = Ene_kind(rt, e);
   const int32_t s = (Ene_ene_no(rt, e) + 1) % 3;
   for (int32_t i = s; i < s + 3; ++i) {
@@ -210,7 +210,7 @@ int32_t EneTurnNext(Rt& rt, int32_t e, int32_t keep) {
   return n;
 }
 
-void EneDelete(Rt& rt, int32_t e) {
+void EneDelete(DojaRuntime& rt, int32_t e) {
   Ene_pose(rt, e) = 0;
   if (Ene_kind(rt, e) == 8) AtaPoseSet(rt, e, 0);
   if (Ene_navi_flg(rt, e) != 0) {
@@ -243,7 +243,7 @@ void EneDelete(Rt& rt, int32_t e) {
   }
 }
 
-void EneEnd(Rt& rt, int32_t e) {
+void EneEnd(DojaRuntime& rt, int32_t e) {
   if (Ene_busy_cnt(rt, e) >= 0) EneTurnNext(rt, e, Ene_kind(rt, e));
   Ene_wait_cnt(rt, e) = Ene_move_st(rt, e) = Ene_busy_cnt(rt, e) = 0;
   Ene_x(rt, e) = Ene_y(rt, e) = 0;
@@ -262,7 +262,7 @@ void EneEnd(Rt& rt, int32_t e) {
   tovra::games::java_gc(rt);
 }
 
-int32_t PanelRandom(Rt& rt, int32_t, int32_t mode) {
+int32_t PanelRandom(DojaRuntime& rt, int32_t, int32_t mode) {
   int32_t list[18];
   int32_t n = 0;
   for (int32_t i = 0; i < 18; ++i) {
@@ -281,7 +281,7 @@ int32_t PanelRandom(Rt& rt, int32_t, int32_t mode) {
   return list[draw(rt, n)];
 }
 
-int32_t PanelFreeChk(Rt& rt, int32_t, int32_t x, int32_t y) {
+int32_t PanelFreeChk(DojaRuntime& rt, int32_t, int32_t x, int32_t y) {
   const int32_t p = panel_at(rt, x, y);
   const int32_t k = BtPanel_occupant(rt, p) - 10;
   if (k < 0) return 1;
@@ -294,7 +294,7 @@ int32_t PanelFreeChk(Rt& rt, int32_t, int32_t x, int32_t y) {
   return 0;
 }
 
-void EnePanelChk(Rt& rt, int32_t e) {
+void EnePanelChk(DojaRuntime& rt, int32_t e) {
   const int32_t p = panel_at(rt, Ene_x(rt, e), Ene_y(rt, e));
   Ene_pan_type(rt, e) = BtPanel_jou(rt, p);
   if (Ene_hide_flg(rt, e) != 0) return;
@@ -331,7 +331,7 @@ void EnePanelChk(Rt& rt, int32_t e) {
   }
 }
 
-int32_t DelvHitChk(Rt& rt, int32_t e, int32_t cls, int32_t dmg, int32_t elem) {
+int32_t DelvHitChk(DojaRuntime& rt, int32_t e, int32_t cls, int32_t dmg, int32_t elem) {
   const int32_t online = pvp_enemy_hit_hook(rt, e, cls, dmg, elem);
   if (online >= 0) return online;
   const int32_t stop = sf_app_HvCanvas_stop_cnt;
@@ -401,7 +401,7 @@ int32_t DelvHitChk(Rt& rt, int32_t e, int32_t cls, int32_t dmg, int32_t elem) {
   return 1;
 }
 
-void EneDraw(Rt& rt, int32_t e, int32_t step) {
+void EneDraw(DojaRuntime& rt, int32_t e, int32_t step) {
   if (draw_pvp_opponent_side(rt, e, step)) return;
   const int32_t sx = Ene_x(rt, e) * 40 + Ene_dx(rt, e) + tovra::java::rem_i32(Ene_stun_draw(rt, e), 3);
   const int32_t sy = (Ene_y(rt, e) + 16 * Ene_flash(rt, e) + 16 * tovra::java::rem_i32(Ene_muteki(rt, e), 2)) * 24 + 105 +
@@ -422,7 +422,7 @@ void EneDraw(Rt& rt, int32_t e, int32_t step) {
   Ene_stun_draw(rt, e) = Ene_stun_cnt(rt, e);
 }
 
-void DelvNumDraw(Rt& rt, int32_t e) {
+void DelvNumDraw(DojaRuntime& rt, int32_t e) {
   if (Ene_hp(rt, e) <= 0 || Ene_hide_flg(rt, e) != 0) return;
   NumDraw(rt, Ene_hp(rt, e), Ene_x(rt, e) * 40 + Ene_dx(rt, e), Ene_y(rt, e) * 24 + 119 + Ene_dy(rt, e), 40, 2, 0);
 }

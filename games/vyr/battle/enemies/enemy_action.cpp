@@ -26,7 +26,7 @@ bool rides(int32_t kind, int32_t sel) {
   }
 }
 
-void launch(Rt& rt, int32_t e) {
+void launch(DojaRuntime& rt, int32_t e) {
   if (Ene_ata_no(rt, e) < 0) return;
   if (Ene_ata_wait(rt, e) != 0) {
     Ene_ata_wait(rt, e) -= 1;
@@ -59,7 +59,7 @@ void launch(Rt& rt, int32_t e) {
 }
 
 // On arrival in direction d: a sliding enemy goes on over ice.
-bool slides_on(Rt& rt, int32_t e, int32_t d) {
+bool slides_on(DojaRuntime& rt, int32_t e, int32_t d) {
   if (Ene_float_flg(rt, e) != 0 || Ene_zoku(rt, e) == 2) return false;
   if (BtPanel_jou(rt, panel_at(rt, Ene_x(rt, e), Ene_y(rt, e))) != 5) return false;
   Ene_old_x(rt, e) = Ene_x(rt, e);
@@ -67,7 +67,7 @@ bool slides_on(Rt& rt, int32_t e, int32_t d) {
   return HvCanvas::EneStep(rt, e, kDirX[d], kDirY[d]) == 1;
 }
 
-void move(Rt& rt, int32_t e) {
+void move(DojaRuntime& rt, int32_t e) {
   int32_t& st = Ene_move_st(rt, e);
   int32_t& dx = Ene_dx(rt, e);
   int32_t& dy = Ene_dy(rt, e);
@@ -133,7 +133,7 @@ void move(Rt& rt, int32_t e) {
 
 namespace HvCanvas {
 
-void EneAction(Rt& rt, int32_t e) {
+void EneAction(DojaRuntime& rt, int32_t e) {
   if (Ene_on(rt, e) == 0) return;
   if (Ene_muteki(rt, e) > 0) Ene_muteki(rt, e) -= 1;
   if (Ene_flash(rt, e) > 0) Ene_flash(rt, e) -= 1;

@@ -10,7 +10,7 @@ using battle::draw;
 
 // Kind 0 takes turns with the other kind-0 enemies: only the one whose
 // busy_cnt is not negative decides.
-void kind0(Rt& rt, int32_t e) {
+void kind0(DojaRuntime& rt, int32_t e) {
   const int32_t lv = Ene_lv(rt, e);
   if (Ene_act_st(rt, e) == 5 && Ene_busy_cnt(rt, e) == 9) {
     HvCanvas::AtaPoseSet(rt, e, 138);
@@ -38,7 +38,7 @@ void kind0(Rt& rt, int32_t e) {
   }
 }
 
-void kind1(Rt& rt, int32_t e) {
+void kind1(DojaRuntime& rt, int32_t e) {
   if (Ene_ani_no(rt, e) == pose_no(rt, e, 2)) Ene_act_st(rt, e) = 5;
   // This gate keeps wait_cnt running.
   if (Ene_wait_cnt(rt, e) <= 0 || Ene_move_st(rt, e) != 0) return;
@@ -66,7 +66,7 @@ void kind1(Rt& rt, int32_t e) {
   }
 }
 
-void kind2(Rt& rt, int32_t e) {
+void kind2(DojaRuntime& rt, int32_t e) {
   Ene_spd_x(rt, e) = 5;
   Ene_spd_y(rt, e) = 2;
   if (gate(rt, e, 15)) {
@@ -90,7 +90,7 @@ void kind2(Rt& rt, int32_t e) {
 
 // Kinds 3 and 6 sweep their column: act_cnt bits 0..3 count the decisions
 // since the last attack decision, bit 4 is the direction (1 up).
-void sweep(Rt& rt, int32_t e, int32_t mark, bool ride, bool kind3_turns) {
+void sweep(DojaRuntime& rt, int32_t e, int32_t mark, bool ride, bool kind3_turns) {
   int32_t& cnt = Ene_act_cnt(rt, e);
   const int32_t r = draw(rt, 3);
   if ((cnt & 15) > r + mark - Ene_lv(rt, e) / 2) {
@@ -120,12 +120,12 @@ void sweep(Rt& rt, int32_t e, int32_t mark, bool ride, bool kind3_turns) {
   cnt += 1;
 }
 
-void kind3(Rt& rt, int32_t e) {
+void kind3(DojaRuntime& rt, int32_t e) {
   Ene_spd_y(rt, e) = 2;
   if (gate(rt, e, 14)) sweep(rt, e, 3, false, true);
 }
 
-void kind4(Rt& rt, int32_t e) {
+void kind4(DojaRuntime& rt, int32_t e) {
   Ene_spd_y(rt, e) = 2;
   Ene_ana_ok(rt, e) = 1;
   Ene_float_flg(rt, e) = 1;
@@ -154,7 +154,7 @@ void kind4(Rt& rt, int32_t e) {
   Ene_act_st(rt, e) = Ene_pose(rt, e) == Ene_pose_base(rt, e) ? 5 : 0;
 }
 
-void kind5(Rt& rt, int32_t e) {
+void kind5(DojaRuntime& rt, int32_t e) {
   if (gate(rt, e, 1) && Ene_y(rt, e) == sf_app_Delv_delv_y) {
     HvCanvas::EneAtaReady(rt, e, 0);
     Ene_busy_cnt(rt, e) = 45 - 3 * Ene_lv(rt, e);
@@ -162,12 +162,12 @@ void kind5(Rt& rt, int32_t e) {
   }
 }
 
-void kind6(Rt& rt, int32_t e) {
+void kind6(DojaRuntime& rt, int32_t e) {
   Ene_spd_y(rt, e) = 3;
   if (gate(rt, e, 9)) sweep(rt, e, 8, true, false);
 }
 
-void kind7(Rt& rt, int32_t e) {
+void kind7(DojaRuntime& rt, int32_t e) {
   Ene_spd_x(rt, e) = 1;
   if (Ene_wait_cnt(rt, e) >= 35 && Ene_move_st(rt, e) == 0 && Ene_act_cnt2(rt, e) == 0) {
     Ene_wait_cnt(rt, e) = 0;
@@ -195,7 +195,7 @@ void kind7(Rt& rt, int32_t e) {
   }
 }
 
-void kind8(Rt& rt, int32_t e) {
+void kind8(DojaRuntime& rt, int32_t e) {
   Ene_spd_y(rt, e) = 1;
   Ene_ana_ok(rt, e) = 1;
   Ene_float_flg(rt, e) = 1;
@@ -211,7 +211,7 @@ void kind8(Rt& rt, int32_t e) {
 
 // Kind 9 sends streams along the rows and pushes a standing player; the
 // version's parity picks the direction.
-void kind9(Rt& rt, int32_t e) {
+void kind9(DojaRuntime& rt, int32_t e) {
   const int32_t t = sf_app_HvCanvas_btl_cnt;
   const bool odd = Ene_lv(rt, e) % 2 != 0;
   if (t % 4 == 0) {

@@ -8,17 +8,17 @@ namespace {
 
 using battle::draw;
 
-int32_t lv(Rt& rt, int32_t e) { return Ene_lv(rt, e); }
-void glide(Rt& rt, int32_t e) {
+int32_t lv(DojaRuntime& rt, int32_t e) { return Ene_lv(rt, e); }
+void glide(DojaRuntime& rt, int32_t e) {
   Ene_spd_x(rt, e) = 2;
   Ene_spd_y(rt, e) = 2;
 }
 // The mark of a wanderer's attack decision: base + a draw of n - lv / 2.
-int32_t mark(Rt& rt, int32_t e, int32_t base, int32_t n) { return base + draw(rt, n) - lv(rt, e) / 2; }
+int32_t mark(DojaRuntime& rt, int32_t e, int32_t base, int32_t n) { return base + draw(rt, n) - lv(rt, e) / 2; }
 
 // A wanderer with the short wait: at its mark it attacks (kind 10 first
 // lines up with the player's row, which does not count as a decision).
-void wander(Rt& rt, int32_t e, int32_t wait, int32_t base, int32_t n, bool line_up) {
+void wander(DojaRuntime& rt, int32_t e, int32_t wait, int32_t base, int32_t n, bool line_up) {
   glide(rt, e);
   if (!gate(rt, e, wait)) return;
   if (Ene_act_cnt(rt, e) >= mark(rt, e, base, n)) {
@@ -29,10 +29,10 @@ void wander(Rt& rt, int32_t e, int32_t wait, int32_t base, int32_t n, bool line_
   Ene_act_cnt(rt, e) += 1;
 }
 
-void kind10(Rt& rt, int32_t e) { wander(rt, e, 30, 3, 2, true); }
+void kind10(DojaRuntime& rt, int32_t e) { wander(rt, e, 30, 3, 2, true); }
 
 // Kind 11 waits for the player's row and strikes from its standing pose.
-void kind11(Rt& rt, int32_t e) {
+void kind11(DojaRuntime& rt, int32_t e) {
   if (Ene_wait_cnt(rt, e) <= 0 || Ene_move_st(rt, e) != 0 || Ene_act_cnt(rt, e) != 0 ||
       Ene_y(rt, e) != sf_app_Delv_delv_y || Ene_ani_no(rt, e) != pose_no(rt, e, 0))
     return;
@@ -48,7 +48,7 @@ void kind11(Rt& rt, int32_t e) {
 
 // Kinds 12 and 13 jump between the rows of their column, skipping the
 // player's row, and attack after a few jumps (or a refused one).
-void kind12(Rt& rt, int32_t e) {
+void kind12(DojaRuntime& rt, int32_t e) {
   if (Ene_wait_cnt(rt, e) <= 24 - 2 * lv(rt, e) || Ene_move_st(rt, e) != 0) return;
   int32_t& cnt = Ene_act_cnt(rt, e);
   if (cnt > 99) {
@@ -73,7 +73,7 @@ void kind12(Rt& rt, int32_t e) {
   Ene_wait_cnt(rt, e) = 0;
 }
 
-void kind14(Rt& rt, int32_t e) {
+void kind14(DojaRuntime& rt, int32_t e) {
   glide(rt, e);
   if (Ene_my_ata(rt, e) >= 0 || !gate(rt, e, 13)) return;
   if (Ene_act_cnt(rt, e) >= mark(rt, e, 4, 3)) {
@@ -87,7 +87,7 @@ void kind14(Rt& rt, int32_t e) {
   Ene_act_cnt(rt, e) += 1;
 }
 
-void kind15(Rt& rt, int32_t e) {
+void kind15(DojaRuntime& rt, int32_t e) {
   glide(rt, e);
   if (!gate(rt, e, 13)) return;
   if (Ene_act_cnt(rt, e) >= mark(rt, e, 4, 3)) {
@@ -101,7 +101,7 @@ void kind15(Rt& rt, int32_t e) {
   Ene_act_cnt(rt, e) += 1;
 }
 
-void kind16(Rt& rt, int32_t e) {
+void kind16(DojaRuntime& rt, int32_t e) {
   if (!gate(rt, e, 18)) return;
   if (Ene_act_cnt(rt, e) >= mark(rt, e, 6, 3)) {
     arm(rt, e, 0, 35 - 4 * lv(rt, e));
@@ -120,7 +120,7 @@ void kind16(Rt& rt, int32_t e) {
   Ene_act_cnt(rt, e) += 1;
 }
 
-void kind17(Rt& rt, int32_t e) {
+void kind17(DojaRuntime& rt, int32_t e) {
   glide(rt, e);
   Ene_float_flg(rt, e) = 1;
   if (Ene_move_st(rt, e) != 0) return;
@@ -139,11 +139,11 @@ void kind17(Rt& rt, int32_t e) {
   }
 }
 
-void kind18(Rt& rt, int32_t e) { wander(rt, e, 24, 4, 3, false); }
+void kind18(DojaRuntime& rt, int32_t e) { wander(rt, e, 24, 4, 3, false); }
 
 // Kind 19 shuttles right to the back of its area, left to the front, then
 // attacks; it draws one number in every frame its branch runs.
-void kind19(Rt& rt, int32_t e) {
+void kind19(DojaRuntime& rt, int32_t e) {
   const int32_t r = draw(rt, 4);
   if (!gate(rt, e, 12 + r)) return;
   int32_t& cnt = Ene_act_cnt(rt, e);

@@ -9,7 +9,7 @@ using battle::draw;
 
 // A body attack sets out from the enemy's own panel, marked by the
 // departure effect.
-void body_attack(Rt& rt, int32_t e) {
+void body_attack(DojaRuntime& rt, int32_t e) {
   depart(rt, e);
   Ene_init_x(rt, e) = Ene_x(rt, e);
   Ene_init_y(rt, e) = Ene_y(rt, e);
@@ -20,14 +20,14 @@ int32_t busy_30(int32_t lv) { return 30 - 2 * lv; }
 
 // Kind 26 aims at the player: slot 0 when the player stands close in its
 // row, slot 2 outside the middle row, else the body attacks 1 and 3.
-void kind26(Rt& rt, int32_t e) {
+void kind26(DojaRuntime& rt, int32_t e) {
   static const WarpKind k{wait_12, true, 15, busy_30,
-                          [](Rt& rt, int32_t e) {
+                          [](DojaRuntime& rt, int32_t e) {
                             const int32_t s = Ene_ata_sel(rt, e);
                             if (s == 1 || s == 3) body_attack(rt, e);
                           },
                           nullptr,
-                          [](Rt& rt, int32_t e) {
+                          [](DojaRuntime& rt, int32_t e) {
                             if (Ene_act_cnt(rt, e) <= 2 + draw(rt, 3)) return false;
                             const int32_t x = Ene_x(rt, e), y = Ene_y(rt, e);
                             const int32_t px = sf_app_Delv_delv_x, py = sf_app_Delv_delv_y;
@@ -51,9 +51,9 @@ void kind26(Rt& rt, int32_t e) {
 
 // Kind 27 fires a burst of slot 1, warping into the player's row after each
 // shot, and ends it with slot 3.
-void kind27(Rt& rt, int32_t e) {
+void kind27(DojaRuntime& rt, int32_t e) {
   static const WarpKind k{[](int32_t lv) { return 10 - lv; }, true, 15, [](int32_t lv) { return 45 - 2 * lv; },
-                          [](Rt& rt, int32_t e) {
+                          [](DojaRuntime& rt, int32_t e) {
                             const int32_t s = Ene_ata_sel(rt, e);
                             if (s == 2) {
                               Ene_busy_cnt(rt, e) = 0;
@@ -76,7 +76,7 @@ void kind27(Rt& rt, int32_t e) {
                             hold(rt, e);
                           },
                           nullptr,
-                          [](Rt& rt, int32_t e) {
+                          [](DojaRuntime& rt, int32_t e) {
                             if (Ene_act_cnt(rt, e) <= 2 + draw(rt, 3)) return false;
                             Ene_ata_sel(rt, e) = draw(rt, 3);
                             return true;
@@ -84,8 +84,8 @@ void kind27(Rt& rt, int32_t e) {
   warp_cycle(rt, e, k);
 }
 
-void kind28(Rt& rt, int32_t e) {
-  static const WarpKind k{wait_12, true, 15, busy_30, nullptr, nullptr, [](Rt& rt, int32_t e) {
+void kind28(DojaRuntime& rt, int32_t e) {
+  static const WarpKind k{wait_12, true, 15, busy_30, nullptr, nullptr, [](DojaRuntime& rt, int32_t e) {
                             if (Ene_act_cnt(rt, e) <= 2 + draw(rt, 3)) return false;
                             Ene_ata_sel(rt, e) = draw(rt, 4);
                             return true;
@@ -93,15 +93,15 @@ void kind28(Rt& rt, int32_t e) {
   warp_cycle(rt, e, k);
 }
 
-void kind29(Rt& rt, int32_t e) {
+void kind29(DojaRuntime& rt, int32_t e) {
   static const WarpKind k{[](int32_t lv) { return 9 - lv; }, true, 15, busy_30,
-                          [](Rt& rt, int32_t e) {
+                          [](DojaRuntime& rt, int32_t e) {
                             const int32_t s = Ene_ata_sel(rt, e);
                             if (s == 1) body_attack(rt, e);
                             if (s == 2) Ene_busy_cnt(rt, e) = 80;
                           },
                           nullptr,
-                          [](Rt& rt, int32_t e) {
+                          [](DojaRuntime& rt, int32_t e) {
                             if (Ene_act_cnt(rt, e) <= 1 + draw(rt, 2)) return false;
                             Ene_ata_sel(rt, e) = draw(rt, 2);
                             if (draw(rt, 8) == 0) Ene_ata_sel(rt, e) = 2;
@@ -110,9 +110,9 @@ void kind29(Rt& rt, int32_t e) {
   warp_cycle(rt, e, k);
 }
 
-void kind30(Rt& rt, int32_t e) {
+void kind30(DojaRuntime& rt, int32_t e) {
   static const WarpKind k{[](int32_t lv) { return 10 - 2 * lv; }, true, 15, [](int32_t lv) { return 25 - 2 * lv; },
-                          nullptr, nullptr, [](Rt& rt, int32_t e) {
+                          nullptr, nullptr, [](DojaRuntime& rt, int32_t e) {
                             if (Ene_act_cnt(rt, e) <= 1 + draw(rt, 2)) return false;
                             Ene_ata_sel(rt, e) = draw(rt, 3);
                             if (at_front(rt, e) && draw(rt, 3) != 0) Ene_ata_sel(rt, e) = 3;
@@ -123,13 +123,13 @@ void kind30(Rt& rt, int32_t e) {
 }
 
 // Kind 31 never leaves its panel: a count step takes the jump's place.
-void kind31(Rt& rt, int32_t e) {
+void kind31(DojaRuntime& rt, int32_t e) {
   static const WarpKind k{[](int32_t) { return 10; }, true, 15, [](int32_t) { return 50; }, nullptr,
-                          [](Rt& rt, int32_t e) {
+                          [](DojaRuntime& rt, int32_t e) {
                             Ene_wait_cnt(rt, e) = 0;
                             Ene_act_cnt(rt, e) += 1;
                           },
-                          [](Rt& rt, int32_t e) {
+                          [](DojaRuntime& rt, int32_t e) {
                             if (Ene_act_cnt(rt, e) <= draw(rt, 2)) return false;
                             Ene_ata_sel(rt, e) = draw(rt, 4);
                             return true;

@@ -8,36 +8,36 @@ namespace vyr::VYR_NS::HvCanvas {
 using namespace battle;
 
 namespace {
-int32_t hand(Rt& rt, int32_t delv, int32_t i) { return tovra::games::at(rt, Delv_parts(rt, delv), i); }
-int32_t& tip_plus(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_tip_st, i); }
-int32_t prog(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_status, i); }
-int32_t spawn(Rt& rt, int32_t id, int32_t x, int32_t y, int32_t side, int32_t mode) {
+int32_t hand(DojaRuntime& rt, int32_t delv, int32_t i) { return tovra::games::at(rt, Delv_parts(rt, delv), i); }
+int32_t& tip_plus(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_tip_st, i); }
+int32_t prog(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_status, i); }
+int32_t spawn(DojaRuntime& rt, int32_t id, int32_t x, int32_t y, int32_t side, int32_t mode) {
   return AtaSet(rt, ata_at(rt, AtaGet(rt, 0)), id, x, y, side, mode);
 }
-void end_buster(Rt& rt) {
+void end_buster(DojaRuntime& rt) {
   if (sf_app_Delv_buster_ata < 0) return;
   AtaEnd(rt, ata_at(rt, sf_app_Delv_buster_ata));
   sf_app_Delv_buster_ata = -1;
   sf_app_HvCanvas_chg_cnt = 0;
 }
 // The chip action of attack record rec: its pose, delay and chip id.
-void start_action(Rt& rt, int32_t delv, int32_t rec, int32_t tid) {
+void start_action(DojaRuntime& rt, int32_t delv, int32_t rec, int32_t tid) {
   DelvAniSet(rt, delv, TblRec_pose(rt, rec));
   sf_app_Delv_use_wait = TblRec_w2_b0(rt, rec);
   sf_app_Delv_use_tid = tid;
 }
 }  // namespace
 
-void DelvAniSet(Rt&, int32_t, int32_t ani) {
+void DelvAniSet(DojaRuntime&, int32_t, int32_t ani) {
   if (sf_app_Delv_joutai != 0 && ani != 0) return;
   sf_app_Delv_ani_id = ani;
   sf_app_Delv_ani_cnt = 0;
   sf_app_Delv_joutai = ani;
 }
 
-int32_t DelvAtaSet(Rt& rt, int32_t, int32_t id) { return spawn(rt, id, sf_app_Delv_delv_x, sf_app_Delv_delv_y, 0, 3); }
+int32_t DelvAtaSet(DojaRuntime& rt, int32_t, int32_t id) { return spawn(rt, id, sf_app_Delv_delv_x, sf_app_Delv_delv_y, 0, 3); }
 
-int32_t BusterSet(Rt& rt, int32_t, int32_t kind) {
+int32_t BusterSet(DojaRuntime& rt, int32_t, int32_t kind) {
   if (sf_app_Delv_joutai != 0) return 1;
   if (sf_app_Delv_buster_ata < 0) sf_app_Delv_buster_ata = AtaGet(rt, 0);
   const int32_t a = ata_at(rt, sf_app_Delv_buster_ata);
@@ -47,7 +47,7 @@ int32_t BusterSet(Rt& rt, int32_t, int32_t kind) {
   return 0;
 }
 
-void TipUse(Rt& rt, int32_t delv, int32_t b) {
+void TipUse(DojaRuntime& rt, int32_t delv, int32_t b) {
   if (sf_app_Delv_joutai != 0 || sf_app_Delv_tip_no < 0 || sf_app_Delv_tip_wait > 0 || sf_app_Delv_bind_cnt > 0) return;
   if (sf_app_Delv_move_cmd != 0) {
     sf_app_Delv_tip_use = (b + sf_app_Delv_tip_no) * 4;
@@ -71,7 +71,7 @@ void TipUse(Rt& rt, int32_t delv, int32_t b) {
   sf_app_Delv_tip_used = 1;
 }
 
-void Delv_Action2(Rt& rt, int32_t delv, int32_t tid, int32_t bonus) {
+void Delv_Action2(DojaRuntime& rt, int32_t delv, int32_t tid, int32_t bonus) {
   if (sf_app_Delv_joutai != 0 || sf_app_Delv_tip_wait > 0 || sf_app_Delv_bind_cnt > 0) return;
   end_buster(rt);
   const int32_t t = tovra::games::at(rt, sf_app_HvCanvas_tip, tid);
@@ -81,7 +81,7 @@ void Delv_Action2(Rt& rt, int32_t delv, int32_t tid, int32_t bonus) {
   sf_app_Delv_tip_used = 1;
 }
 
-void TipNext(Rt& rt, int32_t delv) {
+void TipNext(DojaRuntime& rt, int32_t delv) {
   tip_plus(rt, 0) = 0;
   for (int32_t i = sf_app_Delv_tip_no; i >= 0; --i) {
     const int32_t k = Tip_w2_b3(rt, hand(rt, delv, i));
@@ -104,7 +104,7 @@ void TipNext(Rt& rt, int32_t delv) {
   if (elem == 0 && sf_app_HvCanvas_soul_form == 5) tip_plus(rt, 0) += 10;
 }
 
-int32_t DelvStep(Rt& rt, int32_t delv, int32_t dx, int32_t dy, int32_t mode) {
+int32_t DelvStep(DojaRuntime& rt, int32_t delv, int32_t dx, int32_t dy, int32_t mode) {
   const int32_t nx = sf_app_Delv_delv_x + dx, ny = sf_app_Delv_delv_y + dy;
   if (!on_grid(nx, ny)) return 0;
   const int32_t p = panel_at(rt, nx, ny);
@@ -125,7 +125,7 @@ int32_t DelvStep(Rt& rt, int32_t delv, int32_t dx, int32_t dy, int32_t mode) {
   return 1;
 }
 
-void DelvPanelChk(Rt& rt, int32_t delv) {
+void DelvPanelChk(DojaRuntime& rt, int32_t delv) {
   const int32_t p = panel_at(rt, sf_app_Delv_delv_x, sf_app_Delv_delv_y);
   sf_app_Delv_foot_jou = BtPanel_jou(rt, p);
   if (BtPanel_wk10(rt, p) > 0) {
@@ -160,7 +160,7 @@ void DelvPanelChk(Rt& rt, int32_t delv) {
   }
 }
 
-void DelvMove(Rt& rt, int32_t delv) {
+void DelvMove(DojaRuntime& rt, int32_t delv) {
   if (sf_app_Delv_tip_use >= 0) {
     const int32_t n = sf_app_Delv_tip_use >> 2;
     const int32_t keep = sf_app_Delv_tip_no;
@@ -233,7 +233,7 @@ void DelvMove(Rt& rt, int32_t delv) {
   if (sf_app_Delv_stun_cnt > 0) sf_app_Delv_stun_cnt -= 1;
 }
 
-void DelvDead(Rt& rt, int32_t delv) {
+void DelvDead(DojaRuntime& rt, int32_t delv) {
   sf_app_HvCanvas_over_cnt = -1;
   sf_app_Delv_dead_cnt = sf_app_Delv_muteki_cnt = sf_app_Delv_stun_cnt = sf_app_Delv_shake_cnt = 16;
   sf_app_Delv_joutai = 0;
@@ -241,7 +241,7 @@ void DelvDead(Rt& rt, int32_t delv) {
   end_buster(rt);
 }
 
-int32_t Delv_Hit(Rt& rt, int32_t delv, int32_t type, int32_t damage, int32_t element) {
+int32_t Delv_Hit(DojaRuntime& rt, int32_t delv, int32_t type, int32_t damage, int32_t element) {
   damage = assist_scale_damage_taken(rt, damage);
   if (damage == 0 || sf_app_HvCanvas_end_cnt > 0 || (sf_app_Delv_muteki_cnt > 0 && sf_app_HvCanvas_stop_cnt == 0)) {
     return 0;
@@ -313,7 +313,7 @@ int32_t Delv_Hit(Rt& rt, int32_t delv, int32_t type, int32_t damage, int32_t ele
   return 1;
 }
 
-void SoulSet(Rt& rt, int32_t, int32_t n) {
+void SoulSet(DojaRuntime& rt, int32_t, int32_t n) {
   PalLoad(rt, 0, n + 1);
   sf_app_HvCanvas_soul_form = n + 1;
   sf_app_Delv_soul_cnt = 3 + prog(rt, 24);
@@ -327,7 +327,7 @@ void SoulSet(Rt& rt, int32_t, int32_t n) {
   sf_app_HvCanvas_redeal_cnt = sf_app_HvCanvas_soul_form == 6 ? 3 : 0;
 }
 
-void DelvInit(Rt& rt, int32_t delv) {
+void DelvInit(DojaRuntime& rt, int32_t delv) {
   tovra::games::java_gc(rt);
   for (int32_t i = 0; i < 9; ++i) tovra::games::at(rt, Delv_parts(rt, delv), i) = tovra::games::at(rt, sf_app_HvCanvas_tip, 0);
   Delv_ani_frame(rt, delv) = 0;
@@ -360,7 +360,7 @@ void DelvInit(Rt& rt, int32_t delv) {
   DelvAniSet(rt, delv, 0);
 }
 
-void PlayerLvCalc(Rt& rt, int32_t t) {
+void PlayerLvCalc(DojaRuntime& rt, int32_t t) {
   const int32_t r = tovra::games::at(rt, sf_app_HvCanvas_pl_prm, Tip_w1_b8(rt, t));
   const int32_t d = r - 1000;
   int32_t i = 0;
@@ -369,7 +369,7 @@ void PlayerLvCalc(Rt& rt, int32_t t) {
   Tip_power(rt, t) = Tip_power2(rt, t) + Tip_w1_b16(rt, t) * level;
 }
 
-void DelvDraw(Rt& rt, int32_t delv, int32_t advance) {
+void DelvDraw(DojaRuntime& rt, int32_t delv, int32_t advance) {
   int32_t h = (sf_app_Delv_muteki_cnt % 2) * 16 + sf_app_Delv_hide_cnt * 16;
   if (sf_app_Delv_bind_cnt != 0) h = 0;
   const int32_t x = sf_app_Delv_delv_x * 40 + sf_app_Delv_ofs_x + sf_app_Delv_shake_cnt % 3;
@@ -390,9 +390,9 @@ void DelvDraw(Rt& rt, int32_t delv, int32_t advance) {
   sf_app_Delv_shake_cnt = sf_app_Delv_stun_cnt;
 }
 
-void HpDraw(Rt& rt, int32_t, int32_t x, int32_t y) { HpBoxDraw(rt, sf_app_Delv_hp, x, y); }
+void HpDraw(DojaRuntime& rt, int32_t, int32_t x, int32_t y) { HpBoxDraw(rt, sf_app_Delv_hp, x, y); }
 
-void SoulDraw(Rt& rt, int32_t) {
+void SoulDraw(DojaRuntime& rt, int32_t) {
   const int32_t f = sf_app_HvCanvas_soul_form;
   if (f == 0) return;
   SprDraw(rt, 58, 151 + f, 2, 64, 0);
@@ -401,13 +401,13 @@ void SoulDraw(Rt& rt, int32_t) {
 }
 
 namespace {
-int32_t text_of(Rt& rt, const std::string& s) { return tovra::new_string_literal(rt, s.c_str()); }
-int32_t concat(Rt& rt, int32_t a, int32_t b) {
+int32_t text_of(DojaRuntime& rt, const std::string& s) { return tovra::new_string_literal(rt, s.c_str()); }
+int32_t concat(DojaRuntime& rt, int32_t a, int32_t b) {
   return tovra::new_string(rt, rt.get(a).text + rt.get(b).text);
 }
 }  // namespace
 
-void TipNowDraw(Rt& rt, int32_t delv) {
+void TipNowDraw(DojaRuntime& rt, int32_t delv) {
   const int32_t no = sf_app_Delv_tip_no;
   if (no < 0) return;
   if (sf_app_Delv_joutai != 21) {
@@ -434,7 +434,7 @@ void TipNowDraw(Rt& rt, int32_t delv) {
   }
 }
 
-void HideNameDraw(Rt& rt, int32_t) {
+void HideNameDraw(DojaRuntime& rt, int32_t) {
   if (sf_app_Delv_name_mask == 0) return;
   tovra::games::set_color(rt, sf_app_HvCanvas_scr_g, tovra::games::rgb(rt, 255, 255, 255));
   StrDraw(rt, text_of(rt, "????"), 5, 95);

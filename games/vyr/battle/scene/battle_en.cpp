@@ -6,13 +6,13 @@ namespace vyr::VYR_NS::HvCanvas {
 
 using namespace battle;
 
-void EnMarkDraw(Rt& rt) {
+void EnMarkDraw(DojaRuntime& rt) {
   if (sf_app_HvCanvas_btl_cnt <= 1) SprDraw(rt, 57, 44, 4, 143, 0);
 }
 
 // A time record counts only for a version-3 navi fought without an attack
 // bonus chip.
-int32_t EnBossRecChk(Rt& rt, int32_t r) {
+int32_t EnBossRecChk(DojaRuntime& rt, int32_t r) {
   return r >= 0 && r < 9 && Ene_lv(rt, ene_at(rt, 0)) == 3 && sf_app_HvCanvas_ata_add == 0 ? 1 : 0;
 }
 
@@ -25,14 +25,14 @@ int32_t prompt_frame = 0;
 
 }  // namespace
 
-void EnCustomPrompt(Rt&) {
+void EnCustomPrompt(DojaRuntime&) {
   sf_app_HvCanvas_esc_mode = 1;
   prompt_frame = sf_app_HvCanvas_frame_cnt;
 }
 
 // The whole chip window as the escape question shows it behind itself: the
 // hand, the chips picked, the marks and the cursor with its chip's details.
-void EnCustomWinDraw(Rt& rt, int32_t) {
+void EnCustomWinDraw(DojaRuntime& rt, int32_t) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   SprDraw(rt, 57, 2, 0, 40, 0);
   HpDraw(rt, sf_app_HvCanvas_delv, 120, 0);
@@ -84,13 +84,13 @@ void EnCustomWinDraw(Rt& rt, int32_t) {
 
 // The program advance's name on its row of the commit's list; pa_row is
 // pa_len.
-void EnPaNameDraw(Rt& rt, int32_t row) {
+void EnPaNameDraw(DojaRuntime& rt, int32_t row) {
   StrDraw(rt, Tip_name(rt, tovra::games::at(rt, sf_app_HvCanvas_tip, sf_app_HvCanvas_pa_no)), 20,
           95 + 18 * (sf_app_HvCanvas_pa_len - row));
 }
 
 // The result window, drawn into the back buffer at its screen place.
-void EnResultWinDraw(Rt& rt) {
+void EnResultWinDraw(DojaRuntime& rt) {
   tovra::games::draw_region(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_back_img, 24, 63, 24, 63, 190, 129);
 }
 

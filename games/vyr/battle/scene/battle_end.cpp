@@ -11,10 +11,10 @@ using namespace battle;
 
 namespace {
 
-int32_t& bt_get(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_btl_cfg, i); }
-int32_t sys_str(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_str_tbl, i); }
+int32_t& bt_get(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_btl_cfg, i); }
+int32_t sys_str(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_str_tbl, i); }
 
-void label_bar(Rt& rt, int32_t g, int32_t ox, int32_t oy, int32_t text) {
+void label_bar(DojaRuntime& rt, int32_t g, int32_t ox, int32_t oy, int32_t text) {
   tovra::games::set_rgb(rt, g, 7, 57, 76);
   tovra::games::fill_rect(rt, g, ox + 15, oy + 22, 164, 18);
   tovra::games::set_rgb(rt, g, 240, 240, 240);
@@ -27,7 +27,7 @@ void label_bar(Rt& rt, int32_t g, int32_t ox, int32_t oy, int32_t text) {
 
 // The result window, drawn once into the back buffer: at its corner in the
 // Japanese build, at its screen place in the English one.
-void result_window(Rt& rt) {
+void result_window(DojaRuntime& rt) {
   const int32_t g = sf_app_HvCanvas_back_g;
   const int32_t ox = kEnBuild ? 24 : 0, oy = kEnBuild ? 63 : 0;
   HvCanvas::FrameDraw(rt, 1, ox, oy, 190, 129, 2);
@@ -51,7 +51,7 @@ void result_window(Rt& rt) {
   draw_rect(rt, g, ox + 41, oy + 84, 113, 17);
 }
 
-void battle_sequence_step(Rt& rt, int32_t canvas) {
+void battle_sequence_step(DojaRuntime& rt, int32_t canvas) {
   const int32_t next = tovra::games::at(rt, sf_app_HvCanvas_map_obj, sf_app_HvCanvas_ev_btl_set, sf_app_HvCanvas_ev_btl_no);
   if (next < 1) {
     sf_app_HvCanvas_ev_btl_no = 0;
@@ -81,7 +81,7 @@ void battle_sequence_step(Rt& rt, int32_t canvas) {
   sf_app_HvCanvas_wipe_cnt = 8;
 }
 
-void result_setup(Rt& rt, int32_t canvas) {
+void result_setup(DojaRuntime& rt, int32_t canvas) {
   if constexpr (!kEnBuild) HvCanvas::SoulSet(rt, sf_app_HvCanvas_delv, -1);
   sf_app_HvCanvas_ev_btl_flg = 0;
   sf_app_HvCanvas_ata_lv = HvCanvas_ata_lv_bak(rt, canvas);
@@ -101,7 +101,7 @@ void result_setup(Rt& rt, int32_t canvas) {
 }
 
 // The best time of a strongest-version navi fight.
-void time_record(Rt& rt) {
+void time_record(DojaRuntime& rt) {
   const int32_t e0 = ene_at(rt, 0);
   const int32_t r = Ene_kind0(rt, e0) - 21;
 #if VYR_BUILD_EN
@@ -118,7 +118,7 @@ void time_record(Rt& rt) {
   tovra::games::at(rt, sf_app_HvCanvas_pl_prm, 9) = 1;
 }
 
-void results_end(Rt& rt, int32_t canvas) {
+void results_end(DojaRuntime& rt, int32_t canvas) {
   HvCanvas::SoulSet(rt, sf_app_HvCanvas_delv, -1);
   for (int32_t k = 0; k < 3; ++k) HvCanvas::GetItem(rt, k, 0, bt_get(rt, k));
   sf_app_HvCanvas_result_flg = 0;
@@ -134,7 +134,7 @@ void results_end(Rt& rt, int32_t canvas) {
   sf_app_HvCanvas_key_press = 0;
 }
 
-void lost_battle_return(Rt& rt, int32_t canvas) {
+void lost_battle_return(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_ev_btl_flg = 0;
   sf_app_HvCanvas_scene = sf_app_HvCanvas_back_menu;
   sf_app_HvCanvas_now_hp = sf_app_HvCanvas_ev_btl_hp;
@@ -146,7 +146,7 @@ void lost_battle_return(Rt& rt, int32_t canvas) {
 
 namespace battle {
 
-void return_to_field(Rt& rt, int32_t canvas) {
+void return_to_field(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_HvCanvas_back_menu == 3) {
     HvCanvas::bgmPlay(rt, 1, sf_app_HvCanvas_net_bgm);
   } else {
@@ -156,7 +156,7 @@ void return_to_field(Rt& rt, int32_t canvas) {
   }
 }
 
-void victory_frame(Rt& rt, int32_t canvas) {
+void victory_frame(DojaRuntime& rt, int32_t canvas) {
   for (int32_t i = 0; i < 3; ++i) HvCanvas::EneAction(rt, ene_at(rt, i));
   field_picture(rt, 0);
   for (int32_t i = 0; i < kAttackSlots; ++i) {
@@ -177,7 +177,7 @@ void victory_frame(Rt& rt, int32_t canvas) {
   }
 }
 
-void result_frame(Rt& rt, int32_t canvas) {
+void result_frame(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   const int32_t t = sf_app_HvCanvas_btl_cnt;
 #if VYR_BUILD_EN
@@ -244,7 +244,7 @@ void result_frame(Rt& rt, int32_t canvas) {
   if (page == 0) results_end(rt, canvas);
 }
 
-void defeat_frame(Rt& rt, int32_t canvas) {
+void defeat_frame(DojaRuntime& rt, int32_t canvas) {
   int32_t& cnt = sf_app_HvCanvas_over_cnt;
   if (cnt == 1) {
     sf_app_HvCanvas_ev_btl_no = 0;  // a running battle sequence is abandoned
@@ -279,7 +279,7 @@ void defeat_frame(Rt& rt, int32_t canvas) {
   cnt += 1;
 }
 
-void game_over_frame(Rt& rt, int32_t canvas) {
+void game_over_frame(DojaRuntime& rt, int32_t canvas) {
   int32_t& cnt = sf_app_HvCanvas_over_cnt;
   const int32_t g = sf_app_HvCanvas_scr_g;
   int32_t h = 4 * cnt;
@@ -307,7 +307,7 @@ void game_over_frame(Rt& rt, int32_t canvas) {
 
 namespace HvCanvas {
 
-int32_t BattleRank(Rt& rt, int32_t) {
+int32_t BattleRank(DojaRuntime& rt, int32_t) {
   if (assist_force_s_rank(rt)) return 11;
   const int32_t t = tovra::java::div_i32(sf_app_HvCanvas_btl_cnt, 300);
   int32_t base;

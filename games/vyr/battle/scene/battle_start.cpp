@@ -15,11 +15,11 @@ using namespace battle;
 
 namespace {
 
-void gc(Rt& rt) { tovra::games::java_gc(rt); }
+void gc(DojaRuntime& rt) { tovra::games::java_gc(rt); }
 
 // The group record (block 31) into grp and its layout (block 32) into lay;
 // a short or missing block leaves what was read and zeros elsewhere.
-void read_group(Rt& rt, int32_t group, int32_t grp, int32_t lay) {
+void read_group(DojaRuntime& rt, int32_t group, int32_t grp, int32_t lay) {
   try {
     const int32_t buf = tovra::new_byte_array(rt, 4);
     int32_t s = DataOpen(rt, 31);
@@ -51,7 +51,7 @@ void read_group(Rt& rt, int32_t group, int32_t grp, int32_t lay) {
   }
 }
 
-void new_objects(Rt& rt) {
+void new_objects(DojaRuntime& rt) {
   for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
     tovra::games::at(rt, sf_app_HvCanvas_ata, i) = a;
@@ -74,7 +74,7 @@ void new_objects(Rt& rt) {
 
 }  // namespace
 
-void PanelInit(Rt& rt, int32_t p, int32_t x, int32_t y, int32_t jou) {
+void PanelInit(DojaRuntime& rt, int32_t p, int32_t x, int32_t y, int32_t jou) {
   BtPanel_no(rt, p) = x + 6 * y;
   BtPanel_jou(rt, p) = jou;
   BtPanel_x(rt, p) = x;
@@ -86,7 +86,7 @@ void PanelInit(Rt& rt, int32_t p, int32_t x, int32_t y, int32_t jou) {
   BtPanel_jou_cnt(rt, p) = jou == 3 ? 250 : 0;
 }
 
-void BattleInit(Rt& rt, int32_t canvas, int32_t group) {
+void BattleInit(DojaRuntime& rt, int32_t canvas, int32_t group) {
   const int32_t lay = tovra::new_int_array(rt, 18);
   const int32_t grp = tovra::new_int_array(rt, 12);
   HvCanvas_ata_lv_bak(rt, canvas) = sf_app_HvCanvas_ata_lv;

@@ -16,7 +16,7 @@ struct Channel {
 };
 }  // namespace
 
-void FieldDraw(Rt& rt, int32_t, int32_t up, int32_t step, int32_t linear) {
+void FieldDraw(DojaRuntime& rt, int32_t, int32_t up, int32_t step, int32_t linear) {
   Channel ch[3] = {{sf_app_HvCanvas_fld_r, sf_app_BtPanel_col_r_bak},
                    {sf_app_HvCanvas_fld_g, sf_app_BtPanel_col_g_bak},
                    {sf_app_HvCanvas_fld_b, sf_app_BtPanel_col_b_bak}};
@@ -59,7 +59,7 @@ void FieldDraw(Rt& rt, int32_t, int32_t up, int32_t step, int32_t linear) {
   }
 }
 
-void BattleDraw(Rt& rt, int32_t, int32_t step) {
+void BattleDraw(DojaRuntime& rt, int32_t, int32_t step) {
   for (int32_t y = 0; y < 3; ++y) {
     for (int32_t x = 0; x < 6; ++x) MarkDraw(rt, panel_at(rt, x, y));
   }

@@ -17,14 +17,14 @@ using namespace battle_passes;
 
 namespace {
 
-int32_t& soft_label(Rt& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_soft_no, i); }
-int32_t& stack(Rt& rt, int32_t i) { return tovra::games::at(rt, Delv_parts(rt, sf_app_HvCanvas_delv), i); }
+int32_t& soft_label(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, sf_app_HvCanvas_soft_no, i); }
+int32_t& stack(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, Delv_parts(rt, sf_app_HvCanvas_delv), i); }
 
 constexpr int32_t kChargeBonus[7] = {0, 5, 0, 5, 20, 10, 10};
 constexpr int32_t kChargeChip[7] = {1, 263, 264, 265, 266, 267, 268};
 
 // Uses chip id from stack entry `at` without moving the player's stack top.
-void use_chip_at(Rt& rt, int32_t at, int32_t id) {
+void use_chip_at(DojaRuntime& rt, int32_t at, int32_t id) {
   const int32_t keep = sf_app_Delv_tip_no;
   sf_app_Delv_tip_no = at;
   if (id >= 0) stack(rt, at) = tip_rec(rt, id);
@@ -32,14 +32,14 @@ void use_chip_at(Rt& rt, int32_t at, int32_t id) {
   sf_app_Delv_tip_no = keep;
 }
 
-void open_custom(Rt& rt, int32_t canvas) {
+void open_custom(DojaRuntime& rt, int32_t canvas) {
   sf_app_HvCanvas_scene += 1;
   HvCanvas::TipDeal(rt, battle_folder(rt), sf_app_HvCanvas_cus_draw);
   HvCanvas::AniRewind(rt, canvas);
 }
 
 // Key input; false when the frame ends here (the custom screen opens).
-bool input(Rt& rt, int32_t canvas) {
+bool input(DojaRuntime& rt, int32_t canvas) {
   int32_t& key = sf_app_HvCanvas_key_press;
   auto move = [&](int32_t dir) {
     if (sf_app_Delv_joutai == 0 && sf_app_Delv_move_cmd == 0) sf_app_Delv_move_cmd = dir;
@@ -121,7 +121,7 @@ bool freeze_check(int32_t extra) {
   return false;
 }
 
-bool trap_strike(Rt& rt) {
+bool trap_strike(DojaRuntime& rt) {
   if (sf_app_HvCanvas_trap_hit == 0 || Ene_hide_flg(rt, ene_at(rt, 0)) != 0) return true;
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t e = ene_at(rt, i);
@@ -139,21 +139,21 @@ bool trap_strike(Rt& rt) {
   return false;
 }
 
-void ata_sweep(Rt& rt, void (*fn)(Rt&, int32_t, int32_t), int32_t mode) {
+void ata_sweep(DojaRuntime& rt, void (*fn)(DojaRuntime&, int32_t, int32_t), int32_t mode) {
   for (int32_t i = 0; i < kAttackSlots; ++i) {
     const int32_t a = ata_at(rt, i);
     if (Ata_layer(rt, a) != 0) fn(rt, a, mode);
   }
 }
 
-void panel_pass(Rt& rt) {
+void panel_pass(DojaRuntime& rt) {
   // The player's half from the left edge in, the enemies' from the right.
   for (int32_t x : {0, 1, 2, 5, 4, 3}) {
     for (int32_t y = 0; y < 3; ++y) HvCanvas::PanelProc(rt, panel_at(rt, x, y));
   }
 }
 
-void fight_draw(Rt& rt, int32_t canvas) {
+void fight_draw(DojaRuntime& rt, int32_t canvas) {
   const int32_t g = sf_app_HvCanvas_scr_g;
   field_picture(rt, 0);
   HvCanvas::BattleDraw(rt, canvas, 1);
@@ -185,7 +185,7 @@ void fight_draw(Rt& rt, int32_t canvas) {
   }
 }
 
-void gauge_and_clocks(Rt& rt) {
+void gauge_and_clocks(DojaRuntime& rt) {
   if (sf_app_HvCanvas_end_cnt > 0) {
     // The last enemy is gone: the clocks and the gauge stand still.
     if (sf_app_HvCanvas_chain_cnt > 1 && sf_app_HvCanvas_chain_disp == 0) sf_app_HvCanvas_chain_disp = 15;
@@ -217,7 +217,7 @@ void gauge_and_clocks(Rt& rt) {
 }
 
 // One pass of the fighting frame; false when the frame ends after it.
-bool run_pass(Rt& rt, int32_t canvas, FightPass pass) {
+bool run_pass(DojaRuntime& rt, int32_t canvas, FightPass pass) {
   switch (pass) {
     case FightPass::kInput:
       tovra::games::set_rgb(rt, sf_app_HvCanvas_scr_g, 0, 0, 0);
@@ -244,13 +244,13 @@ bool run_pass(Rt& rt, int32_t canvas, FightPass pass) {
   return true;
 }
 
-void fighting_frame(Rt& rt, int32_t canvas) {
+void fighting_frame(DojaRuntime& rt, int32_t canvas) {
   for (FightPass p : kFightPasses) {
     if (!run_pass(rt, canvas, p)) return;
   }
 }
 
-void opening_wipe(Rt& rt, int32_t canvas) {
+void opening_wipe(DojaRuntime& rt, int32_t canvas) {
   field_picture(rt, 0);
   HvCanvas::BattleDraw(rt, canvas, 0);
   sf_app_HvCanvas_wipe_cnt -= 1;
@@ -267,7 +267,7 @@ void opening_wipe(Rt& rt, int32_t canvas) {
   sf_app_HvCanvas_key_press = 0;
 }
 
-void time_freeze(Rt& rt, int32_t canvas) {
+void time_freeze(DojaRuntime& rt, int32_t canvas) {
   if (sf_app_HvCanvas_stop_cnt == 1) {
     HvCanvas::AniRewind(rt, canvas);
     sf_app_Delv_tmp_muteki_cnt = sf_app_Delv_muteki_cnt;
@@ -343,7 +343,7 @@ void time_freeze(Rt& rt, int32_t canvas) {
 
 namespace HvCanvas {
 
-void AniRewind(Rt& rt, int32_t) {
+void AniRewind(DojaRuntime& rt, int32_t) {
   if (sf_app_Delv_ani_cnt > 0) sf_app_Delv_ani_cnt = Delv_ani_frame(rt, sf_app_HvCanvas_delv);
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t e = ene_at(rt, i);
@@ -355,7 +355,7 @@ void AniRewind(Rt& rt, int32_t) {
   }
 }
 
-void BattleMain(Rt& rt, int32_t canvas) {
+void BattleMain(DojaRuntime& rt, int32_t canvas) {
   soft_label(rt, 0) = soft_label(rt, 1) = sf_app_HvCanvas_cus_gage == kFullCustomGauge ? 1 : 0;
   if (sf_app_HvCanvas_wipe_cnt > 0) {
     opening_wipe(rt, canvas);
