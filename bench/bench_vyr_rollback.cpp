@@ -27,6 +27,7 @@
 #include "games/vyr/statics.h"
 #include "platform/platform.h"
 #include "pvp/common/engine_core.h"
+#include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
 #include "runtime/doja_runtime.h"
 
@@ -116,21 +117,6 @@ BENCHMARK(BM_Rollback126Ticks)->Unit(benchmark::kMillisecond);
 // then holds a played tick.
 constexpr uint32_t kBoardTicks = 140;
 
-// The input a side gives on tick n: moves towards the other side's row, the
-// buster held and fired, a chip now and then (the bot's pattern, for either
-// side, without the custom screen, which would end the round).
-uint32_t side_input(const VyrCombatState& c, int side, uint32_t n) {
-  const VyrSideContext& own = c.sides[side];
-  const VyrSideContext& opp = c.sides[1 - side];
-  uint32_t input = 0;
-  if (own.delv_y < opp.delv_y && n % 8 == 0) input = 0x80000u;
-  else if (own.delv_y > opp.delv_y && n % 8 == 0) input = 0x20000u;
-  else if (own.delv_x < 2 && n % 16 == 4) input = 0x40000u;
-  if (own.hand_idx >= 0 && n % 12 == 5) input |= 0x100000u;
-  else if (n % 6 < 3) input |= 0x400u;
-  return input;
-}
-
 struct RealBoard {
   tovra::DojaRuntime rt;
   std::string tmp = tovra::platform::make_private_temp_dir("vyrrealrollback");
@@ -152,7 +138,7 @@ struct RealBoard {
   void play_tick() {
     PvpMatchState& m = pvp_match();
     const uint32_t t = m.combat.tick;
-    const uint32_t in0 = side_input(m.combat, 0, t), in1 = side_input(m.combat, 1, t);
+    const uint32_t in0 = bot_fight_input(m.combat, 0, t), in1 = bot_fight_input(m.combat, 1, t);
     const uint32_t i = tovra::pvp::ring_index(t);
     m.local_inputs[i] = m.local_idx == 0 ? in0 : in1;
     m.remote_inputs[i] = m.local_idx == 0 ? in1 : in0;

@@ -25,6 +25,7 @@
 #include "pvp/vyr/render.h"
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/keypad.h"
 #include "runtime/self_test_run.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -261,20 +262,28 @@ tovra::pvp::BotDigestLog& bot_digest_log() {
   return log;
 }
 
+uint32_t bot_fight_input(const VyrCombatState& c, int side, uint32_t n) {
+  namespace keys = tovra::keypad;
+  const VyrSideContext& own = c.sides[side];
+  const VyrSideContext& opp = c.sides[1 - side];
+  uint32_t input = 0;
+  if (own.delv_y < opp.delv_y && n % 8 == 0) input = keys::kDown;
+  else if (own.delv_y > opp.delv_y && n % 8 == 0) input = keys::kUp;
+  else if (own.delv_x < 2 && n % 16 == 4) input = keys::kRight;
+  if (own.hand_idx >= 0 && n % 12 == 5) input |= keys::kSelect;
+  else if (n % 6 < 3) input |= keys::kAsterisk;
+  return input;
+}
+
 uint32_t generate_bot_input(DojaRuntime&) {
+  namespace keys = tovra::keypad;
   const PvpMatchState& m = pvp_match();
   const VyrCombatState& c = m.combat;
   const uint32_t n = c.round_ticks;
   const int l = m.local_idx & 1;
-  const VyrSideContext& own = c.sides[l];
-  const VyrSideContext& opp = c.sides[1 - l];
-  uint32_t input = 0;
-  if (own.delv_y < opp.delv_y && n % 8 == 0) input = 0x80000u;
-  else if (own.delv_y > opp.delv_y && n % 8 == 0) input = 0x20000u;
-  else if (own.delv_x < 2 && n % 16 == 4) input = 0x40000u;
-  if (own.hand_idx >= 0 && n % 12 == 5) input |= 0x100000u;
-  else if (n % 6 < 3) input |= 0x400u;
-  if (c.turn_number < 15 && c.custom_gauge >= kFullCustomGauge && own.hand_idx < 0 && n % 2 == 0) input |= l == 0 ? 0x200000u : 0x400000u;
+  uint32_t input = bot_fight_input(c, l, n);
+  if (c.turn_number < 15 && c.custom_gauge >= kFullCustomGauge && c.sides[l].hand_idx < 0 && n % 2 == 0)
+    input |= l == 0 ? keys::kSoft1 : keys::kSoft2;
   return input;
 }
 

@@ -57,6 +57,9 @@ void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& state, 
 // ---- bot ----
 
 // The local side's keys for the present tick in an unattended run.
+// The bot's moves, Buster and chip use on tick n of the round, for either
+// side (the custom screen's soft key aside).
+uint32_t bot_fight_input(const VyrCombatState& c, int side, uint32_t n);
 uint32_t generate_bot_input(DojaRuntime& rt);
 
 // ---- driver ----
