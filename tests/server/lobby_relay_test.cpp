@@ -199,6 +199,19 @@ void seat_pair(LoopServer& s, Peer& host, Peer& guest) {
   guest.slot = 2;
 }
 
+// Seats the pair and binds both at their addresses, taking what the binds
+// sent back.
+void seat_and_bind_pair(LoopServer& s, Peer& host, Peer& guest) {
+  seat_pair(s, host, guest);
+  for (int i = 0; i < 2; ++i) {
+    host.send(PKT_BIND);
+    guest.send(PKT_BIND);
+    s.passes(3);
+  }
+  host.take();
+  guest.take();
+}
+
 TEST(ServerRelay, StoredInputsAreBounded) {
   LoopServer s;
   ASSERT_TRUE(s.started);
@@ -394,14 +407,7 @@ TEST(ServerRelay, BurstsPassWholeAndInOrder) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   Peer host(s.server->port()), guest(s.server->port());
-  seat_pair(s, host, guest);
-  for (int i = 0; i < 2; ++i) {
-    host.send(PKT_BIND);
-    guest.send(PKT_BIND);
-    s.passes(3);
-  }
-  host.take();
-  guest.take();
+  seat_and_bind_pair(s, host, guest);
   constexpr uint32_t kBurst = 3 * server::kUdpReceiveBatch + 5;
   for (uint32_t i = 0; i < kBurst; ++i) host.send(PKT_DATA, i);
   s.passes(1);  // one pass reads them all
@@ -422,14 +428,7 @@ TEST(ServerRelay, ASlotsTokenFromAStrangersAddressChangesNothing) {
   LoopServer s;
   ASSERT_TRUE(s.started);
   Peer host(s.server->port()), guest(s.server->port());
-  seat_pair(s, host, guest);
-  for (int i = 0; i < 2; ++i) {
-    host.send(PKT_BIND);
-    guest.send(PKT_BIND);
-    s.passes(3);
-  }
-  host.take();
-  guest.take();
+  seat_and_bind_pair(s, host, guest);
   const uint64_t guest_bound_at = s.now;
   const auto before = s.server->battle().lobby().find_room(host.room);
   ASSERT_TRUE(before.has_value());
