@@ -3,7 +3,6 @@
 #include <netinet/in.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "net/http_client.h"
@@ -465,22 +464,6 @@ std::optional<uint32_t> get_turn_ack(const PvpSession& s, uint32_t turn) {
   auto it = s.turn_acks.find(turn);
   if (it == s.turn_acks.end()) return std::nullopt;
   return it->second;
-}
-
-int32_t compute_time_sync_wait(TimeSyncState& st, float lead, float diff) {
-  const float T = 1000.0f / 62.0f;
-  float x = std::fabs(lead) <= 1.0f ? 0.0f : tovra::seeded_fault("time-sync-sign") ? -lead : lead;
-  float k = x > st.lead ? 0.22f : 0.6f;
-  st.lead += (x - st.lead) * k;
-  st.lead = std::max(0.0f, st.lead);
-  st.diff += (diff - st.diff) * 0.4f;
-  st.diff = std::max(-0.48f, st.diff);
-  if (st.diff <= 0.0f || st.lead <= 0.05f) return 0;
-  float v = std::min(st.lead * 1.048387f, st.diff * 12.096774f);
-  v = std::clamp(v, 0.0f, 5.806452f);
-  if (v <= 0.05f) return 0;
-  float w = std::round(1000.0f / std::max(T - v, 4.0f));
-  return std::clamp(static_cast<int32_t>(w) - 62, 0, 38);
 }
 
 }  // namespace tovra

@@ -125,14 +125,6 @@ std::optional<CustomCommit> get_remote_commit(const PvpSession& s, uint16_t roun
 bool commit_acked(const PvpSession& s, uint16_t round);
 std::optional<uint32_t> get_turn_ack(const PvpSession& s, uint32_t turn);
 
-// Smoothed lead and difference kept by the caller, both starting at 0.
-struct TimeSyncState {
-  float lead = 0;
-  float diff = 0;
-};
-// Extra wait per game tick (0..38 ms) that slows a side running ahead.
-int32_t compute_time_sync_wait(TimeSyncState& state, float lead, float diff);
-
 // A receive that writes the sender's address back only on success.
 long recv_datagram(platform::socket_t s, uint8_t* buffer, size_t size, platform::SocketAddress& from);
 

@@ -51,7 +51,7 @@ bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, 
   const bool over = game.round_over();
   fill_local_inputs(m, t, input, over);
   const uint32_t n = m.local_filled_turn;
-  uint32_t window[8];
+  uint32_t window[kInputWindow];
   const uint8_t count = collect_local_input_window(m, n, window);
   const uint16_t hash = frame_digest(m, round, t, over, game);
   const auto latest = latest_remote_turn(s, round);
@@ -76,9 +76,8 @@ bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, 
     if (m.confirmed_turn >= t) return game.finish_round();
     return stall_frame(rt, m, s, round, game, c0, t, "transition wait", 8, 1, limits);
   }
-  const uint32_t i = ring_index(t);
-  bool confirmed = m.remote_confirmed[i] != 0;
-  uint32_t remote = m.remote_inputs[i];
+  bool confirmed = m.rings.confirmed(t);
+  uint32_t remote = m.rings.remote(t);
   if (!confirmed) {
     if (const auto got = get_remote_input(s, round, t)) {
       remote = *got;
@@ -94,12 +93,11 @@ bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, 
     return stall_frame(rt, m, s, round, game, c0, t, "max predict wait", 3, 2, limits);
   m.stall_frames = m.stall_idle_frames = 0;
   apply_time_sync(rt, m, s, round, n, game.frame_clock());
-  if (!confirmed) remote = t > m.round_start_turn ? m.remote_inputs[ring_index(t - 1)] : m.round_initial_remote_pred;
-  m.remote_inputs[i] = remote;
-  m.remote_confirmed[i] = confirmed ? 1 : 0;
+  if (!confirmed) remote = m.rings.prediction(t, m.round_start_turn, m.round_initial_remote_pred);
+  m.rings.set_remote(t, remote, confirmed);
   if (confirmed && t == m.confirmed_turn) m.confirmed_turn = t + 1;
-  const uint32_t in0 = m.local_idx == 0 ? m.local_inputs[i] : remote;
-  const uint32_t in1 = m.local_idx == 0 ? remote : m.local_inputs[i];
+  const uint32_t in0 = m.local_idx == 0 ? m.rings.local(t) : remote;
+  const uint32_t in1 = m.local_idx == 0 ? remote : m.rings.local(t);
   game.save_slot(t, in0, in1, confirmed ? 0 : 1, game.state_hash());
   game.tick(in0, in1);
   if (game.round_over() && m.confirmed_turn >= game.present_turn()) return game.finish_round();

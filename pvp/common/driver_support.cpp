@@ -85,12 +85,12 @@ OverlayCanvas runtime_overlay(DojaRuntime& rt) {
 
 void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, uint32_t end,
                       const GameAdapter& game, BotDigestLog& log) {
-  const uint32_t from = m.desync_checked_turn;
+  const uint32_t from = m.digests.checked_turn();
   const DesyncCheck d = check_desync(m, s, round, end, game);
   log.compared += d.compared;
   if (d.tell) show_desync_notice(rt);
   if (rt.pvp_auto_bot) {
-    for (uint32_t t = from; t < m.desync_checked_turn; ++t) {
+    for (uint32_t t = from; t < m.digests.checked_turn(); ++t) {
       // 0: the slot holds another turn, or the state has no digest.
       const uint16_t local = game.slot_hash(t);
       if (local == 0 || t % kDigestEvery != 0 || t == 0) continue;
@@ -101,13 +101,11 @@ void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t rou
   }
   send_final_digests(m, s, round, end, game);
   send_digest_ack(s, round, d.awaited);
-  m.tail_open = 1;
-  m.tail_round = round;
-  m.tail_end = end;
+  m.digests.open_tail(round, end);
 }
 
 void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, const GameAdapter& game, BotDigestLog& log) {
-  if (m.tail_open) exchange_digests(rt, m, s, m.tail_round, m.tail_end, game, log);
+  if (m.digests.tail_open()) exchange_digests(rt, m, s, m.digests.tail_round(), m.digests.tail_end(), game, log);
 }
 
 void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log) {
@@ -169,15 +167,15 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSe
       }
       game.start_match(rt, canvas);
       m.peer_timer.restart(s);
-      m.tail_open = 0;
+      m.digests.close_tail();
     }
     // The cursors and slots stay the last round's until the next round
     // starts, which the banner, the cut-scene or combat follow.
     if (m.phase == Phase::CUSTOM_SCREEN || m.phase == Phase::JUDGE || m.phase == Phase::ROUND_RESULT ||
         m.phase == Phase::RESULT) {
-      if (m.tail_open) game.tail_digests(rt, canvas);
+      if (m.digests.tail_open()) game.tail_digests(rt, canvas);
     } else if (m.phase != Phase::COMBAT) {
-      m.tail_open = 0;
+      m.digests.close_tail();
     }
     return watch_peer(rt, canvas, m, s, game);
   } else if (m.phase != Phase::RESULT) {

@@ -9,10 +9,12 @@
 
 #include "games/common/statics_snapshot.h"
 #include "net/pvp_session.h"
+#include "pvp/common/digest_ledger.h"
 #include "pvp/common/heap_image.h"
 #include "pvp/common/input_rings.h"
 #include "pvp/common/peer_timer.h"
 #include "pvp/common/phase.h"
+#include "pvp/common/time_sync.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::pvp {
@@ -21,7 +23,7 @@ namespace tovra::pvp {
 inline constexpr uint32_t kDefaultMatchSeed = 0x13579BDFu;
 
 // What every match record holds besides its game's own records.
-struct MatchCore : InputRings {
+struct MatchCore {
   Phase phase = Phase::IDLE;
   int32_t room_id = 0;
   int32_t local_idx = 0;
@@ -30,32 +32,12 @@ struct MatchCore : InputRings {
   uint8_t checkpoint_held = 0;
   RuntimeCheckpoint sp_checkpoint;
   StaticsSnapshot sp_statics;
-  // Cursors of the current round (local_inputs, remote_inputs and
-  // remote_confirmed come from InputRings).
+  InputRings rings;
+  // Cursors of the current round.
   uint32_t round_start_turn = 0;
   uint32_t confirmed_turn = 0;
   uint32_t local_filled_turn = 0;
-  uint32_t desync_checked_turn = 0;
-  // Digests that travel after the desync cursor. A turn the cursor passed
-  // before the peer's digest of it came waits in the entry of its rollback
-  // slot (turn kEmptyTurn: none). This side's own go out again, paced by
-  // the frame count, until the peer says it holds them.
-  struct DigestWait {
-    uint32_t turn = kEmptyTurn;
-    uint16_t round = 0;
-  };
-  DigestWait digest_waits[kRollbackSlotCount] = {};
-  struct DigestSend {
-    uint32_t turn = kEmptyTurn;
-    uint32_t frame = 0;
-  };
-  DigestSend digest_sends[kRollbackSlotCount] = {};
-  uint32_t digest_frame = 0;
-  // The last combat round whose digests still travel once it is over, while
-  // the custom screen or a pause runs: its round key and present turn.
-  uint8_t tail_open = 0;
-  uint16_t tail_round = 0;
-  uint32_t tail_end = 0;
+  DigestLedger digests;
   uint8_t local_fill_fresh = 0;
   uint32_t round_initial_remote_pred = 0;
   uint32_t desyncs = 0;
@@ -66,7 +48,7 @@ struct MatchCore : InputRings {
   uint32_t rollback_count = 0;
   uint32_t last_rollback_turn = kEmptyTurn;
   uint32_t max_rollback_depth = 0;
-  TimeSyncState time_sync;
+  TimeSync time_sync;
   int32_t round_result_ticks = 0;
   int32_t result_ticks = 0;
   // The series.
@@ -129,34 +111,15 @@ uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint
 
 // ---- desync ----
 
-// Compares the peer's digests with the local slots: the turns from the
-// cursor up to `confirmed_turn` (`end` is the present turn), then the turns
-// behind the cursor whose digest came late, while their slots still hold
-// them. Says how many digests it compared, and whether a mismatch was found
-// that the caller is to tell the player of (the first few of a match are
-// told, and logged, each).
-// `awaited` is the turn below which this side needs no more of the peer's
-// digests of the round: the oldest turn still waiting, else the cursor.
-struct DesyncCheck {
-  uint32_t compared = 0;
-  bool tell = false;
-  uint32_t awaited = 0;
-};
+// The match's digest steps (DigestLedger) on its cursors and rings.
 DesyncCheck check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
-// The digest the frame's packet (newest input turn + 1) carries: that of
-// `turn` when the round goes on, the packet's newest input is turn + 1 and
-// every remote input before `turn` is confirmed; else 0.
 uint16_t frame_digest(MatchCore& m, uint16_t round, uint32_t turn, bool over, GameAdapter& game);
-// Sends the digests of the turns that became final, each in its turn's
-// packet again (newest input turn + 1), until the peer says it holds them:
-// the oldest first, at most a few a frame, none sent in the last few
-// frames, none far behind the present turn `end`.
 void send_final_digests(MatchCore& m, PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
 
 // ---- time sync ----
 
 // Moves the game's frame time stamp `frame_clock` so the two sides' turns
-// keep together.
+// keep together (TimeSync::apply on the round's cursors).
 void apply_time_sync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t round, uint32_t local_turn,
                      int64_t& frame_clock);
 

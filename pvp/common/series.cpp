@@ -30,7 +30,7 @@ void reset_match_core(MatchCore& m) {
   m.rollback_count = 0;
   m.max_rollback_depth = 0;
   m.last_rollback_turn = kEmptyTurn;
-  m.desync_checked_turn = 0;
+  m.digests.restart_at(0);
   m.round_result_ticks = 0;
   m.base_match_seed = 0;
   m.is_triple_battle = 0;

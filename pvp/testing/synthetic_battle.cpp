@@ -151,19 +151,16 @@ void SyntheticEngine::build_arena(const ArenaOptions& o) {
   m.rollback_count = 0;
   m.max_rollback_depth = 0;
   m.last_rollback_turn = kEmptyTurn;
-  m.time_sync = TimeSyncState{};
+  m.time_sync.reset();
   m.phase = Phase::COMBAT;
 
   // The round start: buffers from the present turn on.
   const uint32_t t = m.combat.combat_turn;
-  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = m.desync_checked_turn = t;
+  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = t;
+  m.digests.restart_at(t);
   m.local_fill_fresh = 1;
   m.round_initial_remote_pred = 0;
-  for (uint32_t k = t; k < t + 10; ++k) {
-    m.local_inputs[ring_index(k)] = 0;
-    m.remote_inputs[ring_index(k)] = m.round_initial_remote_pred;
-    m.remote_confirmed[ring_index(k)] = 0;
-  }
+  m.rings.begin_round(t, m.round_initial_remote_pred);
   for (auto& slot : m.rollback_slots) slot.turn = kEmptyTurn;
   qpvp::init_sound_dedup_slots(m.sound_dedup, static_cast<int>(kRollbackSlotCount));
   m.stall_frames = m.stall_idle_frames = 0;
@@ -362,9 +359,8 @@ bool SyntheticEngine::frame(PvpSession& s) {
     }
     return wait("transition wait");
   }
-  const uint32_t i = ring_index(t);
-  bool confirmed = m.remote_confirmed[i] != 0;
-  uint32_t remote = m.remote_inputs[i];
+  bool confirmed = m.rings.confirmed(t);
+  uint32_t remote = m.rings.remote(t);
   if (!confirmed) {
     if (auto got = get_remote_input(s, kRound, t)) {
       remote = *got;
@@ -382,11 +378,10 @@ bool SyntheticEngine::frame(PvpSession& s) {
   qpvp::apply_time_sync(rt, m, s, kRound, n);
   const int64_t moved = sf_app_HvCanvas_mill - mill_before;
   (moved > 0 ? sync_wait_ms_ : sync_early_ms_) += moved > 0 ? moved : -moved;
-  if (!confirmed) remote = t > m.round_start_turn ? m.remote_inputs[ring_index(t - 1)] : m.round_initial_remote_pred;
-  m.remote_inputs[i] = remote;
-  m.remote_confirmed[i] = confirmed ? 1 : 0;
+  if (!confirmed) remote = m.rings.prediction(t, m.round_start_turn, m.round_initial_remote_pred);
+  m.rings.set_remote(t, remote, confirmed);
   if (confirmed && t == m.confirmed_turn) m.confirmed_turn = t + 1;
-  const uint32_t local = m.local_inputs[i];
+  const uint32_t local = m.rings.local(t);
   const uint32_t input0 = m.local_idx == 0 ? local : remote;
   const uint32_t input1 = m.local_idx == 1 ? local : remote;
   qpvp::save_rollback_slot(rt, m, t, input0, input1, confirmed ? 0 : 1, qpvp::compute_combat_state_hash(rt, m.combat));

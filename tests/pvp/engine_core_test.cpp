@@ -92,12 +92,10 @@ struct Core : ::testing::Test {
   // the previous turn's word.
   void play_predicted(uint32_t end) {
     for (uint32_t t = game.live.turn; t < end; ++t) {
-      const uint32_t i = ring_index(t);
-      m->local_inputs[i] = local_word(t);
-      m->remote_inputs[i] = t > 0 ? m->remote_inputs[ring_index(t - 1)] : 0;
-      m->remote_confirmed[i] = 0;
-      const uint32_t in0 = m->local_idx == 0 ? local_word(t) : m->remote_inputs[i];
-      const uint32_t in1 = m->local_idx == 1 ? local_word(t) : m->remote_inputs[i];
+      m->rings.set_local(t, local_word(t));
+      m->rings.set_remote(t, m->rings.prediction(t, 0, 0), false);
+      const uint32_t in0 = m->local_idx == 0 ? local_word(t) : m->rings.remote(t);
+      const uint32_t in1 = m->local_idx == 1 ? local_word(t) : m->rings.remote(t);
       game.save_slot(t, in0, in1, 1, game.state_hash());
       game.tick(in0, in1);
     }
@@ -155,8 +153,8 @@ TEST_F(Core, ARoundEndingInTheReplayStopsItAndDropsTheLaterConfirmations) {
   game.ticks = 0;
   EXPECT_EQ(resimulate_from(*m, s, kRound, 20, 30, game), 25u);
   EXPECT_EQ(game.ticks, 5u);
-  EXPECT_EQ(m->remote_confirmed[ring_index(24)], 1);
-  EXPECT_EQ(m->remote_confirmed[ring_index(25)], 0);
+  EXPECT_TRUE(m->rings.confirmed(24));
+  EXPECT_FALSE(m->rings.confirmed(25));
   EXPECT_EQ(m->max_rollback_depth, 10u);
 }
 
@@ -181,7 +179,7 @@ TEST_F(Core, DesyncCountsOnlyTwoDigestsThatDiffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remote);
     m->desyncs = 0;
-    m->desync_checked_turn = 130;
+    m->digests.restart_at(130);
     m->confirmed_turn = 131;
     const uint16_t local = game.slot_hash(130);
     ASSERT_NE(local, 0);
@@ -189,7 +187,7 @@ TEST_F(Core, DesyncCountsOnlyTwoDigestsThatDiffer) {
     s.remote_extras[input_key(kRound, 131)] = c.remote == kSame ? local : c.remote;
     EXPECT_EQ(check_desync(*m, s, kRound, 140, game).tell, c.desyncs > 0) << "a mismatch is told to the caller";
     EXPECT_EQ(m->desyncs, c.desyncs);
-    EXPECT_EQ(m->desync_checked_turn, 131u);
+    EXPECT_EQ(m->digests.checked_turn(), 131u);
   }
 }
 
@@ -215,6 +213,22 @@ TEST_F(Core, TimeSyncMovesTheGamesOwnClock) {
     apply_time_sync(rt, *m, s, kRound, 50, clock);
     EXPECT_EQ(clock, 1000 + c.moved);
   }
+}
+
+// The smoothing of the wait a side that runs ahead takes per frame.
+TEST(TimeSync, SmoothingSequenceAndBounds) {
+  TimeSync st;
+  std::vector<int32_t> got;
+  for (int i = 0; i < 8; ++i) got.push_back(st.wait(3, 3));
+  EXPECT_EQ(got, (std::vector<int32_t>{3, 5, 7, 9, 10, 11, 12, 13}));
+  TimeSync big;
+  int32_t last = 0;
+  for (int i = 0; i < 50; ++i) last = big.wait(100, 100);
+  EXPECT_EQ(last, 35);
+  TimeSync small;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(small.wait(1, 50), 0);
+  TimeSync behind;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(behind.wait(10, -5), 0);
 }
 
 TEST(CoreSeries, TheWinnerIsWrittenWhereTheGameKeepsIt) {
@@ -254,7 +268,7 @@ struct InputExchangeDigests : Core {
   void SetUp() override {
     play_predicted(140);
     m->round_start_turn = 12;
-    m->desync_checked_turn = kTurn;
+    m->digests.restart_at(kTurn);
     m->confirmed_turn = kTurn + 1;
   }
   void peer_record(uint16_t hash) {
@@ -315,13 +329,13 @@ TEST_F(InputExchangeDigests, ALateDigestCountsOnceWhileTheSlotHoldsItsTurn) {
   ASSERT_NE(local, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    m->digests = DigestLedger{};
     SetUp();
-    std::fill(std::begin(m->digest_waits), std::end(m->digest_waits), MatchCore::DigestWait{});
     m->desyncs = 0;
     s.remote_extras.clear();
     peer_record(c.first == kLocal ? local : c.first);
     EXPECT_EQ(check_desync(*m, s, kRound, 140, game).compared, c.compared_first);
-    EXPECT_EQ(m->desync_checked_turn, kTurn + 1);
+    EXPECT_EQ(m->digests.checked_turn(), kTurn + 1);
     peer_record(c.late == kLocal ? local : c.late);
     EXPECT_EQ(check_desync(*m, s, kRound, c.late_end, game).compared, c.compared_late);
     EXPECT_EQ(check_desync(*m, s, kRound, c.late_end, game).compared, 0u) << "a turn is compared at most once";
@@ -361,7 +375,7 @@ TEST_F(InputExchangeDigests, AFinalTurnsPacketGoesOutAgainWithItsDigest) {
       EXPECT_EQ(h.extra, game.slot_hash(t)) << t;
       EXPECT_EQ(h.ack, 0u) << "no lag report";
       EXPECT_EQ(words.size(), std::min<size_t>(h.seq - m->round_start_turn + 1, 8)) << t;
-      for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i], m->local_inputs[ring_index(h.seq - i)]);
+      for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i], m->rings.local(h.seq - i));
       newest.push_back(h.seq);
     }
     return newest;
