@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kLagClamp = 16000;
 
 // A frame spent waiting for the peer's inputs, ended by the stall limit.
-bool stall_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, CombatGame& game, uint32_t c0,
+bool stall_frame(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t round, CombatGame& game, uint32_t c0,
                  uint32_t t, const char* what, int32_t overlay_from, int64_t sleep, WallClockLimits& limits) {
   m.stall_frames += 1;
   m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
@@ -25,7 +25,7 @@ bool stall_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, C
     game.render();
     return true;
   }
-  send_input_ack(s, round, m.confirmed_turn);
+  s.send_input_ack(round, m.confirmed_turn);
   game.render();
   if (m.stall_frames >= overlay_from) game.render_wait();
   bot_sleep(rt, sleep);
@@ -34,13 +34,13 @@ bool stall_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, C
 
 }  // namespace
 
-bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, CombatGame& game,
+bool combat_frame(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t round, CombatGame& game,
                   BotDigestLog& log, WallClockLimits& limits) {
   if (!room_ok(m, s)) {
     game.room_lost();
     return false;
   }
-  if (s.peer_gone) {
+  if (s.peer_left()) {
     game.peer_left_win();
     return true;
   }
@@ -54,11 +54,11 @@ bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, 
   uint32_t window[kInputWindow];
   const uint8_t count = collect_local_input_window(m, n, window);
   const uint16_t hash = frame_digest(m, round, t, over, game);
-  const auto latest = latest_remote_turn(s, round);
+  const auto latest = s.latest_remote_turn(round);
   if (!latest) game.resend_commit();
   const int64_t lag = static_cast<int64_t>(n) - static_cast<int64_t>(latest ? *latest : m.round_start_turn);
-  send_inputs(s, round, n, window, count, hash, static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
-  poll_session(s);
+  s.send_inputs(round, n, window, count, hash, static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
+  s.poll();
 
   const int32_t first = find_first_misprediction(m, s, round, t);
   if (first != -1) {
@@ -79,15 +79,15 @@ bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, 
   bool confirmed = m.rings.confirmed(t);
   uint32_t remote = m.rings.remote(t);
   if (!confirmed) {
-    if (const auto got = get_remote_input(s, round, t)) {
+    if (const auto got = s.remote_input(round, t, nullptr)) {
       remote = *got;
       confirmed = true;
     }
   }
   const uint32_t unconfirmed = t > m.confirmed_turn ? t - m.confirmed_turn : confirmed ? 0 : 1;
   if (!confirmed && m.confirmed_turn <= t) {
-    if (unconfirmed >= kAckFreeLimit || has_remote_input_after(s, round, m.confirmed_turn))
-      send_input_ack(s, round, m.confirmed_turn);
+    if (unconfirmed >= kAckFreeLimit || s.has_remote_input_after(round, m.confirmed_turn))
+      s.send_input_ack(round, m.confirmed_turn);
   }
   if (!confirmed && unconfirmed >= kPredictLimit)
     return stall_frame(rt, m, s, round, game, c0, t, "max predict wait", 3, 2, limits);

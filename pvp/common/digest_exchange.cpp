@@ -39,7 +39,7 @@ bool DigestLedger::compare(uint16_t round, uint32_t t, uint16_t local, uint16_t 
   return true;
 }
 
-DesyncCheck DigestLedger::check(const PvpSession& s, uint16_t round, uint32_t end, const RoundCursors& c,
+DesyncCheck DigestLedger::check(const MatchLink& s, uint16_t round, uint32_t end, const RoundCursors& c,
                                 const GameAdapter& game, uint32_t& desyncs) {
   DesyncCheck d;
   for (uint32_t t = checked_; t < c.confirmed; ++t) {
@@ -51,7 +51,7 @@ DesyncCheck DigestLedger::check(const PvpSession& s, uint16_t round, uint32_t en
     }
     // The peer's digest of turn t travels with its input of turn t + 1.
     uint16_t remote = 0;
-    if (!get_remote_input(s, round, t + 1, &remote)) break;
+    if (!s.remote_input(round, t + 1, &remote)) break;
     const uint16_t local = game.slot_hash(t);
     wait = {};
     if (local != 0 && remote != 0) {
@@ -71,7 +71,7 @@ DesyncCheck DigestLedger::check(const PvpSession& s, uint16_t round, uint32_t en
     Wait& wait = waits_[slot_index(t)];
     if (wait.turn != t || wait.round != round || slot_may_be_reused(t, end)) continue;
     uint16_t remote = 0;
-    if (!get_remote_input(s, round, t + 1, &remote) || remote == 0) {
+    if (!s.remote_input(round, t + 1, &remote) || remote == 0) {
       d.awaited = std::min(d.awaited, t);
       continue;
     }
@@ -90,14 +90,14 @@ uint16_t DigestLedger::frame_digest(uint32_t turn, bool over, const RoundCursors
   return game.state_hash();
 }
 
-void DigestLedger::send_final(PvpSession& s, uint16_t round, uint32_t end, const RoundCursors& c,
+void DigestLedger::send_final(MatchLink& s, uint16_t round, uint32_t end, const RoundCursors& c,
                               const InputRings& rings, const GameAdapter& game) {
   const uint32_t frame = ++frame_;
   // Turn t's slot holds its final digest once it was simulated (t < end)
   // with every remote input before it confirmed; its packet is only sent
   // again with inputs this side has written.
   const uint32_t stop = std::min({end, c.confirmed + 1, c.filled});
-  uint32_t t = std::max({c.start, end > kLateDigestReach ? end - kLateDigestReach : 0, peer_digest_ack(s, round)});
+  uint32_t t = std::max({c.start, end > kLateDigestReach ? end - kLateDigestReach : 0, s.digests_acked_below(round)});
   for (uint32_t sent = 0; t < stop && sent < kLateDigestsPerFrame; ++t) {
     Send& last = sends_[slot_index(t)];
     if (last.turn == t && frame - last.frame < kDigestResendFrames) continue;
@@ -105,7 +105,7 @@ void DigestLedger::send_final(PvpSession& s, uint16_t round, uint32_t end, const
     if (hash == 0) continue;
     uint32_t window[kInputWindow] = {};
     const uint8_t count = rings.local_window(t + 1, c.start, window);
-    send_inputs(s, round, t + 1, window, count, hash, kNoLagValue);
+    s.send_inputs(round, t + 1, window, count, hash, kNoLagValue);
     last = {t, frame};
     ++sent;
   }
@@ -115,7 +115,7 @@ namespace {
 RoundCursors cursors(const MatchCore& m) { return {m.round_start_turn, m.confirmed_turn, m.local_filled_turn}; }
 }  // namespace
 
-DesyncCheck check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game) {
+DesyncCheck check_desync(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t end, const GameAdapter& game) {
   return m.digests.check(s, round, end, cursors(m), game, m.desyncs);
 }
 
@@ -124,7 +124,7 @@ uint16_t frame_digest(MatchCore& m, uint16_t round, uint32_t turn, bool over, Ga
   return m.digests.frame_digest(turn, over, cursors(m), game);
 }
 
-void send_final_digests(MatchCore& m, PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game) {
+void send_final_digests(MatchCore& m, MatchLink& s, uint16_t round, uint32_t end, const GameAdapter& game) {
   m.digests.send_final(s, round, end, cursors(m), m.rings, game);
 }
 

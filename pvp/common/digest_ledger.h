@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "net/pvp_session.h"
+#include "net/match_link.h"
 #include "pvp/common/input_rings.h"
 
 namespace tovra::pvp {
@@ -41,7 +41,7 @@ class DigestLedger {
   // cursor up to the confirmed one (`end` is the present turn), then the
   // turns behind the cursor whose digest came late, while their slots still
   // hold them. Mismatches are counted in `desyncs`.
-  DesyncCheck check(const PvpSession& s, uint16_t round, uint32_t end, const RoundCursors& c, const GameAdapter& game,
+  DesyncCheck check(const MatchLink& s, uint16_t round, uint32_t end, const RoundCursors& c, const GameAdapter& game,
                     uint32_t& desyncs);
   // The digest the frame's packet (newest input turn + 1) carries: that of
   // `turn` when the round goes on, the packet's newest input is turn + 1 and
@@ -51,7 +51,7 @@ class DigestLedger {
   // packet again (newest input turn + 1, the inputs from `rings`), until the
   // peer says it holds them: the oldest first, at most a few a frame, none
   // sent in the last few frames, none far behind the present turn `end`.
-  void send_final(PvpSession& s, uint16_t round, uint32_t end, const RoundCursors& c, const InputRings& rings,
+  void send_final(MatchLink& s, uint16_t round, uint32_t end, const RoundCursors& c, const InputRings& rings,
                   const GameAdapter& game);
 
   // The last combat round, whose digests go on travelling once it is over

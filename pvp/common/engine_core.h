@@ -98,29 +98,29 @@ class GameAdapter {
 
 void fill_local_inputs(MatchCore& m, uint32_t turn, uint32_t mask, bool hold);
 uint8_t collect_local_input_window(const MatchCore& m, uint32_t newest, uint32_t out[8]);
-void send_local_inputs(MatchCore& m, PvpSession& s, uint16_t round, uint32_t turn);
-void pull_confirmed_remote_inputs(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t upto);
-int32_t find_first_misprediction(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t current);
+void send_local_inputs(MatchCore& m, MatchLink& s, uint16_t round, uint32_t turn);
+void pull_confirmed_remote_inputs(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t upto);
+int32_t find_first_misprediction(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t current);
 
 // ---- rollback ----
 
 // Rolls back to `from` (kEmptyTurn = nothing to do) and runs the turns up to
 // `end` again; returns the turn the live state has reached.
-uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t from, uint32_t end,
+uint32_t resimulate_from(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t from, uint32_t end,
                          GameAdapter& game);
 
 // ---- desync ----
 
 // The match's digest steps (DigestLedger) on its cursors and rings.
-DesyncCheck check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
+DesyncCheck check_desync(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t end, const GameAdapter& game);
 uint16_t frame_digest(MatchCore& m, uint16_t round, uint32_t turn, bool over, GameAdapter& game);
-void send_final_digests(MatchCore& m, PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
+void send_final_digests(MatchCore& m, MatchLink& s, uint16_t round, uint32_t end, const GameAdapter& game);
 
 // ---- time sync ----
 
 // Moves the game's frame time stamp `frame_clock` so the two sides' turns
 // keep together (TimeSync::apply on the round's cursors).
-void apply_time_sync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t round, uint32_t local_turn,
+void apply_time_sync(DojaRuntime& rt, MatchCore& m, const MatchLink& s, uint16_t round, uint32_t local_turn,
                      int64_t& frame_clock);
 
 // ---- series and match end ----
@@ -129,15 +129,15 @@ void apply_time_sync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_
 uint32_t derive_game_seed(uint32_t base_seed, uint32_t game_index);
 // Books `winner` (the combat state's) into the series; true when the match
 // is decided. A decided series writes the match's winner back into `winner`.
-bool finish_game(MatchCore& m, PvpSession& s, int32_t& winner);
+bool finish_game(MatchCore& m, MatchLink& s, int32_t& winner);
 // The match ends now because it cannot go on; `reason` says why. A peer that
 // left gives the local side the win; a time-out is no contest (no winner,
 // nothing booked, nothing sent).
-void award_local_win(MatchCore& m, PvpSession& s, MatchEnd reason, int32_t& winner);
+void award_local_win(MatchCore& m, MatchLink& s, MatchEnd reason, int32_t& winner);
 // Next game of a series: its index, its seed and the phase counters.
 void begin_next_series_game(MatchCore& m);
 // The runtime's battle flags off and the room left when `leave`.
-void end_session_flags(DojaRuntime& rt, PvpSession& s, bool leave);
+void end_session_flags(DojaRuntime& rt, MatchLink& s, bool leave);
 
 // ---- restore scopes ----
 

@@ -28,17 +28,17 @@ uint8_t collect_local_input_window(const MatchCore& m, uint32_t newest, uint32_t
   return m.rings.local_window(newest, m.round_start_turn, out);
 }
 
-void send_local_inputs(MatchCore& m, PvpSession& s, uint16_t round, uint32_t turn) {
+void send_local_inputs(MatchCore& m, MatchLink& s, uint16_t round, uint32_t turn) {
   if (turn <= m.round_start_turn) return;
   uint32_t window[8] = {};
   const uint8_t count = collect_local_input_window(m, turn - 1, window);
-  send_inputs(s, round, turn - 1, window, count, 0, kNoLagValue);
+  s.send_inputs(round, turn - 1, window, count, 0, kNoLagValue);
 }
 
-void pull_confirmed_remote_inputs(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t upto) {
+void pull_confirmed_remote_inputs(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t upto) {
   for (uint32_t t = m.confirmed_turn; t < upto; ++t) {
     if (!m.rings.confirmed(t)) {
-      auto input = get_remote_input(s, round, t);
+      auto input = s.remote_input(round, t, nullptr);
       if (!input) return;
       m.rings.confirm(t, *input);
     }
@@ -46,13 +46,13 @@ void pull_confirmed_remote_inputs(MatchCore& m, const PvpSession& s, uint16_t ro
   }
 }
 
-int32_t find_first_misprediction(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t current) {
+int32_t find_first_misprediction(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t current) {
   uint32_t start = current >= kMispredictionWindow ? current - kMispredictionWindow : 0;
   start = std::max(start, m.round_start_turn);
   int32_t first = -1;
   for (uint32_t t = start; t < current; ++t) {
     if (m.rings.confirmed(t)) continue;
-    auto input = get_remote_input(s, round, t);
+    auto input = s.remote_input(round, t, nullptr);
     if (!input) continue;
     const bool differs = m.rings.remote(t) != *input;
     m.rings.confirm(t, *input);

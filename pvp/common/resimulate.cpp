@@ -7,7 +7,7 @@
 
 namespace tovra::pvp {
 
-uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t from, uint32_t end,
+uint32_t resimulate_from(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t from, uint32_t end,
                          GameAdapter& game) {
   if (from == kEmptyTurn || !game.load_slot(from)) return end;
   m.last_rollback_turn = from;
@@ -20,7 +20,7 @@ uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint
     uint8_t predicted = 0;
     if (m.rings.confirmed(t)) {
       remote = m.rings.remote(t);
-    } else if (auto input = get_remote_input(s, round, t)) {
+    } else if (auto input = s.remote_input(round, t, nullptr)) {
       remote = *input;
       m.rings.confirm(t, remote);
     } else {

@@ -26,16 +26,17 @@ int32_t TimeSync::wait(float lead, float diff) {
   return std::clamp(static_cast<int32_t>(w) - 62, 0, 38);
 }
 
-void TimeSync::apply(DojaRuntime& rt, const PvpSession& s, uint16_t round, uint32_t round_start, uint32_t local_turn,
+void TimeSync::apply(DojaRuntime& rt, const MatchLink& s, uint16_t round, uint32_t round_start, uint32_t local_turn,
                      int64_t& frame_clock) {
-  const std::optional<uint32_t> latest = latest_remote_turn(s, round);
+  const std::optional<uint32_t> latest = s.latest_remote_turn(round);
   const uint32_t remote_turn = latest ? *latest : round_start;
   const int32_t lead = static_cast<int32_t>(local_turn - remote_turn);
   int32_t skew;
-  if (s.peer_lag_present && s.peer_lag_round == round) {
-    skew = lead - static_cast<int32_t>(s.peer_lag_value);
+  if (const std::optional<int16_t> peer_lag = s.peer_lag(round)) {
+    skew = lead - static_cast<int32_t>(*peer_lag);
   } else {
-    const int32_t rtt_ticks = s.rtt > 0 ? (s.rtt + 62) / 124 : 0;
+    const int32_t rtt = s.round_trip_ms();
+    const int32_t rtt_ticks = rtt > 0 ? (rtt + 62) / 124 : 0;
     skew = (lead - rtt_ticks) * 2;
   }
   const int32_t w = wait(static_cast<float>(skew), static_cast<float>(lead));
@@ -47,7 +48,7 @@ void TimeSync::apply(DojaRuntime& rt, const PvpSession& s, uint16_t round, uint3
   }
 }
 
-void apply_time_sync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t round, uint32_t local_turn,
+void apply_time_sync(DojaRuntime& rt, MatchCore& m, const MatchLink& s, uint16_t round, uint32_t local_turn,
                      int64_t& frame_clock) {
   m.time_sync.apply(rt, s, round, m.round_start_turn, local_turn, frame_clock);
 }

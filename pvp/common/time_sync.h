@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "net/pvp_session.h"
+#include "net/match_link.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::pvp {
@@ -20,7 +20,7 @@ class TimeSync {
   // Moves the game's frame time stamp `frame_clock` for the frame whose
   // newest local turn is `local_turn`, in round `round` begun at
   // `round_start`.
-  void apply(DojaRuntime& rt, const PvpSession& s, uint16_t round, uint32_t round_start, uint32_t local_turn,
+  void apply(DojaRuntime& rt, const MatchLink& s, uint16_t round, uint32_t round_start, uint32_t local_turn,
              int64_t& frame_clock);
 
  private:
