@@ -10,8 +10,6 @@ namespace tovra::pvp {
 
 namespace {
 
-bool connected(const MatchLink& s) { return s.in_room(); }
-
 void enter_result(MatchCore& m) {
   m.phase = Phase::RESULT;
   m.handshake_frames = 0;
@@ -67,7 +65,7 @@ bool finish_game(MatchCore& m, MatchLink& s, int32_t& winner) {
   }
   enter_result(m);
   m.end_reason = MatchEnd::FINISHED;
-  if (connected(s)) s.send_match_end(m.match_winner == -1 ? 3 : m.match_winner == m.local_idx ? 1 : 2);
+  if (s.in_room()) s.send_match_end(m.match_winner == -1 ? 3 : m.match_winner == m.local_idx ? 1 : 2);
   return true;
 }
 
@@ -90,7 +88,7 @@ void award_local_win(MatchCore& m, MatchLink& s, MatchEnd reason, int32_t& winne
     uint8_t& wins = m.bo3_wins[m.local_idx & 1];
     wins = static_cast<uint8_t>(std::min(wins + 1, 2));
   }
-  if (connected(s)) s.send_match_end(1);
+  if (s.in_room()) s.send_match_end(1);
   enter_result(m);
   m.end_reason = reason;
 }
