@@ -2,7 +2,9 @@
 // match record that does not depend on a game, input exchange, rollback and
 // resimulation, the desync check, time sync, the series and how a match
 // ends, and the scopes that put the runtime back. What touches a game's
-// statics comes in through a GameAdapter that each game's engine fills in.
+// statics comes in through a GameAdapter that each game's engine fills in;
+// the peer is reached through a MatchLink (the UDP session, or an
+// in-process pair in tests).
 #pragma once
 #include <cstdint>
 #include <exception>
