@@ -33,8 +33,8 @@ struct BusyBoard {
     for (uint32_t t = 0; t < 150; ++t) {
       const uint32_t in0 = (t % 4 == 0 ? kKeyFire : 0) | (t % 6 < 3 ? kKeyUp : kKeyDown);
       const uint32_t in1 = (t % 5 == 0 ? kKeyFire : 0) | (t % 8 < 4 ? kKeyLeft : kKeyRight);
-      m.local_inputs[ring_index(t)] = in0;
-      m.remote_inputs[ring_index(t)] = in1;
+      m.rings.set_local(t, in0);
+      m.rings.set_remote(t, in1, false);
       qp::save_rollback_slot(e.runtime(), m, t, in0, in1, 1, qp::compute_combat_state_hash(e.runtime(), m.combat));
       SyntheticEngine::tick(e.runtime(), 0, in0, in1);
     }
@@ -221,9 +221,8 @@ struct RealBoard {
   void play_turn(uint32_t in0, uint32_t in1) {
     auto& m = a.m();
     const uint32_t t = m.combat.combat_turn;
-    m.local_inputs[ring_index(t)] = in0;
-    m.remote_inputs[ring_index(t)] = in1;
-    m.remote_confirmed[ring_index(t)] = 1;
+    m.rings.set_local(t, in0);
+    m.rings.confirm(t, in1);
     qp::save_rollback_slot(a.rt, m, t, in0, in1, 0, qp::compute_combat_state_hash(a.rt, m.combat));
     a.tick(in0, in1);
   }

@@ -139,10 +139,8 @@ struct RealBoard {
     PvpMatchState& m = pvp_match();
     const uint32_t t = m.combat.tick;
     const uint32_t in0 = bot_fight_input(m.combat, 0, t), in1 = bot_fight_input(m.combat, 1, t);
-    const uint32_t i = tovra::pvp::ring_index(t);
-    m.local_inputs[i] = m.local_idx == 0 ? in0 : in1;
-    m.remote_inputs[i] = m.local_idx == 0 ? in1 : in0;
-    m.remote_confirmed[i] = 1;
+    m.rings.set_local(t, m.local_idx == 0 ? in0 : in1);
+    m.rings.confirm(t, m.local_idx == 0 ? in1 : in0);
     MatchAdapter game(rt);
     game.save_slot(t, in0, in1, 0, game.state_hash());
     game.tick(in0, in1);

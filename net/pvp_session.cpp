@@ -3,7 +3,6 @@
 #include <netinet/in.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "net/http_client.h"
@@ -53,7 +52,8 @@ TvrpHeader base_header(const PvpSession& s, uint8_t kind) {
 void send_raw(PvpSession& s, const TvrpHeader& h, const uint8_t* payload, size_t n) {
   if (!s.socket_open()) return;
   auto d = encode_packet(h, payload, n);
-  p::send_datagram(s.socket, d.data(), d.size(), s.relay_address);  // errors ignored: engines resend
+  if (s.port) s.port->send(d.data(), d.size());
+  else p::send_datagram(s.socket, d.data(), d.size(), s.relay_address);  // errors ignored: engines resend
 }
 
 void apply_format_flags(PvpSession& s, uint8_t flags) {
@@ -123,8 +123,17 @@ bool open_relay_socket(PvpSession& s, const std::string& server) {
 }
 
 void close_relay_socket(PvpSession& s) {
-  if (s.socket_open()) p::close_socket(s.socket);
+  if (s.socket != p::kInvalidSocket) p::close_socket(s.socket);
   s.socket = p::kInvalidSocket;
+  s.port = nullptr;
+}
+
+void open_relay_port(PvpSession& s, DatagramPort& port) {
+  close_relay_socket(s);
+  s.port = &port;
+  s.bind_count = 0;
+  s.last_bind = now_ms();
+  send_control(s, PKT_BIND);
 }
 
 void reset_session(PvpSession& s) {
@@ -314,10 +323,17 @@ bool poll_session(PvpSession& s) {
   }
   uint8_t buf[kTvrpMaxDatagram];
   for (;;) {
-    p::SocketAddress from;
-    long n = recv_datagram(s.socket, buf, sizeof buf, from);
-    if (n <= 0) break;
-    if (!same_source(from, s.relay_address)) continue;
+    long n;
+    if (s.port) {
+      // The port carries only what the relay sent.
+      n = s.port->receive(buf, sizeof buf);
+      if (n <= 0) break;
+    } else {
+      p::SocketAddress from;
+      n = recv_datagram(s.socket, buf, sizeof buf, from);
+      if (n <= 0) break;
+      if (!same_source(from, s.relay_address)) continue;
+    }
     TvrpHeader h;
     const uint8_t* payload = nullptr;
     if (!decode_packet_header(buf, static_cast<size_t>(n), h, &payload)) continue;
@@ -467,20 +483,35 @@ std::optional<uint32_t> get_turn_ack(const PvpSession& s, uint32_t turn) {
   return it->second;
 }
 
-int32_t compute_time_sync_wait(TimeSyncState& st, float lead, float diff) {
-  const float T = 1000.0f / 62.0f;
-  float x = std::fabs(lead) <= 1.0f ? 0.0f : tovra::seeded_fault("time-sync-sign") ? -lead : lead;
-  float k = x > st.lead ? 0.22f : 0.6f;
-  st.lead += (x - st.lead) * k;
-  st.lead = std::max(0.0f, st.lead);
-  st.diff += (diff - st.diff) * 0.4f;
-  st.diff = std::max(-0.48f, st.diff);
-  if (st.diff <= 0.0f || st.lead <= 0.05f) return 0;
-  float v = std::min(st.lead * 1.048387f, st.diff * 12.096774f);
-  v = std::clamp(v, 0.0f, 5.806452f);
-  if (v <= 0.05f) return 0;
-  float w = std::round(1000.0f / std::max(T - v, 4.0f));
-  return std::clamp(static_cast<int32_t>(w) - 62, 0, 38);
+bool PvpSession::poll() { return poll_session(*this); }
+void PvpSession::leave() { leave_room(*this); }
+
+std::optional<int16_t> PvpSession::peer_lag(uint16_t round) const {
+  if (!peer_lag_present || peer_lag_round != round) return std::nullopt;
+  return peer_lag_value;
 }
+
+void PvpSession::send_inputs(uint16_t round, uint32_t newest, const uint32_t* words, size_t count, uint16_t extra,
+                             int32_t lag) {
+  tovra::send_inputs(*this, round, newest, words, count, extra, lag);
+}
+void PvpSession::send_input_ack(uint16_t round, uint32_t turn) { tovra::send_input_ack(*this, round, turn); }
+std::optional<uint32_t> PvpSession::latest_remote_turn(uint16_t round) const {
+  return tovra::latest_remote_turn(*this, round);
+}
+std::optional<uint32_t> PvpSession::remote_input(uint16_t round, uint32_t turn, uint16_t* extra) const {
+  return get_remote_input(*this, round, turn, extra);
+}
+bool PvpSession::has_remote_input_after(uint16_t round, uint32_t turn) const {
+  return tovra::has_remote_input_after(*this, round, turn);
+}
+void PvpSession::send_digest_ack(uint16_t round, uint32_t turn) { tovra::send_digest_ack(*this, round, turn); }
+uint32_t PvpSession::digests_acked_below(uint16_t round) const { return tovra::peer_digest_ack(*this, round); }
+void PvpSession::send_keep_alive() { tovra::send_keep_alive(*this); }
+void PvpSession::send_build(const FighterBuild& build) { send_build_sync(*this, build); }
+void PvpSession::send_commit(const CustomCommit& commit) { tovra::send_commit(*this, commit); }
+std::optional<CustomCommit> PvpSession::remote_commit(uint16_t round) const { return get_remote_commit(*this, round); }
+bool PvpSession::commit_acked(uint16_t round) const { return tovra::commit_acked(*this, round); }
+void PvpSession::send_match_end(uint32_t result) { tovra::send_match_end(*this, result); }
 
 }  // namespace tovra

@@ -11,21 +11,32 @@
 #include <unordered_set>
 #include <vector>
 
+#include "net/match_link.h"
 #include "net/tvrp_codec.h"
 #include "platform/socket.h"
 
 namespace tovra {
 
-// Lag value that stands for "no lag value" in send_inputs.
-inline constexpr int32_t kNoLagValue = 0x8000;
+// Where a session's datagrams go instead of a socket: an in-process
+// transport (tests). The session sends to it and takes from it what came
+// from the relay.
+class DatagramPort {
+ public:
+  virtual ~DatagramPort() = default;
+  virtual void send(const uint8_t* data, size_t size) = 0;
+  // One datagram into `buffer`; its length, or 0 when none waits.
+  virtual long receive(uint8_t* buffer, size_t size) = 0;
+};
 
-struct PvpSession {
+struct PvpSession : MatchLink {
   PvpSession() = default;
-  ~PvpSession();  // leaves the room
+  ~PvpSession() override;  // leaves the room
   PvpSession(const PvpSession&) = delete;
   PvpSession& operator=(const PvpSession&) = delete;
 
   platform::socket_t socket = platform::kInvalidSocket;
+  // Set instead of the socket for an in-process transport.
+  DatagramPort* port = nullptr;
   platform::SocketAddress relay_address;
   std::string lobby_server;
   uint32_t room_id = 0;
@@ -79,7 +90,37 @@ struct PvpSession {
   std::unordered_set<uint16_t> acked_commit_rounds;
   std::deque<std::vector<uint8_t>> data_queue;
 
-  bool socket_open() const { return socket != platform::kInvalidSocket; }
+  bool socket_open() const { return socket != platform::kInvalidSocket || port != nullptr; }
+
+  // The match's link over this session.
+  bool poll() override;
+  bool in_room() const override { return socket_open() && room_id != 0; }
+  uint32_t room() const override { return room_id; }
+  bool room_started() const override { return started; }
+  bool peer_left() const override { return peer_gone; }
+  void leave() override;
+  MatchTerms terms() const override { return {slot, room_seed, bo3, bo3_asked, peer_knows_formats}; }
+  std::string peer_display_name() const override { return peer_name; }
+  uint32_t peer_datagram_count() const override { return peer_datagrams; }
+  int64_t last_peer_datagram_ms() const override { return last_peer_datagram; }
+  int32_t round_trip_ms() const override { return rtt; }
+  std::optional<int16_t> peer_lag(uint16_t round) const override;
+  void send_inputs(uint16_t round, uint32_t newest, const uint32_t* words, size_t count, uint16_t extra,
+                   int32_t lag) override;
+  void send_input_ack(uint16_t round, uint32_t turn) override;
+  std::optional<uint32_t> latest_remote_turn(uint16_t round) const override;
+  std::optional<uint32_t> remote_input(uint16_t round, uint32_t turn, uint16_t* extra) const override;
+  bool has_remote_input_after(uint16_t round, uint32_t turn) const override;
+  void send_digest_ack(uint16_t round, uint32_t turn) override;
+  uint32_t digests_acked_below(uint16_t round) const override;
+  void send_keep_alive() override;
+  void send_build(const FighterBuild& build) override;
+  const FighterBuild* peer_fighter_build() const override { return peer_build_received ? &peer_build : nullptr; }
+  bool own_build_acked() const override { return build_acked; }
+  void send_commit(const CustomCommit& commit) override;
+  std::optional<CustomCommit> remote_commit(uint16_t round) const override;
+  bool commit_acked(uint16_t round) const override;
+  void send_match_end(uint32_t result) override;
 };
 
 // Steady clock in milliseconds.
@@ -88,6 +129,9 @@ int64_t now_ms();
 PvpSession& get_pvp_session();
 bool open_relay_socket(PvpSession& s, const std::string& server);
 void close_relay_socket(PvpSession& s);
+// The session's datagrams over `port` instead of a socket, the room's bind
+// sent as open_relay_socket sends it. The port outlives the session's use.
+void open_relay_port(PvpSession& s, DatagramPort& port);
 void reset_session(PvpSession& s);
 void set_session_bo3(int flag);
 bool session_is_bo3();
@@ -124,14 +168,6 @@ bool has_remote_input_after(const PvpSession& s, uint16_t round, uint32_t turn);
 std::optional<CustomCommit> get_remote_commit(const PvpSession& s, uint16_t round);
 bool commit_acked(const PvpSession& s, uint16_t round);
 std::optional<uint32_t> get_turn_ack(const PvpSession& s, uint32_t turn);
-
-// Smoothed lead and difference kept by the caller, both starting at 0.
-struct TimeSyncState {
-  float lead = 0;
-  float diff = 0;
-};
-// Extra wait per game tick (0..38 ms) that slows a side running ahead.
-int32_t compute_time_sync_wait(TimeSyncState& state, float lead, float diff);
 
 // A receive that writes the sender's address back only on success.
 long recv_datagram(platform::socket_t s, uint8_t* buffer, size_t size, platform::SocketAddress& from);

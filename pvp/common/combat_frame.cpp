@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kLagClamp = 16000;
 
 // A frame spent waiting for the peer's inputs, ended by the stall limit.
-bool stall_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, CombatGame& game, uint32_t c0,
+bool stall_frame(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t round, CombatGame& game, uint32_t c0,
                  uint32_t t, const char* what, int32_t overlay_from, int64_t sleep, WallClockLimits& limits) {
   m.stall_frames += 1;
   m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
@@ -25,7 +25,7 @@ bool stall_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, C
     game.render();
     return true;
   }
-  send_input_ack(s, round, m.confirmed_turn);
+  s.send_input_ack(round, m.confirmed_turn);
   game.render();
   if (m.stall_frames >= overlay_from) game.render_wait();
   bot_sleep(rt, sleep);
@@ -34,13 +34,13 @@ bool stall_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, C
 
 }  // namespace
 
-bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, CombatGame& game,
+bool combat_frame(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t round, CombatGame& game,
                   BotDigestLog& log, WallClockLimits& limits) {
   if (!room_ok(m, s)) {
     game.room_lost();
     return false;
   }
-  if (s.peer_gone) {
+  if (s.peer_left()) {
     game.peer_left_win();
     return true;
   }
@@ -51,14 +51,14 @@ bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, 
   const bool over = game.round_over();
   fill_local_inputs(m, t, input, over);
   const uint32_t n = m.local_filled_turn;
-  uint32_t window[8];
+  uint32_t window[kInputWindow];
   const uint8_t count = collect_local_input_window(m, n, window);
   const uint16_t hash = frame_digest(m, round, t, over, game);
-  const auto latest = latest_remote_turn(s, round);
+  const auto latest = s.latest_remote_turn(round);
   if (!latest) game.resend_commit();
   const int64_t lag = static_cast<int64_t>(n) - static_cast<int64_t>(latest ? *latest : m.round_start_turn);
-  send_inputs(s, round, n, window, count, hash, static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
-  poll_session(s);
+  s.send_inputs(round, n, window, count, hash, static_cast<int32_t>(std::clamp<int64_t>(lag, -kLagClamp, kLagClamp)));
+  s.poll();
 
   const int32_t first = find_first_misprediction(m, s, round, t);
   if (first != -1) {
@@ -76,30 +76,28 @@ bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, 
     if (m.confirmed_turn >= t) return game.finish_round();
     return stall_frame(rt, m, s, round, game, c0, t, "transition wait", 8, 1, limits);
   }
-  const uint32_t i = ring_index(t);
-  bool confirmed = m.remote_confirmed[i] != 0;
-  uint32_t remote = m.remote_inputs[i];
+  bool confirmed = m.rings.confirmed(t);
+  uint32_t remote = m.rings.remote(t);
   if (!confirmed) {
-    if (const auto got = get_remote_input(s, round, t)) {
+    if (const auto got = s.remote_input(round, t, nullptr)) {
       remote = *got;
       confirmed = true;
     }
   }
   const uint32_t unconfirmed = t > m.confirmed_turn ? t - m.confirmed_turn : confirmed ? 0 : 1;
   if (!confirmed && m.confirmed_turn <= t) {
-    if (unconfirmed >= kAckFreeLimit || has_remote_input_after(s, round, m.confirmed_turn))
-      send_input_ack(s, round, m.confirmed_turn);
+    if (unconfirmed >= kAckFreeLimit || s.has_remote_input_after(round, m.confirmed_turn))
+      s.send_input_ack(round, m.confirmed_turn);
   }
   if (!confirmed && unconfirmed >= kPredictLimit)
     return stall_frame(rt, m, s, round, game, c0, t, "max predict wait", 3, 2, limits);
   m.stall_frames = m.stall_idle_frames = 0;
   apply_time_sync(rt, m, s, round, n, game.frame_clock());
-  if (!confirmed) remote = t > m.round_start_turn ? m.remote_inputs[ring_index(t - 1)] : m.round_initial_remote_pred;
-  m.remote_inputs[i] = remote;
-  m.remote_confirmed[i] = confirmed ? 1 : 0;
+  if (!confirmed) remote = m.rings.prediction(t, m.round_start_turn, m.round_initial_remote_pred);
+  m.rings.set_remote(t, remote, confirmed);
   if (confirmed && t == m.confirmed_turn) m.confirmed_turn = t + 1;
-  const uint32_t in0 = m.local_idx == 0 ? m.local_inputs[i] : remote;
-  const uint32_t in1 = m.local_idx == 0 ? remote : m.local_inputs[i];
+  const uint32_t in0 = m.local_idx == 0 ? m.rings.local(t) : remote;
+  const uint32_t in1 = m.local_idx == 0 ? remote : m.rings.local(t);
   game.save_slot(t, in0, in1, confirmed ? 0 : 1, game.state_hash());
   game.tick(in0, in1);
   if (game.round_over() && m.confirmed_turn >= game.present_turn()) return game.finish_round();

@@ -63,7 +63,7 @@ class CombatGameOn : public CombatGame {
 
 // One combat frame of round `round`; the frame's answer. The lost room and
 // the gone peer are checked before anything runs.
-bool combat_frame(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, CombatGame& game,
+bool combat_frame(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t round, CombatGame& game,
                   BotDigestLog& log, WallClockLimits& limits);
 
 }  // namespace tovra::pvp

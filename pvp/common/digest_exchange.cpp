@@ -27,89 +27,105 @@ bool slot_may_be_reused(uint32_t t, uint32_t end) {
   return static_cast<uint64_t>(t) + kRollbackSlotCount <= static_cast<uint64_t>(end) + 2;
 }
 
-// True when the mismatch is one the player is to be told of.
-bool compare_digests(MatchCore& m, uint16_t round, uint32_t t, uint16_t local, uint16_t remote) {
+}  // namespace
+
+bool DigestLedger::compare(uint16_t round, uint32_t t, uint16_t local, uint16_t remote, uint32_t& desyncs) {
   if (local == remote) return false;
-  ++m.desyncs;
-  if (m.desyncs > 8) return false;
+  ++desyncs;
+  if (desyncs > 8) return false;
   std::fprintf(stderr, "[PvP DESYNC] round=%u turn=%u local_hash=0x%04x remote_hash=0x%04x\n",
                static_cast<unsigned>(round), static_cast<unsigned>(t), static_cast<unsigned>(local),
                static_cast<unsigned>(remote));
   return true;
 }
 
-}  // namespace
-
-DesyncCheck check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game) {
+DesyncCheck DigestLedger::check(const MatchLink& s, uint16_t round, uint32_t end, const RoundCursors& c,
+                                const GameAdapter& game, uint32_t& desyncs) {
   DesyncCheck d;
-  for (uint32_t t = m.desync_checked_turn; t < m.confirmed_turn; ++t) {
-    MatchCore::DigestWait& wait = m.digest_waits[slot_index(t)];
+  for (uint32_t t = checked_; t < c.confirmed; ++t) {
+    Wait& wait = waits_[slot_index(t)];
     if (slot_may_be_reused(t, end)) {
       wait = {};
-      m.desync_checked_turn = t + 1;
+      checked_ = t + 1;
       continue;
     }
     // The peer's digest of turn t travels with its input of turn t + 1.
     uint16_t remote = 0;
-    if (!get_remote_input(s, round, t + 1, &remote)) break;
+    if (!s.remote_input(round, t + 1, &remote)) break;
     const uint16_t local = game.slot_hash(t);
     wait = {};
     if (local != 0 && remote != 0) {
-      d.tell |= compare_digests(m, round, t, local, remote);
+      d.tell |= compare(round, t, local, remote, desyncs);
       ++d.compared;
     } else if (local != 0) {
       wait = {t, round};
     }
-    m.desync_checked_turn = t + 1;
+    checked_ = t + 1;
   }
   // The turns behind the cursor still awaiting the peer's digest, oldest
   // first; one whose slot may hold a newer turn is given up.
-  const uint32_t cursor = m.desync_checked_turn;
+  const uint32_t cursor = checked_;
   d.awaited = cursor;
-  for (uint32_t t = std::max(m.round_start_turn, cursor > kRollbackSlotCount ? cursor - kRollbackSlotCount : 0);
-       t < cursor; ++t) {
-    MatchCore::DigestWait& wait = m.digest_waits[slot_index(t)];
+  for (uint32_t t = std::max(c.start, cursor > kRollbackSlotCount ? cursor - kRollbackSlotCount : 0); t < cursor;
+       ++t) {
+    Wait& wait = waits_[slot_index(t)];
     if (wait.turn != t || wait.round != round || slot_may_be_reused(t, end)) continue;
     uint16_t remote = 0;
-    if (!get_remote_input(s, round, t + 1, &remote) || remote == 0) {
+    if (!s.remote_input(round, t + 1, &remote) || remote == 0) {
       d.awaited = std::min(d.awaited, t);
       continue;
     }
     const uint16_t local = game.slot_hash(t);
     wait = {};
     if (local == 0) continue;
-    d.tell |= compare_digests(m, round, t, local, remote);
+    d.tell |= compare(round, t, local, remote, desyncs);
     ++d.compared;
   }
   return d;
 }
 
-uint16_t frame_digest(MatchCore& m, uint16_t round, uint32_t turn, bool over, GameAdapter& game) {
-  (void)round;
-  if (over || m.local_filled_turn != turn + 1 || m.confirmed_turn < turn) return 0;
-  m.digest_sends[slot_index(turn)] = {turn, m.digest_frame};
+uint16_t DigestLedger::frame_digest(uint32_t turn, bool over, const RoundCursors& c, GameAdapter& game) {
+  if (over || c.filled != turn + 1 || c.confirmed < turn) return 0;
+  sends_[slot_index(turn)] = {turn, frame_};
   return game.state_hash();
 }
 
-void send_final_digests(MatchCore& m, PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game) {
-  const uint32_t frame = ++m.digest_frame;
+void DigestLedger::send_final(MatchLink& s, uint16_t round, uint32_t end, const RoundCursors& c,
+                              const InputRings& rings, const GameAdapter& game) {
+  const uint32_t frame = ++frame_;
   // Turn t's slot holds its final digest once it was simulated (t < end)
   // with every remote input before it confirmed; its packet is only sent
   // again with inputs this side has written.
-  const uint32_t stop = std::min({end, m.confirmed_turn + 1, m.local_filled_turn});
-  uint32_t t = std::max({m.round_start_turn, end > kLateDigestReach ? end - kLateDigestReach : 0,
-                         peer_digest_ack(s, round)});
+  const uint32_t stop = std::min({end, c.confirmed + 1, c.filled});
+  uint32_t t = std::max({c.start, end > kLateDigestReach ? end - kLateDigestReach : 0, s.digests_acked_below(round)});
   for (uint32_t sent = 0; t < stop && sent < kLateDigestsPerFrame; ++t) {
-    MatchCore::DigestSend& last = m.digest_sends[slot_index(t)];
+    Send& last = sends_[slot_index(t)];
     if (last.turn == t && frame - last.frame < kDigestResendFrames) continue;
     const uint16_t hash = game.slot_hash(t);
     if (hash == 0) continue;
-    uint32_t window[8] = {};
-    const uint8_t count = collect_local_input_window(m, t + 1, window);
-    send_inputs(s, round, t + 1, window, count, hash, kNoLagValue);
+    uint32_t window[kInputWindow] = {};
+    const uint8_t count = rings.local_window(t + 1, c.start, window);
+    s.send_inputs(round, t + 1, window, count, hash, kNoLagValue);
     last = {t, frame};
     ++sent;
   }
+}
+
+namespace {
+RoundCursors cursors(const MatchCore& m) { return {m.round_start_turn, m.confirmed_turn, m.local_filled_turn}; }
+}  // namespace
+
+DesyncCheck check_desync(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t end, const GameAdapter& game) {
+  return m.digests.check(s, round, end, cursors(m), game, m.desyncs);
+}
+
+uint16_t frame_digest(MatchCore& m, uint16_t round, uint32_t turn, bool over, GameAdapter& game) {
+  (void)round;
+  return m.digests.frame_digest(turn, over, cursors(m), game);
+}
+
+void send_final_digests(MatchCore& m, MatchLink& s, uint16_t round, uint32_t end, const GameAdapter& game) {
+  m.digests.send_final(s, round, end, cursors(m), m.rings, game);
 }
 
 }  // namespace tovra::pvp

@@ -51,7 +51,7 @@ inline constexpr const char* kEngineFailed = "对战发生异常，已安全返�
 // The banner is over: combat starts with its stall counters and time sync fresh.
 inline void enter_combat_phase(MatchCore& m) {
   m.stall_frames = m.handshake_frames = m.stall_idle_frames = 0;
-  m.time_sync = TimeSyncState{};
+  m.time_sync.reset();
   m.phase = Phase::COMBAT;
   reset_draw_commands();
 }

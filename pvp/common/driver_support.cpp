@@ -30,14 +30,14 @@ bool in_match(Phase p) { return p >= Phase::HANDSHAKE && p != Phase::RESULT; }
 
 // The disconnect timer's frame. A wait it ends goes on as the result screen
 // in the same frame.
-bool watch_peer(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game) {
+bool watch_peer(DojaRuntime& rt, int32_t canvas, MatchCore& m, MatchLink& s, const LobbyStepGame& game) {
   if (!in_match(m.phase)) return true;
-  send_keep_alive(s);
+  s.send_keep_alive();
   const PeerTimer::Verdict v = m.peer_timer.frame(rt, s);
   // A leave notice after a long silence is the relay giving up on a peer
   // that stopped answering (its own bound is about this one): a time-out,
   // as this side is about to find too, not a peer that chose to leave.
-  if (s.peer_gone && m.peer_timer.quiet_past(rt, kInterruptedFrames)) {
+  if (s.peer_left() && m.peer_timer.quiet_past(rt, kInterruptedFrames)) {
     std::fprintf(stderr, "[PvP PEER TIMEOUT] phase=%d quiet=%d (left)\n", static_cast<int>(m.phase),
                  m.peer_timer.quiet_frames());
     game.time_out(rt, canvas);
@@ -83,14 +83,14 @@ OverlayCanvas runtime_overlay(DojaRuntime& rt) {
   return c;
 }
 
-void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, uint32_t end,
+void exchange_digests(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t round, uint32_t end,
                       const GameAdapter& game, BotDigestLog& log) {
-  const uint32_t from = m.desync_checked_turn;
+  const uint32_t from = m.digests.checked_turn();
   const DesyncCheck d = check_desync(m, s, round, end, game);
   log.compared += d.compared;
   if (d.tell) show_desync_notice(rt);
   if (rt.pvp_auto_bot) {
-    for (uint32_t t = from; t < m.desync_checked_turn; ++t) {
+    for (uint32_t t = from; t < m.digests.checked_turn(); ++t) {
       // 0: the slot holds another turn, or the state has no digest.
       const uint16_t local = game.slot_hash(t);
       if (local == 0 || t % kDigestEvery != 0 || t == 0) continue;
@@ -100,14 +100,12 @@ void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t rou
     }
   }
   send_final_digests(m, s, round, end, game);
-  send_digest_ack(s, round, d.awaited);
-  m.tail_open = 1;
-  m.tail_round = round;
-  m.tail_end = end;
+  s.send_digest_ack(round, d.awaited);
+  m.digests.open_tail(round, end);
 }
 
-void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, const GameAdapter& game, BotDigestLog& log) {
-  if (m.tail_open) exchange_digests(rt, m, s, m.tail_round, m.tail_end, game, log);
+void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, MatchLink& s, const GameAdapter& game, BotDigestLog& log) {
+  if (m.digests.tail_open()) exchange_digests(rt, m, s, m.digests.tail_round(), m.digests.tail_end(), game, log);
 }
 
 void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log) {
@@ -131,7 +129,7 @@ void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r,
   std::abort();  // end_run does not return
 }
 
-bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game) {
+bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, MatchLink& s, const LobbyStepGame& game) {
   if (m.phase == Phase::IDLE && !session_connected(s)) {
     bot_sleep(rt, 10);
     WallClockLimits& w = game.wall_limits();
@@ -145,39 +143,39 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSe
     }
   }
   if (session_connected(s)) {
-    if (m.phase >= Phase::HANDSHAKE && m.room_id != 0 && static_cast<uint32_t>(m.room_id) != s.room_id)
+    if (m.phase >= Phase::HANDSHAKE && m.room_id != 0 && static_cast<uint32_t>(m.room_id) != s.room())
       game.cleanup(rt, false);
     if (in_match(m.phase) && m.peer_timer.was_away(now_ms())) {
       std::fprintf(stderr, "[PvP PEER TIMEOUT] phase=%d (away)\n", static_cast<int>(m.phase));
       game.time_out(rt, canvas);
       return true;
     }
-    poll_session(s);
+    s.poll();
     if (m.phase == Phase::IDLE || m.phase == Phase::LOBBY_WAIT) {
-      if (s.peer_gone) {
-        leave_room(s);
+      if (s.peer_left()) {
+        s.leave();
         m.phase = Phase::IDLE;
         reset_draw_commands();
         rt.host().show_notice(rt, kRoomGone, kNoticeFrames);
         if (rt.pvp_auto_bot) game.end_bot_run(rt, -2, true);
         return false;
       }
-      if (!s.started) {
+      if (!s.room_started()) {
         m.phase = Phase::LOBBY_WAIT;
         bot_sleep(rt, 2);
         return false;
       }
       game.start_match(rt, canvas);
       m.peer_timer.restart(s);
-      m.tail_open = 0;
+      m.digests.close_tail();
     }
     // The cursors and slots stay the last round's until the next round
     // starts, which the banner, the cut-scene or combat follow.
     if (m.phase == Phase::CUSTOM_SCREEN || m.phase == Phase::JUDGE || m.phase == Phase::ROUND_RESULT ||
         m.phase == Phase::RESULT) {
-      if (m.tail_open) game.tail_digests(rt, canvas);
+      if (m.digests.tail_open()) game.tail_digests(rt, canvas);
     } else if (m.phase != Phase::COMBAT) {
-      m.tail_open = 0;
+      m.digests.close_tail();
     }
     return watch_peer(rt, canvas, m, s, game);
   } else if (m.phase != Phase::RESULT) {

@@ -13,7 +13,7 @@
 namespace tovra::pvp {
 
 // The session's socket is open and it is bound to a room.
-inline bool session_connected(const PvpSession& s) { return s.socket_open() && s.room_id != 0; }
+inline bool session_connected(const MatchLink& s) { return s.in_room(); }
 
 // Sleeps `ms` in an unattended run only, so that a bot does not spin.
 void bot_sleep(DojaRuntime& rt, int64_t ms);
@@ -54,13 +54,13 @@ struct BotDigestLog {
 // the peer's digests compared (counted in `log`), the unattended run's line
 // for every 60th turn the desync cursor passed, and this side's digests of
 // the turns that became final since their packet went out.
-void exchange_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, uint16_t round, uint32_t end,
+void exchange_digests(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t round, uint32_t end,
                       const GameAdapter& game, BotDigestLog& log);
 // The digest work of the last combat round after it ended: the side that
 // saw its last inputs first leaves the round before the digests of its
 // last turns have come, so they go on travelling while the custom screen,
 // the judge or a pause runs.
-void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, PvpSession& s, const GameAdapter& game, BotDigestLog& log);
+void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, MatchLink& s, const GameAdapter& game, BotDigestLog& log);
 // The result line, then the end line with the way the match ended.
 struct BotResult {
   int32_t winner = -2;
@@ -101,6 +101,6 @@ struct LobbyStepGame {
 // (a phase that waits on the peer ends by `time_out` when the peer has been
 // quiet past the bound; combat has its stall for that). False when the frame
 // ends here.
-bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, PvpSession& s, const LobbyStepGame& game);
+bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, MatchLink& s, const LobbyStepGame& game);
 
 }  // namespace tovra::pvp

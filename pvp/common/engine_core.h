@@ -2,17 +2,21 @@
 // match record that does not depend on a game, input exchange, rollback and
 // resimulation, the desync check, time sync, the series and how a match
 // ends, and the scopes that put the runtime back. What touches a game's
-// statics comes in through a GameAdapter that each game's engine fills in.
+// statics comes in through a GameAdapter that each game's engine fills in;
+// the peer is reached through a MatchLink (the UDP session, or an
+// in-process pair in tests).
 #pragma once
 #include <cstdint>
 #include <exception>
 
 #include "games/common/statics_snapshot.h"
 #include "net/pvp_session.h"
+#include "pvp/common/digest_ledger.h"
 #include "pvp/common/heap_image.h"
 #include "pvp/common/input_rings.h"
 #include "pvp/common/peer_timer.h"
 #include "pvp/common/phase.h"
+#include "pvp/common/time_sync.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::pvp {
@@ -21,7 +25,7 @@ namespace tovra::pvp {
 inline constexpr uint32_t kDefaultMatchSeed = 0x13579BDFu;
 
 // What every match record holds besides its game's own records.
-struct MatchCore : InputRings {
+struct MatchCore {
   Phase phase = Phase::IDLE;
   int32_t room_id = 0;
   int32_t local_idx = 0;
@@ -30,32 +34,12 @@ struct MatchCore : InputRings {
   uint8_t checkpoint_held = 0;
   RuntimeCheckpoint sp_checkpoint;
   StaticsSnapshot sp_statics;
-  // Cursors of the current round (local_inputs, remote_inputs and
-  // remote_confirmed come from InputRings).
+  InputRings rings;
+  // Cursors of the current round.
   uint32_t round_start_turn = 0;
   uint32_t confirmed_turn = 0;
   uint32_t local_filled_turn = 0;
-  uint32_t desync_checked_turn = 0;
-  // Digests that travel after the desync cursor. A turn the cursor passed
-  // before the peer's digest of it came waits in the entry of its rollback
-  // slot (turn kEmptyTurn: none). This side's own go out again, paced by
-  // the frame count, until the peer says it holds them.
-  struct DigestWait {
-    uint32_t turn = kEmptyTurn;
-    uint16_t round = 0;
-  };
-  DigestWait digest_waits[kRollbackSlotCount] = {};
-  struct DigestSend {
-    uint32_t turn = kEmptyTurn;
-    uint32_t frame = 0;
-  };
-  DigestSend digest_sends[kRollbackSlotCount] = {};
-  uint32_t digest_frame = 0;
-  // The last combat round whose digests still travel once it is over, while
-  // the custom screen or a pause runs: its round key and present turn.
-  uint8_t tail_open = 0;
-  uint16_t tail_round = 0;
-  uint32_t tail_end = 0;
+  DigestLedger digests;
   uint8_t local_fill_fresh = 0;
   uint32_t round_initial_remote_pred = 0;
   uint32_t desyncs = 0;
@@ -66,7 +50,7 @@ struct MatchCore : InputRings {
   uint32_t rollback_count = 0;
   uint32_t last_rollback_turn = kEmptyTurn;
   uint32_t max_rollback_depth = 0;
-  TimeSyncState time_sync;
+  TimeSync time_sync;
   int32_t round_result_ticks = 0;
   int32_t result_ticks = 0;
   // The series.
@@ -116,48 +100,29 @@ class GameAdapter {
 
 void fill_local_inputs(MatchCore& m, uint32_t turn, uint32_t mask, bool hold);
 uint8_t collect_local_input_window(const MatchCore& m, uint32_t newest, uint32_t out[8]);
-void send_local_inputs(MatchCore& m, PvpSession& s, uint16_t round, uint32_t turn);
-void pull_confirmed_remote_inputs(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t upto);
-int32_t find_first_misprediction(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t current);
+void send_local_inputs(MatchCore& m, MatchLink& s, uint16_t round, uint32_t turn);
+void pull_confirmed_remote_inputs(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t upto);
+int32_t find_first_misprediction(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t current);
 
 // ---- rollback ----
 
 // Rolls back to `from` (kEmptyTurn = nothing to do) and runs the turns up to
 // `end` again; returns the turn the live state has reached.
-uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t from, uint32_t end,
+uint32_t resimulate_from(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t from, uint32_t end,
                          GameAdapter& game);
 
 // ---- desync ----
 
-// Compares the peer's digests with the local slots: the turns from the
-// cursor up to `confirmed_turn` (`end` is the present turn), then the turns
-// behind the cursor whose digest came late, while their slots still hold
-// them. Says how many digests it compared, and whether a mismatch was found
-// that the caller is to tell the player of (the first few of a match are
-// told, and logged, each).
-// `awaited` is the turn below which this side needs no more of the peer's
-// digests of the round: the oldest turn still waiting, else the cursor.
-struct DesyncCheck {
-  uint32_t compared = 0;
-  bool tell = false;
-  uint32_t awaited = 0;
-};
-DesyncCheck check_desync(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
-// The digest the frame's packet (newest input turn + 1) carries: that of
-// `turn` when the round goes on, the packet's newest input is turn + 1 and
-// every remote input before `turn` is confirmed; else 0.
+// The match's digest steps (DigestLedger) on its cursors and rings.
+DesyncCheck check_desync(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t end, const GameAdapter& game);
 uint16_t frame_digest(MatchCore& m, uint16_t round, uint32_t turn, bool over, GameAdapter& game);
-// Sends the digests of the turns that became final, each in its turn's
-// packet again (newest input turn + 1), until the peer says it holds them:
-// the oldest first, at most a few a frame, none sent in the last few
-// frames, none far behind the present turn `end`.
-void send_final_digests(MatchCore& m, PvpSession& s, uint16_t round, uint32_t end, const GameAdapter& game);
+void send_final_digests(MatchCore& m, MatchLink& s, uint16_t round, uint32_t end, const GameAdapter& game);
 
 // ---- time sync ----
 
 // Moves the game's frame time stamp `frame_clock` so the two sides' turns
-// keep together.
-void apply_time_sync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_t round, uint32_t local_turn,
+// keep together (TimeSync::apply on the round's cursors).
+void apply_time_sync(DojaRuntime& rt, MatchCore& m, const MatchLink& s, uint16_t round, uint32_t local_turn,
                      int64_t& frame_clock);
 
 // ---- series and match end ----
@@ -166,15 +131,15 @@ void apply_time_sync(DojaRuntime& rt, MatchCore& m, const PvpSession& s, uint16_
 uint32_t derive_game_seed(uint32_t base_seed, uint32_t game_index);
 // Books `winner` (the combat state's) into the series; true when the match
 // is decided. A decided series writes the match's winner back into `winner`.
-bool finish_game(MatchCore& m, PvpSession& s, int32_t& winner);
+bool finish_game(MatchCore& m, MatchLink& s, int32_t& winner);
 // The match ends now because it cannot go on; `reason` says why. A peer that
 // left gives the local side the win; a time-out is no contest (no winner,
 // nothing booked, nothing sent).
-void award_local_win(MatchCore& m, PvpSession& s, MatchEnd reason, int32_t& winner);
+void award_local_win(MatchCore& m, MatchLink& s, MatchEnd reason, int32_t& winner);
 // Next game of a series: its index, its seed and the phase counters.
 void begin_next_series_game(MatchCore& m);
 // The runtime's battle flags off and the room left when `leave`.
-void end_session_flags(DojaRuntime& rt, PvpSession& s, bool leave);
+void end_session_flags(DojaRuntime& rt, MatchLink& s, bool leave);
 
 // ---- restore scopes ----
 

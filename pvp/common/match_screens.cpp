@@ -16,11 +16,11 @@ constexpr uint32_t kLeaveKeys = 0x100400u;
 // What the judge and the round result do before their overlay: the room
 // check, the session polled, the peer leaving, the keys read and the arena
 // drawn. False when the frame ends there, with `owned` its answer.
-bool settled_arena_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game, bool& owned) {
+bool settled_arena_frame(DojaRuntime& rt, MatchLink& s, MatchScreens& game, bool& owned) {
   owned = false;
   if (room_lost(game.match(), s, game)) return false;
-  poll_session(s);
-  if (s.peer_gone) {
+  s.poll();
+  if (s.peer_left()) {
     game.peer_left_win();
     owned = true;
     return false;
@@ -32,20 +32,20 @@ bool settled_arena_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game, boo
 
 }  // namespace
 
-bool room_ok(const MatchCore& m, const PvpSession& s) {
-  return session_connected(s) && (m.room_id == 0 || static_cast<uint32_t>(m.room_id) == s.room_id);
+bool room_ok(const MatchCore& m, const MatchLink& s) {
+  return session_connected(s) && (m.room_id == 0 || static_cast<uint32_t>(m.room_id) == s.room());
 }
 
-bool room_lost(const MatchCore& m, const PvpSession& s, MatchScreens& game) {
+bool room_lost(const MatchCore& m, const MatchLink& s, MatchScreens& game) {
   if (room_ok(m, s)) return false;
   game.cleanup(false);
   return true;
 }
 
-bool match_phase_frame(DojaRuntime& rt, PvpSession& s, MatchPhases& phases, MatchStart& start, MatchScreens& screens,
+bool match_phase_frame(DojaRuntime& rt, MatchLink& s, MatchPhases& phases, MatchStart& start, MatchScreens& screens,
                        WallClockLimits& limits) {
   MatchCore& m = screens.match();
-  if (m.phase != Phase::RESULT && session_connected(s) && s.peer_gone) phases.peer_left();
+  if (m.phase != Phase::RESULT && session_connected(s) && s.peer_left()) phases.peer_left();
   switch (m.phase) {
     case Phase::HANDSHAKE:
       if (handshake_frame(rt, s, start, limits)) return true;
@@ -69,7 +69,7 @@ bool match_phase_frame(DojaRuntime& rt, PvpSession& s, MatchPhases& phases, Matc
   }
 }
 
-bool judge_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game) {
+bool judge_frame(DojaRuntime& rt, MatchLink& s, MatchScreens& game) {
   bool owned = false;
   if (!settled_arena_frame(rt, s, game, owned)) return owned;
   const MatchCore& m = game.match();
@@ -85,7 +85,7 @@ bool judge_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game) {
   return true;
 }
 
-bool round_result_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game) {
+bool round_result_frame(DojaRuntime& rt, MatchLink& s, MatchScreens& game) {
   bool owned = false;
   if (!settled_arena_frame(rt, s, game, owned)) return owned;
   MatchCore& m = game.match();
@@ -99,10 +99,10 @@ bool round_result_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game) {
   return true;
 }
 
-bool result_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game, WallClockLimits& limits) {
+bool result_frame(DojaRuntime& rt, MatchLink& s, MatchScreens& game, WallClockLimits& limits) {
   MatchCore& m = game.match();
   const bool online = session_connected(s);
-  if (online) poll_session(s);
+  if (online) s.poll();
   if (game.arena_built()) game.render_arena();
   else canvas_fill_rect(rt, 0, 0, 240, 240, 0xFF0A1428u);
   const int32_t winner = m.match_winner != -2 ? m.match_winner : game.combat_winner();

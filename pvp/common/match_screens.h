@@ -38,10 +38,10 @@ class MatchScreens {
 };
 
 // The session's room is still the match's.
-bool room_ok(const MatchCore& m, const PvpSession& s);
+bool room_ok(const MatchCore& m, const MatchLink& s);
 // The room check of every phase: a session no longer in the match's room
 // ends it, and single play goes on.
-bool room_lost(const MatchCore& m, const PvpSession& s, MatchScreens& game);
+bool room_lost(const MatchCore& m, const MatchLink& s, MatchScreens& game);
 
 // The phases in which the games' drivers differ.
 class MatchPhases {
@@ -59,11 +59,11 @@ class MatchPhases {
 class MatchStart;
 // The frame of a match in its phase, once the lobby step let it run: a peer
 // that left ends the match first, whose result screen the frame then shows.
-bool match_phase_frame(DojaRuntime& rt, PvpSession& s, MatchPhases& phases, MatchStart& start, MatchScreens& screens,
+bool match_phase_frame(DojaRuntime& rt, MatchLink& s, MatchPhases& phases, MatchStart& start, MatchScreens& screens,
                        WallClockLimits& limits);
 
-bool judge_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game);
-bool round_result_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game);
-bool result_frame(DojaRuntime& rt, PvpSession& s, MatchScreens& game, WallClockLimits& limits);
+bool judge_frame(DojaRuntime& rt, MatchLink& s, MatchScreens& game);
+bool round_result_frame(DojaRuntime& rt, MatchLink& s, MatchScreens& game);
+bool result_frame(DojaRuntime& rt, MatchLink& s, MatchScreens& game, WallClockLimits& limits);
 
 }  // namespace tovra::pvp

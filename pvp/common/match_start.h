@@ -34,9 +34,9 @@ class MatchStart {
   virtual void no_contest() = 0;
 };
 
-void start_match(DojaRuntime& rt, PvpSession& s, MatchStart& game);
+void start_match(DojaRuntime& rt, MatchLink& s, MatchStart& game);
 // One frame of the build exchange. False when it timed out, the result
 // screen then to be drawn in the same frame.
-bool handshake_frame(DojaRuntime& rt, PvpSession& s, MatchStart& game, WallClockLimits& limits);
+bool handshake_frame(DojaRuntime& rt, MatchLink& s, MatchStart& game, WallClockLimits& limits);
 
 }  // namespace tovra::pvp

@@ -4,8 +4,8 @@
 
 namespace tovra::pvp {
 
-void PeerTimer::restart(const PvpSession& s) {
-  seen_ = s.peer_datagrams;
+void PeerTimer::restart(const MatchLink& s) {
+  seen_ = s.peer_datagram_count();
   quiet_frames_ = 0;
   quiet_since_ms_ = now_ms();
   told_ = false;
@@ -22,11 +22,11 @@ bool PeerTimer::was_away(int64_t now) {
   return away;
 }
 
-PeerTimer::Verdict PeerTimer::frame(const DojaRuntime& rt, const PvpSession& s) {
-  if (s.peer_datagrams != seen_) {
-    seen_ = s.peer_datagrams;
+PeerTimer::Verdict PeerTimer::frame(const DojaRuntime& rt, const MatchLink& s) {
+  if (s.peer_datagram_count() != seen_) {
+    seen_ = s.peer_datagram_count();
     quiet_frames_ = 0;
-    quiet_since_ms_ = s.last_peer_datagram;
+    quiet_since_ms_ = s.last_peer_datagram_ms();
     told_ = false;
     return Verdict::HEARD;
   }

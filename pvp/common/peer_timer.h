@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "net/pvp_session.h"
+#include "net/match_link.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::pvp {
@@ -20,11 +20,11 @@ class PeerTimer {
   enum class Verdict : uint8_t { HEARD, QUIET, INTERRUPTED, LOST };
 
   // A match starts: the peer counts as just heard.
-  void restart(const PvpSession& s);
+  void restart(const MatchLink& s);
   // One frame of the match. HEARD when the peer sent something since the
   // last frame; INTERRUPTED once per quiet spell, when it has been quiet
   // long enough for the player to be told; LOST once the bound has passed.
-  Verdict frame(const DojaRuntime& rt, const PvpSession& s);
+  Verdict frame(const DojaRuntime& rt, const MatchLink& s);
   // Called before the frame's poll: whether this side itself stood still
   // (a suspended process or laptop) past the bound since its last frame.
   // The peer has then given up on it, whatever piled up in its socket.

@@ -7,7 +7,7 @@
 
 namespace tovra::pvp {
 
-uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint32_t from, uint32_t end,
+uint32_t resimulate_from(MatchCore& m, const MatchLink& s, uint16_t round, uint32_t from, uint32_t end,
                          GameAdapter& game) {
   if (from == kEmptyTurn || !game.load_slot(from)) return end;
   m.last_rollback_turn = from;
@@ -15,19 +15,17 @@ uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint
   m.max_rollback_depth = std::max(m.max_rollback_depth, from >= end ? 0u : end - from);
   reset_draw_commands();
   for (uint32_t t = from; t < end;) {
-    const uint32_t i = ring_index(t);
-    const uint32_t local = m.local_inputs[i];
+    const uint32_t local = m.rings.local(t);
     uint32_t remote;
     uint8_t predicted = 0;
-    if (m.remote_confirmed[i]) {
-      remote = m.remote_inputs[i];
-    } else if (auto input = get_remote_input(s, round, t)) {
+    if (m.rings.confirmed(t)) {
+      remote = m.rings.remote(t);
+    } else if (auto input = s.remote_input(round, t, nullptr)) {
       remote = *input;
-      m.remote_inputs[i] = remote;
-      m.remote_confirmed[i] = 1;
+      m.rings.confirm(t, remote);
     } else {
-      remote = t > m.round_start_turn ? m.remote_inputs[ring_index(t - 1)] : m.round_initial_remote_pred;
-      m.remote_inputs[i] = remote;
+      remote = m.rings.prediction(t, m.round_start_turn, m.round_initial_remote_pred);
+      m.rings.set_remote(t, remote, false);
       predicted = 1;
     }
     const uint32_t input0 = m.local_idx == 0 ? local : remote;
@@ -38,7 +36,7 @@ uint32_t resimulate_from(MatchCore& m, const PvpSession& s, uint16_t round, uint
     ++t;
   }
   const uint32_t reached = game.present_turn();
-  for (uint32_t t = std::max(reached, m.round_start_turn); t < end; ++t) m.remote_confirmed[ring_index(t)] = 0;
+  for (uint32_t t = std::max(reached, m.round_start_turn); t < end; ++t) m.rings.unconfirm(t);
   return reached;
 }
 

@@ -10,8 +10,6 @@ namespace tovra::pvp {
 
 namespace {
 
-bool connected(const PvpSession& s) { return s.socket_open() && s.room_id != 0; }
-
 void enter_result(MatchCore& m) {
   m.phase = Phase::RESULT;
   m.handshake_frames = 0;
@@ -30,7 +28,7 @@ void reset_match_core(MatchCore& m) {
   m.rollback_count = 0;
   m.max_rollback_depth = 0;
   m.last_rollback_turn = kEmptyTurn;
-  m.desync_checked_turn = 0;
+  m.digests.restart_at(0);
   m.round_result_ticks = 0;
   m.base_match_seed = 0;
   m.is_triple_battle = 0;
@@ -49,7 +47,7 @@ uint32_t derive_game_seed(uint32_t base, uint32_t g) {
   return x | 1u;
 }
 
-bool finish_game(MatchCore& m, PvpSession& s, int32_t& winner) {
+bool finish_game(MatchCore& m, MatchLink& s, int32_t& winner) {
   const int32_t w = winner;
   if (m.bo3_game_index < 3) m.bo3_results[m.bo3_game_index] = static_cast<uint8_t>(w);
   if (w == 0 || w == 1) ++m.bo3_wins[w];
@@ -67,11 +65,11 @@ bool finish_game(MatchCore& m, PvpSession& s, int32_t& winner) {
   }
   enter_result(m);
   m.end_reason = MatchEnd::FINISHED;
-  if (connected(s)) send_match_end(s, m.match_winner == -1 ? 3 : m.match_winner == m.local_idx ? 1 : 2);
+  if (s.in_room()) s.send_match_end(m.match_winner == -1 ? 3 : m.match_winner == m.local_idx ? 1 : 2);
   return true;
 }
 
-void award_local_win(MatchCore& m, PvpSession& s, MatchEnd reason, int32_t& winner) {
+void award_local_win(MatchCore& m, MatchLink& s, MatchEnd reason, int32_t& winner) {
   if (reason == MatchEnd::TIMEOUT) {
     // A silent peer may as well be timing us out at the same moment: both
     // sides would book a win. Nobody wins and nothing is sent as a win; only
@@ -90,7 +88,7 @@ void award_local_win(MatchCore& m, PvpSession& s, MatchEnd reason, int32_t& winn
     uint8_t& wins = m.bo3_wins[m.local_idx & 1];
     wins = static_cast<uint8_t>(std::min(wins + 1, 2));
   }
-  if (connected(s)) send_match_end(s, 1);
+  if (s.in_room()) s.send_match_end(1);
   enter_result(m);
   m.end_reason = reason;
 }
@@ -103,8 +101,8 @@ void begin_next_series_game(MatchCore& m) {
   m.stall_idle_frames = 0;
 }
 
-void end_session_flags(DojaRuntime& rt, PvpSession& s, bool leave) {
-  if (leave) leave_room(s);
+void end_session_flags(DojaRuntime& rt, MatchLink& s, bool leave) {
+  if (leave) s.leave();
   rt.pvp_active = 0;
   rt.suppress_side_effects = 0;
   rt.key_override = 0;

@@ -52,8 +52,8 @@ struct SeriesSteps {
   void (*music)(DojaRuntime& rt, const Match& m);
   void (*restore_single_player)(DojaRuntime& rt, Match& m);
 
-  bool finish(Match& m, PvpSession& s) const { return finish_game(m, s, m.combat.winner); }
-  void end_early(Match& m, PvpSession& s, MatchEnd reason) const { award_local_win(m, s, reason, m.combat.winner); }
+  bool finish(Match& m, MatchLink& s) const { return finish_game(m, s, m.combat.winner); }
+  void end_early(Match& m, MatchLink& s, MatchEnd reason) const { award_local_win(m, s, reason, m.combat.winner); }
   void end_early_with_music(DojaRuntime& rt, Match& m, MatchEnd reason) const {
     end_early(m, get_pvp_session(), reason);
     music(rt, m);

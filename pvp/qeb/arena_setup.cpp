@@ -229,11 +229,7 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas) {
 
   HvCanvas::bgmPlay(rt, 1, 2);
 
-  for (uint32_t i = 0; i < tovra::pvp::kInputRingSize; ++i) {
-    m.local_inputs[i] = 0;
-    m.remote_inputs[i] = 0;
-    m.remote_confirmed[i] = 0;
-  }
+  m.rings.clear();
   std::fill(std::begin(m.tray_tips), std::end(m.tray_tips), -1);
   std::fill(std::begin(m.tray_flags), std::end(m.tray_flags), 0);
   if (!tovra::seeded_fault("keep-consumed-mask")) m.local_permanently_consumed_mask = 0;
@@ -241,7 +237,8 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas) {
   init_sound_dedup_slots(m.sound_dedup, tovra::pvp::kRollbackSlotCount);
   init_shot_poses(m.shot_poses, kShotPoseCount);
 
-  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = m.desync_checked_turn = 0;
+  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = 0;
+  m.digests.restart_at(0);
   m.local_fill_fresh = 1;
   m.round_initial_remote_pred = 0;
   m.held_keys = 0;

@@ -249,17 +249,13 @@ void start_round(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, const tovra:
   sf_app_HvCanvas_stop_cnt = 0;
   sf_app_HvCanvas_stop_len = 0;
   clear_round_slots(m);
-  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = m.desync_checked_turn = t;
+  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = t;
+  m.digests.restart_at(t);
   m.local_fill_fresh = 1;
   m.held_keys = held_over_keys(m, static_cast<uint32_t>(rt.get_keypad_state()));
   m.stall_frames = m.handshake_frames = m.stall_idle_frames = 0;
-  m.time_sync = tovra::TimeSyncState{};
-  for (uint32_t k = t; k < t + 10; ++k) {
-    const uint32_t i = tovra::pvp::ring_index(k);
-    m.local_inputs[i] = 0;
-    m.remote_inputs[i] = m.round_initial_remote_pred;
-    m.remote_confirmed[i] = 0;
-  }
+  m.time_sync.reset();
+  m.rings.begin_round(t, m.round_initial_remote_pred);
   m.phase = Phase::ROUND_BANNER;
   m.banner_ticks = 0;
   m.last_send_ms = tovra::now_ms();

@@ -26,7 +26,34 @@ bool lobby_post(RelayLobby& lobby, const std::string& target, std::string& body)
 
 }  // namespace
 
-FaultRelay::FaultRelay(uint32_t seed, FaultSettings settings) : settings_(settings), rng_(seed) {
+FaultRelay::Port::Port(FaultRelay& relay, uint16_t number) : relay_(relay) {
+  p::ipv4_address("127.0.0.1", number, address);
+}
+
+void FaultRelay::Port::send(const uint8_t* data, size_t size) {
+  relay_.sent_.push_back(Sent{address, std::vector<uint8_t>(data, data + size)});
+}
+
+long FaultRelay::Port::receive(uint8_t* buffer, size_t size) {
+  while (!inbox.empty()) {
+    std::vector<uint8_t> d = std::move(inbox.front());
+    inbox.pop_front();
+    // As a datagram socket does, one too long for the buffer is lost.
+    if (d.size() > size) continue;
+    std::copy(d.begin(), d.end(), buffer);
+    return static_cast<long>(d.size());
+  }
+  return 0;
+}
+
+FaultRelay::FaultRelay(uint32_t seed, FaultSettings settings, Transport transport)
+    : settings_(settings), transport_(transport), rng_(seed) {
+  if (in_process()) {
+    // Ports no socket on this machine has: nothing else can reach them.
+    ports_[0] = std::make_unique<Port>(*this, 1);
+    ports_[1] = std::make_unique<Port>(*this, 2);
+    return;
+  }
   socket_ = p::open_socket(AF_INET, p::SocketKind::Datagram);
   p::SocketAddress a;
   if (socket_ == p::kInvalidSocket || !p::ipv4_address("127.0.0.1", 0, a) || !p::bind_socket(socket_, a) ||
@@ -46,8 +73,13 @@ bool FaultRelay::open_match(PvpSession& host, PvpSession& guest, bool bo3) {
   if (!ok()) return false;
   faults_ = false;
   while (!held_.empty()) held_.pop();
-  uint8_t scrap[kTvrpMaxDatagram];
-  while (p::recv_datagram(socket_, scrap, sizeof scrap) > 0) {
+  if (in_process()) {
+    sent_.clear();
+    for (auto& port : ports_) port->inbox.clear();
+  } else {
+    uint8_t scrap[kTvrpMaxDatagram];
+    while (p::recv_datagram(socket_, scrap, sizeof scrap) > 0) {
+    }
   }
   lobby_ = std::make_unique<RelayLobby>([this] { return now_; });
   lobby_->set_sink(this);
@@ -67,8 +99,13 @@ bool FaultRelay::open_match(PvpSession& host, PvpSession& guest, bool bo3) {
   guest.token = json_number(body, "token");
   guest.slot = 2;
   guest.bo3 = bo3;
-  for (PvpSession* s : {&host, &guest})
-    if (!open_relay_socket(*s, address_)) return false;
+  if (in_process()) {
+    open_relay_port(host, *ports_[0]);
+    open_relay_port(guest, *ports_[1]);
+  } else {
+    for (PvpSession* s : {&host, &guest})
+      if (!open_relay_socket(*s, address_)) return false;
+  }
   for (int i = 0; i < 100 && !(host.started && guest.started); ++i) {
     pump();
     poll_session(host);
@@ -78,6 +115,15 @@ bool FaultRelay::open_match(PvpSession& host, PvpSession& guest, bool bo3) {
 }
 
 void FaultRelay::send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) {
+  hold(to, data, size);
+  // Drawn only when asked for, so that runs without it keep their sequence.
+  if (faults_ && settings_.duplicate > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < settings_.duplicate) {
+    ++duplicated_;
+    hold(to, data, size);
+  }
+}
+
+void FaultRelay::hold(const p::SocketAddress& to, const uint8_t* data, size_t size) {
   int64_t due = now_;
   if (faults_) {
     if (std::uniform_real_distribution<double>(0, 1)(rng_) < settings_.loss) {
@@ -93,7 +139,12 @@ void FaultRelay::send_datagram(const p::SocketAddress& to, const uint8_t* data, 
 void FaultRelay::deliver_due() {
   while (!held_.empty() && held_.top().due <= now_) {
     const Held& h = held_.top();
-    p::send_datagram(socket_, h.data.data(), h.data.size(), h.to);
+    if (in_process()) {
+      for (auto& port : ports_)
+        if (port->address.same_endpoint(h.to)) port->inbox.push_back(h.data);
+    } else {
+      p::send_datagram(socket_, h.data.data(), h.data.size(), h.to);
+    }
     ++forwarded_;
     held_.pop();
   }
@@ -101,6 +152,17 @@ void FaultRelay::deliver_due() {
 
 void FaultRelay::pump() {
   if (!ok() || !lobby_) return;
+  if (in_process()) {
+    // Handled one by one: what the relay sends meanwhile goes on the
+    // held queue, never back into this one.
+    while (!sent_.empty()) {
+      const Sent d = std::move(sent_.front());
+      sent_.pop_front();
+      lobby_->handle_datagram(d.data.data(), d.data.size(), d.from);
+    }
+    deliver_due();
+    return;
+  }
   uint8_t buf[kTvrpMaxDatagram];
   for (;;) {
     p::SocketAddress from;

@@ -6,6 +6,7 @@
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
+#include "pvp/common/combat_frame.h"
 #include "runtime/java_random.h"
 
 namespace tovra::pvp::testing {
@@ -100,7 +101,9 @@ void SyntheticEngine::build_arena(const ArenaOptions& o) {
   StaticsSnapshot zero(kStaticSlotCount, 0);
   restore_game_statics(zero);
   done_ = timed_out_ = false;
-  frames_ = stalls_ = compared_ = 0;
+  frames_ = stalls_ = 0;
+  log_ = BotDigestLog{};
+  limits_ = WallClockLimits{};
   sync_wait_ms_ = sync_early_ms_ = 0;
 
   // The single-player side of the heap: the sound arrays and a few objects
@@ -151,19 +154,16 @@ void SyntheticEngine::build_arena(const ArenaOptions& o) {
   m.rollback_count = 0;
   m.max_rollback_depth = 0;
   m.last_rollback_turn = kEmptyTurn;
-  m.time_sync = TimeSyncState{};
+  m.time_sync.reset();
   m.phase = Phase::COMBAT;
 
   // The round start: buffers from the present turn on.
   const uint32_t t = m.combat.combat_turn;
-  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = m.desync_checked_turn = t;
+  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = t;
+  m.digests.restart_at(t);
   m.local_fill_fresh = 1;
   m.round_initial_remote_pred = 0;
-  for (uint32_t k = t; k < t + 10; ++k) {
-    m.local_inputs[ring_index(k)] = 0;
-    m.remote_inputs[ring_index(k)] = m.round_initial_remote_pred;
-    m.remote_confirmed[ring_index(k)] = 0;
-  }
+  m.rings.begin_round(t, m.round_initial_remote_pred);
   for (auto& slot : m.rollback_slots) slot.turn = kEmptyTurn;
   qpvp::init_sound_dedup_slots(m.sound_dedup, static_cast<int>(kRollbackSlotCount));
   m.stall_frames = m.stall_idle_frames = 0;
@@ -310,94 +310,51 @@ void SyntheticEngine::linger(PvpSession& session) {
   qpvp::send_local_inputs(*match_, session, kRound, match_->combat.combat_turn);
 }
 
+// The engine's side of the combat frame: the synthetic tick's rollback
+// core, the bot's keys, and what ends the engine's round.
+class SyntheticEngine::Combat final : public CombatGameOn<qpvp::MatchAdapter> {
+ public:
+  Combat(SyntheticEngine& e, PvpSession& s) : CombatGameOn(*e.match_, e.tick_target()), e_(e), s_(s) {}
+  uint32_t local_input(uint32_t) override { return e_.bot_input(e_.match_->combat.combat_turn); }
+  void resend_commit() override {}
+  bool finish_round() override {
+    PvpMatchState& m = *e_.match_;
+    qpvp::send_local_inputs(m, s_, kRound, m.combat.combat_turn);
+    m.stall_frames = m.stall_idle_frames = 0;
+    m.end_reason = MatchEnd::FINISHED;
+    e_.done_ = true;
+    return false;
+  }
+  void render() override {}
+  void render_wait() override {}
+  void no_contest() override {
+    qpvp::award_local_win(*e_.match_, s_, MatchEnd::TIMEOUT);
+    e_.timed_out_ = e_.done_ = true;
+  }
+  void room_lost() override { e_.timed_out_ = e_.done_ = true; }
+  void peer_left_win() override { e_.timed_out_ = e_.done_ = true; }
+  int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
+
+ private:
+  SyntheticEngine& e_;
+  PvpSession& s_;
+};
+
 bool SyntheticEngine::frame(PvpSession& s) {
   activate();
   DojaRuntime& rt = *rt_;
   PvpMatchState& m = *match_;
   ++frames_;
-  uint32_t t = m.combat.combat_turn;
-  const uint32_t c0 = m.confirmed_turn;
-  const uint32_t input = bot_input(t);
-  const bool over = m.combat.custom_requested || m.combat.winner != -2;
-  qpvp::fill_local_inputs(m, t, input, over);
-  const uint32_t n = m.local_filled_turn;
-  uint32_t window[8] = {};
-  const uint8_t count = qpvp::collect_local_input_window(m, n, window);
-  qpvp::MatchAdapter game(m, tick_target());
-  const uint16_t hash = frame_digest(m, kRound, t, over, game);
-  const auto latest = latest_remote_turn(s, kRound);
-  const int32_t lag = std::clamp(static_cast<int32_t>(n - (latest ? *latest : m.round_start_turn)), -16000, 16000);
-  send_inputs(s, kRound, n, window, count, hash, lag);
-  poll_session(s);
-
-  const int32_t r = qpvp::find_first_misprediction(m, s, kRound, t);
-  t = qpvp::resimulate_from(m, s, kRound, r < 0 ? kEmptyTurn : static_cast<uint32_t>(r), t, tick_target());
-  qpvp::pull_confirmed_remote_inputs(m, s, kRound, t);
-  compared_ += check_desync(m, s, kRound, t, game).compared;
-  send_final_digests(m, s, kRound, t, game);
-  if (m.confirmed_turn > c0) m.stall_idle_frames = 0;
-
-  auto wait = [&](const char* why) {
-    ++m.stall_frames;
-    if (why[0] == 'm') ++stalls_;  // only waits at the prediction limit
-    m.stall_idle_frames = m.confirmed_turn == c0 ? m.stall_idle_frames + 1 : 0;
-    if (m.stall_frames >= 192) {
-      std::fprintf(stderr, "[PvP STALL TIMEOUT] round=%u turn=%u unconf=%u (%s)\n", unsigned{kRound},
-                   static_cast<unsigned>(t), static_cast<unsigned>(m.confirmed_turn), why);
-      qpvp::award_local_win(m, s, MatchEnd::TIMEOUT);
-      timed_out_ = done_ = true;
-      return false;
-    }
-    send_input_ack(s, kRound, m.confirmed_turn);
-    return true;
-  };
-
-  if (m.combat.custom_requested || m.combat.winner != -2) {
-    if (m.confirmed_turn >= t) {
-      qpvp::send_local_inputs(m, s, kRound, t);
-      m.stall_frames = m.stall_idle_frames = 0;
-      m.end_reason = MatchEnd::FINISHED;
-      done_ = true;
-      return false;
-    }
-    return wait("transition wait");
-  }
-  const uint32_t i = ring_index(t);
-  bool confirmed = m.remote_confirmed[i] != 0;
-  uint32_t remote = m.remote_inputs[i];
-  if (!confirmed) {
-    if (auto got = get_remote_input(s, kRound, t)) {
-      remote = *got;
-      confirmed = true;
-    }
-  }
-  const uint32_t unconfirmed = t > m.confirmed_turn ? t - m.confirmed_turn : confirmed ? 0 : 1;
-  if (!confirmed && m.confirmed_turn <= t) {
-    if (unconfirmed >= 4 || has_remote_input_after(s, kRound, m.confirmed_turn))
-      send_input_ack(s, kRound, m.confirmed_turn);
-  }
-  if (!confirmed && unconfirmed >= 12) return wait("max predict wait");
-  m.stall_frames = m.stall_idle_frames = 0;
+  Combat game(*this, s);
+  // The tick leaves the frame clock alone: what moved it is the time sync.
   const int64_t mill_before = sf_app_HvCanvas_mill;
-  qpvp::apply_time_sync(rt, m, s, kRound, n);
+  combat_frame(rt, m, s, kRound, game, log_, limits_);
   const int64_t moved = sf_app_HvCanvas_mill - mill_before;
   (moved > 0 ? sync_wait_ms_ : sync_early_ms_) += moved > 0 ? moved : -moved;
-  if (!confirmed) remote = t > m.round_start_turn ? m.remote_inputs[ring_index(t - 1)] : m.round_initial_remote_pred;
-  m.remote_inputs[i] = remote;
-  m.remote_confirmed[i] = confirmed ? 1 : 0;
-  if (confirmed && t == m.confirmed_turn) m.confirmed_turn = t + 1;
-  const uint32_t local = m.local_inputs[i];
-  const uint32_t input0 = m.local_idx == 0 ? local : remote;
-  const uint32_t input1 = m.local_idx == 1 ? local : remote;
-  qpvp::save_rollback_slot(rt, m, t, input0, input1, confirmed ? 0 : 1, qpvp::compute_combat_state_hash(rt, m.combat));
-  tick(rt, 0, input0, input1);
-  if ((m.combat.custom_requested || m.combat.winner != -2) && m.confirmed_turn >= m.combat.combat_turn) {
-    qpvp::send_local_inputs(m, s, kRound, m.combat.combat_turn);
-    m.end_reason = MatchEnd::FINISHED;
-    done_ = true;
-    return false;
-  }
-  return true;
+  // A frame that waited with the round still on waited at the prediction
+  // limit; the transition wait is not counted.
+  if (!done_ && m.stall_frames > 0 && !game.round_over()) ++stalls_;
+  return !done_;
 }
 
 MatchOutcome play_match(FaultRelay& relay, SyntheticEngine& a, SyntheticEngine& b, const MatchSetup& setup) {

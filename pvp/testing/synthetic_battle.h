@@ -3,8 +3,8 @@
 // game's own combat code runs in it: an arena of panels, field objects, two
 // navis with 30 attack objects each and a Random object; a combat tick that
 // moves, fires, hits, draws random numbers and queues sounds; and an engine
-// that drives one match's combat over a battle session the way the online
-// battle driver does (inputs ahead, rollback, desync check, time sync).
+// that drives one match's combat over a battle session through the engine
+// core's own combat frame (inputs ahead, rollback, desync check, time sync).
 //
 // Two engines can share one process: each keeps its own runtime and its own
 // copy of the game statics, swapped in by activate().
@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "pvp/common/driver_support.h"
 #include "pvp/qeb/engine.h"
 #include "pvp/testing/fault_relay.h"
 
@@ -79,7 +80,7 @@ class SyntheticEngine {
 
   uint32_t frames() const { return frames_; }
   // Digests of the peer compared with this side's.
-  uint32_t digests_compared() const { return compared_; }
+  uint32_t digests_compared() const { return log_.compared; }
   // Frames spent waiting at the prediction limit (12 unconfirmed turns).
   uint32_t stall_frames_total() const { return stalls_; }
   // What the time sync did to the frame clock: milliseconds held back and
@@ -88,6 +89,7 @@ class SyntheticEngine {
   int64_t sync_early_ms() const { return sync_early_ms_; }
 
  private:
+  class Combat;
   uint32_t bot_input(uint32_t turn);
 
   std::unique_ptr<DojaRuntime> rt_;
@@ -104,7 +106,8 @@ class SyntheticEngine {
   int64_t offset_ms_ = 0;
   uint32_t frames_ = 0;
   uint32_t stalls_ = 0;
-  uint32_t compared_ = 0;
+  BotDigestLog log_;
+  WallClockLimits limits_;
   int64_t sync_wait_ms_ = 0;
   int64_t sync_early_ms_ = 0;
 };

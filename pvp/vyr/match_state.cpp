@@ -29,7 +29,8 @@ void reset_round_rollback_buffers(DojaRuntime& rt) {
   const uint32_t t = c.tick;
   for (VyrRollbackSlot& s : m.slots) s.tick = kEmptySlot;
   for (VyrTurnLogEntry& e : m.turn_log) e = VyrTurnLogEntry{};
-  m.round_start_turn = m.confirmed_turn = m.desync_checked_turn = m.local_filled_turn = t;
+  m.round_start_turn = m.confirmed_turn = m.local_filled_turn = t;
+  m.digests.restart_at(t);
   m.local_fill_fresh = 1;
   // The opponent is taken to go on as it was: a charge held on, a chip-use
   // key held with no hand, else the buster key.
@@ -49,11 +50,7 @@ void reset_round_rollback_buffers(DojaRuntime& rt) {
   c.custom_gauge = final_turn ? kFullCustomGauge : 0;
   c.sides[0].cus_gauge = c.sides[1].cus_gauge = c.custom_gauge;
   sf_app_HvCanvas_cus_gage = c.custom_gauge;
-  for (uint32_t k = t; k < t + 10; ++k) {
-    m.local_inputs[tovra::pvp::ring_index(k)] = 0;
-    m.remote_inputs[tovra::pvp::ring_index(k)] = prediction;
-    m.remote_confirmed[tovra::pvp::ring_index(k)] = 0;
-  }
+  m.rings.begin_round(t, prediction);
   m.stall_frames = 0;
   m.handshake_frames = 0;
   m.stall_idle_frames = 0;

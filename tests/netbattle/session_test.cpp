@@ -381,21 +381,6 @@ TEST_F(SessionFixture, KeepAliveAndDigestAcknowledgement) {
   EXPECT_TRUE(s.data_queue.empty()) << "empty data is not queued";
 }
 
-TEST(TimeSync, SmoothingSequenceAndBounds) {
-  TimeSyncState st;
-  std::vector<int32_t> got;
-  for (int i = 0; i < 8; ++i) got.push_back(compute_time_sync_wait(st, 3, 3));
-  EXPECT_EQ(got, (std::vector<int32_t>{3, 5, 7, 9, 10, 11, 12, 13}));
-  TimeSyncState big;
-  int32_t last = 0;
-  for (int i = 0; i < 50; ++i) last = compute_time_sync_wait(big, 100, 100);
-  EXPECT_EQ(last, 35);
-  TimeSyncState small;
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(compute_time_sync_wait(small, 1, 50), 0);
-  TimeSyncState behind;
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(compute_time_sync_wait(behind, 10, -5), 0);
-}
-
 TEST(DisplayName, WholeCharactersNoControlsWithinLimit) {
   struct Case {
     std::string in;

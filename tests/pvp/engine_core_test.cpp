@@ -88,18 +88,13 @@ struct Core : ::testing::Test {
   PvpSession s;
   ToyGame game;
 
-  // The driver's new turns: slot, then tick, the remote side predicted as
-  // the previous turn's word.
-  void play_predicted(uint32_t end) {
+  // A history of turns for the digest steps to look at: the local input
+  // written, the slot saved with its digest, the turn run.
+  void record(uint32_t end) {
     for (uint32_t t = game.live.turn; t < end; ++t) {
-      const uint32_t i = ring_index(t);
-      m->local_inputs[i] = local_word(t);
-      m->remote_inputs[i] = t > 0 ? m->remote_inputs[ring_index(t - 1)] : 0;
-      m->remote_confirmed[i] = 0;
-      const uint32_t in0 = m->local_idx == 0 ? local_word(t) : m->remote_inputs[i];
-      const uint32_t in1 = m->local_idx == 1 ? local_word(t) : m->remote_inputs[i];
-      game.save_slot(t, in0, in1, 1, game.state_hash());
-      game.tick(in0, in1);
+      m->rings.set_local(t, local_word(t));
+      game.save_slot(t, local_word(t), 0, 1, game.state_hash());
+      game.tick(local_word(t), 0);
     }
   }
 };
@@ -125,43 +120,8 @@ TEST(MatchCoreRecord, DefaultsAndReset) {
   EXPECT_EQ(m->round_start_turn, 90u) << "the next round's start sets the cursors";
 }
 
-// Late inputs of the peer, rolled back over, give the state of a play with
-// the real inputs from the start, whichever side is local.
-TEST_F(Core, AResimulationEndsInTheStateOfThePlayWithTheRealInputs) {
-  for (int local : {0, 1}) {
-    SCOPED_TRACE(local);
-    m = std::make_unique<MatchCore>();
-    game = ToyGame{};
-    s.remote_inputs.clear();
-    m->local_idx = local;
-    play_predicted(60);
-    for (uint32_t t = 0; t < 60; ++t) s.remote_inputs[input_key(kRound, t)] = peer_word(t);
-    const int32_t from = find_first_misprediction(*m, s, kRound, 60);
-    ASSERT_GE(from, 0);
-    EXPECT_EQ(resimulate_from(*m, s, kRound, static_cast<uint32_t>(from), 60, game), 60u);
-    EXPECT_EQ(m->rollback_count, 1u);
-
-    ToyState straight;
-    for (uint32_t t = 0; t < 60; ++t)
-      toy_step(straight, local == 0 ? local_word(t) : peer_word(t), local == 1 ? local_word(t) : peer_word(t));
-    EXPECT_EQ(game.live.acc, straight.acc);
-    EXPECT_EQ(game.live.turn, 60u);
-  }
-}
-
-TEST_F(Core, ARoundEndingInTheReplayStopsItAndDropsTheLaterConfirmations) {
-  play_predicted(30);
-  for (uint32_t t = 20; t < 30; ++t) s.remote_inputs[input_key(kRound, t)] = t == 24 ? kEndKey : 0;
-  game.ticks = 0;
-  EXPECT_EQ(resimulate_from(*m, s, kRound, 20, 30, game), 25u);
-  EXPECT_EQ(game.ticks, 5u);
-  EXPECT_EQ(m->remote_confirmed[ring_index(24)], 1);
-  EXPECT_EQ(m->remote_confirmed[ring_index(25)], 0);
-  EXPECT_EQ(m->max_rollback_depth, 10u);
-}
-
 TEST_F(Core, AnOverwrittenSlotMakesNoRollback) {
-  play_predicted(200);
+  record(200);
   const uint32_t acc = game.live.acc;
   EXPECT_EQ(resimulate_from(*m, s, kRound, 40, 200, game), 200u) << "slot 40 & 127 holds turn 168";
   EXPECT_EQ(game.live.acc, acc);
@@ -171,7 +131,7 @@ TEST_F(Core, AnOverwrittenSlotMakesNoRollback) {
 // The peer's digest of turn t comes with its input of turn t + 1; 0 on either
 // side is no digest.
 TEST_F(Core, DesyncCountsOnlyTwoDigestsThatDiffer) {
-  play_predicted(140);
+  record(140);
   struct Case {
     uint16_t remote;  // the peer's digest; kSame = the local one
     uint32_t desyncs;
@@ -181,7 +141,7 @@ TEST_F(Core, DesyncCountsOnlyTwoDigestsThatDiffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remote);
     m->desyncs = 0;
-    m->desync_checked_turn = 130;
+    m->digests.restart_at(130);
     m->confirmed_turn = 131;
     const uint16_t local = game.slot_hash(130);
     ASSERT_NE(local, 0);
@@ -189,7 +149,7 @@ TEST_F(Core, DesyncCountsOnlyTwoDigestsThatDiffer) {
     s.remote_extras[input_key(kRound, 131)] = c.remote == kSame ? local : c.remote;
     EXPECT_EQ(check_desync(*m, s, kRound, 140, game).tell, c.desyncs > 0) << "a mismatch is told to the caller";
     EXPECT_EQ(m->desyncs, c.desyncs);
-    EXPECT_EQ(m->desync_checked_turn, 131u);
+    EXPECT_EQ(m->digests.checked_turn(), 131u);
   }
 }
 
@@ -215,6 +175,22 @@ TEST_F(Core, TimeSyncMovesTheGamesOwnClock) {
     apply_time_sync(rt, *m, s, kRound, 50, clock);
     EXPECT_EQ(clock, 1000 + c.moved);
   }
+}
+
+// The smoothing of the wait a side that runs ahead takes per frame.
+TEST(TimeSync, SmoothingSequenceAndBounds) {
+  TimeSync st;
+  std::vector<int32_t> got;
+  for (int i = 0; i < 8; ++i) got.push_back(st.wait(3, 3));
+  EXPECT_EQ(got, (std::vector<int32_t>{3, 5, 7, 9, 10, 11, 12, 13}));
+  TimeSync big;
+  int32_t last = 0;
+  for (int i = 0; i < 50; ++i) last = big.wait(100, 100);
+  EXPECT_EQ(last, 35);
+  TimeSync small;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(small.wait(1, 50), 0);
+  TimeSync behind;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(behind.wait(10, -5), 0);
 }
 
 TEST(CoreSeries, TheWinnerIsWrittenWhereTheGameKeepsIt) {
@@ -252,9 +228,9 @@ struct InputExchangeDigests : Core {
   static constexpr uint32_t kTurn = 130;
   DojaRuntime rt;
   void SetUp() override {
-    play_predicted(140);
+    record(140);
     m->round_start_turn = 12;
-    m->desync_checked_turn = kTurn;
+    m->digests.restart_at(kTurn);
     m->confirmed_turn = kTurn + 1;
   }
   void peer_record(uint16_t hash) {
@@ -315,13 +291,13 @@ TEST_F(InputExchangeDigests, ALateDigestCountsOnceWhileTheSlotHoldsItsTurn) {
   ASSERT_NE(local, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    m->digests = DigestLedger{};
     SetUp();
-    std::fill(std::begin(m->digest_waits), std::end(m->digest_waits), MatchCore::DigestWait{});
     m->desyncs = 0;
     s.remote_extras.clear();
     peer_record(c.first == kLocal ? local : c.first);
     EXPECT_EQ(check_desync(*m, s, kRound, 140, game).compared, c.compared_first);
-    EXPECT_EQ(m->desync_checked_turn, kTurn + 1);
+    EXPECT_EQ(m->digests.checked_turn(), kTurn + 1);
     peer_record(c.late == kLocal ? local : c.late);
     EXPECT_EQ(check_desync(*m, s, kRound, c.late_end, game).compared, c.compared_late);
     EXPECT_EQ(check_desync(*m, s, kRound, c.late_end, game).compared, 0u) << "a turn is compared at most once";
@@ -361,7 +337,7 @@ TEST_F(InputExchangeDigests, AFinalTurnsPacketGoesOutAgainWithItsDigest) {
       EXPECT_EQ(h.extra, game.slot_hash(t)) << t;
       EXPECT_EQ(h.ack, 0u) << "no lag report";
       EXPECT_EQ(words.size(), std::min<size_t>(h.seq - m->round_start_turn + 1, 8)) << t;
-      for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i], m->local_inputs[ring_index(h.seq - i)]);
+      for (size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i], m->rings.local(h.seq - i));
       newest.push_back(h.seq);
     }
     return newest;
@@ -438,17 +414,31 @@ TEST(PeerTimer, QuietFramesRunOutAtTheStallBound) {
 
 namespace {
 
+// A side's word for the frame at turn `t`, the end key with it at `end_turn`.
+uint32_t side_word(uint32_t side, uint32_t end_turn, uint32_t t) {
+  const uint32_t word = side == 0 ? local_word(t) : peer_word(t);
+  return t == end_turn ? word | kEndKey : word;
+}
+
+// The round as one machine plays it with both sides' real inputs. A side
+// writes its input one turn ahead: its input of turn t is the word of its
+// frame at turn t - 1, and the round's first turn takes its first frame's.
+ToyState straight_play(uint32_t host_end, uint32_t guest_end) {
+  ToyState s;
+  while (!s.over && s.turn < 100000) {
+    const uint32_t f = s.turn > 0 ? s.turn - 1 : 0;
+    toy_step(s, side_word(0, host_end, f), side_word(1, guest_end, f));
+  }
+  return s;
+}
+
 // One side of a toy match played by the engine's own combat frame: the toy
 // game as its rollback core, a fixed word per turn as its keys, and a
 // record of how the round ended and how far it ran ahead of the peer.
 class ToyCombat final : public CombatGameOn<ToyGame> {
  public:
   ToyCombat(MatchCore& m, uint32_t side, uint32_t end_turn) : m_(m), side_(side), end_turn_(end_turn) {}
-  uint32_t local_input(uint32_t) override {
-    const uint32_t t = core_.present_turn();
-    const uint32_t word = side_ == 0 ? local_word(t) : peer_word(t);
-    return t == end_turn_ ? word | kEndKey : word;
-  }
+  uint32_t local_input(uint32_t) override { return side_word(side_, end_turn_, core_.present_turn()); }
   void resend_commit() override {}
   bool finish_round() override {
     finished = true;
@@ -463,10 +453,18 @@ class ToyCombat final : public CombatGameOn<ToyGame> {
   void room_lost() override { ADD_FAILURE() << "the room is kept"; }
   void peer_left_win() override { ADD_FAILURE() << "the peer stays"; }
   int64_t& frame_clock() override { return clock_; }
+  void set_replaying(bool on) override {
+    if (on && watch != kEmptyTurn && m_.rings.confirmed(watch)) watch_confirmed_before_replay = true;
+    if (!on && core_.round_over()) ended_in_replay = true;
+  }
   const ToyState& state() const { return core_.live; }
 
   bool finished = false;
   bool timed_out = false;
+  bool ended_in_replay = false;
+  // A turn whose confirmation is looked at as a replay begins.
+  uint32_t watch = kEmptyTurn;
+  bool watch_confirmed_before_replay = false;
   uint32_t lead = 0;
   uint32_t waits = 0;
 
@@ -484,12 +482,16 @@ struct ToySide {
   BotDigestLog log;
   WallClockLimits limits;
   uint32_t frames = 0;
-  explicit ToySide(uint32_t side, uint32_t end_turn) : game(*m, side, end_turn) { m->local_idx = static_cast<int32_t>(side); }
+  explicit ToySide(uint32_t side, uint32_t end_turn) : game(*m, side, end_turn) {
+    m->local_idx = static_cast<int32_t>(side);
+    m->local_fill_fresh = 1;  // as a round's start leaves it
+  }
+  bool done() const { return game.finished || game.timed_out; }
   void frame(DojaRuntime& rt) {
     ++frames;
-    if (game.finished || game.timed_out) {
+    if (done()) {
       // Done: still answering, as a side in its next screen does.
-      poll_session(s);
+      s.poll();
       send_local_inputs(*m, s, kRound, game.present_turn());
       return;
     }
@@ -497,12 +499,17 @@ struct ToySide {
   }
 };
 
+using tovra::pvp::testing::FaultSettings;
+using tovra::pvp::testing::Transport;
+
 struct ToyMatch {
   tovra::pvp::testing::FaultRelay relay;
-  ToySide host{0, 150};
-  ToySide guest{1, 150};
+  ToySide host;
+  ToySide guest;
   DojaRuntime rt;
-  explicit ToyMatch(tovra::pvp::testing::FaultSettings faults) : relay(20261227, faults) {
+  explicit ToyMatch(FaultSettings faults, Transport transport = Transport::IN_PROCESS, uint32_t host_end = 150,
+                    uint32_t guest_end = 150, uint32_t seed = 20261227)
+      : relay(seed, faults, transport), host(0, host_end), guest(1, guest_end) {
     rt.fast_forward = 0;
     EXPECT_TRUE(relay.ok());
     EXPECT_TRUE(relay.open_match(host.s, guest.s));
@@ -519,40 +526,91 @@ struct ToyMatch {
       host.frame(rt);
       relay.pump();
       if (guest_runs(i)) guest.frame(rt);
-      const bool h = host.game.finished || host.game.timed_out, g = guest.game.finished || guest.game.timed_out;
-      if (h && g) return;
+      if (host.done() && guest.done()) return;
     }
+  }
+  void play(int limit) {
+    play(limit, [](int) { return true; });
   }
 };
 
 }  // namespace
 
 // Two sides of a toy game play one round through the combat frame the
-// programs run, over a lossy, jittery relay: both reach the same state, the
-// late inputs rolled back over and their digests compared, and neither ever
-// runs more than the prediction limit ahead of what it knows of the peer.
-TEST(CombatSession, ARoundOverALossyRelayEndsAlikeWithinThePredictionLimit) {
-  ToyMatch match(tovra::pvp::testing::FaultSettings{.loss = 0.2, .delay_ms = 400, .jitter_ms = 150});
-  match.play(20000, [](int) { return true; });
-  for (ToySide* side : {&match.host, &match.guest}) {
-    EXPECT_TRUE(side->game.finished);
-    EXPECT_FALSE(side->game.timed_out);
-    EXPECT_EQ(side->game.state().turn, 152u) << "the end key goes with the input of the turn after";
-    EXPECT_EQ(side->m->desyncs, 0u);
-    EXPECT_GT(side->log.compared, 100u);
-    EXPECT_GT(side->m->rollback_count, 0u) << "late inputs were rolled back over";
-    EXPECT_EQ(side->game.lead, kPredictLimit) << "it ran up to the limit, never past it";
-    EXPECT_GT(side->game.waits, 0u);
+// programs run, over a lossy, jittery relay (UDP, and in process with
+// duplicates too): both reach the state of a play with the real inputs from
+// the start, the late inputs rolled back over and their digests compared,
+// and neither ever runs more than the prediction limit ahead of what it
+// knows of the peer.
+TEST(CombatSession, ARoundOverALossyRelayEndsInTheStateOfTheRealInputsWithinThePredictionLimit) {
+  const ToyState straight = straight_play(150, 150);
+  ASSERT_EQ(straight.turn, 152u) << "the end key goes with the input of the turn after";
+  struct Case {
+    const char* what;
+    Transport transport;
+    double duplicate;
+  };
+  for (const Case& c : {Case{"udp", Transport::UDP, 0}, Case{"in process", Transport::IN_PROCESS, 0.1}}) {
+    SCOPED_TRACE(c.what);
+    ToyMatch match(FaultSettings{.loss = 0.2, .delay_ms = 400, .jitter_ms = 150, .duplicate = c.duplicate},
+                   c.transport);
+    match.play(20000);
+    for (ToySide* side : {&match.host, &match.guest}) {
+      SCOPED_TRACE(side->m->local_idx);
+      EXPECT_TRUE(side->game.finished);
+      EXPECT_FALSE(side->game.timed_out);
+      EXPECT_EQ(side->game.state().turn, straight.turn);
+      EXPECT_EQ(side->game.state().acc, straight.acc) << "the rollbacks end where the real inputs lead";
+      EXPECT_EQ(side->m->desyncs, 0u);
+      EXPECT_GT(side->log.compared, 100u);
+      EXPECT_GT(side->m->rollback_count, 0u) << "late inputs were rolled back over";
+      EXPECT_EQ(side->game.lead, kPredictLimit) << "it ran up to the limit, never past it";
+      EXPECT_GT(side->game.waits, 0u);
+    }
+    EXPECT_GT(match.relay.dropped(), 0u);
+    if (c.duplicate > 0) {
+      EXPECT_GT(match.relay.duplicated(), 0u);
+    }
   }
-  EXPECT_EQ(match.host.game.state().acc, match.guest.game.state().acc);
-  EXPECT_GT(match.relay.dropped(), 0u);
+}
+
+// The peer ends the round on a turn this side already ran past on its
+// prediction: the replay stops where the round ended, the turns after it
+// count as unconfirmed again (the peer's inputs of them may have come with
+// the one that ended it), and both sides end in the same state. Over a lossy
+// link, so that some runs get the inputs past the end before the replay.
+TEST(CombatSession, ARoundEndingInTheReplayStopsItThere) {
+  constexpr uint32_t kGuestEnd = 24;
+  const ToyState straight = straight_play(100000, kGuestEnd);
+  ASSERT_EQ(straight.turn, kGuestEnd + 2);
+  int past_end_before_replay = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    ToyMatch match(FaultSettings{.loss = seed == 1 ? 0 : 0.4, .delay_ms = 250, .jitter_ms = 0},
+                   Transport::IN_PROCESS, 100000, kGuestEnd, seed);
+    ToySide& host = match.host;
+    host.game.watch = straight.turn;
+    match.play(3000);
+    EXPECT_TRUE(host.game.finished);
+    EXPECT_TRUE(match.guest.game.finished);
+    EXPECT_TRUE(host.game.ended_in_replay) << "the host learnt of the end by a rollback";
+    EXPECT_GT(host.m->max_rollback_depth, 1u);
+    for (ToySide* side : {&host, &match.guest}) {
+      EXPECT_EQ(side->game.state().turn, straight.turn);
+      EXPECT_EQ(side->game.state().acc, straight.acc);
+    }
+    for (uint32_t t = straight.turn; t < straight.turn + kPredictLimit; ++t)
+      EXPECT_FALSE(host.m->rings.confirmed(t)) << "turn " << t << " lies past the round's end";
+    past_end_before_replay += host.game.watch_confirmed_before_replay ? 1 : 0;
+  }
+  EXPECT_GT(past_end_before_replay, 0) << "no run had an input past the end confirmed before its replay";
 }
 
 // A peer that stops in the middle of the round: the other side waits at the
 // prediction limit, and its wait ends as no contest after exactly the stall
 // bound of frames without progress.
 TEST(CombatSession, ASilentPeerEndsTheWaitAtTheStallBound) {
-  ToyMatch match(tovra::pvp::testing::FaultSettings{.loss = 0, .delay_ms = 20, .jitter_ms = 0});
+  ToyMatch match(FaultSettings{.loss = 0, .delay_ms = 20, .jitter_ms = 0});
   int stopped_at = -1;
   match.play(2000, [&](int i) {
     if (stopped_at < 0 && match.guest.game.present_turn() >= 60) stopped_at = i;

@@ -181,10 +181,10 @@ TEST_F(Desync, MismatchesAreCountedAndTheFirstEightReported) {
   for (size_t at = err.find("[PvP DESYNC]"); at != std::string::npos; at = err.find("[PvP DESYNC]", at + 1)) ++lines;
   EXPECT_EQ(lines, 8u);
   EXPECT_NE(err.find("[PvP DESYNC] round=1 turn=0 local_hash=0x0100 remote_hash=0x0200\n"), std::string::npos);
-  EXPECT_EQ(m->desync_checked_turn, 14u) << "turn 14 waits for the peer's input of turn 15";
+  EXPECT_EQ(m->digests.checked_turn(), 14u) << "turn 14 waits for the peer's input of turn 15";
 
   // Past the eighth, a mismatch is counted but no longer told or logged.
-  m->desync_checked_turn = 0;
+  m->digests.restart_at(0);
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(check_desync(rt, *m, s, 1, 15).tell);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -192,7 +192,7 @@ TEST_F(Desync, MismatchesAreCountedAndTheFirstEightReported) {
 }
 
 TEST_F(Desync, TurnsWhoseSlotMayBeReusedAreSkipped) {
-  m->desync_checked_turn = 170;
+  m->digests.restart_at(170);
   m->confirmed_turn = 180;
   for (uint32_t t = 170; t < 180; ++t) {
     slot(t, 0x10);
@@ -200,7 +200,7 @@ TEST_F(Desync, TurnsWhoseSlotMayBeReusedAreSkipped) {
   }
   check_desync(rt, *m, s, 1, 300);
   EXPECT_EQ(m->desyncs, 5u) << "174 + 128 = 302 <= 302 is skipped, 175 on compared";
-  EXPECT_EQ(m->desync_checked_turn, 180u);
+  EXPECT_EQ(m->digests.checked_turn(), 180u);
 }
 
 namespace {
@@ -271,8 +271,8 @@ TEST_F(Sync, RoundTripGivesTheSkewWhenThePeerReportsNoLag) {
     s.rtt = rtt;
     remote_at(100);
     m->time_sync = {};
-    TimeSyncState expect;
-    const int32_t w = compute_time_sync_wait(expect, static_cast<float>(skew), 3.0f);
+    TimeSync expect;
+    const int32_t w = expect.wait(static_cast<float>(skew), 3.0f);
     EXPECT_EQ(wait_for(103), w) << rtt;
   }
 }

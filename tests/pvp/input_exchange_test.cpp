@@ -20,7 +20,8 @@ struct Rings : ::testing::Test {
   PvpSession s;
 
   void start_round(uint32_t t) {
-    m->round_start_turn = m->confirmed_turn = m->local_filled_turn = m->desync_checked_turn = t;
+    m->round_start_turn = m->confirmed_turn = m->local_filled_turn = t;
+    m->digests.restart_at(t);
     m->local_fill_fresh = 1;
   }
   void peer_sent(uint32_t turn, uint32_t word) { s.remote_inputs[input_key(kRound, turn)] = word; }
@@ -31,24 +32,24 @@ struct Rings : ::testing::Test {
 TEST_F(Rings, FirstFillWritesTheCurrentTurnAndTheNext) {
   start_round(40);
   fill_local_inputs(*m, 40, 0x20, false);
-  EXPECT_EQ(m->local_inputs[40], 0x20u);
-  EXPECT_EQ(m->local_inputs[41], 0x20u);
+  EXPECT_EQ(m->rings.local(40), 0x20u);
+  EXPECT_EQ(m->rings.local(41), 0x20u);
   EXPECT_EQ(m->local_filled_turn, 41u);
   uint32_t w[8];
   ASSERT_EQ(collect_local_input_window(*m, m->local_filled_turn, w), 2);
   EXPECT_EQ(w[0], 0x20u);
 
   fill_local_inputs(*m, 41, 0x40, false);  // later frames write one turn ahead only
-  EXPECT_EQ(m->local_inputs[41], 0x20u);
-  EXPECT_EQ(m->local_inputs[42], 0x40u);
+  EXPECT_EQ(m->rings.local(41), 0x20u);
+  EXPECT_EQ(m->rings.local(42), 0x40u);
   fill_local_inputs(*m, 45, 0x80, false);  // frames without a fill: the gap gets this mask
-  for (uint32_t t = 43; t <= 46; ++t) EXPECT_EQ(m->local_inputs[t], 0x80u) << t;
+  for (uint32_t t = 43; t <= 46; ++t) EXPECT_EQ(m->rings.local(t), 0x80u) << t;
   EXPECT_EQ(m->local_filled_turn, 46u);
   EXPECT_EQ(collect_local_input_window(*m, 46, w), 7) << "never below the round start";
   EXPECT_EQ(collect_local_input_window(*m, 42, w), 3);
   fill_local_inputs(*m, 60, 0, false);
   EXPECT_EQ(collect_local_input_window(*m, 61, w), 8);
-  EXPECT_EQ(w[7], m->local_inputs[54]);
+  EXPECT_EQ(w[7], m->rings.local(54));
 }
 
 TEST_F(Rings, HoldFillsOnlyBehindThePresent) {
@@ -58,15 +59,15 @@ TEST_F(Rings, HoldFillsOnlyBehindThePresent) {
   m->local_filled_turn = 12;
   fill_local_inputs(*m, 16, 2, true);
   EXPECT_EQ(m->local_filled_turn, 15u);
-  EXPECT_EQ(m->local_inputs[15], 2u);
-  EXPECT_EQ(m->local_inputs[16], 0u);
+  EXPECT_EQ(m->rings.local(15), 2u);
+  EXPECT_EQ(m->rings.local(16), 0u);
 }
 
 TEST_F(Rings, AWrittenTurnForgetsAnOldConfirmation) {
   start_round(4096);
-  m->remote_confirmed[1] = 1;  // turn 1, one ring round ago
+  m->rings.confirm(1, m->rings.remote(1));  // turn 1, one ring round ago
   fill_local_inputs(*m, 4096, 0, false);
-  EXPECT_EQ(m->remote_confirmed[1], 0);
+  EXPECT_FALSE(m->rings.confirmed(1));
 }
 
 TEST_F(Rings, SendWindowEndsBehindTheTurnAndNothingAtTheRoundStart) {
@@ -91,34 +92,34 @@ TEST_F(Rings, SendWindowEndsBehindTheTurnAndNothingAtTheRoundStart) {
 
 TEST_F(Rings, MispredictionMergesEveryArrivalAndGivesTheEarliest) {
   start_round(0);
-  for (uint32_t t = 0; t < 13; ++t) m->remote_inputs[t] = 5;  // predictions
-  m->remote_confirmed[9] = 1;
+  for (uint32_t t = 0; t < 13; ++t) m->rings.set_remote(t, 5, false);  // predictions
+  m->rings.confirm(9, m->rings.remote(9));
   peer_sent(9, 99);  // already confirmed: not looked at again
   peer_sent(10, 5);
   peer_sent(11, 6);
   peer_sent(12, 7);
   EXPECT_EQ(find_first_misprediction(*m, s, kRound, 13), 11);
-  EXPECT_EQ(m->remote_inputs[12], 7u);
-  EXPECT_EQ(m->remote_inputs[9], 5u);
-  for (uint32_t t : {10, 11, 12}) EXPECT_EQ(m->remote_confirmed[t], 1) << t;
+  EXPECT_EQ(m->rings.remote(12), 7u);
+  EXPECT_EQ(m->rings.remote(9), 5u);
+  for (uint32_t t : {10, 11, 12}) EXPECT_TRUE(m->rings.confirmed(t)) << t;
   EXPECT_EQ(find_first_misprediction(*m, s, kRound, 13), -1);
 
   peer_sent(13, 5);
-  m->remote_inputs[13] = 5;
+  m->rings.set_remote(13, 5, false);
   EXPECT_EQ(find_first_misprediction(*m, s, kRound, 14), -1);
-  EXPECT_EQ(m->remote_confirmed[13], 1);
+  EXPECT_TRUE(m->rings.confirmed(13));
 }
 
 TEST_F(Rings, OldInputsAreTakenWithoutRollbackAndConfirmationNeedsAnUnbrokenRun) {
   start_round(0);
-  m->remote_inputs[3] = 1;
+  m->rings.set_remote(3, 1, false);
   peer_sent(3, 2);  // 200 - 126 = 74: turn 3 is outside the window
   EXPECT_EQ(find_first_misprediction(*m, s, kRound, 200), -1);
-  EXPECT_EQ(m->remote_confirmed[3], 0);
+  EXPECT_FALSE(m->rings.confirmed(3));
   for (uint32_t t : {0, 1, 2, 4, 5}) peer_sent(t, 1);
   pull_confirmed_remote_inputs(*m, s, kRound, 200);
   EXPECT_EQ(m->confirmed_turn, 6u);
-  EXPECT_EQ(m->remote_inputs[3], 2u);
+  EXPECT_EQ(m->rings.remote(3), 2u);
   pull_confirmed_remote_inputs(*m, s, kRound, 8);
   EXPECT_EQ(m->confirmed_turn, 6u) << "turn 6 has not arrived";
   peer_sent(7, 1);

@@ -49,7 +49,7 @@ TEST(MatchState, ResetPutsTheMatchBackToIdle) {
   m->is_triple_battle = 1;
   m->combat.combat_turn = 77;
   m->combat.sides[1].hp = 3;
-  m->local_inputs[5] = 0xAB;  // the rings are the next match's to rewrite
+  m->rings.set_local(5, 0xAB);  // the rings are the next match's to rewrite
   reset_match_round_state(*m);
   EXPECT_EQ(m->phase, Phase::IDLE);
   EXPECT_EQ(m->room_id, 0);
@@ -61,7 +61,7 @@ TEST(MatchState, ResetPutsTheMatchBackToIdle) {
   for (uint8_t r : m->bo3_results) EXPECT_EQ(r, 254);
   EXPECT_EQ(m->bo3_wins[0], 0);
   expect_default_combat(m->combat);
-  EXPECT_EQ(m->local_inputs[5], 0xABu);
+  EXPECT_EQ(m->rings.local(5), 0xABu);
 }
 
 TEST(MatchState, DefaultRecordsAndResetTurnState) {

@@ -30,9 +30,8 @@ struct Played : ::testing::Test {
   uint32_t local_of(uint32_t t) { return (t % 7 == 3 ? kKeyFire : 0) | (t % 5 == 0 ? kKeyUp : kKeyDown); }
   void play_to(uint32_t end) {
     for (uint32_t t = m().combat.combat_turn; t < end; ++t) {
-      m().local_inputs[ring_index(t)] = local_of(t);
-      m().remote_inputs[ring_index(t)] = 0;
-      m().remote_confirmed[ring_index(t)] = 0;
+      m().rings.set_local(t, local_of(t));
+      m().rings.set_remote(t, 0, false);
       save_rollback_slot(e.runtime(), m(), t, local_of(t), 0, 1, compute_combat_state_hash(e.runtime(), m().combat));
       SyntheticEngine::tick(e.runtime(), 0, local_of(t), 0);
     }
@@ -117,16 +116,17 @@ TEST_F(Played, LateInputRollsBackAndRewritesTheHistory) {
 
 TEST_F(Played, ARoundEndingDuringResimulationStopsThere) {
   play_to(45);
-  m().remote_confirmed[43] = m().remote_confirmed[44] = 1;
+  m().rings.confirm(43, m().rings.remote(43));
+  m().rings.confirm(44, m().rings.remote(44));
   s.remote_inputs[input_key(kRound, 40)] = 0;
   s.remote_inputs[input_key(kRound, 41)] = 0;
   s.remote_inputs[input_key(kRound, 42)] = 1u << 21;
   const qeb::jp::pvp::TickTarget target{e.runtime(), 0, &tick_with_custom_request};
   EXPECT_EQ(resimulate_from(m(), s, kRound, 40, 45, target), 43u);
   EXPECT_EQ(m().combat.combat_turn, 43u);
-  EXPECT_EQ(m().remote_confirmed[43], 0);
-  EXPECT_EQ(m().remote_confirmed[44], 0);
-  EXPECT_EQ(m().remote_confirmed[42], 1);
+  EXPECT_FALSE(m().rings.confirmed(43));
+  EXPECT_FALSE(m().rings.confirmed(44));
+  EXPECT_TRUE(m().rings.confirmed(42));
 }
 
 TEST_F(Played, HeapObjectsMadeAfterASlotAreGoneAfterItsRestore) {

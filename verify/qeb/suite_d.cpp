@@ -9,6 +9,7 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "net/pvp_session.h"
+#include "pvp/common/time_sync.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/render.h"
 #include "runtime/java_exception.h"
@@ -183,23 +184,23 @@ void check_ui_chime(const SuiteContext& ctx) {
 }
 
 void check_time_sync(const SuiteContext& ctx) {
-  tovra::TimeSyncState state;
+  tovra::pvp::TimeSync state;
   for (int i = 0; i < 10; ++i) {
-    if (tovra::compute_time_sync_wait(state, 0.0f, 3.0f) != 0) {
+    if (state.wait(0.0f, 3.0f) != 0) {
       report_pvp_test_failure(ctx, "SuiteD-DuvedHighRttZeroSkew", "Expected 0ms slowdown when skew == 0 under high RTT");
       break;
     }
   }
-  state = tovra::TimeSyncState{};
+  state.reset();
   for (int i = 0; i < 20; ++i) {
-    if (tovra::compute_time_sync_wait(state, -8.0f, -4.0f) != 0) {
+    if (state.wait(-8.0f, -4.0f) != 0) {
       report_pvp_test_failure(ctx, "SuiteD-DuvedTrailingZero", "Trailing peer must never receive positive extra_wait_ms");
       break;
     }
   }
   // From where the trailing run left the state.
   int32_t wait = 0;
-  for (int i = 0; i < 6; ++i) wait = tovra::compute_time_sync_wait(state, 8.0f, 4.0f);
+  for (int i = 0; i < 6; ++i) wait = state.wait(8.0f, 4.0f);
   if (wait < 1 || wait > 38)
     report_pvp_test_failure(ctx, "SuiteD-DuvedLeadingThrottle",
                             "Expected positive throttle (1..38ms) for +4 tick lead, got " + std::to_string(wait));
