@@ -8,15 +8,15 @@
 #include <random>
 #include <vector>
 
-#include "pvp/common/heap_image.h"
-#include "runtime/gfx/images.h"
+#include "tests/pvp/heap_as_imaged.h"
 #include "tests/pvp/two_sided_arena.h"
 
 namespace {
 
 using namespace qeb_pvp_test::jp;
 using tovra::pvp::HeapImage;
-using tovra::pvp::HeapImagePart;
+using tovra::pvp::testing::array_contents;
+using tovra::pvp::testing::expect_heap_as_imaged;
 
 const std::string kCartridge = std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets/QeB_jp";
 
@@ -24,31 +24,6 @@ const std::string kCartridge = std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/
 std::vector<int32_t> audio_arrays() {
   return {sf_app_HvCanvas_m_audio, sf_app_HvCanvas_ch_cnt, sf_app_HvCanvas_ch_pri,
           sf_app_HvCanvas_ch_se,   sf_app_HvCanvas_se_no,  sf_app_HvCanvas_se_pri};
-}
-
-// Record by record, the values `image` holds; the sound arrays as `present`.
-void expect_heap_as_imaged(DojaRuntime& rt, const HeapImage& image, const std::vector<std::vector<int32_t>>& present) {
-  const std::vector<int32_t> audio = audio_arrays();
-  ASSERT_EQ(rt.object_count(), image.object_count);
-  const int32_t* ints = image.ints.data();
-  const int64_t* longs = image.longs.data();
-  for (const HeapImagePart& p : image.parts) {
-    const tovra::HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
-    const auto a = std::find(audio.begin(), audio.end(), p.index);
-    if (a != audio.end()) {
-      EXPECT_EQ(o.ints, present[static_cast<size_t>(a - audio.begin())]) << "sound array " << p.index;
-    } else {
-      ASSERT_EQ(o.ints, std::vector<int32_t>(ints, ints + p.int_count)) << "record " << p.index;
-      ASSERT_EQ(o.longs, std::vector<int64_t>(longs, longs + p.long_count)) << "record " << p.index;
-      if (o.kind == tovra::ObjectKind::Random) {
-        ASSERT_EQ(o.seed, p.seed) << "record " << p.index;
-      }
-    }
-    ints += p.int_count;
-    longs += p.long_count;
-  }
-  for (const tovra::pvp::PaletteRef& r : image.palette_refs)
-    EXPECT_EQ(rt.heap[r.index].image->palette_ref, r.palette) << "record " << r.index;
 }
 
 }  // namespace
@@ -75,11 +50,10 @@ TEST(SlotHistoryJp, EveryLoadGivesTheHeapOfAWholeImageTakenAtTheSave) {
     if (rng() % 8 != 0 || t < first + 2) continue;
     // Back to a turn the slots still hold, up to the deepest rollback.
     const uint32_t back = t - static_cast<uint32_t>(rng() % std::min<uint32_t>(t - first, 126));
-    std::vector<std::vector<int32_t>> present;
-    for (int32_t r : audio_arrays()) present.push_back(a.rt.get(r).ints);
+    const std::vector<std::vector<int32_t>> present = array_contents(a.rt, audio_arrays());
     ASSERT_TRUE(restore_rollback_slot(a.rt, m, back)) << "turn " << back;
     EXPECT_EQ(a.c().combat_turn, back);
-    expect_heap_as_imaged(a.rt, whole[tovra::pvp::slot_index(back)], present);
+    expect_heap_as_imaged(a.rt, whole[tovra::pvp::slot_index(back)], audio_arrays(), present);
     ++loads;
   }
   EXPECT_GT(loads, 40);
