@@ -279,14 +279,11 @@ void HeapHistory::leave_chain(int32_t slot) {
     // The slot before it takes over the records it alone holds: a record
     // the earlier slot does not hold was unchanged between the two saves.
     Entry& into = entries_[static_cast<size_t>(e.prev)];
-    if (++merge_epoch_ == 0) {
-      std::fill(merge_marks_.begin(), merge_marks_.end(), 0u);
-      merge_epoch_ = 1;
-    }
+    const uint32_t epoch = next_mark();
     const auto mark = [&](uint32_t index) {
       if (index >= merge_marks_.size()) merge_marks_.resize(index + 1, 0u);
-      const bool seen = merge_marks_[index] == merge_epoch_;
-      merge_marks_[index] = merge_epoch_;
+      const bool seen = merge_marks_[index] == epoch;
+      merge_marks_[index] = epoch;
       return seen;
     };
     for (size_t k = 0; k < into.fill.parts; ++k) mark(static_cast<uint32_t>(into.log.parts[k].index));
@@ -352,33 +349,42 @@ bool HeapHistory::load(DojaRuntime& rt, size_t slot) {
   // them.
   rt.stop_heap_watch(HeapWatchSeat::History);
   rt.shrink_heap(entries_[slot].count);
-  for (int32_t k = newest_;;) {
-    Entry& e = entries_[static_cast<size_t>(k)];
-    // Newest first inside a slot too, so that the first copy of a record
-    // (the one its save saw) is the one left.
-    const int32_t* ints = e.log.ints.data() + e.fill.ints;
-    const int64_t* longs = e.log.longs.data() + e.fill.longs;
-    for (size_t j = e.fill.parts; j-- > 0;) {
+  // Oldest first from the slot on, each record put back once: its first
+  // copy after the slot's save is what the save saw.
+  if (merge_marks_.size() < rt.heap.size()) merge_marks_.resize(rt.heap.size(), 0u);
+  const uint32_t parts = next_mark();
+  const uint32_t refs = next_mark();
+  for (int32_t k = static_cast<int32_t>(slot); k >= 0; k = entries_[static_cast<size_t>(k)].next) {
+    const Entry& e = entries_[static_cast<size_t>(k)];
+    const int32_t* ints = e.log.ints.data();
+    const int64_t* longs = e.log.longs.data();
+    for (size_t j = 0; j < e.fill.parts; ++j) {
       const HeapImagePart& p = e.log.parts[j];
-      ints -= p.int_count;
-      longs -= p.long_count;
-      if (!inside(rt, p.index)) continue;
-      rt.show_to_watches(p.index);
-      HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
-      put_back(o.ints, ints, p.int_count);
-      put_back(o.longs, longs, p.long_count);
-      if (o.kind == ObjectKind::Random) o.seed = p.seed;
+      if (inside(rt, p.index) && merge_marks_[static_cast<size_t>(p.index)] != parts) {
+        merge_marks_[static_cast<size_t>(p.index)] = parts;
+        rt.show_to_watches(p.index);
+        HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
+        put_back(o.ints, ints, p.int_count);
+        put_back(o.longs, longs, p.long_count);
+        if (o.kind == ObjectKind::Random) o.seed = p.seed;
+      }
+      ints += p.int_count;
+      longs += p.long_count;
     }
-    for (size_t j = e.fill.palette_refs; j-- > 0;) {
+    for (size_t j = 0; j < e.fill.palette_refs; ++j) {
       const PaletteRef& r = e.log.palette_refs[j];
-      if (!inside(rt, r.index) || !rt.heap[r.index].image) continue;
+      if (!inside(rt, r.index) || merge_marks_[r.index] == refs) continue;
+      merge_marks_[r.index] = refs;
+      if (!rt.heap[r.index].image) continue;
       rt.show_to_watches(static_cast<int32_t>(r.index));
       rt.heap[r.index].image->palette_ref = r.palette;
     }
-    if (k == static_cast<int32_t>(slot)) break;
-    const int32_t prev = e.prev;
+  }
+  // The slots after it leave the chain; its own records start again.
+  for (int32_t k = entries_[slot].next; k >= 0;) {
+    Entry& e = entries_[static_cast<size_t>(k)];
+    k = e.next;
     clear_log(e);
-    k = prev;
   }
   Entry& s = entries_[slot];
   s.fill = HeapImageFill{};
@@ -386,6 +392,14 @@ bool HeapHistory::load(DojaRuntime& rt, size_t slot) {
   newest_ = static_cast<int32_t>(slot);
   rt.start_heap_watch(*this, HeapWatchSeat::History);
   return true;
+}
+
+uint32_t HeapHistory::next_mark() {
+  if (++merge_epoch_ == 0) {
+    std::fill(merge_marks_.begin(), merge_marks_.end(), 0u);
+    merge_epoch_ = 1;
+  }
+  return merge_epoch_;
 }
 
 size_t HeapHistory::undo_bytes(size_t slot) const {

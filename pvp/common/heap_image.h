@@ -99,10 +99,11 @@ class WatchedHeapImage final : public HeapWatch {
 // watch shows each record the first time it is reached): each tick reaches
 // a small part of the heap, so a save copies nothing and the ticks after it
 // copy only what they reach. The slots saved since the history began form a
-// chain in the order of their saves; loading a slot undoes, newest first,
-// the records of every slot after it and of the present, which leaves the
-// heap as restore_heap_image leaves it with a whole image taken at the
-// save. The slots after a loaded one leave the chain. Every write of the
+// chain in the order of their saves; loading a slot puts back the records
+// of it, of every slot after it and of the present (of each record its
+// first copy), which leaves the heap as restore_heap_image leaves it with a
+// whole image taken at the save. The slots after a loaded one leave the
+// chain. Every write of the
 // heap's records from the start index on must go through get() (or a
 // restore_heap_image, which shows what it changes), or a load misses it.
 class HeapHistory final : public HeapWatch {
@@ -147,13 +148,16 @@ class HeapHistory final : public HeapWatch {
     bool held = false;
   };
   void leave_chain(int32_t slot);
+  // A fresh value for merge_marks_.
+  uint32_t next_mark();
   static void clear_log(Entry& e);
 
   std::vector<Entry> entries_;
   int32_t oldest_ = -1, newest_ = -1;
   DojaRuntime* rt_ = nullptr;
   uint64_t start_ = 1;
-  // Which records the merge of two slots' records has seen (by record).
+  // Which records a load or the merge of two slots' records has seen (by
+  // record).
   std::vector<uint32_t> merge_marks_;
   uint32_t merge_epoch_ = 0;
 };
