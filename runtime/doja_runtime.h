@@ -84,9 +84,9 @@ inline constexpr int kPresenterTag = 0x20000000;
 inline constexpr uint64_t kDefaultHeapBudget = 512ull << 20;
 
 // Sees every record the first time get() hands it out while the watch is on
-// (before the caller can change it), so that a read-only bracket copies only
-// the records a render reaches. Records appended while it watches are not
-// shown: the bracket drops them.
+// (before the caller can change it): a read-only bracket copies only what a
+// render reaches, a rollback slot what the ticks after it reach. Records
+// appended while it watches are not shown: the restores drop them.
 class HeapWatch {
  public:
   virtual void first_touch(int32_t ref, const HeapObject& o) = 0;

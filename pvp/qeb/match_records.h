@@ -94,7 +94,7 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   HeapImage custom_heap;
   CombatState combat;
   RollbackSlot rollback_slots[tovra::pvp::kRollbackSlotCount];
-  // The slots' heap images, as undo records of what each tick changed.
+  // The slots' heap images, as undo records of what the ticks after each reached.
   tovra::pvp::HeapHistory slot_heaps{tovra::pvp::kRollbackSlotCount};
   SoundDedupSlot sound_dedup[tovra::pvp::kRollbackSlotCount];
   HeapImage render_heap;

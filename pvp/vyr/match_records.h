@@ -231,7 +231,7 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   tovra::pvp::HeapImage custom_heap;
   VyrCombatState combat;
   VyrRollbackSlot slots[kRollbackSlots];
-  // The slots' heap images, as undo records of what each tick changed.
+  // The slots' heap images, as undo records of what the ticks after each reached.
   tovra::pvp::HeapHistory slot_heaps{kRollbackSlots};
   uint8_t in_tick = 0;
   int32_t acting_side = 0;
