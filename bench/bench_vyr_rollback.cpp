@@ -85,8 +85,7 @@ struct Busy {
 };
 
 size_t slot_bytes(const VyrRollbackSlot& s) {
-  return sizeof(VyrCombatState) + s.statics.size() * sizeof(s.statics[0]) + s.heap.ints.size() * 4 +
-         s.heap.longs.size() * 8 + s.heap.parts.size() * sizeof(s.heap.parts[0]);
+  return sizeof(VyrCombatState) + s.statics.size() * sizeof(s.statics[0]) + pvp_match().slot_heaps.undo_bytes(s.tick & 0x7F);
 }
 
 void run_rollback(benchmark::State& state, uint32_t depth) {

@@ -62,6 +62,7 @@ DojaRuntime::DojaRuntime() {
 }
 
 DojaRuntime::~DojaRuntime() {
+  end_heap_watches();
   forget_jar_reads_of(*this);
   shutdown();
   if (g_current == this) g_current = nullptr;
@@ -76,29 +77,83 @@ int32_t DojaRuntime::append(HeapObject&& obj) {
   return ref;
 }
 
-bool DojaRuntime::start_heap_watch(HeapWatch& w) {
-  if (watch_) return false;
-  if (++last_watch_epoch_ == 0) {
-    // The epochs ran out: every record is unseen again.
-    for (HeapObject& o : heap) o.watch_epoch = 0;
-    last_watch_epoch_ = 1;
+uint32_t DojaRuntime::next_watch_epoch() {
+  if (last_watch_epoch_ == UINT32_MAX) {
+    // Renumbered by rank among the running watches' starts: a record is
+    // unseen by a watch exactly when it was before.
+    uint32_t starts[kHeapWatchSeats];
+    int n = 0;
+    for (const WatchInSeat& s : watches_)
+      if (s.watch) starts[n++] = s.since;
+    const auto rank = [&](uint32_t e) {
+      uint32_t r = 0;
+      for (int i = 0; i < n; ++i) r += starts[i] <= e ? 1 : 0;
+      return r;
+    };
+    for (HeapObject& o : heap) o.watch_epoch = rank(o.watch_epoch);
+    for (WatchInSeat& s : watches_)
+      if (s.watch) s.since = rank(s.since);
+    last_watch_epoch_ = static_cast<uint32_t>(n);
   }
-  watch_ = &w;
-  watch_epoch_ = last_watch_epoch_;
+  return ++last_watch_epoch_;
+}
+
+void DojaRuntime::update_watch_epoch() {
+  watch_epoch_ = 0;
+  for (const WatchInSeat& s : watches_)
+    if (s.watch && s.since > watch_epoch_) watch_epoch_ = s.since;
+}
+
+bool DojaRuntime::start_heap_watch(HeapWatch& w, HeapWatchSeat seat) {
+  WatchInSeat& s = watches_[static_cast<int>(seat)];
+  if (s.watch) return false;
+  s.since = next_watch_epoch();
+  s.watch = &w;
+  update_watch_epoch();
   return true;
 }
 
-void DojaRuntime::stop_heap_watch() {
-  watch_ = nullptr;
-  watch_epoch_ = 0;
+void DojaRuntime::stop_heap_watch(HeapWatchSeat seat) {
+  watches_[static_cast<int>(seat)] = WatchInSeat{};
+  update_watch_epoch();
 }
 
-HeapObject& DojaRuntime::show_to_watch(int32_t ref) {
+void DojaRuntime::renew_heap_watch(HeapWatchSeat seat) {
+  WatchInSeat& s = watches_[static_cast<int>(seat)];
+  if (!s.watch) return;
+  s.since = next_watch_epoch();
+  update_watch_epoch();
+}
+
+void DojaRuntime::end_heap_watch(HeapWatchSeat seat) {
+  WatchInSeat& s = watches_[static_cast<int>(seat)];
+  HeapWatch* w = s.watch;
+  s = WatchInSeat{};
+  update_watch_epoch();
+  if (w) w->watch_ended();
+}
+
+void DojaRuntime::end_heap_watches() {
+  for (int i = 0; i < kHeapWatchSeats; ++i) end_heap_watch(static_cast<HeapWatchSeat>(i));
+}
+
+void DojaRuntime::shrink_heap(uint64_t count) {
+  if (count >= heap.size()) return;
+  for (const WatchInSeat& s : watches_)
+    if (s.watch) s.watch->records_dropped(count);
+  heap.erase(heap.begin() + static_cast<std::ptrdiff_t>(count), heap.end());
+}
+
+HeapObject& DojaRuntime::show_to_watch(int32_t ref) { return show_record(ref); }
+
+HeapObject& DojaRuntime::show_record(int32_t ref) {
   HeapObject& o = heap[static_cast<size_t>(ref)];
-  if (watch_ && o.watch_epoch < watch_epoch_) {
-    watch_->first_touch(ref, o);
-    // Marked once the watch has it: should it throw, the next get() shows
-    // the record again.
+  const uint32_t seen = o.watch_epoch;
+  if (seen < watch_epoch_) {
+    for (const WatchInSeat& s : watches_)
+      if (s.watch && seen < s.since) s.watch->first_touch(ref, o);
+    // Marked once every watch has it: should one throw, the next get()
+    // shows the record again.
     o.watch_epoch = watch_epoch_;
   }
   return o;

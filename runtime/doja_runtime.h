@@ -84,16 +84,28 @@ inline constexpr int kPresenterTag = 0x20000000;
 inline constexpr uint64_t kDefaultHeapBudget = 512ull << 20;
 
 // Sees every record the first time get() hands it out while the watch is on
-// (before the caller can change it), so that a read-only bracket copies only
-// the records a render reaches. Records appended while it watches are not
-// shown: the bracket drops them.
+// (before the caller can change it): a read-only bracket copies only what a
+// render reaches, a rollback slot what the ticks after it reach. Records
+// appended while it watches are not shown: the restores drop them.
 class HeapWatch {
  public:
   virtual void first_touch(int32_t ref, const HeapObject& o) = 0;
+  // The runtime ended the watch itself: it is going away, or its heap was
+  // replaced whole. The watch's copies no longer describe that heap.
+  virtual void watch_ended() {}
+  // The records from `count` on are about to be dropped (a restore
+  // shrinks the heap).
+  virtual void records_dropped(uint64_t count) { (void)count; }
 
  protected:
   ~HeapWatch() = default;
 };
+
+// The runtime's two places for a watch: a bracket's around a render and the
+// rollback history's across the ticks. One of each can watch at once, each
+// seeing every record the first time since it began (or was renewed).
+enum class HeapWatchSeat : uint8_t { Bracket = 0, History = 1 };
+inline constexpr int kHeapWatchSeats = 2;
 
 class DojaRuntime {
  public:
@@ -118,11 +130,25 @@ class DojaRuntime {
       o = &show_to_watch(ref);
     return *o;
   }
-  // Starts `w` watching (one watch at a time: false, and nothing changes,
-  // while another is on). stop_heap_watch() ends it.
-  bool start_heap_watch(HeapWatch& w);
-  void stop_heap_watch();
-  bool heap_watched() const { return watch_ != nullptr; }
+  // Starts `w` watching in `seat` (false, and nothing changes, while the
+  // seat holds another watch). stop_heap_watch(seat) ends it.
+  bool start_heap_watch(HeapWatch& w, HeapWatchSeat seat = HeapWatchSeat::Bracket);
+  void stop_heap_watch(HeapWatchSeat seat = HeapWatchSeat::Bracket);
+  // The seat's watch sees every record afresh from now on.
+  void renew_heap_watch(HeapWatchSeat seat);
+  // Ends the seat's watch, telling it; end_heap_watches() ends every one
+  // (the heap is about to be replaced whole).
+  void end_heap_watch(HeapWatchSeat seat);
+  void end_heap_watches();
+  // Shows record `ref` (a live one) to the running watches that have not
+  // seen it, as get() does, for a writer that reaches the heap another way.
+  void show_to_watches(int32_t ref) {
+    if (heap[static_cast<size_t>(ref)].watch_epoch < watch_epoch_) show_record(ref);
+  }
+  // Drops the records from `count` on, telling the running watches first.
+  void shrink_heap(uint64_t count);
+  bool heap_watched() const { return watch_epoch_ != 0; }
+  bool heap_watched(HeapWatchSeat seat) const { return watches_[static_cast<int>(seat)].watch != nullptr; }
   uint64_t object_count() const { return heap.size(); }
   // Appends a record and returns its reference.
   int32_t append(HeapObject&& obj);
@@ -160,8 +186,9 @@ class DojaRuntime {
   std::vector<HeapObject> heap;
 
  private:
-  // The running heap watch's epoch (0: none), beside `heap` so that get()
-  // reads both from one cache line.
+  // The newest epoch at which a running watch began (0: none), beside
+  // `heap` so that get() reads both from one cache line. A record marked
+  // with an epoch at or after a watch's start has been shown to it.
   uint32_t watch_epoch_ = 0;
 
  public:
@@ -240,12 +267,22 @@ class DojaRuntime {
   // caller that still holds the old mark only calls again, which the mark,
   // read anew here, turns into a plain return.
   [[gnu::pure, gnu::noinline, gnu::cold]] HeapObject& show_to_watch(int32_t ref);
+  [[gnu::noinline]] HeapObject& show_record(int32_t ref);
 
   HostInterface* host_ = nullptr;
+  struct WatchInSeat {
+    HeapWatch* watch = nullptr;
+    uint32_t since = 0;
+  };
+  // A new epoch for a watch that begins; when they run out, the marks and
+  // the running watches' starts are renumbered keeping their order.
+  uint32_t next_watch_epoch();
+  void update_watch_epoch();
+
   // The last watch epoch given out: every watch has a new one, so that no
   // record still carries it.
   uint32_t last_watch_epoch_ = 0;
-  HeapWatch* watch_ = nullptr;
+  WatchInSeat watches_[kHeapWatchSeats];
 };
 
 // ---- checked element access (translated code's hot path) ----

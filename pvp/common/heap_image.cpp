@@ -37,12 +37,23 @@ void copy_values(T* dst, const T* src, size_t n) {
 // written while a capture is filled; the capture trims it at the end, so a
 // refill of the same shape neither allocates nor clears anything.
 template <typename T>
-size_t append_at(std::vector<T>& to, size_t at, const std::vector<T>& from) {
-  const size_t n = from.size();
+size_t append_at(std::vector<T>& to, size_t at, const T* from, size_t n) {
   if (n == 0) return at;
   if (to.size() - at < n) to.resize(std::max(at + n, to.size() * 2));
-  copy_values(to.data() + at, from.data(), n);
+  copy_values(to.data() + at, from, n);
   return at + n;
+}
+template <typename T>
+size_t append_at(std::vector<T>& to, size_t at, const std::vector<T>& from) {
+  return append_at(to, at, from.data(), from.size());
+}
+
+template <typename T>
+bool same_values(const std::vector<T>& v, const T* from, size_t n) {
+  if (v.size() != n) return false;
+  for (size_t j = 0; j < n; ++j)
+    if (v[j] != from[j]) return false;
+  return true;
 }
 
 // Makes `to` hold the `n` values at `from`. An object keeps its length
@@ -161,6 +172,11 @@ void WatchedHeapImage::first_touch(int32_t ref, const HeapObject& o) {
   if (static_cast<uint64_t>(ref) >= start_) add_record(image_, fill_, static_cast<uint64_t>(ref), o);
 }
 
+void WatchedHeapImage::watch_ended() {
+  rt_ = nullptr;
+  trim(image_, fill_);
+}
+
 void WatchedHeapImage::stop() {
   if (!rt_) return;
   rt_->stop_heap_watch();
@@ -174,27 +190,223 @@ void WatchedHeapImage::restore() {
   if (rt) restore_heap_image(*rt, image_);
 }
 
+namespace {
+
+// Puts one record's copied values back, first showing the record to the
+// running watches when they differ from its own.
+void put_back_record(DojaRuntime& rt, const HeapImagePart& p, const int32_t* ints, const int64_t* longs) {
+  if (!inside(rt, p.index)) return;
+  HeapObject* o = &rt.heap[static_cast<size_t>(p.index)];
+  const bool random = o->kind == ObjectKind::Random;
+  if (same_values(o->ints, ints, p.int_count) && same_values(o->longs, longs, p.long_count) &&
+      (!random || o->seed == p.seed))
+    return;
+  rt.show_to_watches(p.index);
+  o = &rt.heap[static_cast<size_t>(p.index)];
+  put_back(o->ints, ints, p.int_count);
+  put_back(o->longs, longs, p.long_count);
+  if (random) o->seed = p.seed;
+}
+
+void put_back_palette(DojaRuntime& rt, const PaletteRef& r) {
+  if (!inside(rt, r.index)) return;
+  HeapObject& o = rt.heap[r.index];
+  if (!o.image || o.image->palette_ref == r.palette) return;
+  rt.show_to_watches(static_cast<int32_t>(r.index));
+  o.image->palette_ref = r.palette;
+}
+
+}  // namespace
+
 void restore_heap_image(DojaRuntime& rt, const HeapImage& image) {
-  if (image.object_count != 0 && rt.heap.size() > image.object_count)
-    rt.heap.erase(rt.heap.begin() + static_cast<std::ptrdiff_t>(image.object_count), rt.heap.end());
+  if (image.object_count != 0) rt.shrink_heap(image.object_count);
   const int32_t* ints = image.ints.data();
   const int64_t* longs = image.longs.data();
   for (const HeapImagePart& p : image.parts) {
-    if (inside(rt, p.index)) {
-      HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
-      put_back(o.ints, ints, p.int_count);
-      put_back(o.longs, longs, p.long_count);
-      if (o.kind == ObjectKind::Random) o.seed = p.seed;
-    }
+    put_back_record(rt, p, ints, longs);
     ints += p.int_count;
     longs += p.long_count;
   }
   for (const HeapObject& o : image.whole_objects) rt.heap.push_back(o);
-  for (const PaletteRef& r : image.palette_refs) {
-    if (!inside(rt, r.index)) continue;
-    HeapObject& o = rt.heap[r.index];
-    if (o.image) o.image->palette_ref = r.palette;
+  for (const PaletteRef& r : image.palette_refs) put_back_palette(rt, r);
+}
+
+// ---- the rollback slots' history ----
+
+HeapHistory::HeapHistory(size_t slots) : entries_(slots) {}
+
+HeapHistory& HeapHistory::operator=(HeapHistory&& o) noexcept {
+  if (this != &o) {
+    reset();
+    o.reset();
   }
+  return *this;
+}
+
+void HeapHistory::clear_log(Entry& e) {
+  e.fill = HeapImageFill{};
+  e.prev = e.next = -1;
+  e.held = false;
+}
+
+void HeapHistory::watch_ended() {
+  rt_ = nullptr;
+  for (Entry& e : entries_)
+    if (e.held) clear_log(e);
+  oldest_ = newest_ = -1;
+}
+
+void HeapHistory::reset() {
+  if (rt_) rt_->stop_heap_watch(HeapWatchSeat::History);
+  watch_ended();
+}
+
+void HeapHistory::records_dropped(uint64_t count) {
+  // A restore that drops records a slot holds leaves no way back to the
+  // slots: the history begins afresh at the next save.
+  if (newest_ >= 0 && count < entries_[static_cast<size_t>(newest_)].count) reset();
+}
+
+void HeapHistory::first_touch(int32_t ref, const HeapObject& o) {
+  if (newest_ < 0 || static_cast<uint64_t>(ref) < start_) return;
+  Entry& e = entries_[static_cast<size_t>(newest_)];
+  add_record(e.log, e.fill, static_cast<uint64_t>(ref), o);
+}
+
+void HeapHistory::leave_chain(int32_t slot) {
+  Entry& e = entries_[static_cast<size_t>(slot)];
+  if (e.prev >= 0) {
+    // The slot before it takes over the records it alone holds: a record
+    // the earlier slot does not hold was unchanged between the two saves.
+    Entry& into = entries_[static_cast<size_t>(e.prev)];
+    const uint32_t epoch = next_mark();
+    const auto mark = [&](uint32_t index) {
+      if (index >= merge_marks_.size()) merge_marks_.resize(index + 1, 0u);
+      const bool seen = merge_marks_[index] == epoch;
+      merge_marks_[index] = epoch;
+      return seen;
+    };
+    for (size_t k = 0; k < into.fill.parts; ++k) mark(static_cast<uint32_t>(into.log.parts[k].index));
+    for (size_t k = 0; k < into.fill.palette_refs; ++k) mark(into.log.palette_refs[k].index);
+    const int32_t* ints = e.log.ints.data();
+    const int64_t* longs = e.log.longs.data();
+    for (size_t k = 0; k < e.fill.parts; ++k) {
+      const HeapImagePart& p = e.log.parts[k];
+      if (!mark(static_cast<uint32_t>(p.index))) {
+        const size_t ni = append_at(into.log.ints, into.fill.ints, ints, p.int_count);
+        const size_t nl = append_at(into.log.longs, into.fill.longs, longs, p.long_count);
+        next_entry(into.log.parts, into.fill.parts) = p;
+        into.fill.ints = ni;
+        into.fill.longs = nl;
+      }
+      ints += p.int_count;
+      longs += p.long_count;
+    }
+    for (size_t k = 0; k < e.fill.palette_refs; ++k) {
+      const PaletteRef& r = e.log.palette_refs[k];
+      if (!mark(r.index)) next_entry(into.log.palette_refs, into.fill.palette_refs) = r;
+    }
+    into.next = e.next;
+  } else {
+    oldest_ = e.next;
+  }
+  if (e.next >= 0) entries_[static_cast<size_t>(e.next)].prev = e.prev;
+  else newest_ = e.prev;
+  clear_log(e);
+}
+
+void HeapHistory::save(DojaRuntime& rt, size_t slot, uint64_t start_index) {
+  if (slot >= entries_.size()) return;
+  start_index = std::max<uint64_t>(start_index, 1);
+  if (rt_ != &rt || start_index != start_) {
+    reset();
+    // A history of another match record may hold the seat: this record's
+    // saves are the live ones now.
+    if (!rt.start_heap_watch(*this, HeapWatchSeat::History)) {
+      rt.end_heap_watch(HeapWatchSeat::History);
+      if (!rt.start_heap_watch(*this, HeapWatchSeat::History)) return;
+    }
+    rt_ = &rt;
+    start_ = start_index;
+  }
+  const int32_t s = static_cast<int32_t>(slot);
+  Entry& e = entries_[slot];
+  if (e.held) leave_chain(s);
+  e.count = rt.heap.size();
+  e.fill = HeapImageFill{};
+  e.held = true;
+  e.prev = newest_;
+  e.next = -1;
+  if (newest_ >= 0) entries_[static_cast<size_t>(newest_)].next = s;
+  else oldest_ = s;
+  newest_ = s;
+  rt.renew_heap_watch(HeapWatchSeat::History);
+}
+
+bool HeapHistory::load(DojaRuntime& rt, size_t slot) {
+  if (!holds(rt, slot)) return false;
+  // The history's own writes are not its changes; another watch still sees
+  // them.
+  rt.stop_heap_watch(HeapWatchSeat::History);
+  rt.shrink_heap(entries_[slot].count);
+  // Oldest first from the slot on, each record put back once: its first
+  // copy after the slot's save is what the save saw.
+  if (merge_marks_.size() < rt.heap.size()) merge_marks_.resize(rt.heap.size(), 0u);
+  const uint32_t parts = next_mark();
+  const uint32_t refs = next_mark();
+  for (int32_t k = static_cast<int32_t>(slot); k >= 0; k = entries_[static_cast<size_t>(k)].next) {
+    const Entry& e = entries_[static_cast<size_t>(k)];
+    const int32_t* ints = e.log.ints.data();
+    const int64_t* longs = e.log.longs.data();
+    for (size_t j = 0; j < e.fill.parts; ++j) {
+      const HeapImagePart& p = e.log.parts[j];
+      if (inside(rt, p.index) && merge_marks_[static_cast<size_t>(p.index)] != parts) {
+        merge_marks_[static_cast<size_t>(p.index)] = parts;
+        rt.show_to_watches(p.index);
+        HeapObject& o = rt.heap[static_cast<size_t>(p.index)];
+        put_back(o.ints, ints, p.int_count);
+        put_back(o.longs, longs, p.long_count);
+        if (o.kind == ObjectKind::Random) o.seed = p.seed;
+      }
+      ints += p.int_count;
+      longs += p.long_count;
+    }
+    for (size_t j = 0; j < e.fill.palette_refs; ++j) {
+      const PaletteRef& r = e.log.palette_refs[j];
+      if (!inside(rt, r.index) || merge_marks_[r.index] == refs) continue;
+      merge_marks_[r.index] = refs;
+      if (!rt.heap[r.index].image) continue;
+      rt.show_to_watches(static_cast<int32_t>(r.index));
+      rt.heap[r.index].image->palette_ref = r.palette;
+    }
+  }
+  // The slots after it leave the chain; its own records start again.
+  for (int32_t k = entries_[slot].next; k >= 0;) {
+    Entry& e = entries_[static_cast<size_t>(k)];
+    k = e.next;
+    clear_log(e);
+  }
+  Entry& s = entries_[slot];
+  s.fill = HeapImageFill{};
+  s.next = -1;
+  newest_ = static_cast<int32_t>(slot);
+  rt.start_heap_watch(*this, HeapWatchSeat::History);
+  return true;
+}
+
+uint32_t HeapHistory::next_mark() {
+  if (++merge_epoch_ == 0) {
+    std::fill(merge_marks_.begin(), merge_marks_.end(), 0u);
+    merge_epoch_ = 1;
+  }
+  return merge_epoch_;
+}
+
+size_t HeapHistory::undo_bytes(size_t slot) const {
+  const Entry& e = entries_[slot];
+  if (!e.held) return 0;
+  return e.fill.ints * sizeof(int32_t) + e.fill.longs * sizeof(int64_t) + e.fill.parts * sizeof(HeapImagePart) +
+         e.fill.palette_refs * sizeof(PaletteRef);
 }
 
 void capture_runtime_checkpoint(DojaRuntime& rt, RuntimeCheckpoint& cp) {
@@ -233,6 +445,7 @@ void capture_runtime_checkpoint(DojaRuntime& rt, RuntimeCheckpoint& cp) {
 }
 
 void restore_runtime_checkpoint(DojaRuntime& rt, const RuntimeCheckpoint& cp) {
+  rt.end_heap_watches();
   rt.heap = cp.heap;
   for (const PaletteBlock& b : cp.palettes)
     if (inside(rt, b.index) && rt.heap[static_cast<size_t>(b.index)].palette)

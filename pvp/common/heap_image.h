@@ -82,6 +82,7 @@ class WatchedHeapImage final : public HeapWatch {
   const HeapImage& image() const { return image_; }
 
   void first_touch(int32_t ref, const HeapObject& o) override;
+  void watch_ended() override;
 
  private:
   void stop();
@@ -90,6 +91,75 @@ class WatchedHeapImage final : public HeapWatch {
   uint64_t start_ = 1;
   HeapImage image_;
   HeapImageFill fill_;
+};
+
+// The heap images of a ring of rollback slots, kept as undo records. A slot
+// holds, of the records from its start index on, what each held at the
+// slot's save before the first change after it (the runtime's history
+// watch shows each record the first time it is reached): each tick reaches
+// a small part of the heap, so a save copies nothing and the ticks after it
+// copy only what they reach. The slots saved since the history began form a
+// chain in the order of their saves; loading a slot puts back the records
+// of it, of every slot after it and of the present (of each record its
+// first copy), which leaves the heap as restore_heap_image leaves it with a
+// whole image taken at the save. The slots after a loaded one leave the
+// chain. Every write of the
+// heap's records from the start index on must go through get() (or a
+// restore_heap_image, which shows what it changes), or a load misses it.
+class HeapHistory final : public HeapWatch {
+ public:
+  explicit HeapHistory(size_t slots);
+  ~HeapHistory() { reset(); }
+  HeapHistory(const HeapHistory&) = delete;
+  HeapHistory& operator=(const HeapHistory&) = delete;
+  // The runtime watches a history where it is: a moved history, and the one
+  // it leaves, start empty.
+  HeapHistory(HeapHistory&& o) noexcept : HeapHistory(o.entries_.size()) { o.reset(); }
+  HeapHistory& operator=(HeapHistory&& o) noexcept;
+
+  // The live heap becomes slot `slot`'s (the records from `start_index` on,
+  // the heap's length). A slot saved before leaves the chain; a new start
+  // index or another runtime begins the chain afresh.
+  void save(DojaRuntime& rt, size_t slot, uint64_t start_index);
+  // The heap of the slot's save back. False, changing nothing, when the
+  // chain no longer holds the slot (never saved, left by a load of an
+  // earlier slot, or the history began afresh since).
+  bool load(DojaRuntime& rt, size_t slot);
+  bool holds(const DojaRuntime& rt, size_t slot) const {
+    return rt_ == &rt && slot < entries_.size() && entries_[slot].held;
+  }
+  bool empty() const { return newest_ < 0; }
+  // Forgets every slot and stops watching.
+  void reset();
+  // The bytes of a slot's undo records: what the ticks after its save
+  // reached (the present's, for the newest slot), as the save found it.
+  size_t undo_bytes(size_t slot) const;
+
+  void first_touch(int32_t ref, const HeapObject& o) override;
+  void watch_ended() override;
+  void records_dropped(uint64_t count) override;
+
+ private:
+  struct Entry {
+    HeapImage log;
+    HeapImageFill fill;
+    uint64_t count = 0;
+    int32_t prev = -1, next = -1;
+    bool held = false;
+  };
+  void leave_chain(int32_t slot);
+  // A fresh value for merge_marks_.
+  uint32_t next_mark();
+  static void clear_log(Entry& e);
+
+  std::vector<Entry> entries_;
+  int32_t oldest_ = -1, newest_ = -1;
+  DojaRuntime* rt_ = nullptr;
+  uint64_t start_ = 1;
+  // Which records a load or the merge of two slots' records has seen (by
+  // record).
+  std::vector<uint32_t> merge_marks_;
+  uint32_t merge_epoch_ = 0;
 };
 
 struct PaletteBlock {
@@ -130,11 +200,14 @@ struct RuntimeCheckpoint {
 void capture_heap_image(DojaRuntime& rt, HeapImage& image, uint64_t start_index);
 // Writes `image` back: the heap shrinks to the image's object count, the
 // captured parts and palette choices are put back, whole objects appended.
+// The records it changes or drops are first shown to the running watches,
+// as get() shows them.
 void restore_heap_image(DojaRuntime& rt, const HeapImage& image);
 
 void capture_runtime_checkpoint(DojaRuntime& rt, RuntimeCheckpoint& checkpoint);
 // The live heap becomes the checkpoint's again, peers' contents included, and
-// the screen's text layers and recorded draw commands are emptied.
+// the screen's text layers and recorded draw commands are emptied. The
+// runtime's watches end: their copies describe the heap replaced.
 void restore_runtime_checkpoint(DojaRuntime& rt, const RuntimeCheckpoint& checkpoint);
 
 // Drops every object allocated while the scope is open, also when it is left

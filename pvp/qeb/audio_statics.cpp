@@ -23,8 +23,10 @@ void copy_array(DojaRuntime& rt, int32_t ref, std::vector<int32_t>& out) {
 }
 
 // Writes saved values over the array's first elements; the rest keep theirs.
+// The writes are shown to the heap's watches first, as get() shows them.
 void write_back(DojaRuntime& rt, int32_t ref, const std::vector<int32_t>& saved) {
   if (ref <= 0 || saved.empty() || static_cast<uint64_t>(ref) >= rt.heap.size()) return;
+  rt.show_to_watches(ref);
   std::vector<int32_t>& a = rt.heap[static_cast<size_t>(ref)].ints;
   const size_t n = std::min(a.size(), saved.size());
   std::copy(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(n), a.begin());
@@ -32,6 +34,7 @@ void write_back(DojaRuntime& rt, int32_t ref, const std::vector<int32_t>& saved)
 
 void clear_array(DojaRuntime& rt, int32_t ref) {
   if (ref <= 0 || static_cast<uint64_t>(ref) >= rt.heap.size()) return;
+  rt.show_to_watches(ref);
   std::vector<int32_t>& a = rt.heap[static_cast<size_t>(ref)].ints;
   std::fill(a.begin(), a.end(), 0);
 }

@@ -27,7 +27,6 @@ struct RollbackSlot {
   uint16_t state_hash = 0;
   CombatState combat;
   StaticsSnapshot statics;
-  HeapImage heap_image;
 };
 
 // The sound effects one turn has already put into the game's queue.
@@ -95,6 +94,8 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   HeapImage custom_heap;
   CombatState combat;
   RollbackSlot rollback_slots[tovra::pvp::kRollbackSlotCount];
+  // The slots' heap images, as undo records of what the ticks after each reached.
+  tovra::pvp::HeapHistory slot_heaps{tovra::pvp::kRollbackSlotCount};
   SoundDedupSlot sound_dedup[tovra::pvp::kRollbackSlotCount];
   HeapImage render_heap;
   StaticsSnapshot render_statics;

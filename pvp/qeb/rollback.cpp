@@ -18,20 +18,18 @@ void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn, uint32
   slot.state_hash = hash;
   slot.combat = m.combat;
   capture_game_statics(slot.statics);
-  // The image covers the heap as it is now, not the count of an earlier save.
-  slot.heap_image.object_count = 0;
-  tovra::pvp::capture_heap_image(rt, slot.heap_image, m.heap_watermark);
+  m.slot_heaps.save(rt, slot_index(turn), m.heap_watermark);
 }
 
 bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn) {
   const RollbackSlot& slot = m.rollback_slots[slot_index(turn)];
-  if (slot.turn != turn) return false;
+  if (slot.turn != turn || !m.slot_heaps.holds(rt, slot_index(turn))) return false;
   // The frame clock, the music and the queued sounds are the present's, not
   // the slot's: they pass through the restore unchanged.
   AudioStaticsSnapshot audio = capture_audio_statics(rt);
   m.combat = slot.combat;
   restore_game_statics(slot.statics);
-  if (!tovra::seeded_fault("rollback-heap")) tovra::pvp::restore_heap_image(rt, slot.heap_image);
+  if (!tovra::seeded_fault("rollback-heap")) m.slot_heaps.load(rt, slot_index(turn));
   if (!tovra::seeded_fault("rollback-audio")) restore_audio_statics(rt, audio);
   return true;
 }

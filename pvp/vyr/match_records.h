@@ -155,7 +155,6 @@ struct VyrRollbackSlot {
   uint16_t hash = 0;
   VyrCombatState state;
   tovra::StaticsSnapshot statics;
-  tovra::pvp::HeapImage heap;
 };
 
 // The statics of the sound players and the frame clock: the two clocks, the
@@ -232,6 +231,8 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   tovra::pvp::HeapImage custom_heap;
   VyrCombatState combat;
   VyrRollbackSlot slots[kRollbackSlots];
+  // The slots' heap images, as undo records of what the ticks after each reached.
+  tovra::pvp::HeapHistory slot_heaps{kRollbackSlots};
   uint8_t in_tick = 0;
   int32_t acting_side = 0;
   std::vector<int32_t> chip_recalc_ids;

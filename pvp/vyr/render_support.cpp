@@ -55,6 +55,8 @@ void restore_audio_statics(DojaRuntime& rt, const VyrAudioStaticsSnapshot& s, bo
     const int32_t ref = *kAudioArrays[i];
     const std::vector<int32_t>& saved = s.arrays[i];
     if (!is_array(rt, ref) || saved.empty()) continue;
+    // Shown to the heap's watches first, as get() shows a write.
+    rt.show_to_watches(ref);
     std::vector<int32_t>& a = rt.heap[static_cast<size_t>(ref)].ints;
     std::copy_n(saved.begin(), std::min(a.size(), saved.size()), a.begin());
   }

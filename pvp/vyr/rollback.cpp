@@ -49,15 +49,18 @@ void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick, int32_
   slot.hash = hash;
   slot.state = m.combat;
   capture_game_statics(slot.statics);
-  // The image covers the heap as it is now, not the count of an earlier save.
-  slot.heap.object_count = 0;
-  tovra::pvp::capture_heap_image(rt, slot.heap, m.heap_watermark);
+  m.slot_heaps.save(rt, tick & 0x7F, m.heap_watermark);
 }
 
 bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick) {
-  const VyrRollbackSlot& slot = m.slots[(tovra::seeded_fault("rollback-wrong-slot") ? tick + 1 : tick) & 0x7F];
-  if (slot.tick != tick) return false;
-  restore_battle_keeping_audio(rt, slot.state, slot.statics, slot.heap);
+  const uint32_t index = (tovra::seeded_fault("rollback-wrong-slot") ? tick + 1 : tick) & 0x7F;
+  const VyrRollbackSlot& slot = m.slots[index];
+  if (slot.tick != tick || !m.slot_heaps.holds(rt, index)) return false;
+  const PresentAudio audio(rt);
+  pvp_match().combat = slot.state;
+  restore_game_statics(slot.statics);
+  m.slot_heaps.load(rt, index);
+  audio.put_back(rt);
   return true;
 }
 

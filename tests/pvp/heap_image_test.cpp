@@ -3,10 +3,12 @@
 // allocates nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "pvp/common/heap_image.h"
@@ -409,6 +411,198 @@ TEST(WatchedHeapImage, WatchesDoNotNestAndARewatchAllocatesNothing) {
     EXPECT_EQ(allocations.count(), 0u);
   }
   EXPECT_EQ(*iaload(h.rt, h.ints, 7), 0);
+}
+
+namespace {
+
+// Two heaps that get the same writes, saves and loads: `a` keeps its slots
+// in a HeapHistory (with a watched bracket around its renders), `b` as whole
+// images taken at each save (a whole image around its renders). The model
+// says which slots the history's chain holds.
+struct HistoryTwins {
+  static constexpr size_t kSlots = 16;
+  Heap a, b;
+  HeapHistory history{kSlots};
+  HeapImage whole[kSlots];
+  std::vector<size_t> chain;  // oldest first
+  uint64_t counts[kSlots] = {};
+  std::vector<int32_t> covered;  // records whose ints the writes change
+  HeapImage custom_a, custom_b;
+  bool custom_taken = false;
+  uint64_t start;
+  std::mt19937 rng;
+
+  explicit HistoryTwins(uint32_t seed) : start(static_cast<uint64_t>(a.object)), rng(seed) {
+    covered = {a.object, a.ints, a.refs, a.random};
+  }
+  uint32_t pick(uint32_t n) { return static_cast<uint32_t>(rng() % n); }
+
+  // One write of battle code, the same on both heaps.
+  void write() {
+    covered.erase(std::remove_if(covered.begin(), covered.end(),
+                                 [&](int32_t r) { return static_cast<uint64_t>(r) >= a.rt.object_count(); }),
+                  covered.end());
+    const int32_t r = covered[pick(static_cast<uint32_t>(covered.size()))];
+    const int32_t v = static_cast<int32_t>(rng());
+    const uint32_t kind = pick(8);
+    for (DojaRuntime* rt : {&a.rt, &b.rt}) {
+      HeapObject& o = rt->get(r);
+      switch (kind) {
+        case 0:
+          o.ints.push_back(v);
+          break;
+        case 1:
+          if (!o.ints.empty()) o.ints.pop_back();
+          break;
+        case 2:
+          *field_i64(*rt, a.object, 1) = v;
+          break;
+        case 3:
+          rt->get(a.random).seed = v;
+          break;
+        case 4:
+          rt->get(a.paletted).image->palette_ref = v % 2 ? a.palette_a : a.palette_b;
+          break;
+        case 5:
+          *iaload(*rt, a.below, 1) = v;
+          break;
+        default:
+          if (!o.ints.empty()) o.ints[static_cast<size_t>(v & 0x7fff) % o.ints.size()] = v;
+          break;
+      }
+    }
+  }
+  void append() {
+    const int32_t n = static_cast<int32_t>(pick(5));
+    const bool array = pick(2) == 0;
+    int32_t made = 0;
+    for (DojaRuntime* rt : {&a.rt, &b.rt}) made = array ? new_int_array(*rt, n) : new_object(*rt, 3, n, 1);
+    covered.push_back(made);
+  }
+  void save(size_t slot) {
+    history.save(a.rt, slot, start);
+    whole[slot].object_count = 0;
+    capture_heap_image(b.rt, whole[slot], start);
+    counts[slot] = b.rt.object_count();
+    chain.erase(std::remove(chain.begin(), chain.end(), slot), chain.end());
+    chain.push_back(slot);
+  }
+  void load(size_t slot) {
+    ASSERT_TRUE(history.load(a.rt, slot));
+    restore_heap_image(b.rt, whole[slot]);
+    chain.erase(std::find(chain.begin(), chain.end(), slot) + 1, chain.end());
+  }
+  void render() {
+    WatchedHeapImage bracket;
+    HeapImage image;
+    ASSERT_TRUE(bracket.begin(a.rt, start));
+    capture_heap_image(b.rt, image, start);
+    for (int k = static_cast<int>(pick(4)); k >= 0; --k) pick(3) == 0 ? append() : write();
+    bracket.restore();
+    restore_heap_image(b.rt, image);
+  }
+  // A whole image taken at a save and put back later, as the custom
+  // screen's.
+  void take_custom() {
+    custom_a.object_count = custom_b.object_count = 0;
+    capture_heap_image(a.rt, custom_a, start);
+    capture_heap_image(b.rt, custom_b, start);
+    custom_taken = true;
+  }
+  void custom() {
+    if (!custom_taken) return;
+    // A restore that drops records a slot holds begins the history afresh.
+    if (!chain.empty() && custom_a.object_count < counts[chain.back()]) chain.clear();
+    restore_heap_image(a.rt, custom_a);
+    restore_heap_image(b.rt, custom_b);
+    custom_taken = false;
+  }
+
+  void expect_same() {
+    ASSERT_EQ(a.rt.object_count(), b.rt.object_count());
+    for (size_t i = 1; i < a.rt.heap.size(); ++i) {
+      const HeapObject& x = a.rt.heap[i];
+      const HeapObject& y = b.rt.heap[i];
+      ASSERT_EQ(x.ints, y.ints) << "record " << i;
+      ASSERT_EQ(x.longs, y.longs) << "record " << i;
+      ASSERT_EQ(x.seed, y.seed) << "record " << i;
+      if (x.image) ASSERT_EQ(x.image->palette_ref, y.image->palette_ref) << "record " << i;
+    }
+    for (size_t s = 0; s < kSlots; ++s)
+      ASSERT_EQ(history.holds(a.rt, s), std::find(chain.begin(), chain.end(), s) != chain.end()) << "slot " << s;
+  }
+};
+
+}  // namespace
+
+// Random battle writes (elements, fields, seeds, palette choices, arrays
+// grown and shrunk, records made), saves in turn with now and then one out
+// of turn, loads of held slots, renders in a bracket and a whole image put
+// back: every load gives the heap a whole image gives.
+TEST(HeapHistory, LoadsGiveWhatWholeImagesTakenAtTheSaveGive) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    HistoryTwins t(seed);
+    uint32_t turn = 0;
+    for (int step = 0; step < 4000 && !::testing::Test::HasFatalFailure(); ++step) {
+      const uint32_t op = t.pick(100);
+      if (op < 55) {
+        t.write();
+      } else if (op < 59) {
+        t.append();
+      } else if (op < 80) {
+        t.save(t.pick(10) == 0 ? t.pick(HistoryTwins::kSlots) : turn++ % HistoryTwins::kSlots);
+        if (!t.custom_taken && t.pick(4) == 0) t.take_custom();
+      } else if (op < 88) {
+        if (t.chain.empty()) continue;
+        t.load(t.chain[t.pick(static_cast<uint32_t>(t.chain.size()))]);
+        t.expect_same();
+      } else if (op < 96) {
+        t.render();
+      } else {
+        t.custom();
+      }
+    }
+    t.expect_same();
+  }
+}
+
+TEST(HeapHistory, RefusesASlotItDoesNotHoldAndEndsWithTheHeapReplaced) {
+  Heap h;
+  HeapHistory history(4);
+  const uint64_t start = static_cast<uint64_t>(h.object);
+  EXPECT_FALSE(history.load(h.rt, 0)) << "nothing saved";
+  history.save(h.rt, 0, start);
+  *iaload(h.rt, h.ints, 0) = 1;
+  history.save(h.rt, 1, start);
+  *iaload(h.rt, h.ints, 0) = 2;
+  history.save(h.rt, 2, start);
+  *iaload(h.rt, h.ints, 0) = 3;
+  ASSERT_TRUE(history.load(h.rt, 1));
+  EXPECT_EQ(*iaload(h.rt, h.ints, 0), 1);
+  EXPECT_FALSE(history.holds(h.rt, 2)) << "a slot after the loaded one";
+  const std::vector<HeapObject> now = h.rt.heap;
+  EXPECT_FALSE(history.load(h.rt, 2));
+  EXPECT_EQ(h.rt.get(h.ints).ints, now[static_cast<size_t>(h.ints)].ints) << "a refused load changes nothing";
+  ASSERT_TRUE(history.load(h.rt, 0));
+  EXPECT_EQ(*iaload(h.rt, h.ints, 0), 0);
+
+  // Another runtime's saves begin the history afresh; the first runtime's
+  // slots are gone.
+  {
+    Heap other;
+    history.save(other.rt, 3, static_cast<uint64_t>(other.object));
+    EXPECT_FALSE(history.holds(h.rt, 0));
+    EXPECT_TRUE(history.holds(other.rt, 3));
+  }
+  EXPECT_FALSE(history.holds(h.rt, 3)) << "the runtime went away";
+
+  history.save(h.rt, 0, start);
+  RuntimeCheckpoint cp;
+  capture_runtime_checkpoint(h.rt, cp);
+  restore_runtime_checkpoint(h.rt, cp);
+  EXPECT_FALSE(h.rt.heap_watched(HeapWatchSeat::History));
+  EXPECT_FALSE(history.holds(h.rt, 0)) << "a heap replaced whole";
 }
 
 TEST(RuntimeCheckpoint, RestoreGivesTheCapturedHeapAndPeerContentsBack) {

@@ -72,7 +72,7 @@ TEST(MatchState, DefaultRecordsAndResetTurnState) {
   EXPECT_EQ(slot.turn, kEmptyTurn);
   EXPECT_EQ(slot.state_hash, 0);
   EXPECT_TRUE(slot.statics.empty());
-  EXPECT_TRUE(slot.heap_image.empty());
+  EXPECT_TRUE(fresh->slot_heaps.empty()) << "no slot holds a heap yet";
   expect_default_combat(slot.combat);
   BackdropPanelEntry e[2];
   e[1].v[0] = 7;
