@@ -4,6 +4,7 @@
 // always stands on columns 0..2; the opponent is the proxy enemy ene[0].
 #include <algorithm>
 
+#include "games/vyr/battle/battle_util.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
@@ -157,6 +158,77 @@ int32_t tip_entry(DojaRuntime& rt, int32_t tid) {
   return t > 0 ? t : entry_or_0(rt, sf_app_HvCanvas_tip, 0);
 }
 
+// The chip table as the arena found it, then the level values recomputed,
+// element by element: the game's own accessors and their faults.
+void restore_chip_table_elementwise(DojaRuntime& rt, const PvpMatchState& m) {
+  const int32_t tips = sf_app_HvCanvas_tip;
+  const int32_t nt = std::min<int32_t>(length_of(rt, tips), static_cast<int32_t>(m.chip_power.size()));
+  for (int32_t j = 0; j < nt; ++j) {
+    const int32_t t = elem(rt, tips, j);
+    if (t <= 0) continue;
+    Tip_power2(rt, t) = m.chip_base_power[static_cast<size_t>(j)];
+    Tip_power(rt, t) = m.chip_power[static_cast<size_t>(j)];
+  }
+  for (int32_t k : m.chip_recalc_ids) {
+    if (k >= 0 && k < length_of(rt, tips) && elem(rt, tips, k) > 0) HvCanvas::PlayerLvCalc(rt, elem(rt, tips, k));
+  }
+}
+
+// The same in two passes over the table. A side is loaded several times a
+// tick and the table holds some 270 chips, nearly all of them already as
+// the load leaves them: the records are read in place and handed out for
+// writing only where a value changes, so a heap watch sees just the chips
+// that did. A chip absent or too short for the fields, or a level index
+// outside the player's values, goes through the game's accessors at that
+// point, which raise the same fault.
+void restore_chip_table(DojaRuntime& rt, const PvpMatchState& m) {
+  const auto fields = [&](int32_t ref) -> const tovra::HeapObject* {
+    return ref > 0 && static_cast<uint64_t>(ref) < rt.object_count() ? &rt.heap[static_cast<size_t>(ref)] : nullptr;
+  };
+  const tovra::HeapObject* tips = fields(sf_app_HvCanvas_tip);
+  if (tips == nullptr || tips->kind == tovra::ObjectKind::ByteArray) {
+    restore_chip_table_elementwise(rt, m);
+    return;
+  }
+  constexpr size_t kPower = kField_Tip_power, kPower2 = kField_Tip_power2;
+  constexpr size_t kLevelAt = kField_Tip_w1_b8, kLevelStep = kField_Tip_w1_b16;
+  constexpr size_t kSetFields = std::max(kPower, kPower2) + 1;
+  constexpr size_t kCalcFields = std::max({kPower, kPower2, kLevelAt, kLevelStep}) + 1;
+  const std::vector<int32_t>& table = tips->ints;
+  const size_t nt = std::min(table.size(), m.chip_power.size());
+  for (size_t j = 0; j < nt; ++j) {
+    const int32_t t = table[j];
+    if (t <= 0) continue;
+    const int32_t base = m.chip_base_power[j], power = m.chip_power[j];
+    const tovra::HeapObject* o = fields(t);
+    if (o == nullptr || o->ints.size() < kSetFields) {
+      Tip_power2(rt, t) = base;
+      Tip_power(rt, t) = power;
+    } else if (o->ints[kPower2] != base || o->ints[kPower] != power) {
+      std::vector<int32_t>& f = rt.get(t).ints;
+      f[kPower2] = base;
+      f[kPower] = power;
+    }
+  }
+  const tovra::HeapObject* values = fields(sf_app_HvCanvas_pl_prm);
+  for (int32_t k : m.chip_recalc_ids) {
+    if (k < 0 || static_cast<size_t>(k) >= table.size()) continue;
+    const int32_t t = table[static_cast<size_t>(k)];
+    if (t <= 0) continue;
+    const tovra::HeapObject* o = fields(t);
+    if (o != nullptr && o->ints.size() >= kCalcFields && values != nullptr) {
+      const std::vector<int32_t>& f = o->ints;
+      const int32_t at = f[kLevelAt];
+      if (at >= 0 && static_cast<size_t>(at) < values->ints.size()) {
+        const int32_t power = f[kPower2] + f[kLevelStep] * battle::player_level(values->ints[static_cast<size_t>(at)]);
+        if (f[kPower] != power) rt.get(t).ints[kPower] = power;
+        continue;
+      }
+    }
+    HvCanvas::PlayerLvCalc(rt, t);
+  }
+}
+
 void load_attacks(DojaRuntime& rt, const VyrSideContext& c) {
   const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
   for (int32_t j = 0; j < n; ++j) {
@@ -223,18 +295,7 @@ void load_side_context(DojaRuntime& rt, int side) {
   } else {
     ints_in(rt, sf_app_HvCanvas_pl_prm, c.ext_vals);
   }
-  // The chip table as the arena found it; the level values recomputed.
-  const int32_t tips = sf_app_HvCanvas_tip;
-  const int32_t nt = std::min<int32_t>(length_of(rt, tips), static_cast<int32_t>(m.chip_power.size()));
-  for (int32_t j = 0; j < nt; ++j) {
-    const int32_t t = elem(rt, tips, j);
-    if (t <= 0) continue;
-    Tip_power2(rt, t) = m.chip_base_power[static_cast<size_t>(j)];
-    Tip_power(rt, t) = m.chip_power[static_cast<size_t>(j)];
-  }
-  for (int32_t k : m.chip_recalc_ids) {
-    if (k >= 0 && k < length_of(rt, tips) && elem(rt, tips, k) > 0) HvCanvas::PlayerLvCalc(rt, elem(rt, tips, k));
-  }
+  restore_chip_table(rt, m);
   const int32_t folder = current_folder(rt);
   sf_app_HvCanvas_regular_flg = c.folder_f5;
   if (folder > 0) {
