@@ -215,8 +215,11 @@ void restore_chip_table_elementwise(DojaRuntime& rt, const PvpMatchState& m) {
 // they end, or raise their fault, as they would alone.
 void restore_chip_table(DojaRuntime& rt, const PvpMatchState& m) {
   const int32_t tips_ref = sf_app_HvCanvas_tip, values_ref = sf_app_HvCanvas_pl_prm;
-  const auto record = [&](int32_t ref) -> const tovra::HeapObject* {
-    return ref > 0 && static_cast<uint64_t>(ref) < rt.object_count() ? &rt.heap[static_cast<size_t>(ref)] : nullptr;
+  // Nothing here appends a record, so the heap stays where it is.
+  const tovra::HeapObject* const heap = rt.heap.data();
+  const size_t count = rt.heap.size();
+  const auto record = [heap, count](int32_t ref) -> const tovra::HeapObject* {
+    return ref > 0 && static_cast<size_t>(ref) < count ? heap + ref : nullptr;
   };
   const tovra::HeapObject* tips = record(tips_ref);
   if (tips == nullptr || tips->kind == tovra::ObjectKind::ByteArray) {
@@ -238,6 +241,9 @@ void restore_chip_table(DojaRuntime& rt, const PvpMatchState& m) {
   for (int32_t k : m.chip_recalc_ids) {
     if (k >= 0 && static_cast<size_t>(k) < nt) scaled[static_cast<size_t>(k)] = 1;
   }
+  const int32_t* const bases = m.chip_base_power.data();
+  const int32_t* const powers = m.chip_power.data();
+  const uint8_t* const leave = scaled.data();
   for (size_t j = 0; j < nt; ++j) {
     const int32_t t = table[j];
     if (t <= 0) continue;
@@ -246,8 +252,8 @@ void restore_chip_table(DojaRuntime& rt, const PvpMatchState& m) {
       restore_chip_table_elementwise(rt, m);
       return;
     }
-    const int32_t base = m.chip_base_power[j], power = m.chip_power[j];
-    const bool own_power = scaled[j] == 0;
+    const int32_t base = bases[j], power = powers[j];
+    const bool own_power = leave[j] == 0;
     if (o->ints[kPower2] != base || (own_power && o->ints[kPower] != power)) {
       std::vector<int32_t>& f = rt.get(t).ints;
       f[kPower2] = base;
