@@ -125,10 +125,30 @@ std::vector<int32_t>* int_elements(DojaRuntime& rt, int32_t array) {
   return o.kind == tovra::ObjectKind::ByteArray ? nullptr : &o.ints;
 }
 
+// Copies min(from's length, N) ints into a fixed array of N or out of one;
+// the whole array, the usual case, as one copy of a known size.
+template <size_t N>
+size_t copy_into(const std::vector<int32_t>& from, std::array<int32_t, N>& to) {
+  if (from.size() >= N) {
+    std::copy_n(from.begin(), N, to.begin());
+    return N;
+  }
+  std::copy_n(from.begin(), from.size(), to.begin());
+  return from.size();
+}
+template <size_t N>
+void copy_from(const std::array<int32_t, N>& from, std::vector<int32_t>& to) {
+  if (to.size() >= N) {
+    std::copy_n(from.begin(), N, to.begin());
+  } else {
+    std::copy_n(from.begin(), to.size(), to.begin());
+  }
+}
+
 template <class A>
 void ints_in(DojaRuntime& rt, int32_t array, const A& from) {
   if (std::vector<int32_t>* e = int_elements(rt, array)) {
-    std::copy_n(from.begin(), std::min(e->size(), from.size()), e->begin());
+    copy_from(from, *e);
     return;
   }
   array_in(rt, array, from);
@@ -136,7 +156,7 @@ void ints_in(DojaRuntime& rt, int32_t array, const A& from) {
 template <class A>
 void ints_out(DojaRuntime& rt, int32_t array, A& to) {
   if (const std::vector<int32_t>* e = int_elements(rt, array)) {
-    std::copy_n(e->begin(), std::min(e->size(), to.size()), to.begin());
+    copy_into(*e, to);
     return;
   }
   array_out(rt, array, to);
@@ -147,8 +167,7 @@ void ints_out(DojaRuntime& rt, int32_t array, A& to) {
 template <class A>
 void array_out_or_0(DojaRuntime& rt, int32_t array, A& to) {
   if (const std::vector<int32_t>* e = int_elements(rt, array)) {
-    const size_t n = std::min(e->size(), to.size());
-    std::copy_n(e->begin(), n, to.begin());
+    const size_t n = copy_into(*e, to);
     std::fill(to.begin() + static_cast<std::ptrdiff_t>(n), to.end(), 0);
     return;
   }
