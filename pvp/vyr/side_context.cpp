@@ -3,7 +3,10 @@
 // board is turned into the view of the side that runs. The loaded side
 // always stands on columns 0..2; the opponent is the proxy enemy ene[0].
 #include <algorithm>
+#include <array>
+#include <vector>
 
+#include "games/vyr/battle/battle_util.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
@@ -112,30 +115,49 @@ void copy_out(VyrSideContext& c, const Mirror (&list)[N]) {
   for (const Mirror& m : list) c.*m.field = *m.value;
 }
 
-// array_in and array_out with the record looked up once rather than once an
-// element: the same values, the same bounds. A byte array, whose length is
-// not that of its ints, goes the element-wise way.
+// The elements of an int or reference array, its record looked up once
+// rather than once an element: the same values, the same bounds. Null for no
+// array or a byte array, whose length is not that of its ints: those go the
+// element-wise way, with its faults.
+std::vector<int32_t>* int_elements(DojaRuntime& rt, int32_t array) {
+  if (array <= 0) return nullptr;
+  tovra::HeapObject& o = rt.get(array);
+  return o.kind == tovra::ObjectKind::ByteArray ? nullptr : &o.ints;
+}
+
+// Copies min(from's length, N) ints into a fixed array of N or out of one;
+// the whole array, the usual case, as one copy of a known size.
+template <size_t N>
+size_t copy_into(const std::vector<int32_t>& from, std::array<int32_t, N>& to) {
+  if (from.size() >= N) {
+    std::copy_n(from.begin(), N, to.begin());
+    return N;
+  }
+  std::copy_n(from.begin(), from.size(), to.begin());
+  return from.size();
+}
+template <size_t N>
+void copy_from(const std::array<int32_t, N>& from, std::vector<int32_t>& to) {
+  if (to.size() >= N) {
+    std::copy_n(from.begin(), N, to.begin());
+  } else {
+    std::copy_n(from.begin(), to.size(), to.begin());
+  }
+}
+
 template <class A>
 void ints_in(DojaRuntime& rt, int32_t array, const A& from) {
-  if (array > 0) {
-    tovra::HeapObject& o = rt.get(array);
-    if (o.kind != tovra::ObjectKind::ByteArray) {
-      const size_t n = std::min(o.ints.size(), from.size());
-      std::copy_n(from.begin(), n, o.ints.begin());
-      return;
-    }
+  if (std::vector<int32_t>* e = int_elements(rt, array)) {
+    copy_from(from, *e);
+    return;
   }
   array_in(rt, array, from);
 }
 template <class A>
 void ints_out(DojaRuntime& rt, int32_t array, A& to) {
-  if (array > 0) {
-    const tovra::HeapObject& o = rt.get(array);
-    if (o.kind != tovra::ObjectKind::ByteArray) {
-      const size_t n = std::min(o.ints.size(), to.size());
-      std::copy_n(o.ints.begin(), n, to.begin());
-      return;
-    }
+  if (const std::vector<int32_t>* e = int_elements(rt, array)) {
+    copy_into(*e, to);
+    return;
   }
   array_out(rt, array, to);
 }
@@ -144,6 +166,11 @@ void ints_out(DojaRuntime& rt, int32_t array, A& to) {
 // each element out (0 beyond the array).
 template <class A>
 void array_out_or_0(DojaRuntime& rt, int32_t array, A& to) {
+  if (const std::vector<int32_t>* e = int_elements(rt, array)) {
+    const size_t n = copy_into(*e, to);
+    std::fill(to.begin() + static_cast<std::ptrdiff_t>(n), to.end(), 0);
+    return;
+  }
   const int32_t n = length_of(rt, array);
   for (size_t i = 0; i < to.size(); ++i) to[i] = static_cast<int32_t>(i) < n ? elem(rt, array, static_cast<int32_t>(i)) : 0;
 }
@@ -157,10 +184,141 @@ int32_t tip_entry(DojaRuntime& rt, int32_t tid) {
   return t > 0 ? t : entry_or_0(rt, sf_app_HvCanvas_tip, 0);
 }
 
+// The hand's tip entries of the saved chip ids, the chip table looked up
+// once for the nine.
+void load_hand(DojaRuntime& rt, int32_t hand, const std::array<int32_t, 9>& tids) {
+  std::vector<int32_t>* to = int_elements(rt, hand);
+  const std::vector<int32_t>* table = int_elements(rt, sf_app_HvCanvas_tip);
+  if (to == nullptr || table == nullptr) {
+    const int32_t n = std::min(length_of(rt, hand), 9);
+    for (int32_t k = 0; k < n; ++k) elem(rt, hand, k) = tip_entry(rt, tids[static_cast<size_t>(k)]);
+    return;
+  }
+  // chip_table_length and entry_or_0 over the table's ints.
+  const int32_t n = table->empty() ? 271 : static_cast<int32_t>(table->size());
+  const auto entry = [&](int32_t i) { return static_cast<size_t>(i) < table->size() ? (*table)[static_cast<size_t>(i)] : 0; };
+  const size_t count = std::min<size_t>(to->size(), 9);
+  for (size_t k = 0; k < count; ++k) {
+    int32_t tid = tids[k];
+    if (tid < 0 || tid >= n) tid = 0;
+    const int32_t t = entry(tid);
+    (*to)[k] = t > 0 ? t : entry(0);
+  }
+}
+
+// The chip table as the arena found it, then the level values recomputed,
+// element by element: the game's own accessors and their faults.
+void restore_chip_table_elementwise(DojaRuntime& rt, const PvpMatchState& m) {
+  const int32_t tips = sf_app_HvCanvas_tip;
+  const int32_t nt = std::min<int32_t>(length_of(rt, tips), static_cast<int32_t>(m.chip_power.size()));
+  for (int32_t j = 0; j < nt; ++j) {
+    const int32_t t = elem(rt, tips, j);
+    if (t <= 0) continue;
+    Tip_power2(rt, t) = m.chip_base_power[static_cast<size_t>(j)];
+    Tip_power(rt, t) = m.chip_power[static_cast<size_t>(j)];
+  }
+  for (int32_t k : m.chip_recalc_ids) {
+    if (k >= 0 && k < length_of(rt, tips) && elem(rt, tips, k) > 0) HvCanvas::PlayerLvCalc(rt, elem(rt, tips, k));
+  }
+}
+
+// The same in two passes over the table. A side is loaded several times a
+// tick and the table holds some 270 chips, nearly all of them already as
+// the load leaves them: the records are read in place and handed out for
+// writing only where a value changes, so a heap watch sees just the chips
+// that did, and the first pass leaves a level-scaled chip's power to the
+// second. Anything out of the ordinary (a chip absent or too short for the
+// fields, a chip that is the table's or the player's values' own record, a
+// level index outside the player's values) runs the element-wise passes
+// from the start: their first pass rewrites whatever this one wrote, so
+// they end, or raise their fault, as they would alone.
+void restore_chip_table(DojaRuntime& rt, const PvpMatchState& m) {
+  const int32_t tips_ref = sf_app_HvCanvas_tip, values_ref = sf_app_HvCanvas_pl_prm;
+  // Nothing here appends a record, so the heap stays where it is.
+  const tovra::HeapObject* const heap = rt.heap.data();
+  const size_t count = rt.heap.size();
+  const auto record = [heap, count](int32_t ref) -> const tovra::HeapObject* {
+    return ref > 0 && static_cast<size_t>(ref) < count ? heap + ref : nullptr;
+  };
+  const tovra::HeapObject* tips = record(tips_ref);
+  if (tips == nullptr || tips->kind == tovra::ObjectKind::ByteArray) {
+    restore_chip_table_elementwise(rt, m);
+    return;
+  }
+  constexpr size_t kPower = kField_Tip_power, kPower2 = kField_Tip_power2;
+  constexpr size_t kLevelAt = kField_Tip_w1_b8, kLevelStep = kField_Tip_w1_b16;
+  constexpr size_t kSetFields = std::max(kPower, kPower2) + 1;
+  constexpr size_t kCalcFields = std::max({kPower, kPower2, kLevelAt, kLevelStep}) + 1;
+  const auto odd = [&](int32_t t, const tovra::HeapObject* o, size_t fields) {
+    return o == nullptr || o->ints.size() < fields || t == tips_ref || t == values_ref;
+  };
+  const std::vector<int32_t>& table = tips->ints;
+  const size_t nt = std::min(table.size(), m.chip_power.size());
+  // The chips the second pass recalculates (one runtime: one scratch list).
+  static std::vector<uint8_t> scaled;
+  scaled.assign(nt, 0);
+  for (int32_t k : m.chip_recalc_ids) {
+    if (k >= 0 && static_cast<size_t>(k) < nt) scaled[static_cast<size_t>(k)] = 1;
+  }
+  const int32_t* const bases = m.chip_base_power.data();
+  const int32_t* const powers = m.chip_power.data();
+  const uint8_t* const leave = scaled.data();
+  for (size_t j = 0; j < nt; ++j) {
+    const int32_t t = table[j];
+    if (t <= 0) continue;
+    const tovra::HeapObject* o = record(t);
+    if (odd(t, o, kSetFields)) {
+      restore_chip_table_elementwise(rt, m);
+      return;
+    }
+    const int32_t base = bases[j], power = powers[j];
+    const bool own_power = leave[j] == 0;
+    if (o->ints[kPower2] != base || (own_power && o->ints[kPower] != power)) {
+      std::vector<int32_t>& f = rt.get(t).ints;
+      f[kPower2] = base;
+      if (own_power) f[kPower] = power;
+    }
+  }
+  const tovra::HeapObject* values = record(values_ref);
+  for (int32_t k : m.chip_recalc_ids) {
+    if (k < 0 || static_cast<size_t>(k) >= table.size()) continue;
+    const int32_t t = table[static_cast<size_t>(k)];
+    if (t <= 0) continue;
+    const tovra::HeapObject* o = record(t);
+    const int32_t at = odd(t, o, kCalcFields) ? -1 : o->ints[kLevelAt];
+    if (values == nullptr || at < 0 || static_cast<size_t>(at) >= values->ints.size()) {
+      restore_chip_table_elementwise(rt, m);
+      return;
+    }
+    const std::vector<int32_t>& f = o->ints;
+    const int32_t power = f[kPower2] + f[kLevelStep] * battle::player_level(values->ints[static_cast<size_t>(at)]);
+    if (f[kPower] != power) rt.get(t).ints[kPower] = power;
+  }
+}
+
+// The attack slot j's object, the slot array's elements looked up once.
+class AttackSlots {
+ public:
+  explicit AttackSlots(DojaRuntime& rt)
+      : rt_(rt), elements_(int_elements(rt, sf_app_HvCanvas_ata)),
+        count_(std::min(elements_ != nullptr ? static_cast<int32_t>(elements_->size()) : length_of(rt, sf_app_HvCanvas_ata),
+                        kAttackSlots)) {}
+  int32_t count() const { return count_; }
+  int32_t operator[](int32_t j) const {
+    return elements_ != nullptr ? (*elements_)[static_cast<size_t>(j)] : elem(rt_, sf_app_HvCanvas_ata, j);
+  }
+
+ private:
+  DojaRuntime& rt_;
+  const std::vector<int32_t>* elements_;
+  int32_t count_;
+};
+
 void load_attacks(DojaRuntime& rt, const VyrSideContext& c) {
-  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
+  const AttackSlots slots(rt);
+  const int32_t n = slots.count();
   for (int32_t j = 0; j < n; ++j) {
-    const int32_t a = elem(rt, sf_app_HvCanvas_ata, j);
+    const int32_t a = slots[j];
     if (a <= 0) continue;
     const auto& f = c.ata_fields[static_cast<size_t>(j)];
     tovra::HeapObject& o = rt.get(a);
@@ -183,9 +341,10 @@ void load_attacks(DojaRuntime& rt, const VyrSideContext& c) {
 }
 
 void save_attacks(DojaRuntime& rt, VyrSideContext& c) {
-  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
+  const AttackSlots slots(rt);
+  const int32_t n = slots.count();
   for (int32_t j = 0; j < n; ++j) {
-    const int32_t a = elem(rt, sf_app_HvCanvas_ata, j);
+    const int32_t a = slots[j];
     auto& f = c.ata_fields[static_cast<size_t>(j)];
     if (a <= 0) {
       // An absent slot reads as a free object holding no enemy; its work
@@ -223,18 +382,7 @@ void load_side_context(DojaRuntime& rt, int side) {
   } else {
     ints_in(rt, sf_app_HvCanvas_pl_prm, c.ext_vals);
   }
-  // The chip table as the arena found it; the level values recomputed.
-  const int32_t tips = sf_app_HvCanvas_tip;
-  const int32_t nt = std::min<int32_t>(length_of(rt, tips), static_cast<int32_t>(m.chip_power.size()));
-  for (int32_t j = 0; j < nt; ++j) {
-    const int32_t t = elem(rt, tips, j);
-    if (t <= 0) continue;
-    Tip_power2(rt, t) = m.chip_base_power[static_cast<size_t>(j)];
-    Tip_power(rt, t) = m.chip_power[static_cast<size_t>(j)];
-  }
-  for (int32_t k : m.chip_recalc_ids) {
-    if (k >= 0 && k < length_of(rt, tips) && elem(rt, tips, k) > 0) HvCanvas::PlayerLvCalc(rt, elem(rt, tips, k));
-  }
+  restore_chip_table(rt, m);
   const int32_t folder = current_folder(rt);
   sf_app_HvCanvas_regular_flg = c.folder_f5;
   if (folder > 0) {
@@ -247,8 +395,12 @@ void load_side_context(DojaRuntime& rt, int side) {
   sf_app_HvCanvas_cus_flg = c.cus_flag;
   {
     const int32_t have = sf_app_HvCanvas_soul_get;
-    const int32_t n = std::min(length_of(rt, have), 6);
-    for (int32_t j = 0; j < n; ++j) elem(rt, have, j) = (c.soul_have_bits >> j) & 1;
+    if (std::vector<int32_t>* e = int_elements(rt, have)) {
+      for (size_t j = 0; j < std::min<size_t>(e->size(), 6); ++j) (*e)[j] = (c.soul_have_bits >> j) & 1;
+    } else {
+      const int32_t n = std::min(length_of(rt, have), 6);
+      for (int32_t j = 0; j < n; ++j) elem(rt, have, j) = (c.soul_have_bits >> j) & 1;
+    }
   }
   ints_in(rt, sf_app_HvCanvas_soul_tbl, c.soul_ok);
   ints_in(rt, sf_app_HvCanvas_cus_sel, c.cus_sel);
@@ -259,9 +411,7 @@ void load_side_context(DojaRuntime& rt, int side) {
   if (delv > 0) {
     Delv_ani_frame(rt, delv) = c.delv_f1;
     Delv_soul_once(rt, delv) = c.delv_f2;
-    const int32_t hand = Delv_parts(rt, delv);
-    const int32_t n = std::min(length_of(rt, hand), 9);
-    for (int32_t k = 0; k < n; ++k) elem(rt, hand, k) = tip_entry(rt, c.hand_tids[static_cast<size_t>(k)]);
+    load_hand(rt, Delv_parts(rt, delv), c.hand_tids);
   }
   copy_in(c, kPlayer);
   ints_in(rt, sf_app_HvCanvas_tip_st, c.hand_info);
@@ -330,8 +480,14 @@ void save_side_context(DojaRuntime& rt, int side) {
 uint32_t read_folder_used_mask(DojaRuntime& rt, int32_t folder) {
   if (folder <= 0) return 0;
   const int32_t used = Folder_use_flg(rt, folder);
-  const int32_t n = std::min(length_of(rt, used), 30);
   uint32_t mask = 0;
+  if (const std::vector<int32_t>* e = int_elements(rt, used)) {
+    for (size_t i = 0; i < std::min<size_t>(e->size(), 30); ++i) {
+      if ((*e)[i] != 0) mask |= 1u << i;
+    }
+    return mask;
+  }
+  const int32_t n = std::min(length_of(rt, used), 30);
   for (int32_t i = 0; i < n; ++i) {
     if (elem(rt, used, i) != 0) mask |= 1u << i;
   }
@@ -341,6 +497,10 @@ uint32_t read_folder_used_mask(DojaRuntime& rt, int32_t folder) {
 void write_folder_used_mask(DojaRuntime& rt, int32_t folder, uint32_t mask) {
   if (folder <= 0) return;
   const int32_t used = Folder_use_flg(rt, folder);
+  if (std::vector<int32_t>* e = int_elements(rt, used)) {
+    for (size_t i = 0; i < std::min<size_t>(e->size(), 30); ++i) (*e)[i] = (mask >> i) & 1u;
+    return;
+  }
   const int32_t n = std::min(length_of(rt, used), 30);
   for (int32_t i = 0; i < n; ++i) elem(rt, used, i) = (mask >> i) & 1u;
 }

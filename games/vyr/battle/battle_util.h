@@ -23,5 +23,13 @@ inline int32_t oki_at(DojaRuntime& rt, int32_t i) { return tovra::games::at(rt, 
 inline int32_t& prm(DojaRuntime& rt, int32_t a, int32_t i) { return tovra::games::at(rt, Ata_prm(rt, a), i); }
 // One draw of the battle's generator: (nextInt() >>> 1) % n.
 inline int32_t draw(DojaRuntime& rt, int32_t n) { return tovra::games::draw_random(rt, sf_app_HvCanvas_rnd, n); }
+// A level-scaled chip's level from the player's value r: 7 at up to 1000,
+// one less for each 300 beyond, 0 when r is 0.
+inline int32_t player_level(int32_t r) {
+  const int32_t d = r - 1000;
+  int32_t i = 0;
+  while (i < 8 && d > 300 * i) ++i;
+  return r == 0 ? 0 : 7 - i;
+}
 
 }  // namespace vyr::VYR_NS::battle

@@ -361,11 +361,7 @@ void DelvInit(DojaRuntime& rt, int32_t delv) {
 }
 
 void PlayerLvCalc(DojaRuntime& rt, int32_t t) {
-  const int32_t r = tovra::games::at(rt, sf_app_HvCanvas_pl_prm, Tip_w1_b8(rt, t));
-  const int32_t d = r - 1000;
-  int32_t i = 0;
-  while (i < 8 && d > 300 * i) ++i;
-  const int32_t level = r == 0 ? 0 : 7 - i;
+  const int32_t level = battle::player_level(tovra::games::at(rt, sf_app_HvCanvas_pl_prm, Tip_w1_b8(rt, t)));
   Tip_power(rt, t) = Tip_power2(rt, t) + Tip_w1_b16(rt, t) * level;
 }
 
