@@ -1,0 +1,369 @@
+#include "pvp/common/match_session.h"
+
+#include <cstdio>
+
+#include "net/lobby_client.h"
+#include "pvp/common/battle_overlays.h"
+#include "pvp/common/combat_frame.h"
+#include "pvp/common/match_screens.h"
+#include "pvp/common/match_start.h"
+#include "runtime/gfx/compositor.h"
+#include "runtime/seeded_faults.h"
+
+namespace tovra::pvp {
+
+namespace {
+
+constexpr int32_t kNoticeFrames = 150;
+constexpr const char* kPeerLeftWin = "对手连接已断开，判定获胜!";
+// A time-out is no contest: nobody is told of a win.
+constexpr const char* kNoContest = "对战连接中断，本场不计胜负";
+constexpr const char* kEngineFailed = "对战发生异常，已安全返回单机模式";
+
+// The build goes out again from the match's first custom screen until the
+// peer's commit shows it holds it.
+constexpr int64_t kBuildResendMs = 250;
+// The round's commit goes out again, while the peer has sent no input of the
+// round, from the cut-scene, the banner and combat.
+constexpr int64_t kRoundCommitResendMs = 120;
+constexpr int32_t kBannerFrames = 15;
+// Keys held when combat starts that count only once released (the chip key
+// not, while there is no chip to use).
+constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
+
+}  // namespace
+
+// One frame's view of the session, its game and the battle session.
+struct SessionParts {
+  DojaRuntime& rt;
+  int32_t canvas;
+  MatchGame& game;
+  MatchSession& session;
+  PvpSession& s;
+
+  MatchCore& m() { return game.match(); }
+  WallClockLimits& limits() { return session.limits_; }
+
+  // The peer left while the match ran: the local side wins, and is told.
+  void peer_left() {
+    game.award(MatchEnd::DISCONNECT);
+    rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
+  }
+  bool peer_left_win() {
+    peer_left();
+    game.render();
+    return true;
+  }
+  // The peer stopped answering: nobody wins, the room is left.
+  void no_contest() {
+    game.award(MatchEnd::TIMEOUT);
+    leave_room(s);
+    rt.host().show_notice(rt, kNoContest, kNoticeFrames);
+  }
+  // A session that is no longer in the match's room ends it, and single
+  // play goes on.
+  bool room_lost() {
+    if (room_ok(m(), s)) return false;
+    game.cleanup(false);
+    return true;
+  }
+  void resend_commit_every(int64_t interval) {
+    const int64_t now = now_ms();
+    if (now - game.last_send_ms() >= interval) {
+      send_commit(s, game.local_commit());
+      game.last_send_ms() = now;
+    }
+  }
+  // The peer may still wait for the commit in its custom screen while it
+  // has sent no input of this round.
+  void resend_commit_until_inputs() {
+    if (!latest_remote_turn(s, game.round())) resend_commit_every(kRoundCommitResendMs);
+  }
+  [[noreturn]] void end_bot_run(int32_t winner, bool leave);
+  bool end_combat_round();
+
+  bool custom_frame();
+  bool cutscene_frame();
+  bool banner_frame();
+  bool combat_frame();
+};
+
+namespace {
+
+// The frame being run: the lobby step's table and the unattended run's end
+// are plain functions and reach the session through it.
+SessionParts* g_active = nullptr;
+
+class ActiveFrame {
+ public:
+  explicit ActiveFrame(SessionParts& p) : saved_(g_active) { g_active = &p; }
+  ~ActiveFrame() { g_active = saved_; }
+  ActiveFrame(const ActiveFrame&) = delete;
+  ActiveFrame& operator=(const ActiveFrame&) = delete;
+
+ private:
+  SessionParts* saved_;
+};
+
+SessionParts& active() { return *g_active; }
+
+void cleanup_active(DojaRuntime&, bool leave) { active().game.cleanup(leave); }
+
+// The start and the build exchange.
+class Start final : public MatchStart {
+ public:
+  explicit Start(SessionParts& p) : p_(p) {}
+  MatchCore& match() override { return p_.m(); }
+  FighterBuild* builds() override { return p_.game.builds(); }
+  int64_t& last_send_ms() override { return p_.game.last_send_ms(); }
+  void capture_statics(StaticsSnapshot& out) override { p_.game.capture_statics(out); }
+  void start() override {
+    p_.game.digest_log() = BotDigestLog{};
+    p_.game.start();
+  }
+  FighterBuild sanitize_peer_build(const FighterBuild& peer) override { return p_.game.sanitize_peer_build(peer); }
+  void begin_first_game() override { p_.game.begin_first_game(); }
+  void no_contest() override { p_.no_contest(); }
+
+ private:
+  SessionParts& p_;
+};
+
+// The screens after combat.
+class Screens final : public MatchScreens {
+ public:
+  explicit Screens(SessionParts& p) : p_(p) {}
+  MatchCore& match() override { return p_.m(); }
+  void render_arena() override { p_.game.render(); }
+  bool arena_built() const override { return p_.game.arena_built(); }
+  const std::string& side_name(int side) const override { return p_.game.builds()[1 + (side & 1)].name; }
+  int32_t damage_dealt(int side) const override { return p_.game.damage_dealt(side); }
+  int32_t combat_winner() const override { return p_.game.combat_winner(); }
+  int32_t& judge_ticks() override { return p_.game.judge_ticks(); }
+  void finish_game() override { p_.game.finish_game(); }
+  void next_series_game() override { p_.game.next_series_game(); }
+  void cleanup(bool leave) override { p_.game.cleanup(leave); }
+  void peer_left_win() override { p_.peer_left_win(); }
+  void end_bot_run(int32_t winner) override { p_.end_bot_run(winner, true); }
+
+ private:
+  SessionParts& p_;
+};
+
+class Phases final : public MatchPhases {
+ public:
+  explicit Phases(SessionParts& p) : p_(p) {}
+  bool custom_frame() override { return p_.custom_frame(); }
+  bool cutscene_frame() override { return p_.cutscene_frame(); }
+  bool banner_frame() override { return p_.banner_frame(); }
+  bool combat_frame() override { return p_.combat_frame(); }
+  void peer_left() override { p_.peer_left(); }
+
+ private:
+  SessionParts& p_;
+};
+
+// The combat frame's view: the game's rollback core, its keys and drawing,
+// and the session's commit resend, round end and ends.
+class Combat final : public CombatGame {
+ public:
+  explicit Combat(SessionParts& p) : p_(p), game_(p.game) {}
+  uint16_t state_hash() override { return game_.state_hash(); }
+  void save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) override {
+    game_.save_slot(turn, input0, input1, predicted, hash);
+  }
+  bool load_slot(uint32_t turn) override { return game_.load_slot(turn); }
+  uint16_t slot_hash(uint32_t turn) const override { return game_.slot_hash(turn); }
+  void tick(uint32_t input0, uint32_t input1) override { game_.tick(input0, input1); }
+  bool round_over() const override { return game_.round_over(); }
+  uint32_t present_turn() const override { return game_.present_turn(); }
+
+  uint32_t local_input(uint32_t keys) override {
+    uint32_t& held = game_.held_keys();
+    if (p_.rt.pvp_auto_bot) {
+      held = 0;
+      return game_.bot_input();
+    }
+    // A key held since the banner counts only once it was released.
+    held &= keys;
+    return keys & ~held;
+  }
+  void resend_commit() override { p_.resend_commit_every(kRoundCommitResendMs); }
+  bool finish_round() override { return p_.end_combat_round(); }
+  void render() override { game_.render(); }
+  void render_wait() override {
+    OverlayCanvas c = runtime_overlay(p_.rt);
+    draw_sync_wait_overlay(c);
+  }
+  void no_contest() override { p_.no_contest(); }
+  void room_lost() override { game_.cleanup(false); }
+  void peer_left_win() override { p_.peer_left_win(); }
+  int64_t& frame_clock() override { return game_.frame_clock(); }
+  void set_replaying(bool on) override { game_.set_replaying(on); }
+
+ private:
+  SessionParts& p_;
+  MatchGame& game_;
+};
+
+const LobbyStepGame& lobby_step_game() {
+  static const LobbyStepGame game{
+      []() -> WallClockLimits& { return active().limits(); },
+      [](DojaRuntime&, int32_t winner, bool leave) { active().end_bot_run(winner, leave); },
+      &cleanup_active,
+      [](DojaRuntime&, int32_t) {
+        SessionParts& p = active();
+        Start start(p);
+        start_match(p.rt, p.s, start);
+      },
+      [] { return active().game.combat_winner(); },
+      [](DojaRuntime&, int32_t) { active().no_contest(); },
+      [](DojaRuntime&, int32_t) {
+        SessionParts& p = active();
+        exchange_tail_digests(p.rt, p.m(), p.s, p.game, p.game.digest_log());
+      },
+  };
+  return game;
+}
+
+// The banner is over: combat starts with its stall counters and time sync fresh.
+void enter_combat_phase(MatchCore& m) {
+  m.stall_frames = m.handshake_frames = m.stall_idle_frames = 0;
+  m.time_sync = TimeSyncState{};
+  m.phase = Phase::COMBAT;
+  reset_draw_commands();
+}
+
+}  // namespace
+
+void SessionParts::end_bot_run(int32_t winner, bool leave) {
+  BotResult r;
+  r.winner = winner;
+  r.turns = game.turns();
+  r.rounds = game.rounds();
+  r.hp0 = game.hp(0);
+  r.hp1 = game.hp(1);
+  end_unattended_run(rt, m(), r, game.digest_log(), &cleanup_active, leave);
+}
+
+// A combat round over: its last inputs out, the stall counters fresh.
+// Without a winner the next custom turn begins; else the judge's screen
+// comes when the judge decided it, or the game is booked. The arena is
+// drawn.
+bool SessionParts::end_combat_round() {
+  MatchCore& mc = m();
+  send_local_inputs(mc, s, game.round(), game.turns());
+  mc.stall_frames = mc.stall_idle_frames = 0;
+  if (game.combat_winner() == -2) {
+    game.begin_custom_turn();
+    return true;
+  }
+  if (game.judged()) {
+    mc.phase = Phase::JUDGE;
+    game.judge_ticks() = 0;
+    mc.handshake_frames = 0;
+    reset_draw_commands();
+  } else {
+    game.finish_game();
+  }
+  game.render();
+  return true;
+}
+
+bool SessionParts::custom_frame() {
+  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
+  if (room_lost()) return false;
+  if (s.peer_gone) return peer_left_win();
+  const uint16_t round = game.round();
+  if (m().bo3_game_index == 0 && game.rounds() == 1 && !get_remote_commit(s, round)) {
+    const int64_t now = now_ms();
+    if (now - game.last_build_send_ms() >= kBuildResendMs) {
+      send_build_sync(s, game.builds()[0]);
+      game.last_build_send_ms() = now;
+    }
+  }
+  const CustomStep step = game.custom_step(keys);
+  if (step == CustomStep::CHOOSING) return true;
+  if (step == CustomStep::COMMITTING) {
+    send_commit(s, game.local_commit());
+    game.last_send_ms() = now_ms();
+  }
+  const CommitWait rule = game.commit_wait();
+  const auto acked = [&] { return !rule.until_acked || commit_acked(s, round); };
+  if (!get_remote_commit(s, round) || !acked())
+    resend_commit_every(commit_acked(s, round) ? rule.acked_resend_ms : rule.resend_ms);
+  if (rule.until_acked) poll_session(s);
+  const auto theirs = get_remote_commit(s, round);
+  // The wait is bounded by the disconnect timer of the lobby step.
+  if (!theirs || !acked()) {
+    game.render_commit_wait();
+    bot_sleep(rt, 1);
+    return true;
+  }
+  if (game.start_round(*theirs)) return banner_frame();
+  return true;
+}
+
+bool SessionParts::cutscene_frame() {
+  (void)rt.get_keypad_state();
+  if (room_lost()) return false;
+  if (s.peer_gone) return peer_left_win();
+  resend_commit_until_inputs();
+  return game.cutscene_frame();
+}
+
+bool SessionParts::banner_frame() {
+  if (room_lost()) return false;
+  resend_commit_until_inputs();
+  poll_session(s);
+  if (s.peer_gone) return peer_left_win();
+  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
+  int32_t& ticks = game.banner_ticks();
+  if (!rt.fast_forward && ticks % 4 == 0) bot_sleep(rt, 1);
+  game.render();
+  game.draw_banner(ticks);
+  ticks += 1;
+  const int32_t frames = seeded_fault("banner-14-frames") ? kBannerFrames - 1 : kBannerFrames;
+  if (ticks < frames) return true;
+  game.held_keys() = keys & (game.no_chip() ? kHoldOverKeysNoChip : kHoldOverKeys);
+  enter_combat_phase(m());
+  return true;
+}
+
+bool SessionParts::combat_frame() {
+  Combat combat(*this);
+  return pvp::combat_frame(rt, m(), s, game.round(), combat, game.digest_log(), limits());
+}
+
+bool MatchSession::frame(DojaRuntime& rt, int32_t canvas, MatchGame& game) {
+  PvpSession& s = get_pvp_session();
+  SessionParts p{rt, canvas, game, *this, s};
+  ActiveFrame scope(p);
+  if (!lobby_and_session_step(rt, canvas, game.match(), s, lobby_step_game())) return false;
+  Phases phases(p);
+  Start start(p);
+  Screens screens(p);
+  return match_phase_frame(rt, s, phases, start, screens, limits_);
+}
+
+bool MatchSession::guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game,
+                           bool (*frame_fn)(DojaRuntime&, int32_t)) {
+  try {
+    return frame_fn(rt, canvas);
+  } catch (const JavaException& e) {
+    MatchCore& m = game.match();
+    game.report_exception(e);
+    std::fflush(stderr);
+    m.end_reason = MatchEnd::EXCEPTION;
+    if (rt.pvp_auto_bot) {
+      SessionParts p{rt, canvas, game, *this, get_pvp_session()};
+      ActiveFrame scope(p);
+      p.end_bot_run(game.combat_winner(), true);
+    }
+    game.cleanup(true);
+    rt.host().show_notice(rt, kEngineFailed, kNoticeFrames);
+    return false;
+  }
+}
+
+}  // namespace tovra::pvp
