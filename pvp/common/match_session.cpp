@@ -165,24 +165,15 @@ class Phases final : public MatchPhases {
 
 // The combat frame's view: the game's rollback core, its keys and drawing,
 // and the session's commit resend, round end and ends.
-class Combat final : public CombatGame {
+class Combat final : public RollbackOn<CombatGame, MatchGame&> {
  public:
-  explicit Combat(SessionParts& p) : p_(p), game_(p.game) {}
-  uint16_t state_hash() override { return game_.state_hash(); }
-  void save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) override {
-    game_.save_slot(turn, input0, input1, predicted, hash);
-  }
-  bool load_slot(uint32_t turn) override { return game_.load_slot(turn); }
-  uint16_t slot_hash(uint32_t turn) const override { return game_.slot_hash(turn); }
-  void tick(uint32_t input0, uint32_t input1) override { game_.tick(input0, input1); }
-  bool round_over() const override { return game_.round_over(); }
-  uint32_t present_turn() const override { return game_.present_turn(); }
+  explicit Combat(SessionParts& p) : RollbackOn(p.game), p_(p) {}
 
   uint32_t local_input(uint32_t keys) override {
-    uint32_t& held = game_.held_keys();
+    uint32_t& held = core_.held_keys();
     if (p_.rt.pvp_auto_bot) {
       held = 0;
-      return game_.bot_input();
+      return core_.bot_input();
     }
     // A key held since the banner counts only once it was released.
     held &= keys;
@@ -190,20 +181,19 @@ class Combat final : public CombatGame {
   }
   void resend_commit() override { p_.resend_commit_every(kRoundCommitResendMs); }
   bool finish_round() override { return p_.end_combat_round(); }
-  void render() override { game_.render(); }
+  void render() override { core_.render(); }
   void render_wait() override {
     OverlayCanvas c = runtime_overlay(p_.rt);
     draw_sync_wait_overlay(c);
   }
   void no_contest() override { p_.no_contest(); }
-  void room_lost() override { game_.cleanup(false); }
+  void room_lost() override { core_.cleanup(false); }
   void peer_left_win() override { p_.peer_left_win(); }
-  int64_t& frame_clock() override { return game_.frame_clock(); }
-  void set_replaying(bool on) override { game_.set_replaying(on); }
+  int64_t& frame_clock() override { return core_.frame_clock(); }
+  void set_replaying(bool on) override { core_.set_replaying(on); }
 
  private:
   SessionParts& p_;
-  MatchGame& game_;
 };
 
 const LobbyStepGame& lobby_step_game() {

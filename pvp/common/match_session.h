@@ -12,6 +12,7 @@
 #include "net/pvp_session.h"
 #include "pvp/common/driver_support.h"
 #include "pvp/common/engine_core.h"
+#include "pvp/common/rollback_on.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::pvp {
@@ -115,21 +116,11 @@ class MatchGame : public GameAdapter {
 // A MatchGame over a game's rollback core `Core` and its match record
 // `State`, whose members of the same name both games' records have.
 template <class Core, class State>
-class MatchGameOn : public MatchGame {
+class MatchGameOn : public RollbackOn<MatchGame, Core> {
  public:
   template <class... CoreArgs>
   MatchGameOn(DojaRuntime& rt, int32_t canvas, State& m, CoreArgs&&... core)
-      : rt_(rt), canvas_(canvas), m_(m), core_(std::forward<CoreArgs>(core)...) {}
-
-  uint16_t state_hash() override { return core_.state_hash(); }
-  void save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) override {
-    core_.save_slot(turn, input0, input1, predicted, hash);
-  }
-  bool load_slot(uint32_t turn) override { return core_.load_slot(turn); }
-  uint16_t slot_hash(uint32_t turn) const override { return core_.slot_hash(turn); }
-  void tick(uint32_t input0, uint32_t input1) override { core_.tick(input0, input1); }
-  bool round_over() const override { return core_.round_over(); }
-  uint32_t present_turn() const override { return core_.present_turn(); }
+      : RollbackOn<MatchGame, Core>(std::forward<CoreArgs>(core)...), rt_(rt), canvas_(canvas), m_(m) {}
 
   MatchCore& match() override { return m_; }
   uint16_t round() const override { return round_key(m_); }
@@ -146,7 +137,6 @@ class MatchGameOn : public MatchGame {
   DojaRuntime& rt_;
   int32_t canvas_;
   State& m_;
-  Core core_;
 };
 
 class MatchSession {
@@ -163,5 +153,27 @@ class MatchSession {
   friend struct SessionParts;
   WallClockLimits limits_;
 };
+
+// The one session of the build whose game is `Game`.
+template <class Game>
+MatchSession& session_of() {
+  static MatchSession session;
+  return session;
+}
+
+// A build's battle frame over its session: `Game` is made from the runtime
+// and the canvas for each frame.
+template <class Game>
+bool session_frame(DojaRuntime& rt, int32_t canvas) {
+  Game game(rt, canvas);
+  return session_of<Game>().frame(rt, canvas, game);
+}
+
+// `Frame` (the build's whole battle frame) with game code that throws caught.
+template <class Game, bool (*Frame)(DojaRuntime&, int32_t)>
+bool guarded_session_frame(DojaRuntime& rt, int32_t canvas) {
+  Game game(rt, canvas);
+  return session_of<Game>().guarded(rt, canvas, game, Frame);
+}
 
 }  // namespace tovra::pvp

@@ -328,16 +328,6 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
   }
 };
 
-tovra::pvp::MatchSession& match_session() {
-  static tovra::pvp::MatchSession session;
-  return session;
-}
-
-bool guarded_frame(DojaRuntime& rt, int32_t canvas) {
-  Game game(rt, canvas);
-  return match_session().guarded(rt, canvas, game, &pvp_frame);
-}
-
 }  // namespace
 
 BotDigestLog& bot_digest_log() {
@@ -354,12 +344,11 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     if (pvp_self_test_suites && tovra::enter_self_test(rt)) tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
     rt.host().end_run(rt, 1);
   }
-  Game game(rt, canvas);
-  return match_session().frame(rt, canvas, game);
+  return tovra::pvp::session_frame<Game>(rt, canvas);
 }
 
 tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
 
-void install_pvp_driver() { hooks.pvp_frame = &guarded_frame; }
+void install_pvp_driver() { hooks.pvp_frame = &tovra::pvp::guarded_session_frame<Game, &pvp_frame>; }
 
 }  // namespace qeb::QEB_NS::pvp

@@ -198,16 +198,6 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
   }
 };
 
-tovra::pvp::MatchSession& match_session() {
-  static tovra::pvp::MatchSession session;
-  return session;
-}
-
-bool guarded_frame(DojaRuntime& rt, int32_t canvas) {
-  Game game(rt, canvas);
-  return match_session().guarded(rt, canvas, game, &pvp_frame);
-}
-
 }  // namespace
 
 tovra::pvp::BotDigestLog& bot_digest_log() {
@@ -247,8 +237,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   // their own calls of this step then play on.
   if (rt.pvp_self_test && pvp_self_test_suites && tovra::enter_self_test(rt))
     tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
-  Game game(rt, canvas);
-  return match_session().frame(rt, canvas, game);
+  return tovra::pvp::session_frame<Game>(rt, canvas);
 }
 
 tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
@@ -264,6 +253,6 @@ void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::Runti
   pvp_match() = std::move(*fresh);
 }
 
-void install_pvp_driver() { hooks.pvp_frame = &guarded_frame; }
+void install_pvp_driver() { hooks.pvp_frame = &tovra::pvp::guarded_session_frame<Game, &pvp_frame>; }
 
 }  // namespace vyr::VYR_NS::pvp
