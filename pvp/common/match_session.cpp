@@ -6,7 +6,7 @@
 #include "pvp/common/battle_overlays.h"
 #include "pvp/common/combat_frame.h"
 #include "pvp/common/match_screens.h"
-#include "pvp/common/match_start.h"
+#include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/seeded_faults.h"
 
@@ -30,6 +30,18 @@ constexpr int32_t kBannerFrames = 15;
 // Keys held when combat starts that count only once released (the chip key
 // not, while there is no chip to use).
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
+
+constexpr uint32_t kDefaultRoomSeed = 0x2468ACE1u;
+constexpr int64_t kBuildSendMs = 120;
+constexpr int32_t kHandshakeFrames = 240;
+const char* const kOldPeer = "对手版本较旧，已自动切换为一回战";
+
+constexpr int32_t kJudgeFrames = 48, kRoundResultFrames = 48;
+constexpr int32_t kResultFrames = 96, kResultSkipFrames = 24, kBotResultFrames = 32;
+// SELECT or the asterisk key leaves the result screen early.
+constexpr uint32_t kLeaveKeys = 0x100400u;
+
+uint32_t room_seed(const PvpSession& s) { return s.room_seed != 0 ? s.room_seed : kDefaultRoomSeed; }
 
 }  // namespace
 
@@ -82,10 +94,22 @@ struct SessionParts {
   [[noreturn]] void end_bot_run(int32_t winner, bool leave);
   bool end_combat_round();
 
+  // The frame of the match in its phase, once the lobby step let it run.
+  bool phase_frame();
+  void start_match();
+  // One frame of the build exchange. False when it timed out, the result
+  // screen then to be drawn in the same frame.
+  bool handshake_frame();
   bool custom_frame();
   bool cutscene_frame();
   bool banner_frame();
   bool combat_frame();
+  // What the judge and the round result do before their overlay. False when
+  // the frame ends there, with `owned` its answer.
+  bool settled_arena_frame(bool& owned);
+  bool judge_frame();
+  bool round_result_frame();
+  bool result_frame();
 };
 
 namespace {
@@ -108,60 +132,6 @@ class ActiveFrame {
 SessionParts& active() { return *g_active; }
 
 void cleanup_active(DojaRuntime&, bool leave) { active().game.cleanup(leave); }
-
-// The start and the build exchange.
-class Start final : public MatchStart {
- public:
-  explicit Start(SessionParts& p) : p_(p) {}
-  MatchCore& match() override { return p_.m(); }
-  FighterBuild* builds() override { return p_.game.builds(); }
-  int64_t& last_send_ms() override { return p_.game.last_send_ms(); }
-  void capture_statics(StaticsSnapshot& out) override { p_.game.capture_statics(out); }
-  void start() override {
-    p_.game.digest_log() = BotDigestLog{};
-    p_.game.start();
-  }
-  FighterBuild sanitize_peer_build(const FighterBuild& peer) override { return p_.game.sanitize_peer_build(peer); }
-  void begin_first_game() override { p_.game.begin_first_game(); }
-  void no_contest() override { p_.no_contest(); }
-
- private:
-  SessionParts& p_;
-};
-
-// The screens after combat.
-class Screens final : public MatchScreens {
- public:
-  explicit Screens(SessionParts& p) : p_(p) {}
-  MatchCore& match() override { return p_.m(); }
-  void render_arena() override { p_.game.render(); }
-  bool arena_built() const override { return p_.game.arena_built(); }
-  const std::string& side_name(int side) const override { return p_.game.builds()[1 + (side & 1)].name; }
-  int32_t damage_dealt(int side) const override { return p_.game.damage_dealt(side); }
-  int32_t combat_winner() const override { return p_.game.combat_winner(); }
-  int32_t& judge_ticks() override { return p_.game.judge_ticks(); }
-  void finish_game() override { p_.game.finish_game(); }
-  void next_series_game() override { p_.game.next_series_game(); }
-  void cleanup(bool leave) override { p_.game.cleanup(leave); }
-  void peer_left_win() override { p_.peer_left_win(); }
-  void end_bot_run(int32_t winner) override { p_.end_bot_run(winner, true); }
-
- private:
-  SessionParts& p_;
-};
-
-class Phases final : public MatchPhases {
- public:
-  explicit Phases(SessionParts& p) : p_(p) {}
-  bool custom_frame() override { return p_.custom_frame(); }
-  bool cutscene_frame() override { return p_.cutscene_frame(); }
-  bool banner_frame() override { return p_.banner_frame(); }
-  bool combat_frame() override { return p_.combat_frame(); }
-  void peer_left() override { p_.peer_left(); }
-
- private:
-  SessionParts& p_;
-};
 
 // The combat frame's view: the game's rollback core, its keys and drawing,
 // and the session's commit resend, round end and ends.
@@ -201,11 +171,7 @@ const LobbyStepGame& lobby_step_game() {
       []() -> WallClockLimits& { return active().limits(); },
       [](DojaRuntime&, int32_t winner, bool leave) { active().end_bot_run(winner, leave); },
       &cleanup_active,
-      [](DojaRuntime&, int32_t) {
-        SessionParts& p = active();
-        Start start(p);
-        start_match(p.rt, p.s, start);
-      },
+      [](DojaRuntime&, int32_t) { active().start_match(); },
       [] { return active().game.combat_winner(); },
       [](DojaRuntime&, int32_t) { active().no_contest(); },
       [](DojaRuntime&, int32_t) {
@@ -257,6 +223,169 @@ bool SessionParts::end_combat_round() {
     game.finish_game();
   }
   game.render();
+  return true;
+}
+
+bool SessionParts::phase_frame() {
+  MatchCore& mc = m();
+  // A peer that left ends the match first, whose result screen the frame
+  // then shows.
+  if (mc.phase != Phase::RESULT && session_connected(s) && s.peer_gone) peer_left();
+  switch (mc.phase) {
+    case Phase::HANDSHAKE:
+      if (handshake_frame()) return true;
+      return result_frame();
+    case Phase::CUSTOM_SCREEN:
+      return custom_frame();
+    case Phase::TRANCE_CUTSCENE:
+      return cutscene_frame();
+    case Phase::ROUND_BANNER:
+      return banner_frame();
+    case Phase::COMBAT:
+      return combat_frame();
+    case Phase::JUDGE:
+      return judge_frame();
+    case Phase::ROUND_RESULT:
+      return round_result_frame();
+    case Phase::RESULT:
+      return result_frame();
+    default:
+      return false;
+  }
+}
+
+// The runtime's checkpoint taken, and the build exchange begun.
+void SessionParts::start_match() {
+  MatchCore& mc = m();
+  rt.pvp_active = 1;
+  mc.room_id = static_cast<int32_t>(s.room_id);
+  mc.local_idx = s.slot == 1 ? 0 : 1;
+  mc.match_seed = room_seed(s);
+  mc.end_reason = MatchEnd::NONE;
+  if (!mc.checkpoint_held) {
+    capture_runtime_checkpoint(rt, mc.sp_checkpoint);
+    game.capture_statics(mc.sp_statics);
+    mc.checkpoint_held = 1;
+  }
+  game.digest_log() = BotDigestLog{};
+  game.start();
+  mc.phase = Phase::HANDSHAKE;
+  mc.handshake_frames = 0;
+  reset_draw_commands();
+  rt.host().show_notice(rt, "", 0);
+}
+
+// The builds are traded until both sides hold the other's; then the series
+// is set up and the first custom screen begun.
+bool SessionParts::handshake_frame() {
+  MatchCore& mc = m();
+  WallClockLimits& w = limits();
+  mc.handshake_frames += 1;
+  if (mc.handshake_frames == 1) w.handshake_start = now_ms();
+  const auto complete = [this] { return s.peer_build_received && s.build_acked; };
+  FighterBuild* builds = game.builds();
+  if (!complete() && now_ms() - game.last_send_ms() >= kBuildSendMs) {
+    send_build_sync(s, builds[0]);
+    game.last_send_ms() = now_ms();
+  }
+  poll_session(s);
+  if (!complete() && wait_over(rt, mc.handshake_frames, kHandshakeFrames, w.handshake_start)) {
+    no_contest();
+    return false;
+  }
+  OverlayCanvas c = runtime_overlay(rt);
+  draw_pvp_overlay(c, s.room_id, clean_display_name(s.peer_name, kBuildNameMax), s.bo3);
+  if (!complete()) {
+    bot_sleep(rt, 2);
+    return true;
+  }
+  const int l = mc.local_idx & 1;
+  builds[1 + l] = builds[0];
+  builds[2 - l] = game.sanitize_peer_build(s.peer_build);
+  if (s.slot == 1 && s.bo3_asked && !s.peer_knows_formats) rt.host().show_notice(rt, kOldPeer, kNoticeFrames);
+  mc.base_match_seed = mc.match_seed = room_seed(s);
+  mc.is_triple_battle = s.bo3 ? 1 : 0;
+  mc.bo3_game_index = 0;
+  mc.bo3_wins[0] = mc.bo3_wins[1] = 0;
+  mc.bo3_results[0] = mc.bo3_results[1] = mc.bo3_results[2] = 254;
+  mc.match_winner = -2;
+  mc.round_result_ticks = 0;
+  mc.desyncs = 0;
+  mc.rollback_count = 0;
+  mc.last_rollback_turn = kEmptyTurn;
+  mc.max_rollback_depth = 0;
+  game.begin_first_game();
+  return true;
+}
+
+bool SessionParts::settled_arena_frame(bool& owned) {
+  owned = false;
+  if (room_lost()) return false;
+  poll_session(s);
+  if (s.peer_gone) {
+    owned = peer_left_win();
+    return false;
+  }
+  (void)rt.get_keypad_state();
+  game.render();
+  return true;
+}
+
+// The Turn 15 judge's screen over the arena, then the game booked.
+bool SessionParts::judge_frame() {
+  bool owned = false;
+  if (!settled_arena_frame(owned)) return owned;
+  const int l = m().local_idx & 1;
+  int32_t& ticks = game.judge_ticks();
+  const FighterBuild* builds = game.builds();
+  OverlayCanvas c = runtime_overlay(rt);
+  const int32_t winner = game.combat_winner();
+  draw_judge_overlay(c, builds[1 + l].name, game.damage_dealt(l), builds[2 - l].name, game.damage_dealt(1 - l),
+                     winner == -1, winner == l, ticks);
+  if (!rt.fast_forward && ticks % 4 == 0) bot_sleep(rt, 1);
+  ticks += 1;
+  if (ticks >= kJudgeFrames) game.finish_game();
+  return true;
+}
+
+// The pause between the games of a series, then the next game.
+bool SessionParts::round_result_frame() {
+  bool owned = false;
+  if (!settled_arena_frame(owned)) return owned;
+  MatchCore& mc = m();
+  const int l = mc.local_idx & 1;
+  const int32_t result =
+      mc.bo3_game_index < 3 ? static_cast<int8_t>(mc.bo3_results[mc.bo3_game_index]) : game.combat_winner();
+  OverlayCanvas c = runtime_overlay(rt);
+  draw_round_result_overlay(c, mc.bo3_game_index, result, l, mc.bo3_wins[l], mc.bo3_wins[1 - l]);
+  if (!rt.fast_forward) bot_sleep(rt, 1);
+  mc.round_result_ticks += 1;
+  if (mc.round_result_ticks >= kRoundResultFrames) game.next_series_game();
+  return true;
+}
+
+// The match's result screen, then single play (or the unattended run's end).
+bool SessionParts::result_frame() {
+  MatchCore& mc = m();
+  const bool online = session_connected(s);
+  if (online) poll_session(s);
+  if (game.arena_built()) game.render();
+  else canvas_fill_rect(rt, 0, 0, 240, 240, 0xFF0A1428u);
+  const int32_t winner = mc.match_winner != -2 ? mc.match_winner : game.combat_winner();
+  const int l = mc.local_idx & 1;
+  OverlayCanvas c = runtime_overlay(rt);
+  draw_match_result_overlay(c, winner == -1, winner == l, mc.result_ticks, mc.is_triple_battle != 0, mc.bo3_wins[l],
+                            mc.bo3_wins[1 - l]);
+  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
+  if (online && room_lost()) return false;
+  mc.result_ticks += 1;
+  if (rt.pvp_auto_bot) {
+    rt.host().sleep_ms(rt, 3);
+    if (bot_result_over(rt, mc, mc.result_ticks, kBotResultFrames, limits())) end_bot_run(winner, true);
+    return true;
+  }
+  if (mc.result_ticks >= kResultFrames || (mc.result_ticks >= kResultSkipFrames && (keys & kLeaveKeys)))
+    game.cleanup(true);
   return true;
 }
 
@@ -330,10 +459,7 @@ bool MatchSession::frame(DojaRuntime& rt, int32_t canvas, MatchGame& game) {
   SessionParts p{rt, canvas, game, *this, s};
   ActiveFrame scope(p);
   if (!lobby_and_session_step(rt, canvas, game.match(), s, lobby_step_game())) return false;
-  Phases phases(p);
-  Start start(p);
-  Screens screens(p);
-  return match_phase_frame(rt, s, phases, start, screens, limits_);
+  return p.phase_frame();
 }
 
 bool MatchSession::guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game,

@@ -64,6 +64,11 @@ void tick_with_hidden_draw(DojaRuntime& rt, int32_t canvas, uint32_t input0, uin
   me.hp -= 1 + draw.next_int(3);
 }
 
+TickTarget match_tick_target(DojaRuntime& rt, int32_t canvas) {
+  if (g_hidden_draw_turn == tovra::pvp::kEmptyTurn) return combat_tick_target(rt, canvas);
+  return TickTarget{rt, canvas, &tick_with_hidden_draw};
+}
+
 bool live_ref(DojaRuntime& rt, int32_t ref) { return ref > 0 && static_cast<uint64_t>(ref) < rt.object_count(); }
 
 tovra::OverlayCanvas overlay(DojaRuntime& rt) { return tovra::pvp::runtime_overlay(rt); }
@@ -273,7 +278,7 @@ tovra::pvp::CustomStep custom_step(DojaRuntime& rt, int32_t canvas, PvpMatchStat
 class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
  public:
   Game(DojaRuntime& rt, int32_t canvas)
-      : MatchGameOn(rt, canvas, pvp_match(), pvp_match(), TickTarget{rt, canvas, &tick_with_hidden_draw}) {}
+      : MatchGameOn(rt, canvas, pvp_match(), pvp_match(), match_tick_target(rt, canvas)) {}
   BotDigestLog& digest_log() override { return bot_digest_log(); }
   int64_t& last_build_send_ms() override { return m_.last_build_resend_ms; }
   uint32_t& held_keys() override { return m_.held_keys; }
