@@ -31,6 +31,8 @@ constexpr int32_t kBannerFrames = 15;
 // not, while there is no chip to use).
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
 
+// The handshake: the seed of a room that gave none, the build's send pace
+// and the frames the exchange may take.
 constexpr uint32_t kDefaultRoomSeed = 0x2468ACE1u;
 constexpr int64_t kBuildSendMs = 120;
 constexpr int32_t kHandshakeFrames = 240;
