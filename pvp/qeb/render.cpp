@@ -75,7 +75,8 @@ struct SideEntries {
     return e;
   }
   void put_back(DojaRuntime& rt) const {
-    for (int32_t i = 0; i < wana_n && i < length_of(rt, sf_app_HvCanvas_wana_pow); ++i) at(rt, sf_app_HvCanvas_wana_pow, i) = wana[i];
+    const int32_t n = std::min({wana_n, length_of(rt, sf_app_HvCanvas_wana_pow), 2});
+    for (int32_t i = 0; i < n; ++i) at(rt, sf_app_HvCanvas_wana_pow, i) = wana[i];
     if (has_folder && length_of(rt, sf_app_HvCanvas_folder) >= 1) at(rt, sf_app_HvCanvas_folder, 0) = folder;
   }
 };
