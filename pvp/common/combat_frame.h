@@ -9,6 +9,7 @@
 #include "net/pvp_session.h"
 #include "pvp/common/driver_support.h"
 #include "pvp/common/engine_core.h"
+#include "pvp/common/rollback_on.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra::pvp {
@@ -43,23 +44,7 @@ class CombatGame : public GameAdapter {
 
 // A CombatGame whose rollback core is an engine's own GameAdapter.
 template <class Core>
-class CombatGameOn : public CombatGame {
- public:
-  template <class... Args>
-  explicit CombatGameOn(Args&&... args) : core_(std::forward<Args>(args)...) {}
-  uint16_t state_hash() override { return core_.state_hash(); }
-  void save_slot(uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted, uint16_t hash) override {
-    core_.save_slot(turn, input0, input1, predicted, hash);
-  }
-  bool load_slot(uint32_t turn) override { return core_.load_slot(turn); }
-  uint16_t slot_hash(uint32_t turn) const override { return core_.slot_hash(turn); }
-  void tick(uint32_t input0, uint32_t input1) override { core_.tick(input0, input1); }
-  bool round_over() const override { return core_.round_over(); }
-  uint32_t present_turn() const override { return core_.present_turn(); }
-
- protected:
-  Core core_;
-};
+using CombatGameOn = RollbackOn<CombatGame, Core>;
 
 // One combat frame of round `round`; the frame's answer. The lost room and
 // the gone peer are checked before anything runs.

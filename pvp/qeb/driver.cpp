@@ -17,7 +17,7 @@
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "pvp/common/battle_overlays.h"
-#include "pvp/common/driver_parts.h"
+#include "pvp/common/match_session.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
@@ -25,7 +25,6 @@
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/java_random.h"
-#include "runtime/seeded_faults.h"
 #include "runtime/self_test_run.h"
 
 namespace qeb::QEB_NS::pvp {
@@ -35,17 +34,13 @@ using tovra::games::at;
 
 namespace {
 
-constexpr int64_t kBuildSendMs = 120;
-constexpr int64_t kBuildResendMs = 250;
 constexpr int64_t kCommitResendMs = 45, kCommitAckedResendMs = 100;
 constexpr int32_t kBotSelectAt = 478, kBotCommitAt = 475;
-constexpr int32_t kBannerFrames = 15;
 constexpr uint64_t kRoundSeedMultiplier = 0x79B97F4A7C15ull;
 constexpr uint32_t kCustomKeyMask = 0xFFBFFFFFu;
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
 constexpr uint32_t kSelect = 0x100000u, kDirections = 0xF0000u;
 using tovra::pvp::bot_sleep;
-using tovra::pvp::session_connected;
 
 // Tests only: in an unattended run, TOVRA_PVP_TEST_HIDDEN_DRAW=<turn> makes
 // this side's tick of that turn draw one random number the peer does not,
@@ -126,50 +121,6 @@ uint32_t held_over_keys(const PvpMatchState& m, uint32_t keys) {
   return keys & (m.combat.sides[m.local_idx & 1].tip_no < 0 ? kHoldOverKeysNoChip : kHoldOverKeys);
 }
 
-// The drivers' shared parts over this game's record, with the hidden draw
-// of a test run in its tick.
-struct Glue {
-  using State = PvpMatchState;
-  static State& match() { return pvp_match(); }
-  static BotDigestLog& digest_log() { return bot_digest_log(); }
-  static void award(DojaRuntime& rt, MatchEnd why) { award_local_win_and_jingle(rt, why); }
-  static void cleanup(DojaRuntime& rt, bool leave) { cleanup_and_restore_singleplayer(rt, leave); }
-  static void render(DojaRuntime& rt, int32_t canvas) { render_pvp_combat_frame(rt, canvas); }
-  static void finish_game(DojaRuntime& rt, int32_t canvas) { finish_game_and_jingle(rt, canvas); }
-  static void next_series_game(DojaRuntime& rt, int32_t canvas) {
-    advance_bo3_game(rt, pvp_match());
-    init_pvp_battle_arena(rt, canvas);
-    begin_custom_turn(rt, canvas);
-  }
-  static bool arena_built() { return pvp_match().combat.sides[0].ata > 0 && pvp_match().combat.sides[1].ata > 0; }
-  static uint32_t turns(const State& m) { return m.combat.combat_turn; }
-  static uint32_t rounds(const State& m) { return m.combat.custom_round; }
-  static bool judged(const State& m) { return m.combat.ended_by_judge; }
-  static void begin_custom_turn(DojaRuntime& rt, int32_t canvas) { pvp::begin_custom_turn(rt, canvas); }
-  static void capture_statics(tovra::StaticsSnapshot& out) { capture_game_statics(out); }
-  static void start(DojaRuntime& rt, int32_t canvas) {
-    PvpMatchState& m = pvp_match();
-    bot_digest_log() = BotDigestLog{};
-    g_hidden_draw_turn = hidden_draw_turn(rt);
-    m.builds[0] = extract_local_qeb_build(rt, canvas);
-    m.last_send_ms = m.last_build_resend_ms = 0;
-  }
-  static tovra::FighterBuild sanitize_peer_build(DojaRuntime& rt, const tovra::FighterBuild& peer) {
-    return sanitize_qeb_build(rt, peer);
-  }
-  static void begin_first_game(DojaRuntime& rt, int32_t canvas, PvpSession&) {
-    init_pvp_battle_arena(rt, canvas);
-    begin_custom_turn(rt, canvas);
-  }
-  static int64_t& frame_clock() { return sf_app_HvCanvas_mill; }
-  static void tail_digests(DojaRuntime& rt, int32_t canvas) {
-    PvpMatchState& m = pvp_match();
-    MatchAdapter game(m, match_tick_target(rt, canvas));
-    tovra::pvp::exchange_tail_digests(rt, m, tovra::get_pvp_session(), game, bot_digest_log());
-  }
-};
-using Parts = tovra::pvp::DriverParts<Glue>;
-
 // The one key the custom screen gets this frame: the first newly pressed of
 // these, in this order.
 int32_t first_new_key(uint32_t pressed) {
@@ -221,7 +172,7 @@ void force_commit(DojaRuntime& rt, int32_t canvas, PvpMatchState& m) {
   sanitize_custom_hand(rt, m.local_permanently_consumed_mask);
 }
 
-void start_round(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, const tovra::CustomCommit& remote) {
+void begin_round(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, const tovra::CustomCommit& remote) {
   const int l = m.local_idx & 1;
   const tovra::CustomCommit& c0 = l == 0 ? m.local_commit : remote;
   const tovra::CustomCommit& c1 = l == 0 ? remote : m.local_commit;
@@ -263,133 +214,120 @@ void start_round(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, const tovra:
   (void)canvas;
 }
 
-bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s);
-bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s);
-
-bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (Parts::room_lost(rt, m, s)) return false;
-  if (s.peer_gone) return Parts::peer_left_win(rt, canvas);
-  const uint16_t round = round_key(m);
-  if (m.bo3_game_index == 0 && m.combat.custom_round == 1 && !tovra::get_remote_commit(s, round)) {
-    const int64_t now = tovra::now_ms();
-    if (now - m.last_build_resend_ms >= kBuildResendMs) {
-      tovra::send_build_sync(s, m.builds[0]);
-      m.last_build_resend_ms = now;
-    }
+// The game's custom screen for a frame with `keys` held, up to the commit.
+tovra::pvp::CustomStep custom_step(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, uint32_t keys) {
+  if (m.committed) return tovra::pvp::CustomStep::WAITING;
+  if (rt.pvp_auto_bot) {
+    keys = m.custom_timer == kBotSelectAt ? kSelect : 0;
+    if (m.custom_timer <= kBotCommitAt) m.custom_timer = 1;
   }
-  if (!m.committed) {
-    if (rt.pvp_auto_bot) {
-      keys = m.custom_timer == kBotSelectAt ? kSelect : 0;
-      if (m.custom_timer <= kBotCommitAt) m.custom_timer = 1;
-    }
-    keys &= kCustomKeyMask;
-    SideContext& me = m.combat.sides[m.local_idx & 1];
-    const uint32_t pressed = keys & ~me.prev_keys;
-    me.prev_keys = keys;
-    const int32_t code = first_new_key(pressed);
-    uint32_t key = code >= 0 ? 1u << code : 0;
-    sanitize_custom_hand(rt, m.local_permanently_consumed_mask);
-    if (sf_app_HvCanvas_max_sel <= 0) {
-      force_cursor_to_ok(false);
-      if (key & kDirections) key = 0;
-    }
-    m.custom_timer -= 1;
-    if (m.custom_timer > 0) {
-      render_pvp_custom_backdrop(rt, canvas);
-      sf_app_HvCanvas_key_push = static_cast<int32_t>(key);
-      rt.key_override = 1;
-      rt.key_override_bits = static_cast<int32_t>(keys);
-      const WindowSlots window = capture_window_slots(rt);
-      try {
-        HvCanvas::CustomMain(rt, canvas);
-      } catch (...) {
-        rt.key_override = 0;
-        throw;
-      }
+  keys &= kCustomKeyMask;
+  SideContext& me = m.combat.sides[m.local_idx & 1];
+  const uint32_t pressed = keys & ~me.prev_keys;
+  me.prev_keys = keys;
+  const int32_t code = first_new_key(pressed);
+  uint32_t key = code >= 0 ? 1u << code : 0;
+  sanitize_custom_hand(rt, m.local_permanently_consumed_mask);
+  if (sf_app_HvCanvas_max_sel <= 0) {
+    force_cursor_to_ok(false);
+    if (key & kDirections) key = 0;
+  }
+  m.custom_timer -= 1;
+  if (m.custom_timer > 0) {
+    render_pvp_custom_backdrop(rt, canvas);
+    sf_app_HvCanvas_key_push = static_cast<int32_t>(key);
+    rt.key_override = 1;
+    rt.key_override_bits = static_cast<int32_t>(keys);
+    const WindowSlots window = capture_window_slots(rt);
+    try {
+      HvCanvas::CustomMain(rt, canvas);
+    } catch (...) {
       rt.key_override = 0;
-      if (sf_app_HvCanvas_cas_cnt > 0) {
-        follow_window_compaction(rt, window);
-        sf_app_HvCanvas_cas_cnt = sf_app_HvCanvas_cus_open_cnt = sf_app_HvCanvas_sel_cnt = 0;
-        sf_app_HvCanvas_key_push = 0;
-        sf_app_HvCanvas_scene = 1;
-      }
-      sanitize_custom_hand(rt, m.local_permanently_consumed_mask);
-      if (sf_app_HvCanvas_max_sel <= 0) force_cursor_to_ok(true);
-      // The second soft key would offer the escape question: an online battle
-      // has none, so its label stays blank.
-      if (length_of(rt, sf_app_HvCanvas_soft_no) > 1) at(rt, sf_app_HvCanvas_soft_no, 1) = 0;
-    } else {
-      force_commit(rt, canvas, m);
+      throw;
     }
-    if (sf_app_HvCanvas_scene != 1) {
-      draw_custom_hud(rt, m);
-      return true;
+    rt.key_override = 0;
+    if (sf_app_HvCanvas_cas_cnt > 0) {
+      follow_window_compaction(rt, window);
+      sf_app_HvCanvas_cas_cnt = sf_app_HvCanvas_cus_open_cnt = sf_app_HvCanvas_sel_cnt = 0;
+      sf_app_HvCanvas_key_push = 0;
+      sf_app_HvCanvas_scene = 1;
     }
-    m.local_commit = build_custom_commit(rt);
-    m.committed = 1;
-    m.last_send_ms = 0;
+    sanitize_custom_hand(rt, m.local_permanently_consumed_mask);
+    if (sf_app_HvCanvas_max_sel <= 0) force_cursor_to_ok(true);
+    // The second soft key would offer the escape question: an online battle
+    // has none, so its label stays blank.
+    if (length_of(rt, sf_app_HvCanvas_soft_no) > 1) at(rt, sf_app_HvCanvas_soft_no, 1) = 0;
+  } else {
+    force_commit(rt, canvas, m);
   }
-  const auto remote = [&] { return tovra::get_remote_commit(s, round); };
-  if (!remote() || !tovra::commit_acked(s, round))
-    Parts::resend_commit_every(m, s, tovra::commit_acked(s, round) ? kCommitAckedResendMs : kCommitResendMs);
-  tovra::poll_session(s);
-  const auto theirs = remote();
-  if (!theirs || !tovra::commit_acked(s, round)) {
-    render_pvp_combat_frame(rt, canvas);
-    tovra::OverlayCanvas c = overlay(rt);
-    tovra::draw_commit_wait_overlay(c, m.combat.custom_round >= 15);
-    bot_sleep(rt, 1);
+  if (sf_app_HvCanvas_scene != 1) {
+    draw_custom_hud(rt, m);
+    return tovra::pvp::CustomStep::CHOOSING;
+  }
+  m.local_commit = build_custom_commit(rt);
+  m.committed = 1;
+  return tovra::pvp::CustomStep::COMMITTING;
+}
+
+// This game's side of the match session; a test run's hidden draw goes
+// into its tick.
+class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
+ public:
+  Game(DojaRuntime& rt, int32_t canvas)
+      : MatchGameOn(rt, canvas, pvp_match(), pvp_match(), match_tick_target(rt, canvas)) {}
+  BotDigestLog& digest_log() override { return bot_digest_log(); }
+  int64_t& last_build_send_ms() override { return m_.last_build_resend_ms; }
+  uint32_t& held_keys() override { return m_.held_keys; }
+  bool no_chip() const override { return m_.combat.sides[m_.local_idx & 1].tip_no < 0; }
+  uint32_t turns() const override { return m_.combat.combat_turn; }
+  uint32_t rounds() const override { return m_.combat.custom_round; }
+  bool judged() const override { return m_.combat.ended_by_judge; }
+  bool arena_built() const override { return m_.combat.sides[0].ata > 0 && m_.combat.sides[1].ata > 0; }
+  int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
+
+  void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
+  void start() override {
+    g_hidden_draw_turn = hidden_draw_turn(rt_);
+    m_.builds[0] = extract_local_qeb_build(rt_, canvas_);
+    m_.last_send_ms = m_.last_build_resend_ms = 0;
+  }
+  tovra::FighterBuild sanitize_peer_build(const tovra::FighterBuild& peer) override {
+    return sanitize_qeb_build(rt_, peer);
+  }
+  void begin_first_game() override {
+    init_pvp_battle_arena(rt_, canvas_);
+    pvp::begin_custom_turn(rt_, canvas_);
+  }
+
+  void award(MatchEnd why) override { award_local_win_and_jingle(rt_, why); }
+  void finish_game() override { finish_game_and_jingle(rt_, canvas_); }
+  void next_series_game() override {
+    advance_bo3_game(rt_, m_);
+    begin_first_game();
+  }
+  void begin_custom_turn() override { pvp::begin_custom_turn(rt_, canvas_); }
+  void cleanup(bool leave) override { cleanup_and_restore_singleplayer(rt_, leave); }
+
+  tovra::pvp::CustomStep custom_step(uint32_t keys) override { return pvp::custom_step(rt_, canvas_, m_, keys); }
+  tovra::pvp::CommitWait commit_wait() const override { return {kCommitResendMs, kCommitAckedResendMs, true}; }
+  void render_commit_wait() override {
+    render_pvp_combat_frame(rt_, canvas_);
+    tovra::OverlayCanvas c = overlay(rt_);
+    tovra::draw_commit_wait_overlay(c, m_.combat.custom_round >= 15);
+  }
+  bool start_round(const tovra::CustomCommit& remote) override {
+    begin_round(rt_, canvas_, m_, remote);
     return true;
   }
-  start_round(rt, canvas, m, *theirs);
-  return banner_frame(rt, canvas, m, s);
-}
-
-bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  if (Parts::room_lost(rt, m, s)) return false;
-  const uint16_t round = round_key(m);
-  if (!tovra::latest_remote_turn(s, round)) Parts::resend_commit_every(m, s, kBuildSendMs);
-  tovra::poll_session(s);
-  if (s.peer_gone) return Parts::peer_left_win(rt, canvas);
-  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (!rt.fast_forward && m.banner_ticks % 4 == 0) bot_sleep(rt, 1);
-  render_pvp_combat_frame(rt, canvas);
-  draw_turn_banner(rt, m.banner_ticks, m.combat.custom_round, 43);
-  m.banner_ticks += 1;
-  const int32_t frames = tovra::seeded_fault("banner-14-frames") ? kBannerFrames - 1 : kBannerFrames;
-  if (m.banner_ticks < frames) return true;
-  m.held_keys = held_over_keys(m, keys);
-  tovra::pvp::enter_combat_phase(m);
-  return true;
-}
-
-// This game's keys, commit resend and turn end in the combat frame; a test
-// run's hidden draw goes into its tick.
-class CombatGame final : public Parts::Combat<MatchAdapter> {
- public:
-  CombatGame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s)
-      : Combat(rt, canvas, m, s, m, match_tick_target(rt, canvas)) {}
-  uint32_t local_input(uint32_t keys) override {
-    if (rt_.pvp_auto_bot) {
-      m_.held_keys = 0;
-      return generate_bot_input(rt_);
-    }
-    // A key held since the round began counts only once it was released.
-    m_.held_keys &= keys;
-    return keys & ~m_.held_keys;
+  void render() override { render_pvp_combat_frame(rt_, canvas_); }
+  void draw_banner(int32_t step) override { draw_turn_banner(rt_, step, m_.combat.custom_round, 43); }
+  uint32_t bot_input() override { return generate_bot_input(rt_); }
+  void report_exception(const tovra::JavaException& e) override {
+    std::fprintf(stderr, "[PvP Exception] caught JavaException(ref=%d, where=%s, a=%d, b=%d) in phase=%d turn=%u\n",
+                 e.ref, e.where ? e.where : "?", e.index, e.length, static_cast<int>(m_.phase),
+                 static_cast<unsigned>(m_.combat.combat_turn));
   }
-  void resend_commit() override { Parts::resend_commit_every(m_, s_, kBuildSendMs); }
-  bool finish_round() override { return finish_combat_turn(rt_, canvas_); }
 };
-
-const Parts::PhaseFns kPhases{&custom_frame, nullptr, &banner_frame, &Parts::combat_frame<CombatGame>};
-
-void report_exception(const tovra::JavaException& e, const PvpMatchState& m) {
-  std::fprintf(stderr, "[PvP Exception] caught JavaException(ref=%d, where=%s, a=%d, b=%d) in phase=%d turn=%u\n", e.ref,
-               e.where ? e.where : "?", e.index, e.length, static_cast<int>(m.phase),
-               static_cast<unsigned>(m.combat.combat_turn));
-}
 
 }  // namespace
 
@@ -397,8 +335,6 @@ BotDigestLog& bot_digest_log() {
   static BotDigestLog log;
   return log;
 }
-
-bool finish_combat_turn(DojaRuntime& rt, int32_t canvas) { return Parts::end_combat_round(rt, canvas); }
 
 bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   // Nothing to play on before the game has its battle board.
@@ -409,11 +345,11 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     if (pvp_self_test_suites && tovra::enter_self_test(rt)) tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
     rt.host().end_run(rt, 1);
   }
-  return Parts::match_frame(rt, canvas, kPhases);
+  return tovra::pvp::session_frame<Game>(rt, canvas);
 }
 
 tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
 
-void install_pvp_driver() { hooks.pvp_frame = &Parts::guarded<&pvp_frame, &report_exception>; }
+void install_pvp_driver() { hooks.pvp_frame = &tovra::pvp::guarded_session_frame<Game, &pvp_frame>; }
 
 }  // namespace qeb::QEB_NS::pvp

@@ -38,8 +38,6 @@ uint32_t compute_round_initial_remote_buster_pred(int side);
 
 // One frame of the match's phase machine; true when it owned the frame.
 bool pvp_frame(DojaRuntime& rt, int32_t canvas);
-// The step after the last turn of a round; always owns the frame.
-bool finish_combat_turn(DojaRuntime& rt, int32_t canvas);
 // Makes the game's main loop call this build's driver.
 void install_pvp_driver();
 // The battle suites of this build, installed by a program that links them.

@@ -75,7 +75,8 @@ struct SideEntries {
     return e;
   }
   void put_back(DojaRuntime& rt) const {
-    for (int32_t i = 0; i < wana_n && i < length_of(rt, sf_app_HvCanvas_wana_pow); ++i) at(rt, sf_app_HvCanvas_wana_pow, i) = wana[i];
+    const int32_t n = std::min({wana_n, length_of(rt, sf_app_HvCanvas_wana_pow), 2});
+    for (int32_t i = 0; i < n; ++i) at(rt, sf_app_HvCanvas_wana_pow, i) = wana[i];
     if (has_folder && length_of(rt, sf_app_HvCanvas_folder) >= 1) at(rt, sf_app_HvCanvas_folder, 0) = folder;
   }
 };
@@ -197,14 +198,12 @@ void draw_hud(DojaRuntime& rt, const PvpMatchState& m, int L, int R) {
                       c.custom_round >= 15 && sf_app_HvCanvas_stop_cnt < 2, c.final_turn_ticks_left);
 }
 
-bool opponent_hook(DojaRuntime& rt, int32_t ene) { return draw_pvp_opponent_side(rt, ene); }
-
 // Installed as soon as the engine is part of the program.
 const bool kHooksInstalled = (install_render_hooks(), true);
 
 }  // namespace
 
-void install_render_hooks() { hooks.pvp_opponent_draw = &opponent_hook; }
+void install_render_hooks() { hooks.pvp_opponent_draw = &draw_pvp_opponent_side; }
 
 void render_pvp_combat_frame(DojaRuntime& rt, int32_t) {
   (void)kHooksInstalled;

@@ -314,7 +314,7 @@ void SyntheticEngine::linger(PvpSession& session) {
 // core, the bot's keys, and what ends the engine's round.
 class SyntheticEngine::Combat final : public CombatGameOn<qpvp::MatchAdapter> {
  public:
-  Combat(SyntheticEngine& e, PvpSession& s) : CombatGameOn(*e.match_, e.tick_target()), e_(e), s_(s) {}
+  Combat(SyntheticEngine& e, PvpSession& s) : RollbackOn(*e.match_, e.tick_target()), e_(e), s_(s) {}
   uint32_t local_input(uint32_t) override { return e_.bot_input(e_.match_->combat.combat_turn); }
   void resend_commit() override {}
   bool finish_round() override {

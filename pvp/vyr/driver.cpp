@@ -19,7 +19,7 @@
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "pvp/common/battle_overlays.h"
-#include "pvp/common/driver_parts.h"
+#include "pvp/common/match_session.h"
 #include "pvp/vyr/combat_util.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
@@ -36,65 +36,15 @@ using tovra::PvpSession;
 using tovra::pvp::MatchEnd;
 using tovra::pvp::Phase;
 using tovra::pvp::bot_sleep;
-using tovra::pvp::session_connected;
 
 namespace {
 
+// The commit's resend pace while the custom screen waits for the peer's.
 constexpr int64_t kSendMs = 120;
-constexpr int64_t kBuildResendMs = 250;
 constexpr int32_t kCustomFrames = 480;
-constexpr int32_t kBannerFrames = 15;
-constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
 // DoJa key numbers of the custom screen's keys, in the order a frame takes them.
 constexpr int32_t kCustomKeys[] = {20, 21, 16, 18, 17, 19};
 constexpr int32_t kSelectKey = 20;
-
-
-// The drivers' shared parts over this game's record; its arena is built
-// over the session.
-struct Glue {
-  using State = PvpMatchState;
-  static State& match() { return pvp_match(); }
-  static tovra::pvp::BotDigestLog& digest_log() { return bot_digest_log(); }
-  static void award(DojaRuntime& rt, MatchEnd why) { award_local_win_and_jingle(rt, why); }
-  static void cleanup(DojaRuntime& rt, bool leave) { cleanup_and_restore_singleplayer(rt, leave); }
-  static void render(DojaRuntime& rt, int32_t canvas) { render_pvp_combat_frame(rt, canvas); }
-  static void finish_game(DojaRuntime& rt, int32_t canvas) { finish_game_and_jingle(rt, canvas); }
-  static void next_series_game(DojaRuntime& rt, int32_t canvas) { start_next_bo3_game(rt, canvas); }
-  static bool arena_built() {
-    return pvp_match().combat.sides[0].dell_time_ref > 0 && pvp_match().combat.sides[1].dell_time_ref > 0;
-  }
-  static uint32_t turns(const State& m) { return m.combat.tick; }
-  static uint32_t rounds(const State& m) { return m.combat.turn_number; }
-  static bool judged(const State& m) { return m.combat.judge_pending; }
-  static void begin_custom_turn(DojaRuntime& rt, int32_t canvas) { pvp::begin_custom_turn(rt, canvas); }
-  static void capture_statics(tovra::StaticsSnapshot& out) { capture_game_statics(out); }
-  static void start(DojaRuntime& rt, int32_t canvas) {
-    PvpMatchState& m = pvp_match();
-    bot_digest_log() = tovra::pvp::BotDigestLog{};
-    m.builds[0] = extract_local_vyr_build(rt, canvas);
-    m.last_send_ms = m.last_custom_build_send_ms = 0;
-  }
-  static tovra::FighterBuild sanitize_peer_build(DojaRuntime& rt, const tovra::FighterBuild& peer) {
-    return sanitize_vyr_build(rt, peer);
-  }
-  static void begin_first_game(DojaRuntime& rt, int32_t canvas, PvpSession& s) {
-    init_pvp_battle_arena(rt, canvas, &s);
-    begin_custom_turn(rt, canvas);
-  }
-  static int64_t& frame_clock() { return sf_app_HvCanvas_mill; }
-  static void tail_digests(DojaRuntime& rt, int32_t) {
-    MatchAdapter game(rt);
-    tovra::pvp::exchange_tail_digests(rt, pvp_match(), tovra::get_pvp_session(), game, bot_digest_log());
-  }
-};
-using Parts = tovra::pvp::DriverParts<Glue>;
-
-// The commit is resent while the peer has sent no input of this round yet:
-// it may still be waiting for it in its custom screen.
-void resend_commit_until_inputs(PvpMatchState& m, PvpSession& s) {
-  if (!tovra::latest_remote_turn(s, round_key(m))) Parts::resend_commit_every(m, s, kSendMs);
-}
 
 // The first key of the frame's new presses that the custom screen takes.
 int32_t first_custom_key(uint32_t pressed) {
@@ -110,19 +60,11 @@ void feed_custom_screen(DojaRuntime& rt, int32_t canvas, int32_t key) {
   HvCanvas::CustomMain(rt, canvas);
 }
 
-bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  if (Parts::room_lost(rt, m, s)) return false;
+// The game's custom screen for a frame with `keys` held, up to the commit;
+// once it is made, the waiting frame.
+tovra::pvp::CustomStep custom_step(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, uint32_t keys) {
   const uint32_t pressed = keys & ~m.prev_custom_keys;
   m.prev_custom_keys = keys;
-  const uint16_t round = round_key(m);
-  if (m.bo3_game_index == 0 && m.combat.turn_number == 1 && !tovra::get_remote_commit(s, round)) {
-    const int64_t now = tovra::now_ms();
-    if (now - m.last_custom_build_send_ms >= kBuildResendMs) {
-      tovra::send_build_sync(s, m.builds[0]);
-      m.last_custom_build_send_ms = now;
-    }
-  }
   if (!m.local_commit_sent) {
     m.custom_ticks += 1;
     render_pvp_custom_backdrop(rt, canvas);
@@ -179,81 +121,82 @@ bool custom_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession&
     if (commit) {
       m.local_commit = build_custom_commit(rt, forced);
       m.local_commit_sent = 1;
-      m.last_send_ms = tovra::now_ms();
-      tovra::send_commit(s, m.local_commit);
       // Only once the choice is made: the waiting frame loads the side's
       // saved state over the hand the player is choosing from, and covers
       // the custom screen.
       draw_custom_wait_frame(rt, canvas);
+      return tovra::pvp::CustomStep::COMMITTING;
     }
-  } else {
-    draw_custom_wait_frame(rt, canvas);
+    return tovra::pvp::CustomStep::CHOOSING;
   }
-  if (!m.local_commit_sent) return true;
-  if (!m.remote_commit_received) {
-    if (const auto theirs = tovra::get_remote_commit(s, round)) {
-      m.remote_commit = *theirs;
-      m.remote_commit_received = 1;
-    }
+  draw_custom_wait_frame(rt, canvas);
+  return tovra::pvp::CustomStep::WAITING;
+}
+
+// This game's side of the match session; the replayed ticks' draws stay
+// muted.
+class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
+ public:
+  Game(DojaRuntime& rt, int32_t canvas) : MatchGameOn(rt, canvas, pvp_match(), rt) {}
+  tovra::pvp::BotDigestLog& digest_log() override { return bot_digest_log(); }
+  int64_t& last_build_send_ms() override { return m_.last_custom_build_send_ms; }
+  uint32_t& held_keys() override { return m_.held_keys_mask; }
+  bool no_chip() const override { return m_.combat.sides[m_.local_idx & 1].hand_idx < 0; }
+  uint32_t turns() const override { return m_.combat.tick; }
+  uint32_t rounds() const override { return m_.combat.turn_number; }
+  bool judged() const override { return m_.combat.judge_pending; }
+  bool arena_built() const override {
+    return m_.combat.sides[0].dell_time_ref > 0 && m_.combat.sides[1].dell_time_ref > 0;
   }
-  if (!m.remote_commit_received) {
-    Parts::resend_commit_every(m, s, kSendMs);
-    bot_sleep(rt, 1);
+  int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
+
+  void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
+  void start() override {
+    m_.builds[0] = extract_local_vyr_build(rt_, canvas_);
+    m_.last_send_ms = m_.last_custom_build_send_ms = 0;
+  }
+  tovra::FighterBuild sanitize_peer_build(const tovra::FighterBuild& peer) override {
+    return sanitize_vyr_build(rt_, peer);
+  }
+  // The arena is built over the session.
+  void begin_first_game() override {
+    init_pvp_battle_arena(rt_, canvas_, &tovra::get_pvp_session());
+    pvp::begin_custom_turn(rt_, canvas_);
+  }
+
+  void award(MatchEnd why) override { award_local_win_and_jingle(rt_, why); }
+  void finish_game() override { finish_game_and_jingle(rt_, canvas_); }
+  void next_series_game() override { start_next_bo3_game(rt_, canvas_); }
+  void begin_custom_turn() override { pvp::begin_custom_turn(rt_, canvas_); }
+  void cleanup(bool leave) override { cleanup_and_restore_singleplayer(rt_, leave); }
+
+  tovra::pvp::CustomStep custom_step(uint32_t keys) override { return pvp::custom_step(rt_, canvas_, m_, keys); }
+  tovra::pvp::CommitWait commit_wait() const override { return {kSendMs, kSendMs, false}; }
+  // The custom step drew the waiting frame.
+  void render_commit_wait() override {}
+  bool start_round(const tovra::CustomCommit& remote) override {
+    m_.remote_commit = remote;
+    m_.remote_commit_received = 1;
+    commit_turn_and_begin_round(rt_, canvas_);
+    return false;
+  }
+  bool cutscene_frame() override {
+    if (!rt_.fast_forward && m_.cutscene_t % 4 == 0) bot_sleep(rt_, 1);
+    run_trance_cutscene(rt_, canvas_);
     return true;
   }
-  commit_turn_and_begin_round(rt, canvas);
-  return true;
-}
-
-bool cutscene_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  (void)rt.get_keypad_state();
-  resend_commit_until_inputs(m, s);
-  if (!rt.fast_forward && m.cutscene_t % 4 == 0) bot_sleep(rt, 1);
-  run_trance_cutscene(rt, canvas);
-  return true;
-}
-
-bool banner_frame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) {
-  const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
-  resend_commit_until_inputs(m, s);
-  if (!rt.fast_forward && m.banner_ticks % 4 == 0) bot_sleep(rt, 1);
-  render_pvp_combat_frame(rt, canvas);
-  draw_turn_banner(rt, m.banner_ticks, m.combat.turn_number, 57);
-  m.banner_ticks += 1;
-  if (m.banner_ticks < kBannerFrames) return true;
-  const bool no_chip = m.combat.sides[m.local_idx & 1].hand_idx < 0;
-  m.held_keys_mask = keys & (no_chip ? kHoldOverKeysNoChip : kHoldOverKeys);
-  tovra::pvp::enter_combat_phase(m);
-  return true;
-}
-
-// This game's keys, commit resend and turn end in the combat frame; the
-// replayed ticks' draws stay muted.
-class CombatGame final : public Parts::Combat<MatchAdapter> {
- public:
-  CombatGame(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, PvpSession& s) : Combat(rt, canvas, m, s, rt) {}
-  uint32_t local_input(uint32_t keys) override {
-    if (rt_.pvp_auto_bot) {
-      m_.held_keys_mask = 0;
-      return generate_bot_input(rt_);
-    }
-    // A key held since the banner counts only once it was released.
-    m_.held_keys_mask &= keys;
-    return keys & ~m_.held_keys_mask;
-  }
-  void resend_commit() override { Parts::resend_commit_every(m_, s_, kSendMs); }
-  bool finish_round() override { return conclude_combat_round(rt_, canvas_); }
+  void render() override { render_pvp_combat_frame(rt_, canvas_); }
+  void draw_banner(int32_t step) override { draw_turn_banner(rt_, step, m_.combat.turn_number, 57); }
+  uint32_t bot_input() override { return generate_bot_input(rt_); }
   void set_replaying(bool on) override { m_.resimulating = on ? 1 : 0; }
+  void report_exception(const tovra::JavaException& e) override {
+    std::fprintf(stderr,
+                 "[PvP VyR JavaException] phase=%d round=%u turn=%u ticks=%d done=%d ref=%d where=%s a=%d b=%d\n",
+                 static_cast<int>(m_.phase), static_cast<unsigned>(m_.combat.turn_number),
+                 static_cast<unsigned>(m_.combat.tick), m_.custom_ticks, m_.local_commit_sent ? 1 : 0, e.ref,
+                 e.where ? e.where : "?", e.index, e.length);
+  }
 };
-
-const Parts::PhaseFns kPhases{&custom_frame, &cutscene_frame, &banner_frame, &Parts::combat_frame<CombatGame>};
-
-void report_exception(const tovra::JavaException& e, const PvpMatchState& m) {
-  std::fprintf(stderr, "[PvP VyR JavaException] phase=%d round=%u turn=%u ticks=%d done=%d ref=%d where=%s a=%d b=%d\n",
-               static_cast<int>(m.phase), static_cast<unsigned>(m.combat.turn_number),
-               static_cast<unsigned>(m.combat.tick), m.custom_ticks, m.local_commit_sent ? 1 : 0, e.ref,
-               e.where ? e.where : "?", e.index, e.length);
-}
 
 }  // namespace
 
@@ -294,10 +237,8 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   // their own calls of this step then play on.
   if (rt.pvp_self_test && pvp_self_test_suites && tovra::enter_self_test(rt))
     tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
-  return Parts::match_frame(rt, canvas, kPhases);
+  return tovra::pvp::session_frame<Game>(rt, canvas);
 }
-
-bool conclude_combat_round(DojaRuntime& rt, int32_t canvas) { return Parts::end_combat_round(rt, canvas); }
 
 tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
 
@@ -312,6 +253,6 @@ void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::Runti
   pvp_match() = std::move(*fresh);
 }
 
-void install_pvp_driver() { hooks.pvp_frame = &Parts::guarded<&pvp_frame, &report_exception>; }
+void install_pvp_driver() { hooks.pvp_frame = &tovra::pvp::guarded_session_frame<Game, &pvp_frame>; }
 
 }  // namespace vyr::VYR_NS::pvp

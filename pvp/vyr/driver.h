@@ -38,7 +38,6 @@ inline uint8_t soul_code(const tovra::CustomCommit& c) { return c.has_ext ? c.ex
 
 void begin_custom_turn(DojaRuntime& rt, int32_t canvas);
 void commit_turn_and_begin_round(DojaRuntime& rt, int32_t canvas);
-bool conclude_combat_round(DojaRuntime& rt, int32_t canvas);
 bool finish_game(PvpMatchState& m, tovra::PvpSession& s);
 void award_local_win(PvpMatchState& m, tovra::PvpSession& s, tovra::pvp::MatchEnd reason);
 void award_local_win_and_jingle(DojaRuntime& rt, tovra::pvp::MatchEnd reason);

@@ -192,14 +192,12 @@ void draw_hud_overlay(DojaRuntime& rt, const PvpMatchState& m, int L, int O) {
                       c.turn_number >= 15 && m.phase == Phase::COMBAT, c.final_turn_ticks_left);
 }
 
-bool opponent_hook(DojaRuntime& rt, int32_t ene) { return draw_pvp_opponent_side(rt, ene); }
-
 // Installed as soon as the engine is part of the program.
 const bool kHooksInstalled = (install_render_hooks(), true);
 
 }  // namespace
 
-void install_render_hooks() { hooks.pvp_opponent_draw = &opponent_hook; }
+void install_render_hooks() { hooks.pvp_opponent_draw = &draw_pvp_opponent_side; }
 
 void render_pvp_combat_frame(DojaRuntime& rt, int32_t canvas) {
   (void)kHooksInstalled;

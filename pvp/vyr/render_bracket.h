@@ -30,8 +30,8 @@ class RenderBracket {
     // the game's own draw found the flag.
     if (kind != BracketKind::OpponentHook) rt.suppress_side_effects = 0;
   }
-  RenderBracket(const RenderBracket&) = delete;
   RenderBracket& operator=(const RenderBracket&) = delete;
+  RenderBracket(const RenderBracket&) = delete;
   ~RenderBracket() {
     if (done_) return;
     try {
