@@ -26,6 +26,10 @@ struct MatchTerms {
   bool peer_knows_formats = false;
 };
 
+// What a PKT_MATCH_END says, from its sender's side: it left a running
+// match, it won, it lost, or nobody won (a draw, or no contest).
+inline constexpr uint32_t kMatchEndLeft = 0, kMatchEndWon = 1, kMatchEndLost = 2, kMatchEndNobodyWon = 3;
+
 class MatchLink {
  public:
   virtual ~MatchLink() = default;
@@ -84,8 +88,10 @@ class MatchLink {
   virtual void send_commit(const CustomCommit& commit) = 0;
   virtual std::optional<CustomCommit> remote_commit(uint16_t round) const = 0;
   virtual bool commit_acked(uint16_t round) const = 0;
-  // 1 this side won, 2 it lost, 3 a draw.
+  // 1 this side won, 2 it lost, 3 a draw (also: nobody won), 0 it left.
   virtual void send_match_end(uint32_t result) = 0;
+  // What the peer's match end said, from its side; none before it came.
+  virtual std::optional<uint32_t> peer_match_end() const = 0;
 };
 
 }  // namespace tovra

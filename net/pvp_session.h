@@ -121,6 +121,10 @@ struct PvpSession : MatchLink {
   std::optional<CustomCommit> remote_commit(uint16_t round) const override;
   bool commit_acked(uint16_t round) const override;
   void send_match_end(uint32_t result) override;
+  std::optional<uint32_t> peer_match_end() const override {
+    if (!match_end_received) return std::nullopt;
+    return static_cast<uint32_t>(match_end_value);
+  }
 };
 
 // Steady clock in milliseconds.

@@ -26,8 +26,6 @@ bool waits_on_peer_timer(Phase p) {
          p == Phase::ROUND_RESULT;
 }
 
-bool in_match(Phase p) { return p >= Phase::HANDSHAKE && p != Phase::RESULT; }
-
 // The disconnect timer's frame. A wait it ends goes on as the result screen
 // in the same frame.
 bool watch_peer(DojaRuntime& rt, int32_t canvas, MatchCore& m, MatchLink& s, const LobbyStepGame& game) {

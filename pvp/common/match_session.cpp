@@ -61,8 +61,14 @@ struct SessionParts {
   MatchCore& m() { return game.match(); }
   WallClockLimits& limits() { return session.limits_; }
 
-  // The peer left while the match ran: the local side wins, and is told.
+  // The peer left while the match ran: the local side wins, and is told;
+  // unless the peer had ended it as no contest first (it heard nothing of
+  // this side), which both sides then show.
   void peer_left() {
+    if (s.peer_match_end() == kMatchEndNobodyWon) {
+      no_contest();
+      return;
+    }
     game.award(MatchEnd::DISCONNECT);
     rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
   }
@@ -477,10 +483,15 @@ bool MatchSession::guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game,
     game.report_exception(e);
     std::fflush(stderr);
     m.end_reason = MatchEnd::EXCEPTION;
+    // This side leaves a running match: the peer books the win, and the
+    // result line says so too.
+    MatchLink& s = get_pvp_session();
+    const bool forfeit = in_match(m.phase) && s.in_room() && s.room_started();
+    if (forfeit) s.send_match_end(kMatchEndLeft);
     if (rt.pvp_auto_bot) {
-      SessionParts p{rt, canvas, game, *this, get_pvp_session()};
+      SessionParts p{rt, canvas, game, *this, s};
       ActiveFrame scope(p);
-      p.end_bot_run(game.combat_winner(), true);
+      p.end_bot_run(forfeit ? 1 - (m.local_idx & 1) : game.combat_winner(), true);
     }
     game.cleanup(true);
     rt.host().show_notice(rt, kEngineFailed, kNoticeFrames);

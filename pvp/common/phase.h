@@ -29,6 +29,9 @@ enum class MatchEnd : uint8_t {
   EXCEPTION = 4,
 };
 
+// A match runs with a peer from the handshake until its result screen.
+inline bool in_match(Phase p) { return p >= Phase::HANDSHAKE && p != Phase::RESULT; }
+
 inline constexpr int kExitFinished = 0;
 inline constexpr int kExitDesync = 8;  // finished, but a state-hash mismatch was counted
 inline constexpr int kExitTimeout = 4;

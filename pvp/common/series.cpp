@@ -65,7 +65,9 @@ bool finish_game(MatchCore& m, MatchLink& s, int32_t& winner) {
   }
   enter_result(m);
   m.end_reason = MatchEnd::FINISHED;
-  if (s.in_room()) s.send_match_end(m.match_winner == -1 ? 3 : m.match_winner == m.local_idx ? 1 : 2);
+  if (s.in_room()) s.send_match_end(m.match_winner == -1          ? kMatchEndNobodyWon
+                                    : m.match_winner == m.local_idx ? kMatchEndWon
+                                                                    : kMatchEndLost);
   return true;
 }
 
@@ -73,7 +75,10 @@ void award_local_win(MatchCore& m, MatchLink& s, MatchEnd reason, int32_t& winne
   if (reason == MatchEnd::TIMEOUT) {
     // A silent peer may as well be timing us out at the same moment: both
     // sides would book a win. Nobody wins and nothing is sent as a win; only
-    // a real leave gives the other side the match.
+    // a real leave gives the other side the match. A peer that still hears
+    // this side is told that nobody won, so that the leave which follows
+    // does not read as a win to it.
+    if (s.in_room()) s.send_match_end(kMatchEndNobodyWon);
     winner = -1;
     m.match_winner = -1;
     enter_result(m);
@@ -88,7 +93,7 @@ void award_local_win(MatchCore& m, MatchLink& s, MatchEnd reason, int32_t& winne
     uint8_t& wins = m.bo3_wins[m.local_idx & 1];
     wins = static_cast<uint8_t>(std::min(wins + 1, 2));
   }
-  if (s.in_room()) s.send_match_end(1);
+  if (s.in_room()) s.send_match_end(kMatchEndWon);
   enter_result(m);
   m.end_reason = reason;
 }

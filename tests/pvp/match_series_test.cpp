@@ -284,7 +284,7 @@ TEST(Series, MatchEndIsSentOnlyOnceTheMatchIsDecided) {
   award_local_win(*single, c.s, MatchEnd::DISCONNECT);
   EXPECT_EQ(c.drain(), std::vector<uint32_t>{1}) << "the peer left";
   award_local_win(*single, c.s, MatchEnd::TIMEOUT);
-  EXPECT_TRUE(c.drain().empty()) << "a time-out sends no win";
+  EXPECT_EQ(c.drain(), std::vector<uint32_t>{kMatchEndNobodyWon}) << "a time-out sends no win: nobody won";
 }
 
 TEST(Series, OnlyAFinishedMatchExitsZero) {

@@ -236,3 +236,59 @@ TEST_F(SessionOverRelay, APeerThatLeavesDuringTheBannerGivesTheLocalSideTheWin) 
   EXPECT_EQ(m.match_winner, m.local_idx);
   EXPECT_EQ(game.cleanups, 0);
 }
+
+// A leave gives the local side the win only when the peer did not end the
+// match as no contest first: a side that timed out tells the one that still
+// hears it, and both then show nobody winning.
+TEST_F(SessionOverRelay, APeerThatEndedTheMatchAsNoContestLeavesItWithNobodyWinning) {
+  m.phase = Phase::ROUND_BANNER;
+  ASSERT_TRUE(frame());
+  send_match_end(peer, kMatchEndNobodyWon);
+  leave_room(peer);
+  ASSERT_TRUE(wait_until([&] {
+    frame();
+    return !game.awards.empty();
+  }));
+  EXPECT_EQ(game.awards, std::vector<MatchEnd>{MatchEnd::TIMEOUT});
+  EXPECT_EQ(m.phase, Phase::RESULT);
+  EXPECT_EQ(m.match_winner, -1);
+  EXPECT_EQ(m.end_reason, MatchEnd::TIMEOUT);
+}
+
+TEST_F(SessionOverRelay, ATimedOutSideTellsThePeerNobodyWon) {
+  m.phase = Phase::CUSTOM_SCREEN;
+  game.award(MatchEnd::TIMEOUT);
+  EXPECT_EQ(m.match_winner, -1);
+  ASSERT_TRUE(wait_until([&] {
+    poll_session(peer);
+    return peer.match_end_received;
+  }));
+  EXPECT_EQ(peer.peer_match_end(), std::optional<uint32_t>(kMatchEndNobodyWon));
+}
+
+namespace {
+bool throwing_frame(DojaRuntime&, int32_t) { throw JavaException(1, "get", 0, 7); }
+}  // namespace
+
+// Game code that throws ends the match on this side: it leaves a running
+// match, and says so first, so the peer books the win as a leave.
+TEST_F(SessionOverRelay, AnEngineFailureInAMatchTellsThePeerThisSideLeft) {
+  for (const Phase phase : {Phase::LOBBY_WAIT, Phase::COMBAT}) {
+    SCOPED_TRACE(static_cast<int>(phase));
+    m.phase = phase;
+    peer.match_end_received = false;
+    EXPECT_FALSE(session.guarded(rt, 0, game, &throwing_frame));
+    // A commit sent after it marks how far the peer has read.
+    CustomCommit marker;
+    marker.round = static_cast<uint16_t>(toy::kRound + 1 + static_cast<int>(phase));
+    send_commit(get_pvp_session(), marker);
+    ASSERT_TRUE(wait_until([&] {
+      poll_session(peer);
+      return get_remote_commit(peer, marker.round).has_value();
+    }));
+    EXPECT_EQ(peer.match_end_received, phase == Phase::COMBAT);
+    if (phase == Phase::COMBAT) {
+      EXPECT_EQ(peer.peer_match_end(), std::optional<uint32_t>(kMatchEndLeft));
+    }
+  }
+}
