@@ -81,13 +81,6 @@ class MatchAdapter final : public tovra::pvp::GameAdapter {
 uint16_t compute_combat_state_hash(DojaRuntime& rt, const CombatState& combat);
 // Digest of the one match's live combat state.
 uint16_t compute_combat_state_hash(DojaRuntime& rt);
-// The match's digests compared with the peer's (tovra::pvp::check_desync).
-tovra::pvp::DesyncCheck check_desync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round,
-                                     uint32_t end);
-
-// ---- time sync ----
-
-void apply_time_sync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round, uint32_t local_turn);
 
 // ---- audio statics ----
 

@@ -215,10 +215,4 @@ uint16_t compute_combat_state_hash(DojaRuntime& rt, const CombatState& c) {
 
 uint16_t compute_combat_state_hash(DojaRuntime& rt) { return compute_combat_state_hash(rt, pvp_match().combat); }
 
-tovra::pvp::DesyncCheck check_desync(DojaRuntime& rt, PvpMatchState& m, const PvpSession& s, uint16_t round,
-                                     uint32_t end) {
-  const MatchAdapter game(m, TickTarget{rt, 0, nullptr});
-  return tovra::pvp::check_desync(m, s, round, end, game);
-}
-
 }  // namespace qeb::QEB_NS::pvp

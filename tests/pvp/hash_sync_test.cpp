@@ -158,6 +158,12 @@ struct Desync : ::testing::Test {
     s.remote_inputs[input_key(1, t)] = 0;
     if (hash_of_previous) s.remote_extras[input_key(1, t)] = hash_of_previous;
   }
+  // The core's check over this game's slots.
+  DesyncCheck desync_check(DojaRuntime& r, PvpMatchState& match, const PvpSession& session, uint16_t round,
+                           uint32_t end) {
+    const MatchAdapter game(match, TickTarget{r, 0, nullptr});
+    return tovra::pvp::check_desync(match, session, round, end, game);
+  }
 };
 
 }  // namespace
@@ -173,7 +179,7 @@ TEST_F(Desync, MismatchesAreCountedAndTheFirstEightReported) {
   peer(14, 0);  // no remote digest: not compared
   m->confirmed_turn = 15;
   ::testing::internal::CaptureStderr();
-  const bool told = check_desync(rt, *m, s, 1, 15).tell;
+  const bool told = desync_check(rt, *m, s, 1, 15).tell;
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(told);
   EXPECT_EQ(m->desyncs, 9u);
@@ -186,7 +192,7 @@ TEST_F(Desync, MismatchesAreCountedAndTheFirstEightReported) {
   // Past the eighth, a mismatch is counted but no longer told or logged.
   m->digests.restart_at(0);
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(check_desync(rt, *m, s, 1, 15).tell);
+  EXPECT_FALSE(desync_check(rt, *m, s, 1, 15).tell);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(m->desyncs, 18u);
 }
@@ -198,7 +204,7 @@ TEST_F(Desync, TurnsWhoseSlotMayBeReusedAreSkipped) {
     slot(t, 0x10);
     peer(t + 1, 0x20);
   }
-  check_desync(rt, *m, s, 1, 300);
+  desync_check(rt, *m, s, 1, 300);
   EXPECT_EQ(m->desyncs, 5u) << "174 + 128 = 302 <= 302 is skipped, 175 on compared";
   EXPECT_EQ(m->digests.checked_turn(), 180u);
 }
@@ -217,7 +223,7 @@ struct Sync : ::testing::Test {
   }
   int64_t wait_for(uint32_t local_turn) {
     const int64_t before = sf_app_HvCanvas_mill;
-    apply_time_sync(rt, *m, s, 1, local_turn);
+    tovra::pvp::apply_time_sync(rt, *m, s, 1, local_turn, sf_app_HvCanvas_mill);
     return sf_app_HvCanvas_mill - before;
   }
 };
