@@ -621,7 +621,9 @@ TEST(Canvas, HdTextRowsInALockAreClearedAsOutside) {
       return std::any_of(layer.begin(), layer.end(), [](uint32_t v) { return v != 0; });
     };
     EXPECT_TRUE(inked(a.rt.text_layer)) << "no text left to compare";
-    if (c.kind != 3) EXPECT_TRUE(inked(a.rt.hd_text_layer)) << "no HD text left to compare";
+    if (c.kind != 3) {
+      EXPECT_TRUE(inked(a.rt.hd_text_layer)) << "no HD text left to compare";
+    }
   }
 }
 

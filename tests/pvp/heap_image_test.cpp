@@ -255,8 +255,9 @@ TEST(HeapImage, RestoreEqualsAPlainCopyWhateverHappensToTheHeapBetween) {
     for (size_t r = 1; r < before.size(); ++r) {
       EXPECT_EQ(rt.heap[r].ints, before[r].ints) << r;
       EXPECT_EQ(rt.heap[r].longs, before[r].longs) << r;
-      if (rt.heap[r].kind == ObjectKind::Random && before[r].kind == ObjectKind::Random)
+      if (rt.heap[r].kind == ObjectKind::Random && before[r].kind == ObjectKind::Random) {
         EXPECT_EQ(rt.heap[r].seed, before[r].seed) << r;
+      }
     }
   }
 }
@@ -526,7 +527,9 @@ struct HistoryTwins {
       ASSERT_EQ(x.ints, y.ints) << "record " << i;
       ASSERT_EQ(x.longs, y.longs) << "record " << i;
       ASSERT_EQ(x.seed, y.seed) << "record " << i;
-      if (x.image) ASSERT_EQ(x.image->palette_ref, y.image->palette_ref) << "record " << i;
+      if (x.image) {
+        ASSERT_EQ(x.image->palette_ref, y.image->palette_ref) << "record " << i;
+      }
     }
     for (size_t s = 0; s < kSlots; ++s)
       ASSERT_EQ(history.holds(a.rt, s), std::find(chain.begin(), chain.end(), s) != chain.end()) << "slot " << s;

@@ -278,7 +278,9 @@ TEST(ServerAttacks, AmbiguousFramingIsRefused) {
     const std::string r = raw_request(port, "127.0.0.1", c.bytes, 4000);
     EXPECT_EQ(status_of(r), c.status) << c.name << ": " << r;
     EXPECT_LT(platform::steady_ms() - t0, 2000) << c.name;  // at once, not at the lifetime's end
-    if (c.status == 200) EXPECT_EQ(body_of(r), c.body) << c.name;
+    if (c.status == 200) {
+      EXPECT_EQ(body_of(r), c.body) << c.name;
+    }
   }
   const std::string load =
       raw_request(port, "127.0.0.1", "GET /isr.php?ty=load&k=4420 HTTP/1.1\r\nX-TOVRA-UID: FRAMER\r\n\r\n");
