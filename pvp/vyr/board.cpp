@@ -14,33 +14,6 @@ using namespace vyr::pvp_util;
 
 namespace {
 
-// Calls f(panel) for every present panel of the three rows.
-template <class F>
-void for_each_panel(DojaRuntime& rt, F&& f) {
-  const int32_t rows = sf_app_HvCanvas_panel;
-  if (length_of(rt, rows) < 3) return;
-  for (int32_t y = 0; y < 3; ++y) {
-    const int32_t row = elem(rt, rows, y);
-    const int32_t n = length_of(rt, row);
-    for (int32_t x = 0; x < n; ++x) {
-      const int32_t p = elem(rt, row, x);
-      if (p > 0) f(p);
-    }
-  }
-}
-
-// Calls f(slot, object) for each present and active field object.
-template <class F>
-void for_each_active_okimono(DojaRuntime& rt, F&& f) {
-  const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_okimono), 6);
-  for (int32_t k = 0; k < n; ++k) {
-    const int32_t o = elem(rt, sf_app_HvCanvas_okimono, k);
-    if (o > 0 && Okimono_active(rt, o) != 0) f(k, o);
-  }
-}
-
-int32_t swap_direction(int32_t v) { return v == 1 ? 2 : v == 2 ? 1 : v; }
-
 // The int fields of record `ref` when it holds at least `n` of them, else
 // null. The hot paths touch every panel on every side switch: one lookup per
 // record there, and the checked accessor per field (which faults where the
@@ -49,6 +22,41 @@ int32_t* whole_fields(DojaRuntime& rt, int32_t ref, int32_t n) {
   tovra::HeapObject& o = rt.get(ref);
   return o.ints.size() >= static_cast<size_t>(n) ? o.ints.data() : nullptr;
 }
+
+// Element x of an array whose ints `v` holds whole, else the checked read.
+int32_t entry(DojaRuntime& rt, const int32_t* v, int32_t array, int32_t x) { return v != nullptr ? v[x] : elem(rt, array, x); }
+
+// Calls f(panel) for every present panel of the three rows.
+template <class F>
+void for_each_panel(DojaRuntime& rt, F&& f) {
+  const int32_t rows = sf_app_HvCanvas_panel;
+  if (length_of(rt, rows) < 3) return;
+  for (int32_t y = 0; y < 3; ++y) {
+    const int32_t row = elem(rt, rows, y);
+    const int32_t n = length_of(rt, row);
+    if (n <= 0) continue;
+    const int32_t* const v = whole_fields(rt, row, n);
+    for (int32_t x = 0; x < n; ++x) {
+      const int32_t p = entry(rt, v, row, x);
+      if (p > 0) f(p);
+    }
+  }
+}
+
+// Calls f(slot, object) for each present and active field object.
+template <class F>
+void for_each_active_okimono(DojaRuntime& rt, F&& f) {
+  const int32_t arr = sf_app_HvCanvas_okimono;
+  const int32_t n = std::min(length_of(rt, arr), 6);
+  if (n <= 0) return;
+  const int32_t* const v = whole_fields(rt, arr, n);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t o = entry(rt, v, arr, k);
+    if (o > 0 && Okimono_active(rt, o) != 0) f(k, o);
+  }
+}
+
+int32_t swap_direction(int32_t v) { return v == 1 ? 2 : v == 2 ? 1 : v; }
 struct Direct {
   int32_t* v;
   int32_t& operator()(int32_t i) const { return v[i]; }
