@@ -57,6 +57,8 @@ void for_each_active_okimono(DojaRuntime& rt, F&& f) {
 }
 
 int32_t swap_direction(int32_t v) { return v == 1 ? 2 : v == 2 ? 1 : v; }
+
+// A record's fields by index: straight from a whole record, or checked.
 struct Direct {
   int32_t* v;
   int32_t& operator()(int32_t i) const { return v[i]; }
