@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/tvrp_codec.h"
+#include "tests/common/tvrp_datagram.h"
 #include "platform/platform.h"
 #include "platform/socket.h"
 
@@ -29,14 +30,7 @@ struct Peer {
   Peer& operator=(const Peer&) = delete;
 
   void send(uint8_t kind, uint32_t seq = 0, const Bytes& payload = {}, uint32_t ack = 0) {
-    TvrpHeader h;
-    h.kind = kind;
-    h.slot = slot;
-    h.room_id = room;
-    h.token = token;
-    h.seq = seq;
-    h.ack = ack;
-    Bytes d = encode_packet(h, payload.data(), payload.size());
+    const Bytes d = slot_datagram(kind, slot, room, token, seq, ack, payload);
     tovra::platform::send_datagram(s, d.data(), d.size(), server);
   }
   void send_raw(const Bytes& d) { tovra::platform::send_datagram(s, d.data(), d.size(), server); }

@@ -11,6 +11,7 @@
 #include "net/relay_lobby.h"
 #include "net/tvrp_codec.h"
 #include "runtime/url.h"
+#include "tests/common/tvrp_datagram.h"
 
 using namespace tovra;
 namespace p = tovra::platform;
@@ -59,14 +60,7 @@ struct LobbyFixture : ::testing::Test {
 
   void datagram(uint16_t port, uint8_t kind, uint32_t room, uint8_t slot, uint32_t token, uint32_t seq = 0,
                 uint32_t ack = 0, const std::vector<uint8_t>& payload = {}) {
-    TvrpHeader h;
-    h.kind = kind;
-    h.slot = slot;
-    h.room_id = room;
-    h.token = token;
-    h.seq = seq;
-    h.ack = ack;
-    auto d = encode_packet(h, payload.empty() ? nullptr : payload.data(), payload.size());
+    const auto d = tovra::test::slot_datagram(kind, slot, room, token, seq, ack, payload);
     lobby.handle_datagram(d.data(), d.size(), addr(port));
   }
 };
