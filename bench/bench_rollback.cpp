@@ -257,7 +257,7 @@ void real_rollback(benchmark::State& state) {
     if (reached != end) state.SkipWithError("the round ended during the rollback");
   }
   state.counters["live_attacks"] = live;
-  state.counters["objects_imaged"] = static_cast<double>(b.a.rt.heap.size() - m.heap_watermark);
+  state.counters["records_covered"] = static_cast<double>(b.a.rt.heap.size() - m.heap_watermark);
 }
 BENCHMARK(real_rollback)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
 

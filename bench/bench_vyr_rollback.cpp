@@ -164,7 +164,7 @@ void real_rollback(benchmark::State& state) {
       break;
     }
   }
-  state.counters["objects_imaged"] = static_cast<double>(b.rt.heap.size() - m.heap_watermark);
+  state.counters["records_covered"] = static_cast<double>(b.rt.heap.size() - m.heap_watermark);
   state.counters["slot_bytes"] = static_cast<double>(slot_bytes(m.slots[(end - 1) & 0x7F]));
 }
 BENCHMARK(real_rollback)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
