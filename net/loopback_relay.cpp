@@ -18,39 +18,11 @@ bool LoopbackRelay::start() {
   if (thread_.joinable()) return true;
   if (seeded_fault("relay-start")) return false;
   p::ensure_winsock();
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    p::socket_t tcp = p::open_socket(AF_INET, p::SocketKind::Stream);
-    if (tcp == p::kInvalidSocket) return false;
-    p::SocketAddress any;
-    p::ipv4_address("127.0.0.1", 0, any);
-    uint16_t port = 0;
-    bool ok = p::set_reuse_address(tcp) && p::bind_socket(tcp, any) && p::listen_socket(tcp, 16) &&
-              (port = p::local_port(tcp)) != 0;
-    p::socket_t udp = ok ? p::open_socket(AF_INET, p::SocketKind::Datagram) : p::kInvalidSocket;
-    if (udp != p::kInvalidSocket) {
-      p::SocketAddress same;
-      p::ipv4_address("127.0.0.1", port, same);
-      ok = p::set_reuse_address(udp) && p::bind_socket(udp, same);
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      if (udp != p::kInvalidSocket) p::close_socket(udp);
-      p::close_socket(tcp);
-      continue;
-    }
-    p::set_nonblocking(tcp, true);
-    p::set_nonblocking(udp, true);
-    p::disable_udp_connreset(udp);
-    listener_ = tcp;
-    udp_ = udp;
-    port_ = port;
-    stop_ = false;
-    lobby_.set_sink(this);
-    thread_ = std::thread([this] { run(); });
-    return true;
-  }
-  return false;
+  if (!p::open_loopback_pair(listener_, udp_, port_, 16)) return false;
+  stop_ = false;
+  lobby_.set_sink(this);
+  thread_ = std::thread([this] { run(); });
+  return true;
 }
 
 void LoopbackRelay::stop() {

@@ -97,6 +97,35 @@ bool bind_socket(socket_t s, const SocketAddress& address) { return ::bind(s, ad
 
 bool listen_socket(socket_t s, int backlog) { return ::listen(s, backlog) == 0; }
 
+bool open_loopback_pair(socket_t& tcp, socket_t& udp, uint16_t& port, int backlog) {
+  tcp = udp = kInvalidSocket;
+  port = 0;
+  SocketAddress any;
+  if (!ipv4_address("127.0.0.1", 0, any)) return false;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    socket_t t = open_socket(AF_INET, SocketKind::Stream);
+    if (t == kInvalidSocket) return false;
+    uint16_t p = 0;
+    bool ok = set_reuse_address(t) && bind_socket(t, any) && listen_socket(t, backlog) && (p = local_port(t)) != 0;
+    // No address reuse on the UDP side: two sockets sharing a UDP port would
+    // split its datagrams between them.
+    socket_t u = ok ? open_socket(AF_INET, SocketKind::Datagram) : kInvalidSocket;
+    SocketAddress same;
+    ok = u != kInvalidSocket && ipv4_address("127.0.0.1", p, same) && bind_socket(u, same) &&
+         set_nonblocking(t, true) && set_nonblocking(u, true);
+    if (ok) {
+      disable_udp_connreset(u);
+      tcp = t;
+      udp = u;
+      port = p;
+      return true;
+    }
+    close_socket(u);
+    close_socket(t);
+  }
+  return false;
+}
+
 socket_t accept_socket(socket_t listener, SocketAddress* peer) {
   SocketAddress tmp;
   tmp.length = sizeof tmp.storage;

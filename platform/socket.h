@@ -57,6 +57,12 @@ bool local_address(socket_t s, SocketAddress& out);
 // The port a socket is bound to; 0 on error.
 uint16_t local_port(socket_t s);
 
+// A listening TCP socket and a UDP socket bound to one port of 127.0.0.1
+// that the system picks, both non-blocking: a lobby and its relay behind one
+// address. The UDP port can already be another program's, so a few ports are
+// tried. False, with nothing left open, when none would do.
+bool open_loopback_pair(socket_t& tcp, socket_t& udp, uint16_t& port, int backlog);
+
 // Connects a socket (blocking or not) and waits at most timeout_ms for the
 // connection to complete (a negative time-out waits without limit). The
 // socket is left non-blocking. True only when the connection is established

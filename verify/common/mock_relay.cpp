@@ -50,28 +50,15 @@ MockRelay::~MockRelay() { close(); }
 
 bool MockRelay::open() {
   p::ensure_winsock();
-  listener_ = p::open_socket(AF_INET, p::SocketKind::Stream);
-  a_ = p::open_socket(AF_INET, p::SocketKind::Datagram);
+  close();
+  if (!p::open_loopback_pair(listener_, a_, port_, 4)) return false;
+  // The stranger: any other port.
   b_ = p::open_socket(AF_INET, p::SocketKind::Datagram);
-  bool ok = listener_ != p::kInvalidSocket && a_ != p::kInvalidSocket && b_ != p::kInvalidSocket;
-  if (ok) {
-    p::set_reuse_address(listener_);
-    p::set_reuse_address(a_);
-    p::SocketAddress any_port;
-    ok = p::ipv4_address("127.0.0.1", 0, any_port) && p::bind_socket(listener_, any_port) &&
-         p::listen_socket(listener_, 4);
-    if (ok) port_ = p::local_port(listener_);
-    p::SocketAddress same_port;
-    ok = ok && port_ != 0 && p::ipv4_address("127.0.0.1", port_, same_port) && p::bind_socket(a_, same_port) &&
-         p::bind_socket(b_, any_port);
-  }
-  if (!ok) {
+  p::SocketAddress any_port;
+  if (b_ == p::kInvalidSocket || !p::ipv4_address("127.0.0.1", 0, any_port) || !p::bind_socket(b_, any_port)) {
     close();
     return false;
   }
-  p::set_nonblocking(listener_, true);
-  p::set_nonblocking(a_, true);
-  p::disable_udp_connreset(a_);
   return true;
 }
 

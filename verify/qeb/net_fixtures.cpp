@@ -202,10 +202,6 @@ void test_send_raw_packet(const p::SocketAddress& to, p::socket_t socket, uint8_
   tovra::verify::send_mock_relay_packet(to, socket, false, version, kind, 1001, token, seq, ack);
 }
 
-void run_mock_lobby_server_qeb(const std::atomic<bool>& stop, p::socket_t listener) {
-  tovra::verify::run_mock_lobby_server(stop, listener, tovra::verify::mock_lobby_reply(1001, kMockLobbyToken));
-}
-
 void fill_live_guest_build(FighterBuild& build) {
   build = FighterBuild{};
   build.hp = 500;

@@ -36,11 +36,8 @@ bool test_run_judge_round(const SuiteContext& ctx, tovra::PvpSession& guest);
 void test_send_raw_packet(const tovra::platform::SocketAddress& to, tovra::platform::socket_t socket, uint8_t version,
                           uint8_t kind, uint32_t token, uint32_t seq, uint32_t ack);
 
-// The token the mock lobby hands out.
+// The token the mock lobby hands out, with room 1001.
 inline constexpr uint32_t kMockLobbyToken = 48213;
-// Body of the mock lobby's thread: answers every connection on `listener`
-// with one fixed room until `stop` is set.
-void run_mock_lobby_server_qeb(const std::atomic<bool>& stop, tovra::platform::socket_t listener);
 
 // The guest's build of the live suites: HP 500, levels 5, 5 and 0, a folder
 // of 30 Cannons (chip 2, code 26), name "F1_P1".

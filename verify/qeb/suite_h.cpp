@@ -12,6 +12,7 @@
 #include "net/lobby_client.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/driver.h"
+#include "verify/common/mock_relay.h"
 #include "verify/qeb/match_fixtures.h"
 #include "verify/qeb/net_fixtures.h"
 #include "verify/qeb/suite_h.h"
@@ -40,6 +41,13 @@ void h9_lobby_leave(const SuiteContext& ctx, tovra::LoopbackRelay& relay, tovra:
   }
   pump_live_frame(ctx);
   const bool lobby = m.phase == Phase::LOBBY_WAIT;
+  // A host waits in the lobby once the relay has its address. Under load the
+  // bind can reach the relay after the guest's join and leave, and then no
+  // one is left to tell the host.
+  for (int i = 0; i < 250 && !host.bound; ++i) {
+    tovra::poll_session(host);
+    if (!host.bound) sleep_ms(2);
+  }
   if (!tovra::join_room(guest, url, host.room_id, "H9A_G", "H9A_P1", "qeb")) {
     report_pvp_test_failure(ctx, "SuiteH9-LobbyJoin", "Failed to join room in H9a");
     return;
@@ -232,94 +240,56 @@ void h10_commit_sanitize(const SuiteContext& ctx) {
 }
 
 void h10_udp_auth(const SuiteContext& ctx) {
-  p::ensure_winsock();
-  p::socket_t l = p::open_socket(AF_INET, p::SocketKind::Stream);
-  p::socket_t a = p::open_socket(AF_INET, p::SocketKind::Datagram);
-  p::socket_t b = p::open_socket(AF_INET, p::SocketKind::Datagram);
-  const auto close_all = [&] {
-    if (b != p::kInvalidSocket) p::close_socket(b);
-    if (a != p::kInvalidSocket) p::close_socket(a);
-    if (l != p::kInvalidSocket) p::close_socket(l);
-  };
-  bool ok = l != p::kInvalidSocket && a != p::kInvalidSocket && b != p::kInvalidSocket;
-  uint16_t port = 0;
-  if (ok) {
-    p::set_reuse_address(l);
-    p::set_reuse_address(a);
-    p::SocketAddress any_port;
-    ok = p::ipv4_address("127.0.0.1", 0, any_port) && p::bind_socket(l, any_port) && p::listen_socket(l, 4);
-    if (ok) port = p::local_port(l);
-    p::SocketAddress same_port;
-    ok = ok && port != 0 && p::ipv4_address("127.0.0.1", port, same_port) && p::bind_socket(a, same_port) &&
-         p::bind_socket(b, any_port);
-  }
-  if (!ok) {
-    close_all();
+  tovra::verify::MockRelay mock;
+  if (!mock.open()) {
     report_pvp_test_failure(ctx, "SuiteH10-MockSocketSetup", "Failed to bind mock loopback UDP/TCP sockets");
     return;
   }
-  p::set_nonblocking(l, true);
-  p::set_nonblocking(a, true);
-  p::disable_udp_connreset(a);
-  std::atomic<bool> stop{false};
-  // The thread is joined before the sockets close, on every way out.
-  struct Joiner {
-    std::atomic<bool>& stop;
-    std::thread thread;
-    ~Joiner() {
-      stop = true;
-      if (thread.joinable()) thread.join();
+  const p::socket_t a = mock.relay_socket(), b = mock.stranger_socket();
+  mock.serve(tovra::verify::mock_lobby_reply(1001, kMockLobbyToken));
+  auto s = std::make_unique<tovra::PvpSession>();
+  bool created = tovra::create_room(*s, "127.0.0.1:" + std::to_string(mock.port()), "H10_U", "H10_P", "qeb");
+  p::SocketAddress client;
+  bool received = false;
+  if (created) {
+    tovra::poll_session(*s);
+    uint8_t buffer[512];
+    for (int i = 0; i < 20 && !received; ++i) {
+      received = p::recv_datagram(a, buffer, sizeof buffer, &client) > 0;
+      if (!received) sleep_ms(1);
     }
-  };
-  try {
-    Joiner lobby{stop, std::thread([&stop, l] { run_mock_lobby_server_qeb(stop, l); })};
-    auto s = std::make_unique<tovra::PvpSession>();
-    bool created = tovra::create_room(*s, "127.0.0.1:" + std::to_string(port), "H10_U", "H10_P", "qeb");
-    p::SocketAddress client;
-    bool received = false;
-    if (created) {
-      tovra::poll_session(*s);
-      uint8_t buffer[512];
-      for (int i = 0; i < 20 && !received; ++i) {
-        received = p::recv_datagram(a, buffer, sizeof buffer, &client) > 0;
-        if (!received) sleep_ms(1);
-      }
-    }
-    if (!created || !received) {
-      report_pvp_test_failure(ctx, "SuiteH10-MockCreate", "Mock session create_room/PKT_BIND failed");
-    } else {
-      const uint32_t t = kMockLobbyToken;
-      const uint32_t wrong = t + 1;
-      test_send_raw_packet(client, a, 1, tovra::PKT_BIND_ACK, t, 777, 0);
-      test_send_raw_packet(client, a, 1, tovra::PKT_START, t, 777, 0);
-      tovra::poll_session(*s);
-      test_send_raw_packet(client, a, 1, tovra::PKT_TURN_ACK, wrong, 77, 0x1111);
-      test_send_raw_packet(client, a, 1, tovra::PKT_LEAVE, wrong, 0, 0);
-      test_send_raw_packet(client, a, 2, tovra::PKT_TURN_ACK, t, 78, 0x2222);
-      test_send_raw_packet(client, a, 2, tovra::PKT_LEAVE, t, 0, 0);
-      test_send_raw_packet(client, b, 1, tovra::PKT_TURN_ACK, t, 79, 0x3333);
-      test_send_raw_packet(client, b, 1, tovra::PKT_LEAVE, t, 0, 0);
-      sleep_ms(5);
-      tovra::poll_session(*s);
-      const bool drop_ok = !s->turn_acks.count(77) && !s->turn_acks.count(78) && !s->turn_acks.count(79) &&
-                           !s->peer_gone;
-      test_send_raw_packet(client, a, 1, tovra::PKT_TURN_ACK, t, 80, 0x5678);
-      sleep_ms(5);
-      tovra::poll_session(*s);
-      const auto it = s->turn_acks.find(80);
-      const uint32_t mask = it == s->turn_acks.end() ? 0 : it->second;
-      const bool acc_ok = s->started && mask == 0x5678;
-      if (!(drop_ok && acc_ok))
-        report_pvp_test_failure(ctx, "SuiteH10-UdpAuthDrop",
-                                "UDP auth verification failed: drop_ok=" + std::to_string(drop_ok) +
-                                    " acc_ok=" + std::to_string(acc_ok) + " mask=" + std::to_string(mask));
-    }
-    tovra::leave_room(*s);
-  } catch (...) {
-    close_all();
-    throw;
   }
-  close_all();
+  if (!created || !received) {
+    report_pvp_test_failure(ctx, "SuiteH10-MockCreate", "Mock session create_room/PKT_BIND failed");
+  } else {
+    const uint32_t t = kMockLobbyToken;
+    const uint32_t wrong = t + 1;
+    test_send_raw_packet(client, a, 1, tovra::PKT_BIND_ACK, t, 777, 0);
+    test_send_raw_packet(client, a, 1, tovra::PKT_START, t, 777, 0);
+    tovra::poll_session(*s);
+    test_send_raw_packet(client, a, 1, tovra::PKT_TURN_ACK, wrong, 77, 0x1111);
+    test_send_raw_packet(client, a, 1, tovra::PKT_LEAVE, wrong, 0, 0);
+    test_send_raw_packet(client, a, 2, tovra::PKT_TURN_ACK, t, 78, 0x2222);
+    test_send_raw_packet(client, a, 2, tovra::PKT_LEAVE, t, 0, 0);
+    test_send_raw_packet(client, b, 1, tovra::PKT_TURN_ACK, t, 79, 0x3333);
+    test_send_raw_packet(client, b, 1, tovra::PKT_LEAVE, t, 0, 0);
+    sleep_ms(5);
+    tovra::poll_session(*s);
+    const bool drop_ok = !s->turn_acks.count(77) && !s->turn_acks.count(78) && !s->turn_acks.count(79) &&
+                         !s->peer_gone;
+    test_send_raw_packet(client, a, 1, tovra::PKT_TURN_ACK, t, 80, 0x5678);
+    sleep_ms(5);
+    tovra::poll_session(*s);
+    const auto it = s->turn_acks.find(80);
+    const uint32_t mask = it == s->turn_acks.end() ? 0 : it->second;
+    const bool acc_ok = s->started && mask == 0x5678;
+    if (!(drop_ok && acc_ok))
+      report_pvp_test_failure(ctx, "SuiteH10-UdpAuthDrop",
+                              "UDP auth verification failed: drop_ok=" + std::to_string(drop_ok) +
+                                  " acc_ok=" + std::to_string(acc_ok) + " mask=" + std::to_string(mask));
+  }
+  tovra::leave_room(*s);
+  mock.close();
 }
 
 void run_h10(const SuiteContext& ctx) {
