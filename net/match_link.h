@@ -27,8 +27,8 @@ struct MatchTerms {
 };
 
 // What a PKT_MATCH_END says, from its sender's side: it left a running
-// match, it won, it lost, or nobody won (a draw, or no contest).
-inline constexpr uint32_t kMatchEndLeft = 0, kMatchEndWon = 1, kMatchEndLost = 2, kMatchEndNobodyWon = 3;
+// match, it won, it lost, or the match was a draw.
+inline constexpr uint32_t kMatchEndLeft = 0, kMatchEndWon = 1, kMatchEndLost = 2, kMatchEndDraw = 3;
 
 class MatchLink {
  public:
@@ -88,7 +88,7 @@ class MatchLink {
   virtual void send_commit(const CustomCommit& commit) = 0;
   virtual std::optional<CustomCommit> remote_commit(uint16_t round) const = 0;
   virtual bool commit_acked(uint16_t round) const = 0;
-  // 1 this side won, 2 it lost, 3 a draw (also: nobody won), 0 it left.
+  // 1 this side won, 2 it lost, 3 a draw, 0 it left.
   virtual void send_match_end(uint32_t result) = 0;
   // What the peer's match end said, from its side; none before it came.
   virtual std::optional<uint32_t> peer_match_end() const = 0;

@@ -21,7 +21,7 @@ bool stall_frame(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t round, Co
   if (wait_over(rt, m.stall_idle_frames, kStallFrames - 1, limits.stall_start)) {
     std::fprintf(stderr, "[PvP STALL TIMEOUT] round=%u turn=%u unconf=%u (%s)\n", static_cast<unsigned>(round),
                  static_cast<unsigned>(t), static_cast<unsigned>(m.confirmed_turn), what);
-    game.no_contest();
+    game.time_out();
     game.render();
     return true;
   }

@@ -30,8 +30,9 @@ class CombatGame : public GameAdapter {
   // The arena of the frame, and the box over it while the frame waits.
   virtual void render() = 0;
   virtual void render_wait() = 0;
-  // The peer stopped answering: no contest.
-  virtual void no_contest() = 0;
+  // The peer stopped answering past the stall's bound: the local side wins,
+  // leaves the room and is told.
+  virtual void time_out() = 0;
   // The session left the match's room: the match is over, single play goes on.
   virtual void room_lost() = 0;
   // The peer left: the local side's win, told and drawn.

@@ -89,7 +89,7 @@ struct LobbyStepGame {
   void (*start_match)(DojaRuntime& rt, int32_t canvas);
   // The match's winner as it stands.
   int32_t (*winner)();
-  // The peer went quiet past the bound: no contest, the room left.
+  // The peer went quiet past the bound: the local side's win, the room left.
   void (*time_out)(DojaRuntime& rt, int32_t canvas);
   // exchange_tail_digests with the game's rollback slots.
   void (*tail_digests)(DojaRuntime& rt, int32_t canvas);

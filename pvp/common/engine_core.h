@@ -1,13 +1,12 @@
 // The online battle engine that both games' engines run on: the part of the
 // match record that does not depend on a game, input exchange, rollback and
 // resimulation, the desync check, time sync, the series and how a match
-// ends, and the scopes that put the runtime back. What touches a game's
+// ends, and the scopes that put runtime flags back. What touches a game's
 // statics comes in through a GameAdapter that each game's engine fills in;
 // the peer is reached through a MatchLink (the UDP session, or an
 // in-process pair in tests).
 #pragma once
 #include <cstdint>
-#include <exception>
 
 #include "games/common/statics_snapshot.h"
 #include "net/pvp_session.h"
@@ -132,9 +131,9 @@ uint32_t derive_game_seed(uint32_t base_seed, uint32_t game_index);
 // Books `winner` (the combat state's) into the series; true when the match
 // is decided. A decided series writes the match's winner back into `winner`.
 bool finish_game(MatchCore& m, MatchLink& s, int32_t& winner);
-// The match ends now because it cannot go on; `reason` says why. A peer that
-// left gives the local side the win; a time-out is no contest (no winner,
-// nothing booked, nothing sent).
+// The match ends now because it cannot go on, in the local side's favour
+// (the peer left, or it stopped answering and this side waited it out);
+// `reason` says why. The win is booked into the series and told the peer.
 void award_local_win(MatchCore& m, MatchLink& s, MatchEnd reason, int32_t& winner);
 // Next game of a series: its index, its seed and the phase counters.
 void begin_next_series_game(MatchCore& m);
@@ -168,29 +167,6 @@ class scope_set_selftest_flag {
 
  private:
   DojaRuntime& rt_;
-};
-
-// How a game's engine ends its one match and gives its statics back.
-struct MatchTeardown {
-  MatchCore& (*match)();
-  void (*cleanup)(DojaRuntime& rt, bool leave);
-  void (*restore_statics)(const StaticsSnapshot& snapshot);
-};
-
-// Ends the match and gives the single-player game its statics and heap back
-// when the scope is left by an exception; a normal exit does nothing.
-class scope_restore_match {
- public:
-  scope_restore_match(DojaRuntime& rt, const MatchTeardown& teardown)
-      : rt_(rt), teardown_(teardown), pending_(std::uncaught_exceptions()) {}
-  ~scope_restore_match();
-  scope_restore_match(const scope_restore_match&) = delete;
-  scope_restore_match& operator=(const scope_restore_match&) = delete;
-
- private:
-  DojaRuntime& rt_;
-  const MatchTeardown& teardown_;
-  int pending_;
 };
 
 }  // namespace tovra::pvp

@@ -16,8 +16,10 @@ namespace {
 
 constexpr int32_t kNoticeFrames = 150;
 constexpr const char* kPeerLeftWin = "对手连接已断开，判定获胜!";
-// A time-out is no contest: nobody is told of a win.
-constexpr const char* kNoContest = "对战连接中断，本场不计胜负";
+// A side that waited out a silent peer wins: the build exchange's time-out
+// has its own word, every later wait the stall's.
+constexpr const char* kHandshakeTimeoutWin = "对手连接超时，判定获胜!";
+constexpr const char* kStallTimeoutWin = "对战同步超时，判定获胜!";
 constexpr const char* kEngineFailed = "对战发生异常，已安全返回单机模式";
 
 // The build goes out again from the match's first custom screen until the
@@ -43,6 +45,9 @@ constexpr int32_t kResultFrames = 96, kResultSkipFrames = 24, kBotResultFrames =
 // SELECT or the asterisk key leaves the result screen early.
 constexpr uint32_t kLeaveKeys = 0x100400u;
 
+// The game's teardown, for the frame being run (below).
+void cleanup_active(DojaRuntime& rt, bool leave);
+
 uint32_t room_seed(const MatchLink& s) {
   const uint32_t seed = s.terms().room_seed;
   return seed != 0 ? seed : kDefaultRoomSeed;
@@ -61,27 +66,30 @@ struct SessionParts {
   MatchCore& m() { return game.match(); }
   WallClockLimits& limits() { return session.limits_; }
 
-  // The peer left while the match ran: the local side wins, and is told;
-  // unless the peer had ended it as no contest first (it heard nothing of
-  // this side), which both sides then show.
+  // What the match tells the player; an unattended run, which has no
+  // screen, writes it to stderr.
+  void notice(const char* text) {
+    rt.host().show_notice(rt, text, kNoticeFrames);
+    if (rt.pvp_auto_bot) std::fprintf(stderr, "[PvP NOTICE] %s\n", text);
+  }
+  // The peer left while the match ran: the local side wins, and is told.
   void peer_left() {
-    if (s.peer_match_end() == kMatchEndNobodyWon) {
-      no_contest();
-      return;
-    }
     game.award(MatchEnd::DISCONNECT);
-    rt.host().show_notice(rt, kPeerLeftWin, kNoticeFrames);
+    notice(kPeerLeftWin);
   }
   bool peer_left_win() {
     peer_left();
     game.render();
     return true;
   }
-  // The peer stopped answering: nobody wins, the room is left.
-  void no_contest() {
+  // The peer stopped answering: the side that waited wins and leaves the
+  // room. The peer, should it still hear, reads the leave as this side
+  // gone and judges its own win; both sides of an outage may each win.
+  void timed_out() {
+    const char* text = m().phase == Phase::HANDSHAKE ? kHandshakeTimeoutWin : kStallTimeoutWin;
     game.award(MatchEnd::TIMEOUT);
     s.leave();
-    rt.host().show_notice(rt, kNoContest, kNoticeFrames);
+    notice(text);
   }
   // A session that is no longer in the match's room ends it, and single
   // play goes on.
@@ -102,7 +110,8 @@ struct SessionParts {
   void resend_commit_until_inputs() {
     if (!s.latest_remote_turn(game.round())) resend_commit_every(kRoundCommitResendMs);
   }
-  [[noreturn]] void end_bot_run(int32_t winner, bool leave);
+  [[noreturn]] void end_bot_run(int32_t winner, bool leave,
+                                void (*cleanup)(DojaRuntime& rt, bool leave) = &cleanup_active);
   bool end_combat_round();
 
   // The frame of the match in its phase, once the lobby step let it run.
@@ -144,6 +153,23 @@ SessionParts& active() { return *g_active; }
 
 void cleanup_active(DojaRuntime&, bool leave) { active().game.cleanup(leave); }
 
+// The match over after game code threw. The teardown may itself run out of
+// memory half-way: the single-player heap and statics must come back even
+// then.
+void cleanup_after_exception(DojaRuntime& rt, MatchGame& game, bool leave) {
+  try {
+    game.cleanup(leave);
+  } catch (...) {
+    MatchCore& m = game.match();
+    if (!m.checkpoint_held) return;
+    restore_runtime_checkpoint(rt, m.sp_checkpoint);
+    game.restore_statics(m.sp_statics);
+    m.checkpoint_held = 0;
+  }
+}
+
+void cleanup_active_after_exception(DojaRuntime& rt, bool leave) { cleanup_after_exception(rt, active().game, leave); }
+
 // The combat frame's view: the game's rollback core, its keys and drawing,
 // and the session's commit resend, round end and ends.
 class Combat final : public RollbackOn<CombatGame, MatchGame&> {
@@ -167,7 +193,7 @@ class Combat final : public RollbackOn<CombatGame, MatchGame&> {
     OverlayCanvas c = runtime_overlay(p_.rt);
     draw_sync_wait_overlay(c);
   }
-  void no_contest() override { p_.no_contest(); }
+  void time_out() override { p_.timed_out(); }
   void room_lost() override { core_.cleanup(false); }
   void peer_left_win() override { p_.peer_left_win(); }
   int64_t& frame_clock() override { return core_.frame_clock(); }
@@ -184,7 +210,7 @@ const LobbyStepGame& lobby_step_game() {
       &cleanup_active,
       [](DojaRuntime&, int32_t) { active().start_match(); },
       [] { return active().game.combat_winner(); },
-      [](DojaRuntime&, int32_t) { active().no_contest(); },
+      [](DojaRuntime&, int32_t) { active().timed_out(); },
       [](DojaRuntime&, int32_t) {
         SessionParts& p = active();
         exchange_tail_digests(p.rt, p.m(), p.s, p.game, p.game.digest_log());
@@ -203,14 +229,14 @@ void enter_combat_phase(MatchCore& m) {
 
 }  // namespace
 
-void SessionParts::end_bot_run(int32_t winner, bool leave) {
+void SessionParts::end_bot_run(int32_t winner, bool leave, void (*cleanup)(DojaRuntime& rt, bool leave)) {
   BotResult r;
   r.winner = winner;
   r.turns = game.turns();
   r.rounds = game.rounds();
   r.hp0 = game.hp(0);
   r.hp1 = game.hp(1);
-  end_unattended_run(rt, m(), r, game.digest_log(), &cleanup_active, leave);
+  end_unattended_run(rt, m(), r, game.digest_log(), cleanup, leave);
 }
 
 // A combat round over: its last inputs out, the stall counters fresh.
@@ -301,7 +327,7 @@ bool SessionParts::handshake_frame() {
   }
   s.poll();
   if (!complete() && wait_over(rt, mc.handshake_frames, kHandshakeFrames, w.handshake_start)) {
-    no_contest();
+    timed_out();
     return false;
   }
   OverlayCanvas c = runtime_overlay(rt);
@@ -491,9 +517,9 @@ bool MatchSession::guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game,
     if (rt.pvp_auto_bot) {
       SessionParts p{rt, canvas, game, *this, s};
       ActiveFrame scope(p);
-      p.end_bot_run(forfeit ? 1 - (m.local_idx & 1) : game.combat_winner(), true);
+      p.end_bot_run(forfeit ? 1 - (m.local_idx & 1) : game.combat_winner(), true, &cleanup_active_after_exception);
     }
-    game.cleanup(true);
+    cleanup_after_exception(rt, game, true);
     rt.host().show_notice(rt, kEngineFailed, kNoticeFrames);
     return false;
   }

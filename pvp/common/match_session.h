@@ -2,8 +2,9 @@
 // games. It runs the lobby step, the build exchange, the custom screen's
 // commit and its wait, the turn banner, the rollback combat, the judge, the
 // series' pause and the result screen, and it ends a match that cannot go
-// on (the peer left, no contest, the room lost, an unattended run's end,
-// game code that threw). It reaches its game only through a MatchGame.
+// on (the peer left or stopped answering, the room lost, an unattended
+// run's end, game code that threw). It reaches its game only through a
+// MatchGame.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -71,6 +72,7 @@ class MatchGame : public GameAdapter {
   // ---- the build exchange ----
   // The game's statics, kept to be given back when the match ends.
   virtual void capture_statics(StaticsSnapshot& out) = 0;
+  virtual void restore_statics(const StaticsSnapshot& snapshot) = 0;
   // The record's game part at the start: its send times and the local
   // build (into builds()[0]).
   virtual void start() = 0;
@@ -145,7 +147,8 @@ class MatchSession {
   // phase. True when the match owned the frame.
   bool frame(DojaRuntime& rt, int32_t canvas, MatchGame& game);
   // `frame_fn` (a build's whole battle frame) with game code that throws
-  // caught: the match cannot go on. Single play gets its state back, and an
+  // caught: the match cannot go on. Single play gets its state back (its
+  // heap and statics even when memory runs out in the teardown), and an
   // unattended run ends with the exception's own code.
   bool guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game, bool (*frame_fn)(DojaRuntime&, int32_t));
 
@@ -169,11 +172,11 @@ bool session_frame(DojaRuntime& rt, int32_t canvas) {
   return session_of<Game>().frame(rt, canvas, game);
 }
 
-// `Frame` (the build's whole battle frame) with game code that throws caught.
-template <class Game, bool (*Frame)(DojaRuntime&, int32_t)>
-bool guarded_session_frame(DojaRuntime& rt, int32_t canvas) {
+// `frame` (the build's whole battle frame) with game code that throws caught.
+template <class Game>
+bool guarded_session_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime&, int32_t)) {
   Game game(rt, canvas);
-  return session_of<Game>().guarded(rt, canvas, game, Frame);
+  return session_of<Game>().guarded(rt, canvas, game, frame);
 }
 
 }  // namespace tovra::pvp

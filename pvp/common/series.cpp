@@ -1,5 +1,5 @@
-// How a game and a series end, the seeds of a series' games, the resets of
-// the match record's core and the scope that ends a match an exception left.
+// How a game and a series end, the seeds of a series' games and the resets
+// of the match record's core.
 #include <algorithm>
 
 #include "net/lobby_client.h"
@@ -65,26 +65,13 @@ bool finish_game(MatchCore& m, MatchLink& s, int32_t& winner) {
   }
   enter_result(m);
   m.end_reason = MatchEnd::FINISHED;
-  if (s.in_room()) s.send_match_end(m.match_winner == -1          ? kMatchEndNobodyWon
+  if (s.in_room()) s.send_match_end(m.match_winner == -1          ? kMatchEndDraw
                                     : m.match_winner == m.local_idx ? kMatchEndWon
                                                                     : kMatchEndLost);
   return true;
 }
 
 void award_local_win(MatchCore& m, MatchLink& s, MatchEnd reason, int32_t& winner) {
-  if (reason == MatchEnd::TIMEOUT) {
-    // A silent peer may as well be timing us out at the same moment: both
-    // sides would book a win. Nobody wins and nothing is sent as a win; only
-    // a real leave gives the other side the match. A peer that still hears
-    // this side is told that nobody won, so that the leave which follows
-    // does not read as a win to it.
-    if (s.in_room()) s.send_match_end(kMatchEndNobodyWon);
-    winner = -1;
-    m.match_winner = -1;
-    enter_result(m);
-    m.end_reason = reason;
-    return;
-  }
   winner = m.local_idx;
   m.match_winner = m.local_idx;
   if (m.is_triple_battle) {
@@ -113,22 +100,6 @@ void end_session_flags(DojaRuntime& rt, MatchLink& s, bool leave) {
   rt.key_override = 0;
   rt.key_override_bits = 0;
   reset_draw_commands();
-}
-
-scope_restore_match::~scope_restore_match() {
-  if (std::uncaught_exceptions() <= pending_) return;
-  MatchCore& m = teardown_.match();
-  if (m.end_reason == MatchEnd::NONE || m.end_reason == MatchEnd::FINISHED) m.end_reason = MatchEnd::EXCEPTION;
-  try {
-    teardown_.cleanup(rt_, true);
-  } catch (...) {
-    // Out of memory half-way: the heap and statics must still come back.
-    if (m.checkpoint_held) {
-      restore_runtime_checkpoint(rt_, m.sp_checkpoint);
-      teardown_.restore_statics(m.sp_statics);
-      m.checkpoint_held = 0;
-    }
-  }
 }
 
 }  // namespace tovra::pvp

@@ -12,15 +12,6 @@
 
 namespace tovra::pvp {
 
-// A combat round that the last turn's judge decided: its screen comes next.
-template <class M>
-void enter_judge_phase(M& m) {
-  m.phase = Phase::JUDGE;
-  m.judge_ticks = 0;
-  m.handshake_frames = 0;
-  reset_draw_commands();
-}
-
 // A game's music call: mode and tune.
 using BgmPlay = void (*)(DojaRuntime& rt, int32_t mode, int32_t tune);
 

@@ -286,6 +286,7 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
   int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
 
   void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
+  void restore_statics(const tovra::StaticsSnapshot& snapshot) override { restore_game_statics(snapshot); }
   void start() override {
     g_hidden_draw_turn = hidden_draw_turn(rt_);
     m_.builds[0] = extract_local_qeb_build(rt_, canvas_);
@@ -350,6 +351,12 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
 
 tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
 
-void install_pvp_driver() { hooks.pvp_frame = &tovra::pvp::guarded_session_frame<Game, &pvp_frame>; }
+bool guarded_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime& rt, int32_t canvas)) {
+  return tovra::pvp::guarded_session_frame<Game>(rt, canvas, frame);
+}
+
+void install_pvp_driver() {
+  hooks.pvp_frame = [](DojaRuntime& rt, int32_t canvas) { return guarded_frame(rt, canvas, &pvp_frame); };
+}
 
 }  // namespace qeb::QEB_NS::pvp

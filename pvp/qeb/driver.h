@@ -38,6 +38,9 @@ uint32_t compute_round_initial_remote_buster_pred(int side);
 
 // One frame of the match's phase machine; true when it owned the frame.
 bool pvp_frame(DojaRuntime& rt, int32_t canvas);
+// `frame` as the main loop runs the driver: game code that throws ends the
+// match, and single play gets its state back.
+bool guarded_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime& rt, int32_t canvas));
 // Makes the game's main loop call this build's driver.
 void install_pvp_driver();
 // The battle suites of this build, installed by a program that links them.

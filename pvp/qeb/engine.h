@@ -130,11 +130,4 @@ void advance_bo3_game(DojaRuntime& rt, PvpMatchState& m);
 void end_pvp_session(DojaRuntime& rt, PvpMatchState& m, bool leave);
 void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave);
 
-// Ends the match and gives the single-player game its statics and heap back
-// when the scope is left by an exception; a normal exit does nothing.
-class scope_restore_singleplayer : public tovra::pvp::scope_restore_match {
- public:
-  explicit scope_restore_singleplayer(DojaRuntime& rt);
-};
-
 }  // namespace qeb::QEB_NS::pvp

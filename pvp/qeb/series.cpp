@@ -33,10 +33,6 @@ void end_session(DojaRuntime& rt, PvpMatchState& m, PvpSession& s, bool leave) {
   reset_match_round_state(m);
 }
 
-tovra::pvp::MatchCore& core_match() { return pvp_match(); }
-
-const tovra::pvp::MatchTeardown kTeardown = {&core_match, &cleanup_and_restore_singleplayer, &restore_game_statics};
-
 }  // namespace
 
 bool finish_game(PvpMatchState& m, PvpSession& s) { return kSeries.finish(m, s); }
@@ -60,7 +56,5 @@ void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave) {
   m.hud_cache = BackdropCache{};
   end_pvp_session(rt, m, leave);
 }
-
-scope_restore_singleplayer::scope_restore_singleplayer(DojaRuntime& rt) : scope_restore_match(rt, kTeardown) {}
 
 }  // namespace qeb::QEB_NS::pvp

@@ -327,7 +327,7 @@ class SyntheticEngine::Combat final : public CombatGameOn<qpvp::MatchAdapter> {
   }
   void render() override {}
   void render_wait() override {}
-  void no_contest() override {
+  void time_out() override {
     qpvp::award_local_win(*e_.match_, s_, MatchEnd::TIMEOUT);
     e_.timed_out_ = e_.done_ = true;
   }

@@ -151,6 +151,7 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
   int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
 
   void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
+  void restore_statics(const tovra::StaticsSnapshot& snapshot) override { restore_game_statics(snapshot); }
   void start() override {
     m_.builds[0] = extract_local_vyr_build(rt_, canvas_);
     m_.last_send_ms = m_.last_custom_build_send_ms = 0;
@@ -253,6 +254,12 @@ void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::Runti
   pvp_match() = std::move(*fresh);
 }
 
-void install_pvp_driver() { hooks.pvp_frame = &tovra::pvp::guarded_session_frame<Game, &pvp_frame>; }
+bool guarded_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime& rt, int32_t canvas)) {
+  return tovra::pvp::guarded_session_frame<Game>(rt, canvas, frame);
+}
+
+void install_pvp_driver() {
+  hooks.pvp_frame = [](DojaRuntime& rt, int32_t canvas) { return guarded_frame(rt, canvas, &pvp_frame); };
+}
 
 }  // namespace vyr::VYR_NS::pvp

@@ -46,8 +46,6 @@ void advance_bo3_game(DojaRuntime& rt, PvpMatchState& m);
 void start_next_bo3_game(DojaRuntime& rt, int32_t canvas);
 void end_pvp_session(DojaRuntime& rt, PvpMatchState& m, bool leave);
 void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave);
-// How a match that an exception left is ended (scope_restore_match).
-const tovra::pvp::MatchTeardown& vyr_match_teardown();
 // The live battle put back to a saved state, statics and heap image; the
 // frame clock and the queued sound effects stay the present's.
 void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& state, const tovra::StaticsSnapshot& statics,
@@ -65,6 +63,9 @@ uint32_t generate_bot_input(DojaRuntime& rt);
 
 // One frame of the match's phase machine; true when it owned the frame.
 bool pvp_frame(DojaRuntime& rt, int32_t canvas);
+// `frame` as the main loop runs the driver: game code that throws ends the
+// match, and single play gets its state back.
+bool guarded_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime& rt, int32_t canvas));
 // Makes the game's main loop call this build's driver.
 void install_pvp_driver();
 tovra::pvp::BotDigestLog& bot_digest_log();

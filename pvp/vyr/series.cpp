@@ -85,8 +85,6 @@ void deal_hand(DojaRuntime& rt, PvpMatchState& m) {
   }
 }
 
-tovra::pvp::MatchCore& core_match() { return pvp_match(); }
-
 }  // namespace
 
 void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
@@ -215,12 +213,6 @@ void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave) {
   m.custom_checkpoint_valid = 0;
   end_pvp_session(rt, m, leave);
   m.combat.sides[0].dell_time_ref = m.combat.sides[1].dell_time_ref = 0;
-}
-
-const tovra::pvp::MatchTeardown& vyr_match_teardown() {
-  static const tovra::pvp::MatchTeardown teardown = {&core_match, &cleanup_and_restore_singleplayer,
-                                                     &restore_game_statics};
-  return teardown;
 }
 
 }  // namespace vyr::VYR_NS::pvp

@@ -214,7 +214,8 @@ TEST(CoreSeries, TheWinnerIsWrittenWhereTheGameKeepsIt) {
   n->local_idx = 1;
   int32_t w = -2;
   award_local_win(*n, s, MatchEnd::TIMEOUT, w);
-  EXPECT_EQ(w, -1) << "a time-out is no contest";
+  EXPECT_EQ(w, 1) << "the side that waited wins";
+  EXPECT_EQ(n->match_winner, 1);
   EXPECT_EQ(n->phase, Phase::RESULT);
   EXPECT_EQ(match_exit_code(n->end_reason, 0), kExitTimeout);
 }
@@ -449,7 +450,7 @@ class ToyCombat final : public CombatGameOn<ToyGame> {
     lead = std::max(lead, core_.present_turn() - std::min(core_.present_turn(), m_.confirmed_turn));
   }
   void render_wait() override { ++waits; }
-  void no_contest() override { timed_out = true; }
+  void time_out() override { timed_out = true; }
   void room_lost() override { ADD_FAILURE() << "the room is kept"; }
   void peer_left_win() override { ADD_FAILURE() << "the peer stays"; }
   int64_t& frame_clock() override { return clock_; }

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "games/qeb/statics.h"
+#include "pvp/qeb/driver.h"
 #include "pvp/testing/synthetic_battle.h"
 
 using namespace tovra;
@@ -184,42 +185,34 @@ TEST(Series, FinishedGamesDecideTheMatch) {
   }
 }
 
-TEST(Series, AwardedWinKeepsABookedResultAndCapsTheWins) {
-  auto m = std::make_unique<PvpMatchState>();
-  PvpSession s;
-  m->is_triple_battle = 1;
-  m->local_idx = 1;
-  m->bo3_game_index = 2;
-  m->bo3_results[2] = 0;
-  m->bo3_wins[1] = 2;
-  award_local_win(*m, s, MatchEnd::DISCONNECT);
-  EXPECT_EQ(m->bo3_results[2], 0);
-  EXPECT_EQ(m->bo3_wins[1], 2);
-  EXPECT_EQ(m->match_winner, 1);
-  EXPECT_EQ(m->phase, Phase::RESULT);
-  EXPECT_EQ(m->end_reason, MatchEnd::DISCONNECT);
-  m->bo3_game_index = 1;
-  m->bo3_wins[1] = 0;
-  award_local_win(*m, s, MatchEnd::DISCONNECT);
-  EXPECT_EQ(m->bo3_results[1], 1);
-  EXPECT_EQ(m->bo3_wins[1], 1);
-}
-
-TEST(Series, ATimeOutIsNoContest) {
-  auto m = std::make_unique<PvpMatchState>();
-  PvpSession s;
-  m->is_triple_battle = 1;
-  m->local_idx = 1;
-  m->bo3_game_index = 1;
-  m->bo3_results[0] = 1;
-  m->bo3_wins[1] = 1;
-  award_local_win(*m, s, MatchEnd::TIMEOUT);
-  EXPECT_EQ(m->bo3_results[1], 254) << "nothing booked for the game";
-  EXPECT_EQ(m->bo3_wins[1], 1);
-  EXPECT_EQ(m->match_winner, -1);
-  EXPECT_EQ(m->combat.winner, -1);
-  EXPECT_EQ(m->phase, Phase::RESULT);
-  EXPECT_EQ(match_exit_code(m->end_reason, 0), kExitTimeout);
+// A peer that left and one that stopped answering both give the local side
+// the match: the game in play is booked to it (unless already booked) and
+// its wins are capped at two; only the exit code tells them apart.
+TEST(Series, AnEarlyEndIsTheLocalSidesWin) {
+  for (const auto [reason, code] : {std::pair{MatchEnd::DISCONNECT, kExitDisconnect},
+                                    std::pair{MatchEnd::TIMEOUT, kExitTimeout}}) {
+    SCOPED_TRACE(match_end_word(reason));
+    auto m = std::make_unique<PvpMatchState>();
+    PvpSession s;
+    m->is_triple_battle = 1;
+    m->local_idx = 1;
+    m->bo3_game_index = 2;
+    m->bo3_results[2] = 0;
+    m->bo3_wins[1] = 2;
+    award_local_win(*m, s, reason);
+    EXPECT_EQ(m->bo3_results[2], 0);
+    EXPECT_EQ(m->bo3_wins[1], 2);
+    EXPECT_EQ(m->match_winner, 1);
+    EXPECT_EQ(m->combat.winner, 1);
+    EXPECT_EQ(m->phase, Phase::RESULT);
+    EXPECT_EQ(m->end_reason, reason);
+    EXPECT_EQ(match_exit_code(m->end_reason, 0), code);
+    m->bo3_game_index = 1;
+    m->bo3_wins[1] = 0;
+    award_local_win(*m, s, reason);
+    EXPECT_EQ(m->bo3_results[1], 1);
+    EXPECT_EQ(m->bo3_wins[1], 1);
+  }
 }
 
 namespace {
@@ -281,10 +274,10 @@ TEST(Series, MatchEndIsSentOnlyOnceTheMatchIsDecided) {
     EXPECT_TRUE(finish_game(*single, c.s));
     EXPECT_EQ(c.drain(), std::vector<uint32_t>{result}) << winner;
   }
-  award_local_win(*single, c.s, MatchEnd::DISCONNECT);
-  EXPECT_EQ(c.drain(), std::vector<uint32_t>{1}) << "the peer left";
-  award_local_win(*single, c.s, MatchEnd::TIMEOUT);
-  EXPECT_EQ(c.drain(), std::vector<uint32_t>{kMatchEndNobodyWon}) << "a time-out sends no win: nobody won";
+  for (const MatchEnd early : {MatchEnd::DISCONNECT, MatchEnd::TIMEOUT}) {
+    award_local_win(*single, c.s, early);
+    EXPECT_EQ(c.drain(), std::vector<uint32_t>{kMatchEndWon}) << match_end_word(early);
+  }
 }
 
 TEST(Series, OnlyAFinishedMatchExitsZero) {
@@ -378,25 +371,38 @@ TEST_F(HeldMatch, TeardownRestoresTheSinglePlayerGame) {
   EXPECT_EQ(engine.runtime().pvp_active, 0);
 }
 
-TEST_F(HeldMatch, AnExceptionMidMatchPutsTheLocalSnapshotsBack) {
-  try {
-    scope_restore_singleplayer guard(engine.runtime());
-    play_some();
-    m.phase = Phase::COMBAT;
-    (void)*field_i32(engine.runtime(), m.combat.sides[1].delv, 40);  // a damaged object: the tick fails
-  } catch (const JavaException&) {
-  }
-  expect_single_player_back();
-  EXPECT_EQ(m.end_reason, MatchEnd::EXCEPTION);
-  EXPECT_NE(match_exit_code(m.end_reason, 0), 0);
+namespace {
+
+// Battle frames run through the build's guarded entry, as the main loop runs
+// them: one that plays some of a match, and one whose tick then meets a
+// damaged object.
+HeldMatch* g_held = nullptr;
+bool frame_that_plays(DojaRuntime&, int32_t) {
+  g_held->play_some();
+  g_held->m.phase = Phase::COMBAT;
+  return true;
+}
+bool frame_that_throws(DojaRuntime& rt, int32_t canvas) {
+  frame_that_plays(rt, canvas);
+  (void)*field_i32(rt, g_held->m.combat.sides[1].delv, 40);
+  return true;
 }
 
-TEST_F(HeldMatch, GuardLeftNormallyChangesNothing) {
-  {
-    scope_restore_singleplayer guard(engine.runtime());
-    play_some();
-  }
+}  // namespace
+
+TEST_F(HeldMatch, AnExceptionMidMatchPutsTheLocalSnapshotsBack) {
+  g_held = this;
+  EXPECT_FALSE(guarded_frame(engine.runtime(), 0, &frame_that_throws));
+  expect_single_player_back();
+  EXPECT_EQ(m.end_reason, MatchEnd::EXCEPTION);
+  EXPECT_EQ(match_exit_code(m.end_reason, 0), kExitException);
+}
+
+TEST_F(HeldMatch, AFrameWithoutExceptionKeepsTheMatch) {
+  g_held = this;
+  EXPECT_TRUE(guarded_frame(engine.runtime(), 0, &frame_that_plays));
   EXPECT_EQ(m.checkpoint_held, 1);
+  EXPECT_EQ(m.phase, Phase::COMBAT);
   EXPECT_EQ(sf_app_HvCanvas_now_hp, 12);
 }
 

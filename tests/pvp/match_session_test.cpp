@@ -1,9 +1,12 @@
 // The match session over a toy game and the loopback relay: the turn
 // banner's length and the keys it holds over into combat, the custom
-// screen's commit and its wait for the peer's, and a peer that leaves.
+// screen's commit and its wait for the peer's, a peer that leaves or stops
+// answering, and game code that throws.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "net/lobby_client.h"
@@ -37,15 +40,16 @@ struct Record : MatchCore {
 };
 uint16_t round_key(const Record&) { return kRound; }
 
-// A rollback core with nothing to roll back.
+// A rollback core with nothing to roll back but its turn.
 struct Core final : GameAdapter {
   uint16_t state_hash() override { return 0; }
   void save_slot(uint32_t, uint32_t, uint32_t, uint8_t, uint16_t) override {}
   bool load_slot(uint32_t) override { return false; }
   uint16_t slot_hash(uint32_t) const override { return 0; }
-  void tick(uint32_t, uint32_t) override {}
+  void tick(uint32_t, uint32_t) override { ++turn; }
   bool round_over() const override { return false; }
-  uint32_t present_turn() const override { return 0; }
+  uint32_t present_turn() const override { return turn; }
+  uint32_t turn = 0;
 };
 
 // The game's side, recording what the session asked of it.
@@ -62,6 +66,7 @@ class Game final : public MatchGameOn<Core, Record> {
   bool arena_built() const override { return true; }
   int64_t& frame_clock() override { return clock_; }
   void capture_statics(StaticsSnapshot&) override {}
+  void restore_statics(const StaticsSnapshot& snapshot) override { restored_statics = snapshot; }
   void start() override {}
   FighterBuild sanitize_peer_build(const FighterBuild& peer) override { return peer; }
   void begin_first_game() override {}
@@ -72,7 +77,10 @@ class Game final : public MatchGameOn<Core, Record> {
   void finish_game() override {}
   void next_series_game() override {}
   void begin_custom_turn() override {}
-  void cleanup(bool) override { ++cleanups; }
+  void cleanup(bool) override {
+    ++cleanups;
+    if (cleanup_runs_out_of_memory) throw std::bad_alloc();
+  }
   CustomStep custom_step(uint32_t) override {
     const CustomStep step = committed ? CustomStep::WAITING : CustomStep::COMMITTING;
     if (!committed) m_.local_commit.word = 0xA;
@@ -96,6 +104,8 @@ class Game final : public MatchGameOn<Core, Record> {
   bool chipless = false;
   bool committed = false;
   bool banner_follows = true;
+  bool cleanup_runs_out_of_memory = false;
+  StaticsSnapshot restored_statics;
   int waits_drawn = 0;
   int cleanups = 0;
   std::vector<MatchEnd> awards;
@@ -111,6 +121,14 @@ class Game final : public MatchGameOn<Core, Record> {
 }  // namespace toy
 
 namespace {
+
+// The notices the match shows the player, the last one last.
+struct NoticeHost final : HostInterface {
+  void show_notice(DojaRuntime&, const std::string& text, int32_t frames) override {
+    if (!text.empty()) notices.push_back({text, frames});
+  }
+  std::vector<std::pair<std::string, int32_t>> notices;
+};
 
 // Calls `done` every few milliseconds until it holds or 5 s have passed.
 bool wait_until(const std::function<bool()>& done) {
@@ -128,6 +146,11 @@ class SessionOverRelay : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(relay.start());
+    rt.set_host(&host);
+    seat();
+  }
+  // Both sides into a fresh room of the relay, the match record in it.
+  void seat() {
     PvpSession& s = get_pvp_session();
     ASSERT_TRUE(create_room(s, relay.address(), "uid-a", "Alpha", "qeb"));
     ASSERT_TRUE(join_room(peer, relay.address(), s.room_id, "uid-b", "Beta", "qeb"));
@@ -140,6 +163,18 @@ class SessionOverRelay : public ::testing::Test {
     m.local_idx = s.slot == 1 ? 0 : 1;
     m.peer_timer.restart(s);
     m.local_commit.round = toy::kRound;
+    m.match_winner = -2;
+    m.combat.winner = -2;
+    m.end_reason = MatchEnd::NONE;
+    m.handshake_frames = 0;
+    game.awards.clear();
+    game.committed = false;
+    host.notices.clear();
+  }
+  // The room left by both, for the next seat().
+  void unseat() {
+    leave_room(peer);
+    leave_room(get_pvp_session());
   }
   void TearDown() override {
     leave_room(peer);
@@ -148,6 +183,7 @@ class SessionOverRelay : public ::testing::Test {
   }
   bool frame() { return session.frame(rt, 0, game); }
 
+  NoticeHost host;
   DojaRuntime rt;
   LoopbackRelay relay;
   PvpSession peer;
@@ -223,47 +259,77 @@ TEST_F(SessionOverRelay, TheCommitGoesOutAndTheRoundWaitsForThePeers) {
   }
 }
 
-TEST_F(SessionOverRelay, APeerThatLeavesDuringTheBannerGivesTheLocalSideTheWin) {
-  m.phase = Phase::ROUND_BANNER;
-  ASSERT_TRUE(frame());
-  leave_room(peer);
-  ASSERT_TRUE(wait_until([&] {
-    frame();
-    return !game.awards.empty();
-  }));
-  EXPECT_EQ(game.awards, std::vector<MatchEnd>{MatchEnd::DISCONNECT});
-  EXPECT_EQ(m.phase, Phase::RESULT);
-  EXPECT_EQ(m.match_winner, m.local_idx);
-  EXPECT_EQ(game.cleanups, 0);
+// A leave gives the local side the win whatever match end came before it:
+// a peer that waited this side out says it won, then leaves.
+TEST_F(SessionOverRelay, APeerThatLeavesGivesTheLocalSideTheWinWhateverItSaidBefore) {
+  const std::optional<uint32_t> said[] = {std::nullopt, kMatchEndWon, kMatchEndDraw, kMatchEndLost};
+  bool first = true;
+  for (const auto& before : said) {
+    SCOPED_TRACE(before ? static_cast<int>(*before) : -1);
+    if (!first) seat();
+    first = false;
+    m.phase = Phase::ROUND_BANNER;
+    ASSERT_TRUE(frame());
+    if (before) send_match_end(peer, *before);
+    leave_room(peer);
+    ASSERT_TRUE(wait_until([&] {
+      frame();
+      return !game.awards.empty();
+    }));
+    EXPECT_EQ(game.awards, std::vector<MatchEnd>{MatchEnd::DISCONNECT});
+    EXPECT_EQ(m.phase, Phase::RESULT);
+    EXPECT_EQ(m.match_winner, m.local_idx);
+    EXPECT_EQ(game.cleanups, 0);
+    ASSERT_FALSE(host.notices.empty());
+    EXPECT_EQ(host.notices.back(), std::make_pair(std::string("对手连接已断开，判定获胜!"), 150));
+    unseat();
+  }
 }
 
-// A leave gives the local side the win only when the peer did not end the
-// match as no contest first: a side that timed out tells the one that still
-// hears it, and both then show nobody winning.
-TEST_F(SessionOverRelay, APeerThatEndedTheMatchAsNoContestLeavesItWithNobodyWinning) {
-  m.phase = Phase::ROUND_BANNER;
-  ASSERT_TRUE(frame());
-  send_match_end(peer, kMatchEndNobodyWon);
-  leave_room(peer);
-  ASSERT_TRUE(wait_until([&] {
+// A peer that stops answering is waited out to the bound of the phase: the
+// side that waited wins, leaves the room and says why. What it sends on the
+// way out is a leave, which the peer (should it still hear) judges as its
+// own win, never a draw.
+TEST_F(SessionOverRelay, APeerThatStopsAnsweringIsWaitedOutToALocalWin) {
+  const char* const handshake = "对手连接超时，判定获胜!";
+  const char* const stall = "对战同步超时，判定获胜!";
+  const struct {
+    Phase phase;
+    int bound;  // the frame on which the wait ends
+    const char* notice;
+  } cases[] = {
+      {Phase::HANDSHAKE, 241, handshake},
+      // Combat predicts 12 turns, then stalls.
+      {Phase::COMBAT, 12 + 192, stall},
+      {Phase::CUSTOM_SCREEN, 192, stall},
+      {Phase::JUDGE, 192, stall},
+      {Phase::ROUND_RESULT, 192, stall},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.phase));
+    if (!first) seat();
+    first = false;
+    m.phase = c.phase;
+    for (int i = 1; i < c.bound; ++i) {
+      frame();
+      ASSERT_TRUE(game.awards.empty()) << "ended on frame " << i;
+    }
     frame();
-    return !game.awards.empty();
-  }));
-  EXPECT_EQ(game.awards, std::vector<MatchEnd>{MatchEnd::TIMEOUT});
-  EXPECT_EQ(m.phase, Phase::RESULT);
-  EXPECT_EQ(m.match_winner, -1);
-  EXPECT_EQ(m.end_reason, MatchEnd::TIMEOUT);
-}
-
-TEST_F(SessionOverRelay, ATimedOutSideTellsThePeerNobodyWon) {
-  m.phase = Phase::CUSTOM_SCREEN;
-  game.award(MatchEnd::TIMEOUT);
-  EXPECT_EQ(m.match_winner, -1);
-  ASSERT_TRUE(wait_until([&] {
-    poll_session(peer);
-    return peer.match_end_received;
-  }));
-  EXPECT_EQ(peer.peer_match_end(), std::optional<uint32_t>(kMatchEndNobodyWon));
+    EXPECT_EQ(game.awards, std::vector<MatchEnd>{MatchEnd::TIMEOUT});
+    EXPECT_EQ(m.phase, Phase::RESULT);
+    EXPECT_EQ(m.match_winner, m.local_idx);
+    EXPECT_EQ(match_exit_code(m.end_reason, 0), kExitTimeout);
+    EXPECT_FALSE(get_pvp_session().in_room()) << "the room is left";
+    ASSERT_FALSE(host.notices.empty());
+    EXPECT_EQ(host.notices.back(), std::make_pair(std::string(c.notice), 150));
+    ASSERT_TRUE(wait_until([&] {
+      poll_session(peer);
+      return peer.peer_left();
+    }));
+    EXPECT_NE(peer.peer_match_end(), std::optional<uint32_t>(kMatchEndDraw));
+    unseat();
+  }
 }
 
 namespace {
@@ -290,5 +356,51 @@ TEST_F(SessionOverRelay, AnEngineFailureInAMatchTellsThePeerThisSideLeft) {
     if (phase == Phase::COMBAT) {
       EXPECT_EQ(peer.peer_match_end(), std::optional<uint32_t>(kMatchEndLeft));
     }
+  }
+}
+
+// The teardown after game code threw may run out of memory half-way: the
+// single-player heap and statics still come back, in a played match and
+// in an unattended run, which then ends with the exception's code and a
+// result that gives the match to the peer.
+TEST_F(SessionOverRelay, AnEngineFailureWhoseTeardownRunsOutOfMemoryStillGivesSinglePlayBack) {
+  for (const bool unattended : {false, true}) {
+    SCOPED_TRACE(unattended ? "unattended" : "played");
+    (void)new_string(rt, "made before the match");
+    capture_runtime_checkpoint(rt, m.sp_checkpoint);
+    const size_t objects = rt.heap.size();
+    m.sp_statics.assign({4, 5, 6});
+    m.checkpoint_held = 1;
+    (void)new_string(rt, "made in the match");
+    m.phase = Phase::COMBAT;
+    game.cleanup_runs_out_of_memory = true;
+    game.restored_statics.clear();
+    rt.pvp_auto_bot = unattended ? 1 : 0;
+    int code = -1;
+    ::testing::internal::CaptureStdout();
+    try {
+      EXPECT_FALSE(session.guarded(rt, 0, game, &throwing_frame));
+    } catch (const ProgramExit& e) {
+      code = e.code;
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    rt.pvp_auto_bot = 0;
+    EXPECT_EQ(rt.heap.size(), objects) << "the heap of the match start";
+    EXPECT_EQ(game.restored_statics, (StaticsSnapshot{4, 5, 6}));
+    EXPECT_EQ(m.checkpoint_held, 0);
+    if (unattended) {
+      EXPECT_EQ(code, kExitException);
+      EXPECT_NE(out.find("[PvP BOT RESULT] local_idx=" + std::to_string(m.local_idx) +
+                         " winner=" + std::to_string(1 - m.local_idx) + " "),
+                std::string::npos)
+          << out;
+    } else {
+      EXPECT_EQ(code, -1);
+      ASSERT_FALSE(host.notices.empty());
+      EXPECT_EQ(host.notices.back().first, "对战发生异常，已安全返回单机模式");
+    }
+    game.cleanup_runs_out_of_memory = false;
+    unseat();
+    seat();
   }
 }

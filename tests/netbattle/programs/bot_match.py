@@ -9,6 +9,7 @@ tovra_server and the test forwarder.
   bot_match.py desync PROGRAM SERVER CARTRIDGE   a hidden random draw on one side
   bot_match.py stranger PROGRAM SERVER CARTRIDGE   a third address sends datagrams with the players' tokens
   bot_match.py outage PROGRAM SERVER CARTRIDGE   30 s without any datagram from the first round commit on
+  bot_match.py upstream-outage PROGRAM SERVER CARTRIDGE   the same, but only what the guest sends is lost
   bot_match.py suspend PROGRAM SERVER CARTRIDGE  the guest stopped for 20 s as it commits its first round
   bot_match.py heavy-loss PROGRAM SERVER CARTRIDGE   30 % loss, 250 +- 200 ms: most digests still compared
 
@@ -258,24 +259,53 @@ def stranger_match(program, server, cartridge, work):
     check_agreed(play(program, server, cartridge, work, "stranger", CALM + ["--stranger", "0.2"]), "stranger")
 
 
-def check_timed_out(run, tag, since, bound):
-    """Both sides ended with the time-out code, each within `bound` seconds
-    of `since`."""
-    check(run["codes"] == [4, 4], "%s: exit codes %s, wanted the time-out code 4 on both\n%s\n%s"
-          % (tag, run["codes"], run["err"][0][-1500:], run["err"][1][-1500:]))
+# How a match that could not go on ends, by exit code: the end line's word
+# and the notices the side may be shown. Either way the side is judged the
+# winner.
+EARLY_ENDS = {
+    4: ("timeout", ("对手连接超时，判定获胜!", "对战同步超时，判定获胜!")),
+    5: ("disconnect", ("对手连接已断开，判定获胜!",)),
+}
+
+
+def check_won_early(code, out, err, tag):
+    """A side that ended with the time-out or the leave code: its result line
+    names it the winner, its end line says how, and it was told why."""
+    check(code in EARLY_ENDS, "%s: exit code %d, wanted the time-out (4) or disconnect (5) code\n%s"
+          % (tag, code, err[-1500:]))
+    word, notices = EARLY_ENDS[code]
+    r = result_fields(out)
+    check(r is not None, "%s: no result line" % tag)
+    check(r["winner"] == r["local_idx"], "%s: winner=%s, wanted this side (%s)" % (tag, r["winner"], r["local_idx"]))
+    check(end_line(out)[0] == word, "%s: end line %s, wanted %s" % (tag, end_line(out)[0], word))
+    told = re.findall(r"^\[PvP NOTICE\] (.*)$", err, re.M)
+    check(told and told[-1] in notices, "%s: notices %s, wanted one of %s" % (tag, told, notices))
+
+
+def check_timed_out(run, tag, since, bound, codes=(4,)):
+    """Each side ended with one of `codes`, judged the winner, within `bound`
+    seconds of `since`."""
     for side, o in enumerate(run["out"]):
-        end, _ = end_line(o)
-        check(end == "timeout", "%s: side %d end line %s" % (tag, side, end))
+        check(run["codes"][side] in codes, "%s: exit codes %s, wanted %s on both\n%s\n%s"
+              % (tag, run["codes"], codes, run["err"][0][-1500:], run["err"][1][-1500:]))
+        check_won_early(run["codes"][side], o, run["err"][side], "%s: side %d" % (tag, side))
         took = run["ended"][side] - since
         check(took <= bound, "%s: side %d took %.1f s to end" % (tag, side, took))
-        print("%s: side %d ended %.1f s after the fault began" % (tag, side, took))
+        print("%s: side %d ended %.1f s after the fault began, exit %d, judged the winner"
+              % (tag, side, took, run["codes"][side]))
 
 
-def outage_run(program, server, cartridge, work):
-    run = play(program, server, cartridge, work, "outage", CALM + ["--outage-on-commit", "30"])
+def outage_run(program, server, cartridge, work, one_way):
+    """30 s of silence from the first round commit on, both ways or of the
+    guest's upstream only. Both ways, each side waits the other out: both
+    are judged the winner. One way, the guest may instead hear the host
+    leave."""
+    tag = "upstream-outage" if one_way else "outage"
+    faults = CALM + ["--outage-on-commit", "30"] + (["--outage-from-slot", "2"] if one_way else [])
+    run = play(program, server, cartridge, work, tag, faults)
     since = run["events"].get("outage started")
-    check(since is not None, "outage: the match never reached a round commit")
-    check_timed_out(run, "outage", since, WAIT_BOUND + END_SLACK)
+    check(since is not None, "%s: the match never reached a round commit" % tag)
+    check_timed_out(run, tag, since, WAIT_BOUND + END_SLACK, (4, 5) if one_way else (4,))
 
 
 def suspend_run(program, server, cartridge, work):
@@ -361,8 +391,8 @@ def main():
                 check("[PvP DESYNC] " in err, "desync: no [PvP DESYNC] line")
         elif mode == "stranger":
             stranger_match(program, server, cartridge, work)
-        elif mode == "outage":
-            outage_run(program, server, cartridge, work)
+        elif mode in ("outage", "upstream-outage"):
+            outage_run(program, server, cartridge, work, mode == "upstream-outage")
         elif mode == "suspend":
             suspend_run(program, server, cartridge, work)
         elif mode == "heavy-loss":
@@ -388,8 +418,10 @@ def main():
                     pa.kill()
                     raise Failure("kill: the other side did not end")
                 took = time.monotonic() - killed
-                check(code in (4, 5), "kill: exit code %d, wanted the time-out (4) or disconnect (5) code" % code)
+                # A killed program cannot erase its loss: the side left is judged the winner.
+                check_won_early(code, read(a, "out.txt"), read(a, "err.txt"), "kill")
                 check(took <= 15, "kill: the other side took %.1f s to end" % took)
+                print("kill: the other side ended %.1f s after the kill, exit %d, judged the winner" % (took, code))
             finally:
                 net.close()
         else:

@@ -42,10 +42,11 @@ PKT_COMMIT = 11
 class CommitWatch:
     """Tells the test when each slot first sends its round commit (the
     custom screen is over on that side) and, with --outage-on-commit, drops
-    every datagram both ways for that many seconds from the first one."""
+    every datagram both ways for that many seconds from the first one (only
+    those slot N sends, with --outage-from-slot N)."""
 
-    def __init__(self, outage_s):
-        self.outage_s, self.seen, self.outage_end = outage_s, set(), None
+    def __init__(self, outage_s, from_slot):
+        self.outage_s, self.from_slot, self.seen, self.outage_end = outage_s, from_slot, set(), None
 
     def look(self, data, now):
         if len(data) >= 28 and data[:4] == b"TVRP" and data[5] == PKT_COMMIT and data[6] not in self.seen:
@@ -55,8 +56,10 @@ class CommitWatch:
                 self.outage_end = now + self.outage_s
                 print("outage started", flush=True)
 
-    def blocked(self, now):
-        return self.outage_end is not None and now < self.outage_end
+    def blocked(self, now, data, upstream):
+        if self.outage_end is None or now >= self.outage_end:
+            return False
+        return self.from_slot == 0 or (upstream and len(data) >= 7 and data[6] == self.from_slot)
 
 
 def main():
@@ -74,13 +77,15 @@ def main():
                     help="share of client datagrams that a third socket also sends, as they are and as leave and match end")
     ap.add_argument("--outage-on-commit", type=float, default=0.0,
                     help="seconds without any datagram from the first round commit on")
+    ap.add_argument("--outage-from-slot", type=int, default=0, choices=(0, 1, 2),
+                    help="the outage drops only what this slot sends to the server (0: everything)")
     a = ap.parse_args()
     if not loopback(a.host):
         sys.exit("forwarder: loopback addresses only")
     if not (0.0 <= a.loss <= 1.0) or a.delay_ms < 0 or a.jitter_ms < 0 or not (0.0 <= a.reorder <= 1.0):
         sys.exit("forwarder: bad fault settings")
     faults = Faults(random.Random(a.seed), a.loss, a.delay_ms, a.jitter_ms, a.reorder)
-    commits = CommitWatch(a.outage_on_commit)
+    commits = CommitWatch(a.outage_on_commit, a.outage_from_slot)
     upstream = (a.host, a.upstream)
     end = time.monotonic() + a.lifetime
 
@@ -112,7 +117,7 @@ def main():
         nonlocal order
         now = time.monotonic()
         commits.look(data, now)
-        if commits.blocked(now):
+        if commits.blocked(now, data, addr == upstream):
             return
         t = faults.due(now)
         if t is not None:
