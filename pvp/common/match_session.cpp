@@ -153,9 +153,9 @@ SessionParts& active() { return *g_active; }
 
 void cleanup_active(DojaRuntime&, bool leave) { active().game.cleanup(leave); }
 
-// The match over after game code threw. The teardown may itself run out of
-// memory half-way: the single-player heap and statics must come back even
-// then.
+// The match over after game code threw. The teardown may itself fail
+// half-way (memory running out): the single-player heap and statics must
+// come back even then.
 void cleanup_after_exception(DojaRuntime& rt, MatchGame& game, bool leave) {
   try {
     game.cleanup(leave);
