@@ -12,28 +12,24 @@
 
 namespace tovra::pvp {
 
-template <class Combat>
-struct RollbackSlotOf {
+// What a turn's slot is saved with beside the live state: the turn, the
+// inputs it ran with, whether the peer's was a guess, and its digest.
+struct SlotEntry {
   uint32_t turn = kEmptyTurn;
   uint32_t input0 = 0;
   uint32_t input1 = 0;
   uint8_t predicted = 0;
   uint16_t state_hash = 0;
+};
+
+template <class Combat>
+struct RollbackSlotOf : SlotEntry {
   Combat combat;
   StaticsSnapshot statics;
 };
 
 template <class Combat>
 using RollbackRing = RollbackSlotOf<Combat>[kRollbackSlotCount];
-
-// What a turn's slot is saved with, beside the live state.
-struct SlotEntry {
-  uint32_t turn = 0;
-  uint32_t input0 = 0;
-  uint32_t input1 = 0;
-  uint8_t predicted = 0;
-  uint16_t state_hash = 0;
-};
 
 // The live state into the slot of `e.turn`: `live` whole, the statics as
 // `capture(statics)` takes them, the heap from `watermark` on into `heaps`.
@@ -42,11 +38,7 @@ void save_slot(DojaRuntime& rt, RollbackRing<Combat>& ring, HeapHistory& heaps, 
                const SlotEntry& e, const Combat& live, Capture&& capture) {
   const uint32_t index = slot_index(e.turn);
   RollbackSlotOf<Combat>& slot = ring[index];
-  slot.turn = e.turn;
-  slot.input0 = e.input0;
-  slot.input1 = e.input1;
-  slot.predicted = e.predicted;
-  slot.state_hash = e.state_hash;
+  static_cast<SlotEntry&>(slot) = e;
   slot.combat = live;
   capture(slot.statics);
   heaps.save(rt, index, watermark);
