@@ -11,6 +11,9 @@
 // 12 and 126 ticks, the deepest the slots allow, on a battle both sides
 // have played with the bot's kind of input; beside it the memcpy of the
 // bytes its slots hold, as the first game's bench_rollback reports them.
+// real_rollback_whole_heap_memcpy: a memcpy of the whole heap image, once
+// per re-run tick; real_rollback/126 is to cost at most 0.7x
+// it in every round, and real_rollback/12 at most 0.8 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -85,7 +88,8 @@ struct Busy {
 };
 
 size_t slot_bytes(const VyrRollbackSlot& s) {
-  return sizeof(VyrCombatState) + s.statics.size() * sizeof(s.statics[0]) + pvp_match().slot_heaps.undo_bytes(s.tick & 0x7F);
+  return sizeof(VyrCombatState) + s.statics.size() * sizeof(s.statics[0]) +
+         pvp_match().slot_heaps.undo_bytes(tovra::pvp::slot_index(s.turn));
 }
 
 void run_rollback(benchmark::State& state, uint32_t depth) {
@@ -165,7 +169,7 @@ void real_rollback(benchmark::State& state) {
     }
   }
   state.counters["records_covered"] = static_cast<double>(b.rt.heap.size() - m.heap_watermark);
-  state.counters["slot_bytes"] = static_cast<double>(slot_bytes(m.slots[(end - 1) & 0x7F]));
+  state.counters["slot_bytes"] = static_cast<double>(slot_bytes(m.slots[tovra::pvp::slot_index(end - 1)]));
 }
 BENCHMARK(real_rollback)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
 
@@ -174,7 +178,7 @@ BENCHMARK(real_rollback)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
 void real_rollback_memcpy(benchmark::State& state) {
   RealBoard b;
   PvpMatchState& m = pvp_match();
-  const size_t slot = slot_bytes(m.slots[(m.combat.tick - 1) & 0x7F]);
+  const size_t slot = slot_bytes(m.slots[tovra::pvp::slot_index(m.combat.tick - 1)]);
   const size_t bytes = slot * (static_cast<size_t>(state.range(0)) + 1);
   std::vector<uint8_t> from(bytes, 1), to(bytes);
   for (auto _ : state) {
@@ -185,5 +189,33 @@ void real_rollback_memcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(real_rollback_memcpy)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
+
+// The bytes of the whole heap as records: each record with its ints, longs,
+// bytes and text (the pixels of an image are shared, never copied).
+size_t whole_heap_image_bytes(const tovra::DojaRuntime& rt) {
+  size_t n = 0;
+  for (const tovra::HeapObject& o : rt.heap)
+    n += sizeof(tovra::HeapObject) + o.ints.size() * 4 + o.longs.size() * 8 + o.bytes.size() + o.text.size();
+  return n;
+}
+
+// real_rollback's yardstick: a memcpy of that whole heap image once per
+// re-run tick, on the same board in the same run.
+void real_rollback_whole_heap_memcpy(benchmark::State& state) {
+  RealBoard b;
+  const size_t image = whole_heap_image_bytes(b.rt);
+  const auto ticks = static_cast<size_t>(state.range(0));
+  std::vector<uint8_t> from(image, 1), to(image);
+  for (auto _ : state) {
+    for (size_t t = 0; t < ticks; ++t) {
+      std::memcpy(to.data(), from.data(), image);
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.counters["image_bytes"] = static_cast<double>(image);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ticks * image));
+}
+BENCHMARK(real_rollback_whole_heap_memcpy)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "games/common/jdraw.h"
+#include "pvp/common/arrays.h"
 #include "runtime/gfx/canvas.h"
 
 namespace tovra::pvp {
@@ -11,6 +13,25 @@ constexpr int32_t kBannerHeight[15] = {4, 9, 16, 18, 16, 16, 16, 16, 16, 16, 16,
 }  // namespace
 
 int32_t banner_height(int32_t step) { return kBannerHeight[std::clamp(step, 0, 14)]; }
+
+void draw_battle_start_sprite(DojaRuntime& rt, int32_t g, int32_t images, int32_t index, int32_t step, int32_t y_offset) {
+  if (g <= 0 || index < 0 || index >= length_of(rt, images)) return;
+  const int32_t image = *iaload(rt, images, index);
+  if (image <= 0) return;
+  const int32_t h = banner_height(step);
+  const uint8_t suppress = rt.suppress_side_effects;
+  rt.suppress_side_effects = 0;
+  const int32_t y = y_offset + 104 + (16 - h) / 2;
+  tovra::games::draw_scaled_image(rt, g, image, 52, y, 68, h, 120, 0, 68, 16);
+  tovra::games::draw_scaled_image(rt, g, image, 120, y, 68, h, 120, 16, 68, 16);
+  rt.suppress_side_effects = suppress;
+}
+
+void draw_turn_banner(DojaRuntime& rt, int32_t g, int32_t images, int32_t index, int32_t step, uint16_t turn) {
+  const int32_t f = std::clamp(step, 0, 14);
+  if (turn <= 1) draw_battle_start_sprite(rt, g, images, index, f, 8);
+  draw_turn_banner_box(rt, f, turn);
+}
 
 void draw_text_centred(DojaRuntime& rt, const std::string& text, int32_t cx, int32_t y, uint32_t argb) {
   canvas_draw_text(rt, text, cx - canvas_text_width(rt, text) / 2, y, argb, 1);

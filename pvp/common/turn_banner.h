@@ -14,6 +14,14 @@ int32_t banner_height(int32_t step);
 // The turn banner's box and texts at `step` of turn `turn` (0 and 1 are the
 // first turn, 15 and up the final one).
 void draw_turn_banner_box(DojaRuntime& rt, int32_t step, uint16_t turn);
+// The battle-start sprite, image `index` of the sprite table `images`, on
+// graphics `g` at `step`, its two halves scaled to the banner's height and
+// centred on y `y_offset` + 112. Drawn even inside a muted bracket: it is
+// the frame's own picture. Nothing without the graphics or the image.
+void draw_battle_start_sprite(DojaRuntime& rt, int32_t g, int32_t images, int32_t index, int32_t step, int32_t y_offset);
+// The turn banner at `step` (clamped to 0..14) of turn `turn`: the first
+// turn's battle-start sprite (as above, 8 below the middle), then the box.
+void draw_turn_banner(DojaRuntime& rt, int32_t g, int32_t images, int32_t index, int32_t step, uint16_t turn);
 // `text` centred on x `cx` at y `y`, with the drop shadow.
 void draw_text_centred(DojaRuntime& rt, const std::string& text, int32_t cx, int32_t y, uint32_t argb);
 

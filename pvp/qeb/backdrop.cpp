@@ -30,8 +30,6 @@ Rgb brightened(Rgb c, int32_t times) {
   return c;
 }
 
-int32_t banner_unit(int32_t frame) { return tovra::pvp::banner_height(frame); }
-
 bool same_image(const BackdropCache& a, const BackdropCache& b) {
   if (a.back_buffer != b.back_buffer || a.background != b.background || a.panels != b.panels || a.red != b.red ||
       a.green != b.green || a.blue != b.blue)
@@ -126,24 +124,8 @@ void draw_pvp_backdrop(DojaRuntime& rt, int32_t stop_cnt, int32_t stop_time, boo
   m.hud_cache = next;
 }
 
-void draw_native_battle_start_sprite(DojaRuntime& rt, int32_t t, int32_t dy, int32_t k) {
-  const int32_t h = banner_unit(t);
-  const int32_t images = sf_app_HvCanvas_spr_img;
-  if (images <= 0 || k < 0 || k >= length_of(rt, images) || sf_app_HvCanvas_scr_g <= 0) return;
-  const int32_t image = at(rt, images, k);
-  if (image <= 0) return;
-  const uint8_t suppress = rt.suppress_side_effects;
-  rt.suppress_side_effects = 0;
-  const int32_t y = dy + 104 + (16 - h) / 2;
-  tovra::games::draw_scaled_image(rt, sf_app_HvCanvas_scr_g, image, 52, y, 68, h, 120, 0, 68, 16);
-  tovra::games::draw_scaled_image(rt, sf_app_HvCanvas_scr_g, image, 120, y, 68, h, 120, 16, 68, 16);
-  rt.suppress_side_effects = suppress;
-}
-
 void draw_turn_banner(DojaRuntime& rt, int32_t t, uint16_t n, int32_t k) {
-  const int32_t f = std::clamp(t, 0, 14);
-  if (n <= 1) draw_native_battle_start_sprite(rt, f, 8, k);
-  tovra::pvp::draw_turn_banner_box(rt, f, n);
+  tovra::pvp::draw_turn_banner(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_spr_img, k, t, n);
 }
 
 }  // namespace qeb::QEB_NS::pvp

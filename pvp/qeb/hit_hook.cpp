@@ -4,6 +4,7 @@
 // credited to the attacker.
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
+#include "pvp/common/hit_sides.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 
@@ -70,16 +71,13 @@ bool guard_answers(DojaRuntime& rt, bool breaking) {
 
 }  // namespace
 
-void install_hit_hook() { hooks.pvp_hit = &pvp_hit_fighter_hook; }
-
 int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t target, int32_t kind, int32_t damage, int32_t element) {
   PvpMatchState& m = pvp_match();
-  if (m.in_combat_tick == 0 || sf_app_HvCanvas_ene <= 0 || target <= 0 || target != entry_or_0(rt, sf_app_HvCanvas_ene, 0))
-    return -1;
+  const auto hit =
+      tovra::pvp::opponent_hit(rt, sf_app_HvCanvas_ene, target, {m.in_combat_tick != 0, m.active_side, m.current_ata});
+  if (!hit) return -1;
+  const auto [t, u, a] = *hit;
   CombatState& c = m.combat;
-  const int t = m.active_side;
-  const int u = 1 - t;
-  const int32_t a = m.current_ata;
   const bool breaking = a > 0 && Ata_brk_flg(rt, a) != 0;
 
   save_side_context(rt, t);
@@ -147,5 +145,7 @@ int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t target, int32_t kind, int3
   sync_opponent_as_enemy(rt, t);
   return result;
 }
+
+void install_hit_hook() { hooks.pvp_hit = &pvp_hit_fighter_hook; }
 
 }  // namespace qeb::QEB_NS::pvp

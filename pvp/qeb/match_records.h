@@ -8,6 +8,8 @@
 #include "net/pvp_session.h"
 #include "net/tvrp_codec.h"
 #include "pvp/common/engine_core.h"
+#include "pvp/common/rollback_slot.h"
+#include "pvp/common/side_poses.h"
 #include "pvp/qeb/combat_state.h"
 
 namespace qeb::pvp_records {
@@ -19,15 +21,7 @@ using tovra::pvp::MatchEnd;
 using tovra::pvp::Phase;
 using tovra::pvp::RuntimeCheckpoint;
 
-struct RollbackSlot {
-  uint32_t turn = tovra::pvp::kEmptyTurn;
-  uint32_t input0 = 0;
-  uint32_t input1 = 0;
-  uint8_t predicted = 0;
-  uint16_t state_hash = 0;
-  CombatState combat;
-  StaticsSnapshot statics;
-};
+using RollbackSlot = tovra::pvp::RollbackSlotOf<CombatState>;
 
 // The sound effects one turn has already put into the game's queue.
 struct SoundDedupSlot {
@@ -39,15 +33,10 @@ struct SoundDedupSlot {
 // One turn's navi pose of each side and the attack object it had just
 // fired, so that a pose that only re-simulated turns held can still be shown
 // once. Per-side fields are pairs indexed by side.
-struct ShotPoseRecord {
+struct ShotPoseRecord : tovra::pvp::SidePoses {
   int32_t turn = -1;
   uint8_t recorded = 0;
   uint8_t shown = 0;
-  int8_t column[2] = {0, 0};
-  int8_t row[2] = {0, 0};
-  int16_t pose[2] = {0, 0};
-  int16_t frame[2] = {0, 0};
-  int16_t anim[2] = {0, 0};
   uint8_t shot[2] = {0, 0};
   int8_t shot_active[2] = {0, 0};
   int16_t shot_f24[2] = {0, 0};
@@ -61,7 +50,7 @@ struct ShotPoseRecord {
   int16_t shot_f35[2] = {0, 0};
   int16_t shot_f49[2] = {0, 0};
 };
-inline constexpr int kShotPoseCount = 128;
+inline constexpr int kShotPoseCount = static_cast<int>(tovra::pvp::kRollbackSlotCount);
 
 struct BackdropPanelEntry {
   int32_t v[5] = {0, -1, -1, -1, -1};
@@ -93,7 +82,7 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   StaticsSnapshot custom_statics;
   HeapImage custom_heap;
   CombatState combat;
-  RollbackSlot rollback_slots[tovra::pvp::kRollbackSlotCount];
+  tovra::pvp::RollbackRing<CombatState> rollback_slots;
   // The slots' heap images, as undo records of what the ticks after each reached.
   tovra::pvp::HeapHistory slot_heaps{tovra::pvp::kRollbackSlotCount};
   SoundDedupSlot sound_dedup[tovra::pvp::kRollbackSlotCount];

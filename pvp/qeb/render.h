@@ -60,8 +60,6 @@ Rgb backdrop_base_colour();
 Rgb compute_stop_dim_colour(int32_t stop_cnt, int32_t stop_time);
 // The floor colour for this frame: a cut-in or its unwind first, else the freeze curve.
 Rgb compute_pvp_dim_colour(const CombatState& combat, int32_t stop_cnt, int32_t stop_time);
-// The BATTLE START sprite of the first round's banner.
-void draw_native_battle_start_sprite(DojaRuntime& rt, int32_t banner_frame, int32_t dy, int32_t sprite_index);
 
 // ---- firing-pose records ----
 

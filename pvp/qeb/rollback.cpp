@@ -2,36 +2,19 @@
 // core's replay of turns.
 #include "games/qeb/statics.h"
 #include "pvp/qeb/engine.h"
-#include "runtime/seeded_faults.h"
 
 namespace qeb::QEB_NS::pvp {
 
-using tovra::pvp::slot_index;
-
 void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn, uint32_t input0, uint32_t input1,
                         uint8_t predicted, uint16_t hash) {
-  RollbackSlot& slot = m.rollback_slots[slot_index(turn)];
-  slot.turn = turn;
-  slot.input0 = input0;
-  slot.input1 = input1;
-  slot.predicted = predicted;
-  slot.state_hash = hash;
-  slot.combat = m.combat;
-  capture_game_statics(slot.statics);
-  m.slot_heaps.save(rt, slot_index(turn), m.heap_watermark);
+  tovra::pvp::save_slot(rt, m.rollback_slots, m.slot_heaps, m.heap_watermark, {turn, input0, input1, predicted, hash},
+                        m.combat, [](StaticsSnapshot& s) { capture_game_statics(s); });
 }
 
 bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn) {
-  const RollbackSlot& slot = m.rollback_slots[slot_index(turn)];
-  if (slot.turn != turn || !m.slot_heaps.holds(rt, slot_index(turn))) return false;
-  // The frame clock, the music and the queued sounds are the present's, not
-  // the slot's: they pass through the restore unchanged.
-  AudioStaticsSnapshot audio = capture_audio_statics(rt);
-  m.combat = slot.combat;
-  restore_game_statics(slot.statics);
-  if (!tovra::seeded_fault("rollback-heap")) m.slot_heaps.load(rt, slot_index(turn));
-  if (!tovra::seeded_fault("rollback-audio")) restore_audio_statics(rt, audio);
-  return true;
+  return tovra::pvp::load_slot(
+      rt, m.rollback_slots, m.slot_heaps, turn, m.combat, [](const StaticsSnapshot& s) { restore_game_statics(s); },
+      [&rt] { return [&rt, audio = capture_audio_statics(rt)] { restore_audio_statics(rt, audio); }; });
 }
 
 void save_rollback_slot_at(DojaRuntime& rt, uint32_t turn, uint32_t input0, uint32_t input1, uint8_t predicted) {
@@ -49,10 +32,7 @@ void MatchAdapter::save_slot(uint32_t turn, uint32_t input0, uint32_t input1, ui
 
 bool MatchAdapter::load_slot(uint32_t turn) { return restore_rollback_slot(target_.rt, m_, turn); }
 
-uint16_t MatchAdapter::slot_hash(uint32_t turn) const {
-  const RollbackSlot& slot = m_.rollback_slots[slot_index(turn)];
-  return slot.turn == turn ? slot.state_hash : 0;
-}
+uint16_t MatchAdapter::slot_hash(uint32_t turn) const { return tovra::pvp::slot_state_hash(m_.rollback_slots, turn); }
 
 void MatchAdapter::tick(uint32_t input0, uint32_t input1) {
   if (target_.step) target_.step(target_.rt, target_.canvas, input0, input1);

@@ -16,7 +16,7 @@ using tovra::games::kAttackSlots;
 
 namespace {
 
-ShotPoseRecord& record_of(PvpMatchState& m, uint32_t turn) { return m.shot_poses[turn & 0x7F]; }
+ShotPoseRecord& record_of(PvpMatchState& m, uint32_t turn) { return m.shot_poses[tovra::pvp::slot_index(turn)]; }
 
 bool holds(const ShotPoseRecord& r, uint32_t turn) { return r.turn == static_cast<int32_t>(turn); }
 
@@ -99,11 +99,8 @@ void record_shot_pose(DojaRuntime& rt, PvpMatchState& m, int side, int32_t a) {
   const int s = side;
   const int32_t delv = sf_app_HvCanvas_delv;
   r.recorded = static_cast<uint8_t>(r.recorded | (1u << s));
-  r.column[s] = static_cast<int8_t>(sf_app_Delv_pos_x);
-  r.row[s] = static_cast<int8_t>(sf_app_Delv_pos_y);
-  r.pose[s] = static_cast<int16_t>(sf_app_Delv_pose);
-  r.frame[s] = static_cast<int16_t>(delv > 0 ? Delv_save_frm(rt, delv) : 0);
-  r.anim[s] = static_cast<int16_t>(sf_app_Delv_frm);
+  r.record_pose(s, sf_app_Delv_pos_x, sf_app_Delv_pos_y, sf_app_Delv_pose, delv > 0 ? Delv_save_frm(rt, delv) : 0,
+                sf_app_Delv_frm);
   r.shot[s] = 1;
   r.shot_active[s] = static_cast<int8_t>(Ata_layer(rt, a));
   r.shot_f24[s] = static_cast<int16_t>(Ata_spr(rt, a));

@@ -110,25 +110,8 @@ void draw_custom_timer_banner(DojaRuntime& rt) {
        4 * o.hp <= o.max_hp ? 0xFFFF6868u : 0xFFFFFFFFu);
 }
 
-void draw_scaled_image(DojaRuntime& rt, int32_t step, int32_t y_offset, int32_t image_index) {
-  const int32_t h = tovra::pvp::banner_height(step);
-  const int32_t images = sf_app_HvCanvas_spr_img;
-  const int32_t g = sf_app_HvCanvas_scr_g;
-  if (image_index < 0 || image_index >= length_of(rt, images) || g <= 0) return;
-  const int32_t image = elem(rt, images, image_index);
-  if (image <= 0) return;
-  const uint8_t suppress = rt.suppress_side_effects;
-  rt.suppress_side_effects = 0;
-  const int32_t y = y_offset + 104 + (16 - h) / 2;
-  tovra::games::draw_scaled_image(rt, g, image, 52, y, 68, h, 120, 0, 68, 16);
-  tovra::games::draw_scaled_image(rt, g, image, 120, y, 68, h, 120, 16, 68, 16);
-  rt.suppress_side_effects = suppress;
-}
-
 void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t turn_number, int32_t image_index) {
-  const int32_t f = std::clamp(step, 0, 14);
-  if (turn_number <= 1) draw_scaled_image(rt, f, 8, image_index);
-  tovra::pvp::draw_turn_banner_box(rt, f, turn_number);
+  tovra::pvp::draw_turn_banner(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_spr_img, image_index, step, turn_number);
 }
 
 void apply_trance_form(DojaRuntime& rt, int side, uint8_t soul_code) {

@@ -332,11 +332,8 @@ void step_side_actions(DojaRuntime& rt, int side) {
   VyrTurnLogEntry& e = log_entry(m);
   if (log_holds_tick(m) && (e.used_mask & (1u << side)) != 0) {
     const int32_t delv = sf_app_HvCanvas_delv;
-    e.col[side] = static_cast<uint8_t>(sf_app_Delv_delv_x);
-    e.row[side] = static_cast<uint8_t>(sf_app_Delv_delv_y);
-    e.pose[side] = static_cast<int16_t>(sf_app_Delv_ani_id);
-    e.fighter_val[side] = static_cast<int16_t>(delv > 0 ? Delv_ani_frame(rt, delv) : 0);
-    e.pose_frame[side] = static_cast<int16_t>(sf_app_Delv_ani_cnt);
+    e.record_pose(side, sf_app_Delv_delv_x, sf_app_Delv_delv_y, sf_app_Delv_ani_id,
+                  delv > 0 ? Delv_ani_frame(rt, delv) : 0, sf_app_Delv_ani_cnt);
     e.has_attack[side] = 0;
     if (e.chip_data[side] >= 0) {
       for (int32_t i = 0; i < ata_count(rt); ++i) {
@@ -498,10 +495,7 @@ void MatchAdapter::save_slot(uint32_t turn, uint32_t input0, uint32_t input1, ui
 
 bool MatchAdapter::load_slot(uint32_t turn) { return restore_rollback_slot(rt_, pvp_match(), turn); }
 
-uint16_t MatchAdapter::slot_hash(uint32_t turn) const {
-  const VyrRollbackSlot& slot = pvp_match().slots[turn & 0x7F];
-  return slot.tick == turn ? slot.hash : 0;
-}
+uint16_t MatchAdapter::slot_hash(uint32_t turn) const { return tovra::pvp::slot_state_hash(pvp_match().slots, turn); }
 
 void MatchAdapter::tick(uint32_t input0, uint32_t input1) { step_combat_tick(rt_, input0, input1); }
 

@@ -110,7 +110,7 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas, const tovra::PvpSess
 
 // ---- rollback slots ----
 
-// The live state into the slot of `tick` (tick & 0x7F), with the inputs it
+// The live state into the slot of `tick`, with the inputs it
 // is run with and its digest.
 void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
                         uint8_t predicted, uint16_t hash);

@@ -9,6 +9,7 @@
 #include "games/vyr/hooks.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
+#include "pvp/common/hit_sides.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/combat_util.h"
 #include "runtime/seeded_faults.h"
@@ -64,22 +65,18 @@ int32_t free_attack(DojaRuntime& rt, int32_t from) {
   return ata_at(rt, i);
 }
 
-void install_hit_hook() { hooks.pvp_hit = &pvp_hit_fighter_hook; }
-
 int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t ene, int32_t cls, int32_t power, int32_t element) {
   PvpMatchState& m = pvp_match();
-  if (m.in_tick == 0 || sf_app_HvCanvas_ene <= 0 || ene <= 0 || ene != entry_or_0(rt, sf_app_HvCanvas_ene, 0))
-    return -1;
-  VyrCombatState& c = m.combat;
-  const int atk = m.acting_side;
-  const int def = 1 - atk;
-  const int32_t h = m.hitting_attack;
+  const auto hit = tovra::pvp::opponent_hit(rt, sf_app_HvCanvas_ene, ene, {m.in_tick != 0, m.acting_side, m.hitting_attack});
+  if (!hit) return -1;
+  const auto [atk, def, h] = *hit;
   // The attack objects belong to the side loaded: what the hitting object
   // carries is read while the attacker's are in place.
   const bool pierce = h > 0 && Ata_tbl9(rt, h) != 0;
   const int32_t p = h > 0 ? Ata_pow(rt, h) : power;
   const bool breaks_barrier =
       h > 0 && length_of(rt, Ata_prm(rt, h)) > 7 && entry_or_0(rt, Ata_prm(rt, h), 7) == kBarrierBreak;
+  VyrCombatState& c = m.combat;
 
   save_side_context(rt, atk);
   switch_to_side(rt, def);
@@ -166,5 +163,7 @@ int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t ene, int32_t cls, int32_t 
   apply_side_panel_marks(rt, atk);
   return result;
 }
+
+void install_hit_hook() { hooks.pvp_hit = &pvp_hit_fighter_hook; }
 
 }  // namespace vyr::VYR_NS::pvp

@@ -15,6 +15,8 @@
 #include "net/tvrp_codec.h"
 #include "pvp/common/engine_core.h"
 #include "pvp/common/heap_image.h"
+#include "pvp/common/rollback_slot.h"
+#include "pvp/common/side_poses.h"
 
 namespace vyr::pvp_records {
 
@@ -23,8 +25,6 @@ inline constexpr int kAtaFields = 47;
 inline constexpr int kAtaWork = 16;
 inline constexpr int kFreezeQueue = 10;
 inline constexpr int kTurnLog = 64;
-inline constexpr int kRollbackSlots = 128;
-inline constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
 
 struct VyrSideContext {
   int32_t side = 0;
@@ -147,15 +147,7 @@ struct VyrCombatState {
   VyrCombatState() { sides[1].side = 1; }
 };
 
-struct VyrRollbackSlot {
-  uint32_t tick = kEmptySlot;
-  int32_t input0 = 0;
-  int32_t input1 = 0;
-  uint8_t predicted = 0;
-  uint16_t hash = 0;
-  VyrCombatState state;
-  tovra::StaticsSnapshot statics;
-};
+using VyrRollbackSlot = tovra::pvp::RollbackSlotOf<VyrCombatState>;
 
 // The statics of the sound players and the frame clock: the two clocks, the
 // volume, the restart request and the playing melody, then the contents of
@@ -203,15 +195,10 @@ struct VyrPaintCache {
   }
 };
 
-struct VyrTurnLogEntry {
+struct VyrTurnLogEntry : tovra::pvp::SidePoses {
   int32_t tick = -1;
   uint8_t used_mask = 0;
   uint8_t replayed_mask = 0;
-  uint8_t col[2] = {0, 0};
-  uint8_t row[2] = {0, 0};
-  int16_t pose[2] = {0, 0};
-  int16_t fighter_val[2] = {0, 0};
-  int16_t pose_frame[2] = {0, 0};
   int16_t chip_data[2] = {-1, -1};
   uint8_t has_attack[2] = {0, 0};
   int32_t attack_fields[2][kAtaFields] = {};
@@ -230,9 +217,9 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   tovra::StaticsSnapshot custom_statics;
   tovra::pvp::HeapImage custom_heap;
   VyrCombatState combat;
-  VyrRollbackSlot slots[kRollbackSlots];
+  tovra::pvp::RollbackRing<VyrCombatState> slots;
   // The slots' heap images, as undo records of what the ticks after each reached.
-  tovra::pvp::HeapHistory slot_heaps{kRollbackSlots};
+  tovra::pvp::HeapHistory slot_heaps{tovra::pvp::kRollbackSlotCount};
   uint8_t in_tick = 0;
   int32_t acting_side = 0;
   std::vector<int32_t> chip_recalc_ids;

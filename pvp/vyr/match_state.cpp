@@ -27,7 +27,7 @@ void reset_round_rollback_buffers(DojaRuntime& rt) {
   PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
   const uint32_t t = c.tick;
-  for (VyrRollbackSlot& s : m.slots) s.tick = kEmptySlot;
+  for (VyrRollbackSlot& s : m.slots) s.turn = tovra::pvp::kEmptyTurn;
   for (VyrTurnLogEntry& e : m.turn_log) e = VyrTurnLogEntry{};
   m.round_start_turn = m.confirmed_turn = m.local_filled_turn = t;
   m.digests.restart_at(t);

@@ -59,8 +59,6 @@ void install_render_hooks();
 void draw_custom_timer_banner(DojaRuntime& rt);
 // Step `step` (0..14, clamped) of the banner that opens a turn.
 void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t turn_number, int32_t image_index);
-// The image banner of the first turn at step `step` (0..14, clamped).
-void draw_scaled_image(DojaRuntime& rt, int32_t step, int32_t y_offset, int32_t image_index);
 // One frame of the Soul convergence cut-scene; returns 0.
 int32_t run_trance_cutscene(DojaRuntime& rt, int32_t canvas);
 // Puts side `side` into Soul form `soul_code` (1..6), or back (7).

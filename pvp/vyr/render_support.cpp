@@ -168,11 +168,11 @@ void replay_turn_log_chip(DojaRuntime& rt, int side) {
   mark_upto(at_tick);
   if (ctx.hp < 1 || ctx.hit_flash != 0 || ctx.chip_req >= 0 || (ctx.ani_id != 0 && ctx.move_dir == 0)) return;
   load_side_context(rt, side);
-  sf_app_Delv_delv_x = found->col[side];
+  sf_app_Delv_delv_x = found->column[side];
   sf_app_Delv_delv_y = found->row[side];
   sf_app_Delv_ani_id = found->pose[side];
-  sf_app_Delv_ani_cnt = found->pose_frame[side];
-  if (sf_app_HvCanvas_delv > 0) Delv_ani_frame(rt, sf_app_HvCanvas_delv) = found->fighter_val[side];
+  sf_app_Delv_ani_cnt = found->anim[side];
+  if (sf_app_HvCanvas_delv > 0) Delv_ani_frame(rt, sf_app_HvCanvas_delv) = found->frame[side];
   if (found->has_attack[side] != 0) {
     const int32_t n = std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots);
     int32_t free = 0;

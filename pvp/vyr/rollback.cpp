@@ -6,7 +6,6 @@
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/combat_util.h"
-#include "runtime/seeded_faults.h"
 
 namespace vyr::VYR_NS::pvp {
 
@@ -15,8 +14,7 @@ using namespace vyr::pvp_util;
 namespace {
 
 // What passes through a restore unchanged: the frame clock and the queued
-// sound effects are the present's, so a sound already started is never
-// taken back and the frame pacing does not jump.
+// sound effects.
 struct PresentAudio {
   int64_t mill = 0;
   std::vector<int32_t> queues[2];
@@ -41,27 +39,16 @@ struct PresentAudio {
 
 void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
                         uint8_t predicted, uint16_t hash) {
-  VyrRollbackSlot& slot = m.slots[tick & 0x7F];
-  slot.tick = tick;
-  slot.input0 = input0;
-  slot.input1 = input1;
-  slot.predicted = predicted;
-  slot.hash = hash;
-  slot.state = m.combat;
-  capture_game_statics(slot.statics);
-  m.slot_heaps.save(rt, tick & 0x7F, m.heap_watermark);
+  tovra::pvp::save_slot(rt, m.slots, m.slot_heaps, m.heap_watermark,
+                        {tick, static_cast<uint32_t>(input0), static_cast<uint32_t>(input1), predicted, hash}, m.combat,
+                        [](tovra::StaticsSnapshot& s) { capture_game_statics(s); });
 }
 
 bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick) {
-  const uint32_t index = (tovra::seeded_fault("rollback-wrong-slot") ? tick + 1 : tick) & 0x7F;
-  const VyrRollbackSlot& slot = m.slots[index];
-  if (slot.tick != tick || !m.slot_heaps.holds(rt, index)) return false;
-  const PresentAudio audio(rt);
-  pvp_match().combat = slot.state;
-  restore_game_statics(slot.statics);
-  m.slot_heaps.load(rt, index);
-  audio.put_back(rt);
-  return true;
+  return tovra::pvp::load_slot(
+      rt, m.slots, m.slot_heaps, tick, pvp_match().combat,
+      [](const tovra::StaticsSnapshot& s) { restore_game_statics(s); },
+      [&rt] { return [&rt, audio = PresentAudio(rt)] { audio.put_back(rt); }; });
 }
 
 void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& state, const tovra::StaticsSnapshot& statics,
