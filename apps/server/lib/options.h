@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "runtime/url.h"
+
 namespace tovra::server {
 
 // Connections served at once at most.
 inline constexpr size_t kMaxClients = 4096;
 
 struct ServerOptions {
-  uint16_t port = 8765;
+  uint16_t port = kDefaultServerPort;
   std::string bind_address = "0.0.0.0";
   std::string data_dir = "server_data";
   std::string qeb_sp;
