@@ -103,6 +103,7 @@ TEST(ServerOptions, CommandLine) {
       {{"--ip-rooms", "x9"}, "--ip-rooms: refused: 'x9' is not a whole number"},
       {{"--ip-rooms"}, "--ip-rooms: refused: it needs a value"},
       {{"--qeb-sp", "q\t"}, "--qeb-sp: refused: " + control},
+      {{"--qeb-sp", "q\x1f"}, "--qeb-sp: refused: " + control},
       {{"--vyr-sp", "--quiet"}, "--vyr-sp: refused: it needs a value, not the option '--quiet'"},
   };
   for (const auto& [args, line] : bad) {

@@ -179,6 +179,7 @@ TEST(StateStore, JournalRecordsCountOnlyWhenWholeAndChecked) {
   std::string bad_crc = r2;
   bad_crc[bad_crc.size() - 2] = bad_crc[bad_crc.size() - 2] == '0' ? '1' : '0';
   std::string bad_line = journal_record({"ACCOUNT A 0 41 01z1 -\n"});
+  std::string bad_lines = journal_record({"ACCOUNT A 0 41 01z1 -\n", "ACCOUNT B 0 4z 01 -\n"});
   const std::string cut = r2.substr(0, r2.size() - 7);  // inside its commit line
   auto bytes = [](const std::string& s) { return std::to_string(s.size()) + " bytes"; };
   struct Case {
@@ -193,6 +194,7 @@ TEST(StateStore, JournalRecordsCountOnlyWhenWholeAndChecked) {
       {"whole records", r1 + r2, StateFileRead::Loaded, 0, "", 2, (r1 + r2).size()},
       {"a failed checksum in the middle", r1 + bad_crc + r3, StateFileRead::Unparsable, 5, "", 0, 0},
       {"a checked record holding a bad line", r1 + bad_line + r3, StateFileRead::Unparsable, 3, "", 0, 0},
+      {"a checked record holding two bad lines", r1 + bad_lines, StateFileRead::Unparsable, 3, "", 0, 0},
       {"a torn last record: cut inside", r1 + cut, StateFileRead::Loaded, 0,
        "j line 3: the file ends inside its last record (lines 3 to 5, " + bytes(cut) +
            ", no commit line); it is dropped, the 1 record before it is kept",
