@@ -11,8 +11,6 @@
 
 namespace tovra {
 
-// Default port of a server address that names none.
-inline constexpr uint16_t kDefaultServerPort = 8765;
 // The largest answer read: the biggest legitimate one is the 365 KB data
 // slice of a download; the rest is room for its head. A longer answer fails.
 inline constexpr size_t kMaxAnswerBytes = 384 * 1024;

@@ -156,10 +156,6 @@ void append_hex(std::string& out, const std::vector<uint8_t>& bytes) { append_he
 
 }  // namespace
 
-std::string ServiceState::head_lines() const {
-  return std::string(kStateFileComment) + "\nNEXT_ID " + std::to_string(next_id) + "\n";
-}
-
 namespace {
 
 // Room enough for a line: the fixed parts (a rank line's "RANK ", two
@@ -233,15 +229,6 @@ std::string ServiceState::rank_line(const RankRow& r) const {
   std::string out;
   out.reserve(rank_line_room(r));
   append_rank_line(out, r);
-  return out;
-}
-
-std::string ServiceState::ranking_lines() const {
-  std::string out;
-  size_t size = 0;
-  for (const RankRow& r : ranking) size += rank_line_room(r);
-  out.reserve(size);
-  for (const RankRow& r : ranking) append_rank_line(out, r);
   return out;
 }
 
@@ -617,8 +604,7 @@ class StateTextReader {
     if (journal_) {
       if (failed_line_ != 0 || pending_lines_ > 0) {
         if (!state_.read_notice.empty()) state_.read_notice += "\n";
-        state_.read_notice += file_ + " line " + std::to_string(failed_line_ != 0 ? failed_line_ : pending_first_) +
-                             ": its last record is torn (it was never answered as stored) and is dropped";
+        state_.read_notice += torn_end_notice();
       }
       if (rank_changed_) state_.sort_ranking();
       state_.journal_whole_bytes = whole_;
@@ -626,6 +612,13 @@ class StateTextReader {
     }
     if (strict_ && sealed_ && !end_seen_) {
       refuse(line_ + 1, "the file ends before its end line (it was cut)");
+      return StateFileRead::Unparsable;
+    }
+    // Every state file the server writes has its NEXT_ID line; read as the
+    // empty state, one without it would be replaced at the next merge.
+    if (strict_ && !next_id_seen_) {
+      refuse(0, offset_ == 0 ? "is empty (0 bytes): the server never writes an empty state file"
+                             : "holds no NEXT_ID line, which every state file the server writes has (it was cut)");
       return StateFileRead::Unparsable;
     }
     if (!rows_.empty()) {
@@ -713,6 +706,7 @@ class StateTextReader {
     switch (record.kind) {
       case StateRecord::Kind::NextId:
         state_.next_id = record.next_id;
+        next_id_seen_ = true;
         break;
       case StateRecord::Kind::Account: {
         std::string uid = record.account.uid;
@@ -749,6 +743,7 @@ class StateTextReader {
       if (!pending_fault_.empty()) return refuse(pending_fault_line_, pending_fault_);
       apply_pending();
       whole_ = offset_;
+      ++kept_records_;
       return true;
     }
     if (pending_lines_ == 0) pending_first_ = line_;
@@ -765,6 +760,25 @@ class StateTextReader {
       pending_.push_back(std::move(record));
     }
     return true;
+  }
+
+  // What was found after the last whole record and dropped: the file ends
+  // inside a record, or the record's commit line does not match it. A
+  // write-ahead log is read up to there; whether that record had been
+  // answered is not known here.
+  std::string torn_end_notice() const {
+    const size_t first = pending_lines_ > 0 ? pending_first_ : failed_line_;
+    const size_t last = failed_line_ != 0 ? failed_line_ : line_;
+    const std::string lines =
+        first == last ? "line " + std::to_string(first) : "lines " + std::to_string(first) + " to " + std::to_string(last);
+    const std::string span = lines + ", " + std::to_string(offset_ - whole_) + " bytes";
+    const std::string found = failed_line_ != 0
+                                  ? "its last record (" + span + ") fails its checksum"
+                                  : "the file ends inside its last record (" + span + ", no commit line)";
+    const std::string kept = kept_records_ == 0   ? "no record stands before it"
+                             : kept_records_ == 1 ? "the 1 record before it is kept"
+                                                  : "the " + std::to_string(kept_records_) + " records before it are kept";
+    return file_ + " line " + std::to_string(first) + ": " + found + "; it is dropped, " + kept;
   }
 
   void apply_pending() {
@@ -812,6 +826,7 @@ class StateTextReader {
   uint64_t records_ = 0;
   bool sealed_ = false;
   bool end_seen_ = false;
+  bool next_id_seen_ = false;
   size_t bad_ = 0;
   std::vector<RankRow> rows_;
   // Journal.
@@ -824,6 +839,7 @@ class StateTextReader {
   size_t failed_line_ = 0;
   std::string failed_reason_;
   uint64_t whole_ = 0;
+  size_t kept_records_ = 0;
   bool rank_changed_ = false;
   std::unordered_map<int32_t, size_t> row_index_;
 };

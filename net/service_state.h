@@ -188,9 +188,7 @@ class ServiceState {
   // NEXT_ID), one line per account, then the ranking lines.
   // The server's form is sealed (see kSealLine).
   std::string serialize() const;
-  std::string head_lines() const;
   std::string account_line(const ServiceAccount& account) const;
-  std::string ranking_lines() const;
   std::string rank_line(const RankRow& row) const;
   void append_account_line(std::string& out, const ServiceAccount& account) const;
   void append_rank_line(std::string& out, const RankRow& row) const;

@@ -8,6 +8,10 @@
 
 namespace tovra {
 
+// The server's port: where it listens unless told otherwise, and the port
+// of a server address that names none.
+inline constexpr uint16_t kDefaultServerPort = 8765;
+
 bool parse_server_address(const std::string& text, uint16_t default_port, std::string& host, uint16_t& port);
 std::string url_path(const std::string& url);
 std::string url_path_no_query(const std::string& url);

@@ -347,7 +347,7 @@ SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGa
   o.jar_path = build.default_jar ? build.default_jar : "";
   o.sp_path = build.default_sp ? build.default_sp : "";
   const LineResult r =
-      read_command_line_checked(argc, argv, kOptions, [&](const std::string& a, const char* value, std::string& refusal) {
+      read_command_line(argc, argv, kOptions, [&](const std::string& a, const char* value, std::string& refusal) {
         if (a == "--help" || a == "-h") {
           o.help = true;
           return false;

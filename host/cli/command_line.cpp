@@ -1,6 +1,5 @@
 #include "host/cli/command_line.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <limits>
@@ -29,7 +28,7 @@ void read_decimal(const char* s, bool& negative, uint64_t& magnitude, uint64_t c
   }
 }
 
-// An argument shown in a warning: control bytes would break the line.
+// An argument shown in a line: control bytes would break it.
 std::string printable(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -44,33 +43,6 @@ std::string printable(const std::string& text) {
   }
   return out;
 }
-
-}  // namespace
-
-bool read_command_line(int argc, char** argv, const std::vector<OptionSpec>& options, const OptionHandler& handle) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i] ? argv[i] : "";
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& o : options)
-      if (a == o.name) spec = &o;
-    if (!spec) {
-      std::fprintf(stderr, "warning: unknown option '%s' ignored\n", printable(a).c_str());
-      continue;
-    }
-    if (!spec->takes_value) {
-      if (!handle(a, nullptr)) return false;
-      continue;
-    }
-    if (i + 1 >= argc || !argv[i + 1]) {
-      std::fprintf(stderr, "warning: option %s needs a value; ignored\n", spec->name);
-      continue;
-    }
-    if (!handle(a, argv[++i])) return false;
-  }
-  return true;
-}
-
-namespace {
 
 bool looks_like_option(const char* arg) {
   return arg[0] == '-' && (arg[1] == '-' || (arg[1] == 'h' && arg[2] == 0));
@@ -91,8 +63,8 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-LineResult read_command_line_checked(int argc, char** argv, const std::vector<OptionSpec>& options,
-                                     const CheckedOptionHandler& handle) {
+LineResult read_command_line(int argc, char** argv, const std::vector<OptionSpec>& options,
+                             const OptionHandler& handle) {
   LineResult r;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i] ? argv[i] : "";
@@ -100,6 +72,7 @@ LineResult read_command_line_checked(int argc, char** argv, const std::vector<Op
     for (const OptionSpec& o : options)
       if (a == o.name) spec = &o;
     if (!spec) {
+      // Skipped, not refused; the line shows a misspelt option for what it is.
       std::fprintf(stderr, "warning: unknown option '%s' ignored\n", printable(a).c_str());
       continue;
     }
@@ -187,10 +160,6 @@ int32_t parse_int_option(const char* text) {
   read_decimal(text, negative, m, kCap);
   if (negative) return m >= kCap ? std::numeric_limits<int32_t>::min() : -static_cast<int32_t>(m);
   return m >= kCap ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(m);
-}
-
-int32_t parse_bounded_option(const char* text, int32_t low, int32_t high) {
-  return std::clamp(parse_int_option(text), low, high);
 }
 
 uint32_t parse_room_id_option(const char* text) {

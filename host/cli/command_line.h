@@ -13,26 +13,13 @@ struct OptionSpec {
   bool takes_value;
 };
 
-// Called for each recognised option, with its value (nullptr for a switch).
-// Returning false stops the reading there (--help).
-using OptionHandler = std::function<bool(const std::string& name, const char* value)>;
-
-// Reads argv[1..argc-1]. An option is recognised only by its exact name; a
-// value option takes the next argument. An unknown argument, or a value
-// option with nothing after it, is skipped with a warning line on standard
-// error and the reading goes on. Returns false when the handler stopped it.
-bool read_command_line(int argc, char** argv, const std::vector<OptionSpec>& options, const OptionHandler& handle);
-
 // Decimal numbers: leading blanks and a sign, digits up to the first other
 // character, no digits give 0. Values out of range saturate.
 int32_t parse_int_option(const char* text);
-// The same, then held inside low..high.
-int32_t parse_bounded_option(const char* text, int32_t low, int32_t high);
 // A room id: the same, unsigned; a negative number gives 0.
 uint32_t parse_room_id_option(const char* text);
 
-// The strict reading that the programs use: every value is checked, and the
-// first one refused ends the reading with its line.
+// What reading the command line came to.
 enum class LineOutcome { Read, Stopped, Refused };
 struct LineResult {
   LineOutcome outcome = LineOutcome::Read;
@@ -41,12 +28,15 @@ struct LineResult {
 // Called for each recognised option with its value (nullptr for a switch).
 // Setting `refusal` refuses the value and ends the reading; returning false
 // stops it (--help).
-using CheckedOptionHandler = std::function<bool(const std::string& name, const char* value, std::string& refusal)>;
-// As read_command_line, except that a value option with nothing after it, or
-// followed by another option ("--..." or "-h") instead of a value, is refused.
-// Unknown arguments are still skipped with a warning.
-LineResult read_command_line_checked(int argc, char** argv, const std::vector<OptionSpec>& options,
-                                     const CheckedOptionHandler& handle);
+using OptionHandler = std::function<bool(const std::string& name, const char* value, std::string& refusal)>;
+// Reads argv[1..argc-1], the one way every program reads its line. An
+// option is recognised only by its exact name; a value option takes the
+// next argument, and is refused when nothing follows it or when another
+// option ("--..." or "-h") stands there instead of a value. The first value
+// refused ends the reading. An argument that names no option is skipped
+// with a warning line on standard error.
+LineResult read_command_line(int argc, char** argv, const std::vector<OptionSpec>& options,
+                             const OptionHandler& handle);
 
 // A whole decimal number: an optional sign, then only digits (no blanks, no
 // other character, at least one digit), within low..high. Empty and `out` set

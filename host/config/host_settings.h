@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/url.h"
+
 struct _SDL_GameController;
 struct SDL_Window;
 struct SDL_Renderer;
@@ -182,7 +184,7 @@ struct HostConfig {
   bool fullscreen = false;
   // network and identity
   bool online_mode = false;
-  std::string server_url = "127.0.0.1:8765";
+  std::string server_url = "127.0.0.1:" + std::to_string(kDefaultServerPort);
   std::string player_uid;
   std::string player_name = "DELVARO";
   bool pvp_bo3_mode = false;

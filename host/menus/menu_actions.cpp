@@ -120,7 +120,7 @@ void cycle_server_preset(HostSettings& s, int d) {
     s.overlay.set_notice("请先退出当前对战房间再修改地址", 90);
     return;
   }
-  static const char* const kPresets[2] = {"127.0.0.1:8765", "localhost:8765"};
+  static const std::string kPresets[2] = {"127.0.0.1:" + std::to_string(kDefaultServerPort), "localhost:" + std::to_string(kDefaultServerPort)};
   int index = -1;
   for (int i = 0; i < 2; ++i)
     if (s.config.server_url == kPresets[i]) index = i;

@@ -837,7 +837,7 @@ void commit_text_entry(HostSettings& s) {
   const int32_t mode = s.menu.text_edit_mode;
   if (text.empty()) return end_text_entry(s);
   if (mode == 1) {
-    const std::string url = text.find(':') == std::string::npos ? text + ":8765" : text;
+    const std::string url = text.find(':') == std::string::npos ? text + ":" + std::to_string(kDefaultServerPort) : text;
     end_text_entry(s);
     if (in_room()) {
       s.overlay.set_notice("请先退出当前对战房间再修改地址", 90);

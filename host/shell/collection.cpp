@@ -30,7 +30,7 @@ CollectionOptions parse_collection_options(int argc, char** argv) {
       {"--help", false}, {"-h", false},
   };
   CollectionOptions o;
-  const LineResult r = read_command_line_checked(argc, argv, kOptions, [&](const std::string& a, const char* v,
+  const LineResult r = read_command_line(argc, argv, kOptions, [&](const std::string& a, const char* v,
                                                                           std::string& refusal) {
     if (a == "--help" || a == "-h") {
       o.help = true;

@@ -290,8 +290,8 @@ TEST(ServerAttacks, AmbiguousFramingIsRefused) {
   EXPECT_EQ(s.stop(SIGTERM), 0);
 }
 
-// Every bad value, unknown option and unusable data folder gives its line
-// and its exit code.
+// Every bad value and unusable data folder gives its line and its exit
+// code; an unknown option is warned about and skipped.
 TEST(ServerAttacks, OptionsAndDataFolderAreChecked) {
   TempDir dir;
   platform::write_file_atomic(dir.file("plain"), std::string("x"), false);
@@ -303,6 +303,8 @@ TEST(ServerAttacks, OptionsAndDataFolderAreChecked) {
   const std::vector<Case> refused = {
       {{"--port", "abc"}, 1, "--port: refused: 'abc' is not a whole number\n"},
       {{"--port", "0"}, 1, "--port: refused: '0' is outside 1..65535\n"},
+      {{"--bind", "127.0.0.1", "--port"}, 1, "--port: refused: it needs a value\n"},
+      {{"--port", "--quiet"}, 1, "--port: refused: it needs a value, not the option '--quiet'\n"},
       {{"--max-rooms", "0"}, 1, "--max-rooms: refused: '0' is outside 1..1000000\n"},
       {{"--ip-conns", "-3"}, 1, "--ip-conns: refused: '-3' is outside 1..4096\n"},
       {{"--data-dir", "a\nb"}, 1,
@@ -327,14 +329,14 @@ TEST(ServerAttacks, OptionsAndDataFolderAreChecked) {
     EXPECT_EQ(s.wait_exit(), 1);
     EXPECT_EQ(s.err().rfind("[tovra_server] Data folder /sys cannot be written: ", 0), 0u) << s.err();
   }
-  // Unknown options and a value option standing last are warned about, and
-  // the server starts.
+  // Arguments that name no option are warned about and skipped, and the
+  // server starts.
   const uint16_t port = free_port();
-  ServerProcess s({"--bogus", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d", "--port"},
+  ServerProcess s({"--bogus", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d", "stray"},
                   dir.path());
   ASSERT_TRUE(s.wait_for_output("listening on 127.0.0.1:" + std::to_string(port))) << s.err();
   EXPECT_EQ(s.stop(SIGTERM), 0);
-  EXPECT_EQ(s.err(), "warning: unknown option '--bogus' ignored\nwarning: option --port needs a value; ignored\n");
+  EXPECT_EQ(s.err(), "warning: unknown option '--bogus' ignored\nwarning: unknown option 'stray' ignored\n");
 }
 
 // A state file that can no longer be written is said on standard error,

@@ -16,6 +16,8 @@
 namespace tovra::server {
 namespace {
 
+// Every option through the one reader: values checked as the games' are,
+// the first refusal ending the reading, an argument naming no option skipped.
 TEST(ServerOptions, CommandLine) {
   struct Case {
     std::vector<std::string> args;
@@ -23,35 +25,49 @@ TEST(ServerOptions, CommandLine) {
     std::string bind;
     std::string data_dir;
     bool quiet, help;
-    std::vector<std::string> refused;
+    std::string refusal;
   };
   auto outside = [](const std::string& v) { return "--port: refused: '" + v + "' is outside 1..65535"; };
   auto not_number = [](const std::string& v) { return "--port: refused: '" + v + "' is not a whole number"; };
+  const std::string control = "the value must be at most 4096 bytes without control characters";
   const std::vector<Case> cases = {
-      {{}, 8765, "0.0.0.0", "server_data", false, false, {}},
-      {{"--port", "1"}, 1, "0.0.0.0", "server_data", false, false, {}},
-      {{"--port", "65535"}, 65535, "0.0.0.0", "server_data", false, false, {}},
-      {{"--port", "0"}, 8765, "0.0.0.0", "server_data", false, false, {outside("0")}},
-      {{"--port", "65536"}, 8765, "0.0.0.0", "server_data", false, false, {outside("65536")}},
-      {{"--port", "abc"}, 8765, "0.0.0.0", "server_data", false, false, {not_number("abc")}},
-      {{"--port", "-5"}, 8765, "0.0.0.0", "server_data", false, false, {outside("-5")}},
-      {{"--port", "9000x"}, 8765, "0.0.0.0", "server_data", false, false, {not_number("9000x")}},
-      {{"--port", ""}, 8765, "0.0.0.0", "server_data", false, false, {not_number("")}},
-      {{"--port", "99999999999999999999999"}, 8765, "0.0.0.0", "server_data", false, false, {outside("99999999999999999999999")}},
-      {{"--port"}, 8765, "0.0.0.0", "server_data", false, false, {}},
-      {{"--port", "1", "--port", "2"}, 2, "0.0.0.0", "server_data", false, false, {}},
-      {{"--bind", "-h"}, 8765, "-h", "server_data", false, false, {}},
-      {{"--quiet", "--data-dir", "d", "--PORT", "3", "extra"}, 8765, "0.0.0.0", "d", true, false, {}},
-      {{"--port", "1", "--help", "--port", "x", "--quiet"}, 1, "0.0.0.0", "server_data", false, true, {}},
-      {{"-h"}, 8765, "0.0.0.0", "server_data", false, true, {}},
-      {{"--data-dir", "a\nb"}, 8765, "0.0.0.0", "server_data", false, false,
-       {"--data-dir: refused: the value must be at most 4096 bytes without control characters"}},
-      {{"--bind", "1.2.3.4\x7f", "--qeb-sp", "q\t"}, 8765, "0.0.0.0", "server_data", false, false,
-       {"--bind: refused: the value must be at most 4096 bytes without control characters",
-        "--qeb-sp: refused: the value must be at most 4096 bytes without control characters"}},
+      {{}, 8765, "0.0.0.0", "server_data", false, false, ""},
+      {{"--port", "1"}, 1, "0.0.0.0", "server_data", false, false, ""},
+      {{"--port", "65535"}, 65535, "0.0.0.0", "server_data", false, false, ""},
+      {{"--port", "+80"}, 80, "0.0.0.0", "server_data", false, false, ""},
+      {{"--port", "0"}, 8765, "0.0.0.0", "server_data", false, false, outside("0")},
+      {{"--port", "65536"}, 8765, "0.0.0.0", "server_data", false, false, outside("65536")},
+      {{"--port", "abc"}, 8765, "0.0.0.0", "server_data", false, false, not_number("abc")},
+      {{"--port", "-5"}, 8765, "0.0.0.0", "server_data", false, false, outside("-5")},
+      {{"--port", "9000x"}, 8765, "0.0.0.0", "server_data", false, false, not_number("9000x")},
+      {{"--port", " 9000"}, 8765, "0.0.0.0", "server_data", false, false, not_number(" 9000")},
+      {{"--port", ""}, 8765, "0.0.0.0", "server_data", false, false, not_number("")},
+      {{"--port", "99999999999999999999999"}, 8765, "0.0.0.0", "server_data", false, false,
+       outside("99999999999999999999999")},
+      {{"--port", "1", "--port", "2"}, 2, "0.0.0.0", "server_data", false, false, ""},
+      // A value option with nothing after it, or another option in its place.
+      {{"--port"}, 8765, "0.0.0.0", "server_data", false, false, "--port: refused: it needs a value"},
+      {{"--quiet", "--data-dir"}, 8765, "0.0.0.0", "server_data", true, false, "--data-dir: refused: it needs a value"},
+      {{"--port", "--quiet"}, 8765, "0.0.0.0", "server_data", false, false,
+       "--port: refused: it needs a value, not the option '--quiet'"},
+      {{"--bind", "-h"}, 8765, "0.0.0.0", "server_data", false, false,
+       "--bind: refused: it needs a value, not the option '-h'"},
+      {{"--data-dir", "--help"}, 8765, "0.0.0.0", "server_data", false, false,
+       "--data-dir: refused: it needs a value, not the option '--help'"},
+      {{"--vyr-sp", "-x.sp"}, 8765, "0.0.0.0", "server_data", false, false, ""},
+      // The first refusal ends the reading: what follows is not read.
+      {{"--port", "x", "--port", "5", "--help"}, 8765, "0.0.0.0", "server_data", false, false, not_number("x")},
+      {{"--port", "5", "--bind", "a\tb", "--quiet"}, 5, "0.0.0.0", "server_data", false, false, "--bind: refused: " + control},
+      // Names are exact; a stray word is skipped without ending the reading.
+      {{"--quiet", "--data-dir", "d", "--PORT", "3", "extra", "--port", "4"}, 4, "0.0.0.0", "d", true, false, ""},
+      {{"--port", "1", "--help", "--port", "x", "--quiet"}, 1, "0.0.0.0", "server_data", false, true, ""},
+      {{"-h"}, 8765, "0.0.0.0", "server_data", false, true, ""},
+      {{"--data-dir", "a\nb"}, 8765, "0.0.0.0", "server_data", false, false, "--data-dir: refused: " + control},
+      {{"--bind", "1.2.3.4\x7f"}, 8765, "0.0.0.0", "server_data", false, false, "--bind: refused: " + control},
       {{"--data-dir", std::string(4097, 'd')}, 8765, "0.0.0.0", "server_data", false, false,
-       {"--data-dir: refused: the value must be at most 4096 bytes without control characters"}},
-      {{"--data-dir", "caf\xC3\xA9 = ok"}, 8765, "0.0.0.0", "caf\xC3\xA9 = ok", false, false, {}},
+       "--data-dir: refused: " + control},
+      {{"--data-dir", std::string(4096, 'd')}, 8765, "0.0.0.0", std::string(4096, 'd'), false, false, ""},
+      {{"--data-dir", "caf\xC3\xA9 = ok"}, 8765, "0.0.0.0", "caf\xC3\xA9 = ok", false, false, ""},
   };
   for (const Case& c : cases) {
     ServerOptions o = parse_server_options(c.args);
@@ -62,33 +78,40 @@ TEST(ServerOptions, CommandLine) {
     EXPECT_EQ(o.data_dir, c.data_dir) << where;
     EXPECT_EQ(o.quiet, c.quiet) << where;
     EXPECT_EQ(o.help, c.help) << where;
-    EXPECT_EQ(o.refused, c.refused) << where;
+    EXPECT_EQ(o.refusal, c.refusal) << where;
   }
   ServerOptions defaults = parse_server_options({});
   EXPECT_EQ(defaults.max_rooms, 4096u);
   EXPECT_EQ(defaults.max_accounts, 20000u);
   EXPECT_EQ(defaults.connections_per_ip, 32u);
   EXPECT_EQ(defaults.rooms_per_ip, 16u);
-  ServerOptions limits =
-      parse_server_options({"--max-rooms", "7", "--max-accounts", "100000000", "--ip-conns", "4096", "--ip-rooms", "1"});
+  EXPECT_EQ(defaults.room_seed, 0u) << "a seed drawn per room";
+  ServerOptions limits = parse_server_options({"--max-rooms", "7", "--max-accounts", "100000000", "--ip-conns", "4096",
+                                               "--ip-rooms", "1", "--room-seed", "4294967295"});
   EXPECT_EQ(limits.max_rooms, 7u);
   EXPECT_EQ(limits.max_accounts, 100000000u);
   EXPECT_EQ(limits.connections_per_ip, 4096u);
   EXPECT_EQ(limits.rooms_per_ip, 1u);
-  EXPECT_TRUE(limits.refused.empty());
-  EXPECT_EQ(defaults.room_seed, 0u) << "a seed drawn per room";
-  EXPECT_EQ(parse_server_options({"--room-seed", "4294967295"}).room_seed, 0xFFFFFFFFu);
-  EXPECT_EQ(parse_server_options({"--room-seed", "4294967296"}).refused,
-            std::vector<std::string>{"--room-seed: refused: '4294967296' is outside 0..4294967295"});
-  ServerOptions bad = parse_server_options(
-      {"--max-rooms", "0", "--max-accounts", "100000001", "--ip-conns", "4097", "--ip-rooms", "x9"});
-  EXPECT_EQ(bad.refused, (std::vector<std::string>{
-                             "--max-rooms: refused: '0' is outside 1..1000000",
-                             "--max-accounts: refused: '100000001' is outside 1..100000000",
-                             "--ip-conns: refused: '4097' is outside 1..4096",
-                             "--ip-rooms: refused: 'x9' is not a whole number",
-                         }));
-  EXPECT_EQ(bad.max_rooms, 4096u);
+  EXPECT_EQ(limits.room_seed, 0xFFFFFFFFu);
+  EXPECT_EQ(limits.refusal, "");
+  const std::pair<std::vector<std::string>, std::string> bad[] = {
+      {{"--room-seed", "4294967296"}, "--room-seed: refused: '4294967296' is outside 0..4294967295"},
+      {{"--room-seed", "-1"}, "--room-seed: refused: '-1' is outside 0..4294967295"},
+      {{"--max-rooms", "0"}, "--max-rooms: refused: '0' is outside 1..1000000"},
+      {{"--max-accounts", "100000001"}, "--max-accounts: refused: '100000001' is outside 1..100000000"},
+      {{"--ip-conns", "4097"}, "--ip-conns: refused: '4097' is outside 1..4096"},
+      {{"--ip-rooms", "x9"}, "--ip-rooms: refused: 'x9' is not a whole number"},
+      {{"--ip-rooms"}, "--ip-rooms: refused: it needs a value"},
+      {{"--qeb-sp", "q\t"}, "--qeb-sp: refused: " + control},
+      {{"--qeb-sp", "q\x1f"}, "--qeb-sp: refused: " + control},
+      {{"--vyr-sp", "--quiet"}, "--vyr-sp: refused: it needs a value, not the option '--quiet'"},
+  };
+  for (const auto& [args, line] : bad) {
+    const ServerOptions o = parse_server_options(args);
+    EXPECT_EQ(o.refusal, line) << args[0];
+    EXPECT_EQ(o.max_rooms, 4096u) << args[0];
+    EXPECT_EQ(o.room_seed, 0u) << args[0];
+  }
   ServerOptions images = parse_server_options({"--qeb-sp", "a.sp", "--vyr-sp", "b.sp"});
   EXPECT_EQ(images.qeb_sp, "a.sp");
   EXPECT_EQ(images.vyr_sp, "b.sp");

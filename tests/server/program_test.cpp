@@ -323,27 +323,35 @@ TEST(ServerProgram, QuietWritesOnlyItsOwnLines) {
 
 // A state file that is there but cannot be read or parsed may hold every
 // account: the server refuses to start rather than replace it at a save,
-// and names the file and the line.
+// names the file and the line, and leaves the folder as it found it.
 TEST(ServerProgram, StateFileThatCannotBeReadStopsTheStart) {
   ServiceState sealed;
   sealed.server_file_form = true;
   sealed.find_or_create_account("P1", "A").qeb_save.assign(8, 1);
   const std::string whole = sealed.serialize();
+  const std::string line = "ACCOUNT P2 0 42 0202 -\n";
+  const std::string journal = line + commit_line(1, state_crc(0, line));
   struct Case {
     const char* what;
     bool as_folder;
     std::string text;
-    std::string says;  // after the file's path
+    std::string journal;  // beside it, when not empty
+    std::string says;     // after the file's path
   } cases[] = {
-      {"a folder in its place", true, "", " exists but cannot be read"},
-      {"binary bytes", false, std::string("\x7f" "ELF\x02\x01\x01\0\0garbage\n", 17), " line 1: not a record"},
-      {"a cut line", false, "# tovra Helvar i-mode persistent service state\nNEXT_ID 2001\nACCOUNT P1 0 41\n",
+      {"a folder in its place", true, "", "", " exists but cannot be read"},
+      {"binary bytes", false, std::string("\x7f" "ELF\x02\x01\x01\0\0garbage\n", 17), "", " line 1: not a record"},
+      {"a cut line", false, "# tovra Helvar i-mode persistent service state\nNEXT_ID 2001\nACCOUNT P1 0 41\n", "",
        " line 3: ACCOUNT needs 5 fields"},
-      {"a bad hex digit", false, "NEXT_ID 2001\nACCOUNT P1 0 41 01z2 -\n",
+      {"a bad hex digit", false, "NEXT_ID 2001\nACCOUNT P1 0 41 01z2 -\n", "",
        " line 2: the first game's save is not whole hex"},
-      {"a sealed file cut at a line end", false, whole.substr(0, whole.find("ACCOUNT")),
+      {"a sealed file cut at a line end", false, whole.substr(0, whole.find("ACCOUNT")), journal,
        " line " + std::to_string(std::count(whole.begin(), whole.begin() + whole.find("ACCOUNT"), '\n') + 1) +
            ": the file ends before its end line (it was cut)"},
+      {"an empty file", false, "", "", " is empty (0 bytes): the server never writes an empty state file"},
+      {"an empty file beside its journal", false, "", journal,
+       " is empty (0 bytes): the server never writes an empty state file"},
+      {"a file cut after its first line", false, "# tovra Helvar i-mode persistent service state\n", journal,
+       " holds no NEXT_ID line, which every state file the server writes has (it was cut)"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -354,6 +362,10 @@ TEST(ServerProgram, StateFileThatCannotBeReadStopsTheStart) {
       std::filesystem::create_directories(state + "/inside");
     else
       ASSERT_TRUE(p::write_file_atomic(state, c.text));
+    if (!c.journal.empty()) {
+      ASSERT_TRUE(p::write_file_atomic(journal_path(state), c.journal));
+    }
+    const auto before = folder_bytes(data);
     ServerProcess s(serve_args(free_port(), data), dir.path());
     EXPECT_EQ(s.wait_exit(), 1) << c.what;
     EXPECT_NE(s.err().find("[tovra_server] State file " + state + c.says +
@@ -361,19 +373,15 @@ TEST(ServerProgram, StateFileThatCannotBeReadStopsTheStart) {
               std::string::npos)
         << c.what << ": " << s.err();
     EXPECT_EQ(s.out().find("listening"), std::string::npos) << c.what;
+    EXPECT_EQ(folder_bytes(data), before) << c.what;
     if (c.as_folder) {
       EXPECT_TRUE(std::filesystem::is_directory(state + "/inside"));
-    } else {
-      std::string kept;
-      ASSERT_TRUE(p::read_file(state, kept));
-      EXPECT_EQ(kept, c.text) << c.what;
-      EXPECT_FALSE(p::path_exists(journal_path(state))) << c.what;
     }
   }
 }
 
-// A journal whose last record is torn (never answered) starts the server
-// with a line saying so; the records before it are served.
+// A journal whose last record is torn starts the server with a line that
+// says what was found and dropped; the records before it are served.
 TEST(ServerProgram, TornLastJournalRecordIsDroppedWithALine) {
   TempDir dir;
   const std::string data = dir.file("data");
@@ -389,7 +397,8 @@ TEST(ServerProgram, TornLastJournalRecordIsDroppedWithALine) {
   ServerProcess s(serve_args(port, data), dir.path());
   ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
   EXPECT_NE(s.err().find("[tovra_server] State file " + journal_path(state) +
-                         " line 3: its last record is torn (it was never answered as stored) and is dropped\n"),
+                         " line 3: the file ends inside its last record (line 3, 20 bytes, no commit line); it is "
+                         "dropped, the 1 record before it is kept\n"),
             std::string::npos)
       << s.err();
   EXPECT_NE(text(get(port, "GET", "/health").body).find("\"accounts\":1}"), std::string::npos);

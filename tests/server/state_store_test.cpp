@@ -145,6 +145,10 @@ TEST(StateStore, DamagedFilesAreRefusedWithTheirLine) {
       {"a changed byte", changed_byte, line_of(good, "# end"), "the end line does not match"},
       {"a line after the end", good + "ACCOUNT X 0 - - -\n", line_of(good, "# end") + 1, "a line after the end line"},
       {"an unknown line", good.substr(0, third_at) + "ACCOUNTS x\n" + good.substr(third_at), third_line, "not a record"},
+      // The server never writes a state file without its NEXT_ID line.
+      {"an empty file", "", 0, "is empty (0 bytes)"},
+      {"blank lines only", "\n \n", 0, "holds no NEXT_ID line"},
+      {"an unsealed file cut after its first line", good.substr(0, good.find('\n') + 1), 0, "holds no NEXT_ID line"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -175,20 +179,46 @@ TEST(StateStore, JournalRecordsCountOnlyWhenWholeAndChecked) {
   std::string bad_crc = r2;
   bad_crc[bad_crc.size() - 2] = bad_crc[bad_crc.size() - 2] == '0' ? '1' : '0';
   std::string bad_line = journal_record({"ACCOUNT A 0 41 01z1 -\n"});
+  std::string bad_lines = journal_record({"ACCOUNT A 0 41 01z1 -\n", "ACCOUNT B 0 4z 01 -\n"});
+  const std::string cut = r2.substr(0, r2.size() - 7);  // inside its commit line
+  auto bytes = [](const std::string& s) { return std::to_string(s.size()) + " bytes"; };
   struct Case {
     const char* what;
     std::string text;
     StateFileRead read;
-    size_t line;          // of the fault, or of the dropped record
-    uint8_t a_save;       // A's first save byte after reading (0: no A)
-    size_t whole;         // journal bytes kept
+    size_t line;         // of the fault
+    std::string notice;  // what was found after the last whole record and dropped
+    uint8_t a_save;      // A's first save byte after reading (0: no A)
+    size_t whole;        // journal bytes kept
   } cases[] = {
-      {"whole records", r1 + r2, StateFileRead::Loaded, 0, 2, (r1 + r2).size()},
-      {"a failed checksum in the middle", r1 + bad_crc + r3, StateFileRead::Unparsable, 5, 0, 0},
-      {"a checked record holding a bad line", r1 + bad_line + r3, StateFileRead::Unparsable, 3, 0, 0},
-      {"a torn last record: cut inside", r1 + r2.substr(0, r2.size() - 7), StateFileRead::Loaded, 3, 1, r1.size()},
-      {"a torn last record: checksum fails", r1 + bad_crc, StateFileRead::Loaded, 5, 1, r1.size()},
-      {"a torn last record: no commit line", r1 + a2, StateFileRead::Loaded, 3, 1, r1.size()},
+      {"whole records", r1 + r2, StateFileRead::Loaded, 0, "", 2, (r1 + r2).size()},
+      {"a failed checksum in the middle", r1 + bad_crc + r3, StateFileRead::Unparsable, 5, "", 0, 0},
+      {"a checked record holding a bad line", r1 + bad_line + r3, StateFileRead::Unparsable, 3, "", 0, 0},
+      {"a checked record holding two bad lines", r1 + bad_lines, StateFileRead::Unparsable, 3, "", 0, 0},
+      {"a torn last record: cut inside", r1 + cut, StateFileRead::Loaded, 0,
+       "j line 3: the file ends inside its last record (lines 3 to 5, " + bytes(cut) +
+           ", no commit line); it is dropped, the 1 record before it is kept",
+       1, r1.size()},
+      {"a torn last record: checksum fails", r1 + bad_crc, StateFileRead::Loaded, 0,
+       "j line 3: its last record (lines 3 to 5, " + bytes(bad_crc) +
+           ") fails its checksum; it is dropped, the 1 record before it is kept",
+       1, r1.size()},
+      {"a torn last record: no commit line", r1 + a2, StateFileRead::Loaded, 0,
+       "j line 3: the file ends inside its last record (line 3, " + bytes(a2) +
+           ", no commit line); it is dropped, the 1 record before it is kept",
+       1, r1.size()},
+      {"two records, then a cut", r3 + r1 + cut, StateFileRead::Loaded, 0,
+       "j line 5: the file ends inside its last record (lines 5 to 7, " + bytes(cut) +
+           ", no commit line); it is dropped, the 2 records before it are kept",
+       1, (r3 + r1).size()},
+      {"a commit line alone", r1 + commit_line(0, 0), StateFileRead::Loaded, 0,
+       "j line 3: its last record (line 3, " + bytes(commit_line(0, 0)) +
+           ") fails its checksum; it is dropped, the 1 record before it is kept",
+       1, r1.size()},
+      {"nothing whole", cut, StateFileRead::Loaded, 0,
+       "j line 1: the file ends inside its last record (lines 1 to 3, " + bytes(cut) +
+           ", no commit line); it is dropped, no record stands before it",
+       0, 0},
   };
   for (const Case& c : cases) {
     ServiceState s;
@@ -200,15 +230,11 @@ TEST(StateStore, JournalRecordsCountOnlyWhenWholeAndChecked) {
       continue;
     }
     EXPECT_EQ(s.journal_whole_bytes, c.whole) << c.what;
-    if (c.line == 0) {
-      EXPECT_TRUE(s.read_notice.empty()) << c.what;
-    } else {
-      EXPECT_EQ(s.read_notice, "j line " + std::to_string(c.line) +
-                                   ": its last record is torn (it was never answered as stored) and is dropped")
-          << c.what;
+    EXPECT_EQ(s.read_notice, c.notice) << c.what;
+    ASSERT_EQ(s.accounts.count("A"), c.a_save != 0 ? 1u : 0u) << c.what;
+    if (c.a_save != 0) {
+      EXPECT_EQ(s.accounts["A"].qeb_save, Bytes(2, c.a_save)) << c.what;
     }
-    ASSERT_EQ(s.accounts.count("A"), 1u) << c.what;
-    EXPECT_EQ(s.accounts["A"].qeb_save, Bytes(2, c.a_save)) << c.what;
   }
 }
 

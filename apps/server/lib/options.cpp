@@ -52,51 +52,49 @@ const std::vector<OptionSpec> kOptions = {
 
 ServerOptions parse_server_options(int argc, char** argv) {
   ServerOptions o;
-  read_command_line(argc, argv, kOptions, [&](const std::string& a, const char* value) {
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-      return false;
-    }
-    if (!value) {
-      o.quiet = true;  // the only other switch
-      return true;
-    }
-    const std::string v = value;
-    for (const NumberRule& rule : kNumbers) {
-      if (a != rule.name) continue;
-      uint64_t n = 0;
-      std::string line = read_number(rule, v, n);
-      if (!line.empty()) {
-        o.refused.push_back(std::move(line));
-      } else if (a == "--port") {
-        o.port = static_cast<uint16_t>(n);
-      } else if (a == "--max-rooms") {
-        o.max_rooms = n;
-      } else if (a == "--max-accounts") {
-        o.max_accounts = n;
-      } else if (a == "--ip-conns") {
-        o.connections_per_ip = n;
-      } else if (a == "--room-seed") {
-        o.room_seed = static_cast<uint32_t>(n);
-      } else {
-        o.rooms_per_ip = n;
-      }
-      return true;
-    }
-    if (std::string line = check_text(a, v); !line.empty()) {
-      o.refused.push_back(std::move(line));
-      return true;
-    }
-    if (a == "--bind")
-      o.bind_address = v;
-    else if (a == "--data-dir")
-      o.data_dir = v;
-    else if (a == "--qeb-sp")
-      o.qeb_sp = v;
-    else
-      o.vyr_sp = v;
-    return true;
-  });
+  const LineResult r =
+      read_command_line(argc, argv, kOptions, [&](const std::string& a, const char* value, std::string& refusal) {
+        if (a == "--help" || a == "-h") {
+          o.help = true;
+          return false;
+        }
+        if (!value) {
+          o.quiet = true;  // the only other switch
+          return true;
+        }
+        const std::string v = value;
+        for (const NumberRule& rule : kNumbers) {
+          if (a != rule.name) continue;
+          uint64_t n = 0;
+          refusal = read_number(rule, v, n);
+          if (!refusal.empty()) return false;
+          if (a == "--port")
+            o.port = static_cast<uint16_t>(n);
+          else if (a == "--max-rooms")
+            o.max_rooms = n;
+          else if (a == "--max-accounts")
+            o.max_accounts = n;
+          else if (a == "--ip-conns")
+            o.connections_per_ip = n;
+          else if (a == "--room-seed")
+            o.room_seed = static_cast<uint32_t>(n);
+          else
+            o.rooms_per_ip = n;
+          return true;
+        }
+        refusal = check_text(a, v);
+        if (!refusal.empty()) return false;
+        if (a == "--bind")
+          o.bind_address = v;
+        else if (a == "--data-dir")
+          o.data_dir = v;
+        else if (a == "--qeb-sp")
+          o.qeb_sp = v;
+        else
+          o.vyr_sp = v;
+        return true;
+      });
+  if (r.outcome == LineOutcome::Refused) o.refusal = r.refusal;
   return o;
 }
 

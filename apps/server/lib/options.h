@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "runtime/url.h"
+
 namespace tovra::server {
 
 // Connections served at once at most.
 inline constexpr size_t kMaxClients = 4096;
 
 struct ServerOptions {
-  uint16_t port = 8765;
+  uint16_t port = kDefaultServerPort;
   std::string bind_address = "0.0.0.0";
   std::string data_dir = "server_data";
   std::string qeb_sp;
@@ -30,16 +32,18 @@ struct ServerOptions {
   // line; 0: the loop reads the relay's socket itself between requests).
   size_t relay_threads = 0;
   bool help = false;  // --help or -h: print the usage and stop
-  // The line of each value refused; the program does not start with any.
-  std::vector<std::string> refused;
+  // The line of the value refused, which ended the reading; the program
+  // does not start with one.
+  std::string refusal;
 };
 
 // Reads the arguments after the program name, left to right, with the
 // option reader of every program: a later option overrides an earlier one,
-// an unknown argument or a value option standing last is warned about and
-// skipped, and reading stops at --help / -h. Numbers must be whole decimal
-// numbers in their option's range and texts free of control bytes; any
-// other value is noted in `refused` and the option keeps its default.
+// an argument naming no option is warned about and skipped, and reading
+// stops at --help / -h.
+// A value option needs a value that is no option; numbers must be whole
+// decimal numbers in their option's range and texts free of control bytes.
+// The first value refused ends the reading with its line in `refusal`.
 ServerOptions parse_server_options(const std::vector<std::string>& args);
 ServerOptions parse_server_options(int argc, char** argv);
 std::string usage_text(const std::string& program_name);

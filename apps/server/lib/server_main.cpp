@@ -33,8 +33,8 @@ int server_main(int argc, char** argv) {
     std::cout << usage_text(argc > 0 ? argv[0] : "tovra_server") << std::flush;
     return 0;
   }
-  if (!options.refused.empty()) {
-    for (const std::string& line : options.refused) std::cerr << line << "\n";
+  if (!options.refusal.empty()) {
+    std::cerr << options.refusal << "\n";
     return 1;
   }
   install(SIGINT);

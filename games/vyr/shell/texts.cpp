@@ -9,8 +9,9 @@ constexpr Table table(const char* const (&rows)[N]) {
   return Table{rows, N};
 }
 
-// Only rows 0, 1, 2, 6, 7 and 12 are ever shown (the boot's loading and
-// network-failure screens); the others stay empty.
+// Only rows 0, 1, 2, 6, 7, 11, 12 and 13 are ever shown (the boot's loading,
+// first-run download, unpacking and network-failure screens); the others
+// stay empty.
 const char* const kMsgJp[] = {
     "010001101011010011011111011010001010110",
     "101101110101101100110001011101010101000",
@@ -18,9 +19,11 @@ const char* const kMsgJp[] = {
     "", "", "",
     "Press center key.",
     "ネットワーク接続に失敗しました。",
-    "", "", "", "",
+    "", "", "",
+    "初回データダウンロード中",
     "アプリを終了します。",
-    "", "", "", "", "", "", "", "", "", "",
+    "データ展開中",
+    "", "", "", "", "", "", "", "", "",
 };
 const char* const kMsgEn[] = {
     "010001101011010011011111011010001010110",
@@ -29,9 +32,11 @@ const char* const kMsgEn[] = {
     "", "", "",
     "Press the center key.",
     "Network connection failed.",
-    "", "", "", "",
+    "", "", "",
+    "Downloading initial data...",
     "Exit the app.",
-    "", "", "", "", "", "", "", "", "", "",
+    "Unpacking data...",
+    "", "", "", "", "", "", "", "", "",
 };
 static_assert(sizeof(kMsgJp) / sizeof(*kMsgJp) == 23 && sizeof(kMsgEn) / sizeof(*kMsgEn) == 23);
 
@@ -51,8 +56,10 @@ const char* const kOptEn[] = {
 const char* const kSoftJp[] = {nullptr, "ｶｽﾀﾑ", "ｷｬﾝｾﾙ", "逃げる", "VOD", "P-OUT", "ｵﾌﾟｼｮﾝ", "ｿｰﾄ", "終了"};
 const char* const kSoftEn[] = {nullptr, "Custom", "Cancel", "Run", "VOD", "Jack Out", "Options", "Sort", "Exit"};
 
-const char* const kEneTipJp[] = {"ダークブレード", "ボルテックス"};
-const char* const kEneTipEn[] = {"Dark Blade", "Vortex"};
+// The freeze captions of the enemies' time-stopping attacks: row 0 for
+// kinds 0..24, row 1 for kinds 25..31.
+const char* const kEneTipJp[] = {"エリアスチール", "カードドロー"};
+const char* const kEneTipEn[] = {"AreaGrab", "CardDraw"};
 
 }  // namespace
 
