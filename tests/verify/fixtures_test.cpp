@@ -92,6 +92,35 @@ TEST_F(Screen, MirroredHudSwapsTheSideBoxes) {
   EXPECT_EQ(measure_hud_colour_regions(rt), (HudMeasurement{0, 2, 0, -1, 198}));
 }
 
+// The floor colours the freeze checks expect, as the dimming rule lists
+// them for the battle colour (155, 255, 210): a freeze with end count 20
+// darkens over counters 2 to 4, brightens from 20 and is back at 24; an
+// unwind brightens over its ticks 0 to 3 and is back at 4.
+TEST(VerifyFloorRule, FreezeAndUnwindCurves) {
+  struct Case {
+    int32_t s, e;
+    uint32_t colour;
+  };
+  const uint32_t full = argb_opaque(155, 255, 210);
+  for (const Case& c : std::vector<Case>{{0, 20, full},
+                                         {1, 20, full},
+                                         {2, 20, argb_opaque(124, 204, 168)},
+                                         {3, 20, argb_opaque(99, 163, 134)},
+                                         {4, 20, argb_opaque(79, 130, 107)},
+                                         {19, 20, argb_opaque(79, 130, 107)},
+                                         {20, 20, argb_opaque(88, 146, 120)},
+                                         {21, 20, argb_opaque(99, 164, 135)},
+                                         {22, 20, argb_opaque(111, 184, 151)},
+                                         {23, 20, argb_opaque(124, 207, 169)},
+                                         {24, 20, full},
+                                         {3, 1, argb_opaque(139, 230, 189)},
+                                         {5, 0, full}})
+    EXPECT_EQ(freeze_rule_colour(c.s, c.e), c.colour) << c.s << "/" << c.e;
+  const uint32_t unwind[5] = {argb_opaque(88, 146, 120), argb_opaque(99, 164, 135), argb_opaque(111, 184, 151),
+                              argb_opaque(124, 207, 169), full};
+  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(unwind_rule_colour(k), unwind[k]) << k;
+}
+
 TEST(VerifyCompare, DifferencesUpToTheShorter) {
   struct Case {
     std::vector<uint32_t> a, b;

@@ -36,6 +36,7 @@ int32_t pattern_element(const Bytes& patterns, int32_t p, int32_t e) {
 
 TEST(SuitesForm, ChangesOnlyTheRecordsTheSuitesName) {
   const int32_t bomb = cart::chip_technique(13), wind = cart::chip_technique(16), buster = 28;
+  const int32_t barrier = cart::chip_technique(7), freeze_barrier = cart::chip_technique(35);
   for (int32_t n = 0; n < cart::kDataBlockCount; ++n) {
     const Bytes installed = cart::data_block_content(n), suites = cart::data_block_content(n, cart::Form::Suites);
     switch (n) {
@@ -56,7 +57,12 @@ TEST(SuitesForm, ChangesOnlyTheRecordsTheSuitesName) {
         break;
       }
       case 24: {
-        EXPECT_EQ(differing_records(installed, suites, 8), (std::set<int32_t>{buster, bomb, wind}));
+        EXPECT_EQ(differing_records(installed, suites, 8), (std::set<int32_t>{buster, bomb, wind, freeze_barrier}));
+        // Chip 35 raises the Barrier's barrier under a freeze of its own.
+        Bytes barrier_copy = record(installed, 8, barrier);
+        barrier_copy[5] = 30;
+        EXPECT_EQ(record(suites, 8, freeze_barrier), barrier_copy);
+        EXPECT_EQ(record(suites, 8, barrier), record(installed, 8, barrier));
         // The Buster's copy of technique 0 with its firing pose and pattern.
         Bytes copy = record(installed, 8, 0);
         copy[3] = 20;

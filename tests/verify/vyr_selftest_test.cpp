@@ -150,6 +150,11 @@ const FaultCase kFaults[] = {
      "open=0\n"},
     {"InvisibilityLetsTheAttackThrough", "invis-lets-hits-through", "SuiteQ", 0,
      "[PvP SELF-TEST FAIL] SuiteQ-InvisImmunity: actor=0 tf_done=1 peak_mut=90 tmp_mut=0 hp=100\n"},
+    // The counter's invisibility too: the darkening chip hurts as much with
+    // it as without it.
+    {"InvisibilityCounterLetsTheDimAttackThrough", "invis-lets-hits-through", "SuiteQ", 1,
+     "[PvP SELF-TEST FAIL] SuiteQ-CounterInvisBlocksDimAttack: att=0 def=1 dim_tid=60 def_hp=380 "
+     "def_hp_without_invis=380\n"},
     {"WarningMarkStays", "warning-mark-stays", "SuiteP", 1,
      "[PvP SELF-TEST FAIL] SuiteP-NextTickClear: BtPanel.yokoku remained non-zero after next combat tick\n"},
 };

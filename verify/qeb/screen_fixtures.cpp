@@ -50,6 +50,22 @@ uint32_t argb_opaque(int32_t r, int32_t g, int32_t b) {
          (static_cast<uint32_t>(b) & 0xFF);
 }
 
+uint32_t dimming_rule_colour(int32_t dark, int32_t bright) {
+  int32_t c[3] = {155, 255, 210};
+  for (int32_t& v : c) {
+    for (int32_t i = 0; i < dark; ++i) v = v * 4 / 5;
+    for (int32_t i = 0; i < bright; ++i) v = std::min(v * 45 / 40, 255);
+  }
+  return argb_opaque(c[0], c[1], c[2]);
+}
+
+uint32_t freeze_rule_colour(int32_t s, int32_t e) {
+  if (s < 2 || e <= 0 || s - e >= 4) return dimming_rule_colour(0, 0);
+  return dimming_rule_colour(std::min(s - 1, 3), s < e ? 0 : s - e + 1);
+}
+
+uint32_t unwind_rule_colour(int32_t k) { return k >= 4 ? dimming_rule_colour(0, 0) : dimming_rule_colour(3, k + 1); }
+
 int32_t count_white_pixels(DojaRuntime& rt, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
   int32_t n = 0;
   for (int32_t y = y0; y <= y1; ++y)

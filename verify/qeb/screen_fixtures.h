@@ -22,6 +22,19 @@ struct HudMeasurement {
 };
 
 uint32_t argb_opaque(int32_t r, int32_t g, int32_t b);
+
+// The arena floor as the dimming rule paints it, worked out here rather
+// than taken from the renderer: the battle colour (155, 255, 210) darkened
+// `dark` times (each channel x 4 / 5), then brightened `bright` times (each
+// channel x 45 / 40, at most 255).
+uint32_t dimming_rule_colour(int32_t dark, int32_t bright);
+// The floor of a plain time freeze at counter s with end count e: darker
+// one step a counter step above 1 (three at most), brighter one step more a
+// counter step from e on, the full colour from e + 4 (and for s < 2 or no e).
+uint32_t freeze_rule_colour(int32_t s, int32_t e);
+// The floor on unwind tick k after the last freeze of a stack: the darkest
+// colour brightened k + 1 times, the full colour from k = 4.
+uint32_t unwind_rule_colour(int32_t k);
 // Columns x0..x1-1, rows y0..y1 (both inclusive).
 int32_t count_white_pixels(DojaRuntime& rt, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
 // Columns x0..x1-1 of rows 66..80, where the banners are drawn.

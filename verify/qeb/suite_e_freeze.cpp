@@ -125,14 +125,14 @@ void check_freeze_presentation(const SuiteContext& ctx) {
     const int32_t s = sf_app_HvCanvas_stop_cnt, e = sf_app_HvCanvas_stop_len;
     if (s >= 2 && s <= 14) {
       ++banner_frames;
-      const Rgb want = compute_stop_dim_colour(s, e);
+      const uint32_t want = freeze_rule_colour(s, e);
       const uint16_t h = compute_combat_state_hash(rt);
       render_from(ctx, 0);
       if (compute_combat_state_hash(rt) != h) {
         report_pvp_test_failure(ctx, "SuiteE-ReadOnlyRenderP0", "render_pvp_combat_frame mutated hash during banner");
         break;
       }
-      if (canvas_pixel(rt, kBackdropX, kBackdropY) != argb_opaque(want.r, want.g, want.b)) {
+      if (canvas_pixel(rt, kBackdropX, kBackdropY) != want) {
         report_pvp_test_failure(ctx, "SuiteE-DarkenCurve", "Backdrop RGB mismatch at stop_cnt=" + std::to_string(s));
         break;
       }
@@ -162,8 +162,7 @@ void check_freeze_presentation(const SuiteContext& ctx) {
     } else if ((s == 1 || s > 15) && e >= 1 && s >= e) {
       faded = true;
       render_from(ctx, 0);
-      const Rgb want = compute_stop_dim_colour(s, e);
-      if (canvas_pixel(rt, kBackdropX, kBackdropY) != argb_opaque(want.r, want.g, want.b)) {
+      if (canvas_pixel(rt, kBackdropX, kBackdropY) != freeze_rule_colour(s, e)) {
         report_pvp_test_failure(ctx, "SuiteE-BrightenCurve", "Fade-out backdrop RGB mismatch at stop_cnt=" + std::to_string(s));
         break;
       }

@@ -168,7 +168,13 @@ void g2_anti_dmg(const SuiteContext& ctx) {
 
 void g2_barrier(const SuiteContext& ctx) {
   const int32_t barrier = find_barrier_chip(ctx);
-  if (barrier <= 0) return;
+  // The form these suites run on carries such a chip: a search that finds
+  // none would switch the check off unseen.
+  if (barrier <= 0) {
+    report_pvp_test_failure(ctx, "SuiteG2-BarrierLookup",
+                            "Could not locate dimming Barrier/Aura chip (t_kind>=3, waza.field_11>0, bari>=60)");
+    return;
+  }
   setup_vena_against(ctx, barrier);
   cut_in_loop(ctx, 200);
   check_pvp_test(ctx, hp(1) == 500, "SuiteG2-BarrierCutIn",

@@ -63,7 +63,8 @@ void give_both(const SuiteContext& ctx, std::initializer_list<int32_t> hand0, st
 }
 
 // A Vena stolen by AntiNavi shows its plain name to the victim: other white
-// than the trap's banner as the opponent saw it in step 1.
+// than the trap's banner as the opponent saw it in step 1, and the same
+// white as the name the thief sees announced in its own half.
 void g4_stolen_vena_unmasked(const SuiteContext& ctx, int32_t anti_navi, int32_t qmark) {
   DojaRuntime& rt = ctx.rt;
   PvpMatchState& m = pvp_match();
@@ -77,8 +78,10 @@ void g4_stolen_vena_unmasked(const SuiteContext& ctx, int32_t anti_navi, int32_t
     if (r1.tf_state != 2 || (r1.tf_flags & kTfFlagStolenAntiNavi) == 0) continue;
     m.local_idx = 0;
     const int32_t px = banner_white(ctx, 0, 120, 240);
-    check_pvp_test(ctx, px >= 1 && px != qmark, "SuiteG4-StolenAntiNaviUnmasked",
-                   "Expected stolen Vena banner unmasked on P0 client, got px=" + num(px) + " qmark=" + num(qmark));
+    const int32_t own = banner_white(ctx, 1, 0, 120);
+    check_pvp_test(ctx, px >= 1 && px != qmark && px == own, "SuiteG4-StolenAntiNaviUnmasked",
+                   "Expected stolen Vena banner unmasked on P0 client, got px=" + num(px) + " qmark=" + num(qmark) +
+                       " own=" + num(own));
     return;
   }
   report_pvp_test_failure(ctx, "SuiteG4-StolenAntiNaviReached", "Never reached kTfFlagStolenAntiNavi banner");
@@ -115,7 +118,7 @@ void g4_trap_banners(const SuiteContext& ctx) {
     if (combat().tf_unwind != 0) {
       ++unwind_f;
       render_pvp_combat_frame(rt, ctx.canvas);
-      if (canvas_pixel(rt, 120, 92) != expected_dim_colour()) bright = false;
+      if (canvas_pixel(rt, 120, 92) != unwind_rule_colour(combat().tf_unwind_ticks)) bright = false;
     }
   }
   check_pvp_test(ctx, resume && bright && unwind_f == 4, "SuiteG4-BackdropUnwind",

@@ -570,7 +570,14 @@ void vyr_pvp_suite_k(const Fixtures& f) {
   if (g.projectile >= 0) projectile_freeze(f, g);
   counter_cut_in(f, g);
   revert_sym_cases(f, g);
-  if (const int32_t navi = find_navi_counter(f); navi >= 0) navi_counter_cases(f, g, navi);
+  // The form these suites run on carries a Navi counter chip: a search that
+  // finds none would switch its cases off unseen.
+  if (const int32_t navi = find_navi_counter(f); navi >= 0) {
+    navi_counter_cases(f, g, navi);
+  } else {
+    report_self_test_failure(f, "SuiteK-NaviCounterLookup",
+                             "No class-2 time-freeze chip of power >= 100 hurt P0 and kept P1's panel ahead");
+  }
   mid_step_grabs(f, g);
   const Summons s = discover_summons(f);
   if (s.list.empty() || s.vorlund < 0 || s.rvorlund < 0) {

@@ -76,9 +76,10 @@ void check_against_cannon(const Fixtures& f, int32_t invis, int actor) {
                    "actor=" + num(actor) + " did not take damage after Invis expired, hp=" + num(me.hp));
 }
 
-// The invisibility chip used by side 1 - `attacker` as a counter, two ticks
-// after `attacker` used the darkening chip.
-void check_counter_against_dim(const Fixtures& f, int32_t invis, int attacker) {
+// The defender's HP after `attacker` used the darkening chip with both on
+// column 1, row 1, and the defender, when `countered`, its invisibility
+// chip as a counter two ticks later.
+int32_t hp_after_dim_attack(const Fixtures& f, int32_t invis, int attacker, bool countered) {
   DojaRuntime& rt = f.rt;
   const int defender = 1 - attacker;
   start_self_match(f, kHp, kHp, 0x110200u + static_cast<uint32_t>(attacker), 0);
@@ -89,13 +90,22 @@ void check_counter_against_dim(const Fixtures& f, int32_t invis, int attacker) {
   inject_custom_selection(rt, attacker, {static_cast<uint16_t>(f.probes.dim_tid)});
   inject_custom_selection(rt, defender, {static_cast<uint16_t>(invis)});
   for (int j = 0; j < kCounterTicks; ++j) {
-    const uint32_t in_attacker = j == 0 ? kKeySelect : 0, in_defender = j == 2 ? kKeySelect : 0;
+    const uint32_t in_attacker = j == 0 ? kKeySelect : 0, in_defender = countered && j == 2 ? kKeySelect : 0;
     tick(rt, attacker == 0 ? in_attacker : in_defender, attacker == 1 ? in_attacker : in_defender);
   }
-  const int32_t hp = combat().sides[defender].hp;
-  expect_self_test(f, hp == kHp, "SuiteQ-CounterInvisBlocksDimAttack",
-                   "att=" + num(attacker) + " def=" + num(defender) + " dim_tid=" + num(f.probes.dim_tid) +
-                       " def_hp=" + num(hp));
+  return combat().sides[defender].hp;
+}
+
+// The invisibility chip used by side 1 - `attacker` as a counter, two ticks
+// after `attacker` used the darkening chip, keeps that chip's attack off;
+// without the counter the same attack hurts, so the invisibility is what
+// blocked it.
+void check_counter_against_dim(const Fixtures& f, int32_t invis, int attacker) {
+  const int32_t open_hp = hp_after_dim_attack(f, invis, attacker, false);
+  const int32_t hp = hp_after_dim_attack(f, invis, attacker, true);
+  expect_self_test(f, open_hp < kHp && hp == kHp, "SuiteQ-CounterInvisBlocksDimAttack",
+                   "att=" + num(attacker) + " def=" + num(1 - attacker) + " dim_tid=" + num(f.probes.dim_tid) +
+                       " def_hp=" + num(hp) + " def_hp_without_invis=" + num(open_hp));
 }
 
 }  // namespace
