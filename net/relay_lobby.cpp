@@ -678,7 +678,7 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
   RoomSlot& me = room.slots[si];
   RoomSlot& other = room.slots[1 - si];
   if (!me.in_use) return false;
-  // The slot's own player, from where it was last seen with its token, is
+  // The slot's own player, from the address it bound with its token, is
   // never held back by what others sent under its address. Any other
   // source is judged by its own failures first, so that a token cannot be
   // found by trying.
@@ -690,21 +690,21 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
       return false;
     }
   }
-  const int64_t t = now();
-  if (me.connected && me.address.same_endpoint(from)) {
-    if (me.address_seen < 2) ++me.address_seen;
-  } else {
-    // Nothing of it counts for the slot: no forward, no answer, no fresher
-    // last-seen time, no leave.
-    if (me.connected && t - me.last_seen < kAddressMoveSilenceMs) {
-      foreign_address_drops_.fetch_add(1, std::memory_order_relaxed);
-      return false;
-    }
-    me.address_seen = 1;
+  if (me.connected && !me.address.same_endpoint(from)) {
+    // The slot's token from anywhere but the slot's address: nothing of it
+    // counts for the slot (no forward, no answer, no fresher last-seen
+    // time, no leave, no match end), however long the slot has been silent.
+    foreign_address_drops_.fetch_add(1, std::memory_order_relaxed);
+    return false;
   }
-  me.address = from;
-  me.connected = true;
-  me.last_seen = t;
+  if (!me.connected) {
+    me.address = from;
+    me.connected = true;
+    me.address_seen = 1;
+  } else if (me.address_seen < 2) {
+    ++me.address_seen;
+  }
+  me.last_seen = now();
   // A forged source address must not turn this datagram into a larger one
   // sent to its victim: until the address has been seen twice, what goes
   // back there is at most what arrived.

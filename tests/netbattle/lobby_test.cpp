@@ -297,17 +297,6 @@ TEST_F(LobbyFixture, RelayAdmissionBindStartAndForwarding) {
   EXPECT_EQ(sink.sent[3].h().slot, 1);    // the sender's slot stays
   EXPECT_TRUE(lobby.find_room(1001)->started);
 
-  // The relay follows a slot to a new address once the old one is silent.
-  sink.sent.clear();
-  clock += kAddressMoveSilenceMs;
-  datagram(5001, PKT_PING, 1001, 1, t1);
-  sink.sent.clear();
-  datagram(6002, PKT_DATA, 1001, 2, t2, 0, 0, {1, 2, 3});
-  datagram(5001, PKT_DATA, 1001, 1, t1, 0, 0, {4});
-  ASSERT_EQ(sink.sent.size(), 2u);
-  EXPECT_EQ(sink.sent[0].port, 5001);
-  EXPECT_EQ(sink.sent[1].port, 6002);
-
   // A bare ping from anywhere is echoed as a pong.
   sink.sent.clear();
   TvrpHeader ping;
@@ -343,10 +332,79 @@ TEST_F(LobbyFixture, RelayAdmissionBindStartAndForwarding) {
   datagram(5002, PKT_MATCH_END, 1001, 2, t2, 0, 2);
   EXPECT_EQ(lobby.find_room(1001)->ended, ended);
   sink.sent.clear();
-  datagram(6002, PKT_LEAVE, 1001, 2, t2);
+  datagram(5002, PKT_LEAVE, 1001, 2, t2);
   ASSERT_EQ(sink.sent.size(), 1u);
   EXPECT_EQ(sink.sent[0].h().token, t1);
   EXPECT_EQ(lobby.room_count(), 0u);
+}
+
+// Tokens travel in the clear: a stranger who copies a silent player's
+// datagrams, or makes a leave or a match end of them, is neither answered
+// nor forwarded and moves, refreshes or ends nothing, however long the
+// player has been silent; the player is served again the moment it speaks
+// from where it bound.
+TEST_F(LobbyFixture, ASilentSlotStaysWhereItBound) {
+  const uint32_t t1 = token_of(http("POST", "/pvp/create?uid=a").second);
+  const uint32_t t2 = token_of(http("POST", "/pvp/join?uid=b").second);
+  datagram(5001, PKT_BIND, 1001, 1, t1);
+  datagram(5002, PKT_BIND, 1001, 2, t2);
+  ASSERT_TRUE(lobby.find_room(1001)->started);
+  const int64_t guest_heard = clock;
+  const uint32_t words[1] = {7};
+  const struct {
+    const char* what;
+    uint8_t kind;
+    std::vector<uint8_t> payload;
+  } forged[] = {
+      {"bind", PKT_BIND, {}},
+      {"ping", PKT_PING, {}},
+      {"data", PKT_DATA, {1, 2}},
+      {"inputs", PKT_INPUTS, encode_input_batch(1, words, 1)},
+      {"input ack", PKT_INPUT_ACK, {}},
+      {"commit", PKT_COMMIT, std::vector<uint8_t>(kCommitBaseSize, 0)},
+      {"build", PKT_BUILD_SYNC, encode_fighter_build(FighterBuild{})},
+      {"match end", PKT_MATCH_END, {}},
+      {"leave", PKT_LEAVE, {}},
+  };
+  // Another port of the guest's host, and the guest's port on another host.
+  p::SocketAddress strangers[2];
+  p::ipv4_address("127.0.0.1", 6002, strangers[0]);
+  p::ipv4_address("127.0.0.2", 5002, strangers[1]);
+  const int64_t silences[] = {0, 4000, 8000, kSilentSlotMs};
+  uint64_t drops = 0;
+  for (const int64_t silence : silences) {
+    for (const auto& f : forged) {
+      for (const p::SocketAddress& from : strangers) {
+        const std::string what = std::string(f.what) + " after " + std::to_string(silence) + " ms from port " +
+                                 std::to_string(from.port());
+        clock = guest_heard + silence;
+        datagram(5001, PKT_PING, 1001, 1, t1);  // the host is heard all along
+        sink.sent.clear();
+        const auto d = tovra::test::slot_datagram(f.kind, 2, 1001, t2, 1, 1, f.payload);
+        lobby.handle_datagram(d.data(), d.size(), from);
+        ++drops;
+        EXPECT_TRUE(sink.sent.empty()) << what;
+        const auto room = lobby.find_room(1001);
+        ASSERT_TRUE(room) << what;
+        const RoomSlot& guest = room->slots[1];
+        EXPECT_TRUE(guest.address.same_endpoint(addr(5002))) << what;
+        EXPECT_EQ(guest.last_seen, guest_heard) << what;
+        EXPECT_EQ(room->ended, 0) << what;
+        EXPECT_FALSE(guest.has_commit || guest.has_build || guest.inputs.size() != 0) << what;
+        // The host's traffic still goes to the guest where it bound.
+        datagram(5001, PKT_DATA, 1001, 1, t1, 0, 0, {4});
+        ASSERT_EQ(sink.sent.size(), 1u) << what;
+        EXPECT_EQ(sink.sent[0].port, 5002) << what;
+      }
+    }
+  }
+  EXPECT_EQ(lobby.foreign_address_drops(), drops);
+  sink.sent.clear();
+  datagram(5002, PKT_DATA, 1001, 2, t2, 0, 0, {5});
+  ASSERT_EQ(sink.sent.size(), 1u);
+  EXPECT_EQ(sink.sent[0].port, 5001);
+  EXPECT_EQ(sink.sent[0].payload(), "\x05");
+  EXPECT_EQ(lobby.find_room(1001)->slots[1].last_seen, clock);
 }
 
 TEST_F(LobbyFixture, RelayCommitsInputsAndDropTest) {
