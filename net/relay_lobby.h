@@ -296,6 +296,13 @@ class RelayLobby {
   std::map<std::string, OpenIndex> open_by_game_;
   // Takes a room out of the open rooms; false when it was not open.
   bool unlist_room(const Room& room);
+  // The rooms each uid holds a slot of (empty uids are not kept) and how
+  // many rooms each address made: a create finds the rooms it closes and
+  // counts what it may hold without walking every room.
+  std::unordered_map<std::string, std::set<uint32_t>> rooms_by_uid_;
+  std::unordered_map<std::string, size_t> rooms_by_creator_;
+  void index_uid(const std::string& uid, uint32_t id);
+  void unindex_uid(const std::string& uid, uint32_t id);
   static std::string listing_text(const OpenIndex& index, bool legacy);
   std::string legacy_listing_;  // the older server's form is made at each request
   size_t active_ = 0;

@@ -595,3 +595,137 @@ TEST_F(LobbyFixture, StatusAndListingAgreeWithAllRoomsAfterRandomChanges) {
   EXPECT_GT(most_open, kRoomListMax);
   EXPECT_TRUE(cap_hit_by_game);
 }
+
+// A create closes the rooms of its uid that its maker owns and counts what
+// the uid and the maker's address still hold, and a quick match takes the
+// first open room it may, all from indexes kept as rooms change: after
+// every step of a random run they must decide what a walk over every room
+// decides.
+TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
+  constexpr size_t kPerAddress = 3, kPerUid = 2;
+  lobby.set_sweep_per_request(false);
+  lobby.set_owner_rules(kPerAddress, kPerUid);
+  std::mt19937 rng(11);
+  auto pick = [&rng](size_t n) { return static_cast<size_t>(rng() % n); };
+  auto request = [&](const std::string& target, const std::string& client) {
+    HttpResponse r;
+    lobby.handle_http(r, "POST", target, {}, client);
+    return std::make_pair(r.status, std::string(r.body.begin(), r.body.end()));
+  };
+  // A uid, sometimes empty or left out; host and guest uids are one pool.
+  auto uid_param = [&]() -> std::string {
+    const size_t n = pick(12);
+    return n == 10 ? "uid=&" : n == 11 ? "" : "uid=u" + std::to_string(n) + "&";
+  };
+  const char* games[] = {"qeb", "vyr"};
+  std::set<uint32_t> ids;  // every room made and not yet seen gone
+  size_t closed = 0, refused[2] = {0, 0}, quick = 0;
+  for (int step = 0; step < 3000; ++step) {
+    std::vector<Room> live;
+    for (auto it = ids.begin(); it != ids.end();) {
+      if (auto r = lobby.find_room(*it)) {
+        live.push_back(*r);
+        ++it;
+      } else {
+        it = ids.erase(it);
+      }
+    }
+    const Room* some = live.empty() ? nullptr : &live[pick(live.size())];
+    const std::string client = "c" + std::to_string(pick(4));
+    switch (pick(10)) {
+      case 0: case 1: case 2: {  // a create, maybe with some room's host token
+        const std::string up = uid_param();
+        const std::string uid = up.empty() ? "P1" : up == "uid=&" ? "" : up.substr(4, up.size() - 5);
+        std::optional<uint32_t> token;
+        if (some && pick(3) == 0) token = some->slots[0].token;
+        else if (pick(6) == 0) token = static_cast<uint32_t>(rng());
+        std::set<uint32_t> closes;
+        size_t notices = 0;
+        for (const Room& r : live) {
+          const bool holds = !uid.empty() && ((r.slots[0].in_use && r.slots[0].uid == uid) ||
+                                              (r.slots[1].in_use && r.slots[1].uid == uid));
+          if (holds && (r.creator == client || (token && r.slots[0].token == *token))) {
+            closes.insert(r.id);
+            for (const RoomSlot& slot : r.slots) notices += slot.in_use && slot.connected;
+          }
+        }
+        size_t by_uid = 0, by_address = 0;
+        for (const Room& r : live) {
+          if (closes.count(r.id)) continue;
+          by_uid += !up.empty() && !uid.empty() &&
+                    ((r.slots[0].in_use && r.slots[0].uid == uid) || (r.slots[1].in_use && r.slots[1].uid == uid));
+          by_address += r.creator == client;
+        }
+        const int32_t want = by_uid >= kPerUid ? 409 : by_address >= kPerAddress ? 429 : 200;
+        sink.sent.clear();
+        auto [status, body] = request("/pvp/create?" + up + "game=" + games[pick(2)] +
+                                          (token ? "&token=" + std::to_string(*token) : ""),
+                                      client);
+        ASSERT_EQ(status, want) << "step " << step << ": " << body;
+        EXPECT_EQ(sink.sent.size(), notices) << "step " << step;
+        for (const Room& r : live) ASSERT_EQ(!lobby.find_room(r.id), closes.count(r.id) == 1) << "step " << step;
+        closed += closes.size();
+        if (status != 200) {
+          ++refused[status == 409 ? 0 : 1];
+          break;
+        }
+        const uint32_t id = static_cast<uint32_t>(std::stoul(json_field(body, "room_id")));
+        ids.insert(id);
+        const auto made = lobby.find_room(id);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->slots[0].uid, uid);
+        EXPECT_EQ(made->creator, client);
+        break;
+      }
+      case 3: case 4: {  // a quick match, of one game or any
+        const std::string up = uid_param();
+        const std::string uid = up.empty() || up == "uid=&" ? "" : up.substr(4, up.size() - 5);
+        const std::string game = pick(3) == 0 ? "" : games[pick(2)];
+        const Room* first = nullptr;
+        for (const Room& r : live) {  // in id order
+          if (!r.slots[0].in_use || r.slots[1].in_use || (!game.empty() && r.game != game)) continue;
+          if (!uid.empty() && r.slots[0].uid == uid) continue;
+          first = &r;
+          break;
+        }
+        auto [status, body] = request("/pvp/join?" + up + "game=" + game, client);
+        ASSERT_EQ(status, first ? 200 : 404) << "step " << step << ": " << body;
+        if (first) {
+          EXPECT_EQ(json_field(body, "room_id"), std::to_string(first->id)) << "step " << step;
+          ++quick;
+        }
+        break;
+      }
+      case 5:  // a join by id
+        if (some) request("/pvp/join?" + uid_param() + "room=" + std::to_string(some->id), client);
+        break;
+      case 6:  // a slot binds
+        if (some) {
+          const int slot = some->slots[1].in_use ? static_cast<int>(pick(2)) : 0;
+          datagram(static_cast<uint16_t>(20000 + slot), PKT_BIND, some->id, static_cast<uint8_t>(slot + 1),
+                   some->slots[slot].token);
+        }
+        break;
+      case 7:  // a leave, by request or by datagram
+        if (some) {
+          const int slot = some->slots[1].in_use ? static_cast<int>(pick(2)) : 0;
+          if (pick(2))
+            request("/pvp/leave?room=" + std::to_string(some->id) + "&token=" +
+                        std::to_string(some->slots[slot].token), client);
+          else
+            datagram(static_cast<uint16_t>(20000 + slot), PKT_LEAVE, some->id, static_cast<uint8_t>(slot + 1),
+                     some->slots[slot].token);
+        }
+        break;
+      default:  // time passes and a slice of the sweep runs
+        clock += pick(10) == 0 ? 31'000 : static_cast<int64_t>(pick(3000));
+        lobby.sweep_slice(1 + pick(8));
+        break;
+    }
+  }
+  // Every way a create ends was taken.
+  EXPECT_GT(closed, 50u);
+  EXPECT_GT(refused[0], 20u);
+  EXPECT_GT(refused[1], 20u);
+  EXPECT_GT(quick, 50u);
+}
