@@ -5,8 +5,8 @@
 // time; then the server is killed with SIGKILL and its state file is read
 // back. Also the state store at 1,000, 20,000 and 100,000 accounts: start-up,
 // resident memory and the cost of one save; and one lobby request (status, a
-// listing of all games, a listing of one) at 100 and 5,000 rooms, half of
-// them open.
+// listing of all games, a listing of one) and one room made, at 100 and
+// 5,000 rooms, half of them open.
 // Not part of ctest. Every loop here is bounded in count and time.
 //
 //   build/bench/bench_server_load                   (60 s per load run)
@@ -800,5 +800,33 @@ void BM_LobbyRequest(benchmark::State& state) {
   state.counters["listed"] = double(listed);
 }
 BENCHMARK(BM_LobbyRequest)->ArgsProduct({{100, 5000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+// One room made among `rooms` others (half of them full), under the
+// server's rules of rooms per address and per uid: each create closes the
+// maker's room of the create before and makes the new one, so the number
+// of rooms stays put.
+void BM_LobbyCreate(benchmark::State& state) {
+  const int rooms = static_cast<int>(state.range(0));
+  tovra::RelayLobby lobby;
+  lobby.set_sweep_per_request(false);
+  lobby.set_owner_rules(tovra::server::ServerOptions{}.rooms_per_ip, tovra::server::kRoomsPerUid);
+  HttpResponse r;
+  for (int i = 0; i < rooms; ++i) {
+    const std::string id = std::to_string(i);
+    lobby.handle_http(r, "POST", "/pvp/create?uid=H" + id + "&name=N" + id + (i % 2 ? "&game=vyr" : "&game=qeb"), {},
+                      "host" + id);
+    if (i % 2 == 0) lobby.handle_http(r, "POST", "/pvp/join?uid=G" + id + "&room=" + tovra::json_field(
+        std::string(r.body.begin(), r.body.end()), "room_id"), {}, "guest" + id);
+  }
+  const std::string target = "/pvp/create?uid=maker&name=M&game=qeb";
+  lobby.handle_http(r, "POST", target, {}, "maker");
+  if (lobby.room_count() != size_t(rooms) + 1) state.SkipWithError("rooms not made");
+  for (auto _ : state) {
+    lobby.handle_http(r, "POST", target, {}, "maker");
+    benchmark::DoNotOptimize(r.body.data());
+  }
+  if (r.status != 200 || lobby.room_count() != size_t(rooms) + 1) state.SkipWithError("a create failed");
+}
+BENCHMARK(BM_LobbyCreate)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

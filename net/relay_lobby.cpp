@@ -282,11 +282,24 @@ void RelayLobby::remove_room(uint32_t id) {
   restart_ids_when_empty();
 }
 
+void RelayLobby::index_uid(const std::string& uid, uint32_t id) {
+  if (!uid.empty()) rooms_by_uid_[uid].insert(id);
+}
+
+void RelayLobby::unindex_uid(const std::string& uid, uint32_t id) {
+  auto it = rooms_by_uid_.find(uid);
+  if (it == rooms_by_uid_.end()) return;
+  it->second.erase(id);
+  if (it->second.empty()) rooms_by_uid_.erase(it);
+}
+
 void RelayLobby::add_room(Room room) {
   const uint32_t id = room.id;
   auto [it, added] = rooms_.emplace(id, std::move(room));
   if (!added) return;
   Room& r = it->second;
+  index_uid(r.slots[0].uid, id);
+  if (!r.creator.empty()) ++rooms_by_creator_[r.creator];
   r.list_entry = room_list_entry(r, false);
   open_.rooms.emplace(id, &r);
   open_.listing_current = false;
@@ -308,6 +321,7 @@ bool RelayLobby::unlist_room(const Room& r) {
 }
 
 void RelayLobby::join_room(Room& room) {
+  index_uid(room.slots[1].uid, room.id);
   if (unlist_room(room)) ++active_;
 }
 
@@ -316,7 +330,14 @@ std::map<uint32_t, Room>::iterator RelayLobby::erase_room(std::map<uint32_t, Roo
   // here may still be inside it: it is waited out. No other can come in.
   it->second.lock.mutex.lock();
   it->second.lock.mutex.unlock();
-  if (!unlist_room(it->second)) --active_;
+  const Room& r = it->second;
+  if (!unlist_room(r)) --active_;
+  for (const RoomSlot& slot : r.slots)
+    if (slot.in_use) unindex_uid(slot.uid, r.id);
+  if (!r.creator.empty()) {
+    auto made = rooms_by_creator_.find(r.creator);
+    if (made != rooms_by_creator_.end() && --made->second == 0) rooms_by_creator_.erase(made);
+  }
   return rooms_.erase(it);
 }
 
@@ -450,39 +471,40 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
   std::string uid = u ? *u : "P1";
   const std::string* tp = param(q, "token");
   const uint32_t token = tp ? lobby_parse_u32(*tp) : 0;
-  auto holds = [&uid](const Room& r) {
-    return (r.slots[0].in_use && r.slots[0].uid == uid) || (r.slots[1].in_use && r.slots[1].uid == uid);
-  };
   // A uid is only a name that anyone can send: it replaces a room only for
   // the one who made it or holds its host token.
   auto owner = [&](const Room& r) {
     return !owner_rules_ || (!client.empty() && r.creator == client) || (tp && r.slots[0].token == token);
   };
-  if (!uid.empty()) {
-    for (auto it = rooms_.begin(); it != rooms_.end();) {
-      Room& r = it->second;
-      if (!holds(r) || !owner(r)) {
-        ++it;
-        continue;
-      }
+  auto held = uid.empty() ? rooms_by_uid_.end() : rooms_by_uid_.find(uid);
+  if (held != rooms_by_uid_.end()) {
+    // Copied: closing a room takes it out of the set.
+    const std::vector<uint32_t> ids(held->second.begin(), held->second.end());
+    for (uint32_t id : ids) {
+      auto it = rooms_.find(id);
+      if (it == rooms_.end() || !owner(it->second)) continue;
       {
-        std::lock_guard in_room(r.lock.mutex);
-        notify_slot(r, 0);
-        notify_slot(r, 1);
+        std::lock_guard in_room(it->second.lock.mutex);
+        notify_slot(it->second, 0);
+        notify_slot(it->second, 1);
       }
-      it = erase_room(it);
+      erase_room(it);
     }
-    restart_ids_when_empty();
   }
+  if (!uid.empty()) restart_ids_when_empty();
   if (room_limit_ != 0 && rooms_.size() >= room_limit_) {
     status = 503;
     return error_body("server_full");
   }
   if (owner_rules_) {
-    size_t by_address = 0, by_uid = 0;
-    for (const auto& [id, r] : rooms_) {
-      by_address += !client.empty() && r.creator == client;
-      by_uid += u && !uid.empty() && holds(r);
+    size_t by_uid = 0, by_address = 0;
+    if (u && !uid.empty()) {
+      held = rooms_by_uid_.find(uid);
+      by_uid = held == rooms_by_uid_.end() ? 0 : held->second.size();
+    }
+    if (!client.empty()) {
+      auto made = rooms_by_creator_.find(client);
+      by_address = made == rooms_by_creator_.end() ? 0 : made->second;
     }
     if (rooms_per_uid_ != 0 && by_uid >= rooms_per_uid_) {
       status = 409;
@@ -541,13 +563,19 @@ std::string RelayLobby::reply_join(const Query& q, int32_t& status) {
     }
     room = &it->second;
   } else {
-    for (auto& [rid, r] : rooms_) {
-      if (!r.slots[0].in_use || r.slots[1].in_use) continue;
-      if (!game.empty() && game != r.game) continue;
-      if (!uid.empty() && uid == r.slots[0].uid) continue;
-      room = &r;
-      break;
+    // The first open room in id order, from the open index: full rooms
+    // cost nothing to pass over.
+    const OpenIndex* open = &open_;
+    if (!game.empty()) {
+      auto by_game = open_by_game_.find(game);
+      open = by_game == open_by_game_.end() ? nullptr : &by_game->second;
     }
+    if (open)
+      for (const auto& [rid, r] : open->rooms)
+        if (uid.empty() || uid != r->slots[0].uid) {
+          room = &rooms_.find(rid)->second;
+          break;
+        }
     if (!room) {
       status = 404;
       return error_body("no_open_room");
@@ -678,7 +706,7 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
   RoomSlot& me = room.slots[si];
   RoomSlot& other = room.slots[1 - si];
   if (!me.in_use) return false;
-  // The slot's own player, from where it was last seen with its token, is
+  // The slot's own player, from the address it bound with its token, is
   // never held back by what others sent under its address. Any other
   // source is judged by its own failures first, so that a token cannot be
   // found by trying.
@@ -690,21 +718,21 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
       return false;
     }
   }
-  const int64_t t = now();
-  if (me.connected && me.address.same_endpoint(from)) {
-    if (me.address_seen < 2) ++me.address_seen;
-  } else {
-    // Nothing of it counts for the slot: no forward, no answer, no fresher
-    // last-seen time, no leave.
-    if (me.connected && t - me.last_seen < kAddressMoveSilenceMs) {
-      foreign_address_drops_.fetch_add(1, std::memory_order_relaxed);
-      return false;
-    }
-    me.address_seen = 1;
+  if (me.connected && !me.address.same_endpoint(from)) {
+    // The slot's token from anywhere but the slot's address: nothing of it
+    // counts for the slot (no forward, no answer, no fresher last-seen
+    // time, no leave, no match end), however long the slot has been silent.
+    foreign_address_drops_.fetch_add(1, std::memory_order_relaxed);
+    return false;
   }
-  me.address = from;
-  me.connected = true;
-  me.last_seen = t;
+  if (!me.connected) {
+    me.address = from;
+    me.connected = true;
+    me.address_seen = 1;
+  } else if (me.address_seen < 2) {
+    ++me.address_seen;
+  }
+  me.last_seen = now();
   // A forged source address must not turn this datagram into a larger one
   // sent to its victim: until the address has been seen twice, what goes
   // back there is at most what arrived.

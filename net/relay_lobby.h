@@ -55,9 +55,16 @@ struct RoomSlot {
   std::string uid;
   std::string name;
   uint32_t token = 0;
+  // Where the slot's first accepted datagram came from (address and port),
+  // kept for as long as the room lives: the slot's token from anywhere else
+  // is dropped. The token is the slot's only credential and travels in the
+  // clear in every datagram, so whatever a player who moved could send from
+  // a new address, a stranger who has seen its datagrams could send too: no
+  // move can be told from a theft, and none is taken. A player whose NAT
+  // mapping changes mid-match is lost to the match as a silent one is.
   platform::SocketAddress address;
-  // Accepted datagrams in a row from `address` (at most 2): until it has been
-  // seen twice, nothing larger than what it sent goes back there.
+  // Accepted datagrams from `address` (at most 2): until it has been seen
+  // twice, nothing larger than what it sent goes back there.
   uint8_t address_seen = 0;
   int64_t last_seen = 0;
   TurnAckTable turn_acks;
@@ -128,13 +135,6 @@ inline constexpr uint32_t kWrongTokenLimit = 64;
 inline constexpr int64_t kWrongTokenWindowMs = 10000;
 // Sources tracked for wrong tokens at once.
 inline constexpr size_t kWrongTokenSources = 4096;
-// A slot stays at the address (and port) its first accepted datagram came
-// from: tokens travel in the clear, so a slot's token from anywhere else is
-// dropped while the slot is still heard where it is. A player whose NAT
-// mapping changed is heard only at its new address, so once the slot's own
-// address has been silent this long (well above the clients' one-second
-// pings, well below the sweep's silence), the new address is taken.
-inline constexpr int64_t kAddressMoveSilenceMs = 4000;
 
 class RelayLobby {
  public:
@@ -193,7 +193,7 @@ class RelayLobby {
   // Inspection.
   size_t room_count();
   // Datagrams with a slot's right token dropped because they came from
-  // another address than the slot's, while the slot was still heard there.
+  // another address than the slot's.
   uint64_t foreign_address_drops() const { return foreign_address_drops_.load(std::memory_order_relaxed); }
   std::optional<Room> find_room(uint32_t id);
   uint32_t next_room_id();
@@ -296,6 +296,13 @@ class RelayLobby {
   std::map<std::string, OpenIndex> open_by_game_;
   // Takes a room out of the open rooms; false when it was not open.
   bool unlist_room(const Room& room);
+  // The rooms each uid holds a slot of (empty uids are not kept) and how
+  // many rooms each address made: a create finds the rooms it closes and
+  // counts what it may hold without walking every room.
+  std::unordered_map<std::string, std::set<uint32_t>> rooms_by_uid_;
+  std::unordered_map<std::string, size_t> rooms_by_creator_;
+  void index_uid(const std::string& uid, uint32_t id);
+  void unindex_uid(const std::string& uid, uint32_t id);
   static std::string listing_text(const OpenIndex& index, bool legacy);
   std::string legacy_listing_;  // the older server's form is made at each request
   size_t active_ = 0;

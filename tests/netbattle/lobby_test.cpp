@@ -297,17 +297,6 @@ TEST_F(LobbyFixture, RelayAdmissionBindStartAndForwarding) {
   EXPECT_EQ(sink.sent[3].h().slot, 1);    // the sender's slot stays
   EXPECT_TRUE(lobby.find_room(1001)->started);
 
-  // The relay follows a slot to a new address once the old one is silent.
-  sink.sent.clear();
-  clock += kAddressMoveSilenceMs;
-  datagram(5001, PKT_PING, 1001, 1, t1);
-  sink.sent.clear();
-  datagram(6002, PKT_DATA, 1001, 2, t2, 0, 0, {1, 2, 3});
-  datagram(5001, PKT_DATA, 1001, 1, t1, 0, 0, {4});
-  ASSERT_EQ(sink.sent.size(), 2u);
-  EXPECT_EQ(sink.sent[0].port, 5001);
-  EXPECT_EQ(sink.sent[1].port, 6002);
-
   // A bare ping from anywhere is echoed as a pong.
   sink.sent.clear();
   TvrpHeader ping;
@@ -343,10 +332,79 @@ TEST_F(LobbyFixture, RelayAdmissionBindStartAndForwarding) {
   datagram(5002, PKT_MATCH_END, 1001, 2, t2, 0, 2);
   EXPECT_EQ(lobby.find_room(1001)->ended, ended);
   sink.sent.clear();
-  datagram(6002, PKT_LEAVE, 1001, 2, t2);
+  datagram(5002, PKT_LEAVE, 1001, 2, t2);
   ASSERT_EQ(sink.sent.size(), 1u);
   EXPECT_EQ(sink.sent[0].h().token, t1);
   EXPECT_EQ(lobby.room_count(), 0u);
+}
+
+// Tokens travel in the clear: a stranger who copies a silent player's
+// datagrams, or makes a leave or a match end of them, is neither answered
+// nor forwarded and moves, refreshes or ends nothing, however long the
+// player has been silent; the player is served again the moment it speaks
+// from where it bound.
+TEST_F(LobbyFixture, ASilentSlotStaysWhereItBound) {
+  const uint32_t t1 = token_of(http("POST", "/pvp/create?uid=a").second);
+  const uint32_t t2 = token_of(http("POST", "/pvp/join?uid=b").second);
+  datagram(5001, PKT_BIND, 1001, 1, t1);
+  datagram(5002, PKT_BIND, 1001, 2, t2);
+  ASSERT_TRUE(lobby.find_room(1001)->started);
+  const int64_t guest_heard = clock;
+  const uint32_t words[1] = {7};
+  const struct {
+    const char* what;
+    uint8_t kind;
+    std::vector<uint8_t> payload;
+  } forged[] = {
+      {"bind", PKT_BIND, {}},
+      {"ping", PKT_PING, {}},
+      {"data", PKT_DATA, {1, 2}},
+      {"inputs", PKT_INPUTS, encode_input_batch(1, words, 1)},
+      {"input ack", PKT_INPUT_ACK, {}},
+      {"commit", PKT_COMMIT, std::vector<uint8_t>(kCommitBaseSize, 0)},
+      {"build", PKT_BUILD_SYNC, encode_fighter_build(FighterBuild{})},
+      {"match end", PKT_MATCH_END, {}},
+      {"leave", PKT_LEAVE, {}},
+  };
+  // Another port of the guest's host, and the guest's port on another host.
+  p::SocketAddress strangers[2];
+  p::ipv4_address("127.0.0.1", 6002, strangers[0]);
+  p::ipv4_address("127.0.0.2", 5002, strangers[1]);
+  const int64_t silences[] = {0, 4000, 8000, kSilentSlotMs};
+  uint64_t drops = 0;
+  for (const int64_t silence : silences) {
+    for (const auto& f : forged) {
+      for (const p::SocketAddress& from : strangers) {
+        const std::string what = std::string(f.what) + " after " + std::to_string(silence) + " ms from port " +
+                                 std::to_string(from.port());
+        clock = guest_heard + silence;
+        datagram(5001, PKT_PING, 1001, 1, t1);  // the host is heard all along
+        sink.sent.clear();
+        const auto d = tovra::test::slot_datagram(f.kind, 2, 1001, t2, 1, 1, f.payload);
+        lobby.handle_datagram(d.data(), d.size(), from);
+        ++drops;
+        EXPECT_TRUE(sink.sent.empty()) << what;
+        const auto room = lobby.find_room(1001);
+        ASSERT_TRUE(room) << what;
+        const RoomSlot& guest = room->slots[1];
+        EXPECT_TRUE(guest.address.same_endpoint(addr(5002))) << what;
+        EXPECT_EQ(guest.last_seen, guest_heard) << what;
+        EXPECT_EQ(room->ended, 0) << what;
+        EXPECT_FALSE(guest.has_commit || guest.has_build || guest.inputs.size() != 0) << what;
+        // The host's traffic still goes to the guest where it bound.
+        datagram(5001, PKT_DATA, 1001, 1, t1, 0, 0, {4});
+        ASSERT_EQ(sink.sent.size(), 1u) << what;
+        EXPECT_EQ(sink.sent[0].port, 5002) << what;
+      }
+    }
+  }
+  EXPECT_EQ(lobby.foreign_address_drops(), drops);
+  sink.sent.clear();
+  datagram(5002, PKT_DATA, 1001, 2, t2, 0, 0, {5});
+  ASSERT_EQ(sink.sent.size(), 1u);
+  EXPECT_EQ(sink.sent[0].port, 5001);
+  EXPECT_EQ(sink.sent[0].payload(), "\x05");
+  EXPECT_EQ(lobby.find_room(1001)->slots[1].last_seen, clock);
 }
 
 TEST_F(LobbyFixture, RelayCommitsInputsAndDropTest) {
@@ -536,4 +594,138 @@ TEST_F(LobbyFixture, StatusAndListingAgreeWithAllRoomsAfterRandomChanges) {
   // The run went past one reply's cap, in all and in a single game.
   EXPECT_GT(most_open, kRoomListMax);
   EXPECT_TRUE(cap_hit_by_game);
+}
+
+// A create closes the rooms of its uid that its maker owns and counts what
+// the uid and the maker's address still hold, and a quick match takes the
+// first open room it may, all from indexes kept as rooms change: after
+// every step of a random run they must decide what a walk over every room
+// decides.
+TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
+  constexpr size_t kPerAddress = 3, kPerUid = 2;
+  lobby.set_sweep_per_request(false);
+  lobby.set_owner_rules(kPerAddress, kPerUid);
+  std::mt19937 rng(11);
+  auto pick = [&rng](size_t n) { return static_cast<size_t>(rng() % n); };
+  auto request = [&](const std::string& target, const std::string& client) {
+    HttpResponse r;
+    lobby.handle_http(r, "POST", target, {}, client);
+    return std::make_pair(r.status, std::string(r.body.begin(), r.body.end()));
+  };
+  // A uid, sometimes empty or left out; host and guest uids are one pool.
+  auto uid_param = [&]() -> std::string {
+    const size_t n = pick(12);
+    return n == 10 ? "uid=&" : n == 11 ? "" : "uid=u" + std::to_string(n) + "&";
+  };
+  const char* games[] = {"qeb", "vyr"};
+  std::set<uint32_t> ids;  // every room made and not yet seen gone
+  size_t closed = 0, refused[2] = {0, 0}, quick = 0;
+  for (int step = 0; step < 3000; ++step) {
+    std::vector<Room> live;
+    for (auto it = ids.begin(); it != ids.end();) {
+      if (auto r = lobby.find_room(*it)) {
+        live.push_back(*r);
+        ++it;
+      } else {
+        it = ids.erase(it);
+      }
+    }
+    const Room* some = live.empty() ? nullptr : &live[pick(live.size())];
+    const std::string client = "c" + std::to_string(pick(4));
+    switch (pick(10)) {
+      case 0: case 1: case 2: {  // a create, maybe with some room's host token
+        const std::string up = uid_param();
+        const std::string uid = up.empty() ? "P1" : up == "uid=&" ? "" : up.substr(4, up.size() - 5);
+        std::optional<uint32_t> token;
+        if (some && pick(3) == 0) token = some->slots[0].token;
+        else if (pick(6) == 0) token = static_cast<uint32_t>(rng());
+        std::set<uint32_t> closes;
+        size_t notices = 0;
+        for (const Room& r : live) {
+          const bool holds = !uid.empty() && ((r.slots[0].in_use && r.slots[0].uid == uid) ||
+                                              (r.slots[1].in_use && r.slots[1].uid == uid));
+          if (holds && (r.creator == client || (token && r.slots[0].token == *token))) {
+            closes.insert(r.id);
+            for (const RoomSlot& slot : r.slots) notices += slot.in_use && slot.connected;
+          }
+        }
+        size_t by_uid = 0, by_address = 0;
+        for (const Room& r : live) {
+          if (closes.count(r.id)) continue;
+          by_uid += !up.empty() && !uid.empty() &&
+                    ((r.slots[0].in_use && r.slots[0].uid == uid) || (r.slots[1].in_use && r.slots[1].uid == uid));
+          by_address += r.creator == client;
+        }
+        const int32_t want = by_uid >= kPerUid ? 409 : by_address >= kPerAddress ? 429 : 200;
+        sink.sent.clear();
+        auto [status, body] = request("/pvp/create?" + up + "game=" + games[pick(2)] +
+                                          (token ? "&token=" + std::to_string(*token) : ""),
+                                      client);
+        ASSERT_EQ(status, want) << "step " << step << ": " << body;
+        EXPECT_EQ(sink.sent.size(), notices) << "step " << step;
+        for (const Room& r : live) ASSERT_EQ(!lobby.find_room(r.id), closes.count(r.id) == 1) << "step " << step;
+        closed += closes.size();
+        if (status != 200) {
+          ++refused[status == 409 ? 0 : 1];
+          break;
+        }
+        const uint32_t id = static_cast<uint32_t>(std::stoul(json_field(body, "room_id")));
+        ids.insert(id);
+        const auto made = lobby.find_room(id);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->slots[0].uid, uid);
+        EXPECT_EQ(made->creator, client);
+        break;
+      }
+      case 3: case 4: {  // a quick match, of one game or any
+        const std::string up = uid_param();
+        const std::string uid = up.empty() || up == "uid=&" ? "" : up.substr(4, up.size() - 5);
+        const std::string game = pick(3) == 0 ? "" : games[pick(2)];
+        const Room* first = nullptr;
+        for (const Room& r : live) {  // in id order
+          if (!r.slots[0].in_use || r.slots[1].in_use || (!game.empty() && r.game != game)) continue;
+          if (!uid.empty() && r.slots[0].uid == uid) continue;
+          first = &r;
+          break;
+        }
+        auto [status, body] = request("/pvp/join?" + up + "game=" + game, client);
+        ASSERT_EQ(status, first ? 200 : 404) << "step " << step << ": " << body;
+        if (first) {
+          EXPECT_EQ(json_field(body, "room_id"), std::to_string(first->id)) << "step " << step;
+          ++quick;
+        }
+        break;
+      }
+      case 5:  // a join by id
+        if (some) request("/pvp/join?" + uid_param() + "room=" + std::to_string(some->id), client);
+        break;
+      case 6:  // a slot binds
+        if (some) {
+          const int slot = some->slots[1].in_use ? static_cast<int>(pick(2)) : 0;
+          datagram(static_cast<uint16_t>(20000 + slot), PKT_BIND, some->id, static_cast<uint8_t>(slot + 1),
+                   some->slots[slot].token);
+        }
+        break;
+      case 7:  // a leave, by request or by datagram
+        if (some) {
+          const int slot = some->slots[1].in_use ? static_cast<int>(pick(2)) : 0;
+          if (pick(2))
+            request("/pvp/leave?room=" + std::to_string(some->id) + "&token=" +
+                        std::to_string(some->slots[slot].token), client);
+          else
+            datagram(static_cast<uint16_t>(20000 + slot), PKT_LEAVE, some->id, static_cast<uint8_t>(slot + 1),
+                     some->slots[slot].token);
+        }
+        break;
+      default:  // time passes and a slice of the sweep runs
+        clock += pick(10) == 0 ? 31'000 : static_cast<int64_t>(pick(3000));
+        lobby.sweep_slice(1 + pick(8));
+        break;
+    }
+  }
+  // Every way a create ends was taken.
+  EXPECT_GT(closed, 50u);
+  EXPECT_GT(refused[0], 20u);
+  EXPECT_GT(refused[1], 20u);
+  EXPECT_GT(quick, 50u);
 }

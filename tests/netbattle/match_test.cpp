@@ -10,6 +10,7 @@
 #include "net/loopback_relay.h"
 #include "net/pvp_session.h"
 #include "platform/platform.h"
+#include "runtime/url.h"
 
 using namespace tovra;
 namespace p = tovra::platform;
@@ -140,24 +141,41 @@ struct Driver {
   bool done() const { return first_missing() == kTurns && get_remote_commit(s, kRound) && commit_acked(s, kRound); }
 };
 
+// Takes a slot as the lobby client does, but with the session's datagrams
+// aimed at `relay_for_udp` from the first one on: the relay keeps a slot at
+// the address it first heard it from.
+void seat(PvpSession& s, LoopbackRelay& relay, const std::string& lobby, const std::string& target,
+          const std::string& relay_for_udp) {
+  HttpResponse r;
+  LoopbackRelay::handle_http(relay.lobby(), r, "POST", target, {});
+  const std::string body(r.body.begin(), r.body.end());
+  ASSERT_EQ(json_field(body, "ok"), "true") << body;
+  reset_session(s);
+  s.room_id = static_cast<uint32_t>(std::stoul(json_field(body, "room_id")));
+  s.token = static_cast<uint32_t>(std::stoul(json_field(body, "token")));
+  s.slot = static_cast<uint8_t>(std::stoul(json_field(body, "slot")));
+  s.bo3 = json_field(body, "format") == "bo3";
+  s.lobby_server = lobby;
+  ASSERT_TRUE(open_relay_socket(s, relay_for_udp));
+}
+
 void run_match(const std::string& lobby, LoopbackRelay& relay, LossyProxy* proxy, const std::string& relay_for_udp) {
   PvpSession host, guest;
   host.bo3_asked = true;
-  ASSERT_TRUE(create_room(host, lobby, "uid-h", "Hoster", "qeb"));
-  EXPECT_EQ(host.room_id, 1001u);
-  EXPECT_EQ(host.slot, 1);
-  EXPECT_TRUE(host.bo3);
-  ASSERT_TRUE(join_room(guest, lobby, 0, "uid-g", "Guesty", "qeb"));
-  EXPECT_EQ(guest.room_id, 1001u);
-  EXPECT_EQ(guest.slot, 2);
-  EXPECT_EQ(guest.peer_name, "Hoster");
-  EXPECT_TRUE(guest.bo3);
   if (proxy) {
-    // Aim both sockets at the proxy instead of the relay itself.
-    for (PvpSession* s : {&host, &guest}) {
-      close_relay_socket(*s);
-      ASSERT_TRUE(open_relay_socket(*s, relay_for_udp));
-    }
+    seat(host, relay, lobby, "/pvp/create?uid=uid-h&name=Hoster&game=qeb&format=bo3", relay_for_udp);
+    seat(guest, relay, lobby, "/pvp/join?uid=uid-g&name=Guesty&game=qeb", relay_for_udp);
+    if (::testing::Test::HasFatalFailure()) return;
+  } else {
+    ASSERT_TRUE(create_room(host, lobby, "uid-h", "Hoster", "qeb"));
+    EXPECT_EQ(host.room_id, 1001u);
+    EXPECT_EQ(host.slot, 1);
+    EXPECT_TRUE(host.bo3);
+    ASSERT_TRUE(join_room(guest, lobby, 0, "uid-g", "Guesty", "qeb"));
+    EXPECT_EQ(guest.room_id, 1001u);
+    EXPECT_EQ(guest.slot, 2);
+    EXPECT_EQ(guest.peer_name, "Hoster");
+    EXPECT_TRUE(guest.bo3);
   }
 
   Driver a{host, 1, {}, {}}, b{guest, 2, {}, {}};

@@ -16,10 +16,10 @@ struct ScriptedRelay {
   p::socket_t sock = p::kInvalidSocket;
   uint16_t port = 0;
   p::SocketAddress client;
-  ScriptedRelay() {
+  explicit ScriptedRelay(const char* host = "127.0.0.1", uint16_t at = 0) {
     sock = p::open_socket(AF_INET, p::SocketKind::Datagram);
     p::SocketAddress a;
-    p::ipv4_address("127.0.0.1", 0, a);
+    p::ipv4_address(host, at, a);
     p::bind_socket(sock, a);
     port = p::local_port(sock);
   }
@@ -117,13 +117,21 @@ TEST_F(SessionFixture, DropsForeignDatagrams) {
   h = to_client(PKT_START);
   h.version = 2;
   EXPECT_FALSE(deliver(h));
-  // The right datagram from another address.
-  ScriptedRelay other;
-  other.client = relay.client;
-  other.send(to_client(PKT_START));
-  p::wait_readable(s.socket, 200);
-  EXPECT_FALSE(poll_session(s));
-  EXPECT_FALSE(s.started);
+  // The right datagram from another port of the relay's host, and from the
+  // relay's port on another host: only the relay's own address is heard.
+  ScriptedRelay other_port, other_host("127.0.0.2", relay.port);
+  for (ScriptedRelay* other : {&other_port, &other_host}) {
+    ASSERT_NE(other->port, 0) << "no socket on 127.0.0.2";
+    other->client = relay.client;
+    other->send(to_client(PKT_START));
+    other->send(to_client(PKT_LEAVE));
+    other->send(to_client(PKT_MATCH_END, 0, 1));
+    p::wait_readable(s.socket, 200);
+    EXPECT_FALSE(poll_session(s));
+    EXPECT_FALSE(s.started || s.peer_gone || s.match_end_received || s.peer_datagrams != 0);
+  }
+  // The relay's own is.
+  EXPECT_TRUE(deliver(to_client(PKT_START)));
 }
 
 TEST_F(SessionFixture, BuildSettlesTheFormat) {

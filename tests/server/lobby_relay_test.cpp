@@ -240,6 +240,8 @@ TEST(ServerRelay, WrongTokensAreLimitedPerSource) {
   ASSERT_TRUE(s.started);
   Peer host(s.server->port());
   take_host_slot(s, host, "/pvp/create?uid=H");
+  Peer second(s.server->port());
+  take_host_slot(s, second, "/pvp/create?uid=H2");
   Peer thief(s.server->port());
   thief.room = host.room;
   thief.slot = 1;
@@ -249,6 +251,9 @@ TEST(ServerRelay, WrongTokensAreLimitedPerSource) {
   }
   s.passes(3);
   thief.token = host.token;
+  thief.send(PKT_PING, 1);
+  thief.room = second.room;  // held for every room
+  thief.token = second.token;
   thief.send(PKT_PING, 1);
   s.passes(3);
   EXPECT_TRUE(thief.take().empty());
@@ -266,7 +271,8 @@ TEST(ServerRelay, WrongTokensAreLimitedPerSource) {
   other.send(PKT_PING, 5);
   s.passes(3);
   EXPECT_EQ(kinds(other.take()), (Bytes{PKT_PONG}));
-  // After the window the first source is heard again.
+  // After the window the first source is heard again (by the second room:
+  // the first one's slot is the other address's now).
   s.now += kWrongTokenWindowMs;
   thief.send(PKT_PING, 2);
   s.passes(3);
@@ -315,8 +321,11 @@ TEST(ServerRelay, ForgedSourceOfThePlayerItself) {
   for (uint32_t i = 1; i <= kWrongTokenLimit; ++i) EXPECT_EQ(datagram(PKT_PING, token ^ (i << 8), i, other), 0);
   EXPECT_EQ(datagram(PKT_PING, token, 2, other), 0);
   EXPECT_EQ(datagram(PKT_PING, token, 3, player), PKT_PONG);  // the slot still answers where it was
+  EXPECT_EQ(lobby.foreign_address_drops(), 0u) << "a held source is not read";
+  // Past the window the other port is read again, and is a stranger to the slot.
   now += kWrongTokenWindowMs;
-  EXPECT_EQ(datagram(PKT_PING, token, 4, other), PKT_PONG);
+  EXPECT_EQ(datagram(PKT_PING, token, 4, other), 0);
+  EXPECT_EQ(lobby.foreign_address_drops(), 1u);
   lobby.set_sink(nullptr);
 }
 
@@ -422,8 +431,7 @@ TEST(ServerRelay, BurstsPassWholeAndInOrder) {
 
 // A slot stays at the address it bound from: its token from a stranger's
 // address is dropped and counted, and changes nothing of the room, whatever
-// its kind. Only when the slot's own address has gone silent long enough
-// (a player's NAT mapping changed) does the new address take the slot.
+// its kind and however long the slot has been silent.
 TEST(ServerRelay, ASlotsTokenFromAStrangersAddressChangesNothing) {
   LoopServer s;
   ASSERT_TRUE(s.started);
@@ -490,32 +498,28 @@ TEST(ServerRelay, ASlotsTokenFromAStrangersAddressChangesNothing) {
   const std::string line = "Relay dropped " + std::to_string(sent) + " datagrams that bore a slot's token";
   EXPECT_NE(s.out.str().find(line), std::string::npos) << s.out.str();
 
-  // A rebinding player sends from its new address at once and often; none
-  // of that counts against it, and the slot moves there the moment its old
-  // address has been silent for the whole limit, not a millisecond before.
+  // Silent up to the sweep's limit, the guest still holds its slot: the
+  // stranger's copies and a leave made of them take nothing, the host's
+  // traffic goes where the guest bound, and the guest goes on from there.
+  s.now = guest_bound_at + kSilentSlotMs;
   host.send(PKT_PING);
-  s.passes(3);
-  host.take();
-  for (uint32_t i = 0; i < 2 * kWrongTokenLimit; ++i) stranger.send(PKT_DATA, 100 + i);
-  s.now = guest_bound_at + kAddressMoveSilenceMs - 1;
   stranger.send(PKT_DATA, 1);
+  stranger.send(PKT_LEAVE);
   s.passes(3);
-  EXPECT_TRUE(host.take().empty());
-  EXPECT_EQ(s.server->battle().lobby().foreign_address_drops(), sent + 2 * kWrongTokenLimit + 1);
-  s.now += 1;
-  stranger.send(PKT_DATA, 2);
+  EXPECT_EQ(kinds(host.take()), (Bytes{PKT_PONG}));
+  EXPECT_TRUE(stranger.take().empty());
+  EXPECT_EQ(s.server->battle().lobby().foreign_address_drops(), sent + 2);
+  host.send(PKT_DATA, 6);
+  s.passes(3);
+  EXPECT_TRUE(stranger.take().empty());
+  g = guest.take();
+  ASSERT_EQ(kinds(g), (Bytes{PKT_DATA}));
+  EXPECT_EQ(g[0].first.seq, 6u);
+  guest.send(PKT_DATA, 7);
   s.passes(3);
   auto h = host.take();
   ASSERT_EQ(kinds(h), (Bytes{PKT_DATA}));
-  EXPECT_EQ(h[0].first.seq, 2u);
-  host.send(PKT_DATA, 6);
-  s.passes(3);
-  EXPECT_EQ(kinds(stranger.take()), (Bytes{PKT_DATA}));
-  EXPECT_TRUE(guest.take().empty());
-  // And the old address is now the stranger to the slot.
-  guest.send(PKT_DATA, 7);
-  s.passes(3);
-  EXPECT_TRUE(host.take().empty());
+  EXPECT_EQ(h[0].first.seq, 7u);
 }
 
 TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {

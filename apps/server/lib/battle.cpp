@@ -245,12 +245,6 @@ void ServerBattle::handle_lobby_request(HttpResponse& response, const std::strin
   impl_->lobby.handle_http(response, method, limit_lobby_target(target), body, client);
 }
 
-void ServerBattle::handle_relay_datagram(platform::socket_t udp, const uint8_t* data, size_t size,
-                                         const platform::SocketAddress& from) {
-  (void)udp;  // the same socket the notices go out on
-  impl_->lobby.handle_datagram(data, size, from);
-}
-
 void ServerBattle::begin_batch() { impl_->sender.batching = true; }
 
 void ServerBattle::flush_batch() {

@@ -58,9 +58,6 @@ class ServerBattle {
   // bytes `client`.
   void handle_lobby_request(HttpResponse& response, const std::string& method, const std::string& target,
                             const std::vector<uint8_t>& body, const std::string& client = {});
-  // One datagram read from the UDP socket.
-  void handle_relay_datagram(platform::socket_t udp, const uint8_t* data, size_t size,
-                             const platform::SocketAddress& from);
   // Between these two, datagrams to players are held and then sent
   // together (sendmmsg); outside, each goes at once.
   void begin_batch();

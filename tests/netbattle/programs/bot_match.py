@@ -8,6 +8,7 @@ tovra_server and the test forwarder.
   bot_match.py one-sided-assists PROGRAM SERVER CARTRIDGE   --buster-mult 100 --damage-pct 0 on one side
   bot_match.py desync PROGRAM SERVER CARTRIDGE   a hidden random draw on one side
   bot_match.py stranger PROGRAM SERVER CARTRIDGE   a third address sends datagrams with the players' tokens
+  bot_match.py silent-stranger PROGRAM SERVER CARTRIDGE   the guest unheard for 8 s while a third address sends its datagrams
   bot_match.py outage PROGRAM SERVER CARTRIDGE   30 s without any datagram from the first round commit on
   bot_match.py upstream-outage PROGRAM SERVER CARTRIDGE   the same, but only what the guest sends is lost
   bot_match.py suspend PROGRAM SERVER CARTRIDGE  the guest stopped for 20 s as it commits its first round
@@ -259,6 +260,23 @@ def stranger_match(program, server, cartridge, work):
     check_agreed(play(program, server, cartridge, work, "stranger", CALM + ["--stranger", "0.2"]), "stranger")
 
 
+def silent_stranger_match(program, server, cartridge, work):
+    """The guest's datagrams are lost for 8 s from the first round commit on
+    while a third address sends copies of the room's datagrams, the guest's
+    among them, and leave and match end made of them: the relay keeps the
+    guest's slot where it bound, and the match plays to an agreeing end."""
+    run = play(program, server, cartridge, work, "silent-stranger",
+               CALM + ["--stranger", "0.5", "--silence-on-commit", "8", "--silent-slot", "2"])
+    events = run["events"]
+    check(any(e.startswith("silence started") for e in events), "silent-stranger: the match never reached a round commit")
+    ended = [e for e in events if e.startswith("silence ended stranger=")]
+    check(ended, "silent-stranger: the silence never ended")
+    forged = int(ended[0].split("=")[1])
+    check(forged > 0, "silent-stranger: the stranger sent nothing while the guest was silent")
+    print("silent-stranger: %d datagrams from the stranger while the guest was silent" % forged)
+    check_agreed(run, "silent-stranger")
+
+
 # How a match that could not go on ends, by exit code: the end line's word
 # and the notices the side may be shown. Either way the side is judged the
 # winner.
@@ -393,6 +411,8 @@ def main():
             stranger_match(program, server, cartridge, work)
         elif mode in ("outage", "upstream-outage"):
             outage_run(program, server, cartridge, work, mode == "upstream-outage")
+        elif mode == "silent-stranger":
+            silent_stranger_match(program, server, cartridge, work)
         elif mode == "suspend":
             suspend_run(program, server, cartridge, work)
         elif mode == "heavy-loss":

@@ -62,6 +62,32 @@ class CommitWatch:
         return self.from_slot == 0 or (upstream and len(data) >= 7 and data[6] == self.from_slot)
 
 
+class SlotSilence:
+    """With --silence-on-commit, drops every datagram that one slot sends
+    for that many seconds from the first round commit on (what that slot is
+    sent still passes), and counts the stranger's datagrams sent meanwhile."""
+
+    def __init__(self, seconds, slot):
+        self.seconds, self.slot, self.end, self.forged = seconds, slot, None, 0
+
+    def look(self, data, now):
+        if self.seconds > 0 and self.end is None and len(data) >= 28 and data[:4] == b"TVRP" \
+                and data[5] == PKT_COMMIT:
+            self.end = now + self.seconds
+            print("silence started slot=%d" % self.slot, flush=True)
+
+    def silent(self, now):
+        return self.end is not None and now < self.end
+
+    def blocks(self, data, now):
+        return self.silent(now) and len(data) >= 28 and data[6] == self.slot
+
+    def tick(self, now):
+        if self.end is not None and now >= self.end and self.seconds > 0:
+            print("silence ended stranger=%d" % self.forged, flush=True)
+            self.seconds = 0
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--listen", type=int, required=True, help="port on 127.0.0.1, TCP and UDP")
@@ -79,6 +105,9 @@ def main():
                     help="seconds without any datagram from the first round commit on")
     ap.add_argument("--outage-from-slot", type=int, default=0, choices=(0, 1, 2),
                     help="the outage drops only what this slot sends to the server (0: everything)")
+    ap.add_argument("--silence-on-commit", type=float, default=0.0,
+                    help="seconds without any datagram from one slot from the first round commit on")
+    ap.add_argument("--silent-slot", type=int, default=2, help="the slot that --silence-on-commit silences")
     a = ap.parse_args()
     if not loopback(a.host):
         sys.exit("forwarder: loopback addresses only")
@@ -86,6 +115,7 @@ def main():
         sys.exit("forwarder: bad fault settings")
     faults = Faults(random.Random(a.seed), a.loss, a.delay_ms, a.jitter_ms, a.reorder)
     commits = CommitWatch(a.outage_on_commit, a.outage_from_slot)
+    silence = SlotSilence(a.silence_on_commit, a.silent_slot)
     upstream = (a.host, a.upstream)
     end = time.monotonic() + a.lifetime
 
@@ -113,11 +143,14 @@ def main():
     held = []        # (due, order, socket, address, data)
     order = 0
 
-    def hold(sock, addr, data):
+    def hold(sock, addr, data, upward=False):
         nonlocal order
         now = time.monotonic()
         commits.look(data, now)
         if commits.blocked(now, data, addr == upstream):
+            return
+        silence.look(data, now)
+        if upward and silence.blocks(data, now):
             return
         t = faults.due(now)
         if t is not None:
@@ -138,6 +171,7 @@ def main():
 
     while time.monotonic() < end:
         now = time.monotonic()
+        silence.tick(now)
         while held and held[0][0] <= now:
             _, _, sock, addr, data = heapq.heappop(held)
             try:
@@ -185,8 +219,10 @@ def main():
                         up.setblocking(False)
                         peers[addr] = up
                         sel.register(up, selectors.EVENT_READ, ("server", addr))
-                    hold(up, upstream, data)
+                    hold(up, upstream, data, upward=True)
                     if stranger and len(data) >= 28 and stranger_rng.random() < a.stranger:
+                        if silence.silent(time.monotonic()):
+                            silence.forged += 3
                         # The slot's room and token from an address that is not the slot's,
                         # after the slot's own datagram has bound it.
                         for kind in (None, 8, 15):
