@@ -234,6 +234,15 @@ TEST_F(ProgramTest, MisspelledOptionsAreWarnedAboutAndBadNumbersRefused) {
   r = app({"--game", "qeb_jp", "--headless", "--asset-dir", assets_, "--scale"});
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_TRUE(has(r, "--scale: refused: it needs a value\n")) << r.out;
+  // A folder for the assets that is not there is refused, not passed over
+  // for the working folder's.
+  for (const std::string& where : {assets_ + "/none", assets_ + "/assets/QeB_jp/bin/QeB.jar"}) {
+    SCOPED_TRACE(where);
+    r = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--asset-dir", where});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(has(r, "--asset-dir: refused: ")) << r.out;
+    EXPECT_FALSE(has(r, "CLINIT")) << r.out;
+  }
 }
 
 TEST_F(ProgramTest, FrameLimitEndsThroughTheExitPathAndFlushes) {
