@@ -16,6 +16,7 @@ TEST(ServerAddress, HostAndPortForms) {
       {"example.org:0", true, "example.org", 8765},
       {"example.org:70000", true, "example.org", 8765},
       {"example.org:65535", true, "example.org", 65535},
+      {"example.org:1", true, "example.org", 1},
       {"127.0.0.1:8080", true, "127.0.0.1", 8080},
       {"https://h:9/", true, "h", 9},  // the scheme is dropped; plain HTTP is spoken
       // A host still holding a colon or brackets is none the server answers

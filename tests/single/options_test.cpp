@@ -153,6 +153,7 @@ TEST(SingleGameOptions, Paths) {
       {{"--asset-dir", ""}, {}},
       {{"--asset-dir", "/nonexistent/tovra"}, {{"refused", "--asset-dir: refused: there is no folder '/nonexistent/tovra';"}}},
       {{"--asset-dir", "/dev/null"}, {{"refused", "--asset-dir: refused: '/dev/null' is not a folder;"}}},
+      {{"--asset-dir", "/dev/null/x"}, {{"refused", "--asset-dir: refused: there is no folder '/dev/null/x';"}}},
   });
 }
 
