@@ -17,18 +17,23 @@
 namespace fs = std::filesystem;
 using namespace tovra::platform;
 
+namespace {
+
 // Both ways of replacing a file: with the folder flushed after the rename
 // and without.
+using Writer = bool (*)(const std::string&, const std::string&);
+const std::pair<const char*, Writer> kWriters[] = {
+    {"write_file_atomic", [](const std::string& p, const std::string& d) { return write_file_atomic(p, d); }},
+    {"write_file_replacing",
+     [](const std::string& p, const std::string& d) {
+       return write_file_replacing(p, std::vector<uint8_t>(d.begin(), d.end()));
+     }},
+};
+
+}  // namespace
+
 TEST(PlatformFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
-  using Writer = bool (*)(const std::string&, const std::string&);
-  const std::pair<const char*, Writer> writers[] = {
-      {"write_file_atomic", [](const std::string& p, const std::string& d) { return write_file_atomic(p, d); }},
-      {"write_file_replacing",
-       [](const std::string& p, const std::string& d) {
-         return write_file_replacing(p, std::vector<uint8_t>(d.begin(), d.end()));
-       }},
-  };
-  for (const auto& [name, write] : writers) {
+  for (const auto& [name, write] : kWriters) {
     SCOPED_TRACE(name);
     std::string dir = make_private_temp_dir("tovra-plat-");
     ASSERT_FALSE(dir.empty());
@@ -56,14 +61,6 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
 // link stays a link. A chain of links is followed, relative ones from the
 // folder of the link; a loop is an error, not a hang.
 TEST(PlatformFiles, WritesGoThroughSymbolicLinksToTheirTargets) {
-  using Writer = bool (*)(const std::string&, const std::string&);
-  const std::pair<const char*, Writer> writers[] = {
-      {"write_file_atomic", [](const std::string& p, const std::string& d) { return write_file_atomic(p, d); }},
-      {"write_file_replacing",
-       [](const std::string& p, const std::string& d) {
-         return write_file_replacing(p, std::vector<uint8_t>(d.begin(), d.end()));
-       }},
-  };
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> links;  // link -> what it names, made in order
@@ -75,7 +72,7 @@ TEST(PlatformFiles, WritesGoThroughSymbolicLinksToTheirTargets) {
       {"chain", {{"play/mid.sav", "../synced/g.sav"}, {"play/g.sav", "mid.sav"}}, true},
       {"dangling", {{"play/g.sav", "../synced/g.sav"}}, false},
   };
-  for (const auto& [wname, write] : writers) {
+  for (const auto& [wname, write] : kWriters) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(wname) + " " + c.name);
       const std::string dir = make_private_temp_dir("tovra-plat-");
@@ -83,7 +80,9 @@ TEST(PlatformFiles, WritesGoThroughSymbolicLinksToTheirTargets) {
       fs::create_directories(dir + "/play");
       fs::create_directories(dir + "/synced");
       const std::string target = dir + "/synced/g.sav";
-      if (c.target_exists) ASSERT_TRUE(write_file_atomic(target, std::string("old")));
+      if (c.target_exists) {
+        ASSERT_TRUE(write_file_atomic(target, std::string("old")));
+      }
       for (auto [link, to] : c.links) {
         if (to[0] == '@') to = dir + to.substr(1);
         fs::create_symlink(to, dir + "/" + link);
@@ -128,7 +127,8 @@ TEST(PlatformFiles, WritesGoThroughSymbolicLinksToTheirTargets) {
   write_file_atomic(dir + "/end", std::string("x"));
   std::string prev = "end";
   for (int i = 1; i <= 41; ++i) {
-    const std::string name = "l" + std::to_string(i);
+    std::string name = "l";
+    name += std::to_string(i);
     fs::create_symlink(prev, dir + "/" + name);
     prev = name;
   }
