@@ -39,6 +39,7 @@ size_t skip_string(const std::string& t, size_t i) {
 bool create_room(PvpSession& s, const std::string& server, const std::string& uid, const std::string& name,
                  const std::string& game) {
   leave_room(s);
+  s.last_lobby_error.clear();
   std::string format = s.bo3_asked ? "bo3" : "single";
   std::string target = "/pvp/create?uid=" + url_encode(uid) + "&name=" + url_encode(name) +
                        "&game=" + url_encode(game) + "&format=" + format;
@@ -46,7 +47,11 @@ bool create_room(PvpSession& s, const std::string& server, const std::string& ui
   HttpResponse r;
   bool ok = http_request(server, "POST", target, {{"Content-Type", "application/json"}},
                          std::vector<uint8_t>(json.begin(), json.end()), r, kLobbyCreateJoinTimeoutMs);
-  if (!accepted(ok, r)) return false;
+  if (!accepted(ok, r)) {
+    s.last_lobby_error = !ok ? "network_error" : json_field(body_text(r), "error");
+    if (s.last_lobby_error.empty()) s.last_lobby_error = "http_" + std::to_string(r.status);
+    return false;
+  }
   std::string body = body_text(r);
   reset_session(s);
   s.room_id = read_number(json_field(body, "room_id"));
@@ -56,7 +61,9 @@ bool create_room(PvpSession& s, const std::string& server, const std::string& ui
   s.bo3 = bo3_word(f) ? true : f == "single" ? false : s.bo3_asked;
   s.peer_name.clear();
   s.lobby_server = server;
-  return open_relay_socket(s, server);
+  if (open_relay_socket(s, server)) return true;
+  s.last_lobby_error = "relay_socket";
+  return false;
 }
 
 bool join_room(PvpSession& s, const std::string& server, uint32_t room, const std::string& uid,
@@ -83,7 +90,9 @@ bool join_room(PvpSession& s, const std::string& server, uint32_t room, const st
   s.bo3 = bo3_word(json_field(body, "format"));
   s.slot = 2;
   s.lobby_server = server;
-  return open_relay_socket(s, server);
+  if (open_relay_socket(s, server)) return true;
+  s.last_lobby_error = "relay_socket";
+  return false;
 }
 
 void leave_room(PvpSession& s) {

@@ -1,7 +1,9 @@
 #include "platform/platform.h"
 #include "platform/file_replace.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -106,10 +108,36 @@ static bool write_all(int fd, const void* data, size_t size) {
   return true;
 }
 
+bool write_target(const std::string& path, std::string& target) {
+  // As deep as the kernel itself follows links.
+  constexpr int kMaxLinks = 40;
+  target = path;
+  for (int followed = 0;; ++followed) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (followed == kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string to(std::max<size_t>(static_cast<size_t>(st.st_size), PATH_MAX) + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) >= to.size()) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    to.resize(static_cast<size_t>(n));
+    const fs::path next(to);
+    target = next.is_absolute() ? to : (fs::path(target).parent_path() / next).string();
+  }
+}
+
 namespace {
 
-bool replace_file(const std::string& path, const void* data, size_t size, bool sync, bool sync_dir) {
-  if (path.empty()) return false;
+bool replace_file(const std::string& link, const void* data, size_t size, bool sync, bool sync_dir) {
+  if (link.empty()) return false;
+  std::string path;
+  if (!write_target(link, path)) return false;
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -140,8 +168,10 @@ bool write_file_atomic(const std::string& path, const void* data, size_t size, b
   return replace_file(path, data, size, sync, sync);
 }
 
-std::vector<TemporaryCopy> temporary_copies_of(const std::string& path) {
+std::vector<TemporaryCopy> temporary_copies_of(const std::string& link) {
   std::vector<TemporaryCopy> out;
+  std::string path;
+  if (!write_target(link, path)) return out;
   const fs::path target(path);
   const std::string prefix = target.filename().string() + ".tmp";
   if (prefix == ".tmp") return out;
@@ -161,8 +191,10 @@ std::vector<TemporaryCopy> temporary_copies_of(const std::string& path) {
   return out;
 }
 
-bool write_file_replacing(const std::string& path, const std::vector<uint8_t>& data) {
-  if (path.empty()) return false;
+bool write_file_replacing(const std::string& link, const std::vector<uint8_t>& data) {
+  if (link.empty()) return false;
+  std::string path;
+  if (!write_target(link, path)) return false;
   const std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -204,15 +236,6 @@ void remove_tree(const std::string& path) {
 std::string env_var(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
-}
-
-std::string program_dir() {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  std::string d = p.parent_path().string();
-  if (!d.empty() && d.back() != '/') d.push_back('/');
-  return d;
 }
 
 bool secure_random(void* buf, size_t n) {

@@ -39,10 +39,18 @@ bool read_file(const std::string& path, std::string& out);
 // failure and is never held in memory whole.
 bool read_file(const std::string& path, std::vector<uint8_t>& out, uint64_t max_size);
 
+// The file a write to `path` lands in: a symbolic link is followed to what it
+// names (a relative one from the link's folder), so that the replace below
+// renames over the target and the link stays. `path` itself when it is no
+// link. False, with errno set (ELOOP for a loop or a chain deeper than 40),
+// when the chain cannot be followed.
+bool write_target(const std::string& path, std::string& target);
+
 // Replaces a file's contents safely: the bytes go to a temporary file in the
 // same folder, are flushed to disk when `sync` is set, and the temporary file
 // is renamed over the target. On any failure the target is left as it was and
-// the temporary file is removed.
+// the temporary file is removed. A symbolic link is written through to its
+// target (write_target), in the target's folder.
 bool write_file_atomic(const std::string& path, const void* data, size_t size, bool sync = true);
 inline bool write_file_atomic(const std::string& path, const std::vector<uint8_t>& data, bool sync = true) {
   return write_file_atomic(path, data.data(), data.size(), sync);
@@ -53,7 +61,8 @@ inline bool write_file_atomic(const std::string& path, const std::string& data, 
 
 // The temporary copies a write_file_atomic of `path` leaves beside it when
 // its process dies mid-write: regular files named "<file name>.tmp<pid>" in
-// the same folder, with the pid taken from the name.
+// the same folder, with the pid taken from the name (for a link, beside its
+// target).
 struct TemporaryCopy {
   std::string path;
   int64_t pid = 0;
@@ -68,8 +77,6 @@ void remove_tree(const std::string& path);
 
 // Value of an environment variable, or empty when unset.
 std::string env_var(const char* name);
-// Folder of the running program (with a trailing separator), empty if unknown.
-std::string program_dir();
 // Fills buf with bytes from the operating system's secure random source.
 bool secure_random(void* buf, size_t n);
 

@@ -31,7 +31,10 @@ bool parse_server_address(const std::string& text, uint16_t default_port, std::s
     host = s;
     port = default_port;
   }
-  return !host.empty();
+  // What is left must be a name or an IPv4 address: the server listens on
+  // IPv4, and a host still holding ':' (an IPv6 address, a second port) or
+  // brackets resolves to nothing it answers on.
+  return !host.empty() && host.find_first_of(":[]") == std::string::npos;
 }
 
 std::string url_path(const std::string& url) {

@@ -11,6 +11,7 @@
 #include "net/pvp_session.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
+#include "runtime/url.h"
 
 namespace tovra {
 
@@ -70,7 +71,8 @@ std::string empty_identity_warning(const std::string& option, const char* what) 
 
 // "host:port": a host, then a port from 1 to 65535 in digits alone. The
 // address reader would otherwise put its default port in place of a bad one,
-// and the online set-up would fail far from the option that caused it.
+// or take an IPv6 address apart at its colons, and the online set-up would
+// fail far from the option that caused it.
 std::string check_server_value(const std::string& value) {
   const char* option = "--server";
   std::string line = check_given_text(option, value, kServerRule);
@@ -83,8 +85,12 @@ std::string check_server_value(const std::string& value) {
     const long n = std::stol(port);
     ok = n >= 1 && n <= 65535;
   }
+  std::string host;
+  uint16_t number = 0;
+  if (ok) ok = parse_server_address(value, 8765, host, number);
   if (ok) return "";
-  return std::string(option) + ": refused: '" + value + "' is not host:port (a host, ':' and a port from 1 to 65535)";
+  return std::string(option) + ": refused: '" + value +
+         "' is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535)";
 }
 
 std::string set_font_mode_word(const std::string& value) {
@@ -153,8 +159,10 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
   const std::string v = value;
   if (a == "--jar") o.jar_path = v;
   else if (a == "--sp") o.sp_path = v;
-  else if (a == "--asset-dir") o.asset_dir = v;
-  else if (a == "--sav") {
+  else if (a == "--asset-dir") {
+    refusal = check_folder_option(a, v);
+    if (refusal.empty()) o.asset_dir = v;
+  } else if (a == "--sav") {
     set_sav_path_option(v);
     // An empty path leaves the derived overlay in use, so it is not a given one.
     o.sav_given = !v.empty();
@@ -232,12 +240,14 @@ const std::vector<OptionSpec> kOptions = {
     {"--translation", true},     {"--font-mode", true},
     {"--font", true},            {"--pixel-font", true},
     {"--hd-font", true},         {"--headless", false},
-    {"--fast-forward", false},   {"--max-frames", true},
-    {"--dump-ppm", true},        {"--inject-key", true},
-    {"--touch", false},
+    {"--fast-forward", false},   {"--touch", false},
+    {"--max-frames", true},      {"--dump-ppm", true},
+    {"--inject-key", true},
 };
 
 }  // namespace
+
+const std::vector<OptionSpec>& single_game_option_specs() { return kOptions; }
 
 // ---- setters ----
 

@@ -58,6 +58,8 @@ SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGa
 void apply_single_game_options(const SingleGameOptions& options, DojaRuntime& rt);
 // The --help text, with the program path as given and the build's paths.
 std::string single_game_usage(const char* program, const SingleGameBuild& build);
+// Every option the line knows, in the usage's order.
+const std::vector<OptionSpec>& single_game_option_specs();
 
 // The whole program; returns its exit code (0 normal end or --help, 1 start-up
 // refused or failed, 2 uncaught JavaException, 3 any other fatal error).

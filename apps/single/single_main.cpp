@@ -148,6 +148,7 @@ std::string single_game_usage(const char* program, const SingleGameBuild& build)
        "  --hd-font <path>      Override HD smooth font file (.ttf/.ttc/.otf)\n"
        "  --headless            Run without opening an SDL window\n"
        "  --fast-forward        Disable frame sleep for rapid testing\n"
+       "  --touch               Show the on-screen touch pad\n"
        "  --max-frames <N>      Exit after N rendered frames\n"
        "  --dump-ppm <path>     Save 240x240 framebuffer to PPM on exit\n"
        "  --inject-key <F:K>    Inject DoJa key K at frame F (or F1-F2:K span)\n"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 namespace tovra {
@@ -183,6 +184,17 @@ std::string check_text_option(const std::string& option, const std::string& valu
   if (ok) return "";
   return option + ": refused: the value must be 1 to " + std::to_string(rule.max_length) + " printable ASCII characters" +
          (rule.spaces ? "" : " without spaces") + ", without '='";
+}
+
+std::string check_folder_option(const std::string& option, const std::string& value) {
+  if (value.empty()) return "";
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(value, ec);
+  if (std::filesystem::is_directory(st)) return "";
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+    return option + ": refused: " + quoted(value.c_str()) + " cannot be looked at: " + ec.message();
+  if (!std::filesystem::exists(st)) return option + ": refused: there is no folder " + quoted(value.c_str());
+  return option + ": refused: " + quoted(value.c_str()) + " is not a folder";
 }
 
 }  // namespace tovra

@@ -72,4 +72,8 @@ inline constexpr TextRule kPlayerNameRule{12, true};
 inline constexpr TextRule kPlayerUidRule{40, false};
 inline constexpr TextRule kServerRule{44, false};
 
+// A folder the program is to read from: empty when `value` is empty or names
+// a folder (a link to one included); otherwise the line that refuses it.
+std::string check_folder_option(const std::string& option, const std::string& value);
+
 }  // namespace tovra

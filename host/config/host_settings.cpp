@@ -619,25 +619,33 @@ std::string HostSettings::serialize() {
 // dropped, rather than written in place where a failure would tear it.
 bool HostSettings::save() {
   const std::string text = serialize();
+  // A link (a settings file kept in a synced folder) is written through: the
+  // replace happens beside its target and the link stays.
+  std::string path;
+  errno = 0;
+  if (!platform::write_target(config.config_path, path)) {
+    report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
+    return false;
+  }
   if (!config_unreadable.empty()) {
     // Nothing changed since the unreadable file was passed over: it stays
     // as it is, whatever it holds.
     if (text == config_unreadable_text) return true;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(config.config_path, ec)) {
-      std::string aside = config.config_path + ".unreadable";
+    if (std::filesystem::is_regular_file(path, ec)) {
+      std::string aside = path + ".unreadable";
       for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
-        aside = config.config_path + ".unreadable." + std::to_string(n);
+        aside = path + ".unreadable." + std::to_string(n);
       errno = 0;
-      if (std::rename(config.config_path.c_str(), aside.c_str()) != 0) {
+      if (std::rename(path.c_str(), aside.c_str()) != 0) {
         report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
         return false;
       }
-      std::fprintf(stderr, "The unreadable settings file %s is kept as %s\n", config.config_path.c_str(), aside.c_str());
+      std::fprintf(stderr, "The unreadable settings file %s is kept as %s\n", path.c_str(), aside.c_str());
       std::fflush(stderr);
     }
   }
-  std::string tmp = config.config_path + ".tmpXXXXXX";
+  std::string tmp = path + ".tmpXXXXXX";
   errno = 0;
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) {
@@ -654,7 +662,7 @@ bool HostSettings::save() {
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (!ok || std::rename(tmp.c_str(), config.config_path.c_str()) != 0) {
+  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
     const int error = errno != 0 ? errno : EIO;
     ::unlink(tmp.c_str());
     report_unwritable_save(config.config_path, error, "settings file");
@@ -663,7 +671,7 @@ bool HostSettings::save() {
   config_unreadable.clear();
   config_unreadable_text.clear();
   // The rename itself reaches the disk only with its folder.
-  std::string dir = std::filesystem::path(config.config_path).parent_path().string();
+  std::string dir = std::filesystem::path(path).parent_path().string();
   if (dir.empty()) dir = ".";
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

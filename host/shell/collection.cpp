@@ -43,7 +43,10 @@ CollectionOptions parse_collection_options(int argc, char** argv) {
       refusal = check_word_option(a, v, {"qeb", "vyr", "qeb_jp", "qeb_en", "vyr_jp", "vyr_en"});
       o.game = to_lower_ascii(v);
     } else if (a == "--data-dir") o.data_dir = v;
-    else if (a == "--asset-dir") o.asset_dir = v;
+    else if (a == "--asset-dir") {
+      refusal = check_folder_option(a, v);
+      if (refusal.empty()) o.asset_dir = v;
+    }
     else if (a == "--scale") refusal = check_int_option(a, v, kMinScale, kMaxScale, o.scale);
     else if (a == "--fps") {
       refusal = check_int_option(a, v, kMinFps, kMaxFps, o.fps);

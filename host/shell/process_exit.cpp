@@ -29,9 +29,16 @@ void on_signal(int signal) {
   std::signal(signal, SIG_DFL);
 }
 
+// Without SA_RESTART: a call the signal finds blocked (an open or a read
+// that waits for a writer) returns, so the run reaches its next event pump
+// and ends there instead of sleeping through the request.
 void install_signal_handlers() {
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
+  struct sigaction act {};
+  act.sa_handler = on_signal;
+  sigemptyset(&act.sa_mask);
+  act.sa_flags = 0;
+  sigaction(SIGINT, &act, nullptr);
+  sigaction(SIGTERM, &act, nullptr);
 }
 
 void exit_program(DojaRuntime& rt, bool save_config, int status) {

@@ -131,10 +131,13 @@ bool check_sav_file(const std::string& sav, uint64_t area) {
 // (five bytes) and, once installed, the melody archive whose place and length
 // entries 0 and 1 of the flag array at 409,600 give. A cut image would start
 // a new game over the missing data and save that beside it.
-uint64_t first_game_image_need(const std::vector<uint8_t>& image, uint64_t data_offset) {
-  constexpr uint64_t kAppArgEnd = 410624 + 5, kFlagPos = 409600;
-  uint64_t need = data_offset + kAppArgEnd;
-  if (image.size() < need) return need;
+constexpr uint64_t kAppArgEnd = 410624 + 5;
+
+// The end of the melody archive the flags name, read as if the data began at
+// `data_offset`; 0 when they name none the game could have written.
+uint64_t first_game_melody_end(const std::vector<uint8_t>& image, uint64_t data_offset) {
+  constexpr uint64_t kFlagPos = 409600;
+  if (image.size() < data_offset + kAppArgEnd) return 0;
   auto be32 = [&](uint64_t at) {
     const uint8_t* p = image.data() + data_offset + at;
     return static_cast<int64_t>(static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 |
@@ -145,7 +148,19 @@ uint64_t first_game_image_need(const std::vector<uint8_t>& image, uint64_t data_
   // within the largest image the program reads.
   if (pos >= static_cast<int64_t>(kAppArgEnd) && length > 0 &&
       pos + length <= static_cast<int64_t>(kMaxScratchpadFileBytes))
-    need = std::max(need, data_offset + static_cast<uint64_t>(pos + length));
+    return data_offset + static_cast<uint64_t>(pos + length);
+  return 0;
+}
+
+uint64_t first_game_image_need(const std::vector<uint8_t>& image, uint64_t data_offset) {
+  const uint64_t need = std::max(data_offset + kAppArgEnd, first_game_melody_end(image, data_offset));
+  // A headerless image cut to a size that reads as headered (440,464 bytes
+  // of 440,465): its flags are found where a headerless image keeps them, and
+  // not where a header would put them.
+  if (data_offset != 0 && first_game_melody_end(image, data_offset) == 0) {
+    const uint64_t headerless = first_game_melody_end(image, 0);
+    if (headerless > image.size()) return headerless;
+  }
   return need;
 }
 
@@ -305,8 +320,10 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
       install_signal_handlers();
       s.load();
-      if (FILE* f = std::fopen(s.config.config_path.c_str(), "rb")) std::fclose(f);
-      else s.save();
+      // Looked at, never opened: a FIFO there would hold the start until a
+      // writer came. Whatever is there was judged by load() above.
+      std::error_code ec;
+      if (!fs::exists(fs::status(s.config.config_path, ec))) s.save();
       s.open_game_controllers();
       const std::string window_title = title.empty() ? "Delvaro QUN Dezari Zoduzo (QeB / VyR)" : title;
       const int32_t U = s.config.show_softkey_bar ? 260 : 240;

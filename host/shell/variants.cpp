@@ -27,13 +27,22 @@ std::vector<GameVariant> make_variant_table(const BuildDescriptors& b) {
   return table;
 }
 
+namespace {
+
+// A symbolic link to a file is that file, as the game's own reading takes it.
+bool is_file(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::status(p, ec));
+}
+
+}  // namespace
+
 std::string find_asset_in_search_dirs(const std::string& path, const std::vector<std::string>& dirs) {
   const fs::path rel(path);
   for (const std::string& dir : dirs) {
     if (dir.empty()) continue;
     const fs::path joined = rel.is_absolute() || rel.has_root_name() ? rel : fs::path(dir) / rel;
-    std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(joined, ec))) return joined.string();
+    if (is_file(joined)) return joined.string();
   }
   return path;
 }
@@ -42,16 +51,15 @@ void probe_variant_build(VariantBuild& build, const std::string& name, const std
   if (!build.compiled) return;
   const std::string jar = find_asset_in_search_dirs(build.jar_path, dirs);
   const std::string sp = find_asset_in_search_dirs(build.sp_path, dirs);
-  std::error_code ec;
-  build.ready = fs::is_regular_file(fs::symlink_status(jar, ec)) && fs::is_regular_file(fs::symlink_status(sp, ec));
+  build.ready = is_file(jar) && is_file(sp);
   SDL_Log("TOVRA variant=%s ready=%d jar=%s sp=%s", name.c_str(), build.ready ? 1 : 0, jar.c_str(), sp.c_str());
 }
 
 bool probe_zh_pack(const std::string& file_name, const std::vector<std::string>& dirs) {
   for (const char* prefix : {"assets/translations/", "translations/"}) {
     const std::string found = find_asset_in_search_dirs(prefix + file_name, dirs);
+    if (!is_file(found)) continue;
     std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(found, ec))) continue;
     const auto size = fs::file_size(found, ec);
     if (ec || size != 0) return true;
   }
@@ -120,8 +128,7 @@ std::vector<std::string> variant_missing_files(const GameVariant& row, int32_t l
     return lines;
   }
   for (const std::string* path : {&b.jar_path, &b.sp_path}) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(find_asset_in_search_dirs(*path, dirs), ec)))
+    if (!is_file(find_asset_in_search_dirs(*path, dirs)))
       lines.push_back("not found: " + *path);
   }
   if (language == kLangZh && !row.zh_ready)

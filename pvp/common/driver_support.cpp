@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "net/lobby_client.h"
+#include "net/lobby_host.h"
 #include "net/pending_lobby.h"
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
@@ -17,6 +19,21 @@ constexpr int64_t kLobbyRetryMs = 250;
 constexpr int32_t kNoticeFrames = 150;
 const char* const kRoomGone = "房间已超时或对手已离开";
 const char* const kInterrupted = "对战连接中断，正在等待对手...";
+
+std::string& no_match_reason() {
+  static std::string why;
+  return why;
+}
+
+// What the lobby said when the room a bot run asked for could not be had.
+std::string lobby_refusal(bool creating, const std::string& server, const std::string& error) {
+  std::string what = creating ? "no room could be created on " + server : "no room could be joined on " + server;
+  if (error == "network_error") return what + ": the server could not be reached";
+  if (error == "relay_socket") return what + ": no relay socket could be opened to it";
+  if (error.rfind("http_", 0) == 0) return what + ": it answered HTTP " + error.substr(5);
+  if (!error.empty()) return what + ": it answered \"" + error + "\"";
+  return what;
+}
 
 // The phases that wait on the peer with no bound of their own but the
 // disconnect timer: combat waits through its stall, the handshake has its
@@ -114,7 +131,13 @@ void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog&
       static_cast<int>(m.desyncs), m.is_triple_battle ? 1 : 0, m.bo3_game_index + 1u,
       static_cast<unsigned>(m.bo3_wins[0]), static_cast<unsigned>(m.bo3_wins[1]));
   std::printf("[PvP BOT END] end=%s compared=%u\n", match_end_word(m.end_reason), log.compared);
+  if (m.end_reason == MatchEnd::NONE) {
+    const std::string& why = no_match_reason();
+    std::printf("[PvP BOT NO MATCH] %s\n", why.empty() ? "the run ended before a match began" : why.c_str());
+  }
 }
+
+void set_no_match_reason(const std::string& why) { no_match_reason() = why; }
 
 void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r, const BotDigestLog& log,
                         void (*cleanup)(DojaRuntime& rt, bool leave), bool leave) {
@@ -135,9 +158,15 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, Match
     if (!wall_clock_waits(rt) || now - w.last_lobby_try >= kLobbyRetryMs) {
       w.last_lobby_try = now;
       uint32_t room = 0;
+      LobbyHost* lobby = lobby_host();
+      const bool creating = lobby && lobby->pending_lobby_request().action == 1;
       // An unattended run whose room cannot be made or found has nothing
       // left to do.
-      if (run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) game.end_bot_run(rt, -2, true);
+      if (run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) {
+        set_no_match_reason(lobby_refusal(creating, lobby ? lobby->server_url() : std::string(),
+                                          get_pvp_session().last_lobby_error));
+        game.end_bot_run(rt, -2, true);
+      }
     }
   }
   if (session_connected(s)) {
@@ -155,7 +184,10 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, Match
         m.phase = Phase::IDLE;
         reset_draw_commands();
         rt.host().show_notice(rt, kRoomGone, kNoticeFrames);
-        if (rt.pvp_auto_bot) game.end_bot_run(rt, -2, true);
+        if (rt.pvp_auto_bot) {
+          set_no_match_reason("the room was closed before the match began: the peer left or it timed out");
+          game.end_bot_run(rt, -2, true);
+        }
         return false;
       }
       if (!s.room_started()) {

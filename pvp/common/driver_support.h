@@ -70,6 +70,9 @@ struct BotResult {
   int32_t hp1 = 0;
 };
 void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log);
+// Why an unattended run is about to end before any match, said after its
+// end line as "[PvP BOT NO MATCH] <why>".
+void set_no_match_reason(const std::string& why);
 // The unattended run's end: both lines, the game's teardown (`cleanup`,
 // leaving the room when `leave`), and the exit code of how the match ended.
 [[noreturn]] void end_unattended_run(DojaRuntime& rt, const MatchCore& m, const BotResult& r, const BotDigestLog& log,

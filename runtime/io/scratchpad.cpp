@@ -90,10 +90,15 @@ void DojaRuntime::flush_scratchpad() {
   // a torn overlay, which would load and silently revert the rest of the data.
   // A failure keeps `dirty` set, which tells the caller.
   errno = 0;
-  if (platform::write_file_atomic(sav_path, scratchpad.data() + data_offset, scratchpad.size() - data_offset))
+  if (platform::write_file_atomic(sav_path, scratchpad.data() + data_offset, scratchpad.size() - data_offset)) {
     dirty = 0;
-  else if (!sav_path.empty())
-    report_unwritable_save(sav_path, errno != 0 ? errno : EIO);
+  } else if (!sav_path.empty()) {
+    const int error = errno != 0 ? errno : EIO;
+    report_unwritable_save(sav_path, error);
+    // Said in the window too, at every failure: the line on standard error
+    // is said once and seldom seen by the one playing.
+    host().show_notice(*this, std::string("存档写入失败: ") + std::strerror(error), kSaveFailedNoticeFrames);
+  }
 }
 
 }  // namespace tovra

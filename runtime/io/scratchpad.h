@@ -43,6 +43,8 @@ void note_save_record_write();
 // Says once per path on standard error that a file the run saves into
 // (`what`: "save file", "settings file") cannot be written, with the path and
 // the system's reason.
+// How long the window says that the .sav could not be written.
+inline constexpr int32_t kSaveFailedNoticeFrames = 180;
 void report_unwritable_save(const std::string& path, int error, const char* what = "save file");
 
 }  // namespace tovra

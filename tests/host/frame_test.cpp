@@ -266,6 +266,42 @@ TEST(VariantTest, StatusAvailabilityAndSearch) {
   EXPECT_EQ(find_asset_in_search_dirs("assets/none.jar", dirs), "assets/none.jar");
   EXPECT_FALSE(probe_zh_pack("qeb_zh.json", dirs));
   EXPECT_TRUE(probe_zh_pack("vyr_zh.json", dirs));
+
+  // A build whose files are symbolic links to files is there; links to
+  // nothing, to a folder or in a loop are not.
+  struct LinkCase {
+    const char* name;
+    std::string jar_to, sp_to;  // what the links name, "" for a plain file
+    bool ready;
+  };
+  fs::create_directories(dir + "/kept");
+  std::ofstream(dir + "/kept/QeB.jar") << "x";
+  std::ofstream(dir + "/kept/QeB.sp") << "x";
+  const std::vector<LinkCase> links = {
+      {"plain files", "", "", true},
+      {"both linked", dir + "/kept/QeB.jar", "../../../../kept/QeB.sp", true},
+      {"jar linked", dir + "/kept/QeB.jar", "", true},
+      {"dangling sp", "", dir + "/kept/none.sp", false},
+      {"sp to a folder", "", dir + "/kept", false},
+      {"sp in a loop", "", "QeB.sp", false},
+  };
+  for (const LinkCase& c : links) {
+    SCOPED_TRACE(c.name);
+    const std::string root = dir + "/" + c.name;
+    fs::create_directories(root + "/assets/QeB_jp/bin");
+    fs::create_directories(root + "/assets/QeB_jp/sp");
+    const std::string jar = root + "/assets/QeB_jp/bin/QeB.jar", sp = root + "/assets/QeB_jp/sp/QeB.sp";
+    if (c.jar_to.empty()) std::ofstream(jar) << "x";
+    else fs::create_symlink(c.jar_to, jar);
+    if (c.sp_to.empty()) std::ofstream(sp) << "x";
+    else fs::create_symlink(c.sp_to, sp);
+    GameVariant row = make_variant_table({})[0];
+    row.jp.compiled = true;
+    probe_variant_build(row.jp, "qeb_jp", {root});
+    EXPECT_EQ(row.jp.ready, c.ready);
+    EXPECT_EQ(variant_status_text(row, 1), c.ready ? "READY - OFFICIAL JP ROM" : "MISSING JP ROM IN ASSETS");
+    EXPECT_EQ(variant_missing_files(row, 1, {root}).empty(), c.ready);
+  }
   platform::remove_tree(dir);
 }
 

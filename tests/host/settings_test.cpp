@@ -231,6 +231,49 @@ TEST_F(SettingsTest, AnUnreadableFileStaysUntilASettingChangesThenIsKeptAside) {
   EXPECT_FALSE(fs::exists(path + ".unreadable.2"));
 }
 
+// A settings file kept elsewhere through a symbolic link: saved into the
+// link's target, which is what is read back; the link stays, and no
+// temporary file is left beside either. An unreadable target is kept aside
+// beside itself.
+TEST_F(SettingsTest, ALinkedFileIsWrittenThroughAndStaysALink) {
+  const std::string link = s().config.config_path;
+  fs::create_directories(dir_ + "/synced");
+  const std::string target = dir_ + "/synced/controls.cfg";
+  std::ofstream(target) << "player_name=SYNCED\n";
+  fs::create_symlink("synced/controls.cfg", link);
+  s().load();
+  EXPECT_EQ(s().config.player_name, "SYNCED");
+  s().config.player_name = "CHANGED";
+  ASSERT_TRUE(s().save());
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::string text;
+  ASSERT_TRUE(platform::read_file(target, text));
+  EXPECT_NE(text.find("\nplayer_name=CHANGED\n"), std::string::npos) << text;
+  EXPECT_EQ(temp_files_left(), 0);
+  s().config.config_path = target;
+  EXPECT_EQ(temp_files_left(), 0);
+
+  std::ofstream(target, std::ios::binary) << std::string("x\x01", 2);
+  s().config.config_path = link;
+  s().load();
+  ASSERT_FALSE(s().config_unreadable.empty());
+  s().config.player_name = "AGAIN";
+  ASSERT_TRUE(s().save());
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::string kept;
+  ASSERT_TRUE(platform::read_file(target + ".unreadable", kept));
+  EXPECT_EQ(kept, std::string("x\x01", 2));
+  ASSERT_TRUE(platform::read_file(target, text));
+  EXPECT_NE(text.find("\nplayer_name=AGAIN\n"), std::string::npos) << text;
+
+  // A loop of links: an error, said, and nothing made.
+  fs::remove(link);
+  fs::create_symlink("controls.cfg", link);
+  EXPECT_FALSE(s().save());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(temp_files_left(), 0);
+}
+
 TEST_F(SettingsTest, PartialFileAppliesTheLinesItHas) {
   write_cfg("high_fps_mode=0\nplayer_name=HALF\nshow_softkey_bar=0\nup_key1=Lef");  // cut off mid-line
   s().load();

@@ -16,9 +16,17 @@ TEST(ServerAddress, HostAndPortForms) {
       {"example.org:0", true, "example.org", 8765},
       {"example.org:70000", true, "example.org", 8765},
       {"example.org:65535", true, "example.org", 65535},
+      {"example.org:1", true, "example.org", 1},
       {"127.0.0.1:8080", true, "127.0.0.1", 8080},
       {"https://h:9/", true, "h", 9},  // the scheme is dropped; plain HTTP is spoken
-      {"a:b:12", true, "a:b", 12},     // the last colon separates the port
+      // A host still holding a colon or brackets is none the server answers
+      // on (it listens on IPv4).
+      {"a:b:12", false, "", 0},
+      {"127.0.0.1:8765:1", false, "", 0},
+      {"::1", false, "", 0},
+      {"::1:8765", false, "", 0},
+      {"[::1]:8765", false, "", 0},
+      {"http://[::1]/", false, "", 0},
       {"h/x:1", true, "h", 8765},      // a colon after the path is not a port
       {"", false, "", 0},
       {"http:///path", false, "", 0},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -16,18 +17,23 @@
 namespace fs = std::filesystem;
 using namespace tovra::platform;
 
+namespace {
+
 // Both ways of replacing a file: with the folder flushed after the rename
 // and without.
+using Writer = bool (*)(const std::string&, const std::string&);
+const std::pair<const char*, Writer> kWriters[] = {
+    {"write_file_atomic", [](const std::string& p, const std::string& d) { return write_file_atomic(p, d); }},
+    {"write_file_replacing",
+     [](const std::string& p, const std::string& d) {
+       return write_file_replacing(p, std::vector<uint8_t>(d.begin(), d.end()));
+     }},
+};
+
+}  // namespace
+
 TEST(PlatformFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
-  using Writer = bool (*)(const std::string&, const std::string&);
-  const std::pair<const char*, Writer> writers[] = {
-      {"write_file_atomic", [](const std::string& p, const std::string& d) { return write_file_atomic(p, d); }},
-      {"write_file_replacing",
-       [](const std::string& p, const std::string& d) {
-         return write_file_replacing(p, std::vector<uint8_t>(d.begin(), d.end()));
-       }},
-  };
-  for (const auto& [name, write] : writers) {
+  for (const auto& [name, write] : kWriters) {
     SCOPED_TRACE(name);
     std::string dir = make_private_temp_dir("tovra-plat-");
     ASSERT_FALSE(dir.empty());
@@ -48,6 +54,96 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
     remove_tree(dir);
     EXPECT_FALSE(path_exists(dir));
   }
+}
+
+// A file kept elsewhere through a symbolic link (a save in a synced folder):
+// both writers replace the link's target, in the target's folder, and the
+// link stays a link. A chain of links is followed, relative ones from the
+// folder of the link; a loop is an error, not a hang.
+TEST(PlatformFiles, WritesGoThroughSymbolicLinksToTheirTargets) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it names, made in order
+    bool target_exists;
+  };
+  const std::vector<Case> cases = {
+      {"absolute", {{"play/g.sav", "@/synced/g.sav"}}, true},
+      {"relative", {{"play/g.sav", "../synced/g.sav"}}, true},
+      {"chain", {{"play/mid.sav", "../synced/g.sav"}, {"play/g.sav", "mid.sav"}}, true},
+      {"dangling", {{"play/g.sav", "../synced/g.sav"}}, false},
+  };
+  for (const auto& [wname, write] : kWriters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(wname) + " " + c.name);
+      const std::string dir = make_private_temp_dir("tovra-plat-");
+      ASSERT_FALSE(dir.empty());
+      fs::create_directories(dir + "/play");
+      fs::create_directories(dir + "/synced");
+      const std::string target = dir + "/synced/g.sav";
+      if (c.target_exists) {
+        ASSERT_TRUE(write_file_atomic(target, std::string("old")));
+      }
+      for (auto [link, to] : c.links) {
+        if (to[0] == '@') to = dir + to.substr(1);
+        fs::create_symlink(to, dir + "/" + link);
+      }
+      const std::string path = dir + "/play/g.sav";
+      std::string resolved;
+      ASSERT_TRUE(write_target(path, resolved));
+      EXPECT_TRUE(fs::equivalent(fs::path(resolved).parent_path(), dir + "/synced")) << resolved;
+      EXPECT_EQ(fs::path(resolved).filename(), "g.sav");
+      ASSERT_TRUE(write(path, "new"));
+      EXPECT_TRUE(fs::is_symlink(path));
+      std::string back;
+      ASSERT_TRUE(read_file(target, back));
+      EXPECT_EQ(back, "new");
+      // Nothing left beside the link or the target.
+      for (const char* folder : {"/play", "/synced"})
+        for (const auto& e : fs::directory_iterator(dir + folder))
+          EXPECT_TRUE(e.path().filename() == "g.sav" || e.path().filename() == "mid.sav") << e.path();
+      remove_tree(dir);
+    }
+  }
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  // A file that is no link is its own target.
+  std::string resolved;
+  ASSERT_TRUE(write_target(dir + "/plain", resolved));
+  EXPECT_EQ(resolved, dir + "/plain");
+  // Two links naming each other, and one naming itself.
+  fs::create_symlink("b", dir + "/a");
+  fs::create_symlink("a", dir + "/b");
+  fs::create_symlink("self", dir + "/self");
+  for (const char* name : {"/a", "/self"}) {
+    SCOPED_TRACE(name);
+    errno = 0;
+    EXPECT_FALSE(write_target(dir + name, resolved));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(write_file_atomic(dir + name, std::string("x")));
+    EXPECT_FALSE(write_file_replacing(dir + name, std::vector<uint8_t>{1}));
+    EXPECT_TRUE(fs::is_symlink(dir + name));
+  }
+  // A chain of 40 links is followed; one of 41 is refused as a loop.
+  write_file_atomic(dir + "/end", std::string("x"));
+  std::string prev = "end";
+  for (int i = 1; i <= 41; ++i) {
+    std::string name = "l";
+    name += std::to_string(i);
+    fs::create_symlink(prev, dir + "/" + name);
+    prev = name;
+  }
+  ASSERT_TRUE(write_target(dir + "/l40", resolved));
+  EXPECT_EQ(resolved, dir + "/end");
+  EXPECT_FALSE(write_target(dir + "/l41", resolved));
+  // The stale copies a killed write left are looked for beside the target.
+  fs::create_directories(dir + "/synced");
+  ASSERT_TRUE(write_file_atomic(dir + "/synced/g.sav.tmp77", std::string("torn")));
+  fs::create_symlink("synced/g.sav", dir + "/g.sav");
+  const std::vector<TemporaryCopy> copies = temporary_copies_of(dir + "/g.sav");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].pid, 77);
+  EXPECT_TRUE(fs::equivalent(copies[0].path, dir + "/synced/g.sav.tmp77"));
+  remove_tree(dir);
 }
 
 // The frequent writer's temporary is "<path>.tmp": one a killed write left

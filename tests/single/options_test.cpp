@@ -50,6 +50,7 @@ State read_line(std::vector<std::string> args) {
   State m;
   m["jar"] = o.jar_path;
   m["sp"] = o.sp_path;
+  m["asset_dir"] = o.asset_dir;
   m["help"] = str(o.help);
   m["sav_given"] = str(o.sav_given);
   m["server_given"] = str(o.server_given);
@@ -147,6 +148,12 @@ TEST(SingleGameOptions, Paths) {
       {{"--config", ""}, {}},
       {{"--translation", "zh.json"}, {{"translation", "zh.json"}}},
       {{"--translation", "zh.json", "--translation", ""}, {}},
+      // The folder holding assets/ must be one.
+      {{"--asset-dir", "/"}, {{"asset_dir", "/"}}},
+      {{"--asset-dir", ""}, {}},
+      {{"--asset-dir", "/nonexistent/tovra"}, {{"refused", "--asset-dir: refused: there is no folder '/nonexistent/tovra';"}}},
+      {{"--asset-dir", "/dev/null"}, {{"refused", "--asset-dir: refused: '/dev/null' is not a folder;"}}},
+      {{"--asset-dir", "/dev/null/x"}, {{"refused", "--asset-dir: refused: there is no folder '/dev/null/x';"}}},
   });
 }
 
@@ -284,7 +291,7 @@ TEST(SingleGameOptions, AValueOptionNeedsAValueNotTheNextOption) {
 
 TEST(SingleGameOptions, TextValuesAreCheckedBeforeTheyAreStored) {
   auto server_rule = [](const std::string& v) {
-    return "--server: refused: '" + v + "' is not host:port (a host, ':' and a port from 1 to 65535);";
+    return "--server: refused: '" + v + "' is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535);";
   };
   const std::string name_rule = "the value must be 1 to 12 printable ASCII characters, without '='";
   check_cases({
@@ -313,6 +320,12 @@ TEST(SingleGameOptions, TextValuesAreCheckedBeforeTheyAreStored) {
       {{"--server", ":8765"}, {{"refused", server_rule(":8765")}}},
       {{"--server", "host"}, {{"refused", server_rule("host")}}},
       {{"--server", "host:+80"}, {{"refused", server_rule("host:+80")}}},
+      // The server listens on IPv4: an IPv6 address, bracketed or not, and a
+      // second port are nothing it can be reached at.
+      {{"--server", "::1"}, {{"refused", server_rule("::1")}}},
+      {{"--server", "::1:8765"}, {{"refused", server_rule("::1:8765")}}},
+      {{"--server", "[::1]:8765"}, {{"refused", server_rule("[::1]:8765")}}},
+      {{"--server", "127.0.0.1:8765:1"}, {{"refused", server_rule("127.0.0.1:8765:1")}}},
   });
 }
 
@@ -448,7 +461,19 @@ TEST(SingleGameOptions, UsageShowsTheProgramAndItsBuildPaths) {
             std::string::npos);
   size_t lines = 0;
   for (char c : u) lines += c == '\n';
-  EXPECT_EQ(lines, 46u);
+  EXPECT_EQ(lines, 47u);
+  // Every option the line takes has its own line, in the table's order
+  // (--help itself aside, which is what prints this).
+  size_t last_at = 0;
+  for (const OptionSpec& o : single_game_option_specs()) {
+    const std::string name = o.name;
+    if (name == "--help" || name == "-h") continue;
+    const size_t at = u.find("\n  " + name + " ");
+    EXPECT_NE(at, std::string::npos) << name << " is not in the usage";
+    if (at == std::string::npos) continue;
+    EXPECT_GT(at, last_at) << name << " out of the table's order";
+    last_at = at;
+  }
   // The key numbers of --inject-key close the text, under the option.
   const std::string last = "  --inject-key <F:K>    Inject DoJa key K at frame F (or F1-F2:K span)\n"
                            "                        K: 0-9 the number keys, 10 *, 11 #, 16 Left, 17 Up, 18 Right, 19 Down,\n"

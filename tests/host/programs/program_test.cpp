@@ -215,6 +215,23 @@ TEST_F(ProgramTest, GameKeysAndLanguageWords) {
   EXPECT_TRUE(has(r, "TOVRA variant=vyr_jp ready=0")) << r.out;
 }
 
+// A build whose files are symbolic links to files kept elsewhere is one the
+// launcher offers and a headless start plays, as it plays the files.
+TEST_F(ProgramTest, ABuildWhoseFilesAreLinksIsOffered) {
+  add_build("QeB_jp", "QeB");
+  fs::create_directories(dir_ + "/kept");
+  for (const char* file : {"/bin/QeB.jar", "/sp/QeB.sp"}) {
+    const std::string at = assets_ + "/assets/QeB_jp" + file;
+    const std::string kept = dir_ + "/kept/" + fs::path(file).filename().string();
+    fs::rename(at, kept);
+    fs::create_symlink(kept, at);
+  }
+  Outcome r = app({"--headless", "--fast-forward", "--asset-dir", assets_});
+  EXPECT_TRUE(has(r, "TOVRA variant=qeb_jp ready=1")) << r.out;
+  EXPECT_TRUE(has(r, "TOVRA launching qeb lang=1")) << r.out;
+  EXPECT_FALSE(has(r, "Nothing to run")) << r.out;
+}
+
 TEST_F(ProgramTest, MisspelledOptionsAreWarnedAboutAndBadNumbersRefused) {
   add_build("QeB_jp", "QeB");
   // A misspelt option and its value are skipped with a warning each; the
@@ -234,6 +251,15 @@ TEST_F(ProgramTest, MisspelledOptionsAreWarnedAboutAndBadNumbersRefused) {
   r = app({"--game", "qeb_jp", "--headless", "--asset-dir", assets_, "--scale"});
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_TRUE(has(r, "--scale: refused: it needs a value\n")) << r.out;
+  // A folder for the assets that is not there is refused, not passed over
+  // for the working folder's.
+  for (const std::string& where : {assets_ + "/none", assets_ + "/assets/QeB_jp/bin/QeB.jar"}) {
+    SCOPED_TRACE(where);
+    r = app({"--game", "qeb_jp", "--headless", "--fast-forward", "--asset-dir", where});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(has(r, "--asset-dir: refused: ")) << r.out;
+    EXPECT_FALSE(has(r, "CLINIT")) << r.out;
+  }
 }
 
 TEST_F(ProgramTest, FrameLimitEndsThroughTheExitPathAndFlushes) {

@@ -94,12 +94,21 @@ class AutosaveWalk : public ProgramRun {
   };
 
   // The run up to frame `frames`, on the game's save `start_sav` when given.
-  Run run(const Game& g, int frames, bool autosave_on, const std::string& start_sav = "") {
+  // `linked`: the .sav and the .autosave are symbolic links into another
+  // folder (an absolute one and a relative one), with no file behind them
+  // yet.
+  Run run(const Game& g, int frames, bool autosave_on, const std::string& start_sav = "", bool linked = false) {
+    namespace fs = std::filesystem;
     const std::string work = fresh_work(g.game);
     // A scratch settings file in the run's folder, never the user's.
     tovra::platform::write_file_atomic(work + "/controls.cfg",
                                        std::string("auto_save_enabled=") + (autosave_on ? "1" : "0") + "\n", false);
     const std::string sav = work + "/assets/" + g.assets + "/sp/" + g.sav;
+    if (linked) {
+      fs::create_directories(work + "/synced");
+      fs::create_symlink(work + "/synced/" + g.sav, sav);
+      fs::create_symlink(std::string("../../../synced/") + g.sav + ".autosave", sav + ".autosave");
+    }
     if (!start_sav.empty()) {
       EXPECT_TRUE(tovra::platform::write_file_atomic(sav, start_sav, false));
     }
@@ -116,6 +125,12 @@ class AutosaveWalk : public ProgramRun {
     tovra::platform::read_file(sav, r.sav);
     r.has_autosave = std::filesystem::exists(sav + ".autosave");
     if (r.has_autosave) tovra::platform::read_file(sav + ".autosave", r.autosave);
+    if (linked) {
+      EXPECT_TRUE(fs::is_symlink(sav)) << "the .sav link was replaced";
+      EXPECT_TRUE(fs::is_symlink(sav + ".autosave")) << "the .autosave link was replaced";
+      for (const auto& e : fs::directory_iterator(work + "/synced"))
+        EXPECT_TRUE(e.is_regular_file() && !e.is_symlink()) << e.path();
+    }
     return r;
   }
 
@@ -175,6 +190,24 @@ class AutosaveWalk : public ProgramRun {
     EXPECT_TRUE(off.sav == warped.sav) << "the game's own save is byte for byte the same";
   }
 };
+
+// Saves kept in another folder through symbolic links (a synced folder):
+// the game's save and the autosave land in the links' targets, byte for
+// byte what the same run writes without links, and the links stay.
+TEST_F(AutosaveWalk, LinkedSaveFilesAreWrittenThroughToTheirTargets) {
+  for (const Game& g : {kGames[0], kGames[3]}) {
+    SCOPED_TRACE(g.name);
+    const Run plain = run(g, g.jacked_frame, true);
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    ASSERT_TRUE(plain.has_autosave);
+    const Run linked = run(g, g.jacked_frame, true, "", true);
+    ASSERT_EQ(linked.code, 0) << linked.err;
+    ASSERT_TRUE(linked.has_autosave);
+    EXPECT_FALSE(linked.sav.empty());
+    EXPECT_TRUE(linked.sav == plain.sav);
+    EXPECT_TRUE(timeless(linked.autosave) == timeless(plain.autosave));
+  }
+}
 
 TEST_F(AutosaveWalk, FirstGameSavesEachNewPlaceBesideItsOwnSave) {
   walk(kGames[0]);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/server/support.h"
 #include "tests/single/programs/program_run.h"
 
 namespace fs = std::filesystem;
@@ -285,6 +286,8 @@ TEST_F(HostileRun, AHeapBudgetThatIsNoPositiveNumberIsRefused) {
 // ---- option values ----
 
 TEST_F(HostileRun, EveryBadOptionValueIsRefusedWithOneLine) {
+  const std::string kNotHostPort =
+      "' is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535)\n";
   struct Case {
     std::vector<std::string> args;
     std::string line;
@@ -304,10 +307,15 @@ TEST_F(HostileRun, EveryBadOptionValueIsRefusedWithOneLine) {
       {{"--pvp-join", "room7"}, "--pvp-join: refused: 'room7' is not a whole number\n", true},
       {{"--buster-mult", "lots"}, "--buster-mult: refused: 'lots' is not a whole number\n", true},
       {{"--inject-key", "5"}, "--inject-key: refused: '5' is not F:K or F1-F2:K\n", true},
-      {{"--server", "127.0.0.1:99999"},
-       "--server: refused: '127.0.0.1:99999' is not host:port (a host, ':' and a port from 1 to 65535)\n", true},
-      {{"--server", "host:abc"},
-       "--server: refused: 'host:abc' is not host:port (a host, ':' and a port from 1 to 65535)\n", true},
+      {{"--server", "127.0.0.1:99999"}, "--server: refused: '127.0.0.1:99999" + kNotHostPort, true},
+      {{"--server", "host:abc"}, "--server: refused: 'host:abc" + kNotHostPort, true},
+      // The server listens on IPv4: no IPv6 address, no second port.
+      {{"--server", "::1"}, "--server: refused: '::1" + kNotHostPort, true},
+      {{"--server", "::1:8765"}, "--server: refused: '::1:8765" + kNotHostPort, true},
+      {{"--server", "[::1]:8765"}, "--server: refused: '[::1]:8765" + kNotHostPort, true},
+      {{"--server", "127.0.0.1:8765:1"}, "--server: refused: '127.0.0.1:8765:1" + kNotHostPort, true},
+      {{"--asset-dir", "no/such/folder"}, "--asset-dir: refused: there is no folder 'no/such/folder'\n", false},
+      {{"--asset-dir", "controls.cfg"}, "--asset-dir: refused: 'controls.cfg' is not a folder\n", false},
       {{"--server", ""}, "--server: refused: the value is empty\n", true},
       {{"--uid", std::string(41, 'U')},
        "--uid: refused: the value must be 1 to 40 printable ASCII characters without spaces, without '='\n", true},
@@ -333,6 +341,43 @@ TEST_F(HostileRun, EveryBadOptionValueIsRefusedWithOneLine) {
       EXPECT_EQ(lines_apart_from_the_start_log(r.err), 1u) << program << " " << line << "\n" << r.err;
       EXPECT_EQ(snapshot(work), before) << program << " " << line;
     }
+  }
+}
+
+// A bot run whose room cannot be had ends before any match, with exit code
+// 7 and, after its end line, a last line that says why.
+TEST_F(HostileRun, ABotRunWithNoRoomSaysWhyInItsLastLine) {
+  const uint16_t port = tovra::test::free_port();  // nothing listens there
+  ASSERT_NE(port, 0);
+  const std::string server = "127.0.0.1:" + std::to_string(port);
+  struct Case {
+    const char* program;
+    std::vector<std::string> action;
+    std::string why;
+  };
+  std::vector<Case> cases;
+  for (const Program& p : kSinglePrograms) {
+    if (std::string(p.name) == "tovra_qeb_en" || std::string(p.name) == "tovra_vyr_jp") continue;
+    cases.push_back({p.path, {"--pvp-create"}, "no room could be created on " + server});
+    if (std::string(p.name) == "tovra_qeb_jp")
+      cases.push_back({p.path, {"--pvp-join", "0"}, "no room could be joined on " + server});
+  }
+  ASSERT_FALSE(cases.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.action[0]);
+    const std::string work = prepared(std::string(c.program).find("vyr") != std::string::npos ? "vyr" : "qeb");
+    std::vector<std::string> args = {"--config", work + "/controls.cfg", "--headless", "--fast-forward",
+                                     "--server", server, "--pvp-auto-bot"};
+    args.insert(args.end(), c.action.begin(), c.action.end());
+    const Outcome r = start(work, c.program, args, {}, 120000);
+    EXPECT_EQ(r.code, 7) << r.err;
+    std::string out;
+    tovra::platform::read_file(work + "/out", out);
+    EXPECT_TRUE(has(out, "[PvP BOT END] end=none compared=0\n[PvP BOT NO MATCH] " + c.why +
+                             ": the server could not be reached\n"))
+        << out;
+    const size_t last = out.size() < 2 ? std::string::npos : out.rfind('\n', out.size() - 2);
+    EXPECT_EQ(out.compare(last == std::string::npos ? 0 : last + 1, 19, "[PvP BOT NO MATCH] "), 0) << "the last line";
   }
 }
 
@@ -410,13 +455,17 @@ TEST_F(HostileRun, ACutFirstGameScratchPadIsRefusedWithItsNameAndSizes) {
     struct Cut {
       int percent;
       uint64_t need;  // the data the cut image lacks: its argument, or the melody archive after it
+      uint64_t less = 0;  // bytes off the cut size
     };
     // The generated image ends with the melody archive at 420,624; the
-    // application argument ends at 410,629.
-    for (const Cut& c : {Cut{99, 440465}, Cut{95, 440465}, Cut{90, 410629}, Cut{50, 410629}, Cut{10, 410629}}) {
-      SCOPED_TRACE(std::string(p.name) + " cut to " + std::to_string(c.percent) + " %");
+    // application argument ends at 410,629. One byte short (440,464 bytes)
+    // the size reads as that of an image with a header before its data.
+    for (const Cut& c : {Cut{100, 440465, 1}, Cut{100, 440465, 2}, Cut{99, 440465}, Cut{95, 440465},
+                         Cut{90, 410629}, Cut{50, 410629}, Cut{10, 410629}}) {
+      SCOPED_TRACE(std::string(p.name) + " cut to " + std::to_string(c.percent) + " % less " +
+                   std::to_string(c.less));
       const std::string work = prepared(p.game);
-      const uint64_t size = fs::file_size(work + "/" + sp) * static_cast<uint64_t>(c.percent) / 100;
+      const uint64_t size = fs::file_size(work + "/" + sp) * static_cast<uint64_t>(c.percent) / 100 - c.less;
       fs::resize_file(work + "/" + sp, size);
       const Snapshot before = snapshot(work);
       double seconds = 0;

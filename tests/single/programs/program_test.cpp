@@ -6,6 +6,7 @@
 
 #include "tests/common/child_process.h"
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -439,6 +440,34 @@ TEST_F(SingleProgramTest, MisspelledOptionsAreWarnedAboutAndTheRunGoesOn) {
   EXPECT_FALSE(has(r.out, "CLINIT")) << r.out;
 }
 
+// Values the program could not use are refused at start, with their line
+// and exit code 1, before the game starts: a folder for the assets that is
+// not there, a server address it cannot reach (the server listens on IPv4).
+TEST_F(SingleProgramTest, UnusableFoldersAndServerAddressesAreRefusedAtStart) {
+  add_game_files();
+  const std::string server = "' is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535)\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--asset-dir", "nowhere"}, "--asset-dir: refused: there is no folder 'nowhere'\n"},
+      {{"--asset-dir", "assets/Test/sp/Test.sp"}, "--asset-dir: refused: 'assets/Test/sp/Test.sp' is not a folder\n"},
+      {{"--server", "::1"}, "--server: refused: '::1" + server},
+      {{"--server", "::1:8765"}, "--server: refused: '::1:8765" + server},
+      {{"--server", "[::1]:8765"}, "--server: refused: '[::1]:8765" + server},
+      {{"--server", "127.0.0.1:8765:1"}, "--server: refused: '127.0.0.1:8765:1" + server},
+  };
+  for (const auto& [args, line] : cases) {
+    SCOPED_TRACE(args[1]);
+    std::vector<std::string> a = {"--headless", "--fast-forward", "--max-frames", "3"};
+    a.insert(a.end(), args.begin(), args.end());
+    Outcome r = app(a);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err, line);
+    EXPECT_FALSE(has(r.out, "CLINIT")) << r.out;
+  }
+  // The folder that is there is searched.
+  Outcome r = app({"--headless", "--fast-forward", "--max-frames", "3", "--asset-dir", work_});
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
 TEST_F(SingleProgramTest, FilesThatCannotBeWrittenAreSaidOnceWithTheirPathAndReason) {
   add_game_files();
   // A windowed first run writes its settings at once; the stand-in's
@@ -449,6 +478,52 @@ TEST_F(SingleProgramTest, FilesThatCannotBeWrittenAreSaidOnceWithTheirPathAndRea
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "Cannot write the settings file " + cfg + ": No such file or directory\n"
                    "Cannot write the save file " + sav + ": No such file or directory\n");
+}
+
+// Files kept elsewhere through symbolic links, with nothing behind them yet
+// (a new synced folder): the first windowed start writes the settings file
+// and the end the save, each into its link's target, and the links stay.
+TEST_F(SingleProgramTest, LinkedSettingsAndSaveFilesAreWrittenThrough) {
+  add_game_files();
+  fs::create_directories(dir_ + "/synced");
+  const std::string cfg = dir_ + "/controls.cfg", sav = dir_ + "/game.sav";
+  fs::create_symlink("synced/controls.cfg", cfg);
+  fs::create_symlink(dir_ + "/synced/game.sav", sav);
+  Outcome r = app({"--config", cfg, "--sav", sav, "--max-frames", "3", "--fast-forward"},
+                  {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(fs::is_symlink(cfg));
+  EXPECT_TRUE(fs::is_symlink(sav));
+  std::string text, saved;
+  ASSERT_TRUE(read_file(dir_ + "/synced/controls.cfg", text));
+  EXPECT_TRUE(has(text, "\nup_key1=")) << "a whole settings file:\n" << text;
+  ASSERT_TRUE(read_file(dir_ + "/synced/game.sav", saved));
+  EXPECT_EQ(saved.size(), 1000u) << "the ScratchPad's data, written at the end";
+  for (const std::string& folder : {dir_, dir_ + "/synced"})
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A settings file that is a FIFO is never opened, in a windowed start as in a
+// headless one: the start goes on with the defaults and leaves it in place.
+TEST_F(SingleProgramTest, ASettingsFileThatIsAFifoNeverHoldsTheStart) {
+  add_game_files();
+  const std::string cfg = dir_ + "/controls.cfg";
+  ASSERT_EQ(::mkfifo(cfg.c_str(), 0600), 0);
+  const std::string line =
+      "The settings file " + cfg + " was not read: it is not a regular file; the defaults are used\n";
+  for (const bool windowed : {true, false}) {
+    SCOPED_TRACE(windowed ? "windowed" : "headless");
+    std::vector<std::string> args = {"--config", cfg, "--max-frames", "3", "--fast-forward"};
+    if (!windowed) args.push_back("--headless");
+    Outcome r = app(args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, line);
+    struct stat st {};
+    ASSERT_EQ(::lstat(cfg.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
 }
 
 // ---- the assist and autosave suites' scratch files ----
