@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pvp/common/driver_support.h"
+#include "pvp/qeb/install.h"
 #include "pvp/qeb/engine.h"
 
 namespace qeb::QEB_NS::pvp {
@@ -38,8 +39,6 @@ uint32_t compute_round_initial_remote_buster_pred(int side);
 
 // One frame of the match's phase machine; true when it owned the frame.
 bool pvp_frame(DojaRuntime& rt, int32_t canvas);
-// Makes the game's main loop call this build's driver.
-void install_pvp_driver();
 // The battle suites of this build, installed by a program that links them.
 extern tovra::pvp::SuitesFn pvp_self_test_suites;
 

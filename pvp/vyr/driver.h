@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pvp/common/driver_support.h"
+#include "pvp/vyr/install.h"
 #include "pvp/vyr/engine.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -65,8 +66,6 @@ uint32_t generate_bot_input(DojaRuntime& rt);
 
 // One frame of the match's phase machine; true when it owned the frame.
 bool pvp_frame(DojaRuntime& rt, int32_t canvas);
-// Makes the game's main loop call this build's driver.
-void install_pvp_driver();
 tovra::pvp::BotDigestLog& bot_digest_log();
 // This build's battle suites; null in a program without them.
 extern tovra::pvp::SuitesFn pvp_self_test_suites;

@@ -16,6 +16,7 @@
 #include "runtime/self_test_run.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
+#include "verify/qeb/install.h"
 #include "verify/qeb/suite_end.h"
 
 namespace qeb::QEB_NS::assist_testing {
@@ -24,7 +25,6 @@ tovra::assist::RankingTaint& ranking_taint();
 
 namespace qeb::QEB_NS::verify {
 
-void install_self_test_suites();
 void run_autosave_suite(tovra::DojaRuntime& rt, int32_t canvas);
 
 namespace {

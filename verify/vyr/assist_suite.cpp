@@ -15,10 +15,10 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
 #include "verify/vyr/assist_suite_run.h"
+#include "verify/vyr/install.h"
 
 namespace vyr::VYR_NS::verify {
 
-void install_self_test_suites();
 void run_autosave_suite(tovra::DojaRuntime& rt, int32_t canvas);
 
 namespace {
