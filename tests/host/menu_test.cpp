@@ -339,55 +339,96 @@ TEST_F(MenuTest, AssistTogglesAndReset) {
 // of it (wrapping at both ends of its list), the value then shown and the
 // line written to controls.cfg.
 TEST_F(MenuTest, AssistRowsShowStepAndWrap) {
+  constexpr uint32_t kGreen = 0xFF88FFAAu, kGold = 0xFFFFD874u, kBlue = 0xFF74D8FFu, kGrey = 0xFF98A8C0u;
   struct Case {
     const char* row;
     void (*start)(AssistSettings&);
     SDL_Keycode key;
     const char* before;
     const char* after;
+    uint32_t colour;  // the value's colour after the step
     const char* saved;
   };
   const Case cases[] = {
       {"hotkey_mode", [](AssistSettings& a) { a.hotkey_mode = 1; }, SDLK_LEFT, "< 按住生效(Hold) >",
-       "< 点按切换(Trigger) >", "assist_hotkey_mode=0"},
+       "< 点按切换(Trigger) >", kGreen, "assist_hotkey_mode=0"},
       {"buster_mult", [](AssistSettings& a) { a.buster_mult = 100; }, SDLK_RIGHT, "< ×100 (百倍炮) >", "< ×1 (原版) >",
-       "assist_buster_mult=1"},
+       kGrey, "assist_buster_mult=1"},
       {"damage_taken", [](AssistSettings& a) { a.damage_taken_pct = 0; }, SDLK_RIGHT, "< 0% (无伤) >",
-       "< 100% (原版) >", "assist_damage_pct=100"},
+       "< 100% (原版) >", kGrey, "assist_damage_pct=100"},
+      {"damage_taken", [](AssistSettings&) {}, SDLK_RIGHT, "< 100% (原版) >", "< 80% >", kGreen, "assist_damage_pct=80"},
       {"encounter_rate", [](AssistSettings& a) { a.encounter_rate_pct = 10000; }, SDLK_RIGHT, "< 10000% (步步遇) >",
-       "< 0% (不遇敌) >", "assist_encounter_pct=0"},
-      {"wild_boss_only", [](AssistSettings&) {}, SDLK_RIGHT, "< 关闭 >", "< 开启 (潜行锁定) >",
+       "< 0% (不遇敌) >", kBlue, "assist_encounter_pct=0"},
+      {"wild_boss_only", [](AssistSettings&) {}, SDLK_RIGHT, "< 关闭 >", "< 开启 (潜行锁定) >", kGreen,
        "assist_wild_boss_only=1"},
       {"show_ex_boss", [](AssistSettings& a) { a.show_ex_boss = 2; }, SDLK_RIGHT, "< 雷达+无视剧情解锁 >", "< 关闭 >",
-       "assist_show_ex_boss=0"},
-      {"ex_boss_tier", [](AssistSettings&) {}, SDLK_LEFT, "< 自动 (按存档) >", "< SP (最强) >",
+       kGrey, "assist_show_ex_boss=0"},
+      {"ex_boss_tier", [](AssistSettings&) {}, SDLK_LEFT, "< 自动 (按存档) >", "< SP (最强) >", kGold,
        "assist_ex_boss_tier=3"},
+      {"ex_boss_tier", [](AssistSettings&) {}, SDLK_RIGHT, "< 自动 (按存档) >", "< V1 (初遇) >", kGold,
+       "assist_ex_boss_tier=0"},
       {"zenny_rate", [](AssistSettings& a) { a.zenny_rate_pct = 1000; }, SDLK_RIGHT, "< 1000% >", "< 100% (原版) >",
-       "assist_zenny_pct=100"},
-      {"zenny_rate", [](AssistSettings&) {}, SDLK_LEFT, "< 100% (原版) >", "< 1000% >", "assist_zenny_pct=1000"},
-      {"run_speed", [](AssistSettings& a) { a.run_speed_pct = 300; }, SDLK_LEFT, "< 300% >", "< 250% >",
+       kGrey, "assist_zenny_pct=100"},
+      {"zenny_rate", [](AssistSettings&) {}, SDLK_LEFT, "< 100% (原版) >", "< 1000% >", kGold, "assist_zenny_pct=1000"},
+      {"zenny_rate", [](AssistSettings& a) { a.zenny_rate_pct = 200; }, SDLK_RIGHT, "< 200% >", "< 300% >", kGold,
+       "assist_zenny_pct=300"},
+      {"run_speed", [](AssistSettings& a) { a.run_speed_pct = 300; }, SDLK_LEFT, "< 300% >", "< 250% >", kGreen,
        "assist_run_speed_pct=250"},
-      {"auto_full_hp", [](AssistSettings&) {}, SDLK_RETURN, "< 关闭 >", "< 开启 >", "assist_auto_full_hp=1"},
-      {"always_escape", [](AssistSettings& a) { a.always_escape = true; }, SDLK_LEFT, "< 开启 >", "< 关闭 >",
+      {"auto_full_hp", [](AssistSettings&) {}, SDLK_RETURN, "< 关闭 >", "< 开启 >", kGreen, "assist_auto_full_hp=1"},
+      {"always_escape", [](AssistSettings& a) { a.always_escape = true; }, SDLK_LEFT, "< 开启 >", "< 关闭 >", kGrey,
        "assist_always_escape=0"},
-      {"custom_gauge", [](AssistSettings& a) { a.custom_gauge_pct = 500; }, SDLK_RIGHT, "< 500% >", "< 1000% >",
+      {"custom_gauge", [](AssistSettings& a) { a.custom_gauge_pct = 500; }, SDLK_RIGHT, "< 500% >", "< 1000% >", kBlue,
        "assist_custom_gauge_pct=1000"},
-      {"drop_rank", [](AssistSettings&) {}, SDLK_LEFT, "< 原版 >", "< 强制S级+必掉 >", "assist_drop_rank_mode=2"},
-      {"drop_rank", [](AssistSettings& a) { a.drop_rank_mode = 2; }, SDLK_RETURN, "< 强制S级+必掉 >", "< 原版 >",
+      {"drop_rank", [](AssistSettings&) {}, SDLK_LEFT, "< 原版 >", "< 强制S级+必掉 >", kGold,
+       "assist_drop_rank_mode=2"},
+      {"drop_rank", [](AssistSettings& a) { a.drop_rank_mode = 2; }, SDLK_RETURN, "< 强制S级+必掉 >", "< 原版 >", kGrey,
        "assist_drop_rank_mode=0"},
   };
   open_menu_page(s(), kAssistPage);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.row);
+    SCOPED_TRACE(std::string(c.row) + " from " + c.before);
     s().assists.options = AssistSettings();
     c.start(s().assists.options);
     s().menu.row = menu_row_index(kAssistPage, c.row);
     ASSERT_GE(s().menu.row, 0);
     EXPECT_EQ(value(s().menu.row), c.before);
     press(c.key);
-    EXPECT_EQ(value(s().menu.row), c.after);
+    const MenuRowView v = menu_row_view(s(), kAssistPage, s().menu.row);
+    EXPECT_EQ(v.value, c.after);
+    EXPECT_EQ(v.value_colour, c.colour);
     EXPECT_TRUE(cfg_has(c.saved));
     EXPECT_EQ(s().menu.text_edit_mode, 0);
+  }
+}
+
+// The main page's switches: the value and its colour each way.
+TEST_F(MenuTest, MainSwitchRowsShowBothWays) {
+  constexpr uint32_t kGreen = 0xFF88FFAAu, kGold = 0xFFFFD874u, kBlue = 0xFF74D8FFu, kGrey = 0xFF98A8C0u;
+  struct Case {
+    const char* row;
+    bool HostConfig::*flag;
+    const char* on;
+    uint32_t on_colour;
+    const char* off;
+    uint32_t off_colour;
+  };
+  const Case cases[] = {
+      {"online_mode", &HostConfig::online_mode, "< 在线服务器 >", kBlue, "< 本地离线模拟 >", kGrey},
+      {"frame_rate", &HostConfig::high_fps_mode, "< 60 FPS 丝滑插值 >", kGreen, "< 15 FPS 原版帧率 >", kGold},
+      {"font_mode", &HostConfig::hd_font_mode, "< 高清平滑 (HD) >", kBlue, "< 原版像素 (12px) >", kGold},
+      {"softkey_bar", &HostConfig::show_softkey_bar, "< 开启 >", kGreen, "< 关闭 >", kGrey},
+      {"save_slots", &HostConfig::auto_save_enabled, "[ 自动存档:开 / 读档 > ]", kBlue, "[ 自动存档:关 / 读档 > ]", kGrey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const int row = menu_row_index(kMainPage, c.row);
+    ASSERT_GE(row, 0);
+    for (const bool on : {true, false}) {
+      s().config.*c.flag = on;
+      const MenuRowView v = menu_row_view(s(), kMainPage, row);
+      EXPECT_EQ(v.value, on ? c.on : c.off);
+      EXPECT_EQ(v.value_colour, on ? c.on_colour : c.off_colour);
+    }
   }
 }
 
