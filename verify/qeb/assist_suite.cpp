@@ -4,7 +4,6 @@
 #include "games/qeb/build.h"
 
 #include <cstdio>
-#include <exception>
 #include <string>
 
 #include "assist/common/ranking_taint.h"
@@ -16,6 +15,7 @@
 #include "runtime/self_test_run.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
+#include "verify/common/suite_guard.h"
 #include "verify/qeb/install.h"
 #include "verify/qeb/suite_end.h"
 
@@ -115,15 +115,7 @@ void assist_test_check(DojaRuntime& rt, bool ok, const char* text) {
 
 void run_assist_suite(DojaRuntime& rt, int32_t canvas) {
   if (!begin_assist_suite(rt)) return;
-  try {
-    checks(rt, canvas);
-  } catch (const tovra::JavaException& e) {
-    fail(rt, uncaught_java_text(e));
-  } catch (const std::exception& e) {
-    fail(rt, std::string("uncaught exception: ") + e.what());
-  } catch (...) {
-    fail(rt, "uncaught exception");
-  }
+  tovra::verify::guard_suite_checks([&] { checks(rt, canvas); }, [&](const std::string& text) { fail(rt, text); });
   g_user.put_back();
   std::printf("[AssistSelfTest] ALL CHECKS PASSED!\n");
   end_suite_run(rt, true);

@@ -14,6 +14,7 @@
 #include "runtime/self_test_run.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
+#include "verify/common/suite_guard.h"
 #include "verify/vyr/assist_suite_run.h"
 #include "verify/vyr/install.h"
 
@@ -58,7 +59,10 @@ void assist_test_check(DojaRuntime& rt, bool ok, const char* text) {
 
 void run_assist_suite(DojaRuntime& rt, int32_t canvas) {
   if (!begin_assist_suite(rt)) return;
-  guard_suite_checks(rt, kFailTag, [&] { checks(rt, canvas); }, [] { g_user.put_back(); });
+  tovra::verify::guard_suite_checks([&] { checks(rt, canvas); }, [&](const std::string& text) {
+    g_user.put_back();
+    fail_suite_run(rt, kFailTag, text);
+  });
   g_user.put_back();
   std::printf("[AssistSelfTest] ALL CHECKS PASSED!\n");
   tovra::finish_self_test(rt, 0);
