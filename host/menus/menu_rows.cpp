@@ -3,8 +3,6 @@
 // it opens and its hint line; and the reading of a row for the overlay.
 #include "host/menus/menu_rows.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -108,7 +106,8 @@ bool quit_saving_progress(HostSettings& s) {
   return false;
 }
 
-
+// Loading is the game's: it takes the request (2 the auto slot, 1 the manual
+// one) on its next frame.
 void load_slot(HostSettings& s, bool is_auto) {
   DojaRuntime* rt = DojaRuntime::current();
   if (in_room()) s.overlay.set_notice("联机对战期间无法读取存档", 90);
