@@ -42,7 +42,6 @@ inline int64_t lshr(int64_t a, int32_t n) { return a >> (n & 63); }
 inline int64_t lushr(int64_t a, int32_t n) { return static_cast<int64_t>(static_cast<uint64_t>(a) >> (n & 63)); }
 
 inline int32_t ineg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
-inline int64_t lneg(int64_t a) { return static_cast<int64_t>(0ull - static_cast<uint64_t>(a)); }
 
 // Narrowing casts.
 inline int32_t l2i(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }

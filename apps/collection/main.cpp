@@ -1,34 +1,11 @@
 // tovra_collection: both games, every build, with a launcher.
+#include "assist/qeb/hooks.h"
+#include "assist/vyr/hooks.h"
 #include "games/qeb/qeb.h"
 #include "games/vyr/vyr.h"
 #include "host/shell/collection.h"
-
-// Each build's assist hooks (assist/<game>/hooks.h) and online battle driver
-// (pvp/<game>/driver.h), one copy per build.
-namespace qeb::jp {
-void install_assist_hooks();
-namespace pvp {
-void install_pvp_driver();
-}
-}
-namespace qeb::en {
-void install_assist_hooks();
-namespace pvp {
-void install_pvp_driver();
-}
-}
-namespace vyr::jp {
-void install_assist_hooks();
-namespace pvp {
-void install_pvp_driver();
-}
-}
-namespace vyr::en {
-void install_assist_hooks();
-namespace pvp {
-void install_pvp_driver();
-}
-}
+#include "pvp/qeb/install.h"
+#include "pvp/vyr/install.h"
 
 int main(int argc, char** argv) {
   tovra::BuildDescriptors builds;

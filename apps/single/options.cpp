@@ -87,7 +87,7 @@ std::string check_server_value(const std::string& value) {
   }
   std::string host;
   uint16_t number = 0;
-  if (ok) ok = parse_server_address(value, 8765, host, number);
+  if (ok) ok = parse_server_address(value, kDefaultServerPort, host, number);
   if (ok) return "";
   return std::string(option) + ": refused: '" + value +
          "' is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535)";

@@ -1,12 +1,11 @@
-// The first game's assist hooks for the build being compiled.
+// The first game's assist hooks, one copy per build.
 #pragma once
 
-#include "games/qeb/build.h"
-
-namespace qeb::QEB_NS {
-
-// Fills in the assist entries of this build's table of hooks: the program
-// that links the assists calls it before the game runs.
+// Each fills in the assist entries of its build's table of hooks: the
+// program that links the assists calls it before the game runs.
+namespace qeb::jp {
 void install_assist_hooks();
-
-}  // namespace qeb::QEB_NS
+}
+namespace qeb::en {
+void install_assist_hooks();
+}

@@ -1,12 +1,11 @@
-// The second game's assist hooks for the build being compiled.
+// The second game's assist hooks, one copy per build.
 #pragma once
 
-#include "games/vyr/build.h"
-
-namespace vyr::VYR_NS {
-
-// Fills in the assist entries of this build's table of hooks: the program
-// that links the assists calls it before the game runs.
+// Each fills in the assist entries of its build's table of hooks: the
+// program that links the assists calls it before the game runs.
+namespace vyr::jp {
 void install_assist_hooks();
-
-}  // namespace vyr::VYR_NS
+}
+namespace vyr::en {
+void install_assist_hooks();
+}

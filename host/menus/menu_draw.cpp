@@ -31,7 +31,9 @@ namespace {
 void draw_save_detail(HostSettings& st) {
   overlay_fill_rect(6, 114, 224, 76, 0xCC0D1628u);
   overlay_draw_rect(6, 114, 224, 76, 0xFF3E5E98u);
-  if (st.menu.row != 1 && st.menu.row != 2) {
+  const int auto_row = menu_row_index(kSavePage, "auto_slot");
+  const bool is_auto = st.menu.row == auto_row;
+  if (!is_auto && st.menu.row != menu_row_index(kSavePage, "manual_slot")) {
     text("双槽独立存档说明:", 12, 134, 0xFF74D8FFu);
     text("场景/地图切换时自动存入独立自动槽位", 12, 152, 0xFFD0DCF0u);
     text("不会覆盖手动存档，普通战后不自动保存", 12, 170, 0xFFA4BCE4u);
@@ -42,7 +44,6 @@ void draw_save_detail(HostSettings& st) {
     autos = read_auto_slot_summary(*rt);
     manual = read_manual_slot_summary(*rt);
   }
-  const bool is_auto = st.menu.row == 1;
   const SaveSlotSummary& slot = is_auto ? autos : manual;
   const SaveSlotSummary& other = is_auto ? manual : autos;
   text(is_auto ? "自动存档 (切图自动记录)" : "手动存档 (菜单手动保存)", 12, 129, is_auto ? 0xFF74D8FFu : 0xFFFFD874u);
@@ -61,42 +62,6 @@ void draw_save_detail(HostSettings& st) {
   }
 }
 
-struct Footer {
-  const char* text;
-  int32_t x;
-  uint32_t colour;
-};
-
-Footer footer_line1(const HostSettings& st) {
-  const int row = st.menu.row;
-  if (st.menu.page == 1) {
-    if (row == 2 || row == 3) return {"Enter:手输数值  ←→:预设  (影响排行记录)", 6, 0xFFFFB060u};
-    if (row == 4 || row == 7 || row == 8 || row == 9 || row == 12)
-      return {"Enter:手动输入数值  ←→:预设档位切换", 10, 0xFF88EEFFu};
-    return {"Enter/←→:切换开关  Esc/取消:返回主菜单", 8, 0xFFA4BCE4u};
-  }
-  if (st.menu.page == 2) {
-    if (in_room()) return {"联机PvP期间禁用读档 | Esc/取消:返回", 10, 0xFFFFB060u};
-    if (row == 0) return {"Enter/←→:开关自动存档  Esc:返回主菜单", 8, 0xFF88FFAAu};
-    if (row == 1 || row == 2) return {"Enter:立即读取所选存档  Esc:返回主菜单", 8, 0xFF74D8FFu};
-    return {"Enter:返回主设置菜单  Esc/取消:返回", 12, 0xFFA4BCE4u};
-  }
-  switch (row) {
-    case 0:
-      return in_room() ? Footer{"Enter:立即退出房间   F1/Esc:继续对战", 10, 0xFF88FFAAu}
-                       : Footer{"←→:建房/快速配对/选房  Enter:出发!", 12, 0xFFFFE484u};
-    case 1:
-      return in_room() ? Footer{"当前房间赛制已锁定 (退出房间后可修改)", 6, 0xFF88FFAAu}
-                       : Footer{"←→/Enter:切换 一回战 / 三回战(BO3)", 12, 0xFFFFD874u};
-    case 2: return {"Enter:手动输入/粘贴地址  ←→:预设切换", 6, 0xFF88EEFFu};
-    case 3: return {"Enter:输入/粘贴昵称 (自动保存)", 14, 0xFFFFEC88u};
-    case 8: return {"←→/Enter:切换当前模式字体 (即时生效)", 8, 0xFF74D8FFu};
-    case 11: return {"Enter:进入百倍炮/减伤/Boss潜行等设置", 8, 0xFFFFD874u};
-    case 12: return {"←→:开关自动存档  Enter:进入读档管理", 10, 0xFF74D8FFu};
-    default: return {"↑↓:选择  ←→:切换  Enter:确认/改键", 9, 0xFFA4BCE4u};
-  }
-}
-
 }  // namespace
 
 void draw_settings_menu() {
@@ -108,22 +73,22 @@ void draw_settings_menu() {
   overlay_fill_rect(4, 4, 232, 18, room ? 0xFF14362Au : 0xFF1A284Au);
   overlay_draw_rect(4, 4, 232, 18, room ? 0xFF4CC88Au : 0xFF4F78C8u);
   std::string title;
-  if (page == 1) title = room ? "减负设置 (联机PvP期间自动禁用)" : "减负与作弊设置 (Enter手输 / ←→切)";
-  else if (page == 2) title = "存档管理 — 自动存档与手动存档";
+  if (page == kAssistPage) title = room ? "减负设置 (联机PvP期间自动禁用)" : "减负与作弊设置 (Enter手输 / ←→切)";
+  else if (page == kSavePage) title = "存档管理 — 自动存档与手动存档";
   else if (room) title = get_pvp_session().started ? "联机菜单 — 对战后台运行中 (F1关闭)" : "联机菜单 — 房间等待中 (F1关闭)";
   else title = "联机对战与模拟器设置 (F1 / Esc)";
   centred(title, 17, 0xFFFFFFFFu);
 
-  const bool binding_selected = page == 0 && st.menu.row >= kFirstBindingRow && st.menu.row <= kLastBindingRow;
+  const bool binding_selected = is_binding_row(st);
   if (binding_selected) {
     text("动作", 8, 34, 0xFF8EB0E8u);
     text("键位1", 80, 34, 0xFF8EB0E8u);
     text("键位2", 136, 34, 0xFF8EB0E8u);
     text("手柄", 192, 34, 0xFF8EB0E8u);
-  } else if (page == 0) {
+  } else if (page == kMainPage) {
     text("功能选项", 8, 34, 0xFF8EB0E8u);
     text("当前设置 (Enter / ←→)", 84, 34, 0xFF8EB0E8u);
-  } else if (page == 1) {
+  } else if (page == kAssistPage) {
     text("减负项目", 8, 34, 0xFF8EB0E8u);
     text("当前倍率/状态 (Enter手输)", 84, 34, 0xFF8EB0E8u);
   } else {
@@ -159,7 +124,7 @@ void draw_settings_menu() {
       text(v.value, v.value_x, ty, v.value_colour);
     }
   }
-  if (page == 2) draw_save_detail(st);
+  if (page == kSavePage) draw_save_detail(st);
   if (rows > kMenuVisibleRows) {
     overlay_fill_rect(233, 40, 3, 153, 0xFF182238u);
     const int32_t T = 153 * kMenuVisibleRows / rows;
@@ -167,10 +132,10 @@ void draw_settings_menu() {
                       0xFF6894E0u);
   }
   overlay_fill_rect(6, 196, 228, 1, 0xFF324672u);
-  const Footer f = footer_line1(st);
+  const MenuHint f = menu_row_hint(st);
   text(f.text, f.x, 211, f.colour);
-  if (page == 0) text("F3帧 F4汉 F5字 F6辅 F7炮 F8遇 F11全屏", 3, 227, 0xFF849AC0u);
-  else if (page == 1) text("联机PvP自动禁用 | F6总开关 F7炮 F8遇敌", 4, 227, 0xFF849AC0u);
+  if (page == kMainPage) text("F3帧 F4汉 F5字 F6辅 F7炮 F8遇 F11全屏", 3, 227, 0xFF849AC0u);
+  else if (page == kAssistPage) text("联机PvP自动禁用 | F6总开关 F7炮 F8遇敌", 4, 227, 0xFF849AC0u);
   else text("自动档与手动档独立存储，互不覆盖", 16, 227, 0xFF849AC0u);
 
   if (st.menu.text_edit_mode != 0) {
@@ -182,7 +147,7 @@ void draw_settings_menu() {
     std::string shown = st.menu.text_edit_buffer + "_";
     while (text_width(shown) >= 199 && shown.size() >= 3) shown.erase(0, 1);
     text(shown, 22, 111, 0xFFFFFFFFu);
-    centred(st.menu.text_edit_mode >= 10 ? "请直接输入数字 (支持 Ctrl+V 粘贴)" : "支持直接打字或 Ctrl+V 粘贴剪贴板", 136,
+    centred(is_number_entry(st.menu.text_edit_mode) ? "请直接输入数字 (支持 Ctrl+V 粘贴)" : "支持直接打字或 Ctrl+V 粘贴剪贴板", 136,
             0xFF88CCFFu);
     centred("Enter:保存  Bksp:退格  Esc:取消", 155, 0xFFA0B8E0u);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pvp/common/driver_support.h"
+#include "pvp/qeb/install.h"
 #include "pvp/qeb/engine.h"
 
 namespace qeb::QEB_NS::pvp {
@@ -41,8 +42,6 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas);
 // `frame` as the main loop runs the driver: game code that throws ends the
 // match, and single play gets its state back.
 bool guarded_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime& rt, int32_t canvas));
-// Makes the game's main loop call this build's driver.
-void install_pvp_driver();
 // The battle suites of this build, installed by a program that links them.
 extern tovra::pvp::SuitesFn pvp_self_test_suites;
 

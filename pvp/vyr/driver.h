@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pvp/common/driver_support.h"
+#include "pvp/vyr/install.h"
 #include "pvp/vyr/engine.h"
 
 namespace vyr::VYR_NS::pvp {
@@ -66,8 +67,6 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas);
 // `frame` as the main loop runs the driver: game code that throws ends the
 // match, and single play gets its state back.
 bool guarded_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime& rt, int32_t canvas));
-// Makes the game's main loop call this build's driver.
-void install_pvp_driver();
 tovra::pvp::BotDigestLog& bot_digest_log();
 // This build's battle suites; null in a program without them.
 extern tovra::pvp::SuitesFn pvp_self_test_suites;

@@ -98,7 +98,6 @@ class FrameCompositor {
   bool moving() const { return moving_; }
   int32_t present_count() const { return present_count_; }
   void set_present_count(int32_t n) { present_count_ = n; }
-  int64_t frame_time_ns() const { return frame_time_ns_; }
   bool recording() const { return recording_; }
   bool capture() const { return capture_; }
   void set_capture(bool on) { capture_ = on; }

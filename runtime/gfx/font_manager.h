@@ -112,7 +112,6 @@ class FontManager {
   bool any_font() const { return any_font_ != 0; }
   const std::vector<FontEntry>& entries(int list) const { return lists_[list & 1].entries; }
   size_t selected(int list) const { return lists_[list & 1].selected; }
-  const std::vector<size_t>& listed_indices(int list) const { return lists_[list & 1].listed; }
 
  private:
   struct FontList {

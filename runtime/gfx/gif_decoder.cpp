@@ -8,7 +8,6 @@ namespace tovra {
 
 std::shared_ptr<ImageData> make_image_data() { return std::make_shared<ImageData>(); }
 std::shared_ptr<PaletteData> make_palette_data() { return std::make_shared<PaletteData>(); }
-std::shared_ptr<StreamData> make_stream_data() { return std::make_shared<StreamData>(); }
 
 namespace {
 

@@ -26,7 +26,6 @@ struct ImageData {
 
 std::shared_ptr<ImageData> make_image_data();
 std::shared_ptr<PaletteData> make_palette_data();
-std::shared_ptr<StreamData> make_stream_data();
 
 // The largest logical screen side accepted. The games draw at most a few
 // hundred pixels a side; a header claiming more is hostile or broken, and

@@ -1,17 +1,7 @@
 // This program tests the assist hooks as the shipped programs run them: each
 // build's table of hooks holds them from start-up on.
-namespace qeb::jp {
-void install_assist_hooks();
-}
-namespace qeb::en {
-void install_assist_hooks();
-}
-namespace vyr::jp {
-void install_assist_hooks();
-}
-namespace vyr::en {
-void install_assist_hooks();
-}
+#include "assist/qeb/hooks.h"
+#include "assist/vyr/hooks.h"
 
 namespace {
 const bool kInstalled = (qeb::jp::install_assist_hooks(), qeb::en::install_assist_hooks(),

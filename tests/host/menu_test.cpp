@@ -335,6 +335,147 @@ TEST_F(MenuTest, AssistTogglesAndReset) {
   EXPECT_EQ(s().menu.page, 0);
 }
 
+// Each assist row by name: the value it shows, what one step or Enter makes
+// of it (wrapping at both ends of its list), the value then shown and the
+// line written to controls.cfg.
+TEST_F(MenuTest, AssistRowsShowStepAndWrap) {
+  constexpr uint32_t kGreen = 0xFF88FFAAu, kGold = 0xFFFFD874u, kBlue = 0xFF74D8FFu, kGrey = 0xFF98A8C0u;
+  struct Case {
+    const char* row;
+    void (*start)(AssistSettings&);
+    SDL_Keycode key;
+    const char* before;
+    const char* after;
+    uint32_t colour;  // the value's colour after the step
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"hotkey_mode", [](AssistSettings& a) { a.hotkey_mode = 1; }, SDLK_LEFT, "< 按住生效(Hold) >",
+       "< 点按切换(Trigger) >", kGreen, "assist_hotkey_mode=0"},
+      {"buster_mult", [](AssistSettings& a) { a.buster_mult = 100; }, SDLK_RIGHT, "< ×100 (百倍炮) >", "< ×1 (原版) >",
+       kGrey, "assist_buster_mult=1"},
+      {"damage_taken", [](AssistSettings& a) { a.damage_taken_pct = 0; }, SDLK_RIGHT, "< 0% (无伤) >",
+       "< 100% (原版) >", kGrey, "assist_damage_pct=100"},
+      {"damage_taken", [](AssistSettings&) {}, SDLK_RIGHT, "< 100% (原版) >", "< 80% >", kGreen, "assist_damage_pct=80"},
+      {"encounter_rate", [](AssistSettings& a) { a.encounter_rate_pct = 10000; }, SDLK_RIGHT, "< 10000% (步步遇) >",
+       "< 0% (不遇敌) >", kBlue, "assist_encounter_pct=0"},
+      {"wild_boss_only", [](AssistSettings&) {}, SDLK_RIGHT, "< 关闭 >", "< 开启 (潜行锁定) >", kGreen,
+       "assist_wild_boss_only=1"},
+      {"show_ex_boss", [](AssistSettings& a) { a.show_ex_boss = 2; }, SDLK_RIGHT, "< 雷达+无视剧情解锁 >", "< 关闭 >",
+       kGrey, "assist_show_ex_boss=0"},
+      {"ex_boss_tier", [](AssistSettings&) {}, SDLK_LEFT, "< 自动 (按存档) >", "< SP (最强) >", kGold,
+       "assist_ex_boss_tier=3"},
+      {"ex_boss_tier", [](AssistSettings&) {}, SDLK_RIGHT, "< 自动 (按存档) >", "< V1 (初遇) >", kGold,
+       "assist_ex_boss_tier=0"},
+      {"zenny_rate", [](AssistSettings& a) { a.zenny_rate_pct = 1000; }, SDLK_RIGHT, "< 1000% >", "< 100% (原版) >",
+       kGrey, "assist_zenny_pct=100"},
+      {"zenny_rate", [](AssistSettings&) {}, SDLK_LEFT, "< 100% (原版) >", "< 1000% >", kGold, "assist_zenny_pct=1000"},
+      {"zenny_rate", [](AssistSettings& a) { a.zenny_rate_pct = 200; }, SDLK_RIGHT, "< 200% >", "< 300% >", kGold,
+       "assist_zenny_pct=300"},
+      {"run_speed", [](AssistSettings& a) { a.run_speed_pct = 300; }, SDLK_LEFT, "< 300% >", "< 250% >", kGreen,
+       "assist_run_speed_pct=250"},
+      {"auto_full_hp", [](AssistSettings&) {}, SDLK_RETURN, "< 关闭 >", "< 开启 >", kGreen, "assist_auto_full_hp=1"},
+      {"always_escape", [](AssistSettings& a) { a.always_escape = true; }, SDLK_LEFT, "< 开启 >", "< 关闭 >", kGrey,
+       "assist_always_escape=0"},
+      {"custom_gauge", [](AssistSettings& a) { a.custom_gauge_pct = 500; }, SDLK_RIGHT, "< 500% >", "< 1000% >", kBlue,
+       "assist_custom_gauge_pct=1000"},
+      {"drop_rank", [](AssistSettings&) {}, SDLK_LEFT, "< 原版 >", "< 强制S级+必掉 >", kGold,
+       "assist_drop_rank_mode=2"},
+      {"drop_rank", [](AssistSettings& a) { a.drop_rank_mode = 2; }, SDLK_RETURN, "< 强制S级+必掉 >", "< 原版 >", kGrey,
+       "assist_drop_rank_mode=0"},
+  };
+  open_menu_page(s(), kAssistPage);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " from " + c.before);
+    s().assists.options = AssistSettings();
+    c.start(s().assists.options);
+    s().menu.row = menu_row_index(kAssistPage, c.row);
+    ASSERT_GE(s().menu.row, 0);
+    EXPECT_EQ(value(s().menu.row), c.before);
+    press(c.key);
+    const MenuRowView v = menu_row_view(s(), kAssistPage, s().menu.row);
+    EXPECT_EQ(v.value, c.after);
+    EXPECT_EQ(v.value_colour, c.colour);
+    EXPECT_TRUE(cfg_has(c.saved));
+    EXPECT_EQ(s().menu.text_edit_mode, 0);
+  }
+}
+
+// The main page's switches: the value and its colour each way.
+TEST_F(MenuTest, MainSwitchRowsShowBothWays) {
+  constexpr uint32_t kGreen = 0xFF88FFAAu, kGold = 0xFFFFD874u, kBlue = 0xFF74D8FFu, kGrey = 0xFF98A8C0u;
+  struct Case {
+    const char* row;
+    bool HostConfig::*flag;
+    const char* on;
+    uint32_t on_colour;
+    const char* off;
+    uint32_t off_colour;
+  };
+  const Case cases[] = {
+      {"online_mode", &HostConfig::online_mode, "< 在线服务器 >", kBlue, "< 本地离线模拟 >", kGrey},
+      {"frame_rate", &HostConfig::high_fps_mode, "< 60 FPS 丝滑插值 >", kGreen, "< 15 FPS 原版帧率 >", kGold},
+      {"font_mode", &HostConfig::hd_font_mode, "< 高清平滑 (HD) >", kBlue, "< 原版像素 (12px) >", kGold},
+      {"softkey_bar", &HostConfig::show_softkey_bar, "< 开启 >", kGreen, "< 关闭 >", kGrey},
+      {"save_slots", &HostConfig::auto_save_enabled, "[ 自动存档:开 / 读档 > ]", kBlue, "[ 自动存档:关 / 读档 > ]", kGrey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const int row = menu_row_index(kMainPage, c.row);
+    ASSERT_GE(row, 0);
+    for (const bool on : {true, false}) {
+      s().config.*c.flag = on;
+      const MenuRowView v = menu_row_view(s(), kMainPage, row);
+      EXPECT_EQ(v.value, on ? c.on : c.off);
+      EXPECT_EQ(v.value_colour, on ? c.on_colour : c.off_colour);
+    }
+  }
+}
+
+// The hint line under the rows names what the selected row does.
+TEST_F(MenuTest, HintLineFollowsTheSelectedRow) {
+  struct Case {
+    int page;
+    const char* row;
+    const char* hint;
+    int32_t x;
+  };
+  const Case cases[] = {
+      {kMainPage, "online_battle", "←→:建房/快速配对/选房  Enter:出发!", 12},
+      {kMainPage, "match_format", "←→/Enter:切换 一回战 / 三回战(BO3)", 12},
+      {kMainPage, "server_address", "Enter:手动输入/粘贴地址  ←→:预设切换", 6},
+      {kMainPage, "player_name", "Enter:输入/粘贴昵称 (自动保存)", 14},
+      {kMainPage, "online_mode", "↑↓:选择  ←→:切换  Enter:确认/改键", 9},
+      {kMainPage, "font", "←→/Enter:切换当前模式字体 (即时生效)", 8},
+      {kMainPage, "assists", "Enter:进入百倍炮/减伤/Boss潜行等设置", 8},
+      {kMainPage, "save_slots", "←→:开关自动存档  Enter:进入读档管理", 10},
+      {kMainPage, "key_binding", "↑↓:选择  ←→:切换  Enter:确认/改键", 9},
+      {kMainPage, "quit", "↑↓:选择  ←→:切换  Enter:确认/改键", 9},
+      {kAssistPage, "assist_master", "Enter/←→:切换开关  Esc/取消:返回主菜单", 8},
+      {kAssistPage, "buster_mult", "Enter:手输数值  ←→:预设  (影响排行记录)", 6},
+      {kAssistPage, "damage_taken", "Enter:手输数值  ←→:预设  (影响排行记录)", 6},
+      {kAssistPage, "encounter_rate", "Enter:手动输入数值  ←→:预设档位切换", 10},
+      {kAssistPage, "custom_gauge", "Enter:手动输入数值  ←→:预设档位切换", 10},
+      {kAssistPage, "drop_rank", "Enter/←→:切换开关  Esc/取消:返回主菜单", 8},
+      {kAssistPage, "back", "Enter/←→:切换开关  Esc/取消:返回主菜单", 8},
+      {kSavePage, "auto_save", "Enter/←→:开关自动存档  Esc:返回主菜单", 8},
+      {kSavePage, "auto_slot", "Enter:立即读取所选存档  Esc:返回主菜单", 8},
+      {kSavePage, "manual_slot", "Enter:立即读取所选存档  Esc:返回主菜单", 8},
+      {kSavePage, "back", "Enter:返回主设置菜单  Esc/取消:返回", 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    s().menu.page = c.page;
+    s().menu.row = menu_row_index(c.page, c.row);
+    ASSERT_GE(s().menu.row, 0);
+    const MenuHint h = menu_row_hint(s());
+    EXPECT_STREQ(h.text, c.hint);
+    EXPECT_EQ(h.x, c.x);
+  }
+  EXPECT_EQ(menu_row_index(kMainPage, "key_binding"), kFirstBindingRow);
+  EXPECT_EQ(menu_row_index(kSavePage, "assists"), -1);
+}
+
 TEST_F(MenuTest, SaveSlotPageRefusesEmptySlots) {
   open_menu_page(s(), 2);
   EXPECT_EQ(value(1), "(暂无自动存档)");

@@ -7,7 +7,6 @@
 #include "games/qeb/build.h"
 
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -22,6 +21,7 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
 #include "runtime/io/save_slots.h"
+#include "verify/common/suite_guard.h"
 #include "verify/qeb/suite_end.h"
 
 namespace qeb::QEB_NS::verify {
@@ -75,15 +75,7 @@ void load_new_game_world(DojaRuntime& rt, int32_t canvas) {
 void run_autosave_suite(DojaRuntime& rt, int32_t canvas) {
   if (!tovra::enter_self_test(rt)) return;
   std::printf("[AutosaveSelfTest] Running dual-slot Auto-Save / Manual-Save verification suite...\n");
-  try {
-    checks(rt, canvas);
-  } catch (const tovra::JavaException& e) {
-    fail(rt, uncaught_java_text(e));
-  } catch (const std::exception& e) {
-    fail(rt, std::string("uncaught exception: ") + e.what());
-  } catch (...) {
-    fail(rt, "uncaught exception");
-  }
+  tovra::verify::guard_suite_checks([&] { checks(rt, canvas); }, [&](const std::string& text) { fail(rt, text); });
   std::error_code ec;
   std::filesystem::remove(rt.autosave_path, ec);
   std::printf("[AutosaveSelfTest] ALL CHECKS PASSED!\n");

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "net/loopback_relay.h"
+#include "verify/qeb/install.h"
 #include "verify/qeb/suite_context.h"
 
 namespace qeb::QEB_NS::verify {
@@ -33,8 +34,5 @@ void run_suite_h(const SuiteContext& ctx);
 // a suite counts as one failure; the run still ends with its verdict.
 int run_pvp_self_tests(DojaRuntime& rt, int32_t canvas);
 
-// Makes this build's online battle driver run the suites when the runtime's
-// battle-suite flag is set.
-void install_pvp_suites();
 
 }  // namespace qeb::QEB_NS::verify

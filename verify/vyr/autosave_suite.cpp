@@ -22,6 +22,7 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/io/save_slots.h"
 #include "runtime/self_test_fault.h"
+#include "verify/common/suite_guard.h"
 #include "verify/vyr/assist_suite_run.h"
 
 namespace vyr::VYR_NS::verify {
@@ -79,7 +80,8 @@ void load_new_game_world(DojaRuntime& rt, int32_t canvas) {
 void run_autosave_suite(DojaRuntime& rt, int32_t canvas) {
   if (!tovra::enter_self_test(rt)) return;
   std::printf("[AutosaveSelfTest] Running dual-slot Auto-Save / Manual-Save verification suite...\n");
-  guard_suite_checks(rt, kFailTag, [&] { checks(rt, canvas); }, [] {});
+  tovra::verify::guard_suite_checks([&] { checks(rt, canvas); },
+                                    [&](const std::string& text) { fail_suite_run(rt, kFailTag, text); });
   std::error_code ec;
   std::filesystem::remove(get_autosave_path(rt), ec);
   std::printf("[AutosaveSelfTest] ALL CHECKS PASSED!\n");

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "verify/vyr/install.h"
 #include "verify/vyr/fixtures.h"
 
 namespace vyr::VYR_NS::verify {
@@ -50,8 +51,5 @@ void run_vyr_pvp_suite(const Fixtures& f, const char* name, SuiteFn suite);
 // back. 0 when no failure was counted, else 1.
 int run_vyr_pvp_self_tests(DojaRuntime& rt, int32_t canvas);
 
-// Makes this build's online battle driver run the suites when the
-// runtime's battle-suite flag is set.
-void install_pvp_suites();
 
 }  // namespace vyr::VYR_NS::verify

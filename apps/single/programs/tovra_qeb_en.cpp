@@ -1,20 +1,9 @@
 // tovra_qeb_en: the first game's EN build.
 #include "apps/single/single_game.h"
+#include "assist/qeb/hooks.h"
 #include "games/qeb/qeb.h"
-
-// This build's assist hooks (assist/qeb/hooks.h, one copy per build).
-namespace qeb::en {
-void install_assist_hooks();
-}
-// This build's online battle driver (pvp/qeb/driver.h, one copy per build).
-namespace qeb::en::pvp {
-void install_pvp_driver();
-}
-// This build's verification suites (verify/qeb/).
-namespace qeb::en::verify {
-void install_self_test_suites();
-void install_pvp_suites();
-}
+#include "pvp/qeb/install.h"
+#include "verify/qeb/install.h"
 
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;

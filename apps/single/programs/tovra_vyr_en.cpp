@@ -1,20 +1,9 @@
 // tovra_vyr_en: the second game's EN build.
 #include "apps/single/single_game.h"
+#include "assist/vyr/hooks.h"
 #include "games/vyr/vyr.h"
-
-// This build's assist hooks (assist/vyr/hooks.h, one copy per build).
-namespace vyr::en {
-void install_assist_hooks();
-}
-// This build's online battle driver (pvp/vyr/driver.h, one copy per build).
-namespace vyr::en::pvp {
-void install_pvp_driver();
-}
-// This build's verification suites (verify/vyr/).
-namespace vyr::en::verify {
-void install_self_test_suites();
-void install_pvp_suites();
-}
+#include "pvp/vyr/install.h"
+#include "verify/vyr/install.h"
 
 int main(int argc, char** argv) {
   tovra::SingleGameBuild build;

@@ -1,0 +1,10 @@
+// The first game's online battle driver, one copy per build.
+#pragma once
+
+// Each makes the game's main loop call its build's driver.
+namespace qeb::jp::pvp {
+void install_pvp_driver();
+}
+namespace qeb::en::pvp {
+void install_pvp_driver();
+}
