@@ -113,6 +113,13 @@ TEST_F(Chooser, DrawsBothPanelsOverTheGameAndHidesItsTime) {
   EXPECT_EQ(overlay_pixel(224, 170), 0xFF0D162Au) << "the other panel";
   EXPECT_EQ(overlay_pixel(12, 170), 0xFF344A74u) << "its outline";
   EXPECT_EQ(overlay_pixel(10, 22), 0xFF1A2D54u) << "the title bar";
+  // The two lines under the panels: the keys, then the note on the slots.
+  for (const auto& [colour, top] : {std::pair{0xFF88EEFFu, 186}, std::pair{0xFF889CC0u, 202}}) {
+    int32_t lit = 0;
+    for (int y = top; y < top + 14; ++y)
+      for (int x = 0; x < 240; ++x) lit += overlay_pixel(x, y) == colour ? 1 : 0;
+    EXPECT_GT(lit, 20) << "the line in colour " << std::hex << colour;
+  }
 }
 
 TEST_F(Chooser, ClosingTheWindowEndsTheProgramWithSettingsSaved) {

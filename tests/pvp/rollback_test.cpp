@@ -89,6 +89,13 @@ TEST_F(Played, NoMispredictionNoRollback) {
   EXPECT_EQ(m().rollback_count, 0u);
 }
 
+TEST_F(Played, ARollbackToThePresentTurnReplaysNothingAndHasNoDepth) {
+  play_to(45);
+  EXPECT_EQ(resimulate_from(m(), s, kRound, 44, 44, e.tick_target()), 44u);
+  EXPECT_EQ(m().rollback_count, 1u);
+  EXPECT_EQ(m().max_rollback_depth, 0u);
+}
+
 TEST_F(Played, LateInputRollsBackAndRewritesTheHistory) {
   play_to(45);
   const std::vector<uint16_t> first = slot_hashes(40, 45);
