@@ -668,7 +668,6 @@ class StateTextReader {
     offset_ += raw.size() + (ended ? 1 : 0);
     return checked_file_line(text, ended, crc_before, &parsed);
   }
-  size_t lines_fed() const { return line_; }
 
  private:
   template <typename CrcBefore>

@@ -151,9 +151,6 @@ struct CombatState {
 
 static_assert(std::is_trivially_copyable_v<CombatState>, "a rollback copies the combat block byte for byte");
 
-inline void init_side_contexts(SideContext* records, int n) {
-  for (int i = 0; i < n; ++i) records[i] = SideContext{};
-}
 inline void init_side_entries(TfSavedAction* records, int n) {
   for (int i = 0; i < n; ++i) records[i] = TfSavedAction{};
 }

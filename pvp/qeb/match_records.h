@@ -115,9 +115,6 @@ inline void init_shot_poses(ShotPoseRecord* records, int n) {
 inline void init_rollback_slots(RollbackSlot* slots, int n) {
   for (int i = 0; i < n; ++i) slots[i] = RollbackSlot{};
 }
-inline void init_fighter_builds(FighterBuild* builds, int n) {
-  for (int i = 0; i < n; ++i) builds[i] = FighterBuild{};
-}
 inline void init_sound_dedup_slots(SoundDedupSlot* slots, int n) {
   for (int i = 0; i < n; ++i) slots[i] = SoundDedupSlot{};
 }

@@ -33,7 +33,4 @@ void run_suite_h12(const SuiteContext& ctx);
 tovra::CustomCommit h_commit(int tip_no, int max_sel, int flag, int sec_cha, int pa, std::initializer_list<int> slots,
                              int fill);
 
-// Side fields that the checks read often.
-int32_t h_hp(int side);
-
 }  // namespace qeb::QEB_NS::verify

@@ -255,8 +255,6 @@ tovra::CustomCommit h_commit(int tip_no, int max_sel, int flag, int sec_cha, int
   return c;
 }
 
-int32_t h_hp(int side) { return side_of(side).hp; }
-
 void run_suite_h1(const SuiteContext& ctx) { run_h1(ctx); }
 
 void run_suite_h2(const SuiteContext& ctx) {
