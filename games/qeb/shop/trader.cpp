@@ -176,9 +176,11 @@ void TraderMain(DojaRuntime& rt, int32_t canvas) {
     TipCodeDraw(rt, t, chip_code(rt, e), 143, base, 1);
     const int32_t c = (at(rt, sf_app_HvCanvas_tip_tbl, e) >> 16) & 0xFF;
     const int32_t copies = vod::decimal(rt, c);
-    int32_t x = c >= 10 ? 157 : 163;
-    if constexpr (kEnBuild) x = 169 - string_width(rt, sf_app_HvCanvas_font, copies);
-    StrDraw(rt, copies, x, base);
+#if QEB_BUILD_EN
+    StrDrawRight(rt, copies, 169, base);
+#else
+    StrDraw(rt, copies, c >= 10 ? 157 : 163, base);
+#endif
   }
   for (int32_t j = 6; j >= 0; --j) {
     if (j >= sf_app_HvCanvas_trade_cnt) continue;

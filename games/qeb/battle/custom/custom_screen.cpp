@@ -121,8 +121,13 @@ void draw_regular_mark(DojaRuntime& rt) {
   const int32_t f = window_folder(rt);
   if (Folder_regu(rt, f) == 0) return;
   if (at(rt, sf_app_HvCanvas_cus_tip, 0) != at(rt, Folder_ent(rt, f), Folder_regu_pos(rt, f))) return;
-  const bool first_turn = kEnBuild ? sf_app_HvCanvas_bat_time <= 1 : sf_app_HvCanvas_bat_time == 0;
-  if (first_turn) SprDraw(rt, 43, 44, 3, 143, 0);
+  // The EN build keeps the mark up one fight frame longer, in its own sprite
+  // routine.
+#if QEB_BUILD_EN
+  EnSprDraw(rt);
+#else
+  if (sf_app_HvCanvas_bat_time == 0) SprDraw(rt, 43, 44, 3, 143, 0);
+#endif
 }
 
 // The cursor, the chip details under it and the description box.
