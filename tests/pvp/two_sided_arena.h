@@ -181,6 +181,30 @@ struct Arena {
     const int32_t e = at(rt, Folder_ent(rt, f), p);
     return (at(rt, sf_app_HvCanvas_tip_tbl, e) >> 8) & 0xFF;
   }
+  // What sets one fighter apart from the other; the built sides share the
+  // defaults, which would hide a rule that reads the wrong side's value.
+  struct Fighter {
+    int32_t gauge_speed = 1;    // its own custom-gauge speed
+    int32_t invincible = 0;     // invincibility ticks left
+    int32_t guard = 0;          // guard kind, 0 none
+    int32_t guard_power = 60;   // the power of the guard's answer
+    int32_t counter_power = 0;  // the substitute's counterattack, 0 the default
+  };
+  void set_fighter(int side, const Fighter& f) {
+    SideContext& s = c().sides[side];
+    s.own_cus_sp = f.gauge_speed;
+    s.muteki = f.invincible;
+    s.tf_power_tbl[0] = f.counter_power;
+    s.han = f.guard;
+    s.aura_ata = f.guard > 0 ? 4 : -1;
+    if (f.guard > 0) {
+      const int32_t g = at(rt, s.ata, 4);
+      Ata_layer(rt, g) = 1;
+      Ata_id(rt, g) = 23;
+      Ata_power(rt, g) = f.guard_power;
+    }
+  }
+
   int32_t tip(int32_t id) { return at(rt, sf_app_HvCanvas_tip, id); }
   // The technique record of a chip.
   int32_t waza_of(int32_t id) { return at(rt, sf_app_HvCanvas_tbl_d, Tip_waza_no(rt, tip(id))); }
