@@ -99,12 +99,10 @@ PvpSession& get_pvp_session() {
 void set_session_bo3(int flag) { get_pvp_session().bo3_asked = flag == 1; }
 bool session_is_bo3() { return get_pvp_session().bo3; }
 
-bool open_relay_socket(PvpSession& s, const std::string& server) {
+bool open_relay_socket(PvpSession& s, const ServerAddress& server) {
   p::ensure_winsock();
-  std::string host;
-  uint16_t port = 0;
-  if (!parse_server_address(server, kDefaultServerPort, host, port) || host.empty()) return false;
-  auto addrs = p::resolve_address(host, port, p::SocketKind::Datagram);
+  if (!server.valid) return false;
+  auto addrs = p::resolve_address(server.host, server.port, p::SocketKind::Datagram);
   if (addrs.empty()) return false;
   p::socket_t sock = p::open_socket(addrs[0].family(), p::SocketKind::Datagram);
   if (sock == p::kInvalidSocket) return false;

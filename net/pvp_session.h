@@ -14,6 +14,7 @@
 #include "net/match_link.h"
 #include "net/tvrp_codec.h"
 #include "platform/socket.h"
+#include "runtime/url.h"
 
 namespace tovra {
 
@@ -38,7 +39,7 @@ struct PvpSession : MatchLink {
   // Set instead of the socket for an in-process transport.
   DatagramPort* port = nullptr;
   platform::SocketAddress relay_address;
-  std::string lobby_server;
+  ServerAddress lobby_server;
   uint32_t room_id = 0;
   uint32_t token = 0;
   uint8_t slot = 0;
@@ -131,7 +132,7 @@ struct PvpSession : MatchLink {
 int64_t now_ms();
 
 PvpSession& get_pvp_session();
-bool open_relay_socket(PvpSession& s, const std::string& server);
+bool open_relay_socket(PvpSession& s, const ServerAddress& server);
 void close_relay_socket(PvpSession& s);
 // The session's datagrams over `port` instead of a socket, the room's bind
 // sent as open_relay_socket sends it. The port outlives the session's use.
