@@ -36,6 +36,19 @@ size_t skip_string(const std::string& t, size_t i) {
 
 }  // namespace
 
+// The session leaves its room through the lobby when it goes away or the
+// match lets go of it.
+PvpSession::~PvpSession() { leave_room(*this); }
+void PvpSession::leave() { leave_room(*this); }
+
+PvpSession& get_pvp_session() {
+  static PvpSession session;
+  return session;
+}
+
+void set_session_bo3(int flag) { get_pvp_session().bo3_asked = flag == 1; }
+bool session_is_bo3() { return get_pvp_session().bo3; }
+
 bool create_room(PvpSession& s, const ServerAddress& server, const std::string& uid, const std::string& name,
                  const std::string& game) {
   leave_room(s);
