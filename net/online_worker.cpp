@@ -181,7 +181,9 @@ void OnlineWorker::periodic_refresh() {
   if (static_cast<uint64_t>(now_ms()) - last >= static_cast<uint64_t>(kRoomListRefreshMs)) refresh_room_list();
 }
 
-void OnlineWorker::pvp_menu_action() {
+void OnlineWorker::pvp_menu_action() { pvp_menu_action(host_.server_url()); }
+
+void OnlineWorker::pvp_menu_action(const ServerAddress& server) {
   if (session_in_room()) {
     if (session_.started) send_control(session_, PKT_MATCH_END);
     uint32_t room = session_.room_id;
@@ -194,7 +196,6 @@ void OnlineWorker::pvp_menu_action() {
   host_.save_settings();
   std::string game = lobby_game_key(host_);
   std::string uid = lobby_uid(host_);
-  const ServerAddress server = host_.server_url();
   int32_t choice = host_.room_choice();
   if (choice != 0) {
     uint32_t room = 0;

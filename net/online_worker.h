@@ -68,7 +68,10 @@ class OnlineWorker {
   void refresh_room_list();
   // The event pump's refresh while the menu is open: every 2,500 ms.
   void periodic_refresh();
+  // Leaves the room held, else creates or joins at the host's server or
+  // at `server` as the caller read it.
   void pvp_menu_action();
+  void pvp_menu_action(const ServerAddress& server);
 
   const std::vector<RoomInfo>& room_list() const { return room_list_; }
   bool worker_started();

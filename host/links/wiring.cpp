@@ -162,6 +162,6 @@ void net_go_online(const ServerAddress& server) {
   if (!server.text.empty()) note_refresh();
   worker().go_online(server);
 }
-void net_pvp_menu_action() { worker().pvp_menu_action(); }
+void net_pvp_menu_action(const ServerAddress& server) { worker().pvp_menu_action(server); }
 
 }  // namespace tovra

@@ -47,7 +47,7 @@ void net_periodic_refresh();
 void net_cancel_requests();
 // Online at `server`, the address the menu has just set.
 void net_go_online(const ServerAddress& server);
-// Create, join or leave, by the menu's room choice.
-void net_pvp_menu_action();
+// Create or join at `server`, or leave, by the menu's room choice.
+void net_pvp_menu_action(const ServerAddress& server);
 
 }  // namespace tovra
