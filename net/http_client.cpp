@@ -89,12 +89,12 @@ bool parse_http_answer(const std::vector<uint8_t>& received, HttpResponse& respo
   return response.status > 0;
 }
 
-bool http_request(const std::string& server, const std::string& method, const std::string& target,
+bool http_request(const ServerAddress& server, const std::string& method, const std::string& target,
                   const std::unordered_map<std::string, std::string>& headers, const std::vector<uint8_t>& body,
                   HttpResponse& response, int32_t timeout_ms) {
-  std::string host;
-  uint16_t port = 0;
-  if (!parse_server_address(server, kDefaultServerPort, host, port)) return false;
+  if (!server.valid) return false;
+  const std::string& host = server.host;
+  const uint16_t port = server.port;
   plat::ensure_winsock();
 
   // A negative time-out waits without limit in each wait; the whole request

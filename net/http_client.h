@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/http_connection.h"
+#include "runtime/url.h"
 
 namespace tovra {
 
@@ -19,13 +20,13 @@ inline constexpr size_t kMaxAnswerBytes = 384 * 1024;
 inline constexpr int32_t kDeadlineWaits = 4;
 
 // Sends `method` on `target` (a URL or request target; only its path and
-// query are sent) to the server named by `server` ("host[:port]", a scheme
-// and a path are allowed and ignored). Every single wait (connect, each send,
+// query are sent) to `server` (read from "host[:port]"; a scheme and a path
+// are allowed and ignored). Every single wait (connect, each send,
 // each receive) is bounded by timeout_ms, and the whole request by
 // kDeadlineWaits * timeout_ms. True when an answer with a positive status
 // was read into `response`; every failure is false, an answer longer than
 // kMaxAnswerBytes or one still arriving at the deadline included.
-bool http_request(const std::string& server, const std::string& method, const std::string& target,
+bool http_request(const ServerAddress& server, const std::string& method, const std::string& target,
                   const std::unordered_map<std::string, std::string>& headers, const std::vector<uint8_t>& body,
                   HttpResponse& response, int32_t timeout_ms);
 

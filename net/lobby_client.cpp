@@ -36,7 +36,20 @@ size_t skip_string(const std::string& t, size_t i) {
 
 }  // namespace
 
-bool create_room(PvpSession& s, const std::string& server, const std::string& uid, const std::string& name,
+// The session leaves its room through the lobby when it goes away or the
+// match lets go of it.
+PvpSession::~PvpSession() { leave_room(*this); }
+void PvpSession::leave() { leave_room(*this); }
+
+PvpSession& get_pvp_session() {
+  static PvpSession session;
+  return session;
+}
+
+void set_session_bo3(int flag) { get_pvp_session().bo3_asked = flag == 1; }
+bool session_is_bo3() { return get_pvp_session().bo3; }
+
+bool create_room(PvpSession& s, const ServerAddress& server, const std::string& uid, const std::string& name,
                  const std::string& game) {
   leave_room(s);
   s.last_lobby_error.clear();
@@ -66,7 +79,7 @@ bool create_room(PvpSession& s, const std::string& server, const std::string& ui
   return false;
 }
 
-bool join_room(PvpSession& s, const std::string& server, uint32_t room, const std::string& uid,
+bool join_room(PvpSession& s, const ServerAddress& server, uint32_t room, const std::string& uid,
                const std::string& name, const std::string& game) {
   leave_room(s);
   s.last_lobby_error.clear();
@@ -97,7 +110,7 @@ bool join_room(PvpSession& s, const std::string& server, uint32_t room, const st
 
 void leave_room(PvpSession& s) {
   uint32_t room = s.room_id, token = s.token;
-  std::string server = s.lobby_server;
+  const ServerAddress server = s.lobby_server;
   if (s.socket_open()) {
     if (room != 0) {
       send_control(s, PKT_LEAVE);
@@ -109,14 +122,14 @@ void leave_room(PvpSession& s) {
   s.room_id = 0;
   s.token = 0;
   s.bound = false;
-  if (room != 0 && !server.empty()) {
+  if (room != 0 && server.valid) {
     HttpResponse r;
     http_request(server, "POST", "/pvp/leave?room=" + std::to_string(room) + "&token=" + std::to_string(token), {},
                  {}, r, kLobbyLeaveTimeoutMs);
   }
 }
 
-bool fetch_lobby_status(const std::string& server, int32_t timeout_ms, std::string& out) {
+bool fetch_lobby_status(const ServerAddress& server, int32_t timeout_ms, std::string& out) {
   HttpResponse r;
   if (!http_request(server, "GET", "/pvp/status", {}, {}, r, timeout_ms) || r.status != 200) return false;
   std::string body = body_text(r);
@@ -164,7 +177,7 @@ std::vector<RoomInfo> parse_room_list(const std::string& t) {
   return out;
 }
 
-bool fetch_room_list(const std::string& server, const std::string& game, int32_t timeout_ms,
+bool fetch_room_list(const ServerAddress& server, const std::string& game, int32_t timeout_ms,
                      std::vector<RoomInfo>& out) {
   out.clear();
   HttpResponse r;

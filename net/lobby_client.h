@@ -22,13 +22,13 @@ struct RoomInfo {
 inline constexpr int32_t kLobbyCreateJoinTimeoutMs = 2000;
 inline constexpr int32_t kLobbyLeaveTimeoutMs = 350;
 
-bool create_room(PvpSession& s, const std::string& server, const std::string& uid, const std::string& name,
+bool create_room(PvpSession& s, const ServerAddress& server, const std::string& uid, const std::string& name,
                  const std::string& game);
-bool join_room(PvpSession& s, const std::string& server, uint32_t room, const std::string& uid,
+bool join_room(PvpSession& s, const ServerAddress& server, uint32_t room, const std::string& uid,
                const std::string& name, const std::string& game);
 void leave_room(PvpSession& s);
-bool fetch_lobby_status(const std::string& server, int32_t timeout_ms, std::string& out);
-bool fetch_room_list(const std::string& server, const std::string& game, int32_t timeout_ms,
+bool fetch_lobby_status(const ServerAddress& server, int32_t timeout_ms, std::string& out);
+bool fetch_room_list(const ServerAddress& server, const std::string& game, int32_t timeout_ms,
                      std::vector<RoomInfo>& out);
 
 // The room objects of a room-list body (exposed for tests).

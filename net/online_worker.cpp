@@ -37,8 +37,11 @@ uint64_t OnlineWorker::generation() {
 }
 
 void OnlineWorker::post_net_request(bool want_status, bool want_rooms) {
-  std::string server = host_.server_url();
-  if (server.empty()) return;
+  post_net_request(want_status, want_rooms, host_.server_url());
+}
+
+void OnlineWorker::post_net_request(bool want_status, bool want_rooms, const ServerAddress& server) {
+  if (server.text.empty()) return;
   std::lock_guard lock(net_mutex_);
   if (net_stop_) return;
   if (!net_thread_.joinable()) net_thread_ = std::thread([this] { net_worker_run(); });
@@ -87,7 +90,7 @@ void OnlineWorker::net_worker_run() {
     }
     NetResult r;
     r.generation = req.generation;
-    r.server = req.server;
+    r.server = req.server.text;
     if (req.want_status) {
       r.status_tried = true;
       r.status_ok = fetch_.status(req.server, kWorkerTimeoutMs, r.status_text);
@@ -148,13 +151,13 @@ void OnlineWorker::apply_net_results() {
   }
 }
 
-void OnlineWorker::go_online() {
+void OnlineWorker::go_online(const ServerAddress& server) {
   host_.set_online_mode(true);
   room_list_.clear();
   if (host_.room_choice() > 1) host_.set_room_choice(0);
   host_.save_settings();
-  host_.set_notice("正在连接 " + host_.server_url() + "...", 90);
-  post_net_request(true, true);
+  host_.set_notice("正在连接 " + server.text + "...", 90);
+  post_net_request(true, true, server);
 }
 
 void OnlineWorker::refresh_room_list() {
@@ -178,7 +181,9 @@ void OnlineWorker::periodic_refresh() {
   if (static_cast<uint64_t>(now_ms()) - last >= static_cast<uint64_t>(kRoomListRefreshMs)) refresh_room_list();
 }
 
-void OnlineWorker::pvp_menu_action() {
+void OnlineWorker::pvp_menu_action() { pvp_menu_action(host_.server_url()); }
+
+void OnlineWorker::pvp_menu_action(const ServerAddress& server) {
   if (session_in_room()) {
     if (session_.started) send_control(session_, PKT_MATCH_END);
     uint32_t room = session_.room_id;
@@ -191,7 +196,6 @@ void OnlineWorker::pvp_menu_action() {
   host_.save_settings();
   std::string game = lobby_game_key(host_);
   std::string uid = lobby_uid(host_);
-  std::string server = host_.server_url();
   int32_t choice = host_.room_choice();
   if (choice != 0) {
     uint32_t room = 0;
@@ -204,8 +208,8 @@ void OnlineWorker::pvp_menu_action() {
     refresh_room_list();
     const std::string& e = session_.last_lobby_error;
     if (e == "same_uid") host_.set_notice("无法加入自己创建的房间", 120);
-    else if (e == "network_error") host_.set_notice("加入失败: 无法连接 " + server, 120);
-    else host_.set_notice("暂无可加入的对战房间 (" + server + ")", 120);
+    else if (e == "network_error") host_.set_notice("加入失败: 无法连接 " + server.text, 120);
+    else host_.set_notice("暂无可加入的对战房间 (" + server.text + ")", 120);
     return;
   }
   session_.bo3_asked = host_.pvp_bo3_mode() != 0;
@@ -216,7 +220,7 @@ void OnlineWorker::pvp_menu_action() {
     host_.close_settings_menu();
     return;
   }
-  host_.set_notice("创建失败: 无法连接 " + server, 120);
+  host_.set_notice("创建失败: 无法连接 " + server.text, 120);
 }
 
 }  // namespace tovra

@@ -22,7 +22,7 @@ struct NetRequest {
   uint64_t generation = 0;
   bool want_status = false;
   bool want_rooms = false;
-  std::string server;
+  ServerAddress server;
   std::string game;
 };
 
@@ -44,8 +44,8 @@ class OnlineWorker {
  public:
   // The lobby queries; tests replace them.
   struct Fetchers {
-    std::function<bool(const std::string& server, int32_t timeout_ms, std::string& out)> status;
-    std::function<bool(const std::string& server, const std::string& game, int32_t timeout_ms,
+    std::function<bool(const ServerAddress& server, int32_t timeout_ms, std::string& out)> status;
+    std::function<bool(const ServerAddress& server, const std::string& game, int32_t timeout_ms,
                        std::vector<RoomInfo>& out)>
         rooms;
   };
@@ -56,16 +56,22 @@ class OnlineWorker {
   OnlineWorker& operator=(const OnlineWorker&) = delete;
 
   // Main thread.
+  // To the host's server, or to `server` as the caller read it.
   void post_net_request(bool want_status, bool want_rooms);
+  void post_net_request(bool want_status, bool want_rooms, const ServerAddress& server);
   void cancel_net_requests();
   void stop_net_worker();
   bool net_request_busy();
   void apply_net_results();
-  void go_online();
+  // Online at `server`, the address just set.
+  void go_online(const ServerAddress& server);
   void refresh_room_list();
   // The event pump's refresh while the menu is open: every 2,500 ms.
   void periodic_refresh();
+  // Leaves the room held, else creates or joins at the host's server or
+  // at `server` as the caller read it.
   void pvp_menu_action();
+  void pvp_menu_action(const ServerAddress& server);
 
   const std::vector<RoomInfo>& room_list() const { return room_list_; }
   bool worker_started();

@@ -1,16 +1,10 @@
 #include "net/pvp_session.h"
 
-#include <netinet/in.h>
-
 #include <algorithm>
-#include <cstring>
 
-#include "net/http_client.h"
 #include "net/input_store.h"
-#include "net/lobby_client.h"
 #include "platform/platform.h"
 #include "runtime/seeded_faults.h"
-#include "runtime/url.h"
 
 namespace tovra {
 
@@ -21,24 +15,6 @@ constexpr size_t kTurnAckCap = 128;
 constexpr size_t kInputCap = 4096;
 constexpr size_t kDataQueueCap = 32;
 constexpr uint32_t kUnansweredBindLimit = 20;
-
-bool same_source(const p::SocketAddress& a, const p::SocketAddress& b) {
-  if (a.family() != b.family()) return false;
-  if (a.family() == AF_INET) {
-    if (a.length < 16 || b.length < 16) return false;
-    auto* x = reinterpret_cast<const sockaddr_in*>(&a.storage);
-    auto* y = reinterpret_cast<const sockaddr_in*>(&b.storage);
-    return x->sin_port == y->sin_port && x->sin_addr.s_addr == y->sin_addr.s_addr;
-  }
-  if (a.family() == AF_INET6) {
-    if (a.length < 28 || b.length < 28) return false;
-    auto* x = reinterpret_cast<const sockaddr_in6*>(&a.storage);
-    auto* y = reinterpret_cast<const sockaddr_in6*>(&b.storage);
-    return x->sin6_port == y->sin6_port && x->sin6_scope_id == y->sin6_scope_id &&
-           std::memcmp(&x->sin6_addr, &y->sin6_addr, sizeof x->sin6_addr) == 0;
-  }
-  return false;
-}
 
 TvrpHeader base_header(const PvpSession& s, uint8_t kind) {
   TvrpHeader h;
@@ -89,33 +65,13 @@ std::string clean_display_name(const std::string& name, size_t max_bytes) {
   return out;
 }
 
-PvpSession::~PvpSession() { leave_room(*this); }
-
-PvpSession& get_pvp_session() {
-  static PvpSession session;
-  return session;
-}
-
-void set_session_bo3(int flag) { get_pvp_session().bo3_asked = flag == 1; }
-bool session_is_bo3() { return get_pvp_session().bo3; }
-
-bool open_relay_socket(PvpSession& s, const std::string& server) {
-  p::ensure_winsock();
-  std::string host;
-  uint16_t port = 0;
-  if (!parse_server_address(server, kDefaultServerPort, host, port) || host.empty()) return false;
-  auto addrs = p::resolve_address(host, port, p::SocketKind::Datagram);
-  if (addrs.empty()) return false;
-  p::socket_t sock = p::open_socket(addrs[0].family(), p::SocketKind::Datagram);
+bool open_relay_socket(PvpSession& s, const ServerAddress& server) {
+  p::SocketAddress relay;
+  p::socket_t sock = open_datagram_socket(server, relay);
   if (sock == p::kInvalidSocket) return false;
-  if (!p::set_nonblocking(sock, true)) {
-    p::close_socket(sock);
-    return false;
-  }
-  p::disable_udp_connreset(sock);
   close_relay_socket(s);
   s.socket = sock;
-  s.relay_address = addrs[0];
+  s.relay_address = relay;
   s.bind_count = 0;
   s.last_bind = now_ms();
   send_control(s, PKT_BIND);
@@ -250,13 +206,6 @@ uint32_t peer_digest_ack(const PvpSession& s, uint16_t round) {
 void send_match_end(PvpSession& s, uint32_t result) {
   if (s.room_id == 0) return;
   send_control(s, PKT_MATCH_END, 0, result);
-}
-
-long recv_datagram(p::socket_t sock, uint8_t* buffer, size_t size, p::SocketAddress& from) {
-  p::SocketAddress tmp;
-  long n = p::recv_datagram(sock, buffer, size, &tmp);
-  if (n > 0) from = tmp;
-  return n;
 }
 
 namespace {
@@ -484,7 +433,6 @@ std::optional<uint32_t> get_turn_ack(const PvpSession& s, uint32_t turn) {
 }
 
 bool PvpSession::poll() { return poll_session(*this); }
-void PvpSession::leave() { leave_room(*this); }
 
 std::optional<int16_t> PvpSession::peer_lag(uint16_t round) const {
   if (!peer_lag_present || peer_lag_round != round) return std::nullopt;

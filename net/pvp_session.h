@@ -1,7 +1,9 @@
-// The client side of one online battle: a non-blocking UDP socket aimed at
-// the room's relay, the room identity, the match-format negotiation and the
+// The client side of one online battle: its datagram endpoint aimed at the
+// room's relay, the room identity, the match-format negotiation and the
 // stores of everything the peer sent until the battle engine asks for it.
-// Polled on the game thread; no thread and no locks of its own.
+// Polled on the game thread; no thread and no locks of its own. What the
+// lobby does with it (create, join, leave, the process-wide session) is the
+// lobby client's.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -11,22 +13,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "net/datagram_endpoint.h"
 #include "net/match_link.h"
 #include "net/tvrp_codec.h"
-#include "platform/socket.h"
 
 namespace tovra {
-
-// Where a session's datagrams go instead of a socket: an in-process
-// transport (tests). The session sends to it and takes from it what came
-// from the relay.
-class DatagramPort {
- public:
-  virtual ~DatagramPort() = default;
-  virtual void send(const uint8_t* data, size_t size) = 0;
-  // One datagram into `buffer`; its length, or 0 when none waits.
-  virtual long receive(uint8_t* buffer, size_t size) = 0;
-};
 
 struct PvpSession : MatchLink {
   PvpSession() = default;
@@ -38,7 +29,7 @@ struct PvpSession : MatchLink {
   // Set instead of the socket for an in-process transport.
   DatagramPort* port = nullptr;
   platform::SocketAddress relay_address;
-  std::string lobby_server;
+  ServerAddress lobby_server;
   uint32_t room_id = 0;
   uint32_t token = 0;
   uint8_t slot = 0;
@@ -131,7 +122,7 @@ struct PvpSession : MatchLink {
 int64_t now_ms();
 
 PvpSession& get_pvp_session();
-bool open_relay_socket(PvpSession& s, const std::string& server);
+bool open_relay_socket(PvpSession& s, const ServerAddress& server);
 void close_relay_socket(PvpSession& s);
 // The session's datagrams over `port` instead of a socket, the room's bind
 // sent as open_relay_socket sends it. The port outlives the session's use.
@@ -172,9 +163,6 @@ bool has_remote_input_after(const PvpSession& s, uint16_t round, uint32_t turn);
 std::optional<CustomCommit> get_remote_commit(const PvpSession& s, uint16_t round);
 bool commit_acked(const PvpSession& s, uint16_t round);
 std::optional<uint32_t> get_turn_ack(const PvpSession& s, uint32_t turn);
-
-// A receive that writes the sender's address back only on success.
-long recv_datagram(platform::socket_t s, uint8_t* buffer, size_t size, platform::SocketAddress& from);
 
 // A name from the lobby or a peer made fit for the screen: whole UTF-8
 // characters only (a cut-off or stray byte is dropped), control bytes

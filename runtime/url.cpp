@@ -37,6 +37,10 @@ bool parse_server_address(const std::string& text, uint16_t default_port, std::s
   return !host.empty() && host.find_first_of(":[]") == std::string::npos;
 }
 
+ServerAddress::ServerAddress(const std::string& t) : text(t) {
+  valid = parse_server_address(text, kDefaultServerPort, host, port);
+}
+
 std::string url_path(const std::string& url) {
   if (url.empty()) return "/";
   if (url[0] == '/') return url;

@@ -13,6 +13,22 @@ namespace tovra {
 inline constexpr uint16_t kDefaultServerPort = 8765;
 
 bool parse_server_address(const std::string& text, uint16_t default_port, std::string& host, uint16_t& port);
+
+// A server address read once, where it enters, and handed down as it is:
+// the text as given (what notices show) and the host and port it names.
+// Not valid when the text names nothing the server answers on; whatever is
+// sent to it then fails.
+struct ServerAddress {
+  ServerAddress() = default;
+  // Implicit, so that an address written out is read at the call, once.
+  ServerAddress(const std::string& text);
+  ServerAddress(const char* text) : ServerAddress(std::string(text)) {}
+
+  std::string text;
+  std::string host;
+  uint16_t port = 0;
+  bool valid = false;
+};
 std::string url_path(const std::string& url);
 std::string url_path_no_query(const std::string& url);
 std::string url_encode(const std::string& bytes);

@@ -158,10 +158,10 @@ void net_periodic_refresh() {
 void net_cancel_requests() {
   if (g_worker) g_worker->cancel_net_requests();
 }
-void net_go_online() {
-  if (!host_settings().config.server_url.empty()) note_refresh();
-  worker().go_online();
+void net_go_online(const ServerAddress& server) {
+  if (!server.text.empty()) note_refresh();
+  worker().go_online(server);
 }
-void net_pvp_menu_action() { worker().pvp_menu_action(); }
+void net_pvp_menu_action(const ServerAddress& server) { worker().pvp_menu_action(server); }
 
 }  // namespace tovra

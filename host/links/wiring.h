@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/url.h"
+
 namespace tovra {
 
 class DojaRuntime;
@@ -43,8 +45,9 @@ void net_refresh_room_list();
 // The refresh every 2,500 ms while the settings menu is open and online.
 void net_periodic_refresh();
 void net_cancel_requests();
-void net_go_online();
-// Create, join or leave, by the menu's room choice.
-void net_pvp_menu_action();
+// Online at `server`, the address the menu has just set.
+void net_go_online(const ServerAddress& server);
+// Create or join at `server`, or leave, by the menu's room choice.
+void net_pvp_menu_action(const ServerAddress& server);
 
 }  // namespace tovra

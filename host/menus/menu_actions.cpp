@@ -94,7 +94,7 @@ void toggle_online_mode(HostSettings& s) {
   s.config.online_mode = !s.config.online_mode;
   s.save();
   if (s.config.online_mode) {
-    net_go_online();
+    net_go_online(s.config.server_url);
     return;
   }
   net_cancel_requests();
@@ -125,7 +125,7 @@ void cycle_server_preset(HostSettings& s, int d) {
   for (int i = 0; i < 2; ++i)
     if (s.config.server_url == kPresets[i]) index = i;
   s.config.server_url = kPresets[index < 0 ? 0 : (2 + d + index) % 2];
-  net_go_online();
+  net_go_online(s.config.server_url);
 }
 
 void cycle_font(HostSettings& s, int d) {

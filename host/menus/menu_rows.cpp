@@ -176,7 +176,7 @@ constexpr MenuRow kMainPageRows[] = {
              v.value_colour = kBlue;
            }
          },
-     .activate = [](HostSettings&, bool&) { net_pvp_menu_action(); },
+     .activate = [](HostSettings& s, bool&) { net_pvp_menu_action(s.config.server_url); },
      // Create, quick match, then each listed room; the list is refreshed
      // while stepping, at most every 1.5 s.
      .step =

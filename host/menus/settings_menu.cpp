@@ -253,14 +253,15 @@ void commit_text_entry(HostSettings& s) {
   const int32_t mode = s.menu.text_edit_mode;
   if (text.empty()) return end_text_entry(s);
   if (mode == kServerAddressEntry) {
-    const std::string url = text.find(':') == std::string::npos ? text + ":" + std::to_string(kDefaultServerPort) : text;
+    const ServerAddress address =
+        text.find(':') == std::string::npos ? text + ":" + std::to_string(kDefaultServerPort) : text;
     end_text_entry(s);
     if (in_room()) {
       s.overlay.set_notice("请先退出当前对战房间再修改地址", 90);
       return;
     }
-    s.config.server_url = url;
-    net_go_online();
+    s.config.server_url = address.text;
+    net_go_online(address);
     return;
   }
   if (mode == kPlayerNameEntry) {

@@ -17,7 +17,7 @@
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "pvp/common/battle_overlays.h"
-#include "pvp/common/match_session.h"
+#include "pvp/common/match_driver.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
@@ -346,13 +346,13 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
     if (pvp_self_test_suites && tovra::enter_self_test(rt)) tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
     rt.host().end_run(rt, 1);
   }
-  return tovra::pvp::session_frame<Game>(rt, canvas);
+  return tovra::pvp::driver_frame<Game>(rt, canvas);
 }
 
 tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
 
 bool guarded_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime& rt, int32_t canvas)) {
-  return tovra::pvp::guarded_session_frame<Game>(rt, canvas, frame);
+  return tovra::pvp::guarded_driver_frame<Game>(rt, canvas, frame);
 }
 
 void install_pvp_driver() {

@@ -19,7 +19,7 @@
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
 #include "pvp/common/battle_overlays.h"
-#include "pvp/common/match_session.h"
+#include "pvp/common/match_driver.h"
 #include "pvp/vyr/combat_util.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
@@ -238,7 +238,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   // their own calls of this step then play on.
   if (rt.pvp_self_test && pvp_self_test_suites && tovra::enter_self_test(rt))
     tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
-  return tovra::pvp::session_frame<Game>(rt, canvas);
+  return tovra::pvp::driver_frame<Game>(rt, canvas);
 }
 
 tovra::pvp::SuitesFn pvp_self_test_suites = nullptr;
@@ -255,7 +255,7 @@ void restore_state_after_vyr_self_tests(DojaRuntime& rt, const tovra::pvp::Runti
 }
 
 bool guarded_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime& rt, int32_t canvas)) {
-  return tovra::pvp::guarded_session_frame<Game>(rt, canvas, frame);
+  return tovra::pvp::guarded_driver_frame<Game>(rt, canvas, frame);
 }
 
 void install_pvp_driver() {

@@ -45,7 +45,7 @@ TEST(LobbyClientRequests, CreateSendsTheFormatAndReadsTheAnswer) {
     EXPECT_EQ(s.bo3, c.bo3);
     EXPECT_TRUE(s.socket_open());
     close_relay_socket(s);
-    s.lobby_server.clear();  // the server is gone: no lobby leave at the end
+    s.lobby_server = {};  // the server is gone: no lobby leave at the end
   }
   OneShotHttpServer refuse(answer(200, "{\"ok\":false}"));
   PvpSession s;
@@ -81,7 +81,7 @@ TEST(LobbyClientRequests, JoinErrorsAndQuickMatchTarget) {
   EXPECT_TRUE(s.bo3);
   EXPECT_EQ(s.peer_name, "H\"xu0007");
   close_relay_socket(s);
-  s.lobby_server.clear();
+  s.lobby_server = {};
 }
 
 TEST(LobbyClientRequests, StatusLineAndLeaveWithoutRoom) {

@@ -37,13 +37,13 @@ struct ScriptedFetch {
     --waiting;
   }
   OnlineWorker::Fetchers fetchers() {
-    return {[this](const std::string& server, int32_t, std::string& out) {
-              pass("status " + server);
+    return {[this](const ServerAddress& server, int32_t, std::string& out) {
+              pass("status " + server.text);
               if (status_ok) out = status_text;
               return status_ok;
             },
-            [this](const std::string& server, const std::string& game, int32_t, std::vector<RoomInfo>& out) {
-              pass("rooms " + server + " " + game);
+            [this](const ServerAddress& server, const std::string& game, int32_t, std::vector<RoomInfo>& out) {
+              pass("rooms " + server.text + " " + game);
               out = rooms;
               return true;
             }};
@@ -163,7 +163,7 @@ TEST(OnlineWorker, GoOnlineWithoutServerStartsNoThread) {
   PvpSession session;
   ScriptedFetch f;
   OnlineWorker w(host, session, f.fetchers());
-  w.go_online();
+  w.go_online(host.server);
   EXPECT_TRUE(host.online);
   EXPECT_EQ(host.saves, 1);
   EXPECT_EQ(host.last_notice(), "正在连接 ...");

@@ -1,4 +1,4 @@
-#include "pvp/common/match_session.h"
+#include "pvp/common/match_driver.h"
 
 #include <cstdio>
 
@@ -55,16 +55,16 @@ uint32_t room_seed(const MatchLink& s) {
 
 }  // namespace
 
-// One frame's view of the session, its game and the battle session.
-struct SessionParts {
+// One frame's view of the driver, its game and the battle session.
+struct DriverFrame {
   DojaRuntime& rt;
   int32_t canvas;
   MatchGame& game;
-  MatchSession& session;
+  MatchDriver& driver;
   MatchLink& s;
 
   MatchCore& m() { return game.match(); }
-  WallClockLimits& limits() { return session.limits_; }
+  WallClockLimits& limits() { return driver.limits_; }
 
   // What the match tells the player; an unattended run, which has no
   // screen, writes it to stderr.
@@ -135,21 +135,21 @@ struct SessionParts {
 namespace {
 
 // The frame being run: the lobby step's table and the unattended run's end
-// are plain functions and reach the session through it.
-SessionParts* g_active = nullptr;
+// are plain functions and reach the driver through it.
+DriverFrame* g_active = nullptr;
 
 class ActiveFrame {
  public:
-  explicit ActiveFrame(SessionParts& p) : saved_(g_active) { g_active = &p; }
+  explicit ActiveFrame(DriverFrame& p) : saved_(g_active) { g_active = &p; }
   ~ActiveFrame() { g_active = saved_; }
   ActiveFrame(const ActiveFrame&) = delete;
   ActiveFrame& operator=(const ActiveFrame&) = delete;
 
  private:
-  SessionParts* saved_;
+  DriverFrame* saved_;
 };
 
-SessionParts& active() { return *g_active; }
+DriverFrame& active() { return *g_active; }
 
 void cleanup_active(DojaRuntime&, bool leave) { active().game.cleanup(leave); }
 
@@ -171,10 +171,10 @@ void cleanup_after_exception(DojaRuntime& rt, MatchGame& game, bool leave) {
 void cleanup_active_after_exception(DojaRuntime& rt, bool leave) { cleanup_after_exception(rt, active().game, leave); }
 
 // The combat frame's view: the game's rollback core, its keys and drawing,
-// and the session's commit resend, round end and ends.
+// and the driver's commit resend, round end and ends.
 class Combat final : public RollbackOn<CombatGame, MatchGame&> {
  public:
-  explicit Combat(SessionParts& p) : RollbackOn(p.game), p_(p) {}
+  explicit Combat(DriverFrame& p) : RollbackOn(p.game), p_(p) {}
 
   uint32_t local_input(uint32_t keys) override {
     uint32_t& held = core_.held_keys();
@@ -200,7 +200,7 @@ class Combat final : public RollbackOn<CombatGame, MatchGame&> {
   void set_replaying(bool on) override { core_.set_replaying(on); }
 
  private:
-  SessionParts& p_;
+  DriverFrame& p_;
 };
 
 const LobbyStepGame& lobby_step_game() {
@@ -212,7 +212,7 @@ const LobbyStepGame& lobby_step_game() {
       [] { return active().game.combat_winner(); },
       [](DojaRuntime&, int32_t) { active().timed_out(); },
       [](DojaRuntime&, int32_t) {
-        SessionParts& p = active();
+        DriverFrame& p = active();
         exchange_tail_digests(p.rt, p.m(), p.s, p.game, p.game.digest_log());
       },
   };
@@ -229,7 +229,7 @@ void enter_combat_phase(MatchCore& m) {
 
 }  // namespace
 
-void SessionParts::end_bot_run(int32_t winner, bool leave, void (*cleanup)(DojaRuntime& rt, bool leave)) {
+void DriverFrame::end_bot_run(int32_t winner, bool leave, void (*cleanup)(DojaRuntime& rt, bool leave)) {
   BotResult r;
   r.winner = winner;
   r.turns = game.turns();
@@ -243,7 +243,7 @@ void SessionParts::end_bot_run(int32_t winner, bool leave, void (*cleanup)(DojaR
 // Without a winner the next custom turn begins; else the judge's screen
 // comes when the judge decided it, or the game is booked. The arena is
 // drawn.
-bool SessionParts::end_combat_round() {
+bool DriverFrame::end_combat_round() {
   MatchCore& mc = m();
   send_local_inputs(mc, s, game.round(), game.turns());
   mc.stall_frames = mc.stall_idle_frames = 0;
@@ -263,7 +263,7 @@ bool SessionParts::end_combat_round() {
   return true;
 }
 
-bool SessionParts::phase_frame() {
+bool DriverFrame::phase_frame() {
   MatchCore& mc = m();
   // A peer that left ends the match first, whose result screen the frame
   // then shows.
@@ -292,7 +292,7 @@ bool SessionParts::phase_frame() {
 }
 
 // The runtime's checkpoint taken, and the build exchange begun.
-void SessionParts::start_match() {
+void DriverFrame::start_match() {
   MatchCore& mc = m();
   rt.pvp_active = 1;
   mc.room_id = static_cast<int32_t>(s.room());
@@ -314,7 +314,7 @@ void SessionParts::start_match() {
 
 // The builds are traded until both sides hold the other's; then the series
 // is set up and the first custom screen begun.
-bool SessionParts::handshake_frame() {
+bool DriverFrame::handshake_frame() {
   MatchCore& mc = m();
   WallClockLimits& w = limits();
   mc.handshake_frames += 1;
@@ -356,7 +356,7 @@ bool SessionParts::handshake_frame() {
   return true;
 }
 
-bool SessionParts::settled_arena_frame(bool& owned) {
+bool DriverFrame::settled_arena_frame(bool& owned) {
   owned = false;
   if (room_lost()) return false;
   s.poll();
@@ -370,7 +370,7 @@ bool SessionParts::settled_arena_frame(bool& owned) {
 }
 
 // The Turn 15 judge's screen over the arena, then the game booked.
-bool SessionParts::judge_frame() {
+bool DriverFrame::judge_frame() {
   bool owned = false;
   if (!settled_arena_frame(owned)) return owned;
   const int l = m().local_idx & 1;
@@ -387,7 +387,7 @@ bool SessionParts::judge_frame() {
 }
 
 // The pause between the games of a series, then the next game.
-bool SessionParts::round_result_frame() {
+bool DriverFrame::round_result_frame() {
   bool owned = false;
   if (!settled_arena_frame(owned)) return owned;
   MatchCore& mc = m();
@@ -403,7 +403,7 @@ bool SessionParts::round_result_frame() {
 }
 
 // The match's result screen, then single play (or the unattended run's end).
-bool SessionParts::result_frame() {
+bool DriverFrame::result_frame() {
   MatchCore& mc = m();
   const bool online = session_connected(s);
   if (online) s.poll();
@@ -427,7 +427,7 @@ bool SessionParts::result_frame() {
   return true;
 }
 
-bool SessionParts::custom_frame() {
+bool DriverFrame::custom_frame() {
   const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
   if (room_lost()) return false;
   if (s.peer_left()) return peer_left_win();
@@ -461,7 +461,7 @@ bool SessionParts::custom_frame() {
   return true;
 }
 
-bool SessionParts::cutscene_frame() {
+bool DriverFrame::cutscene_frame() {
   (void)rt.get_keypad_state();
   if (room_lost()) return false;
   if (s.peer_left()) return peer_left_win();
@@ -469,7 +469,7 @@ bool SessionParts::cutscene_frame() {
   return game.cutscene_frame();
 }
 
-bool SessionParts::banner_frame() {
+bool DriverFrame::banner_frame() {
   if (room_lost()) return false;
   resend_commit_until_inputs();
   s.poll();
@@ -487,20 +487,20 @@ bool SessionParts::banner_frame() {
   return true;
 }
 
-bool SessionParts::combat_frame() {
+bool DriverFrame::combat_frame() {
   Combat combat(*this);
   return pvp::combat_frame(rt, m(), s, game.round(), combat, game.digest_log(), limits());
 }
 
-bool MatchSession::frame(DojaRuntime& rt, int32_t canvas, MatchGame& game) {
+bool MatchDriver::frame(DojaRuntime& rt, int32_t canvas, MatchGame& game) {
   MatchLink& s = get_pvp_session();
-  SessionParts p{rt, canvas, game, *this, s};
+  DriverFrame p{rt, canvas, game, *this, s};
   ActiveFrame scope(p);
   if (!lobby_and_session_step(rt, canvas, game.match(), s, lobby_step_game())) return false;
   return p.phase_frame();
 }
 
-bool MatchSession::guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game,
+bool MatchDriver::guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game,
                            bool (*frame_fn)(DojaRuntime&, int32_t)) {
   try {
     return frame_fn(rt, canvas);
@@ -515,7 +515,7 @@ bool MatchSession::guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game,
     const bool forfeit = in_match(m.phase) && s.in_room() && s.room_started();
     if (forfeit) s.send_match_end(kMatchEndLeft);
     if (rt.pvp_auto_bot) {
-      SessionParts p{rt, canvas, game, *this, s};
+      DriverFrame p{rt, canvas, game, *this, s};
       ActiveFrame scope(p);
       p.end_bot_run(forfeit ? 1 - (m.local_idx & 1) : game.combat_winner(), true, &cleanup_active_after_exception);
     }

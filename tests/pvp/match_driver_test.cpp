@@ -1,4 +1,4 @@
-// The match session over a toy game and the loopback relay: the turn
+// The match driver over a toy game and the loopback relay: the turn
 // banner's length and the keys it holds over into combat, the custom
 // screen's commit and its wait for the peer's, a peer that leaves or stops
 // answering, and game code that throws.
@@ -13,7 +13,7 @@
 #include "net/loopback_relay.h"
 #include "net/pvp_session.h"
 #include "platform/platform.h"
-#include "pvp/common/match_session.h"
+#include "pvp/common/match_driver.h"
 
 using namespace tovra;
 using namespace tovra::pvp;
@@ -52,7 +52,7 @@ struct Core final : GameAdapter {
   uint32_t turn = 0;
 };
 
-// The game's side, recording what the session asked of it.
+// The game's side, recording what the driver asked of it.
 class Game final : public MatchGameOn<Core, Record> {
  public:
   Game(DojaRuntime& rt, Record& m) : MatchGameOn(rt, 0, m) {}
@@ -142,7 +142,7 @@ bool wait_until(const std::function<bool()>& done) {
 
 // The process's battle session and a peer seated in one room of the relay,
 // the toy game's record in the room.
-class SessionOverRelay : public ::testing::Test {
+class DriverOverRelay : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(relay.start());
@@ -181,20 +181,20 @@ class SessionOverRelay : public ::testing::Test {
     leave_room(get_pvp_session());
     relay.stop();
   }
-  bool frame() { return session.frame(rt, 0, game); }
+  bool frame() { return driver.frame(rt, 0, game); }
 
   NoticeHost host;
   DojaRuntime rt;
   LoopbackRelay relay;
   PvpSession peer;
-  MatchSession session;
+  MatchDriver driver;
   toy::Record m;
   toy::Game game{rt, m};
 };
 
 }  // namespace
 
-TEST_F(SessionOverRelay, TheBannerRunsFifteenFramesThenCombatKeepsTheHeldKeys) {
+TEST_F(DriverOverRelay, TheBannerRunsFifteenFramesThenCombatKeepsTheHeldKeys) {
   // The chip key is held over only while there is a chip to use.
   for (const bool chipless : {false, true}) {
     SCOPED_TRACE(chipless ? "no chip" : "a chip");
@@ -224,7 +224,7 @@ TEST_F(SessionOverRelay, TheBannerRunsFifteenFramesThenCombatKeepsTheHeldKeys) {
   }));
 }
 
-TEST_F(SessionOverRelay, TheCommitGoesOutAndTheRoundWaitsForThePeers) {
+TEST_F(DriverOverRelay, TheCommitGoesOutAndTheRoundWaitsForThePeers) {
   // A game whose banner follows in the same frame, and one whose does not.
   for (const bool banner_follows : {true, false}) {
     SCOPED_TRACE(banner_follows ? "banner follows" : "banner next frame");
@@ -261,7 +261,7 @@ TEST_F(SessionOverRelay, TheCommitGoesOutAndTheRoundWaitsForThePeers) {
 
 // A leave gives the local side the win whatever match end came before it:
 // a peer that waited this side out says it won, then leaves.
-TEST_F(SessionOverRelay, APeerThatLeavesGivesTheLocalSideTheWinWhateverItSaidBefore) {
+TEST_F(DriverOverRelay, APeerThatLeavesGivesTheLocalSideTheWinWhateverItSaidBefore) {
   const std::optional<uint32_t> said[] = {std::nullopt, kMatchEndWon, kMatchEndDraw, kMatchEndLost};
   bool first = true;
   for (const auto& before : said) {
@@ -290,7 +290,7 @@ TEST_F(SessionOverRelay, APeerThatLeavesGivesTheLocalSideTheWinWhateverItSaidBef
 // side that waited wins, leaves the room and says why. What it sends on the
 // way out is a leave, which the peer (should it still hear) judges as its
 // own win, never a draw.
-TEST_F(SessionOverRelay, APeerThatStopsAnsweringIsWaitedOutToALocalWin) {
+TEST_F(DriverOverRelay, APeerThatStopsAnsweringIsWaitedOutToALocalWin) {
   const char* const handshake = "对手连接超时，判定获胜!";
   const char* const stall = "对战同步超时，判定获胜!";
   const struct {
@@ -338,12 +338,12 @@ bool throwing_frame(DojaRuntime&, int32_t) { throw JavaException(1, "get", 0, 7)
 
 // Game code that throws ends the match on this side: it leaves a running
 // match, and says so first, so the peer books the win as a leave.
-TEST_F(SessionOverRelay, AnEngineFailureInAMatchTellsThePeerThisSideLeft) {
+TEST_F(DriverOverRelay, AnEngineFailureInAMatchTellsThePeerThisSideLeft) {
   for (const Phase phase : {Phase::LOBBY_WAIT, Phase::COMBAT}) {
     SCOPED_TRACE(static_cast<int>(phase));
     m.phase = phase;
     peer.match_end_received = false;
-    EXPECT_FALSE(session.guarded(rt, 0, game, &throwing_frame));
+    EXPECT_FALSE(driver.guarded(rt, 0, game, &throwing_frame));
     // A commit sent after it marks how far the peer has read.
     CustomCommit marker;
     marker.round = static_cast<uint16_t>(toy::kRound + 1 + static_cast<int>(phase));
@@ -363,7 +363,7 @@ TEST_F(SessionOverRelay, AnEngineFailureInAMatchTellsThePeerThisSideLeft) {
 // single-player heap and statics still come back, in a played match and
 // in an unattended run, which then ends with the exception's code and a
 // result that gives the match to the peer.
-TEST_F(SessionOverRelay, AnEngineFailureWhoseTeardownRunsOutOfMemoryStillGivesSinglePlayBack) {
+TEST_F(DriverOverRelay, AnEngineFailureWhoseTeardownRunsOutOfMemoryStillGivesSinglePlayBack) {
   for (const bool unattended : {false, true}) {
     SCOPED_TRACE(unattended ? "unattended" : "played");
     (void)new_string(rt, "made before the match");
@@ -379,7 +379,7 @@ TEST_F(SessionOverRelay, AnEngineFailureWhoseTeardownRunsOutOfMemoryStillGivesSi
     int code = -1;
     ::testing::internal::CaptureStdout();
     try {
-      EXPECT_FALSE(session.guarded(rt, 0, game, &throwing_frame));
+      EXPECT_FALSE(driver.guarded(rt, 0, game, &throwing_frame));
     } catch (const ProgramExit& e) {
       code = e.code;
     }

@@ -1,4 +1,4 @@
-// The match session: the one owner of a match's phases, the same for both
+// The match driver: the one owner of a match's phases, the same for both
 // games. It runs the lobby step, the build exchange, the custom screen's
 // commit and its wait, the turn banner, the rollback combat, the judge, the
 // series' pause and the result screen, and it ends a match that cannot go
@@ -34,7 +34,7 @@ struct CommitWait {
   bool until_acked = false;
 };
 
-// What the session needs of a game: its rollback core (GameAdapter) and the
+// What the driver needs of a game: its rollback core (GameAdapter) and the
 // few points in which the games really differ.
 class MatchGame : public GameAdapter {
  public:
@@ -141,7 +141,7 @@ class MatchGameOn : public RollbackOn<MatchGame, Core> {
   State& m_;
 };
 
-class MatchSession {
+class MatchDriver {
  public:
   // One frame of the match: the lobby and the session's poll, then the
   // phase. True when the match owned the frame.
@@ -153,30 +153,30 @@ class MatchSession {
   bool guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game, bool (*frame_fn)(DojaRuntime&, int32_t));
 
  private:
-  friend struct SessionParts;
+  friend struct DriverFrame;
   WallClockLimits limits_;
 };
 
-// The one session of the build whose game is `Game`.
+// The one driver of the build whose game is `Game`.
 template <class Game>
-MatchSession& session_of() {
-  static MatchSession session;
-  return session;
+MatchDriver& driver_of() {
+  static MatchDriver driver;
+  return driver;
 }
 
-// A build's battle frame over its session: `Game` is made from the runtime
+// A build's battle frame through its driver: `Game` is made from the runtime
 // and the canvas for each frame.
 template <class Game>
-bool session_frame(DojaRuntime& rt, int32_t canvas) {
+bool driver_frame(DojaRuntime& rt, int32_t canvas) {
   Game game(rt, canvas);
-  return session_of<Game>().frame(rt, canvas, game);
+  return driver_of<Game>().frame(rt, canvas, game);
 }
 
 // `frame` (the build's whole battle frame) with game code that throws caught.
 template <class Game>
-bool guarded_session_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime&, int32_t)) {
+bool guarded_driver_frame(DojaRuntime& rt, int32_t canvas, bool (*frame)(DojaRuntime&, int32_t)) {
   Game game(rt, canvas);
-  return session_of<Game>().guarded(rt, canvas, game, frame);
+  return driver_of<Game>().guarded(rt, canvas, game, frame);
 }
 
 }  // namespace tovra::pvp
