@@ -266,10 +266,10 @@ def silent_stranger_match(program, server, cartridge, work):
     among them, and leave and match end made of them: the relay keeps the
     guest's slot where it bound, and the match plays to an agreeing end."""
     run = play(program, server, cartridge, work, "silent-stranger",
-               CALM + ["--stranger", "0.5", "--silence-on-commit", "8", "--silent-slot", "2"])
+               CALM + ["--stranger", "0.5", "--outage-on-commit", "8", "--outage-from-slot", "2"])
     events = run["events"]
-    check(any(e.startswith("silence started") for e in events), "silent-stranger: the match never reached a round commit")
-    ended = [e for e in events if e.startswith("silence ended stranger=")]
+    check("outage started" in events, "silent-stranger: the match never reached a round commit")
+    ended = [e for e in events if e.startswith("outage ended stranger=")]
     check(ended, "silent-stranger: the silence never ended")
     forged = int(ended[0].split("=")[1])
     check(forged > 0, "silent-stranger: the stranger sent nothing while the guest was silent")

@@ -43,10 +43,12 @@ class CommitWatch:
     """Tells the test when each slot first sends its round commit (the
     custom screen is over on that side) and, with --outage-on-commit, drops
     every datagram both ways for that many seconds from the first one (only
-    those slot N sends, with --outage-from-slot N)."""
+    those slot N sends, with --outage-from-slot N), counting the stranger's
+    datagrams sent meanwhile."""
 
     def __init__(self, outage_s, from_slot):
         self.outage_s, self.from_slot, self.seen, self.outage_end = outage_s, from_slot, set(), None
+        self.forged, self.ended = 0, False
 
     def look(self, data, now):
         if len(data) >= 28 and data[:4] == b"TVRP" and data[5] == PKT_COMMIT and data[6] not in self.seen:
@@ -56,36 +58,18 @@ class CommitWatch:
                 self.outage_end = now + self.outage_s
                 print("outage started", flush=True)
 
+    def active(self, now):
+        return self.outage_end is not None and now < self.outage_end
+
     def blocked(self, now, data, upstream):
-        if self.outage_end is None or now >= self.outage_end:
+        if not self.active(now):
             return False
         return self.from_slot == 0 or (upstream and len(data) >= 7 and data[6] == self.from_slot)
 
-
-class SlotSilence:
-    """With --silence-on-commit, drops every datagram that one slot sends
-    for that many seconds from the first round commit on (what that slot is
-    sent still passes), and counts the stranger's datagrams sent meanwhile."""
-
-    def __init__(self, seconds, slot):
-        self.seconds, self.slot, self.end, self.forged = seconds, slot, None, 0
-
-    def look(self, data, now):
-        if self.seconds > 0 and self.end is None and len(data) >= 28 and data[:4] == b"TVRP" \
-                and data[5] == PKT_COMMIT:
-            self.end = now + self.seconds
-            print("silence started slot=%d" % self.slot, flush=True)
-
-    def silent(self, now):
-        return self.end is not None and now < self.end
-
-    def blocks(self, data, now):
-        return self.silent(now) and len(data) >= 28 and data[6] == self.slot
-
     def tick(self, now):
-        if self.end is not None and now >= self.end and self.seconds > 0:
-            print("silence ended stranger=%d" % self.forged, flush=True)
-            self.seconds = 0
+        if self.outage_end is not None and now >= self.outage_end and not self.ended:
+            self.ended = True
+            print("outage ended stranger=%d" % self.forged, flush=True)
 
 
 def main():
@@ -105,9 +89,6 @@ def main():
                     help="seconds without any datagram from the first round commit on")
     ap.add_argument("--outage-from-slot", type=int, default=0, choices=(0, 1, 2),
                     help="the outage drops only what this slot sends to the server (0: everything)")
-    ap.add_argument("--silence-on-commit", type=float, default=0.0,
-                    help="seconds without any datagram from one slot from the first round commit on")
-    ap.add_argument("--silent-slot", type=int, default=2, help="the slot that --silence-on-commit silences")
     a = ap.parse_args()
     if not loopback(a.host):
         sys.exit("forwarder: loopback addresses only")
@@ -115,7 +96,6 @@ def main():
         sys.exit("forwarder: bad fault settings")
     faults = Faults(random.Random(a.seed), a.loss, a.delay_ms, a.jitter_ms, a.reorder)
     commits = CommitWatch(a.outage_on_commit, a.outage_from_slot)
-    silence = SlotSilence(a.silence_on_commit, a.silent_slot)
     upstream = (a.host, a.upstream)
     end = time.monotonic() + a.lifetime
 
@@ -143,14 +123,11 @@ def main():
     held = []        # (due, order, socket, address, data)
     order = 0
 
-    def hold(sock, addr, data, upward=False):
+    def hold(sock, addr, data):
         nonlocal order
         now = time.monotonic()
         commits.look(data, now)
         if commits.blocked(now, data, addr == upstream):
-            return
-        silence.look(data, now)
-        if upward and silence.blocks(data, now):
             return
         t = faults.due(now)
         if t is not None:
@@ -171,7 +148,7 @@ def main():
 
     while time.monotonic() < end:
         now = time.monotonic()
-        silence.tick(now)
+        commits.tick(now)
         while held and held[0][0] <= now:
             _, _, sock, addr, data = heapq.heappop(held)
             try:
@@ -219,10 +196,10 @@ def main():
                         up.setblocking(False)
                         peers[addr] = up
                         sel.register(up, selectors.EVENT_READ, ("server", addr))
-                    hold(up, upstream, data, upward=True)
+                    hold(up, upstream, data)
                     if stranger and len(data) >= 28 and stranger_rng.random() < a.stranger:
-                        if silence.silent(time.monotonic()):
-                            silence.forged += 3
+                        if commits.active(time.monotonic()):
+                            commits.forged += 3
                         # The slot's room and token from an address that is not the slot's,
                         # after the slot's own datagram has bound it.
                         for kind in (None, 8, 15):
