@@ -3,7 +3,9 @@
 // drawn, how it counts down, that a rollback restores it exactly, and that
 // a time freeze clears it.
 #include "games/common/jio.h"
+#include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
+#include "pvp/qeb/combat.h"
 #include "pvp/qeb/render.h"
 #include "verify/qeb/screen_fixtures.h"
 #include "verify/qeb/suite_b_groups.h"
@@ -123,9 +125,22 @@ void cannon_record(const SuiteContext& ctx) {
                  "SuiteB-NonDimRollbackState", "Rollback did not restore exact nondim_ticks==16 & hash");
 }
 
+// Ice (panel state 5) on the panel above `side`, in that side's view: a
+// step up onto it slides on to the next row.
+void ice_ahead_up(const SuiteContext& ctx, int side) {
+  DojaRuntime& rt = ctx.rt;
+  ensure_board_orient(rt, side);
+  const SideContext& s = side_of(side);
+  HvCanvas::PanelSet(rt, tovra::games::at(rt, sf_app_HvCanvas_panel, s.pos_y - 1, s.pos_x), 5, 0);
+  ensure_board_orient(rt, 0);
+}
+
 // A chip pressed during a movement shows only once the buffered use fires.
+// The step lands on ice, so the slide carries the move past the first idle
+// tick with the chip still buffered: the tick that must not show it yet.
 void buffered_chip(const SuiteContext& ctx) {
   match_on_row2(ctx);
+  ice_ahead_up(ctx, 1);
   test_give_side_chips(ctx, 1, {kCannon});
   tick_side(ctx, 1, kKeyUp);
   tick_side(ctx, 1, kKeySelect);
@@ -137,12 +152,14 @@ void buffered_chip(const SuiteContext& ctx) {
     return;
   }
   bool passed = false;
+  int32_t pending_ticks = 0;
   for (int32_t t = 0; t < 20; ++t) {
     idle_ticks(ctx, 1);
     if (s.tmp_ata < 0) {
       passed = s.nondim_ticks == 16 && s.nondim_tip == kCannon;
       break;
     }
+    ++pending_ticks;
     if (s.nondim_ticks != 0) {
       report_pvp_test_failure(ctx, "SuiteB-NonDimBufferedEarly", "nondim_ticks became >0 before tmp_ata cleared");
       break;
@@ -150,6 +167,10 @@ void buffered_chip(const SuiteContext& ctx) {
   }
   check_pvp_test(ctx, passed, "SuiteB-NonDimBufferedFire",
                  "Expected buffered chip to set nondim_ticks==16 when movement completed");
+  // Without an idle tick that kept the chip buffered the early case was
+  // never put to the test.
+  check_pvp_test(ctx, pending_ticks > 0, "SuiteB-NonDimBufferedSetup",
+                 "Expected the slide on ice to keep the buffered chip pending for an idle tick, but it fired on the first");
 }
 
 // The first support chip (kind 3) whose technique does not freeze time and
