@@ -425,9 +425,14 @@ void step_side(DojaRuntime& rt, int side, uint32_t keys) {
     at(rt, sf_app_Delv_atk_bonus, 0) = kept0;
     if (sf_app_Delv_tip_req == kept_req && sf_app_Delv_tip_id == kept_waza) at(rt, sf_app_Delv_atk_bonus, 3) = kept3;
   }
-  if (slot >= 0 && slot <= 4 && sf_app_Delv_tip_req < 0 && noted_no >= 0 && noted_no <= 4 &&
-      sf_app_Delv_tip_no < noted_no && chip > 0)
-    set_nondim_hud(rt, self, chip, bonus);
+  if (slot >= 0 && slot <= 4 && chip > 0) {
+    // A buffered chip shows once its use went through; the seeded fault
+    // shows it as soon as the step ends, used or not.
+    const bool shown = tovra::seeded_fault("nondim-at-step-end")
+                           ? sf_app_Delv_move_flg == 0
+                           : sf_app_Delv_tip_req < 0 && noted_no >= 0 && noted_no <= 4 && sf_app_Delv_tip_no < noted_no;
+    if (shown) set_nondim_hud(rt, self, chip, bonus);
+  }
 
   const int32_t m1 = sum_mine_charges(rt);
   if (m0 - m1 > 0 && h1 < h0) c.damage_dealt[o] += h0 - h1;

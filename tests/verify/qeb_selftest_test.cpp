@@ -157,6 +157,10 @@ const FaultCase kFaults[] = {
     // Suite B's checks.
     {"TheOpponentsChipShowsATickShort", "nondim-short", "SuiteB", 1,
      "[PvP SELF-TEST FAIL] [SuiteB-NonDimCannonState] Unexpected Cannon state: id=2 base=40 plus=0 ticks=15\n"},
+    // A chip pressed during a step shows when the step ends, not when the
+    // chip is used: the slide on ice leaves a tick between the two.
+    {"TheBufferedChipShowsWhenTheStepEnds", "nondim-at-step-end", "SuiteB", 0,
+     "[PvP SELF-TEST FAIL] [SuiteB-NonDimBufferedEarly] nondim_ticks became >0 before tmp_ata cleared\n"},
     // Suites F1 and F2.
     {"BannerOfFourteenFrames", "banner-14-frames", "SuiteF1", 0,
      "[PvP SELF-TEST FAIL] [SuiteF1-BannerDurationMid] Expected ROUND_BANNER at frame 13 with combat_turn==0\n"},
