@@ -139,12 +139,7 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
  public:
   Game(DojaRuntime& rt, int32_t canvas) : MatchGameOn(rt, canvas, pvp_match(), rt) {}
   tovra::pvp::BotDigestLog& digest_log() override { return bot_digest_log(); }
-  int64_t& last_build_send_ms() override { return m_.last_build_resend_ms; }
-  uint32_t& held_keys() override { return m_.held_keys; }
   bool no_chip() const override { return m_.combat.sides[m_.local_idx & 1].hand_idx < 0; }
-  uint32_t turns() const override { return m_.combat.combat_turn; }
-  uint32_t rounds() const override { return m_.combat.custom_round; }
-  bool judged() const override { return m_.combat.ended_by_judge; }
   bool arena_built() const override {
     return m_.combat.sides[0].dell_time_ref > 0 && m_.combat.sides[1].dell_time_ref > 0;
   }
