@@ -226,6 +226,8 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   std::vector<int32_t> chip_power;
   std::vector<int32_t> chip_base_power;
   int32_t soul_palette_loaded = -1;
+  // custom_combat, custom_statics and custom_heap hold this turn's custom
+  // screen checkpoint.
   uint8_t custom_checkpoint_valid = 0;
   uint8_t resimulating = 0;
   int32_t current_ata = 0;
