@@ -72,7 +72,7 @@ struct Match {
     m.builds[0] = build(700, 1, "LEFT");
     m.builds[2] = build(800, 40, "RIGHT");
     init_pvp_battle_arena(rt, cv, nullptr);
-    m.combat.turn_number = 1;
+    m.combat.custom_round = 1;
     uint32_t s = 7;
     for (int t = 0; t < 40; ++t) {
       s = s * 1103515245u + 12345u;

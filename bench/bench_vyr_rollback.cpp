@@ -83,7 +83,7 @@ struct Busy {
       save_side_context(rt, side);
     }
     switch_to_side(rt, 0);
-    m.combat.tick = t + 1;
+    m.combat.combat_turn = t + 1;
   }
 };
 
@@ -104,7 +104,7 @@ void run_rollback(benchmark::State& state, uint32_t depth) {
     timer.stop();
   }
   const double per = timer.total() / static_cast<double>(state.iterations());
-  const size_t bytes = slot_bytes(m.slots[0]);
+  const size_t bytes = slot_bytes(m.rollback_slots[0]);
   state.counters["ms_per_rollback"] = per * 1e3;
   state.counters["frame_share"] = per / 0.062;
   state.counters["slot_bytes"] = static_cast<double>(bytes);
@@ -131,7 +131,7 @@ struct RealBoard {
     m.builds[0].hp = 30000;
     m.builds[2].hp = 30000;
     init_pvp_battle_arena(rt, cv, nullptr);
-    m.round_start_turn = m.combat.tick;
+    m.round_start_turn = m.combat.combat_turn;
     for (uint32_t t = 0; t < kBoardTicks; ++t) play_tick();
   }
   ~RealBoard() { tovra::platform::remove_tree(tmp); }
@@ -140,7 +140,7 @@ struct RealBoard {
   // with the digest, the tick run.
   void play_tick() {
     PvpMatchState& m = pvp_match();
-    const uint32_t t = m.combat.tick;
+    const uint32_t t = m.combat.combat_turn;
     const uint32_t in0 = bot_fight_input(m.combat, 0, t), in1 = bot_fight_input(m.combat, 1, t);
     m.rings.set_local(t, m.local_idx == 0 ? in0 : in1);
     m.rings.confirm(t, m.local_idx == 0 ? in1 : in0);
@@ -153,7 +153,7 @@ struct RealBoard {
 void real_rollback(benchmark::State& state) {
   RealBoard b;
   PvpMatchState& m = pvp_match();
-  const uint32_t end = m.combat.tick;
+  const uint32_t end = m.combat.combat_turn;
   const uint32_t depth = static_cast<uint32_t>(state.range(0));
   if (m.combat.winner != -2 || m.combat.custom_requested != 0 || end < depth) {
     state.SkipWithError("the round ended while the board was played");
@@ -169,7 +169,7 @@ void real_rollback(benchmark::State& state) {
     }
   }
   state.counters["records_covered"] = static_cast<double>(b.rt.heap.size() - m.heap_watermark);
-  state.counters["slot_bytes"] = static_cast<double>(slot_bytes(m.slots[tovra::pvp::slot_index(end - 1)]));
+  state.counters["slot_bytes"] = static_cast<double>(slot_bytes(m.rollback_slots[tovra::pvp::slot_index(end - 1)]));
 }
 BENCHMARK(real_rollback)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
 
@@ -178,7 +178,7 @@ BENCHMARK(real_rollback)->Arg(12)->Arg(126)->Unit(benchmark::kMicrosecond);
 void real_rollback_memcpy(benchmark::State& state) {
   RealBoard b;
   PvpMatchState& m = pvp_match();
-  const size_t slot = slot_bytes(m.slots[tovra::pvp::slot_index(m.combat.tick - 1)]);
+  const size_t slot = slot_bytes(m.rollback_slots[tovra::pvp::slot_index(m.combat.combat_turn - 1)]);
   const size_t bytes = slot * (static_cast<size_t>(state.range(0)) + 1);
   std::vector<uint8_t> from(bytes, 1), to(bytes);
   for (auto _ : state) {

@@ -12,9 +12,9 @@ namespace tovra::pvp {
 // Where a hit lands: inside a tick or not, the side whose step runs and the
 // attack object hitting (0 for none).
 struct HitScene {
-  bool in_tick = false;
-  int acting = 0;
-  int32_t attack = 0;
+  bool in_combat_tick = false;
+  int active_side = 0;
+  int32_t current_ata = 0;
 };
 
 struct OpponentHit {
@@ -26,8 +26,8 @@ struct OpponentHit {
 // The hit on `target` (`enemies` the game's enemy array) when it is a hit on
 // the opponent inside a tick; none when the game's own damage is to take it.
 inline std::optional<OpponentHit> opponent_hit(DojaRuntime& rt, int32_t enemies, int32_t target, const HitScene& scene) {
-  if (!scene.in_tick || enemies <= 0 || target <= 0 || target != entry_or_0(rt, enemies, 0)) return std::nullopt;
-  return OpponentHit{scene.acting, 1 - scene.acting, scene.attack};
+  if (!scene.in_combat_tick || enemies <= 0 || target <= 0 || target != entry_or_0(rt, enemies, 0)) return std::nullopt;
+  return OpponentHit{scene.active_side, 1 - scene.active_side, scene.current_ata};
 }
 
 }  // namespace tovra::pvp

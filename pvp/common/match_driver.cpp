@@ -434,9 +434,9 @@ bool DriverFrame::custom_frame() {
   const uint16_t round = game.round();
   if (m().bo3_game_index == 0 && game.rounds() == 1 && !s.remote_commit(round)) {
     const int64_t now = now_ms();
-    if (now - game.last_build_send_ms() >= kBuildResendMs) {
+    if (now - game.last_build_resend_ms() >= kBuildResendMs) {
       s.send_build(game.builds()[0]);
-      game.last_build_send_ms() = now;
+      game.last_build_resend_ms() = now;
     }
   }
   const CustomStep step = game.custom_step(keys);

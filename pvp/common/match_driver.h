@@ -48,7 +48,7 @@ class MatchGame : public GameAdapter {
   // When this side's build or commit last went out; when the build last
   // went out again from the first custom screen.
   virtual int64_t& last_send_ms() = 0;
-  virtual int64_t& last_build_send_ms() = 0;
+  virtual int64_t& last_build_resend_ms() = 0;
   virtual const CustomCommit& local_commit() const = 0;
   virtual int32_t& banner_ticks() = 0;
   virtual int32_t& judge_ticks() = 0;
@@ -128,9 +128,14 @@ class MatchGameOn : public RollbackOn<MatchGame, Core> {
   uint16_t round() const override { return round_key(m_); }
   FighterBuild* builds() override { return m_.builds; }
   int64_t& last_send_ms() override { return m_.last_send_ms; }
+  int64_t& last_build_resend_ms() override { return m_.last_build_resend_ms; }
   const CustomCommit& local_commit() const override { return m_.local_commit; }
   int32_t& banner_ticks() override { return m_.banner_ticks; }
   int32_t& judge_ticks() override { return m_.judge_ticks; }
+  uint32_t& held_keys() override { return m_.held_keys; }
+  uint32_t turns() const override { return m_.combat.combat_turn; }
+  uint32_t rounds() const override { return m_.combat.custom_round; }
+  bool judged() const override { return m_.combat.ended_by_judge != 0; }
   int32_t combat_winner() const override { return m_.combat.winner; }
   int32_t hp(int side) const override { return m_.combat.sides[side & 1].hp; }
   int32_t damage_dealt(int side) const override { return m_.combat.damage_dealt[side & 1]; }

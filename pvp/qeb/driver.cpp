@@ -276,12 +276,7 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
   Game(DojaRuntime& rt, int32_t canvas)
       : MatchGameOn(rt, canvas, pvp_match(), pvp_match(), match_tick_target(rt, canvas)) {}
   BotDigestLog& digest_log() override { return bot_digest_log(); }
-  int64_t& last_build_send_ms() override { return m_.last_build_resend_ms; }
-  uint32_t& held_keys() override { return m_.held_keys; }
   bool no_chip() const override { return m_.combat.sides[m_.local_idx & 1].tip_no < 0; }
-  uint32_t turns() const override { return m_.combat.combat_turn; }
-  uint32_t rounds() const override { return m_.combat.custom_round; }
-  bool judged() const override { return m_.combat.ended_by_judge; }
   bool arena_built() const override { return m_.combat.sides[0].ata > 0 && m_.combat.sides[1].ata > 0; }
   int64_t& frame_clock() override { return sf_app_HvCanvas_mill; }
 

@@ -185,7 +185,7 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas, const tovra::PvpSess
   m.combat.lcg_seed = seed | 1u;
   m.combat.gauge_step = 1;
   m.custom_checkpoint_valid = 0;
-  m.paint_cache = VyrPaintCache{};
+  m.hud_cache = VyrPaintCache{};
   for (int side = 0; side < 2; ++side) {
     m.combat.sides[side].dell_time_ref = tovra::new_int_array(rt, 10);
     tovra::FighterBuild copy = m.builds[1 + side];

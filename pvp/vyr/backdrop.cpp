@@ -163,7 +163,7 @@ void draw_pvp_backdrop(DojaRuntime& rt, int32_t canvas, bool blink) {
     }
   }
   next.valid = complete && !tovra::seeded_fault("paint-cache-never-valid") ? 1 : 0;
-  if (next.valid != 0 && m.paint_cache.valid != 0 && same_paint(next, m.paint_cache)) return;
+  if (next.valid != 0 && m.hud_cache.valid != 0 && same_paint(next, m.hud_cache)) return;
   if (gfx > 0) {
     tovra::games::set_color(rt, gfx, static_cast<int32_t>(0xFF000000u | static_cast<uint32_t>(colour.r) << 16 |
                                                           static_cast<uint32_t>(colour.g) << 8 |
@@ -185,7 +185,7 @@ void draw_pvp_backdrop(DojaRuntime& rt, int32_t canvas, bool blink) {
       }
     }
   }
-  m.paint_cache = next;
+  m.hud_cache = next;
 }
 
 }  // namespace vyr::VYR_NS::pvp

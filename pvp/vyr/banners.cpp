@@ -89,7 +89,7 @@ void draw_custom_timer_banner(DojaRuntime& rt) {
   const int L = m.local_idx == 1 ? 1 : 0, O = 1 - L;
   const int32_t s = (std::max(0, 480 - m.custom_ticks) + 15) / 16;
   const std::string secs = std::to_string(s);
-  if (m.combat.turn_number < 15) {
+  if (m.combat.custom_round < 15) {
     box(rt, 4, 10, 62, 20, 0xCC101830u, 0xFF5898FFu);
     text(rt, "选牌 " + secs + "s", 10, 24, s <= 5 ? 0xFFFF6868u : 0xFFFFE066u);
     if (m.is_triple_battle != 0) {
@@ -110,8 +110,8 @@ void draw_custom_timer_banner(DojaRuntime& rt) {
        4 * o.hp <= o.max_hp ? 0xFFFF6868u : 0xFFFFFFFFu);
 }
 
-void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t turn_number, int32_t image_index) {
-  tovra::pvp::draw_turn_banner(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_spr_img, image_index, step, turn_number);
+void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t custom_round, int32_t image_index) {
+  tovra::pvp::draw_turn_banner(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_spr_img, image_index, step, custom_round);
 }
 
 void apply_trance_form(DojaRuntime& rt, int side, uint8_t soul_code) {

@@ -33,8 +33,8 @@ int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanv
 int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
 bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
 
-VyrTurnLogEntry& log_entry(PvpMatchState& m) { return m.turn_log[m.combat.tick % kTurnLog]; }
-bool log_holds_tick(PvpMatchState& m) { return log_entry(m).tick == static_cast<int32_t>(m.combat.tick); }
+VyrTurnLogEntry& log_entry(PvpMatchState& m) { return m.turn_log[m.combat.combat_turn % kTurnLog]; }
+bool log_holds_tick(PvpMatchState& m) { return log_entry(m).turn == static_cast<int32_t>(m.combat.combat_turn); }
 
 // The hand chip at hand_idx, 0 when the index or the hand is out of reach.
 int32_t hand_chip(DojaRuntime& rt, int32_t k) {
@@ -51,7 +51,7 @@ class SideStep {
  public:
   SideStep(DojaRuntime& rt, PvpMatchState& m, int side)
       : rt_(rt), m_(m), side_(side), swap_(rt, side == 1 && okimono_swap_applies(rt)) {
-    m.acting_side = side;
+    m.active_side = side;
     if (m.combat.board_orient != side) mirror_board(rt);
     load_side_context(rt, side);
     apply_side_panel_marks(rt, side);
@@ -91,7 +91,7 @@ void end_attack(DojaRuntime& rt, int32_t i) {
 }  // namespace
 
 void gauge_pick_up(VyrCombatState& c) {
-  if (c.turn_number < 15 && c.custom_gauge < sf_app_HvCanvas_cus_gage && !tovra::seeded_fault("gauge-pick-up-drops")) {
+  if (c.custom_round < 15 && c.custom_gauge < sf_app_HvCanvas_cus_gage && !tovra::seeded_fault("gauge-pick-up-drops")) {
     c.custom_gauge = std::clamp(sf_app_HvCanvas_cus_gage, 0, kFullCustomGauge);
     c.sides[0].cus_gauge = c.custom_gauge;
     c.sides[1].cus_gauge = c.custom_gauge;
@@ -106,9 +106,9 @@ void run_attack_hit_pass(DojaRuntime& rt, int side) {
     if (!ata_active(rt, a)) continue;
     const int32_t x = Ata_aim_x(rt, a), y = Ata_aim_y(rt, a);
     if (Ata_tbl5(rt, a) == 1 && !(x >= 0 && x <= 5 && y >= 0 && y <= 2)) continue;
-    m.hitting_attack = a;
+    m.current_ata = a;
     HvCanvas::AtaHit(rt, a, 0);
-    m.hitting_attack = 0;
+    m.current_ata = 0;
     if (m.combat.board_orient != side) mirror_board(rt);
     apply_side_panel_marks(rt, side);
   }
@@ -286,9 +286,9 @@ void step_side_chip(DojaRuntime& rt, int side) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t a = ata_at(rt, i);
     if (!ata_active(rt, a)) continue;
-    m.hitting_attack = a;
+    m.current_ata = a;
     HvCanvas::AtaHit(rt, a, -1);
-    m.hitting_attack = 0;
+    m.current_ata = 0;
     step.rejoin();
   }
   for (int32_t i = 0; i < ata_count(rt); ++i) {
@@ -354,7 +354,7 @@ void panel_pass(DojaRuntime& rt, PvpMatchState& m, const int order[2]) {
   if (length_of(rt, sf_app_HvCanvas_panel) < 3) return;
   for (int i = 0; i < 2; ++i) {
     const int u = order[i];
-    m.acting_side = u;
+    m.active_side = u;
     switch_to_side(rt, u);
     for (int32_t x : {5, 4, 3}) {
       for (int32_t y = 0; y < 3; ++y) {
@@ -378,7 +378,7 @@ void okimono_pass(DojaRuntime& rt, PvpMatchState& m) {
     const int32_t o = entry_or_0(rt, sf_app_HvCanvas_okimono, j);
     if (o <= 0 || Okimono_active(rt, o) == 0) continue;
     const int w = c.okimono_owner[j] == 1 ? 1 : 0;
-    m.acting_side = w;
+    m.active_side = w;
     if (c.board_orient != w) mirror_board(rt);
     OkimonoSwapScope swap(rt, w == 1 && length_of(rt, sf_app_HvCanvas_okimono) >= 4);
     load_side_context(rt, w);
@@ -396,7 +396,7 @@ void okimono_pass(DojaRuntime& rt, PvpMatchState& m) {
 }
 
 void run_gauge(VyrCombatState& c) {
-  if (c.turn_number < 15) {
+  if (c.custom_round < 15) {
     c.custom_gauge = std::min(c.custom_gauge + std::max(c.gauge_step, 1), kFullCustomGauge);
   } else {
     if (c.final_turn_ticks_left > 0) c.final_turn_ticks_left = static_cast<uint16_t>(c.final_turn_ticks_left - 1);
@@ -406,11 +406,11 @@ void run_gauge(VyrCombatState& c) {
   c.sides[1].cus_gauge = c.custom_gauge;
 }
 
-// Leaves in_tick clear when a game method throws out of the tick.
-struct InTick {
+// Leaves in_combat_tick clear when a game method throws out of the tick.
+struct InCombatTick {
   PvpMatchState& m;
-  explicit InTick(PvpMatchState& mm) : m(mm) { m.in_tick = 1; }
-  ~InTick() { m.in_tick = 0; }
+  explicit InCombatTick(PvpMatchState& mm) : m(mm) { m.in_combat_tick = 1; }
+  ~InCombatTick() { m.in_combat_tick = 0; }
 };
 
 }  // namespace
@@ -418,19 +418,19 @@ struct InTick {
 void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
-  InTick in_tick(m);
+  InCombatTick in_combat_tick(m);
   install_hit_hook();
   const uint32_t in[2] = {input0, input1};
-  c.tick += 1;
+  c.combat_turn += 1;
   c.round_ticks += 1;
   VyrTurnLogEntry& e = log_entry(m);
-  if (e.tick == static_cast<int32_t>(c.tick)) {
+  if (e.turn == static_cast<int32_t>(c.combat_turn)) {
     e.used_mask = 0;
     e.has_attack[0] = 0;
     e.has_attack[1] = 0;
   } else {
     e = VyrTurnLogEntry{};
-    e.tick = static_cast<int32_t>(c.tick);
+    e.turn = static_cast<int32_t>(c.combat_turn);
   }
   c.lcg_seed = (c.lcg_seed * 1664525u + 1013904223u) | 1u;
   if (sf_app_HvCanvas_rnd > 0) rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(c.lcg_seed);
@@ -447,7 +447,7 @@ void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   const uint32_t fresh0 = input0 & ~c.sides[0].last_input, fresh1 = input1 & ~c.sides[1].last_input;
   if (c.freeze_state != 0) {
     run_time_freeze_step(rt, input0, input1);
-  } else if (c.turn_number < 15 && c.custom_gauge >= kFullCustomGauge && ((fresh0 | fresh1) & kCustomKeys) != 0) {
+  } else if (c.custom_round < 15 && c.custom_gauge >= kFullCustomGauge && ((fresh0 | fresh1) & kCustomKeys) != 0) {
     c.sides[0].last_input = input0;
     c.sides[1].last_input = input1;
     c.custom_requested = 1;
@@ -495,7 +495,7 @@ void MatchAdapter::save_slot(uint32_t turn, uint32_t input0, uint32_t input1, ui
 
 bool MatchAdapter::load_slot(uint32_t turn) { return restore_rollback_slot(rt_, pvp_match(), turn); }
 
-uint16_t MatchAdapter::slot_hash(uint32_t turn) const { return tovra::pvp::slot_state_hash(pvp_match().slots, turn); }
+uint16_t MatchAdapter::slot_hash(uint32_t turn) const { return tovra::pvp::slot_state_hash(pvp_match().rollback_slots, turn); }
 
 void MatchAdapter::tick(uint32_t input0, uint32_t input1) { step_combat_tick(rt_, input0, input1); }
 
@@ -504,6 +504,6 @@ bool MatchAdapter::round_over() const {
   return c.custom_requested != 0 || c.winner != -2;
 }
 
-uint32_t MatchAdapter::present_turn() const { return pvp_match().combat.tick; }
+uint32_t MatchAdapter::present_turn() const { return pvp_match().combat.combat_turn; }
 
 }  // namespace vyr::VYR_NS::pvp

@@ -65,7 +65,7 @@ void feed_custom_screen(DojaRuntime& rt, int32_t canvas, int32_t key) {
 tovra::pvp::CustomStep custom_step(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, uint32_t keys) {
   const uint32_t pressed = keys & ~m.prev_custom_keys;
   m.prev_custom_keys = keys;
-  if (!m.local_commit_sent) {
+  if (!m.committed) {
     m.custom_ticks += 1;
     render_pvp_custom_backdrop(rt, canvas);
     const bool busy_before =
@@ -120,7 +120,7 @@ tovra::pvp::CustomStep custom_step(DojaRuntime& rt, int32_t canvas, PvpMatchStat
     }
     if (commit) {
       m.local_commit = build_custom_commit(rt, forced);
-      m.local_commit_sent = 1;
+      m.committed = 1;
       // Only once the choice is made: the waiting frame loads the side's
       // saved state over the hand the player is choosing from, and covers
       // the custom screen.
@@ -139,12 +139,7 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
  public:
   Game(DojaRuntime& rt, int32_t canvas) : MatchGameOn(rt, canvas, pvp_match(), rt) {}
   tovra::pvp::BotDigestLog& digest_log() override { return bot_digest_log(); }
-  int64_t& last_build_send_ms() override { return m_.last_custom_build_send_ms; }
-  uint32_t& held_keys() override { return m_.held_keys_mask; }
   bool no_chip() const override { return m_.combat.sides[m_.local_idx & 1].hand_idx < 0; }
-  uint32_t turns() const override { return m_.combat.tick; }
-  uint32_t rounds() const override { return m_.combat.turn_number; }
-  bool judged() const override { return m_.combat.judge_pending; }
   bool arena_built() const override {
     return m_.combat.sides[0].dell_time_ref > 0 && m_.combat.sides[1].dell_time_ref > 0;
   }
@@ -154,7 +149,7 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
   void restore_statics(const tovra::StaticsSnapshot& snapshot) override { restore_game_statics(snapshot); }
   void start() override {
     m_.builds[0] = extract_local_vyr_build(rt_, canvas_);
-    m_.last_send_ms = m_.last_custom_build_send_ms = 0;
+    m_.last_send_ms = m_.last_build_resend_ms = 0;
   }
   tovra::FighterBuild sanitize_peer_build(const tovra::FighterBuild& peer) override {
     return sanitize_vyr_build(rt_, peer);
@@ -187,14 +182,14 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
     return true;
   }
   void render() override { render_pvp_combat_frame(rt_, canvas_); }
-  void draw_banner(int32_t step) override { draw_turn_banner(rt_, step, m_.combat.turn_number, 57); }
+  void draw_banner(int32_t step) override { draw_turn_banner(rt_, step, m_.combat.custom_round, 57); }
   uint32_t bot_input() override { return generate_bot_input(rt_); }
   void set_replaying(bool on) override { m_.resimulating = on ? 1 : 0; }
   void report_exception(const tovra::JavaException& e) override {
     std::fprintf(stderr,
                  "[PvP VyR JavaException] phase=%d round=%u turn=%u ticks=%d done=%d ref=%d where=%s a=%d b=%d\n",
-                 static_cast<int>(m_.phase), static_cast<unsigned>(m_.combat.turn_number),
-                 static_cast<unsigned>(m_.combat.tick), m_.custom_ticks, m_.local_commit_sent ? 1 : 0, e.ref,
+                 static_cast<int>(m_.phase), static_cast<unsigned>(m_.combat.custom_round),
+                 static_cast<unsigned>(m_.combat.combat_turn), m_.custom_ticks, m_.committed ? 1 : 0, e.ref,
                  e.where ? e.where : "?", e.index, e.length);
   }
 };
@@ -226,7 +221,7 @@ uint32_t generate_bot_input(DojaRuntime&) {
   const uint32_t n = c.round_ticks;
   const int l = m.local_idx & 1;
   uint32_t input = bot_fight_input(c, l, n);
-  if (c.turn_number < 15 && c.custom_gauge >= kFullCustomGauge && c.sides[l].hand_idx < 0 && n % 2 == 0)
+  if (c.custom_round < 15 && c.custom_gauge >= kFullCustomGauge && c.sides[l].hand_idx < 0 && n % 2 == 0)
     input |= l == 0 ? keys::kSoft1 : keys::kSoft2;
   return input;
 }

@@ -49,7 +49,7 @@ void end_pvp_session(DojaRuntime& rt, PvpMatchState& m, bool leave);
 void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave);
 // The live battle put back to a saved state, statics and heap image; the
 // frame clock and the queued sound effects stay the present's.
-void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& state, const tovra::StaticsSnapshot& statics,
+void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& combat, const tovra::StaticsSnapshot& statics,
                                   const tovra::pvp::HeapImage& heap);
 
 // ---- bot ----

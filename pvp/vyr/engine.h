@@ -110,19 +110,19 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas, const tovra::PvpSess
 
 // ---- rollback slots ----
 
-// The live state into the slot of `tick`, with the inputs it
+// The live state into the slot of `turn`, with the inputs it
 // is run with and its digest.
-void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
+void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn, int32_t input0, int32_t input1,
                         uint8_t predicted, uint16_t hash);
 // The slot's state back; false when the slot holds another tick. The frame
 // clock and the queued sound effects stay the present's.
-bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick);
+bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn);
 
 // ---- the winner ----
 
 // The winner after a tick: a side at 0 hp loses (both: a draw); on turn 15
 // once its countdown ran out and no freeze holds, the time-out judges by hp,
-// then by damage dealt, and sets judge_pending. Otherwise the winner stays.
+// then by damage dealt, and sets ended_by_judge. Otherwise the winner stays.
 void update_winner(VyrCombatState& c, bool freeze_active);
 
 // ---- the combat tick ----

@@ -67,7 +67,7 @@ int32_t free_attack(DojaRuntime& rt, int32_t from) {
 
 int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t ene, int32_t cls, int32_t power, int32_t element) {
   PvpMatchState& m = pvp_match();
-  const auto hit = tovra::pvp::opponent_hit(rt, sf_app_HvCanvas_ene, ene, {m.in_tick != 0, m.acting_side, m.hitting_attack});
+  const auto hit = tovra::pvp::opponent_hit(rt, sf_app_HvCanvas_ene, ene, {m.in_combat_tick != 0, m.active_side, m.current_ata});
   if (!hit) return -1;
   const auto [atk, def, h] = *hit;
   // The attack objects belong to the side loaded: what the hitting object

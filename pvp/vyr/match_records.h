@@ -128,10 +128,10 @@ struct VyrCombatState {
   int32_t gauge_step = 1;
   uint32_t round_ticks = 0;
   uint16_t final_turn_ticks_left = 160;
-  uint32_t tick = 0;
-  uint16_t turn_number = 0;
+  uint32_t combat_turn = 0;
+  uint16_t custom_round = 0;
   uint8_t custom_requested = 0;
-  uint8_t judge_pending = 0;
+  uint8_t ended_by_judge = 0;
   int32_t winner = -2;
   int32_t damage_dealt[2] = {0, 0};
   uint8_t freeze_state = 0;
@@ -196,7 +196,7 @@ struct VyrPaintCache {
 };
 
 struct VyrTurnLogEntry : tovra::pvp::SidePoses {
-  int32_t tick = -1;
+  int32_t turn = -1;
   uint8_t used_mask = 0;
   uint8_t replayed_mask = 0;
   int16_t chip_data[2] = {-1, -1};
@@ -209,28 +209,30 @@ struct VyrTurnLogEntry : tovra::pvp::SidePoses {
 struct PvpMatchState : tovra::pvp::MatchCore {
   tovra::FighterBuild builds[3];
   int64_t last_send_ms = 0;
-  int64_t last_custom_build_send_ms = 0;
-  uint8_t local_commit_sent = 0;
+  int64_t last_build_resend_ms = 0;
+  uint8_t committed = 0;
   tovra::CustomCommit local_commit;
   int32_t custom_ticks = 0;
-  VyrCombatState custom_checkpoint;
+  VyrCombatState custom_combat;
   tovra::StaticsSnapshot custom_statics;
   tovra::pvp::HeapImage custom_heap;
   VyrCombatState combat;
-  tovra::pvp::RollbackRing<VyrCombatState> slots;
+  tovra::pvp::RollbackRing<VyrCombatState> rollback_slots;
   // The slots' heap images, as undo records of what the ticks after each reached.
   tovra::pvp::HeapHistory slot_heaps{tovra::pvp::kRollbackSlotCount};
-  uint8_t in_tick = 0;
-  int32_t acting_side = 0;
+  uint8_t in_combat_tick = 0;
+  int32_t active_side = 0;
   std::vector<int32_t> chip_recalc_ids;
   std::vector<int32_t> chip_power;
   std::vector<int32_t> chip_base_power;
   int32_t soul_palette_loaded = -1;
+  // custom_combat, custom_statics and custom_heap hold this turn's custom
+  // screen checkpoint.
   uint8_t custom_checkpoint_valid = 0;
   uint8_t resimulating = 0;
-  int32_t hitting_attack = 0;
+  int32_t current_ata = 0;
   // The driver's counters and the turn's commits.
-  uint32_t held_keys_mask = 0;
+  uint32_t held_keys = 0;
   int32_t banner_ticks = 0;
   int32_t judge_ticks = 0;
   uint8_t remote_commit_received = 0;
@@ -246,14 +248,14 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   // image's paint cache.
   tovra::pvp::HeapImage render_heap;
   tovra::StaticsSnapshot render_statics;
-  VyrPaintCache paint_cache;
+  VyrPaintCache hud_cache;
 
   PvpMatchState() { builds[0].hp = 100; }
 };
 
 // Round key of the match's current game and turn.
 inline uint16_t round_key(const PvpMatchState& m) {
-  return static_cast<uint16_t>(m.bo3_game_index * 100u + m.combat.turn_number);
+  return static_cast<uint16_t>(m.bo3_game_index * 100u + m.combat.custom_round);
 }
 
 }  // namespace vyr::pvp_records

@@ -19,15 +19,15 @@ void reset_match_round_state(PvpMatchState& m) {
   tovra::pvp::reset_match_core(m);
   m.banner_ticks = 0;
   m.judge_ticks = 0;
-  m.last_custom_build_send_ms = 0;
+  m.last_build_resend_ms = 0;
 }
 
 void reset_round_rollback_buffers(DojaRuntime& rt) {
   (void)rt;
   PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
-  const uint32_t t = c.tick;
-  for (VyrRollbackSlot& s : m.slots) s.turn = tovra::pvp::kEmptyTurn;
+  const uint32_t t = c.combat_turn;
+  for (VyrRollbackSlot& s : m.rollback_slots) s.turn = tovra::pvp::kEmptyTurn;
   for (VyrTurnLogEntry& e : m.turn_log) e = VyrTurnLogEntry{};
   m.round_start_turn = m.confirmed_turn = m.local_filled_turn = t;
   m.digests.restart_at(t);
@@ -43,9 +43,9 @@ void reset_round_rollback_buffers(DojaRuntime& rt) {
   m.round_initial_remote_pred = prediction;
   c.sides[0].last_input = c.sides[1].last_input = 0;
   c.custom_requested = 0;
-  c.judge_pending = 0;
+  c.ended_by_judge = 0;
   c.round_ticks = 0;
-  const bool final_turn = c.turn_number >= 15;
+  const bool final_turn = c.custom_round >= 15;
   c.final_turn_ticks_left = final_turn ? 160 : 0;
   c.custom_gauge = final_turn ? kFullCustomGauge : 0;
   c.sides[0].cus_gauge = c.sides[1].cus_gauge = c.custom_gauge;

@@ -138,7 +138,7 @@ void draw_opponent_number(DojaRuntime& rt, int L) {
 // countdown colours.
 uint32_t gauge_colour(const VyrCombatState& c) {
   const int32_t f = sf_app_HvCanvas_frame_cnt;
-  if (c.turn_number < 15) {
+  if (c.custom_round < 15) {
     if (c.custom_gauge < kFullCustomGauge) return 0xFFC6D2EAu;
     return (f / 3) % 2 != 0 ? 0xFFF8F8F8u : 0xFF00F800u;
   }
@@ -189,7 +189,7 @@ void draw_hud_overlay(DojaRuntime& rt, const PvpMatchState& m, int L, int O) {
   const VyrCombatState& c = m.combat;
   tovra::draw_pvp_hud(oc, c.sides[L].name, c.sides[L].hp, c.sides[L].max_hp, c.sides[O].name, c.sides[O].hp,
                       c.sides[O].max_hp, m.is_triple_battle != 0, m.bo3_game_index, m.bo3_wins[L], m.bo3_wins[O],
-                      c.turn_number >= 15 && m.phase == Phase::COMBAT, c.final_turn_ticks_left);
+                      c.custom_round >= 15 && m.phase == Phase::COMBAT, c.final_turn_ticks_left);
 }
 
 // Installed as soon as the engine is part of the program.
@@ -257,7 +257,7 @@ void draw_custom_wait_frame(DojaRuntime& rt, int32_t canvas) {
   for (int32_t i = 0; i < std::min(length_of(rt, keys), 2); ++i) elem(rt, keys, i) = 0;
   tovra::OverlayCanvas oc = tovra::pvp::runtime_overlay(rt);
   oc.pixels = rt.canvas.data();
-  tovra::draw_commit_wait_overlay(oc, m.combat.turn_number > 14);
+  tovra::draw_commit_wait_overlay(oc, m.combat.custom_round > 14);
 }
 
 bool draw_pvp_opponent_side(DojaRuntime& rt, int32_t ene) {

@@ -58,7 +58,7 @@ void install_render_hooks();
 // The seconds-left banner over the custom screen.
 void draw_custom_timer_banner(DojaRuntime& rt);
 // Step `step` (0..14, clamped) of the banner that opens a turn.
-void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t turn_number, int32_t image_index);
+void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t custom_round, int32_t image_index);
 // One frame of the Soul convergence cut-scene; returns 0.
 int32_t run_trance_cutscene(DojaRuntime& rt, int32_t canvas);
 // Puts side `side` into Soul form `soul_code` (1..6), or back (7).

@@ -133,12 +133,12 @@ void draw_side_attacks(DojaRuntime& rt, int side, int32_t layer, int32_t row) {
 void replay_turn_log_chip(DojaRuntime& rt, int side) {
   PvpMatchState& m = pvp_match();
   const uint8_t bit = static_cast<uint8_t>(1u << side);
-  const int64_t t = m.combat.tick;
+  const int64_t t = m.combat.combat_turn;
   const int64_t start = m.round_start_turn;
   const int64_t first = std::max({start, t - 8, int64_t{0}});
   auto entry = [&](int64_t k) -> VyrTurnLogEntry* {
     VyrTurnLogEntry& e = m.turn_log[static_cast<size_t>(k) % kTurnLog];
-    return e.tick == k ? &e : nullptr;
+    return e.turn == k ? &e : nullptr;
   };
   auto mark_upto = [&](int64_t last) {
     for (int64_t k = first; k <= last; ++k)

@@ -37,24 +37,24 @@ struct PresentAudio {
 
 }  // namespace
 
-void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick, int32_t input0, int32_t input1,
+void save_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn, int32_t input0, int32_t input1,
                         uint8_t predicted, uint16_t hash) {
-  tovra::pvp::save_slot(rt, m.slots, m.slot_heaps, m.heap_watermark,
-                        {tick, static_cast<uint32_t>(input0), static_cast<uint32_t>(input1), predicted, hash}, m.combat,
+  tovra::pvp::save_slot(rt, m.rollback_slots, m.slot_heaps, m.heap_watermark,
+                        {turn, static_cast<uint32_t>(input0), static_cast<uint32_t>(input1), predicted, hash}, m.combat,
                         [](tovra::StaticsSnapshot& s) { capture_game_statics(s); });
 }
 
-bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t tick) {
+bool restore_rollback_slot(DojaRuntime& rt, PvpMatchState& m, uint32_t turn) {
   return tovra::pvp::load_slot(
-      rt, m.slots, m.slot_heaps, tick, pvp_match().combat,
+      rt, m.rollback_slots, m.slot_heaps, turn, pvp_match().combat,
       [](const tovra::StaticsSnapshot& s) { restore_game_statics(s); },
       [&rt] { return [&rt, audio = PresentAudio(rt)] { audio.put_back(rt); }; });
 }
 
-void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& state, const tovra::StaticsSnapshot& statics,
+void restore_battle_keeping_audio(DojaRuntime& rt, const VyrCombatState& combat, const tovra::StaticsSnapshot& statics,
                                   const tovra::pvp::HeapImage& heap) {
   const PresentAudio audio(rt);
-  pvp_match().combat = state;
+  pvp_match().combat = combat;
   restore_game_statics(statics);
   tovra::pvp::restore_heap_image(rt, heap);
   audio.put_back(rt);

@@ -50,7 +50,7 @@ void deal_hand(DojaRuntime& rt, PvpMatchState& m) {
   const auto listed_slot = [&](int32_t s) {
     return std::any_of(listed.begin(), listed.end(), [s](const auto& e) { return e.second == s; });
   };
-  if (m.combat.turn_number == 1 && side.folder_f5 != 0 && folder > 0) {
+  if (m.combat.custom_round == 1 && side.folder_f5 != 0 && folder > 0) {
     const int32_t s = std::clamp(Folder_reg_no(rt, folder), 0, 29);
     const int32_t chip = entry_or_0(rt, slots, s);
     if (((used >> s) & 1) == 0 && !listed_slot(s) && decode_chip_entry(rt, chip) >= 0 &&
@@ -90,17 +90,17 @@ void deal_hand(DojaRuntime& rt, PvpMatchState& m) {
 void begin_custom_turn(DojaRuntime& rt, int32_t canvas) {
   PvpMatchState& m = pvp_match();
   VyrCombatState& c = m.combat;
-  c.turn_number = static_cast<uint16_t>(c.turn_number + 1);
+  c.custom_round = static_cast<uint16_t>(c.custom_round + 1);
   m.phase = tovra::pvp::Phase::CUSTOM_SCREEN;
-  c.custom_requested = c.judge_pending = 0;
+  c.custom_requested = c.ended_by_judge = 0;
   c.round_ticks = 0;
-  m.local_commit_sent = m.remote_commit_received = 0;
+  m.committed = m.remote_commit_received = 0;
   m.custom_ticks = 0;
   m.cutscene_t = 0;
   c.custom_gauge = 0;
   c.sides[0].cus_gauge = c.sides[1].cus_gauge = 0;
   to_local_view(rt, m);
-  m.custom_checkpoint = c;
+  m.custom_combat = c;
   capture_game_statics(m.custom_statics);
   m.custom_heap.object_count = 0;
   tovra::pvp::capture_heap_image(rt, m.custom_heap, m.heap_watermark);
@@ -129,7 +129,7 @@ void commit_turn_and_begin_round(DojaRuntime& rt, int32_t canvas) {
   (void)canvas;
   PvpMatchState& m = pvp_match();
   if (m.custom_checkpoint_valid) {
-    restore_battle_keeping_audio(rt, m.custom_checkpoint, m.custom_statics, m.custom_heap);
+    restore_battle_keeping_audio(rt, m.custom_combat, m.custom_statics, m.custom_heap);
     m.custom_checkpoint_valid = 0;
     m.soul_palette_loaded = -1;
   }
@@ -201,7 +201,7 @@ void start_next_bo3_game(DojaRuntime& rt, int32_t canvas) {
 
 void end_pvp_session(DojaRuntime& rt, PvpMatchState& m, bool leave) {
   tovra::pvp::end_session_flags(rt, tovra::get_pvp_session(), leave);
-  m.in_tick = 0;
+  m.in_combat_tick = 0;
   kSeries.release_single_player(rt, m, sf_app_HvCanvas_bgm_reset, sf_app_HvCanvas_mill);
   sf_app_HvCanvas_key_press = 0;
   reset_match_round_state(m);

@@ -74,11 +74,11 @@ void clear_trap_pose(VyrSideContext& s) {
 }
 
 // The acting side put back on leaving, however the step ends.
-struct ActingSide {
+struct ActiveSide {
   PvpMatchState& m;
   int32_t kept;
-  ActingSide(PvpMatchState& mm, int side) : m(mm), kept(mm.acting_side) { m.acting_side = side; }
-  ~ActingSide() { m.acting_side = kept; }
+  ActiveSide(PvpMatchState& mm, int side) : m(mm), kept(mm.active_side) { m.active_side = side; }
+  ~ActiveSide() { m.active_side = kept; }
 };
 
 // The chip of a chip entry used by the loaded actor: its own hand, index,
@@ -342,7 +342,7 @@ void trigger_counter_trap(DojaRuntime& rt, int attacker, int32_t kind) {
   c.sides[defender].trap_kind = 0;
   c.sides[defender].trap_armed = 0;
   {
-    ActingSide acting(m, defender);
+    ActiveSide acting(m, defender);
     switch_to_side(rt, defender);
     // AtaGet hands out slot 29 when nothing is free: such a slot is not taken.
     if (const int32_t a = free_attack(rt, 0); a > 0) {
@@ -384,8 +384,8 @@ void trigger_counter_trap(DojaRuntime& rt, int attacker, int32_t kind) {
 void apply_trap_strike(DojaRuntime& rt, int side, int32_t kind, int32_t power) {
   if (kind < 1 || kind > 4 || power <= 0) return;
   PvpMatchState& m = pvp_match();
-  ActingSide acting(m, side);
-  m.hitting_attack = 0;
+  ActiveSide acting(m, side);
+  m.current_ata = 0;
   switch_to_side(rt, side);
   const VyrSideContext& opp = m.combat.sides[1 - side];
   const int32_t col = std::clamp(5 - opp.delv_x, 0, 5), row = std::clamp(opp.delv_y, 0, 2);
@@ -401,7 +401,7 @@ void apply_trap_strike(DojaRuntime& rt, int side, int32_t kind, int32_t power) {
 
 void end_freeze_bound_attacks(DojaRuntime& rt, int side) {
   PvpMatchState& m = pvp_match();
-  ActingSide acting(m, side);
+  ActiveSide acting(m, side);
   switch_to_side(rt, side);
   const int32_t n = ata_count(rt);
   for (int32_t i = 0; i < n; ++i) {
@@ -478,7 +478,7 @@ void run_time_freeze_step(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
   }
 
   {
-    m.acting_side = x;
+    m.active_side = x;
     if (c.board_orient != x) mirror_board(rt);
     OkimonoSwapScope swap(rt, x == 1 && okimono_swap_applies(rt));
     uint8_t before[6] = {};
@@ -489,7 +489,7 @@ void run_time_freeze_step(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
     if (starts) {
       e.started = 1;
       e.resumed = 1;
-      m.acting_side = x;
+      m.active_side = x;
       switch_to_side(rt, x);
       if (e.kind == 2) {
         apply_trap_strike(rt, x, e.tid, e.value);
@@ -511,7 +511,7 @@ void run_time_freeze_step(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
       record_okimono_active(rt, before);
     }
     sync_time_freeze_statics(c, false);
-    m.acting_side = x;
+    m.active_side = x;
     switch_to_side(rt, x);
     const uint32_t word = in[x];
     const uint32_t fresh = word & ~c.sides[x].last_input;

@@ -9,8 +9,8 @@ void update_winner(VyrCombatState& c, bool freeze_active) {
     c.winner = hp0 <= 0 ? -1 : 0;
   } else if (hp0 <= 0) {
     c.winner = 1;
-  } else if (c.turn_number >= 15 && c.final_turn_ticks_left == 0 && !freeze_active) {
-    c.judge_pending = 1;
+  } else if (c.custom_round >= 15 && c.final_turn_ticks_left == 0 && !freeze_active) {
+    c.ended_by_judge = 1;
     if (hp0 != hp1) {
       c.winner = hp0 > hp1 ? 0 : 1;
     } else if (c.damage_dealt[0] != c.damage_dealt[1]) {

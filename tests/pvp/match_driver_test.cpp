@@ -29,13 +29,18 @@ struct Combat {
   int32_t winner = -2;
   Side sides[2];
   int32_t damage_dealt[2] = {0, 0};
+  uint32_t combat_turn = 0;
+  uint16_t custom_round = 2;
+  uint8_t ended_by_judge = 0;
 };
 struct Record : MatchCore {
   FighterBuild builds[3];
   int64_t last_send_ms = 0;
+  int64_t last_build_resend_ms = 0;
   CustomCommit local_commit;
   int32_t banner_ticks = 0;
   int32_t judge_ticks = 0;
+  uint32_t held_keys = 0;
   Combat combat;
 };
 uint16_t round_key(const Record&) { return kRound; }
@@ -57,12 +62,7 @@ class Game final : public MatchGameOn<Core, Record> {
  public:
   Game(DojaRuntime& rt, Record& m) : MatchGameOn(rt, 0, m) {}
   BotDigestLog& digest_log() override { return log_; }
-  int64_t& last_build_send_ms() override { return build_sent_; }
-  uint32_t& held_keys() override { return held; }
   bool no_chip() const override { return chipless; }
-  uint32_t turns() const override { return 0; }
-  uint32_t rounds() const override { return 2; }
-  bool judged() const override { return false; }
   bool arena_built() const override { return true; }
   int64_t& frame_clock() override { return clock_; }
   void capture_statics(StaticsSnapshot&) override {}
@@ -100,7 +100,6 @@ class Game final : public MatchGameOn<Core, Record> {
   uint32_t bot_input() override { return 0; }
   void report_exception(const JavaException&) override {}
 
-  uint32_t held = 0;
   bool chipless = false;
   bool committed = false;
   bool banner_follows = true;
@@ -114,7 +113,6 @@ class Game final : public MatchGameOn<Core, Record> {
 
  private:
   BotDigestLog log_;
-  int64_t build_sent_ = 0;
   int64_t clock_ = 0;
 };
 
@@ -211,7 +209,7 @@ TEST_F(DriverOverRelay, TheBannerRunsFifteenFramesThenCombatKeepsTheHeldKeys) {
     ASSERT_TRUE(frame());
     EXPECT_EQ(m.phase, Phase::COMBAT);
     EXPECT_EQ(m.stall_frames, 0);
-    EXPECT_EQ(game.held, chipless ? 0x6F0000u : 0x7F0000u);
+    EXPECT_EQ(m.held_keys, chipless ? 0x6F0000u : 0x7F0000u);
     std::vector<int32_t> steps;
     for (int32_t i = 0; i < 15; ++i) steps.push_back(i);
     EXPECT_EQ(game.banner_steps, steps);

@@ -7,7 +7,7 @@ namespace vyr::VYR_NS::verify {
 using namespace vyr::VYR_NS::pvp;
 
 void render_pvp_view(DojaRuntime& rt, int32_t canvas, bool custom) {
-  pvp_match().paint_cache = VyrPaintCache{};
+  pvp_match().hud_cache = VyrPaintCache{};
   rt.suppress_side_effects = 0;
   if (custom) {
     render_pvp_custom_backdrop(rt, canvas);

@@ -41,12 +41,12 @@ void vyr_pvp_suite_g(const Fixtures& f) {
   // What a Turn 15 decision by damage leaves: side 0 dealt more.
   m.is_triple_battle = 1;
   VyrCombatState& c = m.combat;
-  c.turn_number = 15;
+  c.custom_round = 15;
   c.final_turn_ticks_left = 1;
   c.sides[0].hp = c.sides[1].hp = 600;
   c.damage_dealt[0] = 520;
   c.damage_dealt[1] = 400;
-  c.judge_pending = 1;
+  c.ended_by_judge = 1;
   c.winner = 0;
   finish_game_and_jingle(rt, f.canvas);
   expect_self_test(f, m.bo3_wins[0] == 1 && m.bo3_wins[1] == 0, "SuiteG-Bo3WinCount",
@@ -61,7 +61,7 @@ void vyr_pvp_suite_g(const Fixtures& f) {
     BtPanel_jin(rt, p) = 1;
     BtPanel_hole_cnt(rt, p) = 120;
   }
-  m.paint_cache.valid = 1;
+  m.hud_cache.valid = 1;
   start_next_bo3_game(rt, f.canvas);
 
   const VyrSideContext& s = m.combat.sides[0];

@@ -112,7 +112,7 @@ struct Flow {
     return carry && hold1 && left && cas_ok && soft1_first == 0 && bleed == 0 && stage >= 200 && blue >= 80 &&
            opp_diff >= 40 && slot0 >= 12 && name_ink >= 10 && bot_bright >= 2000 && bot_dark >= 10 &&
            top_left >= 40 && top_right >= 80 && set0_first == 0 && sel_first >= 1 && set0_second == 0 &&
-           sel_second >= 1 && cas0 > 0 && soft1_second == 0 && m.local_commit_sent != 0 &&
+           sel_second >= 1 && cas0 > 0 && soft1_second == 0 && m.committed != 0 &&
            m.local_commit.bytes[0] == 0 && m.local_commit.values[0] != 0;
   }
 
@@ -124,7 +124,7 @@ struct Flow {
            " blue=" + n(blue) + " opp_diff=" + n(opp_diff) + " slot0=" + n(slot0) + " name_ink=" + n(name_ink) +
            " bot=" + n(bot_bright) + "/" + n(bot_dark) + " top=" + n(top_left) + "/" + n(top_right) +
            " set0=" + n(set0_first) + "->" + n(set0_second) + " sel=" + n(sel_first) + "->" + n(sel_second) +
-           " cas0=" + n(cas0) + " done=" + n(m.local_commit_sent) + " tip_no=" + n(m.local_commit.bytes[0]) +
+           " cas0=" + n(cas0) + " done=" + n(m.committed) + " tip_no=" + n(m.local_commit.bytes[0]) +
            " rtid0=" + n(m.local_commit.values[0]);
   }
 };

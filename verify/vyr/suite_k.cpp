@@ -192,14 +192,14 @@ std::array<PictureDiff, 2> rebuilt_picture_diff(const Fixtures& f, const PanelSn
   }
   const VyrCombatState& c = combat();
   const int32_t gauge = c.custom_gauge;
-  const uint16_t turn = c.turn_number;
+  const uint16_t turn = c.custom_round;
   const int32_t frames = sf_app_HvCanvas_frame_cnt;
   const VyrSideContext side0 = c.sides[0], side1 = c.sides[1];
 
   start_self_match(f, 1000, 1000, 0xCA900u, 0);
   VyrCombatState& n = combat();
   n.custom_gauge = n.sides[0].cus_gauge = n.sides[1].cus_gauge = gauge;
-  n.turn_number = turn;
+  n.custom_round = turn;
   restore_side_pose(n.sides[0], side0);
   restore_side_pose(n.sides[1], side1);
   sf_app_HvCanvas_frame_cnt = frames;

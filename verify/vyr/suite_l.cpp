@@ -116,7 +116,7 @@ void vyr_pvp_suite_l(const Fixtures& f) {
   start_case_match(f, 0xCA404);
   inject_custom_selection(rt, 0, hand);
   inject_custom_selection(rt, 1, hand);
-  c.turn_number = 1;
+  c.custom_round = 1;
   gauges(64);
   step_combat_tick(rt, kKeySoft1, 0);
   const bool pre = closed(0);
@@ -128,7 +128,7 @@ void vyr_pvp_suite_l(const Fixtures& f) {
   const bool soft1 = opened(0);
   start_case_match(f, 0xCA405);
   inject_custom_selection(rt, 1, hand);
-  c.turn_number = 1;
+  c.custom_round = 1;
   gauges(128);
   step_combat_tick(rt, 0, kKeySoft2);
   const bool soft2 = opened(1);

@@ -77,12 +77,12 @@ std::array<int, 2> stale_pixels(const Fixtures& f) {
   const std::vector<uint32_t> kept[2] = {frame_from(f, 0), frame_from(f, 1)};
   const PanelSnapshot panels = snapshot_panels(rt);
   const int32_t gauge = combat().custom_gauge, blink = sf_app_HvCanvas_frame_cnt;
-  const uint16_t turn = combat().turn_number;
+  const uint16_t turn = combat().custom_round;
   const VyrSideContext sides[2] = {combat().sides[0], combat().sides[1]};
   start_self_match(f, 1000, 1000, 0xCA599u, 0);
   VyrCombatState& c = combat();
   c.custom_gauge = c.sides[0].cus_gauge = c.sides[1].cus_gauge = gauge;
-  c.turn_number = turn;
+  c.custom_round = turn;
   sf_app_HvCanvas_frame_cnt = blink;
   for (int s = 0; s < 2; ++s) copy_fighter_values(c.sides[s], sides[s]);
   if (c.board_orient != 0) mirror_board(rt);

@@ -114,7 +114,7 @@ bool green_bar(const Fixtures& f) {
 void full_gauge_fill(const Fixtures& f, int32_t full, int actor) {
   DojaRuntime& rt = f.rt;
   start_self_match(f, 1000, 1000, 0xCA610u + static_cast<uint32_t>(actor), 0);
-  combat().turn_number = 1;
+  combat().custom_round = 1;
   set_gauge(10);
   inject_custom_selection(rt, actor, {static_cast<uint16_t>(full)});
   const Freeze z = use_freezing_chip(rt, actor);
@@ -135,7 +135,7 @@ void full_gauge_fill(const Fixtures& f, int32_t full, int actor) {
 
 void start_counter_match(const Fixtures& f, const Chips& chips) {
   start_self_match(f, 1000, 1000, 0xCA620u, 0);
-  combat().turn_number = 1;
+  combat().custom_round = 1;
   set_gauge(5);
   inject_custom_selection(f.rt, 0, {static_cast<uint16_t>(chips.dim)});
   inject_custom_selection(f.rt, 1, {static_cast<uint16_t>(chips.full)});
@@ -171,7 +171,7 @@ void final_turn_immunity(const Fixtures& f, int32_t full) {
   DojaRuntime& rt = f.rt;
   start_self_match(f, 1000, 1000, 0xCA630u, 0);
   VyrCombatState& c = combat();
-  c.turn_number = 15;
+  c.custom_round = 15;
   c.final_turn_ticks_left = 80;
   set_gauge(64);
   inject_custom_selection(rt, 0, {static_cast<uint16_t>(full)});
