@@ -68,7 +68,10 @@ void DelvMove(DojaRuntime& rt, int32_t delv) {
     } else {
       sf_app_Delv_move_flg = 0;
     }
-  } else if (sf_app_Delv_pose == 0 && sf_app_Delv_move_flg != 0) {
+  }
+  // Not an else: a slide's next request is taken in the frame that commits
+  // the step before it, so a slide crosses one panel per frame.
+  if (sf_app_Delv_pose == 0 && sf_app_Delv_move_flg != 0) {
     if (sf_app_Delv_bind > 0) {
       sf_app_Delv_move_flg = 0;
     } else {
