@@ -653,14 +653,30 @@ TEST(RuntimeCheckpoint, RefillAndRestoreOfTheSameHeapAllocateNothing) {
 
 TEST(RuntimeCheckpoint, MoveTakesTheListsOver) {
   Heap h;
+  // An image with text drawn on both of its layers before the match.
+  const std::vector<uint32_t> text(16, 0x80112233u), hd_text(64, 0x80445566u);
+  h.rt.get(h.image).image->text = text;
+  h.rt.get(h.image).image->hd_text = hd_text;
   RuntimeCheckpoint a;
   capture_runtime_checkpoint(h.rt, a);
   RuntimeCheckpoint b;
   b = std::move(a);
   EXPECT_TRUE(a.empty());
   EXPECT_TRUE(a.palettes.empty());
+  EXPECT_TRUE(a.image_pixels.empty());
+  EXPECT_TRUE(a.image_text_layer1.empty());
+  EXPECT_TRUE(a.image_text_layer2.empty());
+  EXPECT_TRUE(a.palette_refs.empty());
   EXPECT_EQ(b.heap.size(), h.rt.heap.size());
   EXPECT_EQ(b.palettes.size(), 2u);
   EXPECT_EQ(b.image_pixels.size(), 1u);
+  EXPECT_EQ(b.image_text_layer1.size(), 1u);
+  EXPECT_EQ(b.image_text_layer2.size(), 1u);
   EXPECT_EQ(b.palette_refs.size(), 1u);
+  // The moved checkpoint gives both layers back over the battle's text.
+  h.change();
+  h.rt.get(h.image).image->hd_text.assign(64, 0x80FFFFFFu);
+  restore_runtime_checkpoint(h.rt, b);
+  EXPECT_EQ(h.rt.get(h.image).image->text, text);
+  EXPECT_EQ(h.rt.get(h.image).image->hd_text, hd_text);
 }
