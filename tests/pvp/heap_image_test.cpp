@@ -679,4 +679,9 @@ TEST(RuntimeCheckpoint, MoveTakesTheListsOver) {
   restore_runtime_checkpoint(h.rt, b);
   EXPECT_EQ(h.rt.get(h.image).image->text, text);
   EXPECT_EQ(h.rt.get(h.image).image->hd_text, hd_text);
+  // A match's end gives the storage of every list back.
+  b.release();
+  EXPECT_EQ(b.heap.capacity() + b.palettes.capacity() + b.image_pixels.capacity() + b.image_text_layer1.capacity() +
+                b.image_text_layer2.capacity() + b.palette_refs.capacity(),
+            0u);
 }
