@@ -414,6 +414,25 @@ TEST(WatchedHeapImage, WatchesDoNotNestAndARewatchAllocatesNothing) {
   EXPECT_EQ(*iaload(h.rt, h.ints, 7), 0);
 }
 
+// A watch restored once is over: restoring it again neither writes its old
+// copies over what changed since nor ends the watch another bracket runs.
+TEST(WatchedHeapImage, ARestoredWatchIsOver) {
+  Heap h;
+  WatchedHeapImage first, second;
+  ASSERT_TRUE(first.begin(h.rt, 1));
+  *iaload(h.rt, h.ints, 7) = 5;
+  first.restore();
+  EXPECT_EQ(*iaload(h.rt, h.ints, 7), 0);
+  *iaload(h.rt, h.ints, 7) = 6;
+  ASSERT_TRUE(second.begin(h.rt, 1));
+  first.restore();
+  EXPECT_EQ(*iaload(h.rt, h.ints, 7), 6);
+  EXPECT_TRUE(h.rt.heap_watched()) << "the second bracket still watches";
+  *iaload(h.rt, h.ints, 7) = 7;
+  second.restore();
+  EXPECT_EQ(*iaload(h.rt, h.ints, 7), 6);
+}
+
 namespace {
 
 // Two heaps that get the same writes, saves and loads: `a` keeps its slots
