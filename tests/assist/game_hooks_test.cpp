@@ -416,6 +416,9 @@ TEST_F(FakeGame, BossNamesAreReadOnceAndCached) {
   be(16 * 303 + 12, 0x0006);  // not reached
   be(16 * 306 + 12, 0x0106);  // only the third entry: enemy 6
   sp[16 * 320 + 16 * 6] = 'X';  // a one-letter name
+  be(16 * 307 + 4, 0x0007);     // enemy 7, a name of all 16 bytes
+  const char* full = "Sixteen Letters!";
+  for (int i = 0; i < 16; ++i) sp[16 * 320 + 16 * 7 + i] = static_cast<uint8_t>(full[i]);
   const char* name = "Mega";
   for (int i = 0; name[i]; ++i) sp[16 * 320 + 16 * 5 + i] = static_cast<uint8_t>(name[i]);
   rt.scratchpad.assign(sp.begin(), sp.end());
@@ -435,10 +438,11 @@ TEST_F(FakeGame, BossNamesAreReadOnceAndCached) {
   EXPECT_EQ(Fake::opens, 2) << "cached";
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 304, 1), "Boss#1") << "a group without enemies";
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 306, 2), "X") << "the third entry, a one-letter name";
+  EXPECT_EQ(Hooks::resolve_boss_name(rt, 307, 3), full) << "no padding left";
   rt.pvp_active = 1;
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 305, 1), "Boss#1");
   rt.pvp_active = 0;
-  EXPECT_EQ(Fake::opens, 5);
+  EXPECT_EQ(Fake::opens, 7);
 }
 
 }  // namespace
