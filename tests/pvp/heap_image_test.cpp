@@ -670,6 +670,36 @@ TEST(RuntimeCheckpoint, RefillAndRestoreOfTheSameHeapAllocateNothing) {
   }
 }
 
+// A checkpoint is refilled at each match's start: nothing of the last one's
+// lists is written back by the next restore.
+TEST(RuntimeCheckpoint, ARefillKeepsNothingOfTheLastCapture) {
+  Heap h;
+  h.rt.get(h.image).image->text.assign(16, 0x80112233u);
+  h.rt.get(h.image).image->hd_text.assign(64, 0x80445566u);
+  const uint64_t objects = h.rt.object_count();
+  new_palette(h.rt, 0x333333);
+  new_paletted_image(h.rt, h.palette_b);
+  new_image(h.rt, 0xFF00FF00u);
+  RuntimeCheckpoint cp;
+  capture_runtime_checkpoint(h.rt, cp);
+  // The next match starts over a picture with no text on it, and without
+  // the last match's palette and two pictures.
+  h.rt.get(h.image).image->text.clear();
+  h.rt.get(h.image).image->hd_text.clear();
+  h.rt.shrink_heap(objects);
+  capture_runtime_checkpoint(h.rt, cp);
+  EXPECT_TRUE(cp.image_text_layer1.empty());
+  EXPECT_TRUE(cp.image_text_layer2.empty());
+  EXPECT_EQ(cp.palettes.size(), 2u);
+  EXPECT_EQ(cp.image_pixels.size(), 1u);
+  EXPECT_EQ(cp.palette_refs.size(), 1u);
+  h.change();
+  restore_runtime_checkpoint(h.rt, cp);
+  EXPECT_EQ(h.rt.object_count(), objects);
+  EXPECT_TRUE(h.rt.get(h.image).image->text.empty());
+  EXPECT_TRUE(h.rt.get(h.image).image->hd_text.empty());
+}
+
 TEST(RuntimeCheckpoint, MoveTakesTheListsOver) {
   Heap h;
   // An image with text drawn on both of its layers before the match.
