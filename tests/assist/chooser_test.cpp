@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assist/common/autosave.h"
+#include "host/present/display.h"
 #include "host/present/overlay.h"
 #include "tests/host/menu_fixture.h"
 
@@ -51,6 +52,36 @@ class Chooser : public MenuFixture {
       throw;
     }
     feeder.join();
+    return r;
+  }
+  // Runs the chooser with one left click at picture point (x, y), then, if
+  // the click chose nothing, Escape: 0 for a click beside the panels.
+  int32_t run_click(int32_t x, int32_t y) {
+    open_window();
+    s().config.hd_font_mode = false;
+    std::thread feeder([x, y] {
+      platform::sleep_ms(120);
+      // The window point of the middle of that picture pixel, as the chooser's
+      // frames have scaled the picture by now.
+      int wx = 0, wy = 0;
+      SDL_RenderLogicalToWindow(host_display().renderer, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
+                                &wx, &wy);
+      SDL_Event click = mouse_event(SDL_MOUSEBUTTONDOWN, wx, wy);
+      SDL_PushEvent(&click);
+      platform::sleep_ms(150);
+      SDL_Event esc = key_event(SDLK_ESCAPE);
+      SDL_PushEvent(&esc);
+    });
+    const SaveSlotSummary a = slot(true, 200), m = slot(false, 100);
+    int32_t r = -1;
+    try {
+      r = assist::choose_save_slot(*rt_, a, m);
+    } catch (...) {
+      feeder.join();
+      throw;
+    }
+    feeder.join();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     return r;
   }
   uint32_t overlay_pixel(int x, int y) { return s().frames.overlay.at(static_cast<size_t>(y) * 240 + x); }
@@ -98,6 +129,18 @@ TEST_F(Chooser, KeysPadAndStickMoveAndChoose) {
     EXPECT_EQ(run(c.events, c.auto_time, c.manual_time), c.want);
     EXPECT_EQ(rt_->key_bits, 0);
   }
+}
+
+// Each panel answers a click on its outline and nothing beside it.
+TEST_F(Chooser, AClickChoosesThePanelUnderIt) {
+  struct Case {
+    int32_t x, y, want;
+  };
+  const Case cases[] = {
+      {12, 48, 2},  {11, 60, 0},  {227, 111, 2}, {228, 100, 0}, {20, 47, 0},
+      {20, 112, 0}, {20, 117, 0}, {20, 118, 1},  {227, 181, 1}, {20, 182, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run_click(c.x, c.y), c.want) << c.x << "," << c.y;
 }
 
 TEST_F(Chooser, DrawsBothPanelsOverTheGameAndHidesItsTime) {

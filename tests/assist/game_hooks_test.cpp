@@ -133,6 +133,9 @@ TEST_F(FakeGame, EncounterGate) {
       {"rate 100", 100, false, false, 1, 10, 11, true, -1},
       {"rate 10000 first step", 10000, false, false, 1, 800, 1, true, -1},
       {"rate 200", 200, false, false, 1, 400, 201, true, -1},
+      // The lowest rate still meets an enemy, a hundred times as late.
+      {"rate 1 at its threshold", 1, false, false, 1, 10, 1000, false, -1},
+      {"rate 1 past it", 1, false, false, 1, 10, 1001, true, -1},
       {"stealth on a map without a boss", 100, true, false, 0, 10, 999, false, 0},
       {"stealth on a boss map: the game's rule", 100, true, false, 1, 10, 11, true, -1},
       {"stealth past the table", 100, true, false, 7, 10, 999, false, 0},
@@ -222,10 +225,18 @@ TEST_F(FakeGame, FastWalkStopsWhereSomethingHappens) {
     int32_t warp_flg, warp_cnt;
     int32_t want;
     int32_t start_x = 80;
+    int32_t start_y = 31;
+    bool down = false;
   };
   // From x = 80 on row 1 ((31 + 5) / 30) walking right: tile 3 of the row is
   // x 90..119, its warp trigger zone x mod 30 in 9..21 (from x = 99).
+  // Walking down column 3 (x = 100): row 2 is y + 5 in 60..89, its zone
+  // (y + 8) mod 30 in 9..21, y 61..73.
   const Case cases[] = {
+      {"down: the zone's first row", {{48 + 3, 7}}, 0, 0, 5, 100, 56, true},
+      {"down: its last row", {{48 + 3, 7}}, 0, 0, 5, 100, 68, true},
+      {"down: past its last row", {{48 + 3, 7}}, 0, 0, 25, 100, 69, true},
+      {"down: a special tile in the first column", {{24 + 0, 0x81}}, 0, 0, 15, 0, 10, true},
       {"warp tile: stops inside the trigger zone", {{24 + 3, 7}}, 0, 0, 20},
       {"warp tile: the zone's first pixel", {{24 + 3, 10}}, 0, 0, 15, 84},
       {"warp tile: its last pixel", {{24 + 3, 8}}, 0, 0, 5, 106},
@@ -242,8 +253,10 @@ TEST_F(FakeGame, FastWalkStopsWhereSomethingHappens) {
     Fake::s_warp_flg = c.warp_flg;
     Fake::s_warp_cnt = c.warp_cnt;
     Fake::s_map_x = c.start_x;
-    EXPECT_EQ(Hooks::move_intercept(rt, 0, 1, 0), c.want) << c.what;
+    Fake::s_map_y = c.start_y;
+    EXPECT_EQ(Hooks::move_intercept(rt, 0, c.down ? 0 : 1, c.down ? 1 : 0), c.want) << c.what;
     EXPECT_EQ(Fake::s_map_x, c.start_x) << c.what;
+    EXPECT_EQ(Fake::s_map_y, c.start_y) << c.what << ": the game moves the player by the result";
   }
 }
 
@@ -401,6 +414,11 @@ TEST_F(FakeGame, BossNamesAreReadOnceAndCached) {
   be(16 * 303 + 4, 0);        // first entry empty
   be(16 * 303 + 8, 0x0105);   // enemy 5 (low byte)
   be(16 * 303 + 12, 0x0006);  // not reached
+  be(16 * 306 + 12, 0x0106);  // only the third entry: enemy 6
+  sp[16 * 320 + 16 * 6] = 'X';  // a one-letter name
+  be(16 * 307 + 4, 0x0007);     // enemy 7, a name of all 16 bytes
+  const char* full = "Sixteen Letters!";
+  for (int i = 0; i < 16; ++i) sp[16 * 320 + 16 * 7 + i] = static_cast<uint8_t>(full[i]);
   const char* name = "Mega";
   for (int i = 0; name[i]; ++i) sp[16 * 320 + 16 * 5 + i] = static_cast<uint8_t>(name[i]);
   rt.scratchpad.assign(sp.begin(), sp.end());
@@ -419,10 +437,12 @@ TEST_F(FakeGame, BossNamesAreReadOnceAndCached) {
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 303, 0), "Mega");
   EXPECT_EQ(Fake::opens, 2) << "cached";
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 304, 1), "Boss#1") << "a group without enemies";
+  EXPECT_EQ(Hooks::resolve_boss_name(rt, 306, 2), "X") << "the third entry, a one-letter name";
+  EXPECT_EQ(Hooks::resolve_boss_name(rt, 307, 3), full) << "no padding left";
   rt.pvp_active = 1;
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 305, 1), "Boss#1");
   rt.pvp_active = 0;
-  EXPECT_EQ(Fake::opens, 3);
+  EXPECT_EQ(Fake::opens, 7);
 }
 
 }  // namespace

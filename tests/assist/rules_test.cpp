@@ -170,6 +170,9 @@ TEST(AssistArithmetic, EncounterThresholds) {
       {400, 201, 200, true}, {400, 800, 50, false}, {400, 801, 50, true},  {3, 4, 100, true},
       {4, 4, 100, false},   {0, 1, 200, false},    {0, 2, 200, true},     {10, 999, -5, false},
       {400, 81, 500, true}, {400, 80, 500, false},
+      // Only 100 exactly is the game's own rule: a threshold of 0 meets on the
+      // first step there, and 101 already scales.
+      {0, 1, 100, true},    {400, 397, 101, true}, {400, 396, 101, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(scaled_encounter(c.threshold, c.walked, c.rate), c.want) << c.threshold << "/" << c.walked << "@" << c.rate;

@@ -120,6 +120,57 @@ TEST(MatchCoreRecord, DefaultsAndReset) {
   EXPECT_EQ(m->round_start_turn, 90u) << "the next round's start sets the cursors";
 }
 
+// The turn buffers both engines replay from: the guess at a round's first
+// turn and after it, the window a packet carries at and after a round's
+// start, what a new round clears, and an entry 4096 turns on starting afresh.
+TEST(InputRingRules, GuessesWindowsAndRoundStarts) {
+  InputRings r;
+  r.set_remote(99, 0x55, true);
+  r.set_remote(100, 0x66, true);
+  struct Guess {
+    uint32_t turn, round_start, want;
+  };
+  for (const Guess& g : {Guess{100, 100, 0x77}, Guess{101, 100, 0x66}, Guess{100, 99, 0x55}})
+    EXPECT_EQ(r.prediction(g.turn, g.round_start, 0x77), g.want) << g.turn << " from " << g.round_start;
+
+  for (uint32_t t = 0; t < 40; ++t) r.set_local(t, 1000 + t);
+  struct Window {
+    uint32_t newest, round_start;
+    uint8_t count;
+  };
+  for (const Window& w : {Window{20, 20, 1}, Window{20, 13, 8}, Window{20, 14, 7}, Window{30, 0, 8}}) {
+    uint32_t out[kInputWindow] = {};
+    ASSERT_EQ(r.local_window(w.newest, w.round_start, out), w.count) << w.newest << " from " << w.round_start;
+    for (uint8_t i = 0; i < w.count; ++i) EXPECT_EQ(out[i], 1000 + w.newest - i) << "newest first";
+  }
+
+  for (uint32_t t = 0; t < 40; ++t) r.confirm(t, 5);
+  r.begin_round(20, 9);
+  for (uint32_t t = 19; t <= 30; ++t) {
+    const bool cleared = t >= 20 && t < 30;  // the round's first ten turns
+    EXPECT_EQ(r.confirmed(t), !cleared) << t;
+    EXPECT_EQ(r.local(t), cleared ? 0u : 1000 + t) << t;
+    EXPECT_EQ(r.remote(t), cleared ? 9u : 5u) << t;
+  }
+  r.unconfirm(31);
+  EXPECT_FALSE(r.confirmed(31));
+  EXPECT_EQ(r.remote(31), 5u) << "the guess stays for the replay";
+  EXPECT_TRUE(r.confirmed(32));
+
+  // Turn 4096 + 33 shares turn 33's entry: its own local input drops the
+  // old confirmation, and so does a guess.
+  r.set_local(kInputRingSize + 33, 7);
+  EXPECT_FALSE(r.confirmed(kInputRingSize + 33));
+  EXPECT_FALSE(r.confirmed(33));
+  r.set_remote(34, 8, false);
+  EXPECT_FALSE(r.confirmed(34));
+  EXPECT_EQ(slot_index(kRollbackSlotCount + 3), 3u);
+  EXPECT_EQ(ring_index(kInputRingSize - 1), kInputRingSize - 1);
+  r.clear();
+  EXPECT_FALSE(r.confirmed(35));
+  EXPECT_EQ(r.local(35), 0u);
+}
+
 TEST_F(Core, AnOverwrittenSlotMakesNoRollback) {
   record(200);
   const uint32_t acc = game.live.acc;

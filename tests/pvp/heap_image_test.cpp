@@ -414,6 +414,25 @@ TEST(WatchedHeapImage, WatchesDoNotNestAndARewatchAllocatesNothing) {
   EXPECT_EQ(*iaload(h.rt, h.ints, 7), 0);
 }
 
+// A watch restored once is over: restoring it again neither writes its old
+// copies over what changed since nor ends the watch another bracket runs.
+TEST(WatchedHeapImage, ARestoredWatchIsOver) {
+  Heap h;
+  WatchedHeapImage first, second;
+  ASSERT_TRUE(first.begin(h.rt, 1));
+  *iaload(h.rt, h.ints, 7) = 5;
+  first.restore();
+  EXPECT_EQ(*iaload(h.rt, h.ints, 7), 0);
+  *iaload(h.rt, h.ints, 7) = 6;
+  ASSERT_TRUE(second.begin(h.rt, 1));
+  first.restore();
+  EXPECT_EQ(*iaload(h.rt, h.ints, 7), 6);
+  EXPECT_TRUE(h.rt.heap_watched()) << "the second bracket still watches";
+  *iaload(h.rt, h.ints, 7) = 7;
+  second.restore();
+  EXPECT_EQ(*iaload(h.rt, h.ints, 7), 6);
+}
+
 namespace {
 
 // Two heaps that get the same writes, saves and loads: `a` keeps its slots
@@ -651,16 +670,67 @@ TEST(RuntimeCheckpoint, RefillAndRestoreOfTheSameHeapAllocateNothing) {
   }
 }
 
+// A checkpoint is refilled at each match's start: nothing of the last one's
+// lists is written back by the next restore.
+TEST(RuntimeCheckpoint, ARefillKeepsNothingOfTheLastCapture) {
+  Heap h;
+  h.rt.get(h.image).image->text.assign(16, 0x80112233u);
+  h.rt.get(h.image).image->hd_text.assign(64, 0x80445566u);
+  const uint64_t objects = h.rt.object_count();
+  new_palette(h.rt, 0x333333);
+  new_paletted_image(h.rt, h.palette_b);
+  new_image(h.rt, 0xFF00FF00u);
+  RuntimeCheckpoint cp;
+  capture_runtime_checkpoint(h.rt, cp);
+  // The next match starts over a picture with no text on it, and without
+  // the last match's palette and two pictures.
+  h.rt.get(h.image).image->text.clear();
+  h.rt.get(h.image).image->hd_text.clear();
+  h.rt.shrink_heap(objects);
+  capture_runtime_checkpoint(h.rt, cp);
+  EXPECT_TRUE(cp.image_text_layer1.empty());
+  EXPECT_TRUE(cp.image_text_layer2.empty());
+  EXPECT_EQ(cp.palettes.size(), 2u);
+  EXPECT_EQ(cp.image_pixels.size(), 1u);
+  EXPECT_EQ(cp.palette_refs.size(), 1u);
+  h.change();
+  restore_runtime_checkpoint(h.rt, cp);
+  EXPECT_EQ(h.rt.object_count(), objects);
+  EXPECT_TRUE(h.rt.get(h.image).image->text.empty());
+  EXPECT_TRUE(h.rt.get(h.image).image->hd_text.empty());
+}
+
 TEST(RuntimeCheckpoint, MoveTakesTheListsOver) {
   Heap h;
+  // An image with text drawn on both of its layers before the match.
+  const std::vector<uint32_t> text(16, 0x80112233u), hd_text(64, 0x80445566u);
+  h.rt.get(h.image).image->text = text;
+  h.rt.get(h.image).image->hd_text = hd_text;
   RuntimeCheckpoint a;
   capture_runtime_checkpoint(h.rt, a);
   RuntimeCheckpoint b;
   b = std::move(a);
   EXPECT_TRUE(a.empty());
   EXPECT_TRUE(a.palettes.empty());
+  EXPECT_TRUE(a.image_pixels.empty());
+  EXPECT_TRUE(a.image_text_layer1.empty());
+  EXPECT_TRUE(a.image_text_layer2.empty());
+  EXPECT_TRUE(a.palette_refs.empty());
   EXPECT_EQ(b.heap.size(), h.rt.heap.size());
   EXPECT_EQ(b.palettes.size(), 2u);
   EXPECT_EQ(b.image_pixels.size(), 1u);
+  EXPECT_EQ(b.image_text_layer1.size(), 1u);
+  EXPECT_EQ(b.image_text_layer2.size(), 1u);
   EXPECT_EQ(b.palette_refs.size(), 1u);
+  // The moved checkpoint gives both layers back over the battle's text.
+  h.change();
+  h.rt.get(h.image).image->hd_text.assign(64, 0x80FFFFFFu);
+  restore_runtime_checkpoint(h.rt, b);
+  EXPECT_EQ(h.rt.get(h.image).image->text, text);
+  EXPECT_EQ(h.rt.get(h.image).image->hd_text, hd_text);
+  // A match's end gives the storage of every list back.
+  b.release();
+  EXPECT_EQ(b.heap.capacity() + b.palettes.capacity() + b.image_pixels.capacity() + b.image_text_layer1.capacity() +
+                b.image_text_layer2.capacity() + b.palette_refs.capacity(),
+            0u);
 }
