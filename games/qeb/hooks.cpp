@@ -5,13 +5,13 @@
 // of the code it links.
 #include "games/qeb/hooks.h"
 
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 
 namespace qeb::QEB_NS {
 
 namespace {
 
-int64_t pass(const char* name, int64_t value) { return tovra::games::unbuilt_hook(kBuildName, name, value); }
+int64_t pass(const char* name, int64_t value) { return tovra::games::pass_through_hook(kBuildName, name, value); }
 
 void frame_update(tovra::DojaRuntime&, int32_t) { pass("assist_frame_update", 0); }
 int32_t continue_slot(tovra::DojaRuntime&, int32_t) { return static_cast<int32_t>(pass("choose_continue_slot", 1)); }

@@ -5,13 +5,13 @@
 // of the code it links.
 #include "games/vyr/hooks.h"
 
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 
 namespace vyr::VYR_NS {
 
 namespace {
 
-int64_t pass(const char* name, int64_t value) { return tovra::games::unbuilt_hook(kBuildName, name, value); }
+int64_t pass(const char* name, int64_t value) { return tovra::games::pass_through_hook(kBuildName, name, value); }
 
 // With no assist options the continue loads the ScratchPad's save.
 int32_t continue_slot(tovra::DojaRuntime&, int32_t) { return static_cast<int32_t>(pass("choose_continue_slot", 1)); }

@@ -1,4 +1,4 @@
-#include "host/cli/command_line.h"
+#include "startup/command_line.h"
 
 #include <cstdio>
 #include <cstdint>

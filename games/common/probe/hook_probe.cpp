@@ -1,16 +1,16 @@
 // The test seam of the unbuilt methods and hooks: the one process-wide probe
 // slot. Only test and benchmark programs link this library; it fills in the
-// weak reference of games/common/unbuilt.cpp.
-#include "games/common/unbuilt.h"
+// weak reference of games/common/pass_through.cpp.
+#include "games/common/pass_through.h"
 
 namespace tovra::games {
 
 namespace {
-UnbuiltProbe* g_probe = nullptr;
+HookProbe* g_probe = nullptr;
 }  // namespace
 
-UnbuiltProbe* installed_unbuilt_probe() { return g_probe; }
+HookProbe* installed_hook_probe() { return g_probe; }
 
-void set_unbuilt_probe(UnbuiltProbe* probe) { g_probe = probe; }
+void set_hook_probe(HookProbe* probe) { g_probe = probe; }
 
 }  // namespace tovra::games
