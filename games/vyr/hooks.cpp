@@ -1,6 +1,6 @@
 // This build's table of hooks as it starts: the pass-through bodies (the
 // behaviour with every assist off, no battle room and no verification suite),
-// each of which tells a test's unbuilt probe it was reached and takes its
+// each of which tells a test's hook probe it was reached and takes its
 // answer in place of the game's own value. The program replaces the entries
 // of the code it links.
 #include "games/vyr/hooks.h"

@@ -1,4 +1,4 @@
-// The test seam of the unbuilt methods and hooks: the one process-wide probe
+// The test seam of the pass-through hooks: the one process-wide probe
 // slot. Only test and benchmark programs link this library; it fills in the
 // weak reference of games/common/pass_through.cpp.
 #include "games/common/pass_through.h"

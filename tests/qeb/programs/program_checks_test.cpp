@@ -1,6 +1,6 @@
 // Program-level checks of what translated game code links into: a zero
 // divisor ends the program through the Java exception, and the shipped
-// programs hold none of the test-only unbuilt probe.
+// programs hold none of the test-only hook probe.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -79,7 +79,7 @@ std::string symbols(const std::string& program) {
   return text;
 }
 
-TEST(ShippedPrograms, HoldNoUnbuiltProbe) {
+TEST(ShippedPrograms, HoldNoHookProbe) {
   const std::vector<std::string> programs = {TOVRA_SHIPPED_PROGRAMS};
   ASSERT_FALSE(programs.empty());
   for (const std::string& program : programs) {
