@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/memcpy_reference.h"
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/qeb.h"

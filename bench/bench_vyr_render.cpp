@@ -15,7 +15,7 @@
 #include "bench/temp_cartridge.h"
 #include "bench/vyr_booted.h"
 #include "games/common/jlib.h"
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/shell/main_loop.h"
@@ -34,9 +34,9 @@ using namespace vyr::jp;
 using namespace vyr::jp::pvp;
 namespace cart = tovra::fixtures::vyr_cartridge;
 
-struct Quiet : tovra::games::UnbuiltProbe {
-  Quiet() { tovra::games::set_unbuilt_probe(this); }
-  ~Quiet() override { tovra::games::set_unbuilt_probe(nullptr); }
+struct Quiet : tovra::games::HookProbe {
+  Quiet() { tovra::games::set_hook_probe(this); }
+  ~Quiet() override { tovra::games::set_hook_probe(nullptr); }
   bool hook(const char*, const char*, int64_t& v) override {
     (void)v;
     return false;

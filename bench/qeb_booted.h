@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/temp_cartridge.h"
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/qeb.h"
@@ -33,10 +33,10 @@ const std::string& cartridge_dir(cart::Form form = cart::Form::Installed) {
 }
 
 // A probe that keeps every pass-through value; nothing is recorded.
-class DataStandIn : public tovra::games::UnbuiltProbe {
+class DataStandIn : public tovra::games::HookProbe {
  public:
-  DataStandIn(tovra::DojaRuntime&, int32_t) { tovra::games::set_unbuilt_probe(this); }
-  ~DataStandIn() override { tovra::games::set_unbuilt_probe(nullptr); }
+  DataStandIn(tovra::DojaRuntime&, int32_t) { tovra::games::set_hook_probe(this); }
+  ~DataStandIn() override { tovra::games::set_hook_probe(nullptr); }
   bool hook(const char*, const char*, int64_t&) override { return false; }
 };
 

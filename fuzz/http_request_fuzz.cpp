@@ -9,7 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t n = size * k / 10;
     if (tovra::server::parse_http_request(data, n, req)) {
       (void)tovra::server::target_path(req.target);
-      (void)tovra::server::target_path_and_query(req.target);
     }
   }
   return 0;

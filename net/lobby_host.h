@@ -1,9 +1,12 @@
 // What the network code reads and writes of the host's settings. The host
 // layer sits above the network code, so it implements this interface (its
-// HostSettings) and registers it at start-up with set_lobby_host.
+// HostSettings) and registers it at start-up with set_lobby_host. The server
+// address is not read back through it: the host hands it down, parsed.
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "runtime/url.h"
 
 namespace tovra {
 
@@ -15,12 +18,13 @@ struct PendingLobbyRequest {
   uint32_t join_failures = 0;  // never reset
   bool bo3_override_given = false;
   int32_t bo3_override = 0;
+  // Where it goes: the server address set now, read once.
+  ServerAddress server;
 };
 
 class LobbyHost {
  public:
   virtual ~LobbyHost() = default;
-  virtual std::string server_url() const = 0;
   virtual bool online_mode() const = 0;
   virtual void set_online_mode(bool on) = 0;
   virtual std::string player_uid() const = 0;

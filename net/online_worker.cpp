@@ -36,10 +36,6 @@ uint64_t OnlineWorker::generation() {
   return net_generation_;
 }
 
-void OnlineWorker::post_net_request(bool want_status, bool want_rooms) {
-  post_net_request(want_status, want_rooms, host_.server_url());
-}
-
 void OnlineWorker::post_net_request(bool want_status, bool want_rooms, const ServerAddress& server) {
   if (server.text.empty()) return;
   std::lock_guard lock(net_mutex_);
@@ -160,9 +156,9 @@ void OnlineWorker::go_online(const ServerAddress& server) {
   post_net_request(true, true, server);
 }
 
-void OnlineWorker::refresh_room_list() {
-  if (host_.online_mode() && !host_.server_url().empty() && !session_in_room()) {
-    post_net_request(false, true);
+void OnlineWorker::refresh_room_list(const ServerAddress& server) {
+  if (host_.online_mode() && !server.text.empty() && !session_in_room()) {
+    post_net_request(false, true, server);
     return;
   }
   cancel_net_requests();
@@ -170,18 +166,16 @@ void OnlineWorker::refresh_room_list() {
   if (host_.room_choice() > 1) host_.set_room_choice(0);
 }
 
-void OnlineWorker::periodic_refresh() {
-  if (!host_.settings_menu_open() || !host_.online_mode() || host_.server_url().empty() || session_in_room()) return;
+bool OnlineWorker::refresh_due() {
+  if (!host_.settings_menu_open() || !host_.online_mode() || session_in_room()) return false;
   uint64_t last;
   {
     std::lock_guard lock(net_mutex_);
-    if (net_pending_ || net_busy_) return;
+    if (net_pending_ || net_busy_) return false;
     last = last_room_list_refresh_ms_;
   }
-  if (static_cast<uint64_t>(now_ms()) - last >= static_cast<uint64_t>(kRoomListRefreshMs)) refresh_room_list();
+  return static_cast<uint64_t>(now_ms()) - last >= static_cast<uint64_t>(kRoomListRefreshMs);
 }
-
-void OnlineWorker::pvp_menu_action() { pvp_menu_action(host_.server_url()); }
 
 void OnlineWorker::pvp_menu_action(const ServerAddress& server) {
   if (session_in_room()) {
@@ -205,7 +199,7 @@ void OnlineWorker::pvp_menu_action(const ServerAddress& server) {
       host_.close_settings_menu();
       return;
     }
-    refresh_room_list();
+    refresh_room_list(server);
     const std::string& e = session_.last_lobby_error;
     if (e == "same_uid") host_.set_notice("无法加入自己创建的房间", 120);
     else if (e == "network_error") host_.set_notice("加入失败: 无法连接 " + server.text, 120);

@@ -56,8 +56,6 @@ class OnlineWorker {
   OnlineWorker& operator=(const OnlineWorker&) = delete;
 
   // Main thread.
-  // To the host's server, or to `server` as the caller read it.
-  void post_net_request(bool want_status, bool want_rooms);
   void post_net_request(bool want_status, bool want_rooms, const ServerAddress& server);
   void cancel_net_requests();
   void stop_net_worker();
@@ -65,12 +63,12 @@ class OnlineWorker {
   void apply_net_results();
   // Online at `server`, the address just set.
   void go_online(const ServerAddress& server);
-  void refresh_room_list();
-  // The event pump's refresh while the menu is open: every 2,500 ms.
-  void periodic_refresh();
-  // Leaves the room held, else creates or joins at the host's server or
-  // at `server` as the caller read it.
-  void pvp_menu_action();
+  // The room list of `server`, or none when offline or in a room.
+  void refresh_room_list(const ServerAddress& server);
+  // Whether the event pump's refresh is due while the menu is open: every
+  // 2,500 ms, online, outside a room and with no request under way.
+  bool refresh_due();
+  // Leaves the room held, else creates or joins at `server`.
   void pvp_menu_action(const ServerAddress& server);
 
   const std::vector<RoomInfo>& room_list() const { return room_list_; }

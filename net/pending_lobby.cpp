@@ -11,7 +11,7 @@ uint8_t run_pending_lobby_request(LobbyHost& host, PvpSession& session, uint32_t
   if (req.action == 0) return 0;
   std::string game = lobby_game_key(host);
   std::string uid = lobby_uid(host);
-  const ServerAddress server = host.server_url();
+  const ServerAddress& server = req.server;
   host.set_online_mode(true);
   if (req.action == 1) {
     req.action = 0;

@@ -61,12 +61,6 @@ bool path_is_directory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
-bool path_is_regular_file(const std::string& path) {
-  std::error_code ec;
-  fs::file_status st = fs::symlink_status(path, ec);
-  return !ec && fs::is_regular_file(st);
-}
-
 template <typename Buf>
 static bool read_whole(const std::string& path, Buf& out, uint64_t max_size = UINT64_MAX) {
   FILE* f = std::fopen(path.c_str(), "rb");

@@ -29,8 +29,6 @@ int64_t file_mtime_seconds(const std::string& path);
 bool path_exists(const std::string& path);
 // Whether the path names a directory; any error gives false.
 bool path_is_directory(const std::string& path);
-// Whether the path is a regular file (not a directory or a symbolic link).
-bool path_is_regular_file(const std::string& path);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool read_file(const std::string& path, std::vector<uint8_t>& out);

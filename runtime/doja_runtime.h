@@ -72,12 +72,6 @@ struct ScriptedKey {
   int32_t key = 0;
 };
 
-// How large translated methods keep their Java operand stack in memory.
-struct OperandStack {
-  uint64_t* slots;
-  int32_t* depth;
-};
-
 inline constexpr int kScreenW = 240;
 inline constexpr int kScreenH = 240;
 inline constexpr int kPresenterTag = 0x20000000;
@@ -342,31 +336,9 @@ void create_standard_objects(DojaRuntime& rt);
 // A new byte[] holding a copy of the bytes.
 int32_t new_byte_array_from(DojaRuntime& rt, const uint8_t* data, size_t n);
 
-// ---- operand stack ----
-
-inline void operand_stack_push_int(OperandStack& s, int32_t v) {
-  uint64_t& slot = s.slots[*s.depth];
-  slot = (slot & 0xFFFFFFFF00000000ULL) | static_cast<uint32_t>(v);
-  ++*s.depth;
-}
-inline int32_t operand_stack_pop_int(OperandStack& s) {
-  --*s.depth;
-  return static_cast<int32_t>(static_cast<uint32_t>(s.slots[*s.depth]));
-}
-inline void operand_stack_push_long(OperandStack& s, int64_t v) {
-  s.slots[*s.depth] = static_cast<uint64_t>(v);
-  s.slots[*s.depth + 1] = 0;
-  *s.depth += 2;
-}
-inline int64_t operand_stack_pop_long(OperandStack& s) {
-  *s.depth -= 2;
-  return static_cast<int64_t>(s.slots[*s.depth]);
-}
-
 // ---- copies for native code that consumes Java arrays ----
 
 void string_array_to_vector(DojaRuntime& rt, int32_t ref, std::vector<std::string>& out, bool& any_text);
-std::vector<int32_t> int_array_to_vector(DojaRuntime& rt, int32_t ref);
 
 // ---- invoke_native results ----
 

@@ -33,14 +33,6 @@ class Random {
                                   static_cast<uint32_t>(bound - 1)) < 0);
     return val;
   }
-  int64_t next_long() {
-    uint64_t hi = static_cast<uint64_t>(static_cast<int64_t>(next(32))) << 32;
-    return static_cast<int64_t>(hi + static_cast<uint64_t>(static_cast<int64_t>(next(32))));
-  }
-  bool next_boolean() { return next(1) != 0; }
-  double next_double() {
-    return static_cast<double>((static_cast<int64_t>(next(26)) << 27) + next(27)) * 0x1.0p-53;
-  }
 
  private:
   uint64_t seed_ = 0;

@@ -3,7 +3,7 @@
 
 C++ `/` and `%` on a zero divisor kill the program with a signal (or are
 undefined), where Java throws ArithmeticException. Game code therefore
-divides through tovra::java::div_i32 / rem_i32 / div_i64 / rem_i64 unless
+divides through tovra::java::div_i32 / rem_i32 unless
 the divisor is a compile-time constant. This check reads every C++ file
 under the given folders and names each `/`, `%`, `/=` or `%=` whose divisor
 is not plainly constant:
@@ -404,7 +404,7 @@ def main(argv):
     for f in files:
         for line, op in check_source(texts[f], consts):
             print(f'{f}:{line}: raw `{op}` with a divisor that is not constant; '
-                  'use tovra::java::div_i32/rem_i32 (or the 64-bit forms)')
+                  'use tovra::java::div_i32/rem_i32')
             bad += 1
     if bad:
         print(f'check_division: {bad} raw division(s) in {len(files)} files', file=sys.stderr)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "apps/single/single_game.h"
-#include "host/cli/command_line.h"
+#include "startup/command_line.h"
 #include "host/config/host_settings.h"
 #include "net/pvp_session.h"
 #include "runtime/doja_runtime.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cli/command_line.h"
+#include "startup/command_line.h"
 
 namespace tovra {
 
@@ -48,7 +48,7 @@ struct SingleGameOptions {
   std::vector<std::string> warnings;  // values held to their usage's range
 };
 
-// Reads argv[1..argc-1] (host/cli/command_line.h). The runtime's run flags, the
+// Reads argv[1..argc-1] (startup/command_line.h). The runtime's run flags, the
 // touch switch and the scripted keys are written at once; the settings'
 // override slots through the setters below. A value that is refused ends the
 // reading with its line in `refused` (the program then ends with exit 1).

@@ -1,17 +1,17 @@
 // This build's table of hooks as it starts: the pass-through bodies (the
 // behaviour with every assist off, no battle room and no verification suite),
-// each of which tells a test's unbuilt probe it was reached and takes its
+// each of which tells a test's hook probe it was reached and takes its
 // answer in place of the game's own value. The program replaces the entries
 // of the code it links.
 #include "games/vyr/hooks.h"
 
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 
 namespace vyr::VYR_NS {
 
 namespace {
 
-int64_t pass(const char* name, int64_t value) { return tovra::games::unbuilt_hook(kBuildName, name, value); }
+int64_t pass(const char* name, int64_t value) { return tovra::games::pass_through_hook(kBuildName, name, value); }
 
 // With no assist options the continue loads the ScratchPad's save.
 int32_t continue_slot(tovra::DojaRuntime&, int32_t) { return static_cast<int32_t>(pass("choose_continue_slot", 1)); }

@@ -45,7 +45,6 @@ namespace {
 // The host's settings as the network side sees them.
 class HostLobby final : public LobbyHost {
  public:
-  std::string server_url() const override { return host_settings().config.server_url; }
   bool online_mode() const override { return host_settings().config.online_mode; }
   void set_online_mode(bool on) override { host_settings().config.online_mode = on; }
   std::string player_uid() const override { return host_settings().config.player_uid; }
@@ -60,16 +59,19 @@ class HostLobby final : public LobbyHost {
   void close_settings_menu() override { host_settings().close_settings_menu(); }
   int32_t room_choice() const override { return host_settings().lobby.room_choice; }
   void set_room_choice(int32_t choice) override { host_settings().lobby.room_choice = choice; }
-  // The single-game programs' lobby options, taken over on the first ask.
+  // The single-game programs' lobby options, taken over on the first ask;
+  // the request goes to the address set at each ask, parsed again only when
+  // it has changed.
   PendingLobbyRequest& pending_lobby_request() override {
+    const HostSettings& s = host_settings();
     if (!pending_taken_) {
-      const HostSettings& s = host_settings();
       pending_.action = static_cast<uint8_t>(s.lobby.action);
       pending_.room = static_cast<uint32_t>(s.lobby.room);
       pending_.bo3_override_given = s.overrides.bo3_given;
       pending_.bo3_override = s.overrides.bo3_override ? 1 : 0;
       pending_taken_ = true;
     }
+    if (pending_.server.text != s.config.server_url) pending_.server = s.config.server_url;
     return pending_;
   }
 
@@ -149,11 +151,16 @@ bool net_request_busy() { return g_worker && g_worker->net_request_busy(); }
 void net_refresh_room_list() {
   const HostSettings& s = host_settings();
   if (s.config.online_mode && !s.config.server_url.empty() && !battle_session_active()) note_refresh();
-  worker().refresh_room_list();
+  worker().refresh_room_list(s.config.server_url);
 }
 void net_periodic_refresh() {
-  if (g_worker) g_worker->periodic_refresh();
-  else if (host_settings().menu.open) net_refresh_room_list();
+  const HostSettings& s = host_settings();
+  if (!g_worker) {
+    if (s.menu.open) net_refresh_room_list();
+    return;
+  }
+  // Checked before the address is read, so a frame with nothing due parses nothing.
+  if (!s.config.server_url.empty() && g_worker->refresh_due()) g_worker->refresh_room_list(s.config.server_url);
 }
 void net_cancel_requests() {
   if (g_worker) g_worker->cancel_net_requests();

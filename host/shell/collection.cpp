@@ -8,7 +8,7 @@
 #include <iostream>
 #include <memory>
 
-#include "host/cli/command_line.h"
+#include "startup/command_line.h"
 #include "host/config/host_settings.h"
 #include "host/present/display.h"
 #include "host/shell/display_check.h"

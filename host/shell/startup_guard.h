@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "host/guard/startup_guard.h"
+#include "startup/startup_guard.h"
 
 namespace tovra {
 

@@ -159,11 +159,12 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, Match
       w.last_lobby_try = now;
       uint32_t room = 0;
       LobbyHost* lobby = lobby_host();
-      const bool creating = lobby && lobby->pending_lobby_request().action == 1;
+      const PendingLobbyRequest* request = lobby ? &lobby->pending_lobby_request() : nullptr;
+      const bool creating = request && request->action == 1;
       // An unattended run whose room cannot be made or found has nothing
       // left to do.
       if (run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) {
-        set_no_match_reason(lobby_refusal(creating, lobby ? lobby->server_url() : std::string(),
+        set_no_match_reason(lobby_refusal(creating, request ? request->server.text : std::string(),
                                           get_pvp_session().last_lobby_error));
         game.end_bot_run(rt, -2, true);
       }

@@ -238,18 +238,6 @@ bool screen_hd_ok(const DojaRuntime& rt) {
 
 // ---- pixel rules ----
 
-void blend_coverage_premultiplied(uint32_t& pixel, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  if (a == 0) return;
-  const uint32_t sr = (a * r + 127) / 255, sg = (a * g + 127) / 255, sb = (a * b + 127) / 255;
-  if (a < 255 && pixel != 0) {
-    const uint32_t inv = 255 - a;
-    auto mix = [&](uint32_t s, int shift) { return std::min<uint32_t>(255, s + (ch(pixel, shift) * inv + 127) / 255); };
-    pixel = mix(a, 24) << 24 | mix(sr, 16) << 16 | mix(sg, 8) << 8 | mix(sb, 0);
-  } else {
-    pixel = a << 24 | sr << 16 | sg << 8 | sb;
-  }
-}
-
 void over_premultiplied(uint32_t& pixel, uint32_t c) {
   const uint32_t ca = c >> 24;
   if (ca == 0) return;

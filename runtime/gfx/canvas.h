@@ -18,7 +18,6 @@ struct DrawTarget {
 };
 
 // ---- pixel rules ----
-void blend_coverage_premultiplied(uint32_t& pixel, uint32_t r, uint32_t g, uint32_t b, uint32_t a);
 void over_premultiplied(uint32_t& pixel, uint32_t c);
 uint32_t flatten_pixel(uint32_t base, uint32_t t);
 void fade_pixel(uint32_t& pixel, uint32_t a);

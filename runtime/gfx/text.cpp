@@ -12,19 +12,6 @@ namespace tovra {
 namespace {
 
 
-// Coverage a of colour (r, g, b) over a premultiplied pixel.
-inline void blend_premultiplied(uint32_t& px, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  if (a == 0) return;
-  const uint32_t sr = (a * r + 127) / 255, sg = (a * g + 127) / 255, sb = (a * b + 127) / 255;
-  if (a < 255 && px != 0) {
-    const uint32_t keep = 255 - a;
-    auto ch = [&](uint32_t s, int shift) { return std::min<uint32_t>(255, s + (((px >> shift) & 0xFF) * keep + 127) / 255); };
-    px = (ch(a, 24) << 24) | (ch(sr, 16) << 16) | (ch(sg, 8) << 8) | ch(sb, 0);
-  } else {
-    px = (a << 24) | (sr << 16) | (sg << 8) | sb;
-  }
-}
-
 // Coverage f of colour (r, g, b) over a straight opaque pixel.
 inline void blend_straight(uint32_t& px, uint32_t r, uint32_t g, uint32_t b, uint32_t f) {
   if (f >= 255) {
@@ -68,7 +55,7 @@ void draw_text_argb(FontManager& fonts, uint32_t* pixels, int32_t width, int32_t
           }
           const uint32_t f = d * alpha / 255;
           if (premultiplied) {
-            if (f > 0) blend_premultiplied(dst[i], r, g, b, f);
+            if (f > 0) blend_coverage_premultiplied(dst[i], r, g, b, f);
           } else if (gl->crisp || (f > 0 && scale >= 2) || f > 24) {
             blend_straight(dst[i], r, g, b, f);
           }
@@ -94,7 +81,7 @@ void draw_text_argb(FontManager& fonts, uint32_t* pixels, int32_t width, int32_t
         for (int64_t yy = std::max<int64_t>(by, 0); yy < std::min<int64_t>(by + s, height); ++yy) {
           for (int64_t xx = std::max<int64_t>(bx, 0); xx < std::min<int64_t>(bx + s, width); ++xx) {
             uint32_t& px = pixels[yy * width + xx];
-            if (premultiplied) blend_premultiplied(px, r, g, b, alpha);
+            if (premultiplied) blend_coverage_premultiplied(px, r, g, b, alpha);
             else px = 0xFF000000u | (r << 16) | (g << 8) | b;
           }
         }

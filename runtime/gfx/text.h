@@ -7,6 +7,23 @@ namespace tovra {
 
 class FontManager;
 
+// Coverage a of colour (r, g, b) over a premultiplied pixel: how text is
+// drawn into the premultiplied layers.
+inline void blend_coverage_premultiplied(uint32_t& pixel, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  if (a == 0) return;
+  const uint32_t sr = (a * r + 127) / 255, sg = (a * g + 127) / 255, sb = (a * b + 127) / 255;
+  if (a < 255 && pixel != 0) {
+    const uint32_t keep = 255 - a;
+    auto mix = [&](uint32_t s, int shift) {
+      const uint32_t v = s + (((pixel >> shift) & 0xFF) * keep + 127) / 255;
+      return v < 255 ? v : 255;
+    };
+    pixel = mix(a, 24) << 24 | mix(sr, 16) << 16 | mix(sg, 8) << 8 | mix(sb, 0);
+  } else {
+    pixel = a << 24 | sr << 16 | sg << 8 | sb;
+  }
+}
+
 // 12 for wide code points (128..0xFF60 and above 0xFF9F), 6 for the others.
 int32_t cell_advance(uint32_t code_point);
 

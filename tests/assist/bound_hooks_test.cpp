@@ -12,7 +12,7 @@
 #include "games/qeb/statics.h"
 #include "games/vyr/hooks.h"
 #include "games/vyr/statics.h"
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 
@@ -219,10 +219,10 @@ TEST_F(BoundHooks, HoldModeActsOnlyWhileF6IsHeld) {
 }
 
 // Records every hook that still passes the game's value through.
-class PassThroughSeen : public tovra::games::UnbuiltProbe {
+class PassThroughSeen : public tovra::games::HookProbe {
  public:
-  PassThroughSeen() { tovra::games::set_unbuilt_probe(this); }
-  ~PassThroughSeen() override { tovra::games::set_unbuilt_probe(nullptr); }
+  PassThroughSeen() { tovra::games::set_hook_probe(this); }
+  ~PassThroughSeen() override { tovra::games::set_hook_probe(nullptr); }
   bool hook(const char* build, const char* name, int64_t&) override {
     seen.push_back(std::string(build) + " " + name);
     return false;

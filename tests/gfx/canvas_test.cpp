@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "runtime/gfx/canvas.h"
+#include "runtime/gfx/text.h"
 #include "tests/gfx/gfx_test_util.h"
 
 using namespace gfxtest;

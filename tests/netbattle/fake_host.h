@@ -22,7 +22,6 @@ struct FakeHost : LobbyHost {
   int32_t choice = 0;
   PendingLobbyRequest pending;
 
-  std::string server_url() const override { return server; }
   bool online_mode() const override { return online; }
   void set_online_mode(bool on) override { online = on; }
   std::string player_uid() const override { return uid; }
@@ -37,7 +36,11 @@ struct FakeHost : LobbyHost {
   void close_settings_menu() override { menu_open = false; }
   int32_t room_choice() const override { return choice; }
   void set_room_choice(int32_t c) override { choice = c; }
-  PendingLobbyRequest& pending_lobby_request() override { return pending; }
+  // As the host's: the request goes to the address set at the ask.
+  PendingLobbyRequest& pending_lobby_request() override {
+    if (pending.server.text != server) pending.server = server;
+    return pending;
+  }
 
   std::string last_notice() const { return notices.empty() ? "" : notices.back().first; }
   int32_t last_frames() const { return notices.empty() ? 0 : notices.back().second; }

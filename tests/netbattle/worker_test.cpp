@@ -77,11 +77,11 @@ TEST(OnlineWorker, OnlyTheNewestWaitingRequestRunsAndStaleResultsAreDropped) {
   ScriptedFetch f;
   OnlineWorker w(host, session, f.fetchers());
   f.close_gate();
-  w.post_net_request(true, false);  // taken, held at the gate
+  w.post_net_request(true, false, host.server);  // taken, held at the gate
   f.wait_for_waiter();
-  w.post_net_request(false, true);  // waiting, then replaced
+  w.post_net_request(false, true, host.server);  // waiting, then replaced
   host.vyr = true;
-  w.post_net_request(true, true);
+  w.post_net_request(true, true, host.server);
   f.open_gate();
   wait_idle(w);
   w.apply_net_results();
@@ -92,7 +92,7 @@ TEST(OnlineWorker, OnlyTheNewestWaitingRequestRunsAndStaleResultsAreDropped) {
 
   // A cancel while a request runs: it finishes, and nothing of it is shown.
   f.close_gate();
-  w.post_net_request(true, true);
+  w.post_net_request(true, true, host.server);
   f.wait_for_waiter();
   w.cancel_net_requests();
   f.open_gate();
@@ -109,14 +109,14 @@ TEST(OnlineWorker, FailedStatusSkipsRoomsAndClearsTheList) {
   ScriptedFetch f;
   f.rooms = {{11, "qeb", "a", false}, {12, "qeb", "b", true}};
   OnlineWorker w(host, session, f.fetchers());
-  w.post_net_request(true, true);
+  w.post_net_request(true, true, host.server);
   wait_idle(w);
   w.apply_net_results();
   ASSERT_EQ(w.room_list().size(), 2u);
   host.choice = 3;
   f.status_ok = false;
   f.calls.clear();
-  w.post_net_request(true, true);
+  w.post_net_request(true, true, host.server);
   wait_idle(w);
   w.apply_net_results();
   EXPECT_EQ(f.calls, (std::vector<std::string>{"status 127.0.0.1:1"}));
@@ -134,7 +134,7 @@ TEST(OnlineWorker, SelectionFollowsItsRoomThroughRefreshes) {
   OnlineWorker w(host, session, f.fetchers());
   auto refresh = [&](std::vector<RoomInfo> rooms) {
     f.rooms = std::move(rooms);
-    w.refresh_room_list();
+    w.refresh_room_list(host.server);
     wait_idle(w);
     w.apply_net_results();
   };
@@ -151,7 +151,7 @@ TEST(OnlineWorker, SelectionFollowsItsRoomThroughRefreshes) {
   host.online = false;  // offline: the list is cleared and no query is made
   f.calls.clear();
   host.choice = 2;
-  w.refresh_room_list();
+  w.refresh_room_list(host.server);
   EXPECT_TRUE(w.room_list().empty());
   EXPECT_EQ(host.choice, 0);
   EXPECT_FALSE(w.net_request_busy());
@@ -171,7 +171,7 @@ TEST(OnlineWorker, GoOnlineWithoutServerStartsNoThread) {
   EXPECT_FALSE(w.worker_started());
   w.stop_net_worker();
   host.server = "s";
-  w.post_net_request(true, true);  // stopped: nothing accepted
+  w.post_net_request(true, true, host.server);  // stopped: nothing accepted
   EXPECT_FALSE(w.worker_started());
 }
 
@@ -188,7 +188,7 @@ TEST(OnlineWorker, LeavingAStartedMatchSendsMatchEndThenTwoLeaves) {
   ASSERT_TRUE(open_relay_socket(session, "127.0.0.1:" + std::to_string(p::local_port(relay))));
   session.started = true;
   OnlineWorker w(host, session);
-  w.pvp_menu_action();
+  w.pvp_menu_action(host.server);
   std::vector<uint8_t> kinds;
   for (int i = 0; i < 50 && kinds.size() < 4; ++i) {
     if (p::wait_readable(relay, 10) != 1) continue;
@@ -215,12 +215,12 @@ TEST(OnlineWorker, MenuCreateAndJoinThroughTheLoopbackLobby) {
   OnlineWorker w1(h1, s1), w2(h2, s2);
 
   h2.choice = 1;
-  w2.pvp_menu_action();  // no room yet
+  w2.pvp_menu_action(h2.server);  // no room yet
   EXPECT_EQ(h2.notices.back().first, "暂无可加入的对战房间 (" + relay.address() + ")");
   EXPECT_TRUE(h2.menu_open);
   EXPECT_TRUE(h2.online);
 
-  w1.pvp_menu_action();
+  w1.pvp_menu_action(h1.server);
   EXPECT_EQ(h1.last_notice(), "已创建房间 #1001 [三回战] 等待挑战者...");
   EXPECT_EQ(h1.last_frames(), 180);
   EXPECT_FALSE(h1.menu_open);
@@ -229,16 +229,16 @@ TEST(OnlineWorker, MenuCreateAndJoinThroughTheLoopbackLobby) {
   PvpSession s3;
   OnlineWorker w3(h1, s3);  // same uid and suffix as the host
   h1.choice = 1;
-  w3.pvp_menu_action();
+  w3.pvp_menu_action(h1.server);
   EXPECT_EQ(h1.last_notice(), "暂无可加入的对战房间 (" + relay.address() + ")");  // quick match skips own room
 
   wait_idle(w2);
-  w2.refresh_room_list();  // newer than the refresh the failed join asked for
+  w2.refresh_room_list(h2.server);  // newer than the refresh the failed join asked for
   wait_idle(w2);
   w2.apply_net_results();
   ASSERT_EQ(w2.room_list().size(), 1u);
   h2.choice = 2;
-  w2.pvp_menu_action();
+  w2.pvp_menu_action(h2.server);
   EXPECT_EQ(h2.last_notice(), "已加入 #1001 VS Navi");
   EXPECT_EQ(h2.last_frames(), 150);
   EXPECT_FALSE(h2.menu_open);
@@ -248,10 +248,10 @@ TEST(OnlineWorker, MenuCreateAndJoinThroughTheLoopbackLobby) {
   FakeHost h4;
   h4.server = h1.server;
   OnlineWorker w4(h4, s4);
-  w4.pvp_menu_action();
+  w4.pvp_menu_action(h4.server);
   EXPECT_EQ(h4.last_notice(), "创建失败: 无法连接 " + h4.server);
   h4.choice = 1;
-  w4.pvp_menu_action();
+  w4.pvp_menu_action(h4.server);
   EXPECT_EQ(h4.last_notice(), "加入失败: 无法连接 " + h4.server);
 }
 

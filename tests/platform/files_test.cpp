@@ -209,12 +209,8 @@ TEST(PlatformFiles, TimesAndKinds) {
   std::ofstream(path) << "x";
   int64_t now = unix_time_seconds();
   EXPECT_LE(std::abs(file_mtime_seconds(path) - now), 5);
-  EXPECT_TRUE(path_is_regular_file(path));
-  EXPECT_FALSE(path_is_regular_file(dir));
   EXPECT_TRUE(path_is_directory(dir));
   EXPECT_FALSE(path_is_directory(path));
-  fs::create_symlink(path, dir + "/link");
-  EXPECT_FALSE(path_is_regular_file(dir + "/link"));
   remove_tree(dir);
 }
 

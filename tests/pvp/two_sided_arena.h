@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "games/common/jio.h"
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 #include "games/qeb/classes.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/shell/main_loop.h"
@@ -33,10 +33,10 @@ inline constexpr uint32_t kSelect = 1u << 20, kSoft1 = 1u << 21, kSoft2 = 1u << 
 inline constexpr uint32_t kBuster = 1u << 7;
 
 // A probe that keeps every pass-through value; nothing is recorded.
-class DataStandIn : public tovra::games::UnbuiltProbe {
+class DataStandIn : public tovra::games::HookProbe {
  public:
-  DataStandIn(DojaRuntime&, int32_t&) { tovra::games::set_unbuilt_probe(this); }
-  ~DataStandIn() override { tovra::games::set_unbuilt_probe(nullptr); }
+  DataStandIn(DojaRuntime&, int32_t&) { tovra::games::set_hook_probe(this); }
+  ~DataStandIn() override { tovra::games::set_hook_probe(nullptr); }
   bool hook(const char*, const char*, int64_t&) override { return false; }
 };
 

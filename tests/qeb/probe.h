@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 
 namespace qeb_test {
 
-class RecordingProbe : public tovra::games::UnbuiltProbe {
+class RecordingProbe : public tovra::games::HookProbe {
  public:
-  RecordingProbe() { tovra::games::set_unbuilt_probe(this); }
-  ~RecordingProbe() override { tovra::games::set_unbuilt_probe(nullptr); }
+  RecordingProbe() { tovra::games::set_hook_probe(this); }
+  ~RecordingProbe() override { tovra::games::set_hook_probe(nullptr); }
 
   bool hook(const char* build, const char* name, int64_t& value) override {
     builds.push_back(build);

@@ -127,24 +127,6 @@ TEST(Heap, CopiesForNativeCode) {
   string_array_to_vector(rt, arr, v, flag);
   EXPECT_EQ(v, (std::vector<std::string>{"", "abc", ""}));
   EXPECT_TRUE(flag);
-  EXPECT_TRUE(int_array_to_vector(rt, 0).empty());
-  int32_t ia = new_int_array(rt, 2);
-  *iaload(rt, ia, 1) = -9;
-  EXPECT_EQ(int_array_to_vector(rt, ia), (std::vector<int32_t>{0, -9}));
-}
-
-TEST(Heap, OperandStack) {
-  uint64_t slots[8] = {0xAAAAAAAA00000000ULL};
-  int32_t depth = 0;
-  OperandStack s{slots, &depth};
-  operand_stack_push_int(s, -1);
-  EXPECT_EQ(slots[0], 0xAAAAAAAAFFFFFFFFULL);  // high half left as it was
-  operand_stack_push_long(s, -2);
-  EXPECT_EQ(depth, 3);
-  EXPECT_EQ(slots[2], 0u);
-  EXPECT_EQ(operand_stack_pop_long(s), -2);
-  EXPECT_EQ(operand_stack_pop_int(s), -1);
-  EXPECT_EQ(depth, 0);
 }
 
 TEST(Heap, PresenterSoundChecksTagAndIndex) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,9 +25,6 @@ public class RandGen {
       Random r = new Random(s);
       for (int i = 0; i < 5; i++) sb.append(r.nextInt()).append('\n');
       for (int b : bounds) sb.append(r.nextInt(b)).append('\n');
-      sb.append(r.nextLong()).append('\n');
-      sb.append(r.nextBoolean() ? 1 : 0).append('\n');
-      sb.append(Double.doubleToLongBits(r.nextDouble())).append('\n');
     }
     System.out.print(sb);
   }
@@ -61,12 +57,6 @@ TEST(JavaRandom, MatchesTheJdkForSeveralSeedsAndBounds) {
     Random r(s);
     for (int i = 0; i < 5; i++) got << r.next_int() << '\n';
     for (int32_t b : bounds) got << r.next_int(b) << '\n';
-    got << r.next_long() << '\n';
-    got << (r.next_boolean() ? 1 : 0) << '\n';
-    double d = r.next_double();
-    int64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    got << bits << '\n';
   }
   EXPECT_EQ(got.str(), expected);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/server/lib/http.h"
+#include "net/relay_lobby.h"
 
 namespace tovra::server {
 namespace {
@@ -102,7 +103,7 @@ TEST(HttpTargets, PathAndQuery) {
       {"//", "//", "//"},
   };
   for (const auto& [target, both, path] : cases) {
-    EXPECT_EQ(target_path_and_query(target), both) << target;
+    EXPECT_EQ(url_path(target), both) << target;
     EXPECT_EQ(target_path(target), path) << target;
   }
 }
@@ -147,8 +148,8 @@ TEST(HttpResponseText, Serialise) {
 }
 
 TEST(HttpJson, EscapeAndField) {
-  EXPECT_EQ(json_escape("a\"b\\c\td\xC3\xA9"), "a\\\"b\\\\cd\xC3\xA9");
-  EXPECT_EQ(json_escape(std::string("x\0y\x1F", 4)), "xy");
+  EXPECT_EQ(lobby_json_escape("a\"b\\c\td\xC3\xA9"), "a\\\"b\\\\cd\xC3\xA9");
+  EXPECT_EQ(lobby_json_escape(std::string("x\0y\x1F", 4)), "xy");
 
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {R"({"format":"bo3"})", "format", "bo3"},

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "apps/server/lib/options.h"
-#include "host/guard/startup_guard.h"
+#include "startup/startup_guard.h"
 #include "support.h"
 
 namespace tovra::server {

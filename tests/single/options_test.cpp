@@ -431,25 +431,6 @@ TEST(SingleGameOptions, BestOfThreeAndOverridesAfterTheSettingsFile) {
   reset_process_state();
 }
 
-TEST(SingleGameOptions, NumbersSaturateInsteadOfOverflowing) {
-  const std::vector<std::pair<const char*, int32_t>> ints = {
-      {"42", 42},          {"  -7", -7},         {"+3", 3},           {"12abc", 12},
-      {"abc", 0},          {"", 0},              {"-", 0},            {"\t\n 8", 8},
-      {"2147483647", INT32_MAX},                 {"2147483648", INT32_MAX},
-      {"-2147483648", INT32_MIN},                {"-2147483649", INT32_MIN},
-      {"99999999999999999999999999", INT32_MAX}, {"-99999999999999999999999999", INT32_MIN},
-      {"1 2", 1},          {"0x10", 0},
-  };
-  for (const auto& [text, want] : ints) EXPECT_EQ(parse_int_option(text), want) << "'" << text << "'";
-  EXPECT_EQ(parse_int_option(nullptr), 0);
-  const std::vector<std::pair<const char*, uint32_t>> rooms = {
-      {"17", 17u},         {" 17x", 17u},        {"+5", 5u},          {"", 0u},
-      {"-5", 0u},          {"4294967295", UINT32_MAX},                {"4294967296", UINT32_MAX},
-      {"123456789012345678901234567890", UINT32_MAX},
-  };
-  for (const auto& [text, want] : rooms) EXPECT_EQ(parse_room_id_option(text), want) << "'" << text << "'";
-}
-
 TEST(SingleGameOptions, UsageShowsTheProgramAndItsBuildPaths) {
   const std::string u = single_game_usage("/x/tovra_t", kBuild);
   EXPECT_EQ(u.rfind("Usage: /x/tovra_t [options]\n", 0), 0u);

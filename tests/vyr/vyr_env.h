@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "games/common/jcall.h"
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "tests/common/call_tap.h"
@@ -48,10 +48,10 @@ using Tap = tovra::test::CallRecorder;
 
 // Answers 0 for every method not built yet and records the names; hooks pass
 // their value through.
-class Probe : public tovra::games::UnbuiltProbe {
+class Probe : public tovra::games::HookProbe {
  public:
-  Probe() { tovra::games::set_unbuilt_probe(this); }
-  ~Probe() override { tovra::games::set_unbuilt_probe(nullptr); }
+  Probe() { tovra::games::set_hook_probe(this); }
+  ~Probe() override { tovra::games::set_hook_probe(nullptr); }
   bool hook(const char*, const char* name, int64_t&) override {
     hooked.push_back(name);
     return false;

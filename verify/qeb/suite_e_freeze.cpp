@@ -192,22 +192,6 @@ void scan_effects(const SuiteContext& ctx, bool& saw_smoke, bool& saw_alarm) {
   }
 }
 
-// The trap's announcement on the tick after its freeze starts: its real name
-// in the owner's half, "????" centred in the opponent's.
-[[maybe_unused]] void check_trap_banner_mask(const SuiteContext& ctx, int32_t w) {
-  DojaRuntime& rt = ctx.rt;
-  render_from(ctx, 1);
-  const int32_t own = count_white_in_banner_rows(rt, 0, 120);
-  render_from(ctx, 0);
-  const int32_t masked = count_white_in_banner_rows(rt, 120, 240);
-  const int32_t c = std::min(std::max(120 + (120 - w) / 2, 0), std::max(0, 240 - w));
-  const int32_t outside = count_white_in_banner_rows(rt, 120, c) + count_white_in_banner_rows(rt, c + w + 1, 240);
-  if (own < 1 || masked < 1 || outside > 0 || own == masked)
-    report_pvp_test_failure(ctx, "SuiteE-TrapMaskBanner",
-                            "Expected P1 real trap name (" + std::to_string(own) + " px) vs P0 masked ???? (" +
-                                std::to_string(masked) + " px, outside=" + std::to_string(outside) + ")");
-}
-
 // The armed substitute trap of side 1: "????" in the HUD for the opponent,
 // the smoke of its dodge, the mark gone after it.
 void check_trap_presentation(const SuiteContext& ctx, int32_t trap) {
@@ -222,10 +206,10 @@ void check_trap_presentation(const SuiteContext& ctx, int32_t trap) {
     return;
   }
   idle_ticks(ctx, 1);
-  // Not run: the announcement's mask (check_trap_banner_mask) hides a name
-  // only for a chip whose announcement mark (Delv's waza_mark) says so, and
-  // nothing in the game fills those marks, so every banner shows its name
-  // plain to both sides.
+  // No check of the announcement's mask: it hides a name only for a chip
+  // whose announcement mark (Delv's waza_mark) says so, and nothing in the
+  // game fills those marks, so every banner shows its name plain to both
+  // sides.
   for (int32_t n = 0; n < 80 && sf_app_HvCanvas_stop_cnt >= 1; ++n) step_combat_tick(rt, ctx.canvas, 0, 0);
   if (side(1).wana != 5) {
     report_pvp_test_failure(ctx, "SuiteE-TrapArmed", "Expected P1.wana == 5 after Kawarimi Time-Freeze");

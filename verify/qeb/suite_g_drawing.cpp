@@ -48,20 +48,6 @@ void give_both(const SuiteContext& ctx, std::initializer_list<int32_t> hand0, st
   test_give_side_chips(ctx, 1, hand1);
 }
 
-// A trap cutting in on a Vena: the trap's banner masked for the opponent and
-// plain for its owner, and the render reading nothing; gives the masked
-// count.
-[[maybe_unused]] int32_t g4_cut_in_trap_mask(const SuiteContext& ctx) {
-  DojaRuntime& rt = ctx.rt;
-  const uint16_t h = compute_combat_state_hash(rt);
-  const int32_t qmark = banner_white(ctx, 0, 120, 240);
-  const int32_t real = banner_white(ctx, 1, 0, 120);
-  check_pvp_test(ctx, compute_combat_state_hash(rt) == h && qmark >= 1 && real >= 1 && qmark != real,
-                 "SuiteG4-CutInTrapMask",
-                 "Cut-in Kawarimi banner mask or read-only render check failed: qmark=" + num(qmark) + " real=" + num(real));
-  return qmark;
-}
-
 // A Vena stolen by AntiNavi shows its plain name to the victim: other white
 // than the trap's banner as the opponent saw it in step 1, and the same
 // white as the name the thief sees announced in its own half.
@@ -97,10 +83,10 @@ void g4_trap_banners(const SuiteContext& ctx) {
   setup_g_match(ctx, 500, 500);
   give_both(ctx, {kVenaChip}, {anti_dmg});
   for (int32_t t = 0; t < 4; ++t) step_combat_tick(rt, ctx.canvas, t == 0 ? kKeySelect : 0, t == 3 ? kKeySelect : 0);
-  // Not run: the trap banner's mask (g4_cut_in_trap_mask) hides a name only
-  // for a chip whose announcement mark (Delv's waza_mark) says so, and
-  // nothing in the game fills those marks: every banner shows its name
-  // plain to both sides. The opponent's view is still measured for step 3.
+  // No check of the trap banner's mask: it hides a name only for a chip
+  // whose announcement mark (Delv's waza_mark) says so, and nothing in the
+  // game fills those marks: every banner shows its name plain to both
+  // sides. The opponent's view is still measured for step 3.
   const int32_t qmark = banner_white(ctx, 0, 120, 240);
 
   bool resume = false, bright = true;

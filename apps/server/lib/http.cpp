@@ -145,18 +145,6 @@ std::string serialize_http_response(const HttpResponse& response) {
   return out;
 }
 
-std::string json_escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20) continue;
-    if (c == '"' || c == '\\') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out;
-}
-
 uint64_t now_ms() { return static_cast<uint64_t>(platform::steady_ms()); }
 
 std::string rewrite_query_values(const std::string& target, const QueryValueRewrite& replace) {

@@ -50,13 +50,9 @@ inline bool parse_http_request(const std::string& bytes, HttpRequest& out) {
 std::string serialize_http_response(const HttpResponse& response);
 const char* reason_text(int status);
 
-// The target in origin form (path and query), and the path alone.
-inline std::string target_path_and_query(const std::string& target) { return url_path(target); }
+// The target's path alone, in origin form.
 inline std::string target_path(const std::string& target) { return url_path_no_query(target); }
 
-// For placing a text between the quotes of a JSON string: quote and
-// backslash escaped, control bytes dropped, everything else unchanged.
-std::string json_escape(const std::string& text);
 
 // The target with some query values replaced: `replace` gets each piece's
 // decoded name and raw value and returns the new raw value, or nothing to

@@ -1,6 +1,6 @@
 #include "apps/server/lib/options.h"
 
-#include "host/cli/command_line.h"
+#include "startup/command_line.h"
 
 namespace tovra::server {
 

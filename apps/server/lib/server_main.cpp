@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "apps/server/lib/server.h"
-#include "host/guard/startup_guard.h"
+#include "startup/startup_guard.h"
 
 namespace tovra::server {
 

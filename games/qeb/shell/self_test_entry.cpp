@@ -1,5 +1,5 @@
 // The frame opening's way into the verification suites (verify/qeb/).
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 #include "games/qeb/hooks.h"
 
 namespace qeb::QEB_NS {

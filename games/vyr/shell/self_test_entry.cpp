@@ -1,5 +1,5 @@
 // The frame opening's way into the verification suites (verify/vyr/).
-#include "games/common/unbuilt.h"
+#include "games/common/pass_through.h"
 #include "games/vyr/hooks.h"
 
 namespace vyr::VYR_NS {

@@ -1,6 +1,6 @@
 // Program-level checks of what translated game code links into: a zero
 // divisor ends the program through the Java exception, and the shipped
-// programs hold none of the test-only unbuilt probe.
+// programs hold none of the test-only hook probe.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -79,26 +79,26 @@ std::string symbols(const std::string& program) {
   return text;
 }
 
-TEST(ShippedPrograms, HoldNoUnbuiltProbe) {
+TEST(ShippedPrograms, HoldNoHookProbe) {
   const std::vector<std::string> programs = {TOVRA_SHIPPED_PROGRAMS};
   ASSERT_FALSE(programs.empty());
   for (const std::string& program : programs) {
     const std::string names = symbols(program);
     // The programs do hold the pass-through hooks themselves...
-    EXPECT_NE(names.find("tovra::games::unbuilt_hook("), std::string::npos) << program;
+    EXPECT_NE(names.find("tovra::games::pass_through_hook("), std::string::npos) << program;
     // ...but nothing of the probe that tests install in their place: no slot,
     // no setter, no probe class (the interface's type information, which the
     // sanitizer build emits for its checks of the virtual calls, is no probe).
     std::istringstream lines(names);
     for (std::string line; std::getline(lines, line);) {
       if (line.find("typeinfo") != std::string::npos) continue;
-      EXPECT_EQ(line.find("unbuilt_probe"), std::string::npos) << program << ": " << line;
+      EXPECT_EQ(line.find("hook_probe"), std::string::npos) << program << ": " << line;
       EXPECT_EQ(line.find("Probe"), std::string::npos) << program << ": " << line;
       EXPECT_EQ(line.find("g_probe"), std::string::npos) << program << ": " << line;
     }
   }
   // The check itself sees the probe where it is linked in.
-  EXPECT_NE(symbols(TOVRA_PROBED_PROGRAM).find("tovra::games::set_unbuilt_probe("), std::string::npos);
+  EXPECT_NE(symbols(TOVRA_PROBED_PROGRAM).find("tovra::games::set_hook_probe("), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cli/command_line.h"
+#include "startup/command_line.h"
 
 namespace tovra {
 namespace {

@@ -1,34 +1,12 @@
-#include "host/cli/command_line.h"
+#include "startup/command_line.h"
 
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 
 namespace tovra {
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Leading blanks, an optional sign, then digits up to the first other
-// character. The magnitude stops growing at `cap`, so a long run of digits
-// saturates instead of overflowing.
-void read_decimal(const char* s, bool& negative, uint64_t& magnitude, uint64_t cap) {
-  negative = false;
-  magnitude = 0;
-  if (!s) return;
-  while (is_blank(*s)) ++s;
-  if (*s == '+' || *s == '-') {
-    negative = *s == '-';
-    ++s;
-  }
-  for (; *s >= '0' && *s <= '9'; ++s) {
-    magnitude = magnitude * 10 + static_cast<uint64_t>(*s - '0');
-    if (magnitude > cap) magnitude = cap;
-  }
-}
-
 // An argument shown in a line: control bytes would break it.
 std::string printable(const std::string& text) {
   std::string out;
@@ -152,24 +130,6 @@ std::string check_word_option(const std::string& option, const std::string& valu
     list += (list.empty() ? "" : ", ") + word;
   }
   return option + ": refused: " + quoted(value.c_str()) + " is none of " + list;
-}
-
-int32_t parse_int_option(const char* text) {
-  constexpr uint64_t kCap = static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) + 1;
-  bool negative;
-  uint64_t m;
-  read_decimal(text, negative, m, kCap);
-  if (negative) return m >= kCap ? std::numeric_limits<int32_t>::min() : -static_cast<int32_t>(m);
-  return m >= kCap ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(m);
-}
-
-uint32_t parse_room_id_option(const char* text) {
-  bool negative;
-  uint64_t m;
-  read_decimal(text, negative, m, std::numeric_limits<uint32_t>::max());
-  // Room ids are never negative; a minus sign reads as the quick match.
-  if (negative) return 0;
-  return static_cast<uint32_t>(m);
 }
 
 std::string check_text_option(const std::string& option, const std::string& value, const TextRule& rule) {

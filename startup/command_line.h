@@ -13,12 +13,6 @@ struct OptionSpec {
   bool takes_value;
 };
 
-// Decimal numbers: leading blanks and a sign, digits up to the first other
-// character, no digits give 0. Values out of range saturate.
-int32_t parse_int_option(const char* text);
-// A room id: the same, unsigned; a negative number gives 0.
-uint32_t parse_room_id_option(const char* text);
-
 // What reading the command line came to.
 enum class LineOutcome { Read, Stopped, Refused };
 struct LineResult {

@@ -1,4 +1,4 @@
-#include "host/guard/startup_guard.h"
+#include "startup/startup_guard.h"
 
 #include <sys/stat.h>
 

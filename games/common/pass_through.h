@@ -7,20 +7,20 @@
 
 namespace tovra::games {
 
-class UnbuiltProbe {
+class HookProbe {
  public:
-  virtual ~UnbuiltProbe() = default;
+  virtual ~HookProbe() = default;
   // A hook still passing through was called; return true to answer `value`
   // in place of the pass-through value.
   virtual bool hook(const char* build, const char* name, int64_t& value) = 0;
 };
 
 // Installs the probe (null removes it). Defined only in the test seam
-// (library tovra_unbuilt_probe, games/common/probe/), which the shipped
+// (library tovra_hook_probe, games/common/probe/), which the shipped
 // programs do not link: calling it there does not link.
-void set_unbuilt_probe(UnbuiltProbe* probe);
+void set_hook_probe(HookProbe* probe);
 
 // The pass-through value, or the probe's answer when it gives one.
-int64_t unbuilt_hook(const char* build, const char* name, int64_t pass_through);
+int64_t pass_through_hook(const char* build, const char* name, int64_t pass_through);
 
 }  // namespace tovra::games
