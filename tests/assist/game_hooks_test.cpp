@@ -12,6 +12,7 @@
 #include "games/common/jio.h"
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
+#include "tests/common/battle_stand_in.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ class FakeGame : public ::testing::Test {
 };
 
 TEST_F(FakeGame, EncounterGate) {
+  tovra::test::BattleStandIn battle;
   struct Case {
     const char* what;
     int32_t rate;
@@ -141,13 +143,12 @@ TEST_F(FakeGame, EncounterGate) {
   for (const Case& c : cases) {
     a().encounter_rate_pct = c.rate;
     a().wild_boss_only = c.stealth;
-    rt.pvp_active = c.pvp ? 1 : 0;
+    battle.match = c.pvp;
     Fake::s_map_no = c.map;
     Fake::s_move_cnt = 555;
     EXPECT_EQ(Hooks::encounter_gate(rt, c.threshold, c.walked), c.want) << c.what;
     EXPECT_EQ(Fake::s_move_cnt, c.move_cnt_after < 0 ? 555 : c.move_cnt_after) << c.what;
   }
-  rt.pvp_active = 0;
 }
 
 TEST_F(FakeGame, WildBossSpawnAndForm) {
@@ -419,9 +420,11 @@ TEST_F(FakeGame, BossNamesAreReadOnceAndCached) {
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 303, 0), "Mega");
   EXPECT_EQ(Fake::opens, 2) << "cached";
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 304, 1), "Boss#1") << "a group without enemies";
-  rt.pvp_active = 1;
-  EXPECT_EQ(Hooks::resolve_boss_name(rt, 305, 1), "Boss#1");
-  rt.pvp_active = 0;
+  {
+    tovra::test::BattleStandIn battle;
+    battle.match = true;
+    EXPECT_EQ(Hooks::resolve_boss_name(rt, 305, 1), "Boss#1");
+  }
   EXPECT_EQ(Fake::opens, 3);
 }
 
