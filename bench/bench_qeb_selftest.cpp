@@ -126,7 +126,7 @@ void run_live_suite(SuiteRun& r, Suite suite) {
   if (!relay.start()) return;
   auto guest = std::make_unique<tovra::PvpSession>();
   {
-    v::scope_clear_selftest_flag no_suites(r.b.rt);
+    v::scope_clear_selftest_flag no_suites;
     v::scope_hold_session_flag single_game;
     tovra::FighterBuild guest_build;
     guest_build.name = "F1_P1";

@@ -17,6 +17,7 @@
 #include "bench/vyr_booted.h"
 #include "games/vyr/vyr.h"
 #include "host/shell/game_host.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/vyr/driver.h"
 #include "verify/vyr/suites.h"
 
@@ -95,7 +96,7 @@ struct SuiteRun {
   // battle-suite flag as the run has it at that point.
   void fresh(bool self_test_flag) {
     vp::restore_state_after_vyr_self_tests(rt, checkpoint, statics);
-    rt.pvp_self_test = self_test_flag ? 1 : 0;
+    tovra::pvp::set_suites_driving(self_test_flag);
   }
 };
 

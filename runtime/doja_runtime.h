@@ -150,7 +150,6 @@ class DojaRuntime {
   // throws JavaOutOfMemoryError, charging nothing, when they would not fit.
   void charge_heap(uint64_t bytes);
 
-  void set_pvp_active(bool flag) { pvp_active = flag ? 1 : 0; }
   int32_t presenter_sound(int32_t handle) const;
 
   // The program around the runtime (default_host() unless the entry set one).
@@ -241,12 +240,7 @@ class DojaRuntime {
   int64_t virtual_clock_ms = 1000;
   std::string dump_ppm_path;
   std::vector<ScriptedKey> scripted_keys;
-  // online battle and test flags
-  uint8_t pvp_active = 0;
-  uint8_t pvp_self_test = 0;
-  uint8_t pvp_auto_bot = 0;
-  uint8_t assist_self_test = 0;
-  uint8_t autosave_self_test = 0;
+  // muted side effects, and keys and taps given in place of the keypad's
   uint8_t suppress_side_effects = 0;
   uint8_t key_override = 0;
   int32_t key_override_bits = 0;

@@ -6,8 +6,6 @@
 
 namespace tovra {
 
-class DojaRuntime;
-
 // The faults, by the value of TOVRA_SELF_TEST_FAULT.
 inline constexpr const char* kFaultRawDamage = "raw-damage";          // the damage hook scales nothing
 inline constexpr const char* kFaultTaintNotKept = "taint-not-kept";    // the ranking taint does not latch
@@ -17,6 +15,6 @@ inline constexpr const char* kFaultSuiteThrow = "suite-throw";         // a Java
 
 // True when this run is an assist or autosave suite run and `name` is one
 // of the faults asked for (a comma-separated list).
-bool self_test_fault(const DojaRuntime& rt, const char* name);
+bool self_test_fault(const char* name);
 
 }  // namespace tovra

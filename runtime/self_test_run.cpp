@@ -10,29 +10,24 @@ namespace tovra {
 
 namespace {
 
+SelfTestSwitches g_switches;
 std::atomic<bool> g_entered{false};
 std::atomic<bool> g_verdict{false};
-// The switch that started the entered suite: the battle suites clear their
-// own flag while they pump live matches.
-const char* g_entered_switch = nullptr;
 
-const char* switch_name(const DojaRuntime& rt) {
-  if (rt.pvp_self_test) return "--pvp-self-test";
-  if (rt.assist_self_test) return "--assist-self-test";
+const char* switch_name() {
+  if (g_switches.pvp) return "--pvp-self-test";
+  if (g_switches.assist) return "--assist-self-test";
   return "--autosave-self-test";
 }
 
 }  // namespace
 
-bool self_test_requested(const DojaRuntime& rt) {
-  return rt.pvp_self_test || rt.assist_self_test || rt.autosave_self_test;
-}
+void set_self_test_switches(const SelfTestSwitches& s) { g_switches = s; }
+const SelfTestSwitches& self_test_switches() { return g_switches; }
 
-bool enter_self_test(const DojaRuntime& rt) {
-  if (g_entered.exchange(true)) return false;
-  g_entered_switch = switch_name(rt);
-  return true;
-}
+bool self_test_requested() { return g_switches.pvp || g_switches.assist || g_switches.autosave; }
+
+bool enter_self_test() { return !g_entered.exchange(true); }
 
 void finish_self_test(DojaRuntime& rt, int failures) {
   g_verdict = true;
@@ -42,11 +37,11 @@ void finish_self_test(DojaRuntime& rt, int failures) {
   std::abort();  // end_run does not return
 }
 
-int self_test_exit_status(const DojaRuntime& rt, int status) {
-  if (g_verdict || (!self_test_requested(rt) && !g_entered)) return status;
+int self_test_exit_status(int status) {
+  if (g_verdict || (!self_test_requested() && !g_entered)) return status;
   std::fflush(stdout);
   std::fprintf(stderr, "[SELF-TEST NOT RUN] %s: the suites did not run to their verdict (the program ended first)\n",
-               g_entered ? g_entered_switch : switch_name(rt));
+               switch_name());
   std::fflush(stderr);
   return status == 0 ? 1 : status;
 }
@@ -54,7 +49,7 @@ int self_test_exit_status(const DojaRuntime& rt, int status) {
 void reset_self_test_run_for_tests() {
   g_entered = false;
   g_verdict = false;
-  g_entered_switch = nullptr;
+  g_switches = {};
 }
 
 }  // namespace tovra

@@ -11,12 +11,22 @@ namespace tovra {
 
 class DojaRuntime;
 
+// The self-test switches the program was started with (more than one may
+// be given); the program's entry sets them before the game starts.
+struct SelfTestSwitches {
+  bool pvp = false;
+  bool assist = false;
+  bool autosave = false;
+};
+void set_self_test_switches(const SelfTestSwitches& s);
+const SelfTestSwitches& self_test_switches();
+
 // Whether any self-test switch is set.
-bool self_test_requested(const DojaRuntime& rt);
+bool self_test_requested();
 
 // Called by a suite's entry before its first check: true the first time in
 // this process, false on every later call (the caller must not run again).
-bool enter_self_test(const DojaRuntime& rt);
+bool enter_self_test();
 
 // The suite's verdict: prints nothing of its own (the suite has printed its
 // pass or failure line), shuts the runtime down and ends the process with 0
@@ -27,9 +37,9 @@ bool enter_self_test(const DojaRuntime& rt);
 // suite's verdict: unchanged without a self-test switch or once the verdict
 // was given; otherwise the "did not run" line goes to standard error and
 // the status becomes non-zero (1 in place of 0).
-int self_test_exit_status(const DojaRuntime& rt, int status);
+int self_test_exit_status(int status);
 
-// Only for tests of these rules inside one process.
+// Only for tests of these rules inside one process (the switches too).
 void reset_self_test_run_for_tests();
 
 }  // namespace tovra

@@ -115,7 +115,7 @@ std::string read_assist_value(SingleGameOptions& o, const std::string& option, c
 }
 
 // Options that take no value; false when `a` is none of them.
-bool read_switch(const std::string& a, SingleGameOptions& o, DojaRuntime& rt) {
+bool read_switch(const std::string& a, SingleGameOptions& o) {
   if (a == "--pvp-create") {
     if (!o.server_given) set_online_option("", true);
     set_pending_lobby_action(1, 0);
@@ -123,15 +123,15 @@ bool read_switch(const std::string& a, SingleGameOptions& o, DojaRuntime& rt) {
     set_bo3_option(1);
   } else if (a == "--pvp-self-test") {
     o.headless = o.fast_forward = true;
-    rt.pvp_self_test = 1;
+    o.self_tests.pvp = true;
   } else if (a == "--pvp-auto-bot") {
-    rt.pvp_auto_bot = 1;
+    o.pvp_auto_bot = true;
   } else if (a == "--assist-self-test") {
     o.headless = o.fast_forward = true;
-    rt.assist_self_test = 1;
+    o.self_tests.assist = true;
   } else if (a == "--autosave-self-test") {
     o.headless = o.fast_forward = true;
-    rt.autosave_self_test = 1;
+    o.self_tests.autosave = true;
   } else if (a == "--wild-boss-only") {
     set_wild_boss_only_option(true);
   } else if (a == "--auto-full-hp") {
@@ -363,7 +363,7 @@ SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGa
           return false;
         }
         if (value) read_value_option(a, value, o, rt, refusal);
-        else read_switch(a, o, rt);
+        else read_switch(a, o);
         return true;
       });
   if (r.outcome == LineOutcome::Refused) o.refused.push_back(r.refusal);

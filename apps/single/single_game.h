@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/self_test_run.h"
 #include "startup/command_line.h"
 
 namespace tovra {
@@ -26,6 +27,10 @@ struct SingleGameBuild {
   bool pvp_suites = false;      // --pvp-self-test
   bool assist_suite = false;    // --assist-self-test
   bool autosave_suite = false;  // --autosave-self-test
+  // Hand the online battle engine --pvp-auto-bot and, from the first frame
+  // on, the game for its suites (null without the engine).
+  void (*set_pvp_auto_bot)(bool on) = nullptr;
+  void (*set_pvp_suites_driving)(bool on) = nullptr;
 };
 
 // The option state of main while it reads the line.
@@ -41,6 +46,8 @@ struct SingleGameOptions {
   bool fast_forward = false;
   bool sav_given = false;     // a non-empty --sav
   bool server_given = false;  // --server seen earlier on the line
+  SelfTestSwitches self_tests;
+  bool pvp_auto_bot = false;
   std::string pixel_font_path;
   std::string hd_font_path;
   bool help = false;  // --help or -h: reading stopped there
@@ -49,7 +56,8 @@ struct SingleGameOptions {
 };
 
 // Reads argv[1..argc-1] (startup/command_line.h). The runtime's run flags, the
-// touch switch and the scripted keys are written at once; the settings'
+// touch switch and the scripted keys are written at once (the self-test and
+// bot switches stay in the options, for the entry to hand on); the settings'
 // override slots through the setters below. A value that is refused ends the
 // reading with its line in `refused` (the program then ends with exit 1).
 SingleGameOptions read_single_game_options(int argc, char** argv, const SingleGameBuild& build, DojaRuntime& rt);

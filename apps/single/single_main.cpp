@@ -83,7 +83,7 @@ bool prepare_suite_scratch(bool sav_given, const std::string& suite) {
 }
 
 // Switches whose code is not linked into this program: one line each.
-int refuse_missing_parts(const SingleGameBuild& build, const DojaRuntime& rt) {
+int refuse_missing_parts(const SingleGameBuild& build, const SelfTestSwitches& asked) {
   const HostSettings& s = host_settings();
   int refused = 0;
   auto refuse = [&](const char* option, const char* part) {
@@ -92,9 +92,9 @@ int refuse_missing_parts(const SingleGameBuild& build, const DojaRuntime& rt) {
   };
   if (s.lobby.action == 1 && !build.online_battle) refuse("--pvp-create", "the online battle engine");
   if (s.lobby.action == 2 && !build.online_battle) refuse("--pvp-join", "the online battle engine");
-  if (rt.pvp_self_test && !build.pvp_suites) refuse("--pvp-self-test", "the online battle verification suites");
-  if (rt.assist_self_test && !build.assist_suite) refuse("--assist-self-test", "the assist verification suite");
-  if (rt.autosave_self_test && !build.autosave_suite)
+  if (asked.pvp && !build.pvp_suites) refuse("--pvp-self-test", "the online battle verification suites");
+  if (asked.assist && !build.assist_suite) refuse("--assist-self-test", "the assist verification suite");
+  if (asked.autosave && !build.autosave_suite)
     refuse("--autosave-self-test", "the autosave verification suite");
   return refused;
 }
@@ -190,14 +190,17 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
   }
   for (const std::string& line : o.warnings) std::cerr << line << "\n";
   apply_single_game_options(o, *rt);
+  set_self_test_switches(o.self_tests);
+  if (o.pvp_auto_bot && build.set_pvp_auto_bot) build.set_pvp_auto_bot(true);
+  if (o.self_tests.pvp && build.set_pvp_suites_driving) build.set_pvp_suites_driving(true);
   set_compiled_build(compiled_build_of(build.app));
 
-  if (refuse_missing_parts(build, *rt) > 0) {
+  if (refuse_missing_parts(build, o.self_tests) > 0) {
     rt.reset();
     return 3;
   }
   // The assist suite runs instead of the autosave one when both are asked for.
-  const char* suite = rt->assist_self_test ? "assist" : rt->autosave_self_test ? "autosave" : nullptr;
+  const char* suite = o.self_tests.assist ? "assist" : o.self_tests.autosave ? "autosave" : nullptr;
   if (suite && !prepare_suite_scratch(o.sav_given, suite)) {
     rt.reset();
     return 1;
@@ -218,14 +221,14 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     sp = find_asset_in_search_dirs(sp, {o.asset_dir});
   }
   if (!init_runtime(*rt, jar, sp, o.window_scale, build.window_title ? build.window_title : "")) {
-    self_test_exit_status(*rt, 1);
+    self_test_exit_status(1);
     rt.reset();
     return 1;
   }
 
   // A self-test run ends through its suite's verdict; coming back here
   // means the suite never gave one.
-  const int code = self_test_exit_status(*rt, run_game_entries(*rt, build.app, false));
+  const int code = self_test_exit_status(run_game_entries(*rt, build.app, false));
   std::cerr.flush();
   rt.reset();
   return code;

@@ -4,7 +4,9 @@
 #include "host/menus/settings_menu.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/online_battle.h"
 #include "runtime/self_test_fault.h"
+#include "runtime/self_test_run.h"
 
 namespace tovra::assist {
 
@@ -31,8 +33,8 @@ struct DisarmOnExit {
 
 }  // namespace
 
-bool autosave_safe_point(const DojaRuntime& rt, const SaveSlotBinding& b) {
-  if (rt.pvp_active || rt.pvp_self_test) return false;
+bool autosave_safe_point(const SaveSlotBinding& b) {
+  if (online_battle_owns_game()) return false;
   const int32_t scene = value(b.scene);
   if (scene != 3 && scene != 5) return false;
   if (value(b.over_flg) != 0) return false;
@@ -46,7 +48,7 @@ bool autosave_safe_point(const DojaRuntime& rt, const SaveSlotBinding& b) {
 }
 
 bool write_autosave(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas) {
-  if (canvas < 1 || !autosave_safe_point(rt, b)) return false;
+  if (canvas < 1 || !autosave_safe_point(b)) return false;
   const int32_t s = *b.scene;
   AutosaveRestore restore{rt, b, *b.back_menu, *b.now_bgm};
   // The record names the field the player stands in, with its music.
@@ -74,10 +76,10 @@ void autosave_tick(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas) {
     base.rearm_now();
     return;
   }
-  if (!autosave_safe_point(rt, b)) return;
+  if (!autosave_safe_point(b)) return;
   const int32_t location = scene == 3 ? value(b.map_no) : value(b.machi_no);
   const bool seen = (!base.rearm && (base.last_scene == 3 || base.last_scene == 5) && base.last_location >= 0) ||
-                    self_test_fault(rt, kFaultNoRearm);
+                    self_test_fault(kFaultNoRearm);
   if (seen) {
     if (scene == base.last_scene && location == base.last_location) return;
     if (!autosave_enabled(rt)) {
@@ -120,7 +122,7 @@ void capture_location_names(DojaRuntime& rt, SaveSlotBinding& b) {
 }
 
 bool load_save_slot(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas, int32_t slot) {
-  if (rt.pvp_active || rt.pvp_self_test || canvas <= 0) return false;
+  if (online_battle_owns_game() || canvas <= 0) return false;
   if (slot == 2) {
     if (!rt.arm_auto_slot_load()) {
       show_notice(rt, kNoticeNoAutosave, kSlotNoticeFrames);
@@ -168,7 +170,7 @@ bool load_save_slot(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas, int32_t
 
 int32_t choose_continue_slot(DojaRuntime& rt, SaveSlotBinding& b) {
   capture_location_names(rt, b);
-  if (rt.pvp_active || rt.pvp_self_test || rt.assist_self_test || rt.autosave_self_test || rt.headless) {
+  if (online_battle_owns_game() || self_test_switches().assist || self_test_switches().autosave || rt.headless) {
     b.baseline.rearm_now();
     return 1;
   }
@@ -192,7 +194,7 @@ int32_t choose_continue_slot(DojaRuntime& rt, SaveSlotBinding& b) {
 }
 
 void autosave_frame_step(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas) {
-  if (rt.pvp_active || rt.pvp_self_test) return;
+  if (online_battle_owns_game()) return;
   b.last_canvas = canvas;
   capture_location_names(rt, b);
   if (const int32_t req = rt.take_load_request(); req != 0) load_save_slot(rt, b, canvas, req);
@@ -200,7 +202,7 @@ void autosave_frame_step(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas) {
 }
 
 ProgressSave save_progress_now(DojaRuntime& rt, SaveSlotBinding& b) {
-  if (!autosave_safe_point(rt, b) || b.last_canvas < 1) return ProgressSave::NotSafe;
+  if (!autosave_safe_point(b) || b.last_canvas < 1) return ProgressSave::NotSafe;
   if (!write_autosave(rt, b, b.last_canvas)) return ProgressSave::Failed;
   // The place just saved counts as seen: walking on saves the next one.
   const int32_t scene = *b.scene;

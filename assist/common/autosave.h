@@ -88,7 +88,7 @@ inline constexpr const char* kNoticeLoadedManualSave = "已读取手动存档";
 inline constexpr int32_t kSlotNoticeFrames = 90;
 
 // Whether this frame is a safe point for an autosave.
-bool autosave_safe_point(const DojaRuntime& rt, const SaveSlotBinding& b);
+bool autosave_safe_point(const SaveSlotBinding& b);
 // Takes one autosave now if the safe point allows it; true when the
 // .autosave file was written. The game's own save is never touched.
 bool write_autosave(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas);

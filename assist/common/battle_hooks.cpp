@@ -16,7 +16,7 @@ void scale_buster_power(DojaRuntime& rt, int32_t ata, int32_t kind, int32_t mode
 }
 
 int32_t scale_damage_taken(DojaRuntime& rt, int32_t damage) {
-  if (damage <= 0 || !assist_active(rt) || self_test_fault(rt, kFaultRawDamage)) return damage;
+  if (damage <= 0 || !assist_active(rt) || self_test_fault(kFaultRawDamage)) return damage;
   return scaled_damage(damage, get_assist_settings(rt).damage_taken_pct);
 }
 

@@ -22,6 +22,7 @@
 #include "games/common/keys.h"
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/online_battle.h"
 #include "runtime/text_encoding.h"
 
 namespace tovra::assist {
@@ -92,7 +93,7 @@ struct GameHooks {
   static std::string resolve_boss_name(DojaRuntime& rt, int32_t group, int32_t boss) {
     if (auto it = boss_names.find(group); it != boss_names.end()) return it->second;
     std::string fallback = "Boss#" + std::to_string(boss);
-    if (G::data_table() == 0 || rt.pvp_active != 0 || rt.pvp_self_test != 0) return fallback;
+    if (G::data_table() == 0 || online_battle_owns_game()) return fallback;
     std::string name;
     try {
       const int32_t in = G::data_open(rt, 31);

@@ -4,17 +4,18 @@
 
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/online_battle.h"
 
 namespace tovra::assist {
 
-bool assist_active_rule(const AssistSettings& a, bool pvp_active, bool pvp_self_test, bool hotkey_held) {
-  if (pvp_active || pvp_self_test) return false;
+bool assist_active_rule(const AssistSettings& a, bool match_running, bool suites_driving, bool hotkey_held) {
+  if (match_running || suites_driving) return false;
   if (a.hotkey_mode == 1) return hotkey_held;
   return a.master;
 }
 
 bool assist_active(DojaRuntime& rt) {
-  return assist_active_rule(get_assist_settings(rt), rt.pvp_active != 0, rt.pvp_self_test != 0,
+  return assist_active_rule(get_assist_settings(rt), online_match_running(), battle_suites_driving(),
                             assist_hotkey_held(rt));
 }
 

@@ -16,7 +16,7 @@ namespace tovra::assist {
 // otherwise the F6 hold state in hold mode, else the master switch.
 bool assist_active(DojaRuntime& rt);
 // The same rule over explicit inputs (the tables of cases use it).
-bool assist_active_rule(const AssistSettings& a, bool pvp_active, bool pvp_self_test, bool hotkey_held);
+bool assist_active_rule(const AssistSettings& a, bool match_running, bool suites_driving, bool hotkey_held);
 
 // ---- arithmetic (64-bit, truncating, clamped) ----
 // The Buster power p times m, 1..99999.

@@ -9,6 +9,7 @@
 #include "assist/qeb/autosave.h"
 #include "assist/qeb/binding.h"
 #include "host/menus/settings_menu.h"
+#include "runtime/online_battle.h"
 #include "runtime/self_test_fault.h"
 
 namespace qeb::QEB_NS {
@@ -31,12 +32,12 @@ bool boost_active(DojaRuntime& rt) {
 }
 
 bool ranking_tainted(DojaRuntime& rt) {
-  if (rt.pvp_active != 0 || rt.pvp_self_test != 0) return false;
+  if (tovra::online_battle_owns_game()) return false;
   return boost_active(rt) || g_taint.latch;
 }
 
 void assist_frame_update(DojaRuntime& rt, int32_t canvas) {
-  if (rt.pvp_active != 0 || rt.pvp_self_test != 0) return;
+  if (tovra::online_battle_owns_game()) return;
   // The autosave's share of the frame first: the location names handed over
   // once, a save-slot load that the settings menu asked for, the autosave tick.
   autosave_frame_step(rt, canvas);
@@ -44,7 +45,7 @@ void assist_frame_update(DojaRuntime& rt, int32_t canvas) {
   Hooks::field_frame(rt, hud);
   const assist::TaintStep t =
       assist::step_ranking_taint(g_taint, boost_active(rt), assist_binding::Qeb::rank_flag(), assist_binding::Qeb::scene());
-  if (tovra::self_test_fault(rt, tovra::kFaultTaintNotKept)) g_taint.latch = false;
+  if (tovra::self_test_fault(tovra::kFaultTaintNotKept)) g_taint.latch = false;
   if (!t.notice.empty()) tovra::show_notice(rt, t.notice, assist::kTaintNoticeFrames);
   hud.warning_shown = t.warning_on;
   hud.warning_text = t.warning;

@@ -7,6 +7,7 @@
 #include "assist/common/battle_hooks.h"
 #include "assist/vyr/autosave.h"
 #include "assist/vyr/binding.h"
+#include "runtime/online_battle.h"
 
 namespace vyr::VYR_NS {
 
@@ -20,7 +21,7 @@ namespace assist_hooks {
 using assist_binding::Hooks;
 
 void assist_frame_update(DojaRuntime& rt, int32_t canvas) {
-  if (rt.pvp_active != 0 || rt.pvp_self_test != 0) return;
+  if (tovra::online_battle_owns_game()) return;
   // The autosave's share of the frame first: the location names handed over
   // once, a save-slot load that the settings menu asked for, the autosave tick.
   autosave_frame_step(rt, canvas);

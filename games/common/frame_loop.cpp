@@ -6,15 +6,17 @@
 #include "games/common/jlib.h"
 #include "games/common/jmedia.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/self_test_run.h"
 
 namespace tovra::games {
 
 void open_frame(DojaRuntime& rt, int32_t canvas, int32_t screen_g, const FrameOpening& steps) {
   phone_set_attribute(rt, int32_t{0}, int32_t{1});
   lock(rt, screen_g);
-  if (rt.assist_self_test) {
+  const SelfTestSwitches& asked = self_test_switches();
+  if (asked.assist) {
     steps.assist_self_test(rt, canvas);
-  } else if (rt.autosave_self_test) {
+  } else if (asked.autosave) {
     steps.autosave_self_test(rt, canvas);
   }
   if (!steps.online_battle_frame(rt, canvas)) {

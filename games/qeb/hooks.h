@@ -19,8 +19,8 @@ namespace qeb::QEB_NS {
 // calls the functions below, never the table.
 struct HookTable {
   // ---- verification suites (verify/qeb/); null runs none ----
-  // Run inside the first frame when the runtime's suite flag is set; they end
-  // the process with the suite's result.
+  // Run inside the first frame when the program was started for the suite;
+  // they end the process with the suite's result.
   void (*assist_self_test)(tovra::DojaRuntime& rt, int32_t canvas) = nullptr;
   void (*autosave_self_test)(tovra::DojaRuntime& rt, int32_t canvas) = nullptr;
 

@@ -19,8 +19,8 @@ namespace vyr::VYR_NS {
 // calls the functions below, never the table.
 struct HookTable {
   // ---- verification suites (verify/vyr/); null runs none ----
-  // Run inside the first frame when the runtime's suite flag is set; they end
-  // the process with the suite's result.
+  // Run inside the first frame when the program was started for the suite;
+  // they end the process with the suite's result.
   void (*assist_self_test)(tovra::DojaRuntime& rt, int32_t canvas) = nullptr;
   void (*autosave_self_test)(tovra::DojaRuntime& rt, int32_t canvas) = nullptr;
 
@@ -53,7 +53,7 @@ struct HookTable {
 // it in from any static initialiser.
 extern HookTable hooks;
 
-// Run inside the first frame when the runtime's suite flag is set; each runs
+// Run inside the first frame when the program was started for the suite; each runs
 // the suite the program installed, or passes through without one.
 void run_assist_self_test(tovra::DojaRuntime& rt, int32_t canvas);
 void run_autosave_self_test(tovra::DojaRuntime& rt, int32_t canvas);

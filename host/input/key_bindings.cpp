@@ -5,13 +5,14 @@
 #include "host/links/wiring.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/online_battle.h"
 
 namespace tovra {
 
 bool turbo_held(const HostConfig& config) { return config.actions[kActionTurbo].active && !battle_session_active(); }
 
 void deliver_key_event(DojaRuntime& rt, int32_t type, int32_t key) {
-  if (rt.current_frame < 1 || rt.pvp_active) return;
+  if (rt.current_frame < 1 || online_match_running()) return;
   if (rt.app_descriptor && rt.app_descriptor->process_event)
     rt.app_descriptor->process_event(rt, rt.current_frame, type, key);
 }

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/online_battle.h"
 
 namespace tovra {
 
@@ -48,7 +49,7 @@ thread_local int64_t t_pacing_point_ns = -1;
 
 void present_runtime_frame(DojaRuntime& rt, bool count_notice) {
   compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
-                  count_notice, rt.pvp_active || rt.pvp_self_test);
+                  count_notice, online_battle_owns_game());
   const HostDisplay& d = host_display();
   present_frame(host_settings(), d.renderer, d.base_texture, d.hd_texture);
 }
@@ -58,7 +59,7 @@ void present_inbetween_frame(DojaRuntime& rt, float f, bool count_notice) {
   FrameCompositor& fc = frame_compositor();
   fc.render_inbetween(rt, f);
   compose_overlay(fc.output_canvas(), fc.output_text(), runtime_hd_text_layer(rt) ? fc.output_hd() : nullptr,
-                  rt.hd_scale, rt.key_bits, count_notice, rt.pvp_active || rt.pvp_self_test);
+                  rt.hd_scale, rt.key_bits, count_notice, online_battle_owns_game());
   const HostDisplay& d = host_display();
   present_frame(host_settings(), d.renderer, d.base_texture, d.hd_texture);
 }

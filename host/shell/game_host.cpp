@@ -3,6 +3,7 @@
 #include "net/lobby_client.h"
 #include "net/pvp_session.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/online_battle.h"
 #include "runtime/sound/audio_mixer.h"
 
 #include <SDL.h>
@@ -47,7 +48,7 @@ void GameHost::pump_events(DojaRuntime& rt) {
   if (quit_requested.load()) tovra::exit_program(rt, host_display().window != nullptr, 0);
   net_apply_results();
   net_periodic_refresh();
-  if (!rt.pvp_self_test && !rt.suppress_side_effects && !rt.pvp_active && battle_session_active() &&
+  if (!online_battle_owns_game() && !rt.suppress_side_effects && battle_session_active() &&
       !get_pvp_session().started) {
     std::string peer;
     bool gone = false;
@@ -162,7 +163,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
 
   run_scripted_host_keys(rt);
 
-  if (rt.pvp_active) {
+  if (online_match_running()) {
     pump_events(rt);
   } else {
     if (!s.menu.open) run_scripted_game_keys(rt);
@@ -183,7 +184,7 @@ void GameHost::end_frame(DojaRuntime& rt) {
   if (rt.max_frames > 0 && rt.frame_count >= rt.max_frames) {
     if (!rt.dump_ppm_path.empty()) {
       compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
-                      false, rt.pvp_active || rt.pvp_self_test);
+                      false, online_battle_owns_game());
       write_ppm_dump(s.config, s.frames, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
     }
     tovra::exit_program(rt, false, rt.frame_limit_exit_code);

@@ -42,7 +42,7 @@ void install_signal_handlers() {
 }
 
 void exit_program(DojaRuntime& rt, bool save_config, int status) {
-  status = self_test_exit_status(rt, status);
+  status = self_test_exit_status(status);
   if (save_config) host_settings().save();
   rt.shutdown();
   end_process(status);

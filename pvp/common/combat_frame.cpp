@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pvp/common/run_mode.h"
 #include "pvp/common/match_screens.h"
 
 
@@ -47,7 +48,7 @@ bool combat_frame(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t round, C
   uint32_t t = game.present_turn();
   const uint32_t c0 = m.confirmed_turn;
   const uint32_t input = game.local_input(static_cast<uint32_t>(rt.get_keypad_state()));
-  if (rt.pvp_auto_bot && !rt.fast_forward && t % 4 == 0) bot_sleep(rt, 1);
+  if (auto_bot() && !rt.fast_forward && t % 4 == 0) bot_sleep(rt, 1);
   const bool over = game.round_over();
   fill_local_inputs(m, t, input, over);
   const uint32_t n = m.local_filled_turn;

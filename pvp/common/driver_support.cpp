@@ -8,6 +8,7 @@
 #include "net/lobby_client.h"
 #include "net/lobby_host.h"
 #include "net/pending_lobby.h"
+#include "pvp/common/run_mode.h"
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
 
@@ -73,10 +74,10 @@ bool watch_peer(DojaRuntime& rt, int32_t canvas, MatchCore& m, MatchLink& s, con
 void show_desync_notice(DojaRuntime& rt) { rt.host().show_notice(rt, "警告: 检测到对战状态不同步!", kNoticeFrames); }
 
 void bot_sleep(DojaRuntime& rt, int64_t ms) {
-  if (rt.pvp_auto_bot) rt.host().sleep_ms(rt, ms);
+  if (auto_bot()) rt.host().sleep_ms(rt, ms);
 }
 
-bool wall_clock_waits(const DojaRuntime& rt) { return rt.pvp_auto_bot && rt.fast_forward; }
+bool wall_clock_waits(const DojaRuntime& rt) { return auto_bot() && rt.fast_forward; }
 
 bool wait_over(const DojaRuntime& rt, int32_t frames, int32_t limit, int64_t since_ms) {
   if (!wall_clock_waits(rt)) return frames > limit;
@@ -104,7 +105,7 @@ void exchange_digests(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t roun
   const DesyncCheck d = check_desync(m, s, round, end, game);
   log.compared += d.compared;
   if (d.tell) show_desync_notice(rt);
-  if (rt.pvp_auto_bot) {
+  if (auto_bot()) {
     for (uint32_t t = from; t < m.digests.checked_turn(); ++t) {
       // 0: the slot holds another turn, or the state has no digest.
       const uint16_t local = game.slot_hash(t);
@@ -163,7 +164,7 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, Match
       const bool creating = request && request->action == 1;
       // An unattended run whose room cannot be made or found has nothing
       // left to do.
-      if (run_pending_lobby_request(rt, room) == 255 && rt.pvp_auto_bot) {
+      if (run_pending_lobby_request(rt, room) == 255 && auto_bot()) {
         set_no_match_reason(lobby_refusal(creating, request ? request->server.text : std::string(),
                                           get_pvp_session().last_lobby_error));
         game.end_bot_run(rt, -2, true);
@@ -185,7 +186,7 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, Match
         m.phase = Phase::IDLE;
         reset_draw_commands();
         rt.host().show_notice(rt, kRoomGone, kNoticeFrames);
-        if (rt.pvp_auto_bot) {
+        if (auto_bot()) {
           set_no_match_reason("the room was closed before the match began: the peer left or it timed out");
           game.end_bot_run(rt, -2, true);
         }
@@ -213,7 +214,7 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, Match
     if (m.phase != Phase::IDLE) {
       // A bot whose session is gone has nothing left to wait for.
       if (m.end_reason == MatchEnd::NONE) m.end_reason = MatchEnd::DISCONNECT;
-      if (rt.pvp_auto_bot) game.end_bot_run(rt, game.winner(), false);
+      if (auto_bot()) game.end_bot_run(rt, game.winner(), false);
       game.cleanup(rt, false);
     }
     return false;

@@ -15,6 +15,7 @@
 #include "pvp/common/input_rings.h"
 #include "pvp/common/peer_timer.h"
 #include "pvp/common/phase.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/common/time_sync.h"
 #include "runtime/doja_runtime.h"
 
@@ -156,17 +157,14 @@ class scope_restore_mute_flag {
   uint8_t saved_;
 };
 
-// Sets the runtime's online-battle self-test flag back to 1 when the scope
-// ends (the verification suites clear it around the code they drive).
+// Hands the game back to the battle suites when the scope ends (they let
+// it go around the code they drive).
 class scope_set_selftest_flag {
  public:
-  explicit scope_set_selftest_flag(DojaRuntime& rt) : rt_(rt) {}
-  ~scope_set_selftest_flag() { rt_.pvp_self_test = 1; }
+  scope_set_selftest_flag() = default;
+  ~scope_set_selftest_flag() { set_suites_driving(true); }
   scope_set_selftest_flag(const scope_set_selftest_flag&) = delete;
   scope_set_selftest_flag& operator=(const scope_set_selftest_flag&) = delete;
-
- private:
-  DojaRuntime& rt_;
 };
 
 }  // namespace tovra::pvp

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "net/lobby_client.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/common/battle_overlays.h"
 #include "pvp/common/combat_frame.h"
 #include "pvp/common/match_screens.h"
@@ -70,7 +71,7 @@ struct DriverFrame {
   // screen, writes it to stderr.
   void notice(const char* text) {
     rt.host().show_notice(rt, text, kNoticeFrames);
-    if (rt.pvp_auto_bot) std::fprintf(stderr, "[PvP NOTICE] %s\n", text);
+    if (auto_bot()) std::fprintf(stderr, "[PvP NOTICE] %s\n", text);
   }
   // The peer left while the match ran: the local side wins, and is told.
   void peer_left() {
@@ -178,7 +179,7 @@ class Combat final : public RollbackOn<CombatGame, MatchGame&> {
 
   uint32_t local_input(uint32_t keys) override {
     uint32_t& held = core_.held_keys();
-    if (p_.rt.pvp_auto_bot) {
+    if (auto_bot()) {
       held = 0;
       return core_.bot_input();
     }
@@ -294,7 +295,7 @@ bool DriverFrame::phase_frame() {
 // The runtime's checkpoint taken, and the build exchange begun.
 void DriverFrame::start_match() {
   MatchCore& mc = m();
-  rt.pvp_active = 1;
+  set_match_running(true);
   mc.room_id = static_cast<int32_t>(s.room());
   mc.local_idx = s.terms().slot == 1 ? 0 : 1;
   mc.match_seed = room_seed(s);
@@ -417,7 +418,7 @@ bool DriverFrame::result_frame() {
   const uint32_t keys = static_cast<uint32_t>(rt.get_keypad_state());
   if (online && room_lost()) return false;
   mc.result_ticks += 1;
-  if (rt.pvp_auto_bot) {
+  if (auto_bot()) {
     rt.host().sleep_ms(rt, 3);
     if (bot_result_over(rt, mc, mc.result_ticks, kBotResultFrames, limits())) end_bot_run(winner, true);
     return true;
@@ -514,7 +515,7 @@ bool MatchDriver::guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game,
     MatchLink& s = get_pvp_session();
     const bool forfeit = in_match(m.phase) && s.in_room() && s.room_started();
     if (forfeit) s.send_match_end(kMatchEndLeft);
-    if (rt.pvp_auto_bot) {
+    if (auto_bot()) {
       DriverFrame p{rt, canvas, game, *this, s};
       ActiveFrame scope(p);
       p.end_bot_run(forfeit ? 1 - (m.local_idx & 1) : game.combat_winner(), true, &cleanup_active_after_exception);

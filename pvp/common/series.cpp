@@ -4,6 +4,7 @@
 
 #include "net/lobby_client.h"
 #include "pvp/common/engine_core.h"
+#include "pvp/common/run_mode.h"
 #include "runtime/gfx/compositor.h"
 
 namespace tovra::pvp {
@@ -95,7 +96,7 @@ void begin_next_series_game(MatchCore& m) {
 
 void end_session_flags(DojaRuntime& rt, MatchLink& s, bool leave) {
   if (leave) s.leave();
-  rt.pvp_active = 0;
+  set_match_running(false);
   rt.suppress_side_effects = 0;
   rt.key_override = 0;
   rt.key_override_bits = 0;

@@ -1,5 +1,6 @@
 #include "pvp/common/time_sync.h"
 
+#include "pvp/common/run_mode.h"
 #include "pvp/common/engine_core.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void TimeSync::apply(DojaRuntime& rt, const MatchLink& s, uint16_t round, uint32
   const int32_t w = wait(static_cast<float>(skew), static_cast<float>(lead));
   if (w > 0) {
     frame_clock += w;
-    if (rt.pvp_auto_bot) rt.host().sleep_ms(rt, std::clamp(w / 6, 1, 5));
+    if (auto_bot()) rt.host().sleep_ms(rt, std::clamp(w / 6, 1, 5));
   } else if (latest && lead <= -2 && !rt.fast_forward) {
     frame_clock -= std::min<int64_t>(14 * static_cast<int64_t>(remote_turn - local_turn), 42);
   }

@@ -16,6 +16,7 @@
 #include "games/qeb/statics.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/common/battle_overlays.h"
 #include "pvp/common/match_driver.h"
 #include "pvp/qeb/combat.h"
@@ -45,8 +46,8 @@ using tovra::pvp::bot_sleep;
 // Tests only: in an unattended run, TOVRA_PVP_TEST_HIDDEN_DRAW=<turn> makes
 // this side's tick of that turn draw one random number the peer does not,
 // and lose the HP it names, so the two sides' states part.
-uint32_t hidden_draw_turn(const DojaRuntime& rt) {
-  if (!rt.pvp_auto_bot) return tovra::pvp::kEmptyTurn;
+uint32_t hidden_draw_turn() {
+  if (!tovra::pvp::auto_bot()) return tovra::pvp::kEmptyTurn;
   const char* v = std::getenv("TOVRA_PVP_TEST_HIDDEN_DRAW");
   if (!v || !*v) return tovra::pvp::kEmptyTurn;
   char* end = nullptr;
@@ -217,7 +218,7 @@ void begin_round(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, const tovra:
 // The game's custom screen for a frame with `keys` held, up to the commit.
 tovra::pvp::CustomStep custom_step(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, uint32_t keys) {
   if (m.committed) return tovra::pvp::CustomStep::WAITING;
-  if (rt.pvp_auto_bot) {
+  if (tovra::pvp::auto_bot()) {
     keys = m.custom_timer == kBotSelectAt ? kSelect : 0;
     if (m.custom_timer <= kBotCommitAt) m.custom_timer = 1;
   }
@@ -283,7 +284,7 @@ class Game final : public tovra::pvp::MatchGameOn<MatchAdapter, PvpMatchState> {
   void capture_statics(tovra::StaticsSnapshot& out) override { capture_game_statics(out); }
   void restore_statics(const tovra::StaticsSnapshot& snapshot) override { restore_game_statics(snapshot); }
   void start() override {
-    g_hidden_draw_turn = hidden_draw_turn(rt_);
+    g_hidden_draw_turn = hidden_draw_turn();
     m_.builds[0] = extract_local_qeb_build(rt_, canvas_);
     m_.last_send_ms = m_.last_build_resend_ms = 0;
   }
@@ -335,10 +336,10 @@ BotDigestLog& bot_digest_log() {
 bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   // Nothing to play on before the game has its battle board.
   if (pvp_match().phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
-  if (rt.pvp_self_test) {
+  if (tovra::pvp::suites_driving()) {
     // Without the suites the switch is refused before the game starts; a
     // second entry cannot happen, as the first always ends the process.
-    if (pvp_self_test_suites && tovra::enter_self_test(rt)) tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
+    if (pvp_self_test_suites && tovra::enter_self_test()) tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
     rt.host().end_run(rt, 1);
   }
   return tovra::pvp::driver_frame<Game>(rt, canvas);

@@ -8,6 +8,7 @@
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 #include "net/lobby_host.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
 
@@ -93,7 +94,7 @@ FighterBuild extract_local_qeb_build(DojaRuntime& rt, int32_t canvas) {
     b.navi_chip_flag = 0;
     b.navi_chip = 0;
   }
-  if (rt.pvp_auto_bot) {
+  if (tovra::pvp::auto_bot()) {
     b.hp = 250;
     b.level[0] = 5;
     b.level[1] = 5;

@@ -8,6 +8,7 @@
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/vyr/engine.h"
 #include "pvp/vyr/combat_util.h"
 
@@ -169,7 +170,7 @@ void init_pvp_battle_arena(DojaRuntime& rt, int32_t canvas, const tovra::PvpSess
   HvCanvas::EnBgColSet(rt);
 #endif
   create_pvp_panels(rt);
-  if (session != nullptr && (rt.pvp_active != 0 || session->peer_build_received)) {
+  if (session != nullptr && (tovra::pvp::match_running() || session->peer_build_received)) {
     m.local_idx = session->slot == 1 ? 0 : 1;
   }
   const int local = m.local_idx & 1;

@@ -18,6 +18,7 @@
 #include "games/vyr/vyr.h"
 #include "net/lobby_client.h"
 #include "net/pending_lobby.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/common/battle_overlays.h"
 #include "pvp/common/match_driver.h"
 #include "pvp/vyr/combat_util.h"
@@ -70,7 +71,7 @@ tovra::pvp::CustomStep custom_step(DojaRuntime& rt, int32_t canvas, PvpMatchStat
     render_pvp_custom_backdrop(rt, canvas);
     const bool busy_before =
         sf_app_HvCanvas_cas_cnt != 0 || sf_app_HvCanvas_soul_cnt_cus != 0 || sf_app_HvCanvas_pa_disp != 0;
-    if (rt.pvp_auto_bot) {
+    if (tovra::pvp::auto_bot()) {
       int32_t key = -1;
       bool close = false;
       if (m.custom_ticks == 4) {
@@ -231,7 +232,7 @@ bool pvp_frame(DojaRuntime& rt, int32_t canvas) {
   if (pvp_match().phase == Phase::IDLE && (sf_app_HvCanvas_tip <= 0 || sf_app_HvCanvas_panel <= 0)) return false;
   // Once per process; the suites set the flag again while they run, and
   // their own calls of this step then play on.
-  if (rt.pvp_self_test && pvp_self_test_suites && tovra::enter_self_test(rt))
+  if (tovra::pvp::suites_driving() && pvp_self_test_suites && tovra::enter_self_test())
     tovra::finish_self_test(rt, pvp_self_test_suites(rt, canvas));
   return tovra::pvp::driver_frame<Game>(rt, canvas);
 }

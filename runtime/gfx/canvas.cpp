@@ -13,6 +13,7 @@
 #include "runtime/gfx/compositor.h"
 #include "runtime/gfx/images.h"
 #include "runtime/gfx/text.h"
+#include "runtime/online_battle.h"
 
 namespace tovra {
 
@@ -692,7 +693,7 @@ DrawTarget screen_target(DojaRuntime& rt) {
   return t;
 }
 
-bool text_into_base(const DojaRuntime& rt) { return rt.pvp_self_test || (rt.headless && rt.dump_ppm_path.empty()); }
+bool text_into_base(const DojaRuntime& rt) { return battle_suites_driving() || (rt.headless && rt.dump_ppm_path.empty()); }
 
 bool command_gate(DojaRuntime& rt) {
   FrameCompositor& fc = frame_compositor();

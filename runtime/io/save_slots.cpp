@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/io/scratchpad.h"
+#include "runtime/online_battle.h"
 #include "runtime/self_test_fault.h"
 #include "runtime/translation.h"
 
@@ -171,7 +172,7 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
   rt.auto_manual_time = manual_time;
   rt.auto_record = std::move(rt.capture_buffer);
   rt.capture_buffer.clear();
-  if (!rt.headless && !rt.pvp_active && !rt.pvp_self_test)
+  if (!rt.headless && !online_battle_owns_game())
     rt.autosave_indicator_until_ms = platform::steady_ms() + 1800;
   return true;
 }
@@ -203,7 +204,7 @@ bool read_autosave_bytes(DojaRuntime& rt, const uint8_t* p, size_t size) {
   if (get_le<uint32_t>(p + 12) != (rt.second_game ? 1u : 0u)) return false;
   if (get_le<uint32_t>(p + 64) != len) return false;
   const uint8_t* payload = p + kAutosaveHeaderSize;
-  if (fnv1a32(payload, len) != get_le<uint32_t>(p + 68) && !self_test_fault(rt, kFaultNoChecksum)) return false;
+  if (fnv1a32(payload, len) != get_le<uint32_t>(p + 68) && !self_test_fault(kFaultNoChecksum)) return false;
   std::vector<uint8_t> record(payload, payload + len);
   if (!plausible_record(record, len)) return false;
   rt.auto_loaded = 1;

@@ -12,6 +12,7 @@
 #include "runtime/io/jar.h"
 #include "runtime/io/scratchpad.h"
 #include "runtime/java_exception.h"
+#include "runtime/online_battle.h"
 #include "runtime/translation.h"
 
 namespace tovra::dispatch {
@@ -139,7 +140,7 @@ void commit(DojaRuntime& rt, const StreamData& s) {
   if (s.scratchpad_pos < 0 || s.bytes.empty()) return;
   // An online battle runs the game's own methods on two sides' borrowed
   // state; a save they make would write the match into the player's data.
-  if (rt.pvp_active) return;
+  if (online_match_running()) return;
   const uint64_t p = static_cast<uint64_t>(s.scratchpad_pos);
   if (rt.capturing && p == rt.save_offset) {
     rt.capture_buffer = s.bytes;

@@ -15,6 +15,7 @@
 #include "games/common/pass_through.h"
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
+#include "tests/common/battle_stand_in.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class BoundHooks : public ::testing::Test {
 };
 
 TEST_F(BoundHooks, BattleHooksOfBothGamesAndTheOnlineBattleRule) {
+  tovra::test::BattleStandIn battle;
   a().buster_mult = 100;
   a().damage_taken_pct = 0;
   a().zenny_rate_pct = 500;
@@ -48,8 +50,8 @@ TEST_F(BoundHooks, BattleHooksOfBothGamesAndTheOnlineBattleRule) {
   a().normalize();
   for (uint8_t pvp : {0, 1}) {
     for (uint8_t self_test : {0, 1}) {
-      rt.pvp_active = pvp;
-      rt.pvp_self_test = self_test;
+      battle.match = pvp != 0;
+      battle.suites = self_test != 0;
       const bool on = pvp == 0 && self_test == 0;
       SCOPED_TRACE(testing::Message() << "pvp " << int(pvp) << " self test " << int(self_test));
       int32_t q = attack(2), v = attack(2), enemy = attack(2), other_kind = attack(2);
@@ -72,7 +74,7 @@ TEST_F(BoundHooks, BattleHooksOfBothGamesAndTheOnlineBattleRule) {
       EXPECT_EQ(vyr::jp::assist_buster_mult(rt), on ? 100 : 1);
     }
   }
-  rt.pvp_active = rt.pvp_self_test = 0;
+  battle.match = battle.suites = false;
   // A field access past the object's ints is the game's exception.
   const int32_t small = tovra::new_object(rt, 2, 5, 0);
   EXPECT_THROW(qeb::jp::assist_scale_buster_power(rt, small, 0, 0), tovra::JavaException);
@@ -141,12 +143,14 @@ TEST_F(BoundHooks, RankingRunWithTheBoostIsRefusedAndWarned) {
   EXPECT_TRUE(qeb::jp::assist_intercept_rank_record(rt));
   EXPECT_EQ(s.overlay.notice_text, "因启用炮强化/受伤减免，本次排行成绩无效，未保存/未上传");
   // During an online battle nothing is tainted and the frame does nothing.
-  rt.pvp_active = 1;
-  EXPECT_FALSE(qeb::jp::assist_intercept_rank_upload(rt));
-  s.assists.hud.warning_shown = false;
-  qeb::jp::assist_frame_update(rt, 0);
-  EXPECT_FALSE(s.assists.hud.warning_shown);
-  rt.pvp_active = 0;
+  {
+    tovra::test::BattleStandIn battle;
+    battle.match = true;
+    EXPECT_FALSE(qeb::jp::assist_intercept_rank_upload(rt));
+    s.assists.hud.warning_shown = false;
+    qeb::jp::assist_frame_update(rt, 0);
+    EXPECT_FALSE(s.assists.hud.warning_shown);
+  }
   // The run ends on the field: clean again.
   qeb::jp::sf_app_HvCanvas_rank_run = 0;
   qeb::jp::sf_app_HvCanvas_scene = 3;
@@ -256,7 +260,8 @@ class PassThroughSeen : public tovra::games::HookProbe {
 // would run that assist's option silently as off. (A battle room keeps each
 // hook's work short.)
 TEST_F(BoundHooks, EveryAssistEntryOfTheTableIsTheAssists) {
-  rt.pvp_active = 1;
+  tovra::test::BattleStandIn battle;
+  battle.match = true;
   PassThroughSeen probe;
   CALL_SHARED_ASSIST_HOOKS(qeb::jp);
   qeb::jp::assist_ranking_tainted(rt);
@@ -270,7 +275,6 @@ TEST_F(BoundHooks, EveryAssistEntryOfTheTableIsTheAssists) {
   // hook, which no engine fills in here.
   qeb::jp::pvp_frame_guarded(rt, 0);
   EXPECT_EQ(probe.seen, std::vector<std::string>{"qeb::jp pvp_frame_guarded"});
-  rt.pvp_active = 0;
 }
 
 #undef CALL_SHARED_ASSIST_HOOKS

@@ -12,6 +12,7 @@
 #include "games/common/jio.h"
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
+#include "tests/common/battle_stand_in.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ class FakeGame : public ::testing::Test {
 };
 
 TEST_F(FakeGame, EncounterGate) {
+  tovra::test::BattleStandIn battle;
   struct Case {
     const char* what;
     int32_t rate;
@@ -144,13 +146,12 @@ TEST_F(FakeGame, EncounterGate) {
   for (const Case& c : cases) {
     a().encounter_rate_pct = c.rate;
     a().wild_boss_only = c.stealth;
-    rt.pvp_active = c.pvp ? 1 : 0;
+    battle.match = c.pvp;
     Fake::s_map_no = c.map;
     Fake::s_move_cnt = 555;
     EXPECT_EQ(Hooks::encounter_gate(rt, c.threshold, c.walked), c.want) << c.what;
     EXPECT_EQ(Fake::s_move_cnt, c.move_cnt_after < 0 ? 555 : c.move_cnt_after) << c.what;
   }
-  rt.pvp_active = 0;
 }
 
 TEST_F(FakeGame, WildBossSpawnAndForm) {
@@ -439,9 +440,11 @@ TEST_F(FakeGame, BossNamesAreReadOnceAndCached) {
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 304, 1), "Boss#1") << "a group without enemies";
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 306, 2), "X") << "the third entry, a one-letter name";
   EXPECT_EQ(Hooks::resolve_boss_name(rt, 307, 3), full) << "no padding left";
-  rt.pvp_active = 1;
-  EXPECT_EQ(Hooks::resolve_boss_name(rt, 305, 1), "Boss#1");
-  rt.pvp_active = 0;
+  {
+    tovra::test::BattleStandIn battle;
+    battle.match = true;
+    EXPECT_EQ(Hooks::resolve_boss_name(rt, 305, 1), "Boss#1");
+  }
   EXPECT_EQ(Fake::opens, 7);
 }
 

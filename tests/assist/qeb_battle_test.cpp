@@ -15,6 +15,7 @@
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/java_random.h"
+#include "tests/common/battle_stand_in.h"
 #include "tests/qeb/cartridge_env.h"
 #include "tests/qeb/probe.h"
 
@@ -73,9 +74,11 @@ TEST_F(QebBattleAssists, BusterShotOneHundredTimesAsStrong) {
   a().normalize();
   EXPECT_EQ(shot(0), 100 * plain);
   EXPECT_EQ(shot(1), charged) << "only the plain shot";
-  b.rt.pvp_active = 1;
-  EXPECT_EQ(shot(0), plain) << "never in an online battle";
-  b.rt.pvp_active = 0;
+  {
+    tovra::test::BattleStandIn battle;
+    battle.match = true;
+    EXPECT_EQ(shot(0), plain) << "never in an online battle";
+  }
   a().master = false;
   EXPECT_EQ(shot(0), plain) << "assists off";
 }

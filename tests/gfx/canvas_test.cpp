@@ -4,6 +4,7 @@
 
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/text.h"
+#include "tests/common/battle_stand_in.h"
 #include "tests/gfx/gfx_test_util.h"
 
 using namespace gfxtest;
@@ -277,8 +278,12 @@ TEST(Canvas, TextRowsChooseLayers) {
   EXPECT_TRUE(text_into_base(u.rt));
   u.rt.dump_ppm_path = "x.ppm";
   EXPECT_FALSE(text_into_base(u.rt));
-  u.rt.pvp_self_test = 1;
-  EXPECT_TRUE(text_into_base(u.rt));
+  {
+    tovra::test::BattleStandIn battle;
+    battle.suites = true;
+    EXPECT_TRUE(text_into_base(u.rt));
+  }
+  EXPECT_FALSE(text_into_base(u.rt));
   // Text widths: cell widths in HD mode.
   EXPECT_EQ(canvas_text_width(u.rt, "A\xE3\x81\x82 "), 24);
   set_pixel_advance_source([](uint32_t c) { return c == 'A' ? 5 : -1; });

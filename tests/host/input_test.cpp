@@ -12,6 +12,7 @@
 #include "host/shell/game_host.h"
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
+#include "tests/common/battle_stand_in.h"
 #include "tests/host/sdl_test_window.h"
 
 using namespace tovra;
@@ -131,11 +132,12 @@ TEST_F(InputTest, ControllerButtonsSticksAndTriggers) {
 }
 
 TEST_F(InputTest, NoKeyEntryWithoutAFrameOrDuringABattle) {
+  tovra::test::BattleStandIn battle;
   rt_->current_frame = 0;
   key(SDLK_z, true);
   pump();
   rt_->current_frame = 5;
-  rt_->pvp_active = 1;
+  battle.match = true;
   key(SDLK_z, false);
   pump();
   EXPECT_TRUE(g_calls.empty());

@@ -7,26 +7,22 @@
 #include <vector>
 
 #include "runtime/self_test_run.h"
-#include "runtime/doja_runtime.h"
 #include "runtime/seeded_faults.h"
 
 namespace {
 
-using tovra::DojaRuntime;
-
 TEST(SelfTestRun, TheEntryRunsOncePerProcess) {
   tovra::reset_self_test_run_for_tests();
-  DojaRuntime rt;
-  rt.assist_self_test = 1;
-  EXPECT_TRUE(tovra::enter_self_test(rt));
-  EXPECT_FALSE(tovra::enter_self_test(rt));
-  EXPECT_FALSE(tovra::enter_self_test(rt));
+  tovra::set_self_test_switches({.assist = true});
+  EXPECT_TRUE(tovra::enter_self_test());
+  EXPECT_FALSE(tovra::enter_self_test());
+  EXPECT_FALSE(tovra::enter_self_test());
   tovra::reset_self_test_run_for_tests();
 }
 
 TEST(SelfTestRun, AnEndWithoutTheVerdictIsNonZeroAndSaysSo) {
   struct Case {
-    uint8_t pvp, assist, autosave;
+    bool pvp, assist, autosave;
     bool entered;
     int status;
     int expected;
@@ -40,22 +36,16 @@ TEST(SelfTestRun, AnEndWithoutTheVerdictIsNonZeroAndSaysSo) {
       {0, 1, 0, false, 0, 1, "--assist-self-test"},
       {0, 0, 1, false, 0, 1, "--autosave-self-test"},
       {0, 0, 1, false, 3, 3, "--autosave-self-test"},
-      // The battle suites clear their flag while they pump live matches:
-      // the switch that entered is still named.
       {1, 0, 0, true, 0, 1, "--pvp-self-test"},
+      // Entered without a switch (a suite called directly).
+      {0, 0, 0, true, 0, 1, "--autosave-self-test"},
   };
   for (const Case& c : cases) {
     tovra::reset_self_test_run_for_tests();
-    DojaRuntime rt;
-    rt.pvp_self_test = c.pvp;
-    rt.assist_self_test = c.assist;
-    rt.autosave_self_test = c.autosave;
-    if (c.entered) {
-      ASSERT_TRUE(tovra::enter_self_test(rt));
-      rt.pvp_self_test = 0;
-    }
+    tovra::set_self_test_switches({.pvp = c.pvp, .assist = c.assist, .autosave = c.autosave});
+    if (c.entered) ASSERT_TRUE(tovra::enter_self_test());
     testing::internal::CaptureStderr();
-    const int status = tovra::self_test_exit_status(rt, c.status);
+    const int status = tovra::self_test_exit_status(c.status);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, c.expected) << c.line << " " << c.status;
     EXPECT_EQ(err, *c.line ? "[SELF-TEST NOT RUN] " + std::string(c.line) + tail : "") << c.line;

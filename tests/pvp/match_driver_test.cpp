@@ -13,6 +13,7 @@
 #include "net/loopback_relay.h"
 #include "net/pvp_session.h"
 #include "platform/platform.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/common/match_driver.h"
 
 using namespace tovra;
@@ -373,7 +374,7 @@ TEST_F(DriverOverRelay, AnEngineFailureWhoseTeardownRunsOutOfMemoryStillGivesSin
     m.phase = Phase::COMBAT;
     game.cleanup_runs_out_of_memory = true;
     game.restored_statics.clear();
-    rt.pvp_auto_bot = unattended ? 1 : 0;
+    set_auto_bot(unattended);
     int code = -1;
     ::testing::internal::CaptureStdout();
     try {
@@ -382,7 +383,7 @@ TEST_F(DriverOverRelay, AnEngineFailureWhoseTeardownRunsOutOfMemoryStillGivesSin
       code = e.code;
     }
     const std::string out = ::testing::internal::GetCapturedStdout();
-    rt.pvp_auto_bot = 0;
+    set_auto_bot(false);
     EXPECT_EQ(rt.heap.size(), objects) << "the heap of the match start";
     EXPECT_EQ(game.restored_statics, (StaticsSnapshot{4, 5, 6}));
     EXPECT_EQ(m.checkpoint_held, 0);

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "games/qeb/statics.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/qeb/driver.h"
 #include "pvp/testing/synthetic_battle.h"
 
@@ -135,12 +136,13 @@ TEST(MatchState, MuteFlagGuardRestoresAlsoOnJavaException) {
     }
     EXPECT_EQ(rt.suppress_side_effects, before);
   }
-  rt.pvp_self_test = 1;
+  set_suites_driving(true);
   {
-    scope_set_selftest_flag guard(rt);
-    rt.pvp_self_test = 0;
+    scope_set_selftest_flag guard;
+    set_suites_driving(false);
   }
-  EXPECT_EQ(rt.pvp_self_test, 1);
+  EXPECT_TRUE(suites_driving());
+  set_suites_driving(false);
 }
 
 TEST(Series, GameSeeds) {
@@ -365,10 +367,10 @@ struct HeldMatch : ::testing::Test {
 TEST_F(HeldMatch, TeardownRestoresTheSinglePlayerGame) {
   play_some();
   m.phase = Phase::RESULT;
-  engine.runtime().pvp_active = 1;
+  set_match_running(true);
   cleanup_and_restore_singleplayer(engine.runtime(), false);
   expect_single_player_back();
-  EXPECT_EQ(engine.runtime().pvp_active, 0);
+  EXPECT_FALSE(match_running());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "jar_test_util.h"
 #include "platform/platform.h"
 #include "runtime/translation.h"
+#include "tests/common/battle_stand_in.h"
 #include "tools/fixtures/zip_writer.h"
 
 using namespace tovra;
@@ -278,10 +279,11 @@ TEST(OutputStreamCommit, WritesThatDoNotLand) {
 }
 
 TEST(OutputStreamCommit, NoSaveLandsWhileAnOnlineBattleRuns) {
+  tovra::test::BattleStandIn battle;
   Rig rig;
   DojaRuntime& rt = rig.rt;
   const auto before = rt.scratchpad;
-  rt.pvp_active = 1;
+  battle.match = true;
   const int32_t out = open_out(rt, "scratchpad:///0;pos=300,length=3096");
   call(rt, kDataOut, "write", "([B)V", {ref_slot(out), ref_slot(byte_array(rt, noise(40, 3)))});
   call(rt, kDataOut, "flush", "()V", {ref_slot(out)});
@@ -290,7 +292,7 @@ TEST(OutputStreamCommit, NoSaveLandsWhileAnOnlineBattleRuns) {
   EXPECT_EQ(rt.dirty, 0);
   EXPECT_FALSE(rig.sav_exists());
   // After the match the game saves again.
-  rt.pvp_active = 0;
+  battle.match = false;
   const int32_t later = open_out(rt, "scratchpad:///0;pos=300,length=3096");
   call(rt, kDataOut, "write", "([B)V", {ref_slot(later), ref_slot(byte_array(rt, noise(40, 3)))});
   call(rt, kDataOut, "close", "()V", {ref_slot(later)});

@@ -4,15 +4,15 @@
 
 #include <cstdlib>
 
-#include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"
+#include "runtime/self_test_run.h"
 
 namespace tovra {
 namespace {
 
 TEST(SelfTestFault, ActsOnlyInASuiteRunAndOnlyForTheFaultNamed) {
   struct Case {
-    uint8_t assist, autosave, pvp;
+    bool assist, autosave, pvp;
     const char* env;  // null: unset
     bool expected;
   };
@@ -32,14 +32,12 @@ TEST(SelfTestFault, ActsOnlyInASuiteRunAndOnlyForTheFaultNamed) {
     } else {
       unsetenv("TOVRA_SELF_TEST_FAULT");
     }
-    DojaRuntime rt;
-    rt.assist_self_test = c.assist;
-    rt.autosave_self_test = c.autosave;
-    rt.pvp_self_test = c.pvp;
-    EXPECT_EQ(self_test_fault(rt, kFaultRawDamage), c.expected)
+    set_self_test_switches({.pvp = c.pvp, .assist = c.assist, .autosave = c.autosave});
+    EXPECT_EQ(self_test_fault(kFaultRawDamage), c.expected)
         << int(c.assist) << int(c.autosave) << int(c.pvp) << " " << (c.env ? c.env : "(unset)");
   }
   unsetenv("TOVRA_SELF_TEST_FAULT");
+  set_self_test_switches({});
 }
 
 }  // namespace

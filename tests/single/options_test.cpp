@@ -66,10 +66,10 @@ State read_line(std::vector<std::string> args) {
   m["rt.fps"] = str(int64_t{rt.fps});
   m["rt.max_frames"] = str(rt.max_frames);
   m["rt.dump"] = rt.dump_ppm_path;
-  m["rt.pvp_self_test"] = str(rt.pvp_self_test != 0);
-  m["rt.pvp_auto_bot"] = str(rt.pvp_auto_bot != 0);
-  m["rt.assist_self_test"] = str(rt.assist_self_test != 0);
-  m["rt.autosave_self_test"] = str(rt.autosave_self_test != 0);
+  m["pvp_self_test"] = str(o.self_tests.pvp);
+  m["pvp_auto_bot"] = str(o.pvp_auto_bot);
+  m["assist_self_test"] = str(o.self_tests.assist);
+  m["autosave_self_test"] = str(o.self_tests.autosave);
   std::string keys;
   for (const ScriptedKey& k : rt.scripted_keys)
     keys += std::to_string(k.press_frame) + "-" + std::to_string(k.release_frame) + ":" + std::to_string(k.key) + ";";
@@ -187,10 +187,10 @@ TEST(SingleGameOptions, OnlineAndLobby) {
 TEST(SingleGameOptions, RunSwitches) {
   // The three suites also go headless and fast-forward.
   check_cases({
-      {{"--pvp-self-test"}, {{"rt.pvp_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
-      {{"--assist-self-test"}, {{"rt.assist_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
-      {{"--autosave-self-test"}, {{"rt.autosave_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
-      {{"--pvp-auto-bot"}, {{"rt.pvp_auto_bot", "1"}}},
+      {{"--pvp-self-test"}, {{"pvp_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
+      {{"--assist-self-test"}, {{"assist_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
+      {{"--autosave-self-test"}, {{"autosave_self_test", "1"}, {"rt.headless", "1"}, {"rt.fast_forward", "1"}}},
+      {{"--pvp-auto-bot"}, {{"pvp_auto_bot", "1"}}},
       {{"--headless"}, {{"rt.headless", "1"}}},
       {{"--fast-forward"}, {{"rt.fast_forward", "1"}}},
       {{"--touch"}, {{"touch", "1"}}},

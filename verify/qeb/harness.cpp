@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "games/qeb/statics.h"
+#include "pvp/common/run_mode.h"
 #include "runtime/self_test_run.h"
 #include "platform/platform.h"
 #include "pvp/qeb/driver.h"
@@ -51,7 +52,7 @@ void run_live_block(const SuiteContext& ctx) {
   }
   {
     auto guest = std::make_unique<tovra::PvpSession>();
-    scope_clear_selftest_flag no_suites(ctx.rt);
+    scope_clear_selftest_flag no_suites;
     scope_hold_session_flag single_game;
     FighterBuild guest_build;
     guest_build.name = "F1_P1";
@@ -60,7 +61,7 @@ void run_live_block(const SuiteContext& ctx) {
     run_selected_suite(ctx, "SuiteF2", [&] { run_suite_f2(ctx, live); });
     run_selected_suite(ctx, "SuiteF3", [&] { run_suite_f3(ctx, live); });
   }
-  ctx.rt.pvp_self_test = 1;
+  tovra::pvp::set_suites_driving(true);
   relay.stop();
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "net/pvp_session.h"
+#include "pvp/common/run_mode.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/java_exception.h"
 
@@ -33,10 +34,10 @@ void run_named_pvp_test(const SuiteContext& ctx, const std::string& tag, const s
   }
 }
 
-scope_clear_selftest_flag::scope_clear_selftest_flag(DojaRuntime& rt) : rt_(rt), saved_(rt.pvp_self_test) {
-  rt_.pvp_self_test = 0;
+scope_clear_selftest_flag::scope_clear_selftest_flag() : saved_(tovra::pvp::suites_driving()) {
+  tovra::pvp::set_suites_driving(false);
 }
-scope_clear_selftest_flag::~scope_clear_selftest_flag() { rt_.pvp_self_test = saved_; }
+scope_clear_selftest_flag::~scope_clear_selftest_flag() { tovra::pvp::set_suites_driving(saved_); }
 
 scope_hold_session_flag::scope_hold_session_flag() : saved_(tovra::get_pvp_session().bo3_asked) {
   tovra::set_session_bo3(0);

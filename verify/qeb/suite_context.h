@@ -41,18 +41,18 @@ void run_named_pvp_test(const SuiteContext& ctx, const std::string& tag, const s
 // The message run_named_pvp_test prints for a JavaException.
 std::string uncaught_java_exception_message(const tovra::JavaException& e, uint32_t turn);
 
-// Clears the runtime's battle-suite flag, so that pvp_frame, when a fixture
-// pumps it, runs the engine instead of entering the suites again.
+// Takes the game from the battle suites for the scope, so that pvp_frame,
+// when a fixture pumps it, runs the engine instead of entering the suites
+// again.
 class scope_clear_selftest_flag {
  public:
-  explicit scope_clear_selftest_flag(DojaRuntime& rt);
+  scope_clear_selftest_flag();
   ~scope_clear_selftest_flag();
   scope_clear_selftest_flag(const scope_clear_selftest_flag&) = delete;
   scope_clear_selftest_flag& operator=(const scope_clear_selftest_flag&) = delete;
 
  private:
-  DojaRuntime& rt_;
-  uint8_t saved_;
+  bool saved_;
 };
 
 // Remembers the process-wide session's best-of-three preference and clears

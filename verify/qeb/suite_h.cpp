@@ -10,6 +10,7 @@
 #include "games/qeb/classes.h"
 #include "games/qeb/statics.h"
 #include "net/lobby_client.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/driver.h"
 #include "verify/common/mock_relay.h"
@@ -127,7 +128,7 @@ void run_h9(const SuiteContext& ctx) {
   tovra::PvpSession& host = tovra::get_pvp_session();
   auto guest = std::make_unique<tovra::PvpSession>();
   {
-    scope_clear_selftest_flag no_suites(ctx.rt);
+    scope_clear_selftest_flag no_suites;
     scope_hold_session_flag single_game;
     live_reset(ctx);
     tovra::leave_room(*guest);
@@ -147,7 +148,7 @@ void run_h9(const SuiteContext& ctx) {
       report_pvp_test_failure(ctx, "SuiteH9-ExitClearsCoreRefs",
                               "Expected cleanup_and_restore_singleplayer to clear QeB SideContext refs");
   }
-  ctx.rt.pvp_self_test = 1;
+  tovra::pvp::set_suites_driving(true);
   guest.reset();
   relay.stop();
 }

@@ -14,6 +14,7 @@
 #include "pvp/common/battle_overlays.h"
 #include "net/lobby_client.h"
 #include "net/loopback_relay.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/qeb/combat.h"
 #include "pvp/qeb/combat_util.h"
 #include "pvp/qeb/driver.h"
@@ -252,7 +253,7 @@ void run_h12(const SuiteContext& ctx) {
   }
   auto guest = std::make_unique<tovra::PvpSession>();
   {
-    scope_clear_selftest_flag no_suites(rt);
+    scope_clear_selftest_flag no_suites;
     scope_hold_session_flag single_game;
     try {
       run_h12_live(ctx, relay, *guest);
@@ -267,7 +268,7 @@ void run_h12(const SuiteContext& ctx) {
     cleanup_and_restore_singleplayer(rt, false);
     guest.reset();
   }
-  rt.pvp_self_test = 1;
+  tovra::pvp::set_suites_driving(true);
   relay.stop();
 }
 

@@ -11,6 +11,7 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "host/config/host_settings.h"
+#include "pvp/common/run_mode.h"
 #include "runtime/self_test_run.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/self_test_fault.h"

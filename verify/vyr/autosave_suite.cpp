@@ -17,6 +17,7 @@
 #include "games/vyr/methods.h"
 #include "games/vyr/statics.h"
 #include "host/config/host_settings.h"
+#include "pvp/common/run_mode.h"
 #include "runtime/self_test_run.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
@@ -78,7 +79,7 @@ void load_new_game_world(DojaRuntime& rt, int32_t canvas) {
 }  // namespace
 
 void run_autosave_suite(DojaRuntime& rt, int32_t canvas) {
-  if (!tovra::enter_self_test(rt)) return;
+  if (!tovra::enter_self_test()) return;
   std::printf("[AutosaveSelfTest] Running dual-slot Auto-Save / Manual-Save verification suite...\n");
   tovra::verify::guard_suite_checks([&] { checks(rt, canvas); },
                                     [&](const std::string& text) { fail_suite_run(rt, kFailTag, text); });

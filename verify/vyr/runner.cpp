@@ -11,6 +11,7 @@
 #include "games/vyr/vyr.h"
 #include "host/config/host_settings.h"
 #include "platform/platform.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/vyr/driver.h"
 #include "runtime/java_exception.h"
 #include "runtime/seeded_faults.h"
@@ -92,7 +93,7 @@ class scope_restore_run {
         std::fprintf(stderr, "[PvP SELF-TEST] the single-player state could not be put back\n");
       }
     }
-    rt_.pvp_self_test = 1;
+    tovra::pvp::set_suites_driving(true);
   }
   void arm() { armed_ = true; }
   scope_restore_run(const scope_restore_run&) = delete;
@@ -116,7 +117,7 @@ void run_vyr_pvp_suite(const Fixtures& f, const char* name, SuiteFn suite) {
 }
 
 int run_vyr_pvp_self_tests(DojaRuntime& rt, int32_t canvas) {
-  rt.pvp_self_test = 0;
+  tovra::pvp::set_suites_driving(false);
   std::printf("[PvP SELF-TEST] VyR Suites A-N starting...\n");
   std::fflush(stdout);
   scope_default_assists assists(rt);

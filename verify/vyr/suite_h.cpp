@@ -18,6 +18,7 @@
 #include "net/lobby_client.h"
 #include "net/loopback_relay.h"
 #include "net/pvp_session.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
 #include "pvp/vyr/combat_util.h"
@@ -248,9 +249,9 @@ void lobby_checks(const Fixtures& f) {
   }
   PvpMatchState& m = pvp_match();
   const bool took = pvp_frame(rt, f.canvas);
-  const bool waiting = !took && m.phase == Phase::LOBBY_WAIT && rt.pvp_active == 0;
+  const bool waiting = !took && m.phase == Phase::LOBBY_WAIT && !tovra::pvp::match_running();
   expect_self_test(f, waiting, "SuiteH-LobbySpEnterWait",
-                   "tick=" + n(took ? 1 : 0) + " phase=" + n(static_cast<int>(m.phase)) + " active=" + n(rt.pvp_active));
+                   "tick=" + n(took ? 1 : 0) + " phase=" + n(static_cast<int>(m.phase)) + " active=" + n(tovra::pvp::match_running() ? 1 : 0));
   if (waiting) {
     if (sf_app_Delv_hp <= 0) HvCanvas::ValInit(rt, f.canvas, 0);
     const int32_t arms = sf_app_HvCanvas_soul_get;

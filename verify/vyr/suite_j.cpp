@@ -17,6 +17,7 @@
 #include "net/lobby_client.h"
 #include "net/loopback_relay.h"
 #include "net/pvp_session.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/vyr/driver.h"
 #include "pvp/vyr/render.h"
 #include "pvp/vyr/combat_util.h"
@@ -223,7 +224,7 @@ void vyr_pvp_suite_j(const Fixtures& f) {
     report_self_test_failure(f, "SuiteJ-RelayStart", "LoopbackRelay::start failed");
     return;
   }
-  rt.pvp_self_test = 0;
+  tovra::pvp::set_suites_driving(false);
   const bool bo3 = s.bo3_asked;
   tovra::set_session_bo3(0);
   auto peer = std::make_unique<tovra::PvpSession>();
@@ -240,7 +241,7 @@ void vyr_pvp_suite_j(const Fixtures& f) {
     peer.reset();
     peer_build.reset();
     tovra::set_session_bo3(bo3 ? 1 : 0);
-    rt.pvp_self_test = 1;
+    tovra::pvp::set_suites_driving(true);
     relay.stop();
   };
   try {

@@ -2,6 +2,7 @@
 #include "apps/single/single_game.h"
 #include "assist/qeb/hooks.h"
 #include "games/qeb/qeb.h"
+#include "pvp/common/run_mode.h"
 #include "pvp/qeb/install.h"
 #include "verify/qeb/install.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   build.window_title = "Delvaro QUN: Ombrasil (JP Zoduzo)";
   build.app = tovra::get_qeb_app_descriptor();
   build.online_battle = true;
+  build.set_pvp_auto_bot = tovra::pvp::set_auto_bot;
+  build.set_pvp_suites_driving = tovra::pvp::set_suites_driving;
   build.pvp_suites = true;
   qeb::jp::install_assist_hooks();
   qeb::jp::pvp::install_pvp_driver();

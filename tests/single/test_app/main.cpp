@@ -21,10 +21,14 @@
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/java_exception.h"
+#include "runtime/self_test_run.h"
 
 namespace {
 
 using tovra::DojaRuntime;
+
+// What the program's entry handed on for --pvp-auto-bot.
+bool g_auto_bot = false;
 
 void clinit_ok(DojaRuntime&) { std::printf("CLINIT\n"); }
 int32_t app_init(DojaRuntime& rt) { return tovra::new_object(rt, 1, 0, 0); }
@@ -34,8 +38,8 @@ void start_play(DojaRuntime& rt, int32_t app) {
   const tovra::HostSettings& s = tovra::host_settings();
   std::printf("RUN headless=%d fast_forward=%d fps=%u max_frames=%d dump=%s scale=%d\n", rt.headless,
               rt.fast_forward, rt.fps, rt.max_frames, rt.dump_ppm_path.c_str(), rt.window_scale);
-  std::printf("FLAGS pvp=%d bot=%d assist=%d autosave=%d\n", rt.pvp_self_test, rt.pvp_auto_bot, rt.assist_self_test,
-              rt.autosave_self_test);
+  const tovra::SelfTestSwitches& asked = tovra::self_test_switches();
+  std::printf("FLAGS pvp=%d bot=%d assist=%d autosave=%d\n", asked.pvp, g_auto_bot, asked.assist, asked.autosave);
   std::printf("SAV %s\n", rt.sav_path.c_str());
   std::string sav;
   if (tovra::platform::read_file(rt.sav_path, sav)) std::printf("SAVDATA %s\n", sav.c_str());
@@ -96,5 +100,6 @@ int main(int argc, char** argv) {
               : game == "alloc" ? &kAlloc
                                 : &kPlays;
   build.online_battle = build.pvp_suites = build.assist_suite = build.autosave_suite = parts;
+  if (parts) build.set_pvp_auto_bot = [](bool on) { g_auto_bot = on; };
   return tovra::single_main(argc, argv, build);
 }

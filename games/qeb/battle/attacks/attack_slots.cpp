@@ -7,6 +7,7 @@
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
+#include "runtime/online_battle.h"
 
 namespace qeb::QEB_NS {
 
@@ -464,7 +465,7 @@ void AtaObjPut(DojaRuntime& rt, int32_t ata, int32_t n) {
 int32_t BusterMaxMul(DojaRuntime& rt, int32_t kind, int32_t power) {
   const int32_t p = power * sf_app_HvCanvas_ata_lv;
   if (kind != 0) return p;
-  if (rt.pvp_active == 0 && rt.pvp_self_test == 0 && assist_buster_mult_active(rt)) return p;
+  if (!tovra::online_battle_owns_game() && assist_buster_mult_active(rt)) return p;
   if (sf_app_HvCanvas_bas_max_flg != 0 && sf_app_HvCanvas_rank_run == 0) return p * 100;
   return p;
 }
