@@ -269,7 +269,10 @@ class ChipWatch final : public tovra::HeapWatch {
     rt_ = nullptr;
     known_ = false;
   }
-  void records_dropped(uint64_t) override { known_ = false; }
+  // Records past those the watch learnt are no chips of its table.
+  void records_dropped(uint64_t count) override {
+    if (count < records_) known_ = false;
+  }
 
   // Whether every chip of `table` the watch has not named since the last
   // load holds what that load left in it, for this match's arena values.
