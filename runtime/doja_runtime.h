@@ -95,11 +95,12 @@ class HeapWatch {
   ~HeapWatch() = default;
 };
 
-// The runtime's two places for a watch: a bracket's around a render and the
-// rollback history's across the ticks. One of each can watch at once, each
+// The runtime's places for a watch: a bracket's around a render, the
+// rollback history's across the ticks and an engine's own, which learns what
+// changed between two of its steps. One of each can watch at once, each
 // seeing every record the first time since it began (or was renewed).
-enum class HeapWatchSeat : uint8_t { Bracket = 0, History = 1 };
-inline constexpr int kHeapWatchSeats = 2;
+enum class HeapWatchSeat : uint8_t { Bracket = 0, History = 1, Engine = 2 };
+inline constexpr int kHeapWatchSeats = 3;
 
 class DojaRuntime {
  public:

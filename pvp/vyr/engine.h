@@ -35,6 +35,12 @@ void reset_round_rollback_buffers(DojaRuntime& rt);
 void load_side_context(DojaRuntime& rt, int side);
 // Copies the game's statics and objects back into side s's context.
 void save_side_context(DojaRuntime& rt, int side);
+// How many side loads so far read the whole chip table, and how many only
+// the chips reached since the load before.
+struct ChipTableLoads {
+  uint64_t whole = 0, watched = 0;
+};
+ChipTableLoads chip_table_loads();
 // Turns the shared board and the active field objects into the other
 // side's view and toggles board_orient.
 void mirror_board(DojaRuntime& rt);

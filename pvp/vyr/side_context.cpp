@@ -222,6 +222,229 @@ void restore_chip_table_elementwise(DojaRuntime& rt, const PvpMatchState& m) {
   }
 }
 
+constexpr size_t kPower = kField_Tip_power, kPower2 = kField_Tip_power2;
+constexpr size_t kLevelAt = kField_Tip_w1_b8, kLevelStep = kField_Tip_w1_b16;
+constexpr size_t kSetFields = std::max(kPower, kPower2) + 1;
+constexpr size_t kCalcFields = std::max({kPower, kPower2, kLevelAt, kLevelStep}) + 1;
+// The first pass writes neither of the fields a level is computed from.
+static_assert(kLevelAt != kPower && kLevelAt != kPower2 && kLevelStep != kPower && kLevelStep != kPower2);
+
+// What the last side load left in the chip table, for the next load to
+// read only the chips that may differ. A heap watch in the runtime's engine
+// seat names every chip record get() hands out between two loads (every
+// write of a record goes through get() or is shown to the watches, as the
+// rollback history needs); a chip it does not name still holds what the
+// last load left, so the next load reads just the named ones and
+// recomputes the other level-scaled chips, from the fields kept here, only
+// where their level changed. The watch vouches for nothing after anything
+// it cannot see through: another runtime, records dropped, the heap
+// replaced, the table or the match's arena values changed, a load that
+// went the element-wise way or raised.
+class ChipWatch final : public tovra::HeapWatch {
+ public:
+  // A level-scaled chip as the last load left it (record 0: a place the
+  // second pass skips).
+  struct Scaled {
+    int32_t record = 0, at = 0, power2 = 0, step = 0, power = 0, group = -1;
+  };
+  // The scaled chips whose level comes from one of the player's values:
+  // members_[begin, end), and the level they have.
+  struct Group {
+    int32_t at = 0, level = 0;
+    uint32_t begin = 0, end = 0;
+    bool changed = false;
+  };
+
+  ChipWatch() = default;
+  ChipWatch(const ChipWatch&) = delete;
+  ChipWatch& operator=(const ChipWatch&) = delete;
+  ~ChipWatch() {
+    if (rt_ != nullptr) rt_->stop_heap_watch(tovra::HeapWatchSeat::Engine);
+  }
+
+  void first_touch(int32_t ref, const tovra::HeapObject&) override {
+    if (first_slot(ref) >= 0) touched_.push_back(ref);
+  }
+  void watch_ended() override {
+    rt_ = nullptr;
+    known_ = false;
+  }
+  // Records past those the watch learnt are no chips of its table.
+  void records_dropped(uint64_t count) override {
+    if (count < records_) known_ = false;
+  }
+
+  // Whether every chip of `table` the watch has not named since the last
+  // load holds what that load left in it, for this match's arena values.
+  // Either way the watch vouches for nothing more until done().
+  bool take(DojaRuntime& rt, const PvpMatchState& m, int32_t tips_ref, const std::vector<int32_t>& table,
+            int32_t values_ref) {
+    const bool known = known_ && rt_ == &rt && rt.heap.size() >= records_ && tips_ref == tips_ref_ &&
+                       table == table_ && m.chip_power == power_ && m.chip_base_power == base_ &&
+                       m.chip_recalc_ids == recalc_ && first_slot(values_ref) < 0;
+    known_ = false;
+    return known;
+  }
+
+  // The chips named since the last load, handed over so that the names
+  // get() adds while the load writes land in a list the load does not walk
+  // (get() is declared pure: what it changes is not read back within the
+  // caller). Not inlined, for the same reason.
+  [[gnu::noinline]] const std::vector<int32_t>& named() {
+    named_.swap(touched_);
+    touched_.clear();
+    for (int32_t r : named_) marks_[static_cast<size_t>(r)] = 1;
+    return named_;
+  }
+  bool was_named(int32_t ref) const { return marks_[static_cast<size_t>(ref)] != 0; }
+
+  // Table place chains of each chip record, in table order.
+  int32_t first_slot(int32_t ref) const {
+    return ref > 0 && static_cast<size_t>(ref) < first_slot_.size() ? first_slot_[static_cast<size_t>(ref)] : -1;
+  }
+  int32_t next_slot(int32_t j) const { return next_slot_[static_cast<size_t>(j)]; }
+  // Whether place j's power is the second pass's.
+  bool scaled_slot(size_t j) const { return scaled_slot_[j] != 0; }
+  // The places among the scaled chips of chip record `ref`.
+  int32_t first_scaled(int32_t ref) const { return first_scaled_[static_cast<size_t>(ref)]; }
+  int32_t next_scaled(int32_t i) const { return next_scaled_[static_cast<size_t>(i)]; }
+  std::vector<Scaled>& scaled() { return scaled_; }
+  std::vector<Group>& groups() { return groups_; }
+  const std::vector<int32_t>& members() const { return members_; }
+
+  // The scaled chips grouped anew by level index; a group keeps the level
+  // of the group of its index before, which its chips not named hold.
+  void regroup() {
+    std::vector<Group> before;
+    before.swap(groups_);
+    group_scaled();
+    for (Group& g : groups_) {
+      g.changed = true;
+      for (const Group& b : before) {
+        if (b.at == g.at) {
+          g.level = b.level;
+          g.changed = false;
+        }
+      }
+    }
+  }
+
+  // The load ended the two-pass way: from here on the watch names what
+  // get() hands out. `learn`: what the watch keeps is taken anew from the
+  // table as the load left it.
+  [[gnu::noinline]] void done(DojaRuntime& rt, const PvpMatchState& m, int32_t tips_ref,
+                              const std::vector<int32_t>& table, bool learn) {
+    // A chip the watch has seen, before the load or in it, is seen again
+    // only once the watch is renewed; while it has seen none, every chip is
+    // still to be named at its first get(), and a renewal would only cost
+    // every record get() hands out a slower first time.
+    const bool seen = learn || !named_.empty() || !touched_.empty();
+    for (int32_t r : named_) marks_[static_cast<size_t>(r)] = 0;
+    named_.clear();
+    if (rt_ != &rt) {
+      if (rt_ != nullptr) rt_->stop_heap_watch(tovra::HeapWatchSeat::Engine);
+      rt_ = nullptr;
+      if (!rt.start_heap_watch(*this, tovra::HeapWatchSeat::Engine)) return;
+      rt_ = &rt;
+      learn = true;
+    } else if (seen) {
+      rt.renew_heap_watch(tovra::HeapWatchSeat::Engine);
+    }
+    touched_.clear();
+    if (learn) this->learn(rt, m, tips_ref, table);
+    known_ = true;
+  }
+
+ private:
+  // The load's checks passed for every chip, so each record is there with
+  // the fields read here, and the player's values with every level index.
+  void learn(DojaRuntime& rt, const PvpMatchState& m, int32_t tips_ref, const std::vector<int32_t>& table) {
+    const tovra::HeapObject* const heap = rt.heap.data();
+    records_ = rt.heap.size();
+    tips_ref_ = tips_ref;
+    table_ = table;
+    power_ = m.chip_power;
+    base_ = m.chip_base_power;
+    recalc_ = m.chip_recalc_ids;
+    marks_.assign(records_, 0);
+    const size_t nt = std::min(table.size(), m.chip_power.size());
+    first_slot_.assign(records_, -1);
+    next_slot_.assign(nt, -1);
+    // Backwards, so that each chain runs in table order.
+    for (size_t j = nt; j-- > 0;) {
+      const int32_t t = table[j];
+      if (t <= 0) continue;
+      next_slot_[j] = first_slot_[static_cast<size_t>(t)];
+      first_slot_[static_cast<size_t>(t)] = static_cast<int32_t>(j);
+    }
+    scaled_slot_.assign(nt, 0);
+    scaled_.assign(recalc_.size(), Scaled{});
+    first_scaled_.assign(records_, -1);
+    next_scaled_.assign(recalc_.size(), -1);
+    for (size_t i = recalc_.size(); i-- > 0;) {
+      const int32_t k = recalc_[i];
+      if (k < 0 || static_cast<size_t>(k) >= table.size()) continue;
+      if (static_cast<size_t>(k) < nt) scaled_slot_[static_cast<size_t>(k)] = 1;
+      const int32_t t = table[static_cast<size_t>(k)];
+      if (t <= 0) continue;
+      const std::vector<int32_t>& f = heap[t].ints;
+      scaled_[i] = Scaled{t, f[kLevelAt], f[kPower2], f[kLevelStep], f[kPower], -1};
+      next_scaled_[i] = first_scaled_[static_cast<size_t>(t)];
+      first_scaled_[static_cast<size_t>(t)] = static_cast<int32_t>(i);
+    }
+    groups_.clear();
+    group_scaled();
+    for (Group& g : groups_) {
+      const std::vector<int32_t>& values = heap[sf_app_HvCanvas_pl_prm].ints;
+      g.level = battle::player_level(values[static_cast<size_t>(g.at)]);
+      g.changed = false;
+    }
+  }
+
+  // groups_ and members_ from the scaled chips' level indexes.
+  void group_scaled() {
+    for (Scaled& c : scaled_) {
+      if (c.record <= 0) continue;
+      auto g = std::find_if(groups_.begin(), groups_.end(), [&c](const Group& x) { return x.at == c.at; });
+      if (g == groups_.end()) g = groups_.insert(groups_.end(), Group{c.at, 0, 0, 0, false});
+      c.group = static_cast<int32_t>(g - groups_.begin());
+      ++g->end;
+    }
+    uint32_t at = 0;
+    for (Group& g : groups_) {
+      g.begin = at;
+      at += g.end;
+      g.end = g.begin;
+    }
+    members_.resize(at);
+    for (size_t i = 0; i < scaled_.size(); ++i) {
+      if (scaled_[i].record > 0) members_[groups_[static_cast<size_t>(scaled_[i].group)].end++] = static_cast<int32_t>(i);
+    }
+  }
+
+  DojaRuntime* rt_ = nullptr;
+  bool known_ = false;
+  std::vector<int32_t> touched_, named_;
+  std::vector<uint8_t> marks_;
+  // The table and the match's arena values at the last learning.
+  size_t records_ = 0;
+  int32_t tips_ref_ = 0;
+  std::vector<int32_t> table_, power_, base_, recalc_;
+  std::vector<int32_t> first_slot_, next_slot_, first_scaled_, next_scaled_;
+  std::vector<uint8_t> scaled_slot_;
+  std::vector<Scaled> scaled_;
+  std::vector<Group> groups_;
+  std::vector<int32_t> members_;
+};
+
+// One per build: a side load runs on one runtime at a time.
+ChipWatch& chip_watch() {
+  static ChipWatch w;
+  return w;
+}
+
+ChipTableLoads g_chip_table_loads;
+
 // The same in two passes over the table. A side is loaded several times a
 // tick and the table holds some 270 chips, nearly all of them already as
 // the load leaves them: the records are read in place and handed out for
@@ -232,27 +455,16 @@ void restore_chip_table_elementwise(DojaRuntime& rt, const PvpMatchState& m) {
 // level index outside the player's values) runs the element-wise passes
 // from the start: their first pass rewrites whatever this one wrote, so
 // they end, or raise their fault, as they would alone.
-void restore_chip_table(DojaRuntime& rt, const PvpMatchState& m) {
+void restore_whole_chip_table(DojaRuntime& rt, const PvpMatchState& m, const std::vector<int32_t>& table) {
   const int32_t tips_ref = sf_app_HvCanvas_tip, values_ref = sf_app_HvCanvas_pl_prm;
-  // Nothing here appends a record, so the heap stays where it is.
   const tovra::HeapObject* const heap = rt.heap.data();
   const size_t count = rt.heap.size();
   const auto record = [heap, count](int32_t ref) -> const tovra::HeapObject* {
     return ref > 0 && static_cast<size_t>(ref) < count ? heap + ref : nullptr;
   };
-  const tovra::HeapObject* tips = record(tips_ref);
-  if (tips == nullptr || tips->kind == tovra::ObjectKind::ByteArray) {
-    restore_chip_table_elementwise(rt, m);
-    return;
-  }
-  constexpr size_t kPower = kField_Tip_power, kPower2 = kField_Tip_power2;
-  constexpr size_t kLevelAt = kField_Tip_w1_b8, kLevelStep = kField_Tip_w1_b16;
-  constexpr size_t kSetFields = std::max(kPower, kPower2) + 1;
-  constexpr size_t kCalcFields = std::max({kPower, kPower2, kLevelAt, kLevelStep}) + 1;
   const auto odd = [&](int32_t t, const tovra::HeapObject* o, size_t fields) {
     return o == nullptr || o->ints.size() < fields || t == tips_ref || t == values_ref;
   };
-  const std::vector<int32_t>& table = tips->ints;
   const size_t nt = std::min(table.size(), m.chip_power.size());
   // The chips the second pass recalculates (one runtime: one scratch list).
   static std::vector<uint8_t> scaled;
@@ -294,6 +506,124 @@ void restore_chip_table(DojaRuntime& rt, const PvpMatchState& m) {
     const int32_t power = f[kPower2] + f[kLevelStep] * battle::player_level(values->ints[static_cast<size_t>(at)]);
     if (f[kPower] != power) rt.get(t).ints[kPower] = power;
   }
+  ++g_chip_table_loads.whole;
+  chip_watch().done(rt, m, tips_ref, table, true);
+}
+
+// The same for the chips the watch named, and the scaled chips of a level
+// that changed, as the whole passes leave them. False, with nothing but
+// writes the whole passes repeat done, where a named chip or a level index
+// is out of the ordinary: the whole passes then find it as they would.
+bool restore_watched_chips(DojaRuntime& rt, const PvpMatchState& m, const std::vector<int32_t>& table,
+                           ChipWatch& watch) {
+  const int32_t tips_ref = sf_app_HvCanvas_tip, values_ref = sf_app_HvCanvas_pl_prm;
+  const tovra::HeapObject* const heap = rt.heap.data();
+  const size_t count = rt.heap.size();
+  const auto record = [heap, count](int32_t ref) -> const tovra::HeapObject* {
+    return ref > 0 && static_cast<size_t>(ref) < count ? heap + ref : nullptr;
+  };
+  const auto odd = [&](int32_t t, const tovra::HeapObject* o, size_t fields) {
+    return o == nullptr || o->ints.size() < fields || t == tips_ref || t == values_ref;
+  };
+  const tovra::HeapObject* values = record(values_ref);
+  const auto has_level = [values](int32_t at) {
+    return values != nullptr && at >= 0 && static_cast<size_t>(at) < values->ints.size();
+  };
+  std::vector<ChipWatch::Scaled>& kept = watch.scaled();
+  const std::vector<int32_t>& named = watch.named();
+  // Every check before any write; a named scaled chip's level index and
+  // step are its record's, the first pass writes neither.
+  bool regroup = false;
+  for (int32_t r : named) {
+    const tovra::HeapObject* o = record(r);
+    if (odd(r, o, kSetFields)) return false;
+    for (int32_t i = watch.first_scaled(r); i >= 0; i = watch.next_scaled(i)) {
+      if (odd(r, o, kCalcFields) || !has_level(o->ints[kLevelAt])) return false;
+      ChipWatch::Scaled& c = kept[static_cast<size_t>(i)];
+      regroup = regroup || c.at != o->ints[kLevelAt];
+      c.at = o->ints[kLevelAt];
+      c.step = o->ints[kLevelStep];
+    }
+  }
+  if (regroup) watch.regroup();
+  for (ChipWatch::Group& g : watch.groups()) {
+    if (!has_level(g.at)) return false;
+    const int32_t level = battle::player_level(values->ints[static_cast<size_t>(g.at)]);
+    g.changed = g.changed || level != g.level;
+    g.level = level;
+  }
+  // The first pass at each named chip's places, in table order.
+  const int32_t* const bases = m.chip_base_power.data();
+  const int32_t* const powers = m.chip_power.data();
+  for (int32_t r : named) {
+    for (int32_t j = watch.first_slot(r); j >= 0; j = watch.next_slot(j)) {
+      const tovra::HeapObject* o = record(r);
+      const int32_t base = bases[j], power = powers[j];
+      const bool own_power = !watch.scaled_slot(static_cast<size_t>(j));
+      if (o->ints[kPower2] != base || (own_power && o->ints[kPower] != power)) {
+        std::vector<int32_t>& f = rt.get(r).ints;
+        f[kPower2] = base;
+        if (own_power) f[kPower] = power;
+      }
+    }
+  }
+  // The second pass: each chip's power from its own fields and level, so in
+  // any order. A named chip read anew, the others where their level moved.
+  std::vector<ChipWatch::Group>& groups = watch.groups();
+  for (int32_t r : named) {
+    for (int32_t i = watch.first_scaled(r); i >= 0; i = watch.next_scaled(i)) {
+      ChipWatch::Scaled& c = kept[static_cast<size_t>(i)];
+      const std::vector<int32_t>& f = record(r)->ints;
+      c.power2 = f[kPower2];
+      c.power = c.power2 + c.step * groups[static_cast<size_t>(c.group)].level;
+      if (f[kPower] != c.power) rt.get(r).ints[kPower] = c.power;
+    }
+  }
+  const std::vector<int32_t>& members = watch.members();
+  for (ChipWatch::Group& g : groups) {
+    if (!g.changed) continue;
+    g.changed = false;
+    for (uint32_t x = g.begin; x < g.end; ++x) {
+      ChipWatch::Scaled& c = kept[static_cast<size_t>(members[x])];
+      if (watch.was_named(c.record)) continue;
+      const int32_t power = c.power2 + c.step * g.level;
+      if (power != c.power) {
+        rt.get(c.record).ints[kPower] = power;
+        c.power = power;
+      }
+    }
+  }
+  ++g_chip_table_loads.watched;
+  watch.done(rt, m, tips_ref, table, false);
+  return true;
+}
+
+// The chip table as the arena found it and the sides' levels: the chips
+// the watch vouches for left as they are, the rest as the whole passes do.
+void restore_chip_table(DojaRuntime& rt, const PvpMatchState& m) {
+  const int32_t tips_ref = sf_app_HvCanvas_tip;
+  ChipWatch& watch = chip_watch();
+  const tovra::HeapObject* tips =
+      tips_ref > 0 && static_cast<size_t>(tips_ref) < rt.heap.size() ? &rt.heap[static_cast<size_t>(tips_ref)] : nullptr;
+  if (tips == nullptr || tips->kind == tovra::ObjectKind::ByteArray) {
+    watch.take(rt, m, tips_ref, {}, sf_app_HvCanvas_pl_prm);
+    restore_chip_table_elementwise(rt, m);
+    return;
+  }
+  if (watch.take(rt, m, tips_ref, tips->ints, sf_app_HvCanvas_pl_prm) && restore_watched_chips(rt, m, tips->ints, watch))
+    return;
+  restore_whole_chip_table(rt, m, tips->ints);
+}
+
+// A chip's id read in place rather than through get(): saving a side
+// changes no chip, and a chip the heap watches are not shown is one the next
+// side load need not read. The same value, or the same fault.
+int32_t chip_id_in_place(DojaRuntime& rt, int32_t t) {
+  if (t > 0 && static_cast<size_t>(t) < rt.heap.size()) {
+    const std::vector<int32_t>& f = rt.heap[static_cast<size_t>(t)].ints;
+    if (kField_Tip_tid < f.size()) return f[kField_Tip_tid];
+  }
+  return Tip_tid(rt, t);
 }
 
 // The attack slot j's object, the slot array's elements looked up once.
@@ -368,6 +698,8 @@ void save_attacks(DojaRuntime& rt, VyrSideContext& c) {
 }
 
 }  // namespace
+
+ChipTableLoads chip_table_loads() { return g_chip_table_loads; }
 
 void load_side_context(DojaRuntime& rt, int side) {
   PvpMatchState& m = pvp_match();
@@ -463,7 +795,7 @@ void save_side_context(DojaRuntime& rt, int side) {
     const int32_t n = std::min(length_of(rt, hand), 9);
     for (int32_t k = 0; k < n; ++k) {
       const int32_t t = elem(rt, hand, k);
-      c.hand_tids[static_cast<size_t>(k)] = t > 0 ? Tip_tid(rt, t) : 0;
+      c.hand_tids[static_cast<size_t>(k)] = t > 0 ? chip_id_in_place(rt, t) : 0;
     }
   }
   copy_out(c, kPlayer);
