@@ -445,6 +445,24 @@ ChipWatch& chip_watch() {
 
 ChipTableLoads g_chip_table_loads;
 
+// The chip records as the two chip-table passes read them in place: a
+// reference outside the heap reads as absent, and a chip that is absent,
+// too short for the fields or the table's or the player's values' own
+// record is out of the ordinary.
+struct ChipRecords {
+  explicit ChipRecords(const DojaRuntime& rt)
+      : tips_ref(sf_app_HvCanvas_tip), values_ref(sf_app_HvCanvas_pl_prm), heap(rt.heap.data()), count(rt.heap.size()) {}
+  const tovra::HeapObject* record(int32_t ref) const {
+    return ref > 0 && static_cast<size_t>(ref) < count ? heap + ref : nullptr;
+  }
+  bool odd(int32_t t, const tovra::HeapObject* o, size_t fields) const {
+    return o == nullptr || o->ints.size() < fields || t == tips_ref || t == values_ref;
+  }
+  const int32_t tips_ref, values_ref;
+  const tovra::HeapObject* const heap;
+  const size_t count;
+};
+
 // The same in two passes over the table. A side is loaded several times a
 // tick and the table holds some 270 chips, nearly all of them already as
 // the load leaves them: the records are read in place and handed out for
@@ -456,15 +474,10 @@ ChipTableLoads g_chip_table_loads;
 // from the start: their first pass rewrites whatever this one wrote, so
 // they end, or raise their fault, as they would alone.
 void restore_whole_chip_table(DojaRuntime& rt, const PvpMatchState& m, const std::vector<int32_t>& table) {
-  const int32_t tips_ref = sf_app_HvCanvas_tip, values_ref = sf_app_HvCanvas_pl_prm;
-  const tovra::HeapObject* const heap = rt.heap.data();
-  const size_t count = rt.heap.size();
-  const auto record = [heap, count](int32_t ref) -> const tovra::HeapObject* {
-    return ref > 0 && static_cast<size_t>(ref) < count ? heap + ref : nullptr;
-  };
-  const auto odd = [&](int32_t t, const tovra::HeapObject* o, size_t fields) {
-    return o == nullptr || o->ints.size() < fields || t == tips_ref || t == values_ref;
-  };
+  const ChipRecords chips(rt);
+  const int32_t tips_ref = chips.tips_ref, values_ref = chips.values_ref;
+  const auto record = [&chips](int32_t ref) { return chips.record(ref); };
+  const auto odd = [&chips](int32_t t, const tovra::HeapObject* o, size_t fields) { return chips.odd(t, o, fields); };
   const size_t nt = std::min(table.size(), m.chip_power.size());
   // The chips the second pass recalculates (one runtime: one scratch list).
   static std::vector<uint8_t> scaled;
@@ -516,15 +529,10 @@ void restore_whole_chip_table(DojaRuntime& rt, const PvpMatchState& m, const std
 // is out of the ordinary: the whole passes then find it as they would.
 bool restore_watched_chips(DojaRuntime& rt, const PvpMatchState& m, const std::vector<int32_t>& table,
                            ChipWatch& watch) {
-  const int32_t tips_ref = sf_app_HvCanvas_tip, values_ref = sf_app_HvCanvas_pl_prm;
-  const tovra::HeapObject* const heap = rt.heap.data();
-  const size_t count = rt.heap.size();
-  const auto record = [heap, count](int32_t ref) -> const tovra::HeapObject* {
-    return ref > 0 && static_cast<size_t>(ref) < count ? heap + ref : nullptr;
-  };
-  const auto odd = [&](int32_t t, const tovra::HeapObject* o, size_t fields) {
-    return o == nullptr || o->ints.size() < fields || t == tips_ref || t == values_ref;
-  };
+  const ChipRecords chips(rt);
+  const int32_t tips_ref = chips.tips_ref, values_ref = chips.values_ref;
+  const auto record = [&chips](int32_t ref) { return chips.record(ref); };
+  const auto odd = [&chips](int32_t t, const tovra::HeapObject* o, size_t fields) { return chips.odd(t, o, fields); };
   const tovra::HeapObject* values = record(values_ref);
   const auto has_level = [values](int32_t at) {
     return values != nullptr && at >= 0 && static_cast<size_t>(at) < values->ints.size();

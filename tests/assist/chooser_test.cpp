@@ -43,6 +43,11 @@ class Chooser : public MenuFixture {
       platform::sleep_ms(120);
       for (SDL_Event ev : events) SDL_PushEvent(&ev);
     });
+    return choose_then_join(feeder, auto_time, manual_time);
+  }
+  // Runs the chooser over the two slots, then waits for the feeder thread,
+  // also when the chooser throws.
+  int32_t choose_then_join(std::thread& feeder, int64_t auto_time = 200, int64_t manual_time = 100) {
     const SaveSlotSummary a = slot(true, auto_time), m = slot(false, manual_time);
     int32_t r = -1;
     try {
@@ -72,15 +77,7 @@ class Chooser : public MenuFixture {
       SDL_Event esc = key_event(SDLK_ESCAPE);
       SDL_PushEvent(&esc);
     });
-    const SaveSlotSummary a = slot(true, 200), m = slot(false, 100);
-    int32_t r = -1;
-    try {
-      r = assist::choose_save_slot(*rt_, a, m);
-    } catch (...) {
-      feeder.join();
-      throw;
-    }
-    feeder.join();
+    const int32_t r = choose_then_join(feeder);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     return r;
   }
