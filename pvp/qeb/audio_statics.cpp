@@ -76,12 +76,6 @@ void restore_audio_statics(DojaRuntime& rt, const AudioStaticsSnapshot& s) {
   for (const AudioArray& a : kAudioArrays) write_back(rt, *a.array, s.*a.copy);
 }
 
-AudioStaticsSnapshot move_audio_statics(AudioStaticsSnapshot&& s) {
-  AudioStaticsSnapshot out = std::move(s);
-  for (const AudioArray& a : kAudioArrays) (s.*a.copy).clear();
-  return out;
-}
-
 TickSounds begin_tick_sounds(DojaRuntime& rt, PvpMatchState& m) {
   TickSounds t;
   t.suppress = rt.suppress_side_effects != 0;

@@ -102,7 +102,6 @@ AudioStaticsSnapshot capture_audio_statics(DojaRuntime& rt);
 // The same into a snapshot whose vectors are reused.
 void capture_audio_statics(DojaRuntime& rt, AudioStaticsSnapshot& out);
 void restore_audio_statics(DojaRuntime& rt, const AudioStaticsSnapshot& snapshot);
-AudioStaticsSnapshot move_audio_statics(AudioStaticsSnapshot&& snapshot);
 
 // The queue as it stood before a combat tick, and the mute flag to put back.
 struct TickSounds {

@@ -106,14 +106,8 @@ struct PvpMatchState : tovra::pvp::MatchCore {
   PvpMatchState& operator=(PvpMatchState&&) noexcept = default;
 };
 
-inline void init_draw_entries(BackdropPanelEntry* entries, int n) {
-  for (int i = 0; i < n; ++i) entries[i] = BackdropPanelEntry{};
-}
 inline void init_shot_poses(ShotPoseRecord* records, int n) {
   for (int i = 0; i < n; ++i) records[i] = ShotPoseRecord{};
-}
-inline void init_rollback_slots(RollbackSlot* slots, int n) {
-  for (int i = 0; i < n; ++i) slots[i] = RollbackSlot{};
 }
 inline void init_sound_dedup_slots(SoundDedupSlot* slots, int n) {
   for (int i = 0; i < n; ++i) slots[i] = SoundDedupSlot{};

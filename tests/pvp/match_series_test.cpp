@@ -76,11 +76,9 @@ TEST(MatchState, DefaultRecordsAndResetTurnState) {
   EXPECT_TRUE(slot.statics.empty());
   EXPECT_TRUE(fresh->slot_heaps.empty()) << "no slot holds a heap yet";
   expect_default_combat(slot.combat);
-  BackdropPanelEntry e[2];
-  e[1].v[0] = 7;
-  init_draw_entries(e, 2);
-  EXPECT_EQ(e[1].v[0], 0);
-  EXPECT_EQ(e[1].v[4], -1);
+  const BackdropPanelEntry e{};
+  EXPECT_EQ(e.v[0], 0);
+  EXPECT_EQ(e.v[4], -1);
 
   CombatState c;
   c.board_orient = 1;

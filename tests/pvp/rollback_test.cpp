@@ -221,9 +221,6 @@ TEST_F(Sounds, AudioStaticsRoundTripAndMove) {
   EXPECT_EQ(sf_app_HvCanvas_bgm_reset, 1);
   EXPECT_EQ(*iaload(rt(), sf_app_HvCanvas_ch_se, 2), 6);
   EXPECT_EQ(rt().get(sf_app_HvCanvas_ch_se).ints.back(), 5);
-  AudioStaticsSnapshot b = move_audio_statics(std::move(a));
-  EXPECT_TRUE(a.queue.empty() && a.audio.empty());
-  EXPECT_EQ(b.queue.size(), 16u);
   sf_app_HvCanvas_se_no = 0;  // no array: an empty vector, nothing written back
   AudioStaticsSnapshot c = capture_audio_statics(rt());
   EXPECT_TRUE(c.queue.empty());

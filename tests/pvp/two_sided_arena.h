@@ -104,7 +104,7 @@ struct Arena {
     mm.current_ata = 0;
     mm.round_start_turn = 0;
     init_sound_dedup_slots(mm.sound_dedup, tovra::pvp::kRollbackSlotCount);
-    init_rollback_slots(mm.rollback_slots, tovra::pvp::kRollbackSlotCount);
+    for (RollbackSlot& slot : mm.rollback_slots) slot = RollbackSlot{};
     mm.tray_tips[0] = -1;
     std::fill(std::begin(mm.tray_tips), std::end(mm.tray_tips), -1);
     std::fill(std::begin(mm.tray_flags), std::end(mm.tray_flags), 0);
