@@ -76,7 +76,7 @@ bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t advance
 // Facing that the navi draw passes to its sprites while the engine draws a
 // navi: 0 the opponent's, 1 the local one's; -1 at every other time (the
 // draw then passes 1).
-extern int32_t pvp_navi_flip_override;
+extern int32_t pvp_draw_side;
 
 // ---- assist options and autosave ----
 inline void assist_frame_update(tovra::DojaRuntime& rt, int32_t canvas) { hooks.assist_frame_update(rt, canvas); }

@@ -89,8 +89,6 @@ inline int32_t assist_scale_item_zenny(tovra::DojaRuntime& rt, int32_t kind, int
 // The buster multiplier while the assist options are active and no online
 // battle or its self-test runs; 1 otherwise.
 inline int32_t assist_buster_mult(tovra::DojaRuntime& rt) { return hooks.assist_buster_mult(rt); }
-// The side the online engine draws (0 or 1), or -1 when it draws none.
-int32_t pvp_draw_side(tovra::DojaRuntime& rt);
 
 // The net map's walking step: the run-speed assist may walk the whole frame
 // itself and return the distance, else -1.
@@ -127,8 +125,7 @@ inline void custom_screen_touch_input(tovra::DojaRuntime& rt) { hooks.custom_scr
 bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t step);
 int32_t pvp_enemy_hit_hook(tovra::DojaRuntime& rt, int32_t ene, int32_t cls, int32_t damage, int32_t element);
 // The facing the fighter draw takes while the online engine draws a
-// fighter (1 its own view, 0 mirrored), -1 for the game's own; what
-// pvp_draw_side answers.
-extern int32_t delv_facing_override;
+// fighter (1 its own view, 0 mirrored), -1 for the game's own.
+extern int32_t pvp_draw_side;
 
 }  // namespace vyr::VYR_NS

@@ -109,9 +109,9 @@ void draw_navi(DojaRuntime& rt, int side, bool opponent, bool steady) {
   }
   const int32_t x = sf_app_Delv_pos_x;
   if (opponent) sf_app_Delv_pos_x = 5 - x;
-  pvp_navi_flip_override = opponent ? 0 : 1;
+  pvp_draw_side = opponent ? 0 : 1;
   draw_pvp_object(rt, sf_app_HvCanvas_delv);
-  pvp_navi_flip_override = -1;
+  pvp_draw_side = -1;
   if (opponent) sf_app_Delv_pos_x = x;
 }
 
@@ -294,7 +294,7 @@ bool draw_pvp_opponent_side(DojaRuntime& rt, int32_t ene) {
   // back with the rest.
   const SideEntries entries = SideEntries::of(rt);
   auto put_back = [&] {
-    pvp_navi_flip_override = -1;
+    pvp_draw_side = -1;
     rt.get(navi).ints = fields;
     m.combat = combat;
     restore_game_statics(statics);
@@ -310,9 +310,9 @@ bool draw_pvp_opponent_side(DojaRuntime& rt, int32_t ene) {
       sf_app_Delv_hide = 0;
       sf_app_Delv_bind = 0;
     }
-    pvp_navi_flip_override = 0;
+    pvp_draw_side = 0;
     draw_pvp_object(rt, sf_app_HvCanvas_delv);
-    pvp_navi_flip_override = -1;
+    pvp_draw_side = -1;
   }
   guard.disarm();
   put_back();

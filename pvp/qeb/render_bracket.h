@@ -67,7 +67,7 @@ class RenderBracket {
     return heap;
   }
   void restore_state() {
-    pvp_navi_flip_override = -1;
+    pvp_draw_side = -1;
     m_.combat = combat_;
     restore_game_statics(m_.render_statics);
     if (whole_heap_) tovra::pvp::restore_heap_image(rt_, m_.render_heap);

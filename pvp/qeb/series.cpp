@@ -52,7 +52,7 @@ void end_pvp_session(DojaRuntime& rt, PvpMatchState& m, bool leave) {
 void cleanup_and_restore_singleplayer(DojaRuntime& rt, bool leave) {
   PvpMatchState& m = pvp_match();
   sf_app_HvCanvas_hit_hook_off = 0;
-  pvp_navi_flip_override = -1;
+  pvp_draw_side = -1;
   m.hud_cache = BackdropCache{};
   end_pvp_session(rt, m, leave);
 }

@@ -52,9 +52,9 @@ void draw_fighter(DojaRuntime& rt, int side, bool opponent, bool steady) {
     sf_app_Delv_delv_x = 5 - x;
     sf_app_Delv_ofs_x = -dx;
   }
-  delv_facing_override = opponent ? 0 : 1;
+  pvp_draw_side = opponent ? 0 : 1;
   draw_pvp_object(rt, sf_app_HvCanvas_delv);
-  delv_facing_override = -1;
+  pvp_draw_side = -1;
   sf_app_Delv_delv_x = x;
   sf_app_Delv_ofs_x = dx;
 }

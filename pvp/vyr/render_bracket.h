@@ -53,7 +53,7 @@ class RenderBracket {
     return audio;
   }
   void put_back() {
-    delv_facing_override = -1;
+    pvp_draw_side = -1;
     m_.combat = std::move(combat_);
     m_.soul_palette_loaded = palette_;
     restore_game_statics(statics_);

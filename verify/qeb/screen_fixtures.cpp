@@ -210,9 +210,9 @@ std::vector<uint32_t> capture_side_sprite(const SuiteContext& ctx, int side, boo
   if (delv > 0)
     for (int i = 0; i < 4; ++i) fields_before[i] = *tovra::field_i32(rt, delv, 1 + i);
   if (mirrored) sf_app_Delv_pos_x = 5 - column;
-  pvp_navi_flip_override = mirrored ? 0 : 1;
+  pvp_draw_side = mirrored ? 0 : 1;
   draw_pvp_object(rt, delv);
-  pvp_navi_flip_override = -1;
+  pvp_draw_side = -1;
   sf_app_Delv_pos_x = column;
   const int32_t statics_after[3] = {sf_app_Delv_pose, sf_app_Delv_frm, sf_app_Delv_charge_copy};
   if (!std::equal(std::begin(statics_before), std::end(statics_before), std::begin(statics_after))) ok = false;

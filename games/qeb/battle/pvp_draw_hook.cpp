@@ -5,7 +5,7 @@
 
 namespace qeb::QEB_NS {
 
-int32_t pvp_navi_flip_override = -1;
+int32_t pvp_draw_side = -1;
 
 bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t) {
   return hooks.pvp_opponent_draw != nullptr && hooks.pvp_opponent_draw(rt, ene);

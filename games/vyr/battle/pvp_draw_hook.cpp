@@ -5,12 +5,10 @@
 
 namespace vyr::VYR_NS {
 
-int32_t delv_facing_override = -1;
+int32_t pvp_draw_side = -1;
 
 bool draw_pvp_opponent_side(tovra::DojaRuntime& rt, int32_t ene, int32_t) {
   return hooks.pvp_opponent_draw != nullptr && hooks.pvp_opponent_draw(rt, ene);
 }
-
-int32_t pvp_draw_side(tovra::DojaRuntime&) { return delv_facing_override; }
 
 }  // namespace vyr::VYR_NS

@@ -55,7 +55,7 @@ void DelvDraw(DojaRuntime& rt, int32_t delv, int32_t advance) {
   Delv_save_loop(rt, delv) = sf_app_Delv_loop;
   Delv_save_hold(rt, delv) = sf_app_Delv_hold;
   if (advance != 0) DelvAnime(rt, delv);
-  const int32_t flip = pvp_navi_flip_override < 0 ? 1 : pvp_navi_flip_override;
+  const int32_t flip = pvp_draw_side < 0 ? 1 : pvp_draw_side;
   for (int32_t i = 0; i < sf_app_Delv_parts; ++i) {
     auto draw = [&] {
       return FlipSprDraw(rt, at(rt, sf_app_Delv_delv_pose_a, i), at(rt, sf_app_Delv_delv_pose_b, i), sf_app_Delv_frm, sf_app_Delv_pos_x, sf_app_Delv_pos_y + b,

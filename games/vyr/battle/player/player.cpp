@@ -370,7 +370,7 @@ void DelvDraw(DojaRuntime& rt, int32_t delv, int32_t advance) {
   if (sf_app_Delv_bind_cnt != 0) h = 0;
   const int32_t x = sf_app_Delv_delv_x * 40 + sf_app_Delv_ofs_x + sf_app_Delv_shake_cnt % 3;
   const int32_t y = (h + sf_app_Delv_delv_y) * 24 + sf_app_Delv_ofs_y + 105;
-  const int32_t side = pvp_draw_side(rt);
+  const int32_t side = pvp_draw_side;
   const int32_t flip = side >= 0 ? side : 1;
   const int32_t r = AniDraw(rt, sf_app_Delv_ani_id, sf_app_Delv_ani_cnt, x, y, flip, 0);
   if (r == 1 || r == 2) {
