@@ -27,31 +27,31 @@ void draw_battle_start_sprite(DojaRuntime& rt, int32_t g, int32_t images, int32_
   rt.suppress_side_effects = suppress;
 }
 
-void draw_turn_banner(DojaRuntime& rt, int32_t g, int32_t images, int32_t index, int32_t step, uint16_t turn) {
+void draw_turn_banner(DojaRuntime& rt, int32_t g, int32_t images, int32_t index, int32_t step, uint16_t custom_round) {
   const int32_t f = std::clamp(step, 0, 14);
-  if (turn <= 1) draw_battle_start_sprite(rt, g, images, index, f, 8);
-  draw_turn_banner_box(rt, f, turn);
+  if (custom_round <= 1) draw_battle_start_sprite(rt, g, images, index, f, 8);
+  draw_turn_banner_box(rt, f, custom_round);
 }
 
 void draw_text_centred(DojaRuntime& rt, const std::string& text, int32_t cx, int32_t y, uint32_t argb) {
   canvas_draw_text(rt, text, cx - canvas_text_width(rt, text) / 2, y, argb, 1);
 }
 
-void draw_turn_banner_box(DojaRuntime& rt, int32_t step, uint16_t turn) {
+void draw_turn_banner_box(DojaRuntime& rt, int32_t step, uint16_t custom_round) {
   const int32_t d = banner_height(step);
   const bool texts = step >= 2 && step <= 12;
-  if (turn <= 1) {
+  if (custom_round <= 1) {
     const int32_t g = std::max(4, d * 20 / 16);
     const int32_t y = 92 - g / 2;
     canvas_fill_rect(rt, 52, y, 136, g, 0xE8101C38u);
     canvas_draw_rect(rt, 52, y, 136, g, 0xFFFFD84Cu);
     if (texts) draw_text_centred(rt, "TURN 1 START!", 120, y + g - 5, 0xFFFFF088u);
-  } else if (turn < 15) {
+  } else if (custom_round < 15) {
     const int32_t g = std::max(6, d * 28 / 16);
     const int32_t y = 112 - g / 2;
     canvas_fill_rect(rt, 34, y, 172, g, 0xEC101E3Cu);
     canvas_draw_rect(rt, 34, y, 172, g, 0xFF58B8FFu);
-    if (g >= 16) draw_text_centred(rt, "TURN " + std::to_string(turn) + " START!", 120, 117, 0xFFFFF078u);
+    if (g >= 16) draw_text_centred(rt, "TURN " + std::to_string(custom_round) + " START!", 120, 117, 0xFFFFF078u);
   } else {
     const int32_t g = std::max(6, d * 40 / 16);
     const int32_t y = 112 - g / 2;

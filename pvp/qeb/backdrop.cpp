@@ -124,8 +124,8 @@ void draw_pvp_backdrop(DojaRuntime& rt, int32_t stop_cnt, int32_t stop_time, boo
   m.hud_cache = next;
 }
 
-void draw_turn_banner(DojaRuntime& rt, int32_t t, uint16_t n, int32_t k) {
-  tovra::pvp::draw_turn_banner(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_spr_img, k, t, n);
+void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t custom_round, int32_t image_index) {
+  tovra::pvp::draw_turn_banner(rt, sf_app_HvCanvas_scr_g, sf_app_HvCanvas_spr_img, image_index, step, custom_round);
 }
 
 }  // namespace qeb::QEB_NS::pvp

@@ -21,7 +21,7 @@ void render_pvp_custom_backdrop(DojaRuntime& rt, int32_t canvas);
 // for the remote one.
 void draw_pvp_trap_marks(DojaRuntime& rt, bool local_armed, bool remote_armed);
 // One frame (0..14) of the banner that opens a round.
-void draw_turn_banner(DojaRuntime& rt, int32_t banner_frame, uint16_t round, int32_t sprite_index);
+void draw_turn_banner(DojaRuntime& rt, int32_t step, uint16_t custom_round, int32_t image_index);
 // The floor and panels, repainted only when their colour changed.
 void draw_pvp_backdrop(DojaRuntime& rt, int32_t stop_cnt, int32_t stop_time, bool blink);
 // Loads palette `colour` into the navi's sprite images.
