@@ -139,9 +139,11 @@ TEST(InputRingRules, GuessesWindowsAndRoundStarts) {
     uint8_t count;
   };
   for (const Window& w : {Window{20, 20, 1}, Window{20, 13, 8}, Window{20, 14, 7}, Window{30, 0, 8}}) {
-    uint32_t out[kInputWindow] = {};
+    uint32_t out[kInputWindow + 1];
+    std::fill(std::begin(out), std::end(out), 0xDEADu);
     ASSERT_EQ(r.local_window(w.newest, w.round_start, out), w.count) << w.newest << " from " << w.round_start;
     for (uint8_t i = 0; i < w.count; ++i) EXPECT_EQ(out[i], 1000 + w.newest - i) << "newest first";
+    EXPECT_EQ(out[w.count], 0xDEADu) << "nothing written past the window";
   }
 
   for (uint32_t t = 0; t < 40; ++t) r.confirm(t, 5);
