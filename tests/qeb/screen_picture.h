@@ -24,17 +24,26 @@ inline Picture screen_picture(const tovra::DojaRuntime& rt) {
   return p;
 }
 
-// A box of the screen holding no text owes nothing to the machine's fonts:
-// there the picture must match its golden (as expect_golden left it) exactly.
-inline void expect_box_as_golden(const std::string& name, const Picture& actual, const Box& box,
+// Where no text is laid the pixels owe nothing to the machine's fonts: in
+// a box of the screen those must match the golden (as expect_golden left it)
+// exactly.
+inline void expect_box_as_golden(const std::string& name, const tovra::DojaRuntime& rt, const Box& box,
                                  const std::string& folder = "tests/qeb/golden") {
   std::string bytes;
   Picture want;
   const std::string path = std::string(TOVRA_SOURCE_DIR) + "/" + folder + "/" + name + ".ppm.gz";
   ASSERT_TRUE(read_gz(path, bytes) && parse_ppm(bytes, want)) << path;
-  ASSERT_EQ(actual.rgb.size(), want.rgb.size()) << name;
-  const size_t inside = differing(actual, want, nullptr, 1) - differing(actual, want, &box, 1);
-  EXPECT_EQ(inside, 0u) << name << ": pixels differ in the box from (" << box.x0 << ", " << box.y0 << ") to (" << box.x1
+  const Picture shown = screen_picture(rt);
+  ASSERT_EQ(shown.rgb.size(), want.rgb.size()) << name;
+  size_t differ = 0;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      const size_t i = static_cast<size_t>(y) * 240 + x;
+      if (i < rt.text_layer.size() && (rt.text_layer[i] >> 24) != 0) continue;
+      differ += shown.rgb.compare(i * 3, 3, want.rgb, i * 3, 3) != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differ, 0u) << name << ": pixels differ in the box from (" << box.x0 << ", " << box.y0 << ") to (" << box.x1
                         << ", " << box.y1 << ")";
 }
 
