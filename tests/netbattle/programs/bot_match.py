@@ -300,17 +300,20 @@ def check_won_early(code, out, err, tag):
     check(told and told[-1] in notices, "%s: notices %s, wanted one of %s" % (tag, told, notices))
 
 
-def check_timed_out(run, tag, since, bound, codes=(4,)):
-    """Each side ended with one of `codes`, judged the winner, within `bound`
-    seconds of `since`."""
+def check_timed_out(run, tag, since, bound, codes=(4,), since_what="the fault began", timed=(0, 1)):
+    """Each side ended with one of `codes`, judged the winner; those in
+    `timed` within `bound` seconds of `since`."""
     for side, o in enumerate(run["out"]):
         check(run["codes"][side] in codes, "%s: exit codes %s, wanted %s on both\n%s\n%s"
               % (tag, run["codes"], codes, run["err"][0][-1500:], run["err"][1][-1500:]))
         check_won_early(run["codes"][side], o, run["err"][side], "%s: side %d" % (tag, side))
+        if side not in timed:
+            print("%s: side %d exit %d, judged the winner" % (tag, side, run["codes"][side]))
+            continue
         took = run["ended"][side] - since
         check(took <= bound, "%s: side %d took %.1f s to end" % (tag, side, took))
-        print("%s: side %d ended %.1f s after the fault began, exit %d, judged the winner"
-              % (tag, side, took, run["codes"][side]))
+        print("%s: side %d ended %.1f s after %s, exit %d, judged the winner"
+              % (tag, side, took, since_what, run["codes"][side]))
 
 
 def outage_run(program, server, cartridge, work, one_way):
@@ -347,7 +350,9 @@ def suspend_run(program, server, cartridge, work):
     check(took <= WAIT_BOUND + END_SLACK, "suspend: the host took %.1f s to end" % took)
     print("suspend: the host ended %.1f s after the guest stopped" % took)
     # The guest, resumed, finds its peer silent for longer than the bound.
-    check_timed_out(run, "suspend", stopped["resumed"], END_SLACK)
+    # The host's end was timed above: the run only reads its exit once the
+    # guest is resumed.
+    check_timed_out(run, "suspend", stopped["resumed"], END_SLACK, since_what="the guest resumed", timed=(1,))
 
 
 def heavy_loss_run(program, server, cartridge, work):
