@@ -41,13 +41,13 @@ tovra::assist::SaveSlotBinding make_binding() {
   b.town_names = &sf_app_HvCanvas_machi_str;
   // The same statics as the first game's in the same order, less those this
   // game does not have (battle state and step, guard counter, ranking run);
-  // its custom-screen state is cas_cnt alone.
+  // its custom screen's escape dialogue is esc_mode, as in the first game.
   b.cleared_on_load = {
       {&sf_app_HvCanvas_over_flg, 0},   {&sf_app_HvCanvas_mes_mode, 0},  {&sf_app_HvCanvas_mes_no, 0},
       {&sf_app_HvCanvas_mes_cnt, 0},    {&sf_app_HvCanvas_ivent_flg, -1}, {&sf_app_HvCanvas_warp_flg, 0},
       {&sf_app_HvCanvas_warp_cnt, 0},   {&sf_app_HvCanvas_wipe_cnt, 0},  {&sf_app_HvCanvas_load_cnt, 0},
       {&sf_app_HvCanvas_wipe_mode, 0},  {&sf_app_HvCanvas_fill_cnt, 0},  {&sf_app_HvCanvas_cas_cnt, 0},
-      {&sf_app_HvCanvas_cus_step, 0},   {&sf_app_HvCanvas_quest_step, 0}, {&sf_app_HvCanvas_vod_sel, 0},
+      {&sf_app_HvCanvas_esc_mode, 0},   {&sf_app_HvCanvas_cus_step, 0},   {&sf_app_HvCanvas_quest_step, 0}, {&sf_app_HvCanvas_vod_sel, 0},
       {&sf_app_HvCanvas_opt_flg, 0},    {&sf_app_HvCanvas_boss_flg, 0},  {&sf_app_HvCanvas_title_sel, 0},
       {&sf_app_HvCanvas_title_dlg, 0},  {&sf_app_HvCanvas_key_press, 0},
   };
