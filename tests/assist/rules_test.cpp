@@ -150,6 +150,9 @@ TEST(AssistArithmetic, GaugeStepsCarryTheirRemainder) {
       // A gauge emptied by a new turn drops the old fill's remainder: the
       // half point left at gauge 6 does not make the new fill's first step 2.
       {"emptied", 150, {6, 0, 1}, {1, 1, 1}, {1, 1, 2}},
+      // Nor does the new fill start a part-step ahead: at 99 % its first
+      // step adds nothing.
+      {"emptied at 99 %", 99, {5, 0, 0}, {1, 1, 1}, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     GaugeCarry carry;
