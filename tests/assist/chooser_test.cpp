@@ -153,12 +153,55 @@ TEST_F(Chooser, DrawsBothPanelsOverTheGameAndHidesItsTime) {
   EXPECT_EQ(overlay_pixel(224, 170), 0xFF0D162Au) << "the other panel";
   EXPECT_EQ(overlay_pixel(12, 170), 0xFF344A74u) << "its outline";
   EXPECT_EQ(overlay_pixel(10, 22), 0xFF1A2D54u) << "the title bar";
+  // The title bar's outline: its top and bottom rows, the box below it.
+  for (int y = 19; y <= 40; ++y) {
+    const uint32_t want = y == 19 || y == 40 ? 0xFF0F1930u : y == 20 || y == 39 ? 0xFF4F78C8u : 0xFF1A2D54u;
+    EXPECT_EQ(overlay_pixel(220, y), want) << "row " << y;
+  }
   // The two lines under the panels: the keys, then the note on the slots.
   for (const auto& [colour, top] : {std::pair{0xFF88EEFFu, 186}, std::pair{0xFF889CC0u, 202}}) {
     int32_t lit = 0;
     for (int y = top; y < top + 14; ++y)
       for (int x = 0; x < 240; ++x) lit += overlay_pixel(x, y) == colour ? 1 : 0;
     EXPECT_GT(lit, 20) << "the line in colour " << std::hex << colour;
+  }
+}
+
+// The newer slot's panel carries the "newest" mark, on its label's line (the
+// autosave wins a tie), and the highlighted panel's outline is two pixels
+// thick where the other's is one.
+TEST_F(Chooser, TheNewestPanelIsMarkedAndTheHighlightedOneOutlinedTwice) {
+  constexpr uint32_t kMark = 0xFF88FFAAu;
+  struct Panel {
+    int32_t top;
+    uint32_t label, line, fill;  // the label's colour; outline and fill when highlighted
+  };
+  const Panel autosave{48, 0xFF74D8FFu, 0xFF68D8FFu, 0xFF163256u}, manual{118, 0xFFFFD874u, 0xFFFFD866u, 0xFF282B4Eu};
+  // The first row of the panel holding a pixel of `colour`, -1 for none.
+  auto first_row = [&](const Panel& p, uint32_t colour) {
+    for (int y = p.top; y < p.top + 64; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (overlay_pixel(x, y) == colour) return y;
+    return -1;
+  };
+  struct Case {
+    const char* what;
+    int64_t auto_time, manual_time;
+    bool autosave_newest;
+  };
+  const Case cases[] = {{"autosave newer", 300, 100, true}, {"own save newer", 100, 300, false}, {"a tie", 200, 200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run({key_event(SDLK_ESCAPE)}, c.auto_time, c.manual_time), 0);
+    const Panel& newest = c.autosave_newest ? autosave : manual;
+    const Panel& other = c.autosave_newest ? manual : autosave;
+    EXPECT_EQ(first_row(newest, kMark), first_row(newest, newest.label));
+    EXPECT_EQ(first_row(other, kMark), -1);
+    // The newest panel is the one highlighted first.
+    EXPECT_EQ(overlay_pixel(12, newest.top + 30), newest.line);
+    EXPECT_EQ(overlay_pixel(13, newest.top + 30), newest.line);
+    EXPECT_EQ(overlay_pixel(14, newest.top + 30), newest.fill);
+    EXPECT_EQ(overlay_pixel(13, other.top + 30), 0xFF0D162Au);
   }
 }
 

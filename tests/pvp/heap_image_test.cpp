@@ -654,6 +654,19 @@ TEST(HeapHistory, RefusesASlotItDoesNotHoldAndEndsWithTheHeapReplaced) {
   restore_runtime_checkpoint(h.rt, cp);
   EXPECT_FALSE(h.rt.heap_watched(HeapWatchSeat::History));
   EXPECT_FALSE(history.holds(h.rt, 0)) << "a heap replaced whole";
+
+  // A fresh history moved over one that holds slots leaves it holding none;
+  // so does a move out of it.
+  history.save(h.rt, 1, start);
+  HeapHistory fresh(4);
+  history = std::move(fresh);
+  EXPECT_TRUE(history.empty());
+  EXPECT_FALSE(history.holds(h.rt, 1));
+  history.save(h.rt, 2, start);
+  *iaload(h.rt, h.ints, 0) = 9;
+  HeapHistory moved(std::move(history));
+  EXPECT_TRUE(history.empty() && moved.empty());
+  EXPECT_FALSE(history.holds(h.rt, 2) || moved.holds(h.rt, 2));
 }
 
 TEST(RuntimeCheckpoint, RestoreGivesTheCapturedHeapAndPeerContentsBack) {
