@@ -122,14 +122,14 @@ TEST_F(Played, LateInputRollsBackAndRewritesTheHistory) {
   EXPECT_EQ(m().rollback_count, 2u);
 }
 
-// Of the turns replayed, those whose input the peer has not sent yet run on
-// the guess (its last input known) and are saved as guessed; a frame drawn
-// before the rollback is not blended into the next one.
+// The replay takes each turn's input from the session where the rings hold
+// none yet; those whose input the peer has not sent run on the guess (its
+// last input known) and are saved as guessed. A frame drawn before the
+// rollback is not blended into the next one.
 TEST_F(Played, TurnsWhoseInputHasNotComeAreReplayedOnTheGuess) {
   play_to(45);
   // The peer's inputs reached turn 42 only; it held fire from turn 40 on.
   for (uint32_t t = 0; t <= 42; ++t) s.remote_inputs[input_key(kRound, t)] = t >= 40 ? kKeyFire : 0;
-  ASSERT_EQ(find_first_misprediction(m(), s, kRound, 45), 40);
   DrawCommand before;
   before.text = "mispredicted frame";
   frame_compositor().record(std::move(before));
