@@ -256,6 +256,8 @@ TEST(AssistTap, CustomScreenZones) {
       {"slot 6", 25, 170, 8, 0, true, false, false, act(0, 6, true, false)},
       {"slot 4 at the grid's edge", 87, 143, 5, 0, true, false, false, act(0, 4, true, false)},
       {"slot 5 at the grid's left and bottom edges", 6, 192, 10, 1, true, false, false, act(0, 5, true, false)},
+      {"slot 0 on the first row's last line", 10, 167, 10, 0, true, false, false, act(0, 0, true, false)},
+      {"slot 5 on the second row's first line", 10, 168, 10, 0, true, false, false, act(0, 5, true, false)},
       {"grid row below", 10, 193, 5, 2, true, false, false, act(-1, -1, false, true)},
       {"OK", 100, 160, 5, 0, false, false, false, act(1, -1, true, false)},
       {"OK top edge", 88, 155, 5, 0, false, false, false, act(1, -1, true, false)},

@@ -300,13 +300,15 @@ TEST(HeapImage, AMovedImageRestoresWhatItsSourceWould) {
   ASSERT_EQ(a.whole_objects.size(), 1u);
   Heap other;
   other.change();
+  new_int_array(other.rt, 5);  // a heap of another length
   HeapImage b;
   capture_heap_image(other.rt, b, 1);
   b = std::move(a);
   EXPECT_TRUE(a.ints.empty() && a.longs.empty() && a.parts.empty() && a.whole_objects.empty());
 
   h.change();
-  h.rt.heap.resize(static_cast<size_t>(late));
+  *iaload(h.rt, late, 2) = 7;
+  new_int_array(h.rt, 1);  // made after the capture
   restore_heap_image(h.rt, b);
   EXPECT_EQ(*field_i32(h.rt, h.object, 3), 0);
   EXPECT_EQ(*field_i64(h.rt, h.object, 1), 0);
@@ -656,17 +658,21 @@ TEST(HeapHistory, RefusesASlotItDoesNotHoldAndEndsWithTheHeapReplaced) {
   EXPECT_FALSE(history.holds(h.rt, 0)) << "a heap replaced whole";
 
   // A fresh history moved over one that holds slots leaves it holding none;
-  // so does a move out of it.
+  // so does a move out of it, into a history or a new one.
   history.save(h.rt, 1, start);
   HeapHistory fresh(4);
   history = std::move(fresh);
   EXPECT_TRUE(history.empty());
   EXPECT_FALSE(history.holds(h.rt, 1));
   history.save(h.rt, 2, start);
-  *iaload(h.rt, h.ints, 0) = 9;
+  HeapHistory target(4);
+  target = std::move(history);
+  EXPECT_TRUE(history.empty() && target.empty());
+  EXPECT_FALSE(history.holds(h.rt, 2) || target.holds(h.rt, 2));
+  history.save(h.rt, 3, start);
   HeapHistory moved(std::move(history));
   EXPECT_TRUE(history.empty() && moved.empty());
-  EXPECT_FALSE(history.holds(h.rt, 2) || moved.holds(h.rt, 2));
+  EXPECT_FALSE(history.holds(h.rt, 3) || moved.holds(h.rt, 3));
 }
 
 TEST(RuntimeCheckpoint, RestoreGivesTheCapturedHeapAndPeerContentsBack) {
