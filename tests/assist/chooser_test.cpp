@@ -153,6 +153,15 @@ TEST_F(Chooser, DrawsBothPanelsOverTheGameAndHidesItsTime) {
   EXPECT_EQ(overlay_pixel(224, 170), 0xFF0D162Au) << "the other panel";
   EXPECT_EQ(overlay_pixel(12, 170), 0xFF344A74u) << "its outline";
   EXPECT_EQ(overlay_pixel(10, 22), 0xFF1A2D54u) << "the title bar";
+  // The title stands on its line, 31 rows above the autosave panel's label:
+  // both are of the same font.
+  auto first_row = [&](int top, int bottom, uint32_t colour) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (overlay_pixel(x, y) == colour) return y;
+    return -1;
+  };
+  EXPECT_EQ(first_row(20, 40, 0xFFFFFFFFu) + 31, first_row(48, 112, 0xFF74D8FFu));
   // The title bar's outline: its top and bottom rows, the box below it.
   for (int y = 19; y <= 40; ++y) {
     const uint32_t want = y == 19 || y == 40 ? 0xFF0F1930u : y == 20 || y == 39 ? 0xFF4F78C8u : 0xFF1A2D54u;
