@@ -12,6 +12,7 @@
 #include "assist/common/autosave.h"
 #include "host/present/display.h"
 #include "host/present/overlay.h"
+#include "runtime/io/save_slots.h"
 #include "tests/host/menu_fixture.h"
 
 using namespace tovra;
@@ -224,6 +225,53 @@ TEST_F(Chooser, ClosingTheWindowEndsTheProgramWithSettingsSaved) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_TRUE(cfg_has("show_softkey_bar=1"));
+}
+
+// At the title's continue, with both slots holding a save, the chooser's
+// answer is the continue's: a choice loads that slot, Escape goes back to
+// the title and loads neither.
+TEST_F(Chooser, TheContinueAnswersWhatTheChooserAnswers) {
+  DojaRuntime& rt = *rt_;
+  const std::string autosave = ::testing::TempDir() + "chooser_continue.sav.autosave";
+  struct Case {
+    SDL_Keycode key;
+    int32_t want;
+  };
+  for (const Case& c : {Case{SDLK_ESCAPE, 0}, Case{SDLK_RETURN, 2}, Case{SDLK_DOWN, 1}}) {
+    SCOPED_TRACE(c.want);
+    // Both slots hold the same first-game record (its maximum HP > 0).
+    rt.second_game = 0;
+    rt.save_offset = 0;
+    rt.save_length = 1748;
+    std::vector<uint8_t> record(rt.save_length, 0);
+    record[15] = 100;
+    rt.scratchpad = record;
+    rt.last_save_time = 100;
+    rt.autosave_path = autosave;
+    rt.capture_buffer = record;
+    ASSERT_TRUE(write_autosave_file(rt, SaveSlotSummary{}));
+    rt.auto_armed = 0;
+    open_window();
+    s().config.hd_font_mode = false;
+    std::vector<SDL_Event> events{key_event(c.key)};
+    if (c.key == SDLK_DOWN) events.push_back(key_event(SDLK_RETURN));
+    std::thread feeder([events] {
+      platform::sleep_ms(120);
+      for (SDL_Event ev : events) SDL_PushEvent(&ev);
+    });
+    assist::SaveSlotBinding b;
+    int32_t r = -1;
+    try {
+      r = assist::choose_continue_slot(rt, b);
+    } catch (...) {
+      feeder.join();
+      throw;
+    }
+    feeder.join();
+    EXPECT_EQ(r, c.want);
+    EXPECT_EQ(rt.auto_armed, c.want == 2 ? 1 : 0);
+  }
+  std::remove(autosave.c_str());
 }
 
 TEST_F(Chooser, NoWindowAnswersTheGameOwnSave) {
