@@ -12,6 +12,7 @@
 #include "assist/common/autosave.h"
 #include "host/present/display.h"
 #include "host/present/overlay.h"
+#include "runtime/io/save_slots.h"
 #include "tests/host/menu_fixture.h"
 
 using namespace tovra;
@@ -153,12 +154,64 @@ TEST_F(Chooser, DrawsBothPanelsOverTheGameAndHidesItsTime) {
   EXPECT_EQ(overlay_pixel(224, 170), 0xFF0D162Au) << "the other panel";
   EXPECT_EQ(overlay_pixel(12, 170), 0xFF344A74u) << "its outline";
   EXPECT_EQ(overlay_pixel(10, 22), 0xFF1A2D54u) << "the title bar";
+  // The title stands on its line, 31 rows above the autosave panel's label:
+  // both are of the same font.
+  auto first_row = [&](int top, int bottom, uint32_t colour) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (overlay_pixel(x, y) == colour) return y;
+    return -1;
+  };
+  EXPECT_EQ(first_row(20, 40, 0xFFFFFFFFu) + 31, first_row(48, 112, 0xFF74D8FFu));
+  // The title bar's outline: its top and bottom rows, the box below it.
+  for (int y = 19; y <= 40; ++y) {
+    const uint32_t want = y == 19 || y == 40 ? 0xFF0F1930u : y == 20 || y == 39 ? 0xFF4F78C8u : 0xFF1A2D54u;
+    EXPECT_EQ(overlay_pixel(220, y), want) << "row " << y;
+  }
   // The two lines under the panels: the keys, then the note on the slots.
   for (const auto& [colour, top] : {std::pair{0xFF88EEFFu, 186}, std::pair{0xFF889CC0u, 202}}) {
     int32_t lit = 0;
     for (int y = top; y < top + 14; ++y)
       for (int x = 0; x < 240; ++x) lit += overlay_pixel(x, y) == colour ? 1 : 0;
     EXPECT_GT(lit, 20) << "the line in colour " << std::hex << colour;
+  }
+}
+
+// The newer slot's panel carries the "newest" mark, on its label's line (the
+// autosave wins a tie), and the highlighted panel's outline is two pixels
+// thick where the other's is one.
+TEST_F(Chooser, TheNewestPanelIsMarkedAndTheHighlightedOneOutlinedTwice) {
+  constexpr uint32_t kMark = 0xFF88FFAAu;
+  struct Panel {
+    int32_t top;
+    uint32_t label, line, fill;  // the label's colour; outline and fill when highlighted
+  };
+  const Panel autosave{48, 0xFF74D8FFu, 0xFF68D8FFu, 0xFF163256u}, manual{118, 0xFFFFD874u, 0xFFFFD866u, 0xFF282B4Eu};
+  // The first row of the panel holding a pixel of `colour`, -1 for none.
+  auto first_row = [&](const Panel& p, uint32_t colour) {
+    for (int y = p.top; y < p.top + 64; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (overlay_pixel(x, y) == colour) return y;
+    return -1;
+  };
+  struct Case {
+    const char* what;
+    int64_t auto_time, manual_time;
+    bool autosave_newest;
+  };
+  const Case cases[] = {{"autosave newer", 300, 100, true}, {"own save newer", 100, 300, false}, {"a tie", 200, 200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run({key_event(SDLK_ESCAPE)}, c.auto_time, c.manual_time), 0);
+    const Panel& newest = c.autosave_newest ? autosave : manual;
+    const Panel& other = c.autosave_newest ? manual : autosave;
+    EXPECT_EQ(first_row(newest, kMark), first_row(newest, newest.label));
+    EXPECT_EQ(first_row(other, kMark), -1);
+    // The newest panel is the one highlighted first.
+    EXPECT_EQ(overlay_pixel(12, newest.top + 30), newest.line);
+    EXPECT_EQ(overlay_pixel(13, newest.top + 30), newest.line);
+    EXPECT_EQ(overlay_pixel(14, newest.top + 30), newest.fill);
+    EXPECT_EQ(overlay_pixel(13, other.top + 30), 0xFF0D162Au);
   }
 }
 
@@ -172,6 +225,53 @@ TEST_F(Chooser, ClosingTheWindowEndsTheProgramWithSettingsSaved) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_TRUE(cfg_has("show_softkey_bar=1"));
+}
+
+// At the title's continue, with both slots holding a save, the chooser's
+// answer is the continue's: a choice loads that slot, Escape goes back to
+// the title and loads neither.
+TEST_F(Chooser, TheContinueAnswersWhatTheChooserAnswers) {
+  DojaRuntime& rt = *rt_;
+  const std::string autosave = ::testing::TempDir() + "chooser_continue.sav.autosave";
+  struct Case {
+    SDL_Keycode key;
+    int32_t want;
+  };
+  for (const Case& c : {Case{SDLK_ESCAPE, 0}, Case{SDLK_RETURN, 2}, Case{SDLK_DOWN, 1}}) {
+    SCOPED_TRACE(c.want);
+    // Both slots hold the same first-game record (its maximum HP > 0).
+    rt.second_game = 0;
+    rt.save_offset = 0;
+    rt.save_length = 1748;
+    std::vector<uint8_t> record(rt.save_length, 0);
+    record[15] = 100;
+    rt.scratchpad = record;
+    rt.last_save_time = 100;
+    rt.autosave_path = autosave;
+    rt.capture_buffer = record;
+    ASSERT_TRUE(write_autosave_file(rt, SaveSlotSummary{}));
+    rt.auto_armed = 0;
+    open_window();
+    s().config.hd_font_mode = false;
+    std::vector<SDL_Event> events{key_event(c.key)};
+    if (c.key == SDLK_DOWN) events.push_back(key_event(SDLK_RETURN));
+    std::thread feeder([events] {
+      platform::sleep_ms(120);
+      for (SDL_Event ev : events) SDL_PushEvent(&ev);
+    });
+    assist::SaveSlotBinding b;
+    int32_t r = -1;
+    try {
+      r = assist::choose_continue_slot(rt, b);
+    } catch (...) {
+      feeder.join();
+      throw;
+    }
+    feeder.join();
+    EXPECT_EQ(r, c.want);
+    EXPECT_EQ(rt.auto_armed, c.want == 2 ? 1 : 0);
+  }
+  std::remove(autosave.c_str());
 }
 
 TEST_F(Chooser, NoWindowAnswersTheGameOwnSave) {

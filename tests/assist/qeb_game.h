@@ -56,6 +56,8 @@ struct BootedGame {
     sf_app_HvCanvas_map_no = map;
     HvCanvas::MapLoad(rt, canvas, map, 0);
   }
+  // The presenter that plays melody `n`, as the game's music starts it.
+  int32_t melody_presenter(int32_t n) { return *tovra::iaload(rt, sf_app_HvCanvas_m_audio, n); }
 };
 
 }  // namespace

@@ -150,6 +150,9 @@ TEST(AssistArithmetic, GaugeStepsCarryTheirRemainder) {
       // A gauge emptied by a new turn drops the old fill's remainder: the
       // half point left at gauge 6 does not make the new fill's first step 2.
       {"emptied", 150, {6, 0, 1}, {1, 1, 1}, {1, 1, 2}},
+      // Nor does the new fill start a part-step ahead: at 99 % its first
+      // step adds nothing.
+      {"emptied at 99 %", 99, {5, 0, 0}, {1, 1, 1}, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     GaugeCarry carry;
@@ -173,6 +176,8 @@ TEST(AssistArithmetic, EncounterThresholds) {
       // Only 100 exactly is the game's own rule: a threshold of 0 meets on the
       // first step there, and 101 already scales.
       {0, 1, 100, true},    {400, 397, 101, true}, {400, 396, 101, false},
+      // A threshold below 1 counts as 1 at any other rate.
+      {0, 2, 50, false},    {1, 3, 50, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(scaled_encounter(c.threshold, c.walked, c.rate), c.want) << c.threshold << "/" << c.walked << "@" << c.rate;
@@ -250,6 +255,9 @@ TEST(AssistTap, CustomScreenZones) {
       {"slot 5 past max_sel", 10, 170, 5, 0, true, false, false, act(-1, -1, false, false)},
       {"slot 6", 25, 170, 8, 0, true, false, false, act(0, 6, true, false)},
       {"slot 4 at the grid's edge", 87, 143, 5, 0, true, false, false, act(0, 4, true, false)},
+      {"slot 5 at the grid's left and bottom edges", 6, 192, 10, 1, true, false, false, act(0, 5, true, false)},
+      {"slot 0 on the first row's last line", 10, 167, 10, 0, true, false, false, act(0, 0, true, false)},
+      {"slot 5 on the second row's first line", 10, 168, 10, 0, true, false, false, act(0, 5, true, false)},
       {"grid row below", 10, 193, 5, 2, true, false, false, act(-1, -1, false, true)},
       {"OK", 100, 160, 5, 0, false, false, false, act(1, -1, true, false)},
       {"OK top edge", 88, 155, 5, 0, false, false, false, act(1, -1, true, false)},

@@ -287,6 +287,37 @@ TEST(HeapImage, MoveLeavesTheSourceEmpty) {
   EXPECT_FALSE(b.empty());
 }
 
+TEST(HeapImage, AMovedImageRestoresWhatItsSourceWould) {
+  // An image with every list filled (a record appended past its fixed count
+  // is kept whole), moved over a holder last filled from another heap.
+  Heap h;
+  HeapImage a;
+  capture_heap_image(h.rt, a, 1);
+  const int32_t late = new_int_array(h.rt, 3);
+  *iaload(h.rt, late, 2) = 31;
+  capture_heap_image(h.rt, a, 1);
+  ASSERT_FALSE(a.longs.empty());
+  ASSERT_EQ(a.whole_objects.size(), 1u);
+  Heap other;
+  other.change();
+  new_int_array(other.rt, 5);  // a heap of another length
+  HeapImage b;
+  capture_heap_image(other.rt, b, 1);
+  b = std::move(a);
+  EXPECT_TRUE(a.ints.empty() && a.longs.empty() && a.parts.empty() && a.whole_objects.empty());
+
+  h.change();
+  *iaload(h.rt, late, 2) = 7;
+  new_int_array(h.rt, 1);  // made after the capture
+  restore_heap_image(h.rt, b);
+  EXPECT_EQ(*field_i32(h.rt, h.object, 3), 0);
+  EXPECT_EQ(*field_i64(h.rt, h.object, 1), 0);
+  EXPECT_EQ(h.rt.get(h.random).seed, 0x123456789ALL);
+  EXPECT_EQ(h.rt.get(h.paletted).image->palette_ref, h.palette_a);
+  ASSERT_EQ(h.rt.object_count(), static_cast<uint64_t>(late) + 1);
+  EXPECT_EQ(*iaload(h.rt, late, 2), 31);
+}
+
 // A watched image copies a record when get() first hands it out: whatever
 // way its caller then writes the record (a pointer or reference kept while
 // other records are reached and made, a vector grown or emptied), the
@@ -625,6 +656,23 @@ TEST(HeapHistory, RefusesASlotItDoesNotHoldAndEndsWithTheHeapReplaced) {
   restore_runtime_checkpoint(h.rt, cp);
   EXPECT_FALSE(h.rt.heap_watched(HeapWatchSeat::History));
   EXPECT_FALSE(history.holds(h.rt, 0)) << "a heap replaced whole";
+
+  // A fresh history moved over one that holds slots leaves it holding none;
+  // so does a move out of it, into a history or a new one.
+  history.save(h.rt, 1, start);
+  HeapHistory fresh(4);
+  history = std::move(fresh);
+  EXPECT_TRUE(history.empty());
+  EXPECT_FALSE(history.holds(h.rt, 1));
+  history.save(h.rt, 2, start);
+  HeapHistory target(4);
+  target = std::move(history);
+  EXPECT_TRUE(history.empty() && target.empty());
+  EXPECT_FALSE(history.holds(h.rt, 2) || target.holds(h.rt, 2));
+  history.save(h.rt, 3, start);
+  HeapHistory moved(std::move(history));
+  EXPECT_TRUE(history.empty() && moved.empty());
+  EXPECT_FALSE(history.holds(h.rt, 3) || moved.holds(h.rt, 3));
 }
 
 TEST(RuntimeCheckpoint, RestoreGivesTheCapturedHeapAndPeerContentsBack) {
@@ -634,6 +682,8 @@ TEST(RuntimeCheckpoint, RestoreGivesTheCapturedHeapAndPeerContentsBack) {
   capture_runtime_checkpoint(h.rt, cp);
   h.change();
   new_string(h.rt, "made in battle");
+  h.rt.hd_text_layer.assign(64, 0u);
+  h.rt.hd_text_layer[7] = 0x80FFFFFFu;  // battle text in the HD font
   restore_runtime_checkpoint(h.rt, cp);
 
   ASSERT_EQ(h.rt.object_count(), before.size());
@@ -649,6 +699,7 @@ TEST(RuntimeCheckpoint, RestoreGivesTheCapturedHeapAndPeerContentsBack) {
   EXPECT_EQ(h.rt.get(h.image).image->pixels, std::vector<uint32_t>(16, 0xFF0000FFu));
   EXPECT_TRUE(h.rt.get(h.image).image->text.empty()) << "no battle text on a restored image";
   EXPECT_EQ(h.rt.text_layer[10], 0u);
+  EXPECT_EQ(h.rt.hd_text_layer, std::vector<uint32_t>(64, 0u)) << "nor on the screen's HD text layer";
 }
 
 TEST(RuntimeCheckpoint, RefillAndRestoreOfTheSameHeapAllocateNothing) {

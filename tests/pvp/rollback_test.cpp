@@ -7,6 +7,7 @@
 #include "games/qeb/statics.h"
 #include "net/input_store.h"
 #include "pvp/testing/synthetic_battle.h"
+#include "runtime/gfx/compositor.h"
 
 using namespace tovra;
 using namespace tovra::pvp;
@@ -119,6 +120,29 @@ TEST_F(Played, LateInputRollsBackAndRewritesTheHistory) {
   EXPECT_EQ(slot_hashes(40, 45), second);
   EXPECT_EQ(compute_combat_state_hash(e.runtime(), m().combat), live);
   EXPECT_EQ(m().rollback_count, 2u);
+}
+
+// The replay takes each turn's input from the session where the rings hold
+// none yet; those whose input the peer has not sent run on the guess (its
+// last input known) and are saved as guessed. A frame drawn before the
+// rollback is not blended into the next one.
+TEST_F(Played, TurnsWhoseInputHasNotComeAreReplayedOnTheGuess) {
+  play_to(45);
+  // The peer's inputs reached turn 42 only; it held fire from turn 40 on.
+  for (uint32_t t = 0; t <= 42; ++t) s.remote_inputs[input_key(kRound, t)] = t >= 40 ? kKeyFire : 0;
+  DrawCommand before;
+  before.text = "mispredicted frame";
+  frame_compositor().record(std::move(before));
+  EXPECT_EQ(resimulate_from(m(), s, kRound, 40, 45, e.tick_target()), 45u);
+  for (uint32_t t = 40; t < 45; ++t) {
+    const auto& slot = m().rollback_slots[slot_index(t)];
+    EXPECT_EQ(slot.input1, kKeyFire) << t;
+    EXPECT_EQ(slot.predicted, t > 42 ? 1 : 0) << t;
+    EXPECT_EQ(m().rings.confirmed(t), t <= 42) << t;
+  }
+  const FrameCompositor& c = frame_compositor();
+  for (const auto* list : {&c.recording_list(), &c.current_list(), &c.previous_list()})
+    for (const DrawCommand& cmd : *list) EXPECT_NE(cmd.text, "mispredicted frame");
 }
 
 TEST_F(Played, ARoundEndingDuringResimulationStopsThere) {
