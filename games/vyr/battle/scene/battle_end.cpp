@@ -52,7 +52,7 @@ void result_window(DojaRuntime& rt) {
 }
 
 void battle_sequence_step(DojaRuntime& rt, int32_t canvas) {
-  const int32_t next = tovra::games::at(rt, sf_app_HvCanvas_map_obj, sf_app_HvCanvas_ev_btl_set, sf_app_HvCanvas_ev_btl_no);
+  const int32_t next = tovra::games::at(rt, sf_app_HvCanvas_teki_tbl, sf_app_HvCanvas_ev_btl_set, sf_app_HvCanvas_ev_btl_no);
   if (next < 1) {
     sf_app_HvCanvas_ev_btl_no = 0;
     sf_app_HvCanvas_scene = sf_app_HvCanvas_back_menu;
