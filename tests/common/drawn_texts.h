@@ -85,8 +85,8 @@ class DrawnTexts {
   }
   // Forgets what was drawn so far: the list starts at the screen to compare.
   void restart() {
-    take();
     texts.clear();
+    arm();
   }
   // The first text drawn that is `s`, or null.
   const DrawnText* find(const std::string& s) {
