@@ -110,8 +110,9 @@ class DrawnTexts {
     const std::string path = std::string(TOVRA_SOURCE_DIR) + "/" + folder + "/" + name + ".texts";
     const std::string actual = listing();
     const char* update = std::getenv("TOVRA_UPDATE_GOLDENS");
-    if (update != nullptr && *update != '\0' && std::string(update) != "0")
+    if (update != nullptr && *update != '\0' && std::string(update) != "0") {
       ASSERT_TRUE(platform::write_file_atomic(path, actual)) << path;
+    }
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in.good()) << path;
     std::stringstream want;

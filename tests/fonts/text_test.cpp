@@ -252,7 +252,9 @@ TEST(TextDrawing, StraightModeAtOneXSkipsFaintCoverage) {
     for (uint32_t p : straight) changed += p != 0xFF000000;
     for (uint32_t p : premul) drawn += p != 0;
     EXPECT_GT(drawn, 0u) << scale;
-    if (scale == 1) EXPECT_EQ(changed, 0u);
+    if (scale == 1) {
+      EXPECT_EQ(changed, 0u);
+    }
     else EXPECT_GT(changed, 0u);
   }
 }

@@ -43,7 +43,9 @@ TEST(SelfTestRun, AnEndWithoutTheVerdictIsNonZeroAndSaysSo) {
   for (const Case& c : cases) {
     tovra::reset_self_test_run_for_tests();
     tovra::set_self_test_switches({.pvp = c.pvp, .assist = c.assist, .autosave = c.autosave});
-    if (c.entered) ASSERT_TRUE(tovra::enter_self_test());
+    if (c.entered) {
+      ASSERT_TRUE(tovra::enter_self_test());
+    }
     testing::internal::CaptureStderr();
     const int status = tovra::self_test_exit_status(c.status);
     const std::string err = testing::internal::GetCapturedStderr();

@@ -189,7 +189,7 @@ TEST(Series, FinishedGamesDecideTheMatch) {
 // the match: the game in play is booked to it (unless already booked) and
 // its wins are capped at two; only the exit code tells them apart.
 TEST(Series, AnEarlyEndIsTheLocalSidesWin) {
-  for (const auto [reason, code] : {std::pair{MatchEnd::DISCONNECT, kExitDisconnect},
+  for (const auto& [reason, code] : {std::pair{MatchEnd::DISCONNECT, kExitDisconnect},
                                     std::pair{MatchEnd::TIMEOUT, kExitTimeout}}) {
     SCOPED_TRACE(match_end_word(reason));
     auto m = std::make_unique<PvpMatchState>();
