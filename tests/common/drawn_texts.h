@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,15 +108,11 @@ class DrawnTexts {
     take();
     const std::string path = std::string(TOVRA_SOURCE_DIR) + "/" + folder + "/" + name + ".texts";
     const std::string actual = listing();
-    const char* update = std::getenv("TOVRA_UPDATE_GOLDENS");
-    if (update != nullptr && *update != '\0' && std::string(update) != "0") {
+    if (std::getenv("TOVRA_UPDATE_GOLDENS") != nullptr) {
       ASSERT_TRUE(platform::write_file_atomic(path, actual)) << path;
     }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << path;
-    std::stringstream want;
-    want << in.rdbuf();
-    const std::string expected = want.str();
+    std::string expected;
+    ASSERT_TRUE(platform::read_file(path, expected)) << path;
     if (expected == actual) return;
     std::istringstream a(actual), e(expected);
     std::string la, le;
