@@ -25,6 +25,7 @@
 #include "runtime/gfx/font_manager.h"
 #include "runtime/io/scratchpad.h"
 #include "runtime/translation.h"
+#include "startup/command_line.h"
 
 namespace tovra {
 
@@ -238,6 +239,82 @@ std::string_view trim_view(std::string_view text) {
 // atoi over the value up to its first NUL, as the C library reads it.
 int32_t read_int(std::string_view v) { return std::atoi(std::string(v).c_str()); }
 
+bool whole_number(std::string_view v) {
+  int32_t n = 0;
+  return check_int_option("", std::string(v).c_str(), INT32_MIN, INT32_MAX, n).empty();
+}
+
+// A value as a line shows it: bytes other than printable ASCII escaped, and
+// cut when very long.
+std::string shown_value(std::string_view v) {
+  constexpr size_t kShown = 64;
+  std::string out;
+  for (size_t i = 0; i < v.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(v[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (v.size() > kShown) out += "...";
+  return out;
+}
+
+bool valid_utf8(std::string_view v) {
+  for (size_t i = 0; i < v.size();) {
+    const auto c = static_cast<unsigned char>(v[i]);
+    // The continuation bytes after the lead byte, and the lead's bits.
+    size_t n = 0;
+    uint32_t cp = c;
+    if (c >= 0x80) {
+      if ((c & 0xE0) == 0xC0) n = 1;
+      else if ((c & 0xF0) == 0xE0) n = 2;
+      else if ((c & 0xF8) == 0xF0) n = 3;
+      else return false;
+      cp = c & (0x3Fu >> n);
+    }
+    if (i + n >= v.size()) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      const auto d = static_cast<unsigned char>(v[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are no text.
+    static const uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// The name as the settings menu lets the player enter it: up to 18 bytes of
+// UTF-8 text, no control character, no "=".
+constexpr size_t kNameBytes = 18;
+bool usable_name(std::string_view v) {
+  if (v.size() > kNameBytes || !valid_utf8(v)) return false;
+  for (char ch : v) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == '=') return false;
+  }
+  return true;
+}
+
+// A line whose value the file's format reads one way or another, but which
+// is no value of its key: said once a run (the file is loaded twice by a
+// windowed start), with the line and what is done instead.
+void say_unusable_value(const std::string& path, size_t line, std::string_view key, const std::string& shown,
+                        const std::string& what) {
+  static std::set<std::string> said;
+  const std::string text = "The settings file " + path + ", line " + std::to_string(line) + ": " + std::string(key) +
+                           shown + " " + what;
+  if (!said.insert(text).second) return;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}
+
 // What a controls.cfg key names: one field, one touch pad entry (index
 // orientation * kTouchEntries + entry) or one binding slot of an action.
 enum class CfgKind : uint8_t { HostFlag, AssistFlag, AssistHud, Text, Volume, Muted, Language, AssistInt, Opacity,
@@ -395,50 +472,89 @@ void HostSettings::load_text(std::string_view text) {
   const auto& keys = cfg_keys();
   bool key_loaded[kActionCount][2] = {};
   bool pad_loaded[kActionCount] = {};
+  // A file saved by an editor that marks its text as UTF-8.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   size_t pos = 0;
+  size_t line_number = 0;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos) nl = text.size();
     const std::string_view line = trim_view(text.substr(pos, nl - pos));
     pos = nl + 1;
+    ++line_number;
     if (line.empty() || line[0] == '#') continue;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    const auto found = keys.find(trim_view(line.substr(0, eq)));
+    const std::string_view key = trim_view(line.substr(0, eq));
+    const auto found = keys.find(key);
     if (found == keys.end()) continue;
     const std::string_view value = trim_view(line.substr(eq + 1));
     const size_t index = found->second.index;
+    auto unusable = [&](const std::string& what) {
+      say_unusable_value(config.config_path, line_number, key, "=" + shown_value(value), what);
+    };
+    // Numbers are read as the C library reads them; one that is not whole
+    // is said with what it was read as.
+    auto number = [&] {
+      const int32_t n = read_int(value);
+      if (!whole_number(value)) unusable("is not a whole number; it is read as " + std::to_string(n));
+      return n;
+    };
     switch (found->second.kind) {
       case CfgKind::HostFlag:
-        config.*kHostFlags[index].second = read_int(value) != 0;
+        config.*kHostFlags[index].second = number() != 0;
         break;
       case CfgKind::AssistFlag:
-        assists.options.*kAssistFlags[index].second = read_int(value) != 0;
+        assists.options.*kAssistFlags[index].second = number() != 0;
         break;
       case CfgKind::AssistHud:
-        assists.show_hud = read_int(value) != 0;
+        assists.show_hud = number() != 0;
         break;
-      case CfgKind::Text:
-        if (!value.empty()) config.*kTexts[index].second = std::string(value);
+      case CfgKind::Text: {
+        if (value.empty()) break;
+        std::string& field = config.*kTexts[index].second;
+        // The uid and the name go to the server with every request: held
+        // to what the command line and the settings menu let them be. The
+        // uid guards the player's records, so it is never shown.
+        if (&field == &config.player_uid && !check_text_option("", std::string(value), kPlayerUidRule).empty()) {
+          say_unusable_value(config.config_path, line_number, key, " (" + std::to_string(value.size()) + " bytes)",
+                             "is not 1 to " + std::to_string(kPlayerUidRule.max_length) +
+                                 " printable ASCII characters without spaces or '='; it is not used");
+          break;
+        }
+        if (&field == &config.player_name && !usable_name(value)) {
+          unusable("is not 1 to " + std::to_string(kNameBytes) +
+                   " bytes of UTF-8 text without control characters or '='; it is not used");
+          break;
+        }
+        field = std::string(value);
         break;
+      }
       case CfgKind::Volume:
-        AudioMixer::instance().set_master_volume(std::clamp(read_int(value), 0, 100));
+        AudioMixer::instance().set_master_volume(std::clamp(number(), 0, 100));
         break;
       case CfgKind::Muted:
-        AudioMixer::instance().set_muted(read_int(value) != 0);
+        AudioMixer::instance().set_muted(number() != 0);
         break;
-      case CfgKind::Language:
-        config.language_mode = parse_language_mode(std::string(value));
+      case CfgKind::Language: {
+        const std::string word = to_lower_ascii(std::string(value));
+        config.language_mode = parse_language_mode(word);
+        if (config.language_mode == 0 && word != "auto")
+          unusable("is none of auto, zh, cn, chinese, orig, original, jp, en; auto is used");
         break;
+      }
       case CfgKind::AssistInt:
-        assists.options.*kAssistInts[index].second = read_int(value);
+        assists.options.*kAssistInts[index].second = number();
         break;
       case CfgKind::Opacity:
-        touch.opacity = static_cast<float>(std::clamp(read_int(value), 25, 100)) / 100.0f;
+        touch.opacity = static_cast<float>(std::clamp(number(), 25, 100)) / 100.0f;
         break;
       case CfgKind::Touch: {
         float x = 0.5f, y = 0.5f, size = 1.0f;
-        if (std::sscanf(std::string(value).c_str(), "%f,%f,%f", &x, &y, &size) < 2) break;
+        if (std::sscanf(std::string(value).c_str(), "%f,%f,%f", &x, &y, &size) < 2) {
+          unusable("is not x,y or x,y,size; the default place stays");
+          break;
+        }
         TouchLayoutEntry& e = index < kTouchEntries ? touch.portrait_layout[index]
                                                     : touch.landscape_layout[index - kTouchEntries];
         e.custom = 1;
@@ -452,14 +568,18 @@ void HostSettings::load_text(std::string_view text) {
       case CfgKind::Key2: {
         const int slot = found->second.kind == CfgKind::Key1 ? 0 : 1;
         int32_t code = 0;
-        if (!value.empty() && value != "None" && value != "none")
+        if (!value.empty() && value != "None" && value != "none") {
           code = SDL_GetKeyFromName(std::string(value).c_str());
+          if (code == 0) unusable("names no key; the slot is left unbound");
+        }
         (slot == 0 ? config.actions[index].key1 : config.actions[index].key2) = code;
         key_loaded[index][slot] = true;
         break;
       }
       case CfgKind::Pad:
         config.actions[index].pad = parse_pad_name(std::string(value));
+        if (config.actions[index].pad < 0 && !value.empty() && value != "None" && value != "none")
+          unusable("names no controller button; the button is left unbound");
         pad_loaded[index] = true;
         break;
     }
@@ -612,6 +732,19 @@ std::string HostSettings::serialize() {
   return out;
 }
 
+namespace {
+
+// A regular file that its owner made read-only (no write bit at all), or
+// one this process may not write. The bits are read as well because root
+// may write whatever they say, and a rename would replace the file anyway.
+bool read_only_settings(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
 // Through a temporary file of its own name in the same folder and a rename,
 // so a failed or interrupted write never replaces the old file with a part of
 // the new one, and two programs saving at once never share a temporary file.
@@ -625,6 +758,20 @@ bool HostSettings::save() {
   errno = 0;
   if (!platform::write_target(config.config_path, path)) {
     report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
+    return false;
+  }
+  if (read_only_settings(path)) {
+    // Nothing to change on disk is no failure.
+    std::string on_disk;
+    if (platform::read_file(path, on_disk) && on_disk == text) return true;
+    static std::set<std::string> said;
+    if (said.insert(path).second) {
+      std::fprintf(stderr,
+                   "The settings file %s is read-only: it is left as it is, and changed settings hold for this run "
+                   "only\n",
+                   path.c_str());
+      std::fflush(stderr);
+    }
     return false;
   }
   if (!config_unreadable.empty()) {

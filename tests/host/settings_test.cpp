@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "host/config/host_settings.h"
 #include "runtime/sound/audio_mixer.h"
@@ -148,6 +151,126 @@ TEST_F(SettingsTest, LoadedValuesAndTheirLimits) {
   EXPECT_EQ(s().assists.options.run_speed_pct, 500);
   EXPECT_EQ(s().config.player_name, "DELVARO") << "an empty text keeps the default";
   EXPECT_FALSE(s().config.show_softkey_bar) << "a value that is not a number reads as 0";
+}
+
+// A value its key cannot use is said with the key, the line and what is
+// done instead; the reading stays the file format's (a number read as its
+// leading digits). Values that are fine are not said.
+TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
+  const std::string long_uid(200000, 'U');
+  write_cfg(
+      "\xEF\xBB\xBFmaster_volume=abc\n"
+      "# a comment counts as a line\n"
+      "high_fps_mode=yes\n"
+      "touch_opacity=50%\n"
+      "assist_damage_pct=\n"
+      "language_mode=fr\n"
+      "select_key1=NoSuchKey\n"
+      "turbo_pad=nosuch\n"
+      "touch_p_a=0.5\n"
+      "player_name=\xC3(\n"
+      "player_uid=" + long_uid + "\n"
+      "muted=1\nselect_key2=None\nsoft1_pad=none\nlanguage_mode_x=1\n");
+  const std::string p = "The settings file " + s().config.config_path + ", line ";
+  ::testing::internal::CaptureStderr();
+  s().load();
+  s().load();  // loaded again, as a windowed start does: said once
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  const std::vector<std::string> said = {
+      p + "1: master_volume=abc is not a whole number; it is read as 0\n",
+      p + "3: high_fps_mode=yes is not a whole number; it is read as 0\n",
+      p + "4: touch_opacity=50% is not a whole number; it is read as 50\n",
+      p + "5: assist_damage_pct= is not a whole number; it is read as 0\n",
+      p + "6: language_mode=fr is none of auto, zh, cn, chinese, orig, original, jp, en; auto is used\n",
+      p + "7: select_key1=NoSuchKey names no key; the slot is left unbound\n",
+      p + "8: turbo_pad=nosuch names no controller button; the button is left unbound\n",
+      p + "9: touch_p_a=0.5 is not x,y or x,y,size; the default place stays\n",
+      p + "10: player_name=\\xC3( is not 1 to 18 bytes of UTF-8 text without control characters or '='; it is not "
+          "used\n",
+      p + "11: player_uid (200000 bytes) is not 1 to 40 printable ASCII characters without spaces or '='; it is not "
+          "used\n",
+  };
+  std::string want;
+  for (const std::string& line : said) want += line;
+  EXPECT_EQ(err, want);
+  EXPECT_EQ(tovra::AudioMixer::instance().master_volume(), 0) << "read as the format reads it";
+  EXPECT_TRUE(tovra::AudioMixer::instance().muted());
+  EXPECT_FALSE(s().config.high_fps_mode);
+  EXPECT_FLOAT_EQ(s().touch.opacity, 0.5f);
+  EXPECT_EQ(s().assists.options.damage_taken_pct, 0);
+  EXPECT_EQ(s().config.language_mode, 0);
+  EXPECT_EQ(action("select").key1, 0);
+  EXPECT_EQ(action("turbo").pad, -1);
+  EXPECT_FALSE(s().touch.portrait_layout[1].custom);
+  EXPECT_EQ(s().config.player_name, "DELVARO") << "the default stands";
+  EXPECT_TRUE(is_hex_id(s().config.player_uid, 32, "NV")) << "the default stands";
+  EXPECT_EQ(err.find("UUUU"), std::string::npos) << "the uid is never shown";
+}
+
+// The uid and the name are checked at their limits, the name as the settings
+// menu takes it (UTF-8 text up to 18 bytes), the uid as the command line does.
+TEST_F(SettingsTest, TheFilesUidAndNameAreHeldToWhatTheyMayBe) {
+  struct Case {
+    const char* key;
+    std::string value;
+    bool used;
+  };
+  const std::vector<Case> cases = {
+      {"player_name", "\xE5\x90\x8D\xE5\x89\x8D", true},  // two CJK characters
+      {"player_name", std::string(18, 'N'), true},
+      {"player_name", std::string(19, 'N'), false},
+      {"player_name", "A=B", false},
+      {"player_name", "A\x7F", false},
+      {"player_name", "\xC0\x80", false},  // an overlong NUL
+      {"player_name", "\xED\xA0\x80", false},  // a surrogate
+      {"player_name", "\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"player_name", "\xE5\x90", false},  // cut short
+      {"player_uid", std::string(40, 'U'), true},
+      {"player_uid", std::string(41, 'U'), false},
+      {"player_uid", "NV 12", false},
+      {"player_uid", "NV\xC3\xA9", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.value.size()) + " bytes");
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + "/controls.cfg";
+    const std::string before = std::string(c.key) == "player_uid" ? s().config.player_uid : s().config.player_name;
+    ::testing::internal::CaptureStderr();
+    s().load_text(std::string(c.key) + "=" + c.value + "\n");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string now = std::string(c.key) == "player_uid" ? s().config.player_uid : s().config.player_name;
+    EXPECT_EQ(now, c.used ? c.value : before);
+    EXPECT_EQ(err.empty(), c.used) << err;
+  }
+}
+
+// A settings file that cannot be written (no write permission: one that
+// holds for root too) is left as it is, said once; saving what it already
+// holds is no failure.
+TEST_F(SettingsTest, AReadOnlyFileIsLeftAsItIsAndSaidOnce) {
+  ASSERT_TRUE(s().save());
+  const std::string path = s().config.config_path;
+  const std::string before = read_cfg();
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(s().save()) << "nothing to change";
+  s().config.player_name = "CHANGED";
+  EXPECT_FALSE(s().save());
+  s().config.high_fps_mode = false;
+  EXPECT_FALSE(s().save());
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "The settings file " + path +
+                     " is read-only: it is left as it is, and changed settings hold for this run only\n");
+  EXPECT_EQ(read_cfg(), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(s().config.player_name, "CHANGED") << "the change holds in this run";
+  EXPECT_EQ(temp_files_left(), 0);
+  // Made writable again, the next change is saved.
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(s().save());
+  EXPECT_NE(read_cfg().find("\nplayer_name=CHANGED\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, LanguageWords) {

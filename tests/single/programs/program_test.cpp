@@ -526,6 +526,73 @@ TEST_F(SingleProgramTest, ASettingsFileThatIsAFifoNeverHoldsTheStart) {
   }
 }
 
+// A hand-written settings file: its UTF-8 mark is passed over, each value
+// its key cannot use is said once (a windowed start loads it twice) with its
+// key and line, and a uid or name the command line would refuse is not used:
+// the uid the requests carry is a fresh one.
+TEST_F(SingleProgramTest, SettingsValuesTheFileCannotUseAreSaidAndNotSent) {
+  add_game_files();
+  const std::string cfg = dir_ + "/hand.cfg";
+  std::ofstream(cfg, std::ios::binary) << "\xEF\xBB\xBFonline_mode=1\nmaster_volume=abc\nplayer_uid="
+                                       << std::string(200000, 'U') << "\nplayer_name=\xFF\xFE\n";
+  const std::string at = "The settings file " + cfg + ", line ";
+  const std::vector<std::string> said = {
+      at + "2: master_volume=abc is not a whole number; it is read as 0\n",
+      at + "3: player_uid (200000 bytes) is not 1 to 40 printable ASCII characters without spaces or '='; it is not "
+           "used\n",
+      at + "4: player_name=\\xFF\\xFE is not 1 to 18 bytes of UTF-8 text without control characters or '='; it is "
+           "not used\n",
+  };
+  for (const bool windowed : {true, false}) {
+    SCOPED_TRACE(windowed ? "windowed" : "headless");
+    std::vector<std::string> args = {"--config", cfg, "--max-frames", "2", "--fast-forward"};
+    if (!windowed) args.push_back("--headless");
+    Outcome r = app(args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string want;
+    for (const std::string& line : said) want += line;
+    EXPECT_EQ(r.err, want);
+    EXPECT_TRUE(has(line_value(r.out, "SETTINGS"), "name=DELVARO online=1 ")) << r.out;
+    const std::string uid = line_value(r.out, "UID");
+    EXPECT_EQ(uid.size(), 34u) << "a fresh uid, not the file's";
+    EXPECT_EQ(uid.rfind("NV", 0), 0u) << uid;
+  }
+}
+
+// A settings file without write permission (which root may write too) is
+// left as it is at a change of a setting (F5 here, twice), with one line; a
+// writable one takes the change.
+TEST_F(SingleProgramTest, AReadOnlySettingsFileIsLeftAsItIs) {
+  add_game_files();
+  const std::string cfg = dir_ + "/controls.cfg";
+  const std::string text = "player_name=KEPT\n";
+  const std::vector<std::string> args = {"--config", cfg,           "--max-frames",   "6", "--fast-forward",
+                                         "--inject-key", "2:106", "--inject-key", "4:106"};
+  const Env env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  std::ofstream(cfg) << text;
+  ASSERT_EQ(::chmod(cfg.c_str(), 0444), 0);
+  Outcome r = app(args, env);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "The settings file " + cfg +
+                       " is read-only: it is left as it is, and changed settings hold for this run only\n");
+  std::string now;
+  read_file(cfg, now);
+  EXPECT_EQ(now, text);
+  struct stat st {};
+  ASSERT_EQ(::stat(cfg.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+
+  ASSERT_EQ(::chmod(cfg.c_str(), 0644), 0);
+  r = app(args, env);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  read_file(cfg, now);
+  EXPECT_TRUE(has(now, "\nplayer_name=KEPT\n")) << now;
+  EXPECT_TRUE(has(now, "\nhd_font_mode=1\n")) << "switched twice, saved: " << now;
+}
+
 // ---- the assist and autosave suites' scratch files ----
 
 TEST_F(SingleProgramTest, SuiteSelfTestsWorkOnScratchCopiesOnly) {

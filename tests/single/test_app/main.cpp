@@ -1,5 +1,6 @@
 // A single-game program with a stand-in game, chosen by TOVRA_SINGLE_TEST_GAME:
-//   plays   (default) reports what start-up handed it, marks the ScratchPad
+//   plays   (default) reports what start-up handed it (the settings and the
+//           uid in use among it), marks the ScratchPad
 //           dirty and plays TOVRA_SINGLE_TEST_FRAMES frames (default 8),
 //           printing every key event with its frame, then returns;
 //   java    throws a JavaException from its static initialiser;
@@ -48,6 +49,8 @@ void start_play(DojaRuntime& rt, int32_t app) {
   std::printf("SETTINGS name=%s online=%d server=%s buster=%d damage=%d hd_font=%d\n", s.config.player_name.c_str(),
               s.config.online_mode ? 1 : 0, s.config.server_url.c_str(), s.assists.options.buster_mult, s.assists.options.damage_taken_pct,
               s.config.hd_font_mode ? 1 : 0);
+  // The uid the service requests would carry.
+  std::printf("UID %s\n", s.config.player_uid.c_str());
   if (rt.scratchpad.size() > rt.data_offset) {
     rt.scratchpad[rt.data_offset] = 0x5A;
     rt.dirty = 1;
