@@ -1,11 +1,13 @@
 // What the layers under the online battle engine (the runtime, the host,
 // the games, the assist) ask of it: whether a battle owns the game now, so
-// that they keep the player's saves, keys, assists and marks out of it. The
-// engine fills the table in wherever it is linked; without it no battle
-// ever owns the game.
+// that they keep the player's saves, keys, assists and marks out of it, and
+// how a run that its frame limit ends stands. The engine fills the table in
+// wherever it is linked; without it no battle ever owns the game.
 #pragma once
 
 namespace tovra {
+
+class DojaRuntime;
 
 struct OnlineBattleHooks {
   // A live match plays the game's frames.
@@ -13,6 +15,10 @@ struct OnlineBattleHooks {
   // The battle suites drive the game (their scripted matches, and the
   // frames of a suite run before them).
   bool (*suites_driving)() = nullptr;
+  // The run reached its frame limit: the exit status it ends with, from the
+  // one it would end with otherwise (an unattended battle run gives how its
+  // match stood).
+  int (*frame_limit_status)(DojaRuntime& rt, int status) = nullptr;
 };
 
 // Constant-initialised, so that it may be filled in from a static

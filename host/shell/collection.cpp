@@ -213,7 +213,7 @@ int collection_main(int argc, char** argv, const BuildDescriptors& builds) {
   CollectionChoice c = choose_build(table, o);
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  if (!c.decided) c.proceed = run_launcher(table, c.title, c.language, window, renderer, dirs);
+  if (!c.decided) c.proceed = run_launcher(table, c.title, c.language, window, renderer, dirs, o.max_frames);
   // A headless run exists to play: with nothing to play it is a failure, and
   // says what it looked for.
   if (o.headless && o.game.empty() && !c.proceed) {

@@ -181,14 +181,23 @@ void GameHost::end_frame(DojaRuntime& rt) {
 
   show_frame_picture(rt);
 
-  if (rt.max_frames > 0 && rt.frame_count >= rt.max_frames) {
-    if (!rt.dump_ppm_path.empty()) {
+  if (frame_limit_reached(rt)) end_at_frame_limit(rt, true);
+}
+
+bool frame_limit_reached(const DojaRuntime& rt) { return rt.max_frames > 0 && rt.frame_count >= rt.max_frames; }
+
+void end_at_frame_limit(DojaRuntime& rt, bool compose) {
+  HostSettings& s = host_settings();
+  if (!rt.dump_ppm_path.empty()) {
+    if (compose)
       compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
                       false, online_battle_owns_game());
-      write_ppm_dump(s.config, s.frames, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
-    }
-    tovra::exit_program(rt, false, rt.frame_limit_exit_code);
+    write_ppm_dump(s.config, s.frames, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
   }
+  int status = rt.frame_limit_exit_code;
+  // An unattended battle run says how its match stood and ends with that.
+  if (online_battle_hooks.frame_limit_status) status = online_battle_hooks.frame_limit_status(rt, status);
+  tovra::exit_program(rt, false, status);
 }
 
 void GameHost::idle_frame(DojaRuntime& rt) {

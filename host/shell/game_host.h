@@ -45,5 +45,12 @@ void reset_shutdown_flush_for_tests();
 // Thread.sleep with the host's rules (fast-forward, turbo).
 void game_sleep(DojaRuntime& rt, int64_t ms);
 
+// Whether the run has played the frames --max-frames gives it.
+bool frame_limit_reached(const DojaRuntime& rt);
+// The end of a run at its frame limit, from whichever loop reached it: the
+// last frame dumped when asked (composed first unless `compose` is false,
+// for a picture already composed), then the common exit path.
+[[noreturn]] void end_at_frame_limit(DojaRuntime& rt, bool compose);
+
 
 }  // namespace tovra

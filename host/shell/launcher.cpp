@@ -257,7 +257,7 @@ void reopen_launcher_controllers(std::vector<_SDL_GameController*>& list) {
 }
 
 bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t& language, SDL_Window*& window_out,
-                  SDL_Renderer*& renderer_out, const std::vector<std::string>& dirs) {
+                  SDL_Renderer*& renderer_out, const std::vector<std::string>& dirs, int32_t max_frames) {
   window_out = nullptr;
   renderer_out = nullptr;
   if (table.empty()) return false;
@@ -309,7 +309,13 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
   auto move_title = [&](int d) { title = (n + title + d) % n; };
   auto move_lang = [&](int d) { language = (language + d + 3) % 3; };
 
+  int32_t frames = 0;
   while (!leaving) {
+    // The frame limit ends a run that waits here as closing the window does.
+    if (max_frames > 0 && frames >= max_frames) {
+      SDL_Log("TOVRA launcher: the frame limit of %d frames was reached before a game was chosen", max_frames);
+      break;
+    }
     const Layout L = make_layout(window, renderer, n);
     SDL_Event ev;
     while (!leaving && SDL_PollEvent(&ev)) {
@@ -396,6 +402,7 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
     const bool alert = alert_title == title && alert_language == language;
     draw_notice(renderer, L, n, launcher_notice(table[static_cast<size_t>(title)], language, dirs, alert), alert);
     SDL_RenderPresent(renderer);
+    ++frames;
     SDL_Delay(16);
   }
   for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);

@@ -10,6 +10,7 @@
 #include "host/present/display.h"
 #include "host/present/present.h"
 #include "host/shell/frame_picture.h"
+#include "host/shell/game_host.h"
 #include "host/shell/process_exit.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
@@ -140,6 +141,12 @@ void run_modal_choice(DojaRuntime& rt, ModalChoice& c) {
     compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, 0, false, false);
     c.draw();
     present_frame(s, d.renderer, d.base_texture, d.hd_texture);
+    // A frame-limited run counts the frames it waits here like game frames,
+    // so that its limit ends it even while nobody answers.
+    if (rt.max_frames > 0) {
+      rt.frame_count += 1;
+      if (frame_limit_reached(rt)) end_at_frame_limit(rt, false);
+    }
     platform::sleep_ms(16);
     if (quit_requested.load()) leave(rt);
   }

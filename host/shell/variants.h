@@ -71,9 +71,10 @@ std::vector<std::string> variant_missing_files(const GameVariant& row, int32_t l
                                                const std::vector<std::string>& dirs);
 
 // `dirs`: the search directories, named in the notice of a pair that cannot
-// be played.
+// be played. `max_frames` (0: none) ends the wait after that many frames
+// with no pick, as closing the window does.
 bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t& language, SDL_Window*& window_out,
-                  SDL_Renderer*& renderer_out, const std::vector<std::string>& dirs = {});
+                  SDL_Renderer*& renderer_out, const std::vector<std::string>& dirs = {}, int32_t max_frames = 0);
 // One frame of the launcher in a renderer: `notice` lines, when any, under
 // the title rows; `alert` draws them as the answer to a refused confirm.
 void draw_launcher_frame(SDL_Renderer* renderer, const std::vector<GameVariant>& table, int32_t title, int32_t language,

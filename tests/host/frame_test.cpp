@@ -235,6 +235,21 @@ TEST(LauncherTest, PicksABuildFromPushedKeys) {
   EXPECT_EQ(language, 0);
   EXPECT_EQ(w, nullptr);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "without a pick the launcher shuts SDL down";
+
+  // Nobody answers: the frame limit ends the wait as closing it does; a key
+  // before the limit still picks.
+  EXPECT_FALSE(run_launcher(table, title, language, w, r, {}, 3));
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  SDL_Init(SDL_INIT_EVENTS);
+  push(SDLK_RETURN);
+  title = 0;
+  language = 1;
+  ASSERT_TRUE(run_launcher(table, title, language, w, r, {}, 1));
+  EXPECT_EQ(title, 0);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
 }
 
 TEST(VariantTest, StatusAvailabilityAndSearch) {

@@ -287,6 +287,17 @@ TEST_F(ProgramTest, FrameLimitEndsThroughTheExitPathAndFlushes) {
   EXPECT_TRUE(fs::exists(sp_of("QeB_jp", "QeB") + ".sav"));
 }
 
+// A windowed run that waits in the launcher, where nobody picks a game, ends
+// at its frame limit as it would in the game: exit code 0, with a line.
+TEST_F(ProgramTest, FrameLimitEndsARunWaitingInTheLauncher) {
+  add_build("QeB_jp", "QeB");
+  Outcome r = app({"--max-frames", "5", "--asset-dir", assets_, "--data-dir", data_},
+                  {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has(r, "TOVRA launcher: the frame limit of 5 frames was reached before a game was chosen")) << r.out;
+  EXPECT_FALSE(has(r, "CLINIT")) << r.out;
+}
+
 TEST_F(ProgramTest, WindowedRunUnderTheDummyDriverWritesSettings) {
   add_build("QeB_jp", "QeB");
   Outcome r = app({"--game", "qeb_jp", "--max-frames", "3", "--asset-dir", assets_, "--data-dir", data_},

@@ -353,61 +353,44 @@ TEST_F(AutosaveWalk, SecondGameTravelsFromTownToTown) {
 }
 
 // A windowed continue (SDL's dummy video driver) with both slots valid opens
-// the chooser, which waits for the player: the game's frames stop there, and
-// a termination request ends the program through the common exit path with
-// controls.cfg saved. With the game's own save alone it does not ask and
-// the run ends at its frame limit by itself.
-TEST_F(AutosaveWalk, WindowedContinueAsksOnlyWhenBothSlotsAreValid) {
+// the chooser, which waits for the player. The frame limit counts the frames
+// it waits and ends the run there through the common exit path: exit code
+// 0, and the frame dumped at the limit is the chooser's (the autosave the
+// newer, the times fixed and shown in UTC). With the game's own save alone
+// it does not ask.
+TEST_F(AutosaveWalk, WindowedContinueAsksOnlyWhenBothSlotsAreValidAndItsWaitEndsAtTheLimit) {
   const Game& g = kGames[0];
   const Run made = run(g, g.warped_frame, true);
   ASSERT_EQ(made.code, 0) << made.err;
   ASSERT_TRUE(made.has_autosave);
-  auto windowed = [&](bool with_autosave, int& code, double& seconds, bool& asked) {
+  auto windowed = [&](bool with_autosave) {
     const std::string work = fresh_work(g.game);
     const std::string sav = work + "/assets/" + g.assets + "/sp/" + g.sav;
     tovra::platform::write_file_atomic(sav, made.sav, false);
-    if (with_autosave) tovra::platform::write_file_atomic(sav + ".autosave", made.autosave, false);
-    const std::string cfg = work + "/controls.cfg";
-    // SELECT on the title's first entry, then a few frames more.
-    const std::vector<std::string> args = {"--fast-forward", "--max-frames", "510", "--config", cfg, "--sav", sav,
-                                           "--inject-key", "500:20"};
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = tovra::test::spawn_program(g.program, args, {{"TMPDIR", work}, {"SDL_VIDEODRIVER", "dummy"},
-                                                                   {"SDL_AUDIODRIVER", "dummy"}},
-                                                 work, work + "/out", work + "/err");
-    // The run without the chooser ends by itself; the one with it cannot
-    // and is asked to end after waiting well past that.
-    const double limit = seconds > 0 ? 1.5 * seconds + 5 : 150;
-    asked = false;
-    int status = 0;
-    for (;;) {
-      const pid_t done = ::waitpid(pid, &status, WNOHANG);
-      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      if (done == pid) {
-        seconds = t;
-        break;
-      }
-      if (t > limit) {
-        asked = true;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, &status, 0);
-        break;
-      }
-      ::usleep(20000);
+    if (with_autosave) {
+      std::string a = made.autosave;
+      auto put64 = [&a](size_t at, int64_t v) {
+        for (size_t i = 0; i < 8; ++i) a[at + i] = static_cast<char>(static_cast<uint64_t>(v) >> (8 * i));
+      };
+      put64(16, 1700003600);  // the autosave's time
+      put64(28, 1700000000);  // the manual slot's
+      tovra::platform::write_file_atomic(sav + ".autosave", a, false);
     }
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::string text;
-    EXPECT_TRUE(tovra::platform::read_file(cfg, text)) << "controls.cfg saved";
+    // SELECT on the title's first entry, then frames for the chooser to wait.
+    const std::vector<std::string> args = {"--fast-forward", "--max-frames", "700", "--dump-ppm", work + "/end.ppm",
+                                           "--config", work + "/controls.cfg", "--sav", sav,
+                                           "--inject-key", "500-504:20"};
+    return start(work, g.program, args, {{"TZ", "UTC"}}, 120000);
   };
-  int code = -1;
-  double seconds = 0;
-  bool asked = true;
-  windowed(false, code, seconds, asked);
-  EXPECT_EQ(code, 0);
-  EXPECT_FALSE(asked) << "one valid slot: no question";
-  windowed(true, code, seconds, asked);
-  EXPECT_TRUE(asked) << "both slots valid: the chooser waits";
-  EXPECT_EQ(code, 0);
+  const Outcome asked = windowed(true);
+  EXPECT_EQ(asked.code, 0) << asked.err;
+  expect_golden("qeb_save_chooser_jp", asked.frame);
+  const Outcome alone = windowed(false);
+  EXPECT_EQ(alone.code, 0) << alone.err;
+  const Picture chooser = read_golden("qeb_save_chooser_jp");
+  ASSERT_EQ(alone.frame.width, chooser.width);
+  ASSERT_EQ(alone.frame.height, chooser.height);
+  EXPECT_GT(differing(alone.frame, chooser, nullptr, 3), chooser.rgb.size() / 30) << "one valid slot: no question";
 }
 
 #if defined(TOVRA_HAVE_XTEST)
