@@ -125,12 +125,14 @@ void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, MatchLink& s, const Ga
 }
 
 void print_bot_lines(const MatchCore& m, const BotResult& r, const BotDigestLog& log) {
-  std::printf(
-      "[PvP BOT RESULT] local_idx=%d winner=%d turns=%u rounds=%u hp0=%d hp1=%d desyncs=%d bo3=%d games=%u w0=%u "
-      "w1=%u\n",
-      m.local_idx, r.winner, static_cast<unsigned>(r.turns), static_cast<unsigned>(r.rounds), r.hp0, r.hp1,
-      static_cast<int>(m.desyncs), m.is_triple_battle ? 1 : 0, m.bo3_game_index + 1u,
-      static_cast<unsigned>(m.bo3_wins[0]), static_cast<unsigned>(m.bo3_wins[1]));
+  // A result line only for a match that ended: it stands for a result screen.
+  if (m.end_reason != MatchEnd::NONE)
+    std::printf(
+        "[PvP BOT RESULT] local_idx=%d winner=%d turns=%u rounds=%u hp0=%d hp1=%d desyncs=%d bo3=%d games=%u w0=%u "
+        "w1=%u\n",
+        m.local_idx, r.winner, static_cast<unsigned>(r.turns), static_cast<unsigned>(r.rounds), r.hp0, r.hp1,
+        static_cast<int>(m.desyncs), m.is_triple_battle ? 1 : 0, m.bo3_game_index + 1u,
+        static_cast<unsigned>(m.bo3_wins[0]), static_cast<unsigned>(m.bo3_wins[1]));
   std::printf("[PvP BOT END] end=%s compared=%u\n", match_end_word(m.end_reason), log.compared);
   if (m.end_reason == MatchEnd::NONE) {
     const std::string& why = no_match_reason();

@@ -61,7 +61,9 @@ void exchange_digests(DojaRuntime& rt, MatchCore& m, MatchLink& s, uint16_t roun
 // last turns have come, so they go on travelling while the custom screen,
 // the judge or a pause runs.
 void exchange_tail_digests(DojaRuntime& rt, MatchCore& m, MatchLink& s, const GameAdapter& game, BotDigestLog& log);
-// The result line, then the end line with the way the match ended.
+// The result line (only for a match that ended: it stands for the result
+// screen), then the end line with the way the match ended, and after it,
+// for a run with no match ended, the line that says why.
 struct BotResult {
   int32_t winner = -2;
   uint32_t turns = 0;

@@ -1,6 +1,7 @@
 #include "pvp/common/match_driver.h"
 
 #include <cstdio>
+#include <string>
 
 #include "net/lobby_client.h"
 #include "pvp/common/run_mode.h"
@@ -9,6 +10,7 @@
 #include "pvp/common/match_screens.h"
 #include "runtime/gfx/canvas.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/online_battle.h"
 #include "runtime/seeded_faults.h"
 
 namespace tovra::pvp {
@@ -493,12 +495,57 @@ bool DriverFrame::combat_frame() {
   return pvp::combat_frame(rt, m(), s, game.round(), combat, game.digest_log(), limits());
 }
 
+namespace {
+
+// How the unattended run's match stands, as the driver's last frame left it:
+// the frame limit ends the run outside the driver, with the lines and the
+// code the driver's own ends give.
+struct MatchStand {
+  const MatchCore* m = nullptr;
+  const BotDigestLog* log = nullptr;
+  BotResult r;
+};
+MatchStand g_stand;
+
+void note_stand(MatchGame& game) {
+  const MatchCore& m = game.match();
+  g_stand.m = &m;
+  g_stand.log = &game.digest_log();
+  g_stand.r.winner = m.match_winner != -2 ? m.match_winner : game.combat_winner();
+  g_stand.r.turns = game.turns();
+  g_stand.r.rounds = game.rounds();
+  g_stand.r.hp0 = game.hp(0);
+  g_stand.r.hp1 = game.hp(1);
+}
+
+int frame_limit_status(DojaRuntime& rt, int status) {
+  if (!auto_bot()) return status;
+  static const MatchCore none;
+  static const BotDigestLog no_log;
+  const MatchCore& m = g_stand.m ? *g_stand.m : none;
+  if (m.end_reason == MatchEnd::NONE)
+    set_no_match_reason("--max-frames " + std::to_string(rt.max_frames) + " ended the run before " +
+                        (in_match(m.phase) ? "its match ended" : "a match began"));
+  print_bot_lines(m, g_stand.r, g_stand.log ? *g_stand.log : no_log);
+  std::fflush(stdout);
+  return match_exit_code(m.end_reason, m.desyncs);
+}
+
+[[maybe_unused]] const bool g_frame_limit_hook = [] {
+  online_battle_hooks.frame_limit_status = frame_limit_status;
+  return true;
+}();
+
+}  // namespace
+
 bool MatchDriver::frame(DojaRuntime& rt, int32_t canvas, MatchGame& game) {
   MatchLink& s = get_pvp_session();
   DriverFrame p{rt, canvas, game, *this, s};
   ActiveFrame scope(p);
-  if (!lobby_and_session_step(rt, canvas, game.match(), s, lobby_step_game())) return false;
-  return p.phase_frame();
+  if (auto_bot()) note_stand(game);
+  const bool owned = lobby_and_session_step(rt, canvas, game.match(), s, lobby_step_game()) && p.phase_frame();
+  if (auto_bot()) note_stand(game);
+  return owned;
 }
 
 bool MatchDriver::guarded(DojaRuntime& rt, int32_t canvas, MatchGame& game,

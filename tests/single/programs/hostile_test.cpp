@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/server/process.h"
 #include "tests/server/support.h"
 #include "tests/single/programs/program_run.h"
 
@@ -378,6 +379,35 @@ TEST_F(HostileRun, ABotRunWithNoRoomSaysWhyInItsLastLine) {
         << out;
     const size_t last = out.size() < 2 ? std::string::npos : out.rfind('\n', out.size() - 2);
     EXPECT_EQ(out.compare(last == std::string::npos ? 0 : last + 1, 19, "[PvP BOT NO MATCH] "), 0) << "the last line";
+  }
+}
+
+// A bot run whose frame limit comes while its room waits for a peer ends
+// as one with no match: exit code 7, no result line (there was no result
+// screen), and a last line that names the limit.
+TEST_F(HostileRun, ABotRunTheFrameLimitEndsBeforeAMatchSaysWhy) {
+  tovra::test::TempDir data;
+  const uint16_t port = tovra::test::free_port();
+  ASSERT_NE(port, 0);
+  tovra::test::ServerProcess server(
+      {"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data.file("data")}, data.path());
+  ASSERT_TRUE(server.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << server.err();
+  ASSERT_FALSE(kSinglePrograms.empty());
+  for (const Program& p : {kSinglePrograms.front(), kSinglePrograms.back()}) {
+    SCOPED_TRACE(p.name);
+    const std::string work = prepared(p.game);
+    const Outcome r = start(work, p.path,
+                            {"--config", work + "/controls.cfg", "--headless", "--fast-forward", "--max-frames", "300",
+                             "--server", "127.0.0.1:" + std::to_string(port), "--pvp-auto-bot", "--pvp-create"},
+                            {}, 120000);
+    EXPECT_EQ(r.code, 7) << r.err;
+    std::string out;
+    tovra::platform::read_file(work + "/out", out);
+    EXPECT_FALSE(has(out, "[PvP BOT RESULT]")) << out;
+    const std::string end =
+        "[PvP BOT END] end=none compared=0\n[PvP BOT NO MATCH] --max-frames 300 ended the run before a match began\n";
+    ASSERT_GE(out.size(), end.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - end.size()), end) << "the last lines";
   }
 }
 
