@@ -239,9 +239,13 @@ std::string_view trim_view(std::string_view text) {
 // atoi over the value up to its first NUL, as the C library reads it.
 int32_t read_int(std::string_view v) { return std::atoi(std::string(v).c_str()); }
 
-bool whole_number(std::string_view v) {
+// Empty when `v` is a whole number of 32 bits, else what it is instead.
+std::string whole_number_fault(std::string_view v) {
   int32_t n = 0;
-  return check_int_option("", std::string(v).c_str(), INT32_MIN, INT32_MAX, n).empty();
+  if (check_int_option("", std::string(v).c_str(), INT32_MIN, INT32_MAX, n).empty()) return "";
+  const std::string_view digits = !v.empty() && (v[0] == '+' || v[0] == '-') ? v.substr(1) : v;
+  const bool all_digits = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  return all_digits ? "is outside -2147483648..2147483647" : "is not a whole number";
 }
 
 // A value as a line shows it: bytes other than printable ASCII escaped, and
@@ -497,7 +501,8 @@ void HostSettings::load_text(std::string_view text) {
     // is said with what it was read as.
     auto number = [&] {
       const int32_t n = read_int(value);
-      if (!whole_number(value)) unusable("is not a whole number; it is read as " + std::to_string(n));
+      const std::string fault = whole_number_fault(value);
+      if (!fault.empty()) unusable(fault + "; it is read as " + std::to_string(n));
       return n;
     };
     switch (found->second.kind) {

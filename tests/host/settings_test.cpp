@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -170,7 +171,8 @@ TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
       "touch_p_a=0.5\n"
       "player_name=\xC3(\n"
       "player_uid=" + long_uid + "\n"
-      "muted=1\nselect_key2=None\nsoft1_pad=none\nlanguage_mode_x=1\n");
+      "assist_zenny_pct=99999999999\n"
+      "muted=1\nselect_key2=None\nsoft1_pad=none\nlanguage_mode_x=1\nassist_encounter_pct=-20\n");
   const std::string p = "The settings file " + s().config.config_path + ", line ";
   ::testing::internal::CaptureStderr();
   s().load();
@@ -189,6 +191,8 @@ TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
           "used\n",
       p + "11: player_uid (200000 bytes) is not 1 to 40 printable ASCII characters without spaces or '='; it is not "
           "used\n",
+      p + "12: assist_zenny_pct=99999999999 is outside -2147483648..2147483647; it is read as " +
+          std::to_string(std::atoi("99999999999")) + "\n",
   };
   std::string want;
   for (const std::string& line : said) want += line;
