@@ -132,6 +132,7 @@ void run_modal_choice(DojaRuntime& rt, ModalChoice& c) {
   const int64_t start = platform::steady_ms();
   clear_keys(rt, s);
   Edges e;
+  int64_t waited = 0;
   if (quit_requested.load()) leave(rt);
   for (;;) {
     SDL_Event ev;
@@ -141,12 +142,11 @@ void run_modal_choice(DojaRuntime& rt, ModalChoice& c) {
     compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, 0, false, false);
     c.draw();
     present_frame(s, d.renderer, d.base_texture, d.hd_texture);
-    // A frame-limited run counts the frames it waits here like game frames,
-    // so that its limit ends it even while nobody answers.
-    if (rt.max_frames > 0) {
-      rt.frame_count += 1;
-      if (frame_limit_reached(rt)) end_at_frame_limit(rt, false);
-    }
+    // The frame limit ends a wait that nobody answers. The frames waited
+    // count towards it but, like the time, are left out of the game's own
+    // count, so that scripted keys and the frames after the choice stay
+    // where they were.
+    if (rt.max_frames > 0 && ++waited >= int64_t{rt.max_frames} - rt.frame_count) end_at_frame_limit(rt, false);
     platform::sleep_ms(16);
     if (quit_requested.load()) leave(rt);
   }

@@ -1,7 +1,8 @@
 // A choice the player makes in a loop of its own over the frozen game picture
 // (the save-slot chooser): the host turns its keys, pad, stick, mouse and
 // touch pad into the choice's steps, composes the picture with the choice
-// drawn over it and presents it, and ends the program when the window closes.
+// drawn over it and presents it, and ends the program when the window closes
+// or the frames it waits reach the frame limit.
 #pragma once
 #include <cstdint>
 

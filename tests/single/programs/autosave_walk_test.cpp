@@ -7,10 +7,8 @@
 // off in a scratch controls.cfg); standing still writes nothing. Both games
 // also travel from town to town, and walk into a battle and back onto the
 // map they were on, which writes nothing again.
-#include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -353,11 +351,11 @@ TEST_F(AutosaveWalk, SecondGameTravelsFromTownToTown) {
 }
 
 // A windowed continue (SDL's dummy video driver) with both slots valid opens
-// the chooser, which waits for the player. The frame limit counts the frames
-// it waits and ends the run there through the common exit path: exit code
-// 0, and the frame dumped at the limit is the chooser's (the autosave the
-// newer, the times fixed and shown in UTC). With the game's own save alone
-// it does not ask.
+// the chooser, which waits for the player. The frames it waits count
+// towards the frame limit, which ends the run there through the common exit
+// path: exit code 0, and the frame dumped at the limit is the chooser's (the
+// autosave the newer, the times fixed and shown in UTC). With the game's own
+// save alone it does not ask.
 TEST_F(AutosaveWalk, WindowedContinueAsksOnlyWhenBothSlotsAreValidAndItsWaitEndsAtTheLimit) {
   const Game& g = kGames[0];
   const Run made = run(g, g.warped_frame, true);
