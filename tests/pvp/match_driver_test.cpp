@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "pvp/common/run_mode.h"
 #include "pvp/common/match_driver.h"
+#include "runtime/online_battle.h"
 
 using namespace tovra;
 using namespace tovra::pvp;
@@ -402,4 +403,58 @@ TEST_F(DriverOverRelay, AnEngineFailureWhoseTeardownRunsOutOfMemoryStillGivesSin
     unseat();
     seat();
   }
+}
+
+// The frame limit ends an unattended run outside the driver: its lines say
+// how the match stood as the driver's last frame left it, and it ends with
+// that code; a result line only for a match that ended. A run that is not
+// unattended keeps its own status.
+TEST_F(DriverOverRelay, TheFrameLimitEndsAnUnattendedRunWithHowItsMatchStood) {
+  ASSERT_NE(online_battle_hooks.frame_limit_status, nullptr);
+  rt.max_frames = 40;
+  EXPECT_EQ(online_battle_hooks.frame_limit_status(rt, 0), 0);
+  EXPECT_EQ(online_battle_hooks.frame_limit_status(rt, 1), 1);
+  set_auto_bot(true);
+  auto status = [&](std::string& out) {
+    ::testing::internal::CaptureStdout();
+    const int code = online_battle_hooks.frame_limit_status(rt, 0);
+    out = ::testing::internal::GetCapturedStdout();
+    return code;
+  };
+  std::string out;
+  // No frame of the driver yet.
+  EXPECT_EQ(status(out), kExitNoMatch);
+  EXPECT_EQ(out,
+            "[PvP BOT END] end=none compared=0\n"
+            "[PvP BOT NO MATCH] --max-frames 40 ended the run before a match began\n");
+
+  m.phase = Phase::CUSTOM_SCREEN;
+  try {
+    frame();
+  } catch (const ProgramExit& e) {
+    FAIL() << "the frame ended the run with " << e.code;
+  }
+  m.combat.combat_turn = 0;
+  m.phase = Phase::COMBAT;
+  EXPECT_EQ(status(out), kExitNoMatch);
+  EXPECT_EQ(out,
+            "[PvP BOT END] end=none compared=0\n"
+            "[PvP BOT NO MATCH] --max-frames 40 ended the run before its match ended\n");
+
+  // Its result screen showing: the match ended.
+  m.phase = Phase::RESULT;
+  m.end_reason = MatchEnd::FINISHED;
+  m.match_winner = m.local_idx;
+  frame();
+  EXPECT_EQ(status(out), kExitFinished);
+  EXPECT_EQ(out.rfind("[PvP BOT RESULT] local_idx=" + std::to_string(m.local_idx) +
+                          " winner=" + std::to_string(m.local_idx) + " ",
+                      0),
+            0u)
+      << out;
+  EXPECT_NE(out.find("\n[PvP BOT END] end=finished compared=0\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("NO MATCH"), std::string::npos) << out;
+  m.desyncs = 1;
+  EXPECT_EQ(status(out), kExitDesync);
+  set_auto_bot(false);
 }
