@@ -171,7 +171,7 @@ TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
       "touch_p_a=0.5\n"
       "player_name=\xC3(\n"
       "player_uid=" + long_uid + "\n"
-      "assist_zenny_pct=99999999999\n"
+      "assist_zenny_pct=+99999999999\n"
       "muted=1\nselect_key2=None\nsoft1_pad=none\nlanguage_mode_x=1\nassist_encounter_pct=-20\n");
   const std::string p = "The settings file " + s().config.config_path + ", line ";
   ::testing::internal::CaptureStderr();
@@ -191,8 +191,8 @@ TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
           "used\n",
       p + "11: player_uid (200000 bytes) is not 1 to 40 printable ASCII characters without spaces or '='; it is not "
           "used\n",
-      p + "12: assist_zenny_pct=99999999999 is outside -2147483648..2147483647; it is read as " +
-          std::to_string(std::atoi("99999999999")) + "\n",
+      p + "12: assist_zenny_pct=+99999999999 is outside -2147483648..2147483647; it is read as " +
+          std::to_string(std::atoi("+99999999999")) + "\n",
   };
   std::string want;
   for (const std::string& line : said) want += line;
@@ -221,11 +221,13 @@ TEST_F(SettingsTest, TheFilesUidAndNameAreHeldToWhatTheyMayBe) {
   };
   const std::vector<Case> cases = {
       {"player_name", "\xE5\x90\x8D\xE5\x89\x8D", true},  // two CJK characters
+      {"player_name", "\xF0\x9F\x98\x80 \xC3\xA9", true},  // four bytes, a space, two bytes
       {"player_name", std::string(18, 'N'), true},
       {"player_name", std::string(19, 'N'), false},
       {"player_name", "A=B", false},
       {"player_name", "A\x7F", false},
       {"player_name", "\xC0\x80", false},  // an overlong NUL
+      {"player_name", "\xC1\xBF", false},  // an overlong DEL
       {"player_name", "\xED\xA0\x80", false},  // a surrogate
       {"player_name", "\xF4\x90\x80\x80", false},  // past U+10FFFF
       {"player_name", "\xE5\x90", false},  // cut short
