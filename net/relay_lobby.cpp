@@ -544,7 +544,7 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
   // A full lobby keeps a room for whoever holds fewer than another address.
   uint32_t give_up = 0;
   if (room_limit_ != 0 && rooms_.size() >= room_limit_) {
-    if (owner_rules_ && !client.empty()) give_up = room_to_give_up(client);
+    if (!client.empty()) give_up = room_to_give_up(client);
     if (give_up == 0) {
       status = 503;
       return error_body("server_full");

@@ -151,8 +151,10 @@ class RelayLobby {
   void set_drop_test(uint8_t slot, int32_t count);
   // The server compares the create/join method without regard to case.
   void set_method_case_insensitive(bool on);
-  // The most rooms at once (0: no cap); a create beyond it is answered as a
-  // full server.
+  // The most rooms at once (0: no cap). When they are taken, a create from
+  // an address that made fewer rooms than another takes the place of the
+  // oldest open room of the address that made the most; any other is
+  // answered as a full server.
   void set_room_limit(size_t rooms);
   // Every new room's battle seed (tests compare runs of one match); 0 draws
   // one per room.
@@ -166,9 +168,7 @@ class RelayLobby {
   // it carries the token ("token") of the uid's slot there, or comes from
   // the address that made the room while no match is on in it; room ids
   // are never given twice in a run; one address holds at most `per_address`
-  // rooms it made and one uid at most `per_uid` rooms (0: no cap); and a
-  // full lobby gives the oldest open room of the address that made the most
-  // to a create from an address that made fewer.
+  // rooms it made and one uid at most `per_uid` rooms (0: no cap).
   void set_owner_rules(size_t per_address, size_t per_uid);
 
   // One lobby request; fills status, Content-Type, Content-Length and body.

@@ -243,6 +243,9 @@ TEST(ServerLobby, AFullLobbyKeepsARoomForAnAddressThatHoldsFewer) {
   for (size_t i = 3; i < most.size(); ++i) EXPECT_TRUE(lobby.find_room(most[i])) << i;
   EXPECT_EQ(create(1), std::make_pair(int32_t{503}, 0u));
   EXPECT_EQ(create(0), std::make_pair(int32_t{503}, 0u));
+  // A request whose address is not known holds no room to be counted.
+  lobby.handle_http(r, "POST", "/pvp/create?uid=NOWHERE", {});
+  EXPECT_EQ(r.status, 503);
   // The flood goes on from its own addresses: those that hold fewer take
   // the places of those that hold more, never the new address's rooms nor
   // a joined one.
