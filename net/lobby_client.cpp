@@ -113,8 +113,7 @@ void leave_room(PvpSession& s) {
   const ServerAddress server = s.lobby_server;
   if (s.socket_open()) {
     if (room != 0) {
-      send_control(s, PKT_LEAVE);
-      send_control(s, PKT_LEAVE);
+      for (int i = 0; i < kLeaveSends; ++i) send_control(s, PKT_LEAVE);
     }
     close_relay_socket(s);
   }

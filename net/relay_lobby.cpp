@@ -273,7 +273,25 @@ void RelayLobby::notify_slot(const Room& room, int index) {
   h.slot = static_cast<uint8_t>(index == 0 ? 2 : 1);
   h.room_id = room.id;
   h.token = s.token;
-  send_to(lobby_out_, s.address, encode_packet(h, nullptr, 0));
+  const std::vector<uint8_t> notice = encode_packet(h, nullptr, 0);
+  for (int i = 0; i < kLeaveSends; ++i) send_to(lobby_out_, s.address, notice);
+}
+
+bool RelayLobby::from_slot_host(const RoomSlot& slot, const std::string& client) const {
+  if (!slot.connected) return true;
+  // A transport that gives no address is trusted only by a lobby that no
+  // stranger shares.
+  if (client.empty()) return !owner_rules_;
+  return host_key(slot.address) == client;
+}
+
+void RelayLobby::close_room(std::map<uint32_t, Room>::iterator it) {
+  {
+    std::lock_guard in_room(it->second.lock.mutex);
+    notify_slot(it->second, 0);
+    notify_slot(it->second, 1);
+  }
+  erase_room(it);
 }
 
 void RelayLobby::remove_room(uint32_t id) {
@@ -299,7 +317,12 @@ void RelayLobby::add_room(Room room) {
   if (!added) return;
   Room& r = it->second;
   index_uid(r.slots[0].uid, id);
-  if (!r.creator.empty()) ++rooms_by_creator_[r.creator];
+  if (!r.creator.empty()) {
+    MadeRooms& made = rooms_by_creator_[r.creator];
+    creators_by_count_.erase({made.count, r.creator});
+    creators_by_count_.emplace(++made.count, r.creator);
+    made.open.insert(id);
+  }
   r.list_entry = room_list_entry(r, false);
   open_.rooms.emplace(id, &r);
   open_.listing_current = false;
@@ -310,6 +333,10 @@ void RelayLobby::add_room(Room room) {
 
 bool RelayLobby::unlist_room(const Room& r) {
   if (open_.rooms.erase(r.id) == 0) return false;
+  if (!r.creator.empty()) {
+    auto made = rooms_by_creator_.find(r.creator);
+    if (made != rooms_by_creator_.end()) made->second.open.erase(r.id);
+  }
   open_.listing_current = false;
   auto g = open_by_game_.find(r.game);
   if (g != open_by_game_.end()) {
@@ -336,7 +363,13 @@ std::map<uint32_t, Room>::iterator RelayLobby::erase_room(std::map<uint32_t, Roo
     if (slot.in_use) unindex_uid(slot.uid, r.id);
   if (!r.creator.empty()) {
     auto made = rooms_by_creator_.find(r.creator);
-    if (made != rooms_by_creator_.end() && --made->second == 0) rooms_by_creator_.erase(made);
+    if (made != rooms_by_creator_.end()) {
+      creators_by_count_.erase({made->second.count, r.creator});
+      if (--made->second.count == 0)
+        rooms_by_creator_.erase(made);
+      else
+        creators_by_count_.emplace(made->second.count, r.creator);
+    }
   }
   return rooms_.erase(it);
 }
@@ -415,7 +448,7 @@ void RelayLobby::handle_http(HttpResponse& response, const std::string& method, 
   } else if (path == "/pvp/join" && post) {
     text = reply_join(q, response.status);
   } else if (path == "/pvp/leave") {
-    text = reply_leave(q);
+    text = reply_leave(q, client);
   } else {
     response.status = 404;
     text = error_body("unknown_endpoint");
@@ -471,30 +504,51 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
   std::string uid = u ? *u : "P1";
   const std::string* tp = param(q, "token");
   const uint32_t token = tp ? lobby_parse_u32(*tp) : 0;
-  // A uid is only a name that anyone can send: it replaces a room only for
-  // the one who made it or holds its host token.
-  auto owner = [&](const Room& r) {
-    return !owner_rules_ || (!client.empty() && r.creator == client) || (tp && r.slots[0].token == token);
-  };
   auto held = uid.empty() ? rooms_by_uid_.end() : rooms_by_uid_.find(uid);
   if (held != rooms_by_uid_.end()) {
     // Copied: closing a room takes it out of the set.
     const std::vector<uint32_t> ids(held->second.begin(), held->second.end());
+    std::vector<uint32_t> closing;
+    bool refused = false;
     for (uint32_t id : ids) {
       auto it = rooms_.find(id);
-      if (it == rooms_.end() || !owner(it->second)) continue;
-      {
-        std::lock_guard in_room(it->second.lock.mutex);
-        notify_slot(it->second, 0);
-        notify_slot(it->second, 1);
+      if (it == rooms_.end()) continue;
+      const Room& r = it->second;
+      if (!owner_rules_) {
+        closing.push_back(id);
+        continue;
       }
-      erase_room(it);
+      // A uid is only a name that anyone can send, and a token travels in
+      // the clear: the uid's slot token closes the room only from the host
+      // the slot bound from; the uid alone only from the address that made
+      // the room, and never while a match is on in it.
+      std::lock_guard in_room(r.lock.mutex);
+      const RoomSlot* mine = nullptr;
+      for (const RoomSlot& slot : r.slots)
+        if (tp && slot.in_use && slot.uid == uid && slot.token == token) mine = &slot;
+      if (mine && !from_slot_host(*mine, client)) {
+        refused = true;
+      } else if (mine || (!client.empty() && r.creator == client && (!r.slots[1].in_use || r.ended != 0))) {
+        closing.push_back(id);
+      }
     }
+    if (refused) {
+      // Nothing of the request is done: the room plays on.
+      foreign_request_refusals_.fetch_add(1, std::memory_order_relaxed);
+      status = 409;
+      return error_body("uid_busy");
+    }
+    for (uint32_t id : closing) close_room(rooms_.find(id));
   }
   if (!uid.empty()) restart_ids_when_empty();
+  // A full lobby keeps a room for whoever holds fewer than another address.
+  uint32_t give_up = 0;
   if (room_limit_ != 0 && rooms_.size() >= room_limit_) {
-    status = 503;
-    return error_body("server_full");
+    if (!client.empty()) give_up = room_to_give_up(client);
+    if (give_up == 0) {
+      status = 503;
+      return error_body("server_full");
+    }
   }
   if (owner_rules_) {
     size_t by_uid = 0, by_address = 0;
@@ -504,7 +558,7 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
     }
     if (!client.empty()) {
       auto made = rooms_by_creator_.find(client);
-      by_address = made == rooms_by_creator_.end() ? 0 : made->second;
+      by_address = made == rooms_by_creator_.end() ? 0 : made->second.count;
     }
     if (rooms_per_uid_ != 0 && by_uid >= rooms_per_uid_) {
       status = 409;
@@ -515,6 +569,7 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
       return error_body("too_many_rooms");
     }
   }
+  if (give_up != 0) close_room(rooms_.find(give_up));
   // Only after 2^32 rooms could an id come round again; a live one is skipped.
   while (next_room_id_ < kFirstRoomId || rooms_.count(next_room_id_)) ++next_room_id_;
   const std::string* f = param(q, "format");
@@ -540,6 +595,16 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
   if (!legacy_) out += ",\"format\":\"" + format_word(r.bo3) + "\"";
   add_room(std::move(r));
   return out + "}";
+}
+
+uint32_t RelayLobby::room_to_give_up(const std::string& client) const {
+  auto mine = rooms_by_creator_.find(client);
+  const size_t held = mine == rooms_by_creator_.end() ? 0 : mine->second.count;
+  for (auto most = creators_by_count_.rbegin(); most != creators_by_count_.rend() && most->first > held; ++most) {
+    const MadeRooms& made = rooms_by_creator_.at(most->second);
+    if (!made.open.empty()) return *made.open.begin();
+  }
+  return 0;
 }
 
 std::string RelayLobby::reply_join(const Query& q, int32_t& status) {
@@ -599,7 +664,7 @@ std::string RelayLobby::reply_join(const Query& q, int32_t& status) {
   return out + "}";
 }
 
-std::string RelayLobby::reply_leave(const Query& q) {
+std::string RelayLobby::reply_leave(const Query& q, const std::string& client) {
   const std::string* rp = param(q, "room");
   const std::string* tp = param(q, "token");
   uint32_t id = rp ? lobby_parse_u32(*rp) : 0;
@@ -613,11 +678,18 @@ std::string RelayLobby::reply_leave(const Query& q) {
     if (r.slots[0].in_use && r.slots[0].token == token) leaver = 0;
     else if (r.slots[1].in_use && r.slots[1].token == token) leaver = 1;
     if (leaver >= 0) {
+      bool taken = false;
       {
         std::lock_guard in_room(r.lock.mutex);
-        notify_slot(r, 1 - leaver);
+        // The token is seen in every datagram: from another host than the
+        // one the slot bound from, it ends nothing.
+        taken = from_slot_host(r.slots[leaver], client);
+        if (taken) notify_slot(r, 1 - leaver);
       }
-      remove_room(id);
+      if (taken)
+        remove_room(id);
+      else
+        foreign_request_refusals_.fetch_add(1, std::memory_order_relaxed);
     }
   }
   return "{\"ok\":true}";
@@ -785,7 +857,9 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
       forward(out, other, whole, whole_size);
       break;
     case PKT_LEAVE:
-      forward(out, other, whole, whole_size);
+      // The leaver's second copy finds the room gone: the peer hears every
+      // copy from this one.
+      for (int i = 0; i < kLeaveSends; ++i) forward(out, other, whole, whole_size);
       room.leaving = true;
       return true;
     case PKT_BUILD_SYNC:

@@ -86,8 +86,8 @@ struct Room {
   int64_t ended = 0;
   RoomSlot slots[2];
   // The address bytes of the request that made the room (empty when the
-  // transport gives none): the only one, besides a holder of the host's
-  // token, that may replace it.
+  // transport gives none): the only one that may replace it by its uid
+  // alone, and only while no match is on in it.
   std::string creator;
   // Its room-list entry, made once as the room is added: a listing only
   // copies the entries.
@@ -151,8 +151,10 @@ class RelayLobby {
   void set_drop_test(uint8_t slot, int32_t count);
   // The server compares the create/join method without regard to case.
   void set_method_case_insensitive(bool on);
-  // The most rooms at once (0: no cap); a create beyond it is answered as a
-  // full server.
+  // The most rooms at once (0: no cap). When they are taken, a create from
+  // an address that made fewer rooms than another takes the place of the
+  // oldest open room of the address that made the most; any other is
+  // answered as a full server.
   void set_room_limit(size_t rooms);
   // Every new room's battle seed (tests compare runs of one match); 0 draws
   // one per room.
@@ -163,10 +165,10 @@ class RelayLobby {
   // twice with no more bytes than it sent (no reflection of forged sources).
   void set_reflection_guard(bool on);
   // A lobby shared by strangers: a create closes a room of its uid only when
-  // it comes from the address that made the room or carries the room's host
-  // token ("token"), room ids are never given twice in a run, and one
-  // address holds at most `per_address` rooms it made and one uid at most
-  // `per_uid` rooms (0: no cap).
+  // it carries the token ("token") of the uid's slot there, or comes from
+  // the address that made the room while no match is on in it; room ids
+  // are never given twice in a run; one address holds at most `per_address`
+  // rooms it made and one uid at most `per_uid` rooms (0: no cap).
   void set_owner_rules(size_t per_address, size_t per_uid);
 
   // One lobby request; fills status, Content-Type, Content-Length and body.
@@ -195,6 +197,11 @@ class RelayLobby {
   // Datagrams with a slot's right token dropped because they came from
   // another address than the slot's.
   uint64_t foreign_address_drops() const { return foreign_address_drops_.load(std::memory_order_relaxed); }
+  // Leaves and creates with a bound slot's right token refused because
+  // they came from another host address than the slot's.
+  uint64_t foreign_request_refusals() const {
+    return foreign_request_refusals_.load(std::memory_order_relaxed);
+  }
   std::optional<Room> find_room(uint32_t id);
   uint32_t next_room_id();
 
@@ -229,6 +236,12 @@ class RelayLobby {
   uint32_t sweep_from_locked(uint32_t from, size_t most);
   // The caller holds the room's lock (and the registry's: the lobby's sink).
   void notify_slot(const Room& room, int index);
+  // Whether a request from `client` may end the room of `slot` with the
+  // slot's token: once the slot is bound, only from the host it bound from.
+  // The caller holds the room's lock.
+  bool from_slot_host(const RoomSlot& slot, const std::string& client) const;
+  // Notifies a room's bound slots and removes it (the registry's lock held).
+  void close_room(std::map<uint32_t, Room>::iterator it);
   void remove_room(uint32_t id);
   // Every change of a room's membership goes through these, so that status
   // and listing read the index instead of scanning every room.
@@ -255,7 +268,7 @@ class RelayLobby {
   // unless ids are never reused.
   void restart_ids_when_empty();
   std::string reply_join(const std::unordered_map<std::string, std::string>& q, int32_t& status);
-  std::string reply_leave(const std::unordered_map<std::string, std::string>& q);
+  std::string reply_leave(const std::unordered_map<std::string, std::string>& q, const std::string& client);
 
   ShortHoldMutex mutex_;  // the registry: rooms_, the open index and the lobby's settings
   Clock clock_;
@@ -268,6 +281,7 @@ class RelayLobby {
   std::atomic<size_t> input_limit_{kDefaultInputLimit};
   std::atomic<bool> reflection_guard_{false};
   std::atomic<uint64_t> foreign_address_drops_{0};
+  std::atomic<uint64_t> foreign_request_refusals_{0};
   bool method_ci_ = false;
   uint32_t next_room_id_ = kFirstRoomId;
   size_t room_limit_ = 0;
@@ -296,11 +310,21 @@ class RelayLobby {
   std::map<std::string, OpenIndex> open_by_game_;
   // Takes a room out of the open rooms; false when it was not open.
   bool unlist_room(const Room& room);
-  // The rooms each uid holds a slot of (empty uids are not kept) and how
-  // many rooms each address made: a create finds the rooms it closes and
-  // counts what it may hold without walking every room.
+  // The rooms each uid holds a slot of (empty uids are not kept), and how
+  // many rooms each address made with those of them still open, ordered by
+  // that count: a create finds the rooms it closes, counts what it may
+  // hold and, in a full lobby, the room it may take the place of, without
+  // walking every room.
   std::unordered_map<std::string, std::set<uint32_t>> rooms_by_uid_;
-  std::unordered_map<std::string, size_t> rooms_by_creator_;
+  struct MadeRooms {
+    size_t count = 0;
+    std::set<uint32_t> open;  // in id order: the oldest first
+  };
+  std::unordered_map<std::string, MadeRooms> rooms_by_creator_;
+  std::set<std::pair<size_t, std::string>> creators_by_count_;
+  // The oldest open room of an address that made more rooms than `client`
+  // (of those that made the most), 0 when there is none.
+  uint32_t room_to_give_up(const std::string& client) const;
   void index_uid(const std::string& uid, uint32_t id);
   void unindex_uid(const std::string& uid, uint32_t id);
   static std::string listing_text(const OpenIndex& index, bool legacy);

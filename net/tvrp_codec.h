@@ -34,6 +34,11 @@ enum PacketKind : uint8_t {
   PKT_MATCH_END = 15,
 };
 
+// Copies of a PKT_LEAVE sent each time a leave is said, by a client and by
+// the relay: one lost datagram must not leave the peer waiting out its
+// time-out.
+inline constexpr int kLeaveSends = 2;
+
 // Header flags of the format negotiation.
 inline constexpr uint8_t kFlagBo3 = 0x01;
 inline constexpr uint8_t kFlagFormatValid = 0x02;

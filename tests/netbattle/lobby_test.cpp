@@ -183,14 +183,15 @@ TEST_F(LobbyFixture, CreateBySameUidClosesItsRoomWithNotices) {
   datagram(5002, PKT_PING, 1001, 2, t2);
   sink.sent.clear();
   EXPECT_EQ(json_field(http("POST", "/pvp/create?uid=b").second, "room_id"), "1001");
-  ASSERT_EQ(sink.sent.size(), 2u);
-  EXPECT_EQ(sink.sent[0].port, 5001);
-  EXPECT_EQ(sink.sent[0].h().kind, PKT_LEAVE);
-  EXPECT_EQ(sink.sent[0].h().slot, 2);
-  EXPECT_EQ(sink.sent[0].h().token, t1);
-  EXPECT_EQ(sink.sent[1].port, 5002);
-  EXPECT_EQ(sink.sent[1].h().slot, 1);
-  EXPECT_EQ(sink.sent[1].h().token, t2);
+  // Each notice is said more than once, the host's first.
+  ASSERT_EQ(sink.sent.size(), 2u * kLeaveSends);
+  for (size_t i = 0; i < sink.sent.size(); ++i) {
+    const bool host = i < static_cast<size_t>(kLeaveSends);
+    EXPECT_EQ(sink.sent[i].port, host ? 5001 : 5002) << i;
+    EXPECT_EQ(sink.sent[i].h().kind, PKT_LEAVE) << i;
+    EXPECT_EQ(sink.sent[i].h().slot, host ? 2 : 1) << i;
+    EXPECT_EQ(sink.sent[i].h().token, host ? t1 : t2) << i;
+  }
 }
 
 TEST_F(LobbyFixture, SweepLimitsOnTheInjectedClock) {
@@ -246,7 +247,7 @@ TEST_F(LobbyFixture, SweepLimitsOnTheInjectedClock) {
         ++leaves;
         EXPECT_EQ(d.port, c.notice_port) << c.what;
       }
-    EXPECT_EQ(leaves, c.notice_port ? 1u : 0u) << c.what;
+    EXPECT_EQ(leaves, c.notice_port ? size_t{kLeaveSends} : 0u) << c.what;
   }
   // A time stamp in the future never counts as old.
   clock = 1'000'000;
@@ -333,8 +334,8 @@ TEST_F(LobbyFixture, RelayAdmissionBindStartAndForwarding) {
   EXPECT_EQ(lobby.find_room(1001)->ended, ended);
   sink.sent.clear();
   datagram(5002, PKT_LEAVE, 1001, 2, t2);
-  ASSERT_EQ(sink.sent.size(), 1u);
-  EXPECT_EQ(sink.sent[0].h().token, t1);
+  ASSERT_EQ(sink.sent.size(), size_t{kLeaveSends});
+  for (const Sent& d : sink.sent) EXPECT_EQ(d.h().token, t1);
   EXPECT_EQ(lobby.room_count(), 0u);
 }
 
@@ -596,11 +597,12 @@ TEST_F(LobbyFixture, StatusAndListingAgreeWithAllRoomsAfterRandomChanges) {
   EXPECT_TRUE(cap_hit_by_game);
 }
 
-// A create closes the rooms of its uid that its maker owns and counts what
-// the uid and the maker's address still hold, and a quick match takes the
-// first open room it may, all from indexes kept as rooms change: after
-// every step of a random run they must decide what a walk over every room
-// decides.
+// A create closes the rooms of its uid that it may (by the uid's slot token
+// from the host the slot bound from, or from the address that made a room
+// no match is on in) and counts what the uid and the maker's address still
+// hold, and a quick match takes the first open room it may, all from
+// indexes kept as rooms change: after every step of a random run they must
+// decide what a walk over every room decides.
 TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
   constexpr size_t kPerAddress = 3, kPerUid = 2;
   lobby.set_sweep_per_request(false);
@@ -631,23 +633,36 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
       }
     }
     const Room* some = live.empty() ? nullptr : &live[pick(live.size())];
-    const std::string client = "c" + std::to_string(pick(4));
+    // The last client is the host the slots bind from.
+    const std::string clients[] = {"c0", "c1", "c2", std::string("\x7f\x00\x00\x01", 4)};
+    const std::string client = clients[pick(4)];
     switch (pick(10)) {
       case 0: case 1: case 2: {  // a create, maybe with some room's host token
         const std::string up = uid_param();
         const std::string uid = up.empty() ? "P1" : up == "uid=&" ? "" : up.substr(4, up.size() - 5);
         std::optional<uint32_t> token;
-        if (some && pick(3) == 0) token = some->slots[0].token;
+        if (some && pick(3) == 0) token = some->slots[pick(2)].token;
         else if (pick(6) == 0) token = static_cast<uint32_t>(rng());
         std::set<uint32_t> closes;
         size_t notices = 0;
+        bool stolen = false;
         for (const Room& r : live) {
           const bool holds = !uid.empty() && ((r.slots[0].in_use && r.slots[0].uid == uid) ||
                                               (r.slots[1].in_use && r.slots[1].uid == uid));
-          if (holds && (r.creator == client || (token && r.slots[0].token == *token))) {
+          if (!holds) continue;
+          const RoomSlot* mine = nullptr;
+          for (const RoomSlot& slot : r.slots)
+            if (token && slot.in_use && slot.uid == uid && slot.token == *token) mine = &slot;
+          if (mine && mine->connected && client != clients[3]) {
+            stolen = true;
+          } else if (mine || (r.creator == client && (!r.slots[1].in_use || r.ended != 0))) {
             closes.insert(r.id);
-            for (const RoomSlot& slot : r.slots) notices += slot.in_use && slot.connected;
+            for (const RoomSlot& slot : r.slots) notices += kLeaveSends * (slot.in_use && slot.connected);
           }
+        }
+        if (stolen) {
+          closes.clear();
+          notices = 0;
         }
         size_t by_uid = 0, by_address = 0;
         for (const Room& r : live) {
@@ -656,7 +671,7 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
                     ((r.slots[0].in_use && r.slots[0].uid == uid) || (r.slots[1].in_use && r.slots[1].uid == uid));
           by_address += r.creator == client;
         }
-        const int32_t want = by_uid >= kPerUid ? 409 : by_address >= kPerAddress ? 429 : 200;
+        const int32_t want = stolen || by_uid >= kPerUid ? 409 : by_address >= kPerAddress ? 429 : 200;
         sink.sent.clear();
         auto [status, body] = request("/pvp/create?" + up + "game=" + games[pick(2)] +
                                           (token ? "&token=" + std::to_string(*token) : ""),
@@ -699,11 +714,11 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
       case 5:  // a join by id
         if (some) request("/pvp/join?" + uid_param() + "room=" + std::to_string(some->id), client);
         break;
-      case 6:  // a slot binds
+      case 6:  // a slot binds, or its match ends
         if (some) {
           const int slot = some->slots[1].in_use ? static_cast<int>(pick(2)) : 0;
-          datagram(static_cast<uint16_t>(20000 + slot), PKT_BIND, some->id, static_cast<uint8_t>(slot + 1),
-                   some->slots[slot].token);
+          datagram(static_cast<uint16_t>(20000 + slot), pick(4) == 0 ? PKT_MATCH_END : PKT_BIND, some->id,
+                   static_cast<uint8_t>(slot + 1), some->slots[slot].token);
         }
         break;
       case 7:  // a leave, by request or by datagram
@@ -725,6 +740,7 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
   }
   // Every way a create ends was taken.
   EXPECT_GT(closed, 50u);
+  EXPECT_GT(lobby.foreign_request_refusals(), 10u);
   EXPECT_GT(refused[0], 20u);
   EXPECT_GT(refused[1], 20u);
   EXPECT_GT(quick, 50u);

@@ -196,6 +196,40 @@ TEST(ServerAttacks, OneAddressCannotFillTheLobby) {
   EXPECT_EQ(s.stop(SIGTERM), 0);
 }
 
+// 300 addresses fill every room of the lobby; a player at an address that
+// holds fewer still makes a room at its first try, while a flood address
+// that holds as many as any other finds the lobby full.
+TEST(ServerAttacks, AFloodFromManyAddressesLocksNoOneOut) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  ServerProcess s(serve_args(port, "d"), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  constexpr int kAddresses = 300, kRooms = 4096, kThreads = 4;
+  auto address = [](int n) { return "127.0." + std::to_string(10 + n / 200) + "." + std::to_string(1 + n % 200); };
+  std::atomic<int> made{0}, failed{0};
+  std::vector<std::thread> flood;
+  for (int t = 0; t < kThreads; ++t) {
+    flood.emplace_back([&, t] {
+      for (int i = t; i < kRooms; i += kThreads) {
+        const std::string r = post_from(port, address(i % kAddresses), "/pvp/create?uid=F" + std::to_string(i));
+        (status_of(r) == 200 ? made : failed)++;
+      }
+    });
+  }
+  for (std::thread& th : flood) th.join();
+  ASSERT_EQ(made.load(), kRooms);
+  ASSERT_EQ(failed.load(), 0);
+  // Address 0 holds 14 rooms, as many as any.
+  const std::string full = post_from(port, address(0), "/pvp/create?uid=LATE");
+  EXPECT_EQ(status_of(full), 503) << full;
+  EXPECT_EQ(json_field(body_of(full), "error"), "server_full");
+  const std::string mine = post_from(port, "127.0.20.1", "/pvp/create?uid=PLAYER&name=Honest");
+  EXPECT_EQ(status_of(mine), 200) << mine;
+  const std::string status = body_of(raw_request(port, "127.0.0.1", "GET /pvp/status HTTP/1.1\r\n\r\n"));
+  EXPECT_NE(status.find("\"open_rooms\":4096,"), std::string::npos) << status;
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
 // A create with a player's uid from another address, without the room's
 // token, leaves that player's room as it was; its owner may replace it.
 TEST(ServerAttacks, AUidFromElsewhereDoesNotTakeTheRoom) {
@@ -235,15 +269,18 @@ TEST(ServerAttacks, AUidFromElsewhereDoesNotTakeTheRoom) {
   EXPECT_EQ(status_of(third), 409) << third;
   EXPECT_EQ(json_field(body_of(third), "error"), "uid_busy");
 
-  // The room's token replaces it from anywhere; so does its own address.
+  // The room's token, once its slot is bound, replaces it only from the
+  // host the slot bound from; then its own address replaces that room.
+  const std::string stolen = post_from(port, "127.0.3.9", "/pvp/create?uid=VICTIM&name=Vic2&token=" + token);
+  EXPECT_EQ(status_of(stolen), 409) << stolen;
   const std::string by_token =
-      body_of(post_from(port, "127.0.3.9", "/pvp/create?uid=VICTIM&name=Vic2&token=" + token));
+      body_of(post_from(port, "127.0.0.1", "/pvp/create?uid=VICTIM&name=Vic2&token=" + token));
   EXPECT_EQ(json_field(by_token, "ok"), "true") << by_token;
   platform::sleep_ms(50);
   bool left = false;
   for (auto& [h, b] : victim.take()) left = left || h.kind == PKT_LEAVE;
   EXPECT_TRUE(left);
-  const std::string again = body_of(post_from(port, "127.0.3.9", "/pvp/create?uid=VICTIM&name=Vic3"));
+  const std::string again = body_of(post_from(port, "127.0.0.1", "/pvp/create?uid=VICTIM&name=Vic3"));
   EXPECT_EQ(json_field(again, "ok"), "true") << again;
   const std::string rooms = body_of(raw_request(port, "127.0.0.1", "GET /pvp/rooms?game=all HTTP/1.1\r\n\r\n"));
   EXPECT_EQ(rooms.find("Vic2"), std::string::npos) << rooms;

@@ -182,6 +182,82 @@ TEST(ServerLobby, RoomCapAndListBound) {
   EXPECT_EQ(list.substr(list.size() - 2), "]}");
 }
 
+// A lobby filled from a few hundred addresses still takes a create from an
+// address that holds fewer rooms than another: in place of the oldest open
+// room of the address that holds the most, whose host is told. A joined
+// room is never given up, and an address that holds as many as any other
+// finds the lobby full.
+TEST(ServerLobby, AFullLobbyKeepsARoomForAnAddressThatHoldsFewer) {
+  struct Sink : DatagramSink {
+    void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
+      TvrpHeader h;
+      if (decode_packet_header(data, size, h, nullptr)) sent.emplace_back(to.port(), h);
+    }
+    std::vector<std::pair<uint16_t, TvrpHeader>> sent;
+  } sink;
+  RelayLobby lobby([] { return int64_t{5000}; });
+  lobby.set_sink(&sink);
+  lobby.set_sweep_per_request(false);
+  lobby.set_room_limit(4096);
+  lobby.set_owner_rules(16, server::kRoomsPerUid);
+  auto address = [](int n) { return std::string{'\x0a', '\x00', static_cast<char>(n >> 8), static_cast<char>(n)}; };
+  int uids = 0;
+  auto create = [&](int from) {
+    HttpResponse r;
+    lobby.handle_http(r, "POST", "/pvp/create?uid=U" + std::to_string(uids++), {}, address(from));
+    const std::string body(r.body.begin(), r.body.end());
+    return std::make_pair(r.status, r.status == 200 ? static_cast<uint32_t>(std::stoul(json_field(body, "room_id")))
+                                                    : 0u);
+  };
+  // Address 0 makes the most, 16; addresses 1 to 299 fill the rest, 13 or 14 each.
+  std::vector<uint32_t> most;
+  for (int i = 0; i < 16; ++i) most.push_back(create(0).second);
+  for (int i = 0; lobby.room_count() < 4096; ++i) ASSERT_EQ(create(1 + i % 299).first, 200) << i;
+  // Its oldest room is joined; the host of the next one is bound.
+  HttpResponse r;
+  lobby.handle_http(r, "POST", "/pvp/join?uid=J&room=" + std::to_string(most[0]), {}, address(1000));
+  ASSERT_EQ(r.status, 200);
+  const uint32_t bound_token = lobby.find_room(most[1])->slots[0].token;
+  p::SocketAddress at;
+  p::ipv4_address("127.0.0.1", 7001, at);
+  const Bytes bind = slot_datagram(PKT_BIND, 1, most[1], bound_token, 0, 0, {});
+  lobby.handle_datagram(bind.data(), bind.size(), at);
+  sink.sent.clear();
+
+  // A new address takes the place of address 0's oldest open room at once.
+  const uint32_t honest = create(400).second;
+  EXPECT_NE(honest, 0u);
+  EXPECT_EQ(lobby.room_count(), 4096u);
+  EXPECT_TRUE(lobby.find_room(most[0]));
+  EXPECT_FALSE(lobby.find_room(most[1]));
+  ASSERT_EQ(sink.sent.size(), static_cast<size_t>(kLeaveSends));
+  for (const auto& [port, h] : sink.sent) {
+    EXPECT_EQ(port, 7001);
+    EXPECT_EQ(h.kind, PKT_LEAVE);
+    EXPECT_EQ(h.token, bound_token);
+  }
+  // Address 0 still holds the most; then it holds 14 as others do, and one
+  // of those finds the lobby full.
+  EXPECT_NE(create(400).second, 0u);
+  EXPECT_FALSE(lobby.find_room(most[2]));
+  for (size_t i = 3; i < most.size(); ++i) EXPECT_TRUE(lobby.find_room(most[i])) << i;
+  EXPECT_EQ(create(1), std::make_pair(int32_t{503}, 0u));
+  EXPECT_EQ(create(0), std::make_pair(int32_t{503}, 0u));
+  // A request whose address is not known holds no room to be counted.
+  lobby.handle_http(r, "POST", "/pvp/create?uid=NOWHERE", {});
+  EXPECT_EQ(r.status, 503);
+  // The flood goes on from its own addresses: those that hold fewer take
+  // the places of those that hold more, never the new address's rooms nor
+  // a joined one.
+  size_t made = 0;
+  for (int round = 0; round < 3000; ++round) made += create(round % 300).first == 200;
+  EXPECT_GT(made, 0u);
+  EXPECT_EQ(lobby.room_count(), 4096u);
+  EXPECT_TRUE(lobby.find_room(honest));
+  EXPECT_TRUE(lobby.find_room(most[0]));
+  lobby.set_sink(nullptr);
+}
+
 // Creates a room with `target` and gives `peer` its host slot.
 void take_host_slot(LoopServer& s, Peer& peer, const std::string& target) {
   const std::string c = body_of(post(s, target));
@@ -210,6 +286,89 @@ void seat_and_bind_pair(LoopServer& s, Peer& host, Peer& guest) {
   }
   host.take();
   guest.take();
+}
+
+// Once a slot is bound, its token ends the room only from the host it bound
+// from: a leave or a create with it from anywhere else is refused, counted
+// and told in the log, and the match plays on. The uid alone from the
+// address that made the room never ends a match, and ends the room once the
+// match has ended; a leave from the slot's own host ends it at once.
+TEST(ServerLobby, AStrangersRequestWithASlotsTokenEndsNoMatch) {
+  LoopServer s;
+  ASSERT_TRUE(s.started);
+  Peer host(s.server->port()), guest(s.server->port());
+  seat_and_bind_pair(s, host, guest);
+  const std::string stranger = "127.0.0.2";
+  auto from = [&](const std::string& source, const std::string& target) {
+    return s.request("POST " + target + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", source);
+  };
+  const std::string room = std::to_string(host.room);
+  const std::string tokens[2] = {std::to_string(host.token), std::to_string(guest.token)};
+  EXPECT_EQ(body_of(from(stranger, "/pvp/leave?room=" + room + "&token=" + tokens[1])), "{\"ok\":true}");
+  EXPECT_EQ(body_of(from(stranger, "/pvp/leave?room=" + room + "&token=" + tokens[0])), "{\"ok\":true}");
+  const std::string create = from(stranger, "/pvp/create?uid=H&name=Thief&game=vyr&token=" + tokens[0]);
+  EXPECT_EQ(create.rfind("HTTP/1.1 409 ", 0), 0u) << create;
+  EXPECT_EQ(body_of(create), "{\"ok\":false,\"error\":\"uid_busy\"}");
+  // The guest's uid with the guest's token is its slot's credential too.
+  EXPECT_EQ(json_field(body_of(from(stranger, "/pvp/create?uid=G&token=" + tokens[1])), "error"), "uid_busy");
+  // The uid alone from the address that made the room: a room of its own,
+  // the match left alone.
+  const std::string beside = body_of(from("127.0.0.1", "/pvp/create?uid=H&name=Again&game=vyr"));
+  EXPECT_EQ(json_field(beside, "ok"), "true") << beside;
+  EXPECT_NE(json_field(beside, "room_id"), room);
+  s.passes(3);
+  EXPECT_TRUE(host.take().empty());
+  EXPECT_TRUE(guest.take().empty());
+  const auto kept = s.server->battle().lobby().find_room(host.room);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_TRUE(kept->started);
+  EXPECT_TRUE(kept->slots[0].in_use && kept->slots[1].in_use);
+  EXPECT_EQ(s.server->battle().lobby().foreign_request_refusals(), 4u);
+  host.send(PKT_DATA, 3);
+  s.passes(3);
+  auto g = guest.take();
+  ASSERT_EQ(kinds(g), (Bytes{PKT_DATA}));
+  EXPECT_EQ(g[0].first.seq, 3u);
+  s.now += server::kSweepPeriodMs;
+  s.passes(2);
+  EXPECT_NE(s.out.str().find("[tovra_server] Lobby refused 4 requests that bore a slot's token from another "
+                             "address than the slot's\n"),
+            std::string::npos)
+      << s.out.str();
+
+  // Once the match has ended, the uid alone from the maker's address makes
+  // a new room in place of both of its rooms.
+  host.send(PKT_MATCH_END);
+  s.passes(3);
+  guest.take();
+  const std::string after = body_of(from("127.0.0.1", "/pvp/create?uid=H&name=Next&game=vyr"));
+  EXPECT_EQ(json_field(after, "ok"), "true") << after;
+  s.passes(3);
+  EXPECT_FALSE(s.server->battle().lobby().find_room(host.room));
+  EXPECT_EQ(kinds(host.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
+  EXPECT_EQ(kinds(guest.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
+  EXPECT_EQ(s.server->battle().room_count(), 1u);
+
+  // The slot's own host leaves as it always did: the other is told.
+  Peer host2(s.server->port()), guest2(s.server->port());
+  seat_and_bind_pair(s, host2, guest2);
+  EXPECT_EQ(body_of(from("127.0.0.1", "/pvp/leave?room=" + std::to_string(host2.room) + "&token=" +
+                                          std::to_string(guest2.token))),
+            "{\"ok\":true}");
+  s.passes(3);
+  EXPECT_FALSE(s.server->battle().lobby().find_room(host2.room));
+  EXPECT_EQ(kinds(host2.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
+  EXPECT_TRUE(guest2.take().empty());
+  // And so does the host's token from its own host, in a match.
+  Peer host3(s.server->port()), guest3(s.server->port());
+  seat_and_bind_pair(s, host3, guest3);
+  const std::string replaced =
+      body_of(from("127.0.0.1", "/pvp/create?uid=H&game=vyr&token=" + std::to_string(host3.token)));
+  EXPECT_EQ(json_field(replaced, "ok"), "true") << replaced;
+  s.passes(3);
+  EXPECT_FALSE(s.server->battle().lobby().find_room(host3.room));
+  EXPECT_EQ(kinds(guest3.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
+  EXPECT_EQ(s.server->battle().lobby().foreign_request_refusals(), 4u);
 }
 
 TEST(ServerRelay, StoredInputsAreBounded) {
@@ -329,6 +488,95 @@ TEST(ServerRelay, ForgedSourceOfThePlayerItself) {
   lobby.set_sink(nullptr);
 }
 
+// A leave is said in more than one datagram, however it comes about: with
+// any one of the datagrams to the player left behind lost, the player still
+// hears that its room is gone.
+TEST(ServerRelay, ALeaveIsHeardWithOneOfItsDatagramsLost) {
+  // Drops the `drop`-th datagram sent to `watched` and keeps the others.
+  struct LossySink : DatagramSink {
+    void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
+      if (!to.same_endpoint(watched) || seen++ == drop) return;
+      TvrpHeader h;
+      if (decode_packet_header(data, size, h, nullptr)) got.push_back(h);
+    }
+    p::SocketAddress watched;
+    int drop = -1, seen = 0;
+    std::vector<TvrpHeader> got;
+  };
+  enum class Way { Request, Datagram, SilentPeer, ClosingCreate };
+  const struct {
+    Way way;
+    const char* name;
+  } ways[] = {{Way::Request, "leave request"},
+              {Way::Datagram, "leave datagrams"},
+              {Way::SilentPeer, "silent peer"},
+              {Way::ClosingCreate, "create that closes the room"}};
+  const std::string local("\x7f\x00\x00\x01", 4);
+  for (const auto& way : ways) {
+    for (int drop = 0; drop < kLeaveSends; ++drop) {
+      SCOPED_TRACE(std::string(way.name) + ", datagram " + std::to_string(drop) + " lost");
+      int64_t now = 5000;
+      RelayLobby lobby([&now] { return now; });
+      LossySink sink;
+      lobby.set_sink(&sink);
+      lobby.set_owner_rules(16, 2);
+      HttpResponse r;
+      auto ask = [&](const std::string& target) {
+        lobby.handle_http(r, "POST", target, {}, local);
+        return std::string(r.body.begin(), r.body.end());
+      };
+      const std::string created = ask("/pvp/create?uid=H");
+      const uint32_t room = static_cast<uint32_t>(std::stoul(json_field(created, "room_id")));
+      const uint32_t tokens[2] = {static_cast<uint32_t>(std::stoul(json_field(created, "token"))),
+                                  static_cast<uint32_t>(std::stoul(json_field(
+                                      ask("/pvp/join?uid=G&room=" + std::to_string(room)), "token")))};
+      p::SocketAddress at[2];
+      p::ipv4_address("127.0.0.1", 5001, at[0]);
+      p::ipv4_address("127.0.0.1", 5002, at[1]);
+      auto send = [&](int slot, uint8_t kind) {
+        const Bytes d = slot_datagram(kind, static_cast<uint8_t>(slot + 1), room, tokens[slot], 0, 0, {});
+        lobby.handle_datagram(d.data(), d.size(), at[slot]);
+      };
+      for (int i = 0; i < 2; ++i) send(0, PKT_BIND), send(1, PKT_BIND);
+      ASSERT_TRUE(lobby.find_room(room)->started);
+      // The host is the one left behind, except where the host's own create
+      // ends the room: then the guest is.
+      const int told = way.way == Way::ClosingCreate ? 1 : 0;
+      sink.watched = at[told];
+      sink.drop = drop;
+      switch (way.way) {
+        case Way::Request:
+          ask("/pvp/leave?room=" + std::to_string(room) + "&token=" + std::to_string(tokens[1]));
+          break;
+        case Way::Datagram:
+          // As a leaving client says it; its later copies find no room.
+          for (int i = 0; i < kLeaveSends; ++i) send(1, PKT_LEAVE);
+          break;
+        case Way::SilentPeer:
+          now += kSilentSlotMs;
+          send(0, PKT_PING);
+          sink.got.clear();
+          sink.seen = 0;
+          now += 1;
+          lobby.sweep();
+          break;
+        case Way::ClosingCreate:
+          ask("/pvp/create?uid=H&token=" + std::to_string(tokens[0]));
+          break;
+      }
+      EXPECT_FALSE(lobby.find_room(room)) << "the room is still there";
+      ASSERT_FALSE(sink.got.empty()) << "no leave reached the player left behind";
+      for (const TvrpHeader& h : sink.got) {
+        EXPECT_EQ(h.kind, PKT_LEAVE);
+        EXPECT_EQ(h.room_id, room);
+        EXPECT_EQ(h.token, tokens[told]);
+        EXPECT_EQ(h.slot, 2 - told);  // the slot that went
+      }
+      lobby.set_sink(nullptr);
+    }
+  }
+}
+
 TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
   LoopServer s;
   ASSERT_TRUE(s.started);
@@ -402,12 +650,12 @@ TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
   EXPECT_TRUE(thief.take().empty());
   EXPECT_TRUE(guest.take().empty());
 
-  // Leaving reaches the other player, and the room is gone.
+  // Leaving reaches the other player, said more than once, and the room is gone.
   guest.send(PKT_LEAVE);
   s.passes(3);
   h = host.take();
-  ASSERT_EQ(kinds(h), (Bytes{PKT_LEAVE}));
-  EXPECT_EQ(h[0].first.token, host.token);
+  ASSERT_EQ(kinds(h), (Bytes(kLeaveSends, PKT_LEAVE)));
+  for (auto& [leave, b] : h) EXPECT_EQ(leave.token, host.token);
   EXPECT_EQ(s.server->battle().room_count(), 0u);
 }
 
@@ -537,7 +785,7 @@ TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {
   s.now += 1001;  // past the host's limit and a sweep period
   s.passes(2);
   EXPECT_EQ(s.server->battle().room_count(), 0u);
-  EXPECT_EQ(kinds(host.take()), (Bytes{PKT_LEAVE}));
+  EXPECT_EQ(kinds(host.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
 }
 
 

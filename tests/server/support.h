@@ -128,9 +128,9 @@ struct LoopServer {
       c.read_available();
     }
   }
-  // One request from a fresh client; the whole response text.
-  std::string request(const std::string& bytes) {
-    Client c(server->port());
+  // One request from a fresh client at `source`; the whole response text.
+  std::string request(const std::string& bytes, const std::string& source = "127.0.0.1") {
+    Client c(server->port(), 0, source);
     size_t sent = 0;
     for (int i = 0; i < 400 && !c.closed(); ++i) {
       sent = c.send_some(bytes, sent);

@@ -531,6 +531,13 @@ bool Server::pass() {
             " datagrams that bore a slot's token from another address than the slot's\n");
       logged_foreign_drops_ = drops;
     }
+    const uint64_t refusals = battle_.lobby().foreign_request_refusals();
+    if (refusals != logged_foreign_refusals_) {
+      if (!options_.quiet)
+        say("[tovra_server] Lobby refused " + std::to_string(refusals - logged_foreign_refusals_) +
+            " requests that bore a slot's token from another address than the slot's\n");
+      logged_foreign_refusals_ = refusals;
+    }
   }
   return true;
 }

@@ -134,9 +134,10 @@ class Server {
   std::vector<ClientConnection> clients_;
   std::unordered_map<std::string, size_t> per_peer_;  // open connections by host address
   uint64_t last_sweep_ = 0;
-  // The relay's drops of a slot's token from a stranger's address, as far
-  // as the log has told them.
+  // The relay's drops and the lobby's refusals of a slot's token from a
+  // stranger's address, as far as the log has told them.
   uint64_t logged_foreign_drops_ = 0;
+  uint64_t logged_foreign_refusals_ = 0;
   // The relay threads' sockets beside udp_ (which the first thread takes).
   std::vector<platform::socket_t> relay_sockets_;
 };

@@ -13,10 +13,14 @@ tovra_server and the test forwarder.
   bot_match.py upstream-outage PROGRAM SERVER CARTRIDGE   the same, but only what the guest sends is lost
   bot_match.py suspend PROGRAM SERVER CARTRIDGE  the guest stopped for 20 s as it commits its first round
   bot_match.py heavy-loss PROGRAM SERVER CARTRIDGE   30 % loss, 250 +- 200 ms: most digests still compared
+  bot_match.py http-stranger PROGRAM SERVER CARTRIDGE   mid-match lobby leaves and creates with the players'
+                                                        tokens from a third address, and the host's uid alone
+  bot_match.py http-leave PROGRAM SERVER CARTRIDGE   mid-match, the guest's leave from the guest's own address
 
 Each run has its own server, forwarder and copies of the cartridge, so runs
 of several builds can go on side by side."""
 import hashlib
+import http.client
 import os
 import re
 import shutil
@@ -104,6 +108,35 @@ class Net:
         with self.event:
             self.event.wait_for(lambda: text in self.events, timeout=limit)
             return self.events.get(text)
+
+    def wait_line(self, start, limit):
+        """The first event line that starts with `start`, or None."""
+        def found():
+            return next((e for e in self.events if e.startswith(start)), None)
+        with self.event:
+            self.event.wait_for(lambda: found() is not None, timeout=limit)
+            return found()
+
+    def slots(self, tag):
+        """Each slot's room and token, as the forwarder saw them."""
+        out = {}
+        for slot in (1, 2):
+            line = self.wait_line("slot seen slot=%d " % slot, RUN_LIMIT)
+            check(line is not None, "%s: slot %d never sent a datagram" % (tag, slot))
+            out[slot] = dict(kv.split("=") for kv in line.split()[2:])
+        return out
+
+    def lobby(self, source, target):
+        """A POST to the server's lobby from `source`, a loopback address,
+        straight to the server (what the forwarder passes on comes from
+        127.0.0.1): its status and body."""
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5, source_address=(source, 0))
+        try:
+            c.request("POST", target, body=b"")
+            r = c.getresponse()
+            return r.status, r.read().decode("utf-8", "replace")
+        finally:
+            c.close()
 
     def close(self):
         for p in (self.forwarder, self.server):
@@ -355,6 +388,63 @@ def suspend_run(program, server, cartridge, work):
     check_timed_out(run, "suspend", stopped["resumed"], END_SLACK, since_what="the guest resumed", timed=(1,))
 
 
+def mid_match(net, tag):
+    """Waits until both sides have committed a round; each slot's room and token."""
+    for slot in (1, 2):
+        check(net.wait_event("commit seen slot=%d" % slot, RUN_LIMIT) is not None,
+              "%s: slot %d never committed a round" % (tag, slot))
+    return net.slots(tag)
+
+
+def http_stranger_match(program, server, cartridge, work):
+    """Mid-match, a third address leaves with each slot's token and makes
+    a room with the host's uid and token, and the host's own address makes
+    one with the host's uid alone: the match plays on to an agreeing end."""
+    tag = "http-stranger"
+    uid = "HTTPHOST"
+    said = {}
+
+    def attack(net, pa, pb):
+        slots = mid_match(net, tag)
+        room = slots[1]["room"]
+        for slot in (1, 2):
+            said["leave %d" % slot] = net.lobby("127.0.0.2", "/pvp/leave?room=%s&token=%s"
+                                                % (room, slots[slot]["token"]))
+        said["create"] = net.lobby("127.0.0.2", "/pvp/create?uid=%s&game=x&token=%s" % (uid, slots[1]["token"]))
+        said["uid alone"] = net.lobby("127.0.0.1", "/pvp/create?uid=%s&game=x" % uid)
+        said["alive"] = pa.poll() is None and pb.poll() is None
+
+    run = play(program, server, cartridge, work, tag, CALM, host_extra=["--uid", uid], during=attack)
+    check(said.get("alive"), "%s: a side had ended before the requests" % tag)
+    for slot in (1, 2):
+        check(said["leave %d" % slot] == (200, '{"ok":true}'), "%s: leave %d: %s" % (tag, slot, said["leave %d" % slot]))
+    # Refused: the uid's slot token from another address than the slot's.
+    check(said["create"][0] == 409, "%s: the stranger's create: %s" % (tag, said["create"]))
+    check(said["uid alone"][0] == 200, "%s: the create by uid alone: %s" % (tag, said["uid alone"]))
+    check_agreed(run, tag)
+
+
+def http_leave_run(program, server, cartridge, work):
+    """Mid-match, the guest's leave from the guest's own address ends the
+    room: the host hears it and ends at once, the guest waits out its
+    peer's silence; both are judged the winner."""
+    tag = "http-leave"
+    said = {}
+
+    def leave(net, pa, pb):
+        slots = mid_match(net, tag)
+        said["at"] = time.monotonic()
+        said["leave"] = net.lobby("127.0.0.1", "/pvp/leave?room=%s&token=%s" % (slots[2]["room"], slots[2]["token"]))
+
+    run = play(program, server, cartridge, work, tag, CALM, during=leave)
+    check(said.get("leave") == (200, '{"ok":true}'), "%s: the leave: %s" % (tag, said.get("leave")))
+    check(run["codes"] == [5, 4], "%s: exit codes %s, wanted 5 (host) and 4 (guest)\n%s\n%s"
+          % (tag, run["codes"], run["err"][0][-1500:], run["err"][1][-1500:]))
+    check_timed_out(run, tag, said["at"], WAIT_BOUND + END_SLACK, (4, 5), "the leave")
+    host_took = run["ended"][0] - said["at"]
+    check(host_took <= END_SLACK, "%s: the host took %.1f s to hear the leave" % (tag, host_took))
+
+
 def heavy_loss_run(program, server, cartridge, work):
     run = play(program, server, cartridge, work, "heavy", HEAVY)
     check(run["codes"] == [0, 0], "heavy: exit codes %s\n%s\n%s" % (run["codes"], run["err"][0][-1500:],
@@ -422,6 +512,10 @@ def main():
             suspend_run(program, server, cartridge, work)
         elif mode == "heavy-loss":
             heavy_loss_run(program, server, cartridge, work)
+        elif mode == "http-stranger":
+            http_stranger_match(program, server, cartridge, work)
+        elif mode == "http-leave":
+            http_leave_run(program, server, cartridge, work)
         elif mode == "kill":
             net = Net(server, LOSSY, os.path.join(work, "kill"))
             try:

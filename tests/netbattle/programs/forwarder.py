@@ -72,6 +72,20 @@ class CommitWatch:
             print("outage ended stranger=%d" % self.forged, flush=True)
 
 
+class SlotWatch:
+    """Tells the test each slot's room and token, from the first datagram
+    the slot sends."""
+
+    def __init__(self):
+        self.seen = set()
+
+    def look(self, data):
+        if len(data) >= 28 and data[:4] == b"TVRP" and data[6] in (1, 2) and data[6] not in self.seen:
+            self.seen.add(data[6])
+            print("slot seen slot=%d room=%d token=%d" % (data[6], int.from_bytes(data[8:12], "big"),
+                                                          int.from_bytes(data[12:16], "big")), flush=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--listen", type=int, required=True, help="port on 127.0.0.1, TCP and UDP")
@@ -96,6 +110,7 @@ def main():
         sys.exit("forwarder: bad fault settings")
     faults = Faults(random.Random(a.seed), a.loss, a.delay_ms, a.jitter_ms, a.reorder)
     commits = CommitWatch(a.outage_on_commit, a.outage_from_slot)
+    slots = SlotWatch()
     upstream = (a.host, a.upstream)
     end = time.monotonic() + a.lifetime
 
@@ -196,6 +211,7 @@ def main():
                         up.setblocking(False)
                         peers[addr] = up
                         sel.register(up, selectors.EVENT_READ, ("server", addr))
+                    slots.look(data)
                     hold(up, upstream, data)
                     if stranger and len(data) >= 28 and stranger_rng.random() < a.stranger:
                         if commits.active(time.monotonic()):
