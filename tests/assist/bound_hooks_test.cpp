@@ -81,6 +81,34 @@ TEST_F(BoundHooks, BattleHooksOfBothGamesAndTheOnlineBattleRule) {
   qeb::jp::assist_scale_buster_power(rt, 0, 0, 0);  // no object: nothing
 }
 
+// Each battle setting at the values next to its thresholds: the drop mode's
+// forced drop from 1 and S rank only at 2, the multiplier in effect from 2,
+// and a 1-zenny drop still scaled.
+TEST_F(BoundHooks, BattleSettingsAtTheirThresholds) {
+  struct Case {
+    int32_t drop_rank_mode, buster_mult, zenny_pct, zenny_in;
+    bool chip_drop, s_rank;
+    int32_t mult, zenny_out;
+  };
+  const Case cases[] = {{0, 1, 100, 1, false, false, 1, 1},
+                        {1, 2, 200, 1, true, false, 2, 2},
+                        {2, 3, 300, 1, true, true, 3, 3},
+                        {1, 2, 250, 0, true, false, 2, 0}};
+  for (const Case& k : cases) {
+    a().drop_rank_mode = k.drop_rank_mode;
+    a().buster_mult = k.buster_mult;
+    a().zenny_rate_pct = k.zenny_pct;
+    a().normalize();
+    SCOPED_TRACE(testing::Message() << "drop mode " << k.drop_rank_mode << " multiplier " << k.buster_mult);
+    EXPECT_EQ(qeb::jp::assist_force_chip_drop(rt), k.chip_drop);
+    EXPECT_EQ(vyr::jp::assist_force_s_rank(rt), k.s_rank);
+    EXPECT_EQ(qeb::jp::assist_force_s_rank(rt), k.s_rank);
+    EXPECT_EQ(vyr::jp::assist_buster_mult(rt), k.mult);
+    EXPECT_EQ(qeb::jp::assist_buster_mult_active(rt), k.mult > 1);
+    EXPECT_EQ(qeb::jp::assist_scale_enemy_zenny(rt, 1, k.zenny_in), k.zenny_out);
+  }
+}
+
 TEST_F(BoundHooks, FieldHooksTouchTheirOwnGamesStatics) {
   a().encounter_rate_pct = 0;
   qeb::jp::sf_app_HvCanvas_move_cnt = 70;

@@ -154,6 +154,13 @@ TEST_F(Chooser, DrawsBothPanelsOverTheGameAndHidesItsTime) {
   EXPECT_EQ(overlay_pixel(224, 170), 0xFF0D162Au) << "the other panel";
   EXPECT_EQ(overlay_pixel(12, 170), 0xFF344A74u) << "its outline";
   EXPECT_EQ(overlay_pixel(10, 22), 0xFF1A2D54u) << "the title bar";
+  // The veil darkens the (even) game picture out to every edge of the
+  // screen, as beside the box.
+  const uint32_t veiled = overlay_pixel(3, 120);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{239, 0}, std::pair{0, 239}, std::pair{239, 239}})
+    EXPECT_EQ(overlay_pixel(x, y), veiled) << "veil at " << x << "," << y;
+  EXPECT_EQ(overlay_pixel(8, 30), 0xFF4F78C8u) << "the title bar's left outline";
+  EXPECT_EQ(overlay_pixel(7, 30), overlay_pixel(7, 120)) << "the box's fill left of the title bar";
   // The title stands on its line, 31 rows above the autosave panel's label:
   // both are of the same font.
   auto first_row = [&](int top, int bottom, uint32_t colour) {

@@ -124,7 +124,8 @@ TEST(AssistArithmetic, DamageZennyAndPower) {
     int32_t in, pct, want;
   };
   const Case damage[] = {{100, 40, 40}, {1, 40, 1},     {3, 50, 2},       {100, 0, 0},         {5000, 500, 9999},
-                         {12345, 100, 12345}, {0, 40, 0}, {-3, 40, -3}, {99, 1, 1}, {10, 55, 6}};
+                         {12345, 100, 12345}, {0, 40, 0}, {-3, 40, -3}, {99, 1, 1}, {10, 55, 6},
+                         {7, 207, 14}};
   for (const Case& c : damage) EXPECT_EQ(scaled_damage(c.in, c.pct), c.want) << c.in << "@" << c.pct;
   const Case zenny[] = {{120, 500, 600}, {120, 0, 0}, {3000000, 10000, 9999999}, {199, 50, 99}, {120, 100, 120},
                         {0, 500, 0},     {-5, 500, -5}};
@@ -259,6 +260,9 @@ TEST(AssistTap, CustomScreenZones) {
       {"slot 0 on the first row's last line", 10, 167, 10, 0, true, false, false, act(0, 0, true, false)},
       {"slot 5 on the second row's first line", 10, 168, 10, 0, true, false, false, act(0, 5, true, false)},
       {"grid row below", 10, 193, 5, 2, true, false, false, act(-1, -1, false, true)},
+      {"grid row above", 10, 142, 5, 2, true, false, false, act(-1, -1, false, true)},
+      {"slot 0's last column", 22, 150, 5, 0, true, false, false, act(0, 0, true, false)},
+      {"slot 1's first column", 23, 150, 5, 0, true, false, false, act(0, 1, true, false)},
       {"OK", 100, 160, 5, 0, false, false, false, act(1, -1, true, false)},
       {"OK top edge", 88, 155, 5, 0, false, false, false, act(1, -1, true, false)},
       {"above OK", 100, 154, 5, 1, false, false, false, act(-1, -1, false, true)},

@@ -7,6 +7,7 @@
 
 #include <tuple>
 
+#include "games/qeb/hooks.h"
 #include "games/qeb/statics.h"
 #include "pvp/common/run_mode.h"
 #include "pvp/qeb/driver.h"
@@ -366,9 +367,13 @@ TEST_F(HeldMatch, TeardownRestoresTheSinglePlayerGame) {
   play_some();
   m.phase = Phase::RESULT;
   set_match_running(true);
+  // Left set by a side's draw that did not finish: single play draws its
+  // navi unflipped again.
+  pvp_draw_side = 0;
   cleanup_and_restore_singleplayer(engine.runtime(), false);
   expect_single_player_back();
   EXPECT_FALSE(match_running());
+  EXPECT_EQ(pvp_draw_side, -1);
 }
 
 namespace {
