@@ -32,6 +32,8 @@ void send_raw(PvpSession& s, const TvrpHeader& h, const uint8_t* payload, size_t
   else p::send_datagram(s.socket, d.data(), d.size(), s.relay_address);  // errors ignored: engines resend
 }
 
+int64_t session_ms(const PvpSession& s) { return s.clock ? s.clock() : now_ms(); }
+
 void apply_format_flags(PvpSession& s, uint8_t flags) {
   if (s.bo3_settled) return;
   if (flags & kFlagFormatValid) s.bo3 = (flags & kFlagBo3) != 0;
@@ -73,7 +75,7 @@ bool open_relay_socket(PvpSession& s, const ServerAddress& server) {
   s.socket = sock;
   s.relay_address = relay;
   s.bind_count = 0;
-  s.last_bind = now_ms();
+  s.last_bind = session_ms(s);
   send_control(s, PKT_BIND);
   return true;
 }
@@ -88,7 +90,7 @@ void open_relay_port(PvpSession& s, DatagramPort& port) {
   close_relay_socket(s);
   s.port = &port;
   s.bind_count = 0;
-  s.last_bind = now_ms();
+  s.last_bind = session_ms(s);
   send_control(s, PKT_BIND);
 }
 
@@ -167,7 +169,7 @@ void send_inputs(PvpSession& s, uint16_t round, uint32_t newest, const uint32_t*
 void send_input_ack(PvpSession& s, uint16_t round, uint32_t turn) {
   if (!s.socket_open()) return;
   uint64_t key = input_key(round, turn);
-  int64_t t = now_ms();
+  int64_t t = session_ms(s);
   int64_t since = t - s.last_input_ack;
   if (key == s.last_input_ack_key ? since < 50 : since < 20) return;
   s.last_input_ack = t;
@@ -175,11 +177,11 @@ void send_input_ack(PvpSession& s, uint16_t round, uint32_t turn) {
   send_control(s, PKT_INPUT_ACK, turn, round);
 }
 
-void send_ping(PvpSession& s) { send_control(s, PKT_PING, static_cast<uint32_t>(now_ms())); }
+void send_ping(PvpSession& s) { send_control(s, PKT_PING, static_cast<uint32_t>(session_ms(s))); }
 
 void send_keep_alive(PvpSession& s) {
   if (!s.socket_open() || s.room_id == 0) return;
-  const int64_t t = now_ms();
+  const int64_t t = session_ms(s);
   if (t - s.last_keep_alive < kKeepAliveMs) return;
   s.last_keep_alive = t;
   send_control(s, PKT_DATA);
@@ -192,7 +194,7 @@ constexpr uint32_t kDigestAckFlag = 0x10000u;
 void send_digest_ack(PvpSession& s, uint16_t round, uint32_t turn) {
   if (!s.socket_open() || s.room_id == 0) return;
   const uint64_t key = input_key(round, turn);
-  const int64_t t = now_ms();
+  const int64_t t = session_ms(s);
   if (t - s.last_digest_ack < (key == s.last_digest_ack_key ? kKeepAliveMs : 30)) return;
   s.last_digest_ack = s.last_keep_alive = t;
   s.last_digest_ack_key = key;
@@ -260,7 +262,7 @@ void on_input_ack(PvpSession& s, const TvrpHeader& h) {
 bool poll_session(PvpSession& s) {
   if (!s.socket_open()) return false;
   bool first_start = false;
-  int64_t t = now_ms();
+  int64_t t = session_ms(s);
   if (s.room_id != 0 && !s.started && t - s.last_bind >= 500) {
     s.last_bind = t;
     ++s.bind_count;
@@ -310,7 +312,7 @@ bool poll_session(PvpSession& s) {
         s.started = true;
         break;
       case PKT_PONG: {
-        uint32_t now32 = static_cast<uint32_t>(now_ms());
+        uint32_t now32 = static_cast<uint32_t>(session_ms(s));
         if (now32 >= h.seq && now32 - h.seq <= 10000) s.rtt = static_cast<int32_t>(now32 - h.seq);
         break;
       }

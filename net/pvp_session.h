@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -80,6 +81,11 @@ struct PvpSession : MatchLink {
   std::map<uint16_t, CustomCommit> peer_commits;
   std::unordered_set<uint16_t> acked_commit_rounds;
   std::deque<std::vector<uint8_t>> data_queue;
+
+  // The clock of the session's own timers (binds, pings, keep-alives, and
+  // how often its acknowledgements go out), in milliseconds: the steady
+  // clock unless set, as a test sets it to run a match on virtual time.
+  std::function<int64_t()> clock;
 
   bool socket_open() const { return socket != platform::kInvalidSocket || port != nullptr; }
 

@@ -311,4 +311,9 @@ void string_array_to_vector(DojaRuntime& rt, int32_t ref, std::vector<std::strin
   }
 }
 
+std::vector<int32_t> int_array_to_vector(DojaRuntime& rt, int32_t ref) {
+  if (ref <= 0) return {};
+  return rt.get(ref).ints;
+}
+
 }  // namespace tovra

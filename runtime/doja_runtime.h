@@ -334,6 +334,8 @@ int32_t new_byte_array_from(DojaRuntime& rt, const uint8_t* data, size_t n);
 // ---- copies for native code that consumes Java arrays ----
 
 void string_array_to_vector(DojaRuntime& rt, int32_t ref, std::vector<std::string>& out, bool& any_text);
+// The elements of an int[]; empty for a null (<= 0) reference.
+std::vector<int32_t> int_array_to_vector(DojaRuntime& rt, int32_t ref);
 
 // ---- invoke_native results ----
 

@@ -32,3 +32,35 @@ inline int32_t ineg(int32_t a) { return static_cast<int32_t>(0u - static_cast<ui
 inline int32_t i2s(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 
 }  // namespace tovra::java
+
+namespace tovra {
+
+// How large translated methods keep their Java operand stack in memory: an
+// array of 8-byte slots and the depth, both owned by the method. An int
+// takes the low half of one slot and leaves the high half as it was; a long
+// takes two slots, its value in the first and 0 in the second.
+struct OperandStack {
+  uint64_t* slots;
+  int32_t* depth;
+};
+
+inline void operand_stack_push_int(OperandStack& s, int32_t v) {
+  uint64_t& slot = s.slots[*s.depth];
+  slot = (slot & 0xFFFFFFFF00000000ULL) | static_cast<uint32_t>(v);
+  ++*s.depth;
+}
+inline int32_t operand_stack_pop_int(OperandStack& s) {
+  --*s.depth;
+  return static_cast<int32_t>(static_cast<uint32_t>(s.slots[*s.depth]));
+}
+inline void operand_stack_push_long(OperandStack& s, int64_t v) {
+  s.slots[*s.depth] = static_cast<uint64_t>(v);
+  s.slots[*s.depth + 1] = 0;
+  *s.depth += 2;
+}
+inline int64_t operand_stack_pop_long(OperandStack& s) {
+  *s.depth -= 2;
+  return static_cast<int64_t>(s.slots[*s.depth]);
+}
+
+}  // namespace tovra

@@ -565,6 +565,10 @@ struct ToyMatch {
                     uint32_t guest_end = 150, uint32_t seed = 20261227)
       : relay(seed, faults, transport), host(0, host_end), guest(1, guest_end) {
     rt.fast_forward = 0;
+    // The sessions' timers run on the relay's clock, as the frames do: how
+    // often an acknowledgement or a keep-alive goes out must not hang on
+    // how fast this machine runs the frames.
+    for (ToySide* side : {&host, &guest}) side->s.clock = [this] { return relay.now(); };
     EXPECT_TRUE(relay.ok());
     EXPECT_TRUE(relay.open_match(host.s, guest.s));
     relay.set_faults(true);

@@ -127,6 +127,22 @@ TEST(Heap, CopiesForNativeCode) {
   string_array_to_vector(rt, arr, v, flag);
   EXPECT_EQ(v, (std::vector<std::string>{"", "abc", ""}));
   EXPECT_TRUE(flag);
+
+  const int32_t empty = new_int_array(rt, 0);
+  const int32_t ints = new_int_array(rt, 3);
+  *iaload(rt, ints, 0) = 5;
+  *iaload(rt, ints, 2) = -9;
+  const struct {
+    int32_t ref;
+    std::vector<int32_t> elements;
+  } int_cases[] = {{0, {}}, {-4, {}}, {empty, {}}, {ints, {5, 0, -9}}};
+  for (const auto& c : int_cases) EXPECT_EQ(int_array_to_vector(rt, c.ref), c.elements) << "ref " << c.ref;
+  try {
+    int_array_to_vector(rt, static_cast<int32_t>(rt.object_count()));
+    ADD_FAILURE() << "a reference past the heap";
+  } catch (const JavaException& e) {
+    EXPECT_STREQ(e.where, "get");
+  }
 }
 
 TEST(Heap, PresenterSoundChecksTagAndIndex) {

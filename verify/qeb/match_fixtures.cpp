@@ -41,9 +41,9 @@ const char* witness_label(Witness w) {
   return kLabels[static_cast<int>(w)];
 }
 
-bool require_witness_tip(const SuiteContext& ctx, Witness w) {
+bool require_witness_tip(const SuiteContext& ctx, Witness w, const char* tag) {
   if (witness(w) >= 0) return true;
-  report_pvp_test_failure(ctx, "SuiteB-Lookup", std::string("Could not auto-discover Tip for ") + witness_label(w));
+  report_pvp_test_failure(ctx, tag, std::string("Could not auto-discover Tip for ") + witness_label(w));
   return false;
 }
 

@@ -25,9 +25,9 @@ int32_t& witness(Witness w);
 int32_t witness_or_2(Witness w);
 // The text a lookup failure names the witness by ("Atk+10", "Invis", ...).
 const char* witness_label(Witness w);
-// True when the witness was found; else one failure under "SuiteB-Lookup"
+// True when the witness was found; else one failure under `tag`
 // ("Could not auto-discover Tip for <label>") and false.
-bool require_witness_tip(const SuiteContext& ctx, Witness w);
+bool require_witness_tip(const SuiteContext& ctx, Witness w, const char* tag = "SuiteB-Lookup");
 
 // The single-player state of the suite's start back into the heap and the
 // statics, then a fresh match record in place of the process-wide one.

@@ -14,6 +14,10 @@ namespace suite_b {
 namespace {
 constexpr uint32_t kDownBuster = kKeyDown | kBuster;
 constexpr uint32_t kDownSelect = kKeyDown | kKeySelect;
+// The gauge step that the gauge-speed chip sets, and a stretch of turns
+// that stays short of the full gauge (128) from where it is measured.
+constexpr int32_t kFstGaugeStep = 2;
+constexpr int32_t kGaugeFrom = 10, kGaugeTurns = 20;
 }  // namespace
 
 void buster_and_atk_isolation(const SuiteContext& ctx) {
@@ -139,6 +143,14 @@ void gauge_chips(const SuiteContext& ctx) {
   press_then_idle(ctx, 40, 1, kKeySelect);
   const int32_t sp = pvp_match().combat.shared_cus_sp;
   check_pvp_test(ctx, sp >= 2, "SuiteB-FstGauge", "Expected shared_cus_sp >= 2, got " + num(sp));
+  // What the player sees is the gauge: from then on it fills by the chip's
+  // step in every turn, neither slower nor faster.
+  sf_app_HvCanvas_cus_gage = kGaugeFrom;
+  idle_ticks(ctx, kGaugeTurns);
+  const int32_t filled = kGaugeFrom + kFstGaugeStep * kGaugeTurns;
+  check_pvp_test(ctx, sf_app_HvCanvas_cus_gage == filled, "SuiteB-FstGauge",
+                 "Expected cus_gage " + num(kGaugeFrom) + " -> " + num(filled) + " in " + num(kGaugeTurns) +
+                     " turns, got " + num(sf_app_HvCanvas_cus_gage));
 
   fresh_match(ctx);
   sf_app_HvCanvas_cus_gage = 10;

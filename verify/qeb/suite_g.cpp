@@ -71,8 +71,8 @@ void g1_cut_in_order(const SuiteContext& ctx) {
 // it may cut in on top, and its second chip replaces its first, which
 // never acts.
 void g1_self_chain(const SuiteContext& ctx) {
+  if (!require_witness_tip(ctx, Witness::AreaGrab, "SuiteG1-SelfChainLookup")) return;
   const int32_t area_grab = witness(Witness::AreaGrab);
-  if (area_grab < 1) return;
   DojaRuntime& rt = ctx.rt;
   setup_g_match(ctx, 500, 500);
   test_give_side_chips(ctx, 0, {area_grab, kVenaChip});
@@ -142,8 +142,8 @@ void setup_vena_against(const SuiteContext& ctx, int32_t answer) {
 
 // P1 answers P0's Vena with a defensive chip; the Vena resumes into it.
 void g2_invis(const SuiteContext& ctx) {
+  if (!require_witness_tip(ctx, Witness::Invis, "SuiteG2-InvisLookup")) return;
   const int32_t invis = witness(Witness::Invis);
-  if (invis < 1) return;
   setup_vena_against(ctx, invis);
   bool promo = false;
   cut_in_loop(ctx, 200, [&](int32_t) {
@@ -156,8 +156,8 @@ void g2_invis(const SuiteContext& ctx) {
 }
 
 void g2_anti_dmg(const SuiteContext& ctx) {
+  if (!require_witness_tip(ctx, Witness::AntiDmg, "SuiteG2-AntiDmgLookup")) return;
   const int32_t anti_dmg = witness(Witness::AntiDmg);
-  if (anti_dmg < 1) return;
   setup_vena_against(ctx, anti_dmg);
   cut_in_loop(ctx, 220);
   for (int32_t t = 0; t < 40; ++t) step_combat_tick(ctx.rt, ctx.canvas, 0, 0);
@@ -185,8 +185,10 @@ void g2_barrier(const SuiteContext& ctx) {
 // P1's AntiNavi cut-in steals the resumed Vena; the stolen freeze refuses
 // P0's Invis cut-in.
 void g2_anti_navi(const SuiteContext& ctx) {
+  if (!require_witness_tip(ctx, Witness::AntiNavi, "SuiteG2-AntiNaviLookup") ||
+      !require_witness_tip(ctx, Witness::Invis, "SuiteG2-AntiNaviLookup"))
+    return;
   const int32_t anti_navi = witness(Witness::AntiNavi), invis = witness(Witness::Invis);
-  if (anti_navi < 1 || invis < 1) return;
   setup_g_match(ctx, 500, 350);
   set_side_hp(ctx, 1, 500, 350);
   test_give_side_chips(ctx, 0, {kVenaChip, invis});
@@ -228,8 +230,8 @@ void g3_ties(const SuiteContext& ctx) {
 }
 
 void g3_action_restore(const SuiteContext& ctx) {
+  if (!require_witness_tip(ctx, Witness::Invis, "SuiteG3-ActionRestoreLookup")) return;
   const int32_t invis = witness(Witness::Invis);
-  if (invis < 1) return;
   setup_g_match(ctx, 500, 500);
   test_give_side_chips(ctx, 0, {kCannonChip});
   test_give_side_chips(ctx, 1, {invis});
@@ -247,8 +249,9 @@ void g3_action_restore(const SuiteContext& ctx) {
 // A passive AntiFire set off by a fire chip: its counter freeze refuses
 // every cut-in.
 void g3_passive_trap_lock(const SuiteContext& ctx) {
+  for (const Witness w : {Witness::AntiFire, Witness::FireChip, Witness::Invis})
+    if (!require_witness_tip(ctx, w, "SuiteG3-PassiveTrapLockLookup")) return;
   const int32_t anti_fire = witness(Witness::AntiFire), fire = witness(Witness::FireChip), invis = witness(Witness::Invis);
-  if (anti_fire < 1 || fire < 1 || invis < 1) return;
   DojaRuntime& rt = ctx.rt;
   setup_g_match(ctx, 500, 500);
   test_give_side_chips(ctx, 0, {fire, invis});

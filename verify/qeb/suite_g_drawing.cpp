@@ -27,10 +27,16 @@ uint32_t canvas_pixel(const DojaRuntime& rt, int32_t x, int32_t y) {
   return i < rt.canvas.size() ? rt.canvas[i] : 0;
 }
 
-// The floor colour the renderer must paint for the current freeze state.
-uint32_t expected_dim_colour() {
-  const Rgb c = compute_pvp_dim_colour(combat(), sf_app_HvCanvas_stop_cnt, sf_app_HvCanvas_stop_len);
-  return argb_opaque(c.r, c.g, c.b);
+// The floor colour the dimming rule gives for the current freeze state,
+// worked out from the combat state rather than taken from the renderer: a
+// cut-in in progress darkens by its ticks, an unwind brightens back, and
+// otherwise the plain freeze's curve holds.
+uint32_t rule_dim_colour() {
+  const CombatState& c = combat();
+  if (c.tf_ticks != 0 && c.tf_run_side >= 0 && c.tf_unwind == 0)
+    return dimming_rule_colour(std::min<int32_t>(c.tf_ticks, 3), 0);
+  if (c.tf_unwind != 0) return unwind_rule_colour(c.tf_unwind_ticks);
+  return freeze_rule_colour(sf_app_HvCanvas_stop_cnt, sf_app_HvCanvas_stop_len);
 }
 
 // White pixels of the banner band in columns x0..x1-1 after a render from
@@ -77,8 +83,10 @@ void g4_stolen_vena_unmasked(const SuiteContext& ctx, int32_t anti_navi, int32_t
 // backdrop dark, the unwind brightens it over 4 ticks; the stolen Vena's
 // banner.
 void g4_trap_banners(const SuiteContext& ctx) {
+  if (!require_witness_tip(ctx, Witness::AntiDmg, "SuiteG4-TrapBannersLookup") ||
+      !require_witness_tip(ctx, Witness::AntiNavi, "SuiteG4-TrapBannersLookup"))
+    return;
   const int32_t anti_dmg = witness(Witness::AntiDmg), anti_navi = witness(Witness::AntiNavi);
-  if (anti_dmg < 1 || anti_navi < 1) return;
   DojaRuntime& rt = ctx.rt;
   setup_g_match(ctx, 500, 500);
   give_both(ctx, {kVenaChip}, {anti_dmg});
@@ -98,7 +106,7 @@ void g4_trap_banners(const SuiteContext& ctx) {
       render_pvp_combat_frame(rt, ctx.canvas);
       if (compute_combat_state_hash(rt) != before)
         report_pvp_test_failure(ctx, "SuiteG4-ReadOnlyResume", "render_pvp_combat_frame mutated hash on 3->4 resume");
-      const uint32_t c = expected_dim_colour();
+      const uint32_t c = rule_dim_colour();
       if (canvas_pixel(rt, 120, 92) == c && ((c >> 16) & 0xFF) < 155) resume = true;
     }
     if (combat().tf_unwind != 0) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "games/vyr/build.h"
+#include "games/vyr/statics.h"
 #include "pvp/vyr/engine.h"
 
 namespace vyr::VYR_NS::verify {
@@ -90,14 +91,17 @@ ProbeChips find_probe_chips(DojaRuntime& rt);
 // 1's inputs are first predicted as none, and after tick `at` of each
 // correction its true inputs `input1`(t) from tick `from` on replace the
 // prediction, the match is taken back to tick `from` through its rollback
-// slot and run again to the present. The tick whose slot could not be
-// restored (the run stops there), or -1.
+// slot and run again to the present. Before each tick of the present the
+// game's frame clock moves on by `frame_ms`, as the frame loop moves it; a
+// replay runs inside one frame and leaves the clock where it was. The tick
+// whose slot could not be restored (the run stops there), or -1.
 struct LateInputs {
   int at;
   int from;
 };
 template <typename In0, typename In1>
-int run_with_late_inputs(DojaRuntime& rt, int ticks, In0 input0, In1 input1, const std::vector<LateInputs>& corrections);
+int run_with_late_inputs(DojaRuntime& rt, int ticks, In0 input0, In1 input1, const std::vector<LateInputs>& corrections,
+                         int64_t frame_ms = 0);
 
 // DoJa key bits of the suites' inputs.
 inline constexpr uint32_t kKeyShotA = 0x400, kKeyShotB = 0x800;
@@ -108,11 +112,13 @@ inline constexpr uint32_t kKeySoft1 = 0x200000, kKeySoft2 = 0x400000;
 uint16_t live_state_hash();
 
 template <typename In0, typename In1>
-int run_with_late_inputs(DojaRuntime& rt, int ticks, In0 input0, In1 input1, const std::vector<LateInputs>& corrections) {
+int run_with_late_inputs(DojaRuntime& rt, int ticks, In0 input0, In1 input1, const std::vector<LateInputs>& corrections,
+                         int64_t frame_ms) {
   using namespace vyr::VYR_NS::pvp;
   PvpMatchState& m = pvp_match();
   std::vector<uint32_t> predicted(static_cast<size_t>(ticks), 0);
   for (int t = 0; t < ticks; ++t) {
+    sf_app_HvCanvas_mill += frame_ms;
     save_rollback_slot(rt, m, static_cast<uint32_t>(t), static_cast<int32_t>(input0(t)),
                        static_cast<int32_t>(predicted[static_cast<size_t>(t)]), 1, live_state_hash());
     step_combat_tick(rt, input0(t), predicted[static_cast<size_t>(t)]);

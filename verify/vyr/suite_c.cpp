@@ -19,6 +19,8 @@ namespace {
 
 constexpr uint32_t kPlanASeed = 0xC0001, kRollbackSeed = 0xC0002;
 constexpr int kTicks = 24;
+// The game's frame period: the frame clock moves by it before each tick.
+constexpr int64_t kFrameMs = 62;
 constexpr int kDamageTicks = 96;
 constexpr int32_t kBuildHp = 3000;
 
@@ -119,24 +121,36 @@ std::string hex4(uint16_t v) {
 void rollback(const Fixtures& f, const Builds& b) {
   DojaRuntime& rt = f.rt;
   PvpMatchState& m = pvp_match();
-  // The straight run with the true inputs.
+  // The straight run with the true inputs, the frame clock running on as
+  // the frame loop runs it.
   start_rollback_match(f, b);
-  for (int t = 0; t < kTicks; ++t) step_combat_tick(rt, side0_input(t), side1_true_input(t));
+  const int64_t canon_start = sf_app_HvCanvas_mill;
+  for (int t = 0; t < kTicks; ++t) {
+    sf_app_HvCanvas_mill += kFrameMs;
+    step_combat_tick(rt, side0_input(t), side1_true_input(t));
+  }
   const uint16_t canon = live_state_hash();
+  const int64_t canon_clock = sf_app_HvCanvas_mill - canon_start;
   const VyrSideContext canon0 = m.combat.sides[0], canon1 = m.combat.sides[1];
 
   // The same match with side 1's inputs first predicted as none, corrected
-  // from tick 2 after tick 11 and from tick 10 after tick 23.
+  // from tick 2 after tick 11 and from tick 10 after tick 23. The frame
+  // clock lies outside the rollback: the replays must leave it where the
+  // present's frames took it.
   start_rollback_match(f, b);
-  const int failed = run_with_late_inputs(rt, kTicks, side0_input, side1_true_input, {{11, 2}, {23, 10}});
+  const int64_t rb_start = sf_app_HvCanvas_mill;
+  const int failed = run_with_late_inputs(rt, kTicks, side0_input, side1_true_input, {{11, 2}, {23, 10}}, kFrameMs);
   if (failed >= 0)
     report_self_test_failure(f, "SuiteC-RestoreSlot", "restore_rollback_slot failed at turn " + std::to_string(failed));
   const uint16_t rb = live_state_hash();
+  const int64_t rb_clock = sf_app_HvCanvas_mill - rb_start;
   const VyrSideContext& s0 = m.combat.sides[0];
   const VyrSideContext& s1 = m.combat.sides[1];
   const bool same = rb == canon && s0.hp == canon0.hp && s1.hp == canon1.hp && s0.delv_x == canon0.delv_x &&
-                    s1.delv_x == canon1.delv_x;
-  expect_self_test(f, same, "SuiteC-RollbackMatch", "canon=0x" + hex4(canon) + " rb=0x" + hex4(rb));
+                    s1.delv_x == canon1.delv_x && rb_clock == canon_clock;
+  expect_self_test(f, same, "SuiteC-RollbackMatch",
+                   "canon=0x" + hex4(canon) + " rb=0x" + hex4(rb) + " canon_clock=" + std::to_string(canon_clock) +
+                       " rb_clock=" + std::to_string(rb_clock));
 }
 
 }  // namespace

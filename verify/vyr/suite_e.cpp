@@ -4,7 +4,9 @@
 // elemental trap fires back at the attacker; a reflecting guard paralyses
 // the attacker and keeps its own fighter unhurt; the anti-damage trap
 // punishes the attacker and is used up.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "games/vyr/classes.h"
 #include "games/vyr/methods.h"
@@ -34,13 +36,45 @@ VyrCombatState& combat() { return pvp_match().combat; }
 
 void give(DojaRuntime& rt, int side, int32_t tid) { inject_custom_selection(rt, side, {static_cast<uint16_t>(tid)}); }
 
-// The brightness of the top-left corner of the battle frame: the sum of
-// red, green and blue over x 0..35, y 52..70.
-int64_t darkness_probe(const Fixtures& f) {
+// The top-left corner of the battle frame, x 0..35, y 52..70, as drawn now.
+std::vector<uint32_t> corner(const Fixtures& f) {
   render_pvp_view(f.rt, f.canvas);
+  return capture_canvas_rect(f.rt, 0, 35, 52, 70);
+}
+
+// Its brightness: the sum of red, green and blue.
+int64_t brightness(const std::vector<uint32_t>& pixels) {
   int64_t sum = 0;
-  for (uint32_t p : capture_canvas_rect(f.rt, 0, 35, 52, 70)) sum += ch_r(p) + ch_g(p) + ch_b(p);
+  for (uint32_t p : pixels) sum += ch_r(p) + ch_g(p) + ch_b(p);
   return sum;
+}
+
+// The darkening steps the dimming rule gives the field while a freeze is
+// announced or stacked, worked out here rather than taken from the
+// renderer: one step more on each tick of the announcement, three at most,
+// and three under a stack.
+int32_t rule_dark_steps(const VyrCombatState& c) {
+  if (c.freeze_depth > 1) return 3;
+  return std::clamp(c.freeze_queue[0].timer + 1, 0, 3);
+}
+
+// Whether the freeze darkened the corner as the rule says: some pixels
+// changed, and each that changed shows its colour before darkened `steps`
+// times (each channel x 4 / 5).
+bool darkened_by_rule(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int32_t steps) {
+  bool changed = false;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    changed = true;
+    int r = ch_r(before[i]), g = ch_g(before[i]), b = ch_b(before[i]);
+    for (int32_t k = 0; k < steps; ++k) {
+      r = r * 4 / 5;
+      g = g * 4 / 5;
+      b = b * 4 / 5;
+    }
+    if (ch_r(after[i]) != r || ch_g(after[i]) != g || ch_b(after[i]) != b) return false;
+  }
+  return changed;
 }
 
 void stand_in_column(VyrSideContext& s, int32_t column) { s.delv_x = s.delv_prev_x = column; }
@@ -48,25 +82,34 @@ void stand_in_column(VyrSideContext& s, int32_t column) { s.delv_x = s.delv_prev
 void freeze_stack_and_darken(const Fixtures& f, int32_t dim) {
   DojaRuntime& rt = f.rt;
   start_self_match(f, 3000, 3000, 0xE0001u, 0);
-  const int64_t norm_sum = darkness_probe(f);
+  const std::vector<uint32_t> norm = corner(f);
+  const int64_t norm_sum = brightness(norm);
   give(rt, 0, dim);
   give(rt, 1, dim);
   step_combat_tick(rt, kKeySelect, 0);
   const VyrCombatState& c = combat();
   const bool root = c.freeze_state == 1 && c.freeze_depth == 1;
-  const int64_t dark_sum = darkness_probe(f);
+  const std::vector<uint32_t> dark = corner(f);
+  const int64_t dark_sum = brightness(dark);
+  const int32_t root_steps = rule_dark_steps(c);
+  const bool root_dim = darkened_by_rule(norm, dark, root_steps);
   step_combat_tick(rt, 0, kKeySelect);
   const bool counter = c.freeze_depth == 2;
+  const int32_t stack_steps = rule_dark_steps(c);
+  const bool stack_dim = darkened_by_rule(norm, corner(f), stack_steps);
   bool resume = false, idle = false;
   for (int k = 0; k < kUnwindTicks && !idle; ++k) {
     step_combat_tick(rt, 0, 0);
     if (c.freeze_state == 4 && c.freeze_depth == 1) resume = true;
     idle = c.freeze_state == 0 && c.freeze_depth == 0;
   }
-  expect_self_test(f, root && counter && resume && idle && dark_sum < norm_sum, "SuiteE-TfStackAndDarken",
+  expect_self_test(f, root && counter && resume && idle && dark_sum < norm_sum && root_dim && stack_dim,
+                   "SuiteE-TfStackAndDarken",
                    "root=" + num(root) + " counter=" + num(counter) + " resume=" + num(resume) + " idle=" + num(idle) +
                        " tf_state=" + num(c.freeze_state) + " tf_depth=" + num(c.freeze_depth) +
-                       " norm_sum=" + num(norm_sum) + " dark_sum=" + num(dark_sum));
+                       " norm_sum=" + num(norm_sum) + " dark_sum=" + num(dark_sum) + " root_dim=" + num(root_dim) +
+                       " (" + num(root_steps) + " steps) stack_dim=" + num(stack_dim) + " (" + num(stack_steps) +
+                       " steps)");
 }
 
 void elemental_trap(const Fixtures& f) {

@@ -567,11 +567,17 @@ void vyr_pvp_suite_k(const Fixtures& f) {
   grab_case(f, "PanelGrab", g.panel_grab, 0, 1, 1);
   grab_case(f, "AreaGrab", g.area_grab, 1, 0, 3);
   grab_case(f, "AreaGrab", g.area_grab, 1, 1, 3);
-  if (g.projectile >= 0) projectile_freeze(f, g);
+  // The form these suites run on carries each chip the searches below look
+  // for: a search that finds none fails the run rather than switching its
+  // cases off unseen.
+  if (g.projectile >= 0) {
+    projectile_freeze(f, g);
+  } else {
+    report_self_test_failure(f, "SuiteK-ProjectileLookup",
+                             "No plain projectile chip (no freeze, not bound, class <= 1) found");
+  }
   counter_cut_in(f, g);
   revert_sym_cases(f, g);
-  // The form these suites run on carries a Navi counter chip: a search that
-  // finds none would switch its cases off unseen.
   if (const int32_t navi = find_navi_counter(f); navi >= 0) {
     navi_counter_cases(f, g, navi);
   } else {
@@ -588,7 +594,11 @@ void vyr_pvp_suite_k(const Fixtures& f) {
   }
   standalone_summons(f, s);
   mutual_summon_chain(f, 0, "Vorlund_vs_RVorlund", s.vorlund, s.rvorlund);
-  if (s.giga >= 0) mutual_summon_chain(f, 1, "Giga_vs_Vorlund", s.giga, s.vorlund);
+  if (s.giga >= 0) {
+    mutual_summon_chain(f, 1, "Giga_vs_Vorlund", s.giga, s.vorlund);
+  } else {
+    report_self_test_failure(f, "SuiteK-GigaLookup", "No Giga-class summon chip found");
+  }
 }
 
 }  // namespace vyr::VYR_NS::verify

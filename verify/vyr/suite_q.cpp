@@ -122,7 +122,12 @@ void vyr_pvp_suite_q(const Fixtures& f) {
   }
   check_against_cannon(f, invis, 0);
   check_against_cannon(f, invis, 1);
-  if (f.probes.dim_tid < 1) return;
+  // The form these suites run on carries a darkening chip: without one the
+  // counter cases would be switched off unseen.
+  if (f.probes.dim_tid < 1) {
+    report_self_test_failure(f, "SuiteQ-NoDimTip", "Could not find darkening tip for the Invis counter cases");
+    return;
+  }
   check_counter_against_dim(f, invis, 0);
   check_counter_against_dim(f, invis, 1);
 }
