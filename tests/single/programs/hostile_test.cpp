@@ -669,6 +669,34 @@ TEST_F(HostileRun, TheSecondGameNamesTheFirstGamesSaveLaidOverIt) {
   }
 }
 
+// Either game given a .sav of random bytes names the save as the file to
+// blame, ends with exit code 1 and writes nothing.
+TEST_F(HostileRun, EachGameNamesASaveOfRandomBytes) {
+  std::string noise(4096, '\0');
+  uint32_t x = 5;
+  for (char& ch : noise) {
+    x = x * 1103515245u + 12345u;
+    ch = static_cast<char>(x >> 24);
+  }
+  for (const Program& p : kSinglePrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string work = prepared(p.game);
+    const std::string sav = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp.sav";
+    ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, noise.data(), noise.size(), false));
+    const Snapshot before = snapshot(work);
+    double seconds = 0;
+    const Outcome r = run_limited(work, p.path, {"--max-frames", "300"}, {}, seconds);
+    EXPECT_EQ(r.code, 1) << r.err;
+    const std::string tag = std::string(p.game) == "qeb" ? "[QeB]" : "[VyR]";
+    EXPECT_TRUE(has(r.err, tag + " The save file " + sav +
+                               " is damaged or is not this game's save: the ScratchPad's system block it holds is "
+                               "refused: "))
+        << r.err;
+    EXPECT_FALSE(has(r.err, "Uncaught")) << r.err;
+    EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+  }
+}
+
 // ---- memory the machine refuses ----
 
 class HostileStandIn : public HostileRun {
