@@ -453,14 +453,21 @@ TEST_F(HostileRun, AnAssetDirThatCannotBeReadIsRefusedWithTheReason) {
   const bool root = ::geteuid() == 0;
   if (root && !fs::exists("/usr/bin/setpriv"))
     GTEST_SKIP() << "runs as root without setpriv, which would drop the right to read any folder";
+  std::vector<std::pair<const char*, std::string>> programs;
+  for (const Program& p : kSinglePrograms) programs.push_back({p.path, "--config"});
+  programs.push_back({TOVRA_COLLECTION, "--data-dir"});
+  const std::vector<std::string> drop = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  if (root) {
+    std::vector<std::string> probe = drop;
+    probe.insert(probe.end(), {"/usr/bin/test", "-x", TOVRA_COLLECTION});
+    if (start(prepared("qeb"), "/usr/bin/setpriv", probe, {}, 60000).code != 0)
+      GTEST_SKIP() << "runs as root from a build tree the unprivileged user cannot reach";
+  }
   // A folder that may not be listed, and one that may be listed but not
   // searched (its files could not be opened).
   const std::string top = tovra::platform::make_private_temp_dir("tovra_locked_");
   ASSERT_FALSE(top.empty());
   ASSERT_EQ(::chmod(top.c_str(), 0711), 0);
-  std::vector<std::pair<const char*, std::string>> programs;
-  for (const Program& p : kSinglePrograms) programs.push_back({p.path, "--config"});
-  programs.push_back({TOVRA_COLLECTION, "--data-dir"});
   for (const mode_t mode : {mode_t{0}, mode_t{0444}}) {
     const std::string locked = top + "/locked" + std::to_string(mode);
     fs::create_directories(locked + "/assets");
@@ -473,7 +480,8 @@ TEST_F(HostileRun, AnAssetDirThatCannotBeReadIsRefusedWithTheReason) {
                                        "--headless", "--asset-dir", locked};
       std::string exe = program;
       if (root) {
-        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program});
+        args.insert(args.begin(), program);
+        args.insert(args.begin(), drop.begin(), drop.end());
         exe = "/usr/bin/setpriv";
       }
       const Outcome r = start(work, exe.c_str(), args, {}, 60000);
