@@ -61,10 +61,45 @@ bool path_is_directory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool path_is_special_file(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+std::string folder_read_problem(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  // Listing needs the right to read it, opening what is in it the right to
+  // search it: a name looked up answers for the second.
+  struct stat st;
+  const int found = ::fstatat(fd, ".tovra", &st, AT_SYMLINK_NOFOLLOW);
+  const int why = errno;
+  ::close(fd);
+  if (found != 0 && why == EACCES) return std::strerror(why);
+  return "";
+}
+
 template <typename Buf>
 static bool read_whole(const std::string& path, Buf& out, uint64_t max_size = UINT64_MAX) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  // Opened without waiting, so that a FIFO put in a file's place between a
+  // caller's look and this read is refused, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  int why = 0;
+  if (::fstat(fd, &st) != 0) why = errno;
+  else if (S_ISDIR(st.st_mode)) why = EISDIR;
+  else if (!S_ISREG(st.st_mode)) why = EINVAL;
+  if (why != 0) {
+    ::close(fd);
+    errno = why;
+    return false;
+  }
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    return false;
+  }
   Buf data;
   char chunk[65536];
   size_t n;

@@ -29,8 +29,21 @@ int64_t file_mtime_seconds(const std::string& path);
 bool path_exists(const std::string& path);
 // Whether the path names a directory; any error gives false.
 bool path_is_directory(const std::string& path);
+// Whether the path names something that is there but is neither a regular
+// file nor a folder (a FIFO, a device, a socket), links followed. Opening a
+// FIFO waits for a writer, and reading a device need never end: such a path
+// is said and passed over, never opened.
+bool path_is_special_file(const std::string& path);
+// How a line says what path_is_special_file finds.
+inline constexpr const char* kNotRegularFile = "it is not a regular file";
+// Why the folder's entries cannot be listed or looked up (the reason of the
+// failed call), or empty when they can. Tried, not judged by its mode bits,
+// so that what the process itself may do decides.
+std::string folder_read_problem(const std::string& path);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole file; false when it cannot be opened or read, or is no
+// regular file (errno EISDIR for a folder, EINVAL for any other kind, which
+// is never waited on).
 bool read_file(const std::string& path, std::vector<uint8_t>& out);
 bool read_file(const std::string& path, std::string& out);
 // The same for a file of at most max_size bytes; a larger one reads as a

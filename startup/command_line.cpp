@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/platform.h"
+
 namespace tovra {
 
 namespace {
@@ -147,10 +149,17 @@ std::string check_text_option(const std::string& option, const std::string& valu
 }
 
 std::string check_folder_option(const std::string& option, const std::string& value) {
-  if (value.empty()) return "";
+  // An empty value would be the working folder, taken without a word.
+  if (value.empty()) return option + ": refused: the value is empty: it names no folder";
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::status(value, ec);
-  if (std::filesystem::is_directory(st)) return "";
+  if (std::filesystem::is_directory(st)) {
+    // The files under a folder that cannot be read would each be missing,
+    // said far from the option that named it.
+    const std::string problem = platform::folder_read_problem(value);
+    if (problem.empty()) return "";
+    return option + ": refused: the folder " + quoted(value.c_str()) + " cannot be read: " + problem;
+  }
   if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
     return option + ": refused: " + quoted(value.c_str()) + " cannot be looked at: " + ec.message();
   if (!std::filesystem::exists(st)) return option + ": refused: there is no folder " + quoted(value.c_str());

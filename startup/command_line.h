@@ -66,8 +66,9 @@ inline constexpr TextRule kPlayerNameRule{12, true};
 inline constexpr TextRule kPlayerUidRule{40, false};
 inline constexpr TextRule kServerRule{44, false};
 
-// A folder the program is to read from: empty when `value` is empty or names
-// a folder (a link to one included); otherwise the line that refuses it.
+// A folder the program is to read from: empty when `value` names a folder (a
+// link to one included) whose entries the program may list and open;
+// otherwise the line that refuses it, an empty value included.
 std::string check_folder_option(const std::string& option, const std::string& value);
 
 }  // namespace tovra

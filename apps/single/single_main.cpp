@@ -155,7 +155,8 @@ std::string single_game_usage(const char* program, const SingleGameBuild& build)
        "                        K: 0-9 the number keys, 10 *, 11 #, 16 Left, 17 Up, 18 Right, 19 Down,\n"
        "                        20 Select, 21 Soft1 (left), 22 Soft2 (right); host keys pressed once:\n"
        "                        100 F1 (settings menu), 101 Enter, 102 Down, 103 Left, 104 Right,\n"
-       "                        105 Up, 106 F5 (font mode)\n";
+       "                        105 Up, 106 F5 (font mode)\n"
+       "  --help, -h            Show this text\n";
   return u;
 }
 

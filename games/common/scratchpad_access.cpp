@@ -1,5 +1,7 @@
 #include "games/common/scratchpad_access.h"
 
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "games/common/jlib.h"
@@ -84,6 +86,20 @@ void HvCanvas_DialogShow(DojaRuntime& rt, int32_t title, int32_t text) {
   dialog_init(rt, dialog, int32_t{2}, title);
   dialog_set_text(rt, dialog, text);
   dialog_show(rt, dialog);
+}
+
+void refuse_system_block(DojaRuntime& rt, const char* tag, const std::string& fault) {
+  std::error_code ec;
+  if (!rt.sav_path.empty() && std::filesystem::is_regular_file(rt.sav_path, ec) &&
+      std::filesystem::file_size(rt.sav_path, ec) > 0 && !ec)
+    std::cerr << tag << " The save file " << rt.sav_path
+              << " is damaged or is not this game's save: the ScratchPad's system block it holds is refused: " << fault
+              << "\n";
+  else
+    std::cerr << tag << " The ScratchPad file " << rt.sp_path << " is damaged: its system block is refused: " << fault
+              << "\n";
+  std::cerr.flush();
+  rt.host().exit_program(rt, 1);
 }
 
 }  // namespace tovra::games

@@ -2,6 +2,7 @@
 // build of both games) and the error dialog of their melody loaders.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace tovra {
 class DojaRuntime;
@@ -23,5 +24,11 @@ int32_t HvCanvas_SpStrLoad(DojaRuntime& rt, int32_t receiver, int32_t slot);
 void HvCanvas_SpStrSave(DojaRuntime& rt, int32_t receiver, int32_t s, int32_t slot);
 // HvCanvas.DialogShow: a type-2 Dialog with the title and text, shown.
 void HvCanvas_DialogShow(DojaRuntime& rt, int32_t title, int32_t text);
+
+// Ends the program with exit code 1 over a system block that does not
+// describe the image (`fault` says how), naming the file that brought it:
+// the .sav laid over the image when there is one (another game's save, say),
+// else the .sp. `tag` begins the line ("[QeB]", "[VyR]").
+void refuse_system_block(DojaRuntime& rt, const char* tag, const std::string& fault);
 
 }  // namespace tovra::games

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "host/config/host_settings.h"
 #include "host/config/json_reader.h"
+#include "platform/platform.h"
 #include "runtime/io/jar.h"
 #include "runtime/translation.h"
 
@@ -252,17 +255,28 @@ void HostSettings::load_translation() {
     return;
   }
   const std::vector<std::string> candidates = pack_candidates(config, overrides.translation_path);
-  bool found = false;
-  for (const std::string& c : candidates)
+  bool found = false, passed_over = false;
+  for (const std::string& c : candidates) {
     if (regular_file(c)) {
       table.load_json(c);
       found = true;
       break;
     }
+    // A FIFO or a device is never opened: it would hold the game until a
+    // writer came. Said once a run, however often the pack is loaded.
+    if (platform::path_is_special_file(c)) {
+      passed_over = true;
+      static std::set<std::string> said;
+      if (said.insert(c).second) {
+        std::fprintf(stderr, "The translation pack %s is passed over: %s\n", c.c_str(), platform::kNotRegularFile);
+        std::fflush(stderr);
+      }
+    }
+  }
   if (!found) {
     table.last_path = candidates.back();
     // Playing without a pack is normal; one asked for by name is worth a line.
-    if (!overrides.translation_path.empty())
+    if (!overrides.translation_path.empty() && !passed_over)
       SDL_Log("TOVRA translation pack %s not found; text stays untranslated", table.last_path.c_str());
   }
   table.mode = config.language_mode;

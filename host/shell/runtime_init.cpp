@@ -100,6 +100,14 @@ bool check_jar_file(const std::string& path) {
   return true;
 }
 
+// A FIFO, a device or a socket in a game file's place is never opened: the
+// start would wait for a writer, or read for ever. `failed` begins the line.
+bool refuse_special_file(const std::string& path, const char* failed) {
+  if (!platform::path_is_special_file(path)) return true;
+  std::cerr << failed << path << ": " << platform::kNotRegularFile << "\n";
+  return false;
+}
+
 // A .sav that cannot be laid over the image is not run with: the first save
 // would replace it, and what it held would be lost.
 bool check_sav_file(const std::string& sav, uint64_t area) {
@@ -119,7 +127,10 @@ bool check_sav_file(const std::string& sav, uint64_t area) {
   }
   errno = 0;
   if (!fs::is_regular_file(st) || !platform::read_file(sav, bytes, area)) {
-    std::cerr << "Cannot read the save file " << sav << ": " << reason_of(fs::is_directory(st) ? EISDIR : errno)
+    std::cerr << "Cannot read the save file " << sav << ": "
+              << (fs::is_directory(st)         ? reason_of(EISDIR)
+                  : !fs::is_regular_file(st) ? platform::kNotRegularFile
+                                             : reason_of(errno))
               << "\n";
     return false;
   }
@@ -235,6 +246,8 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
       if (!font.empty() && !file_within_limit(resolve_asset_path(font, base), kMaxFontFileBytes, "font file"))
         return false;
   }
+  if (!refuse_special_file(rt.sp_path, "Failed to open ScratchPad file: ")) return false;
+  if (!refuse_special_file(rt.jar_path, "Failed to open JAR file: ")) return false;
   if (!file_within_limit(rt.sp_path, kMaxScratchpadFileBytes, "ScratchPad file")) return false;
   if (!file_within_limit(rt.jar_path, kMaxJarFileBytes, "JAR file")) return false;
   if (!rt.data_dir.empty() && !prepare_data_dir(rt.data_dir)) return false;

@@ -8,8 +8,10 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -37,8 +39,10 @@ uint32_t u16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cas
 uint32_t u32(const uint8_t* p) { return u16(p) | u16(p + 2) << 16; }
 
 // Raw inflate of c bytes with an output size hint. A damaged stream yields
-// what was produced before the error.
-std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u) {
+// what was produced before the error; one that would inflate past
+// kMaxJarEntryBytes yields that many and sets `cut`.
+std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u, bool& cut) {
+  cut = false;
   uint64_t size = u != 0 ? u : c * 4 + 4096;
   size = std::min({size, c * kMaxDeflateRatio + 4096, kFirstOutput, kMaxJarEntryBytes});
   std::vector<uint8_t> out(static_cast<size_t>(size));
@@ -66,7 +70,16 @@ std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u) {
     if (in_left == 0 && !full) break;
     if (used == 0 && made == 0 && !full) break;  // no progress possible
     // An entry past the cap ends like a damaged stream: what fits is kept.
-    if (full && out.size() >= kMaxJarEntryBytes) break;
+    // It is past only when the stream has a byte more to give.
+    if (full && out.size() >= kMaxJarEntryBytes) {
+      uint8_t more = 0;
+      zs.avail_in = static_cast<uInt>(std::min<uint64_t>(in_left, 0x40000000));
+      zs.next_out = &more;
+      zs.avail_out = 1;
+      inflate(&zs, Z_NO_FLUSH);
+      cut = zs.avail_out == 0;
+      break;
+    }
     if (full) {
       // Reserving first keeps the vector from rounding the capacity past the cap.
       const size_t grown = static_cast<size_t>(std::min<uint64_t>(out.size() * 2 + 1, kMaxJarEntryBytes));
@@ -211,10 +224,26 @@ std::string_view without_leading_slashes(const std::string& name) {
   return first == std::string::npos ? std::string_view() : std::string_view(name).substr(first);
 }
 
+// A cut entry is said once per archive and name: the game goes on with the
+// part that fits, which draws or plays wrong.
+void say_cut_entry(const std::string& archive, std::string_view name) {
+  static std::mutex m;
+  static std::set<std::string> said;
+  std::lock_guard<std::mutex> lock(m);
+  if (!said.insert(archive + '\n' + std::string(name)).second) return;
+  std::fprintf(stderr, "The entry %.*s of %s inflates past the limit of %llu bytes for one entry: it is cut there\n",
+               static_cast<int>(name.size()), name.data(), archive.c_str(),
+               static_cast<unsigned long long>(kMaxJarEntryBytes));
+  std::fflush(stderr);
+}
+
 // The entry's bytes from its packed data.
-std::vector<uint8_t> unpack(const uint8_t* packed, uint32_t method, uint64_t c, uint64_t u) {
+std::vector<uint8_t> unpack(const uint8_t* packed, uint32_t method, uint64_t c, uint64_t u, std::string_view name) {
   if (method == 0) return std::vector<uint8_t>(packed, packed + c);
-  return inflate_raw(packed, c, u);
+  bool cut = false;
+  std::vector<uint8_t> out = inflate_raw(packed, c, u, cut);
+  if (cut) say_cut_entry("an archive the game opened", name);
+  return out;
 }
 
 bool lookup(const uint8_t* b, uint64_t s, const std::string& wanted_in, std::vector<uint8_t>& out) {
@@ -223,7 +252,7 @@ bool lookup(const uint8_t* b, uint64_t s, const std::string& wanted_in, std::vec
   walk(b, s, [&](const EntryView& e) {
     // Other methods are not understood: the entry does not match.
     if (!usable(e) || e.name != wanted) return false;
-    out = unpack(b + e.data, e.method, e.c, e.u);
+    out = unpack(b + e.data, e.method, e.c, e.u, e.name);
     found = true;
     return true;
   });
@@ -332,7 +361,8 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 std::shared_ptr<JarArchive> JarArchive::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO in the file's place is refused below, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   std::shared_ptr<JarArchive> a(new JarArchive);
   a->fd_ = fd;
@@ -345,8 +375,8 @@ std::shared_ptr<JarArchive> JarArchive::open(const std::string& path) {
   a->dir_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (::fstat(fd, &a->stat_) != 0) return nullptr;
   const uint64_t size = a->stat_.st_size > 0 ? static_cast<uint64_t>(a->stat_.st_size) : 0;
-  if (S_ISDIR(a->stat_.st_mode)) {
-    errno = EISDIR;
+  if (!S_ISREG(a->stat_.st_mode)) {
+    errno = S_ISDIR(a->stat_.st_mode) ? EISDIR : EINVAL;
     return nullptr;
   }
   if (size > kMaxJarFileBytes) {
@@ -389,7 +419,9 @@ bool JarArchive::read(const std::string& name, std::vector<uint8_t>& out) const 
   }
   std::vector<uint8_t> packed(static_cast<size_t>(e.c));
   if (!read_at(fd_, packed.data(), e.c, e.data)) return false;
-  out = inflate_raw(packed.data(), e.c, e.u);
+  bool cut = false;
+  out = inflate_raw(packed.data(), e.c, e.u, cut);
+  if (cut) say_cut_entry("the JAR file " + path_, without_leading_slashes(name));
   return true;
 }
 

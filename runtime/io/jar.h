@@ -28,8 +28,9 @@ inline constexpr uint64_t kMaxJarFileBytes = 64u << 20;
 // directory, then each entry read by its offset when asked for.
 class JarArchive {
  public:
-  // Null when the file cannot be opened or read (errno says why) or is
-  // larger than kMaxJarFileBytes.
+  // Null when the file cannot be opened or read (errno says why), is no
+  // regular file (EISDIR for a folder, EINVAL for a FIFO or a device, never
+  // waited on) or is larger than kMaxJarFileBytes.
   static std::shared_ptr<JarArchive> open(const std::string& path);
   ~JarArchive();
   JarArchive(const JarArchive&) = delete;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <set>
 
 #include "platform/file_replace.h"
 #include "platform/platform.h"
@@ -128,6 +130,102 @@ SaveSlotSummary read_auto_slot_summary(const DojaRuntime& rt) {
   return s;
 }
 
+namespace {
+
+void empty_auto_slot(DojaRuntime& rt) {
+  rt.auto_loaded = 0;
+  rt.auto_time = 0;
+  rt.auto_manual_hash = 0;
+  rt.auto_manual_time = 0;
+  rt.auto_record.clear();
+}
+
+// Why the bytes are no autosave of the running game; empty when they are one.
+std::string autosave_fault(const DojaRuntime& rt, const uint8_t* p, size_t size) {
+  const uint64_t len = rt.save_length;
+  if (size != kAutosaveHeaderSize + len)
+    return "it holds " + std::to_string(size) + " bytes, not the " + std::to_string(kAutosaveHeaderSize + len) +
+           " of this game's autosave";
+  if (std::memcmp(p, kAutosaveMagic, 8) != 0) return std::string("it does not begin with ") + kAutosaveMagic;
+  if (get_le<uint32_t>(p + 8) != 1) return "it is of version " + std::to_string(get_le<uint32_t>(p + 8)) + ", not 1";
+  if (get_le<uint32_t>(p + 12) != (rt.second_game ? 1u : 0u)) return "it is the other game's autosave";
+  if (get_le<uint32_t>(p + 64) != len)
+    return "its record length " + std::to_string(get_le<uint32_t>(p + 64)) + " is not this game's " +
+           std::to_string(len);
+  const uint8_t* payload = p + kAutosaveHeaderSize;
+  if (fnv1a32(payload, len) != get_le<uint32_t>(p + 68) && !self_test_fault(kFaultNoChecksum))
+    return "its record does not match its checksum";
+  if (!plausible_record(std::vector<uint8_t>(payload, payload + len), len)) return "the record it holds is no save";
+  return "";
+}
+
+// What stands at the autosave path: nothing (false), or a file whose bytes
+// are read into `bytes` with `fault` saying why they are no autosave (empty
+// when they are one). `regular` is false for a folder, a FIFO or a device,
+// which is never opened.
+bool look_at_autosave(const DojaRuntime& rt, std::vector<uint8_t>& bytes, std::string& fault, bool& regular) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(rt.autosave_path, ec);
+  regular = fs::is_regular_file(st);
+  if (!fs::exists(st)) return false;
+  if (!regular) {
+    fault = fs::is_directory(st) ? "it is a folder" : platform::kNotRegularFile;
+    return true;
+  }
+  // Only a file of exactly header + record can be one: reading further is waste.
+  const uint64_t most = kAutosaveHeaderSize + rt.save_length;
+  errno = 0;
+  if (!platform::read_file(rt.autosave_path, bytes, most)) {
+    const uintmax_t size = fs::file_size(rt.autosave_path, ec);
+    fault = !ec && size > most ? autosave_fault(rt, nullptr, static_cast<size_t>(size))
+                               : std::strerror(errno != 0 ? errno : EIO);
+    return true;
+  }
+  fault = autosave_fault(rt, bytes.data(), bytes.size());
+  return true;
+}
+
+// Each file refused is said once a run, however often it is read.
+void say_refused_autosave(const std::string& path, const std::string& fault, bool regular) {
+  static std::set<std::string> said;
+  if (!said.insert(path + "\n" + fault).second) return;
+  std::fprintf(stderr, "The autosave file %s was not read: %s; the auto slot stays empty%s\n", path.c_str(),
+               fault.c_str(),
+               regular ? (", and the file is kept as " + path + ".unreadable before the next autosave").c_str() : "");
+  std::fflush(stderr);
+}
+
+// A file there that is no autosave is another program's, or a damaged one
+// worth a look: it is moved aside rather than replaced. False when it cannot
+// be moved (then it is not replaced either).
+bool keep_refused_autosave_aside(const DojaRuntime& rt) {
+  namespace fs = std::filesystem;
+  std::vector<uint8_t> bytes;
+  std::string fault;
+  bool regular = false;
+  if (!look_at_autosave(rt, bytes, fault, regular) || fault.empty() || !regular) return true;
+  std::string path;
+  errno = 0;
+  if (!platform::write_target(rt.autosave_path, path)) {
+    report_unwritable_save(rt.autosave_path, errno != 0 ? errno : EIO);
+    return false;
+  }
+  std::error_code ec;
+  std::string aside = path + ".unreadable";
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = path + ".unreadable." + std::to_string(n);
+  errno = 0;
+  if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    report_unwritable_save(rt.autosave_path, errno != 0 ? errno : EIO);
+    return false;
+  }
+  std::fprintf(stderr, "The unreadable autosave file %s is kept as %s\n", path.c_str(), aside.c_str());
+  std::fflush(stderr);
+  return true;
+}
+
+}  // namespace
+
 bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
   rt.capturing = 0;
   if (!plausible_record(rt.capture_buffer, rt.save_length) || rt.autosave_path.empty()) {
@@ -160,6 +258,10 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
   // survives any failure or crash before the rename. The folder is not
   // flushed after it: a power loss then leaves the previous autosave, which
   // is whole, and the frame does not wait for a second flush.
+  if (!keep_refused_autosave_aside(rt)) {
+    rt.capture_buffer.clear();
+    return false;
+  }
   errno = 0;
   if (!platform::write_file_replacing(rt.autosave_path, file)) {
     report_unwritable_save(rt.autosave_path, errno != 0 ? errno : EIO);
@@ -178,40 +280,28 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
 }
 
 bool read_autosave_file(DojaRuntime& rt) {
-  rt.auto_loaded = 0;
-  rt.auto_time = 0;
-  rt.auto_manual_hash = 0;
-  rt.auto_manual_time = 0;
-  rt.auto_record.clear();
+  empty_auto_slot(rt);
   if (rt.autosave_path.empty()) return false;
-  const uint64_t len = rt.save_length;
   std::vector<uint8_t> f;
-  // Only a file of exactly header + record is taken: reading further is waste.
-  if (!platform::read_file(rt.autosave_path, f, kAutosaveHeaderSize + len)) return false;
+  std::string fault;
+  bool regular = false;
+  if (!look_at_autosave(rt, f, fault, regular)) return false;
+  if (!fault.empty()) {
+    say_refused_autosave(rt.autosave_path, fault, regular);
+    return false;
+  }
   return read_autosave_bytes(rt, f.data(), f.size());
 }
 
 bool read_autosave_bytes(DojaRuntime& rt, const uint8_t* p, size_t size) {
-  rt.auto_loaded = 0;
-  rt.auto_time = 0;
-  rt.auto_manual_hash = 0;
-  rt.auto_manual_time = 0;
-  rt.auto_record.clear();
+  empty_auto_slot(rt);
+  if (!autosave_fault(rt, p, size).empty()) return false;
   const uint64_t len = rt.save_length;
-  if (size != kAutosaveHeaderSize + len) return false;
-  if (std::memcmp(p, kAutosaveMagic, 8) != 0) return false;
-  if (get_le<uint32_t>(p + 8) != 1) return false;
-  if (get_le<uint32_t>(p + 12) != (rt.second_game ? 1u : 0u)) return false;
-  if (get_le<uint32_t>(p + 64) != len) return false;
-  const uint8_t* payload = p + kAutosaveHeaderSize;
-  if (fnv1a32(payload, len) != get_le<uint32_t>(p + 68) && !self_test_fault(kFaultNoChecksum)) return false;
-  std::vector<uint8_t> record(payload, payload + len);
-  if (!plausible_record(record, len)) return false;
   rt.auto_loaded = 1;
   rt.auto_time = get_le<int64_t>(p + 16);
   rt.auto_manual_hash = get_le<uint32_t>(p + 24);
   rt.auto_manual_time = get_le<int64_t>(p + 28);
-  rt.auto_record = std::move(record);
+  rt.auto_record.assign(p + kAutosaveHeaderSize, p + kAutosaveHeaderSize + len);
   return true;
 }
 

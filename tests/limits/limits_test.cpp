@@ -120,6 +120,40 @@ class TempFiles : public ::testing::Test {
   std::string dir_;
 };
 
+// An entry that would inflate past the cap is cut there with a line naming
+// it and the limit, once; one of exactly the cap comes out whole, unsaid.
+TEST_F(TempFiles, AnEntryCutAtTheCapIsSaidWithItsNameAndTheLimit) {
+  fixtures::ZipWriter z;
+  z.add_deflated("exact.dat", std::vector<uint8_t>(kMaxJarEntryBytes, 0));
+  z.add_deflated("over.dat", std::vector<uint8_t>(kMaxJarEntryBytes + 1, 0));
+  const std::vector<uint8_t> archive = z.finish();
+  const std::string limit = " inflates past the limit of 16777216 bytes for one entry: it is cut there\n";
+  StreamData s;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(jar_inflate_entry(archive.data(), archive.size(), "exact.dat", s));
+  EXPECT_EQ(s.bytes.size(), kMaxJarEntryBytes);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(jar_inflate_entry(archive.data(), archive.size(), "over.dat", s));
+    EXPECT_EQ(s.bytes.size(), kMaxJarEntryBytes);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "The entry over.dat of an archive the game opened" + limit);
+
+  // From the game's JAR file the line names the file too.
+  const std::string path = dir_ + "/game.jar";
+  ASSERT_TRUE(platform::write_file_atomic(path, archive, false));
+  const std::shared_ptr<JarArchive> jar = JarArchive::open(path);
+  ASSERT_TRUE(jar);
+  std::vector<uint8_t> out;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(jar->read("exact.dat", out));
+  EXPECT_EQ(out.size(), kMaxJarEntryBytes);
+  ASSERT_TRUE(jar->read("/over.dat", out));
+  EXPECT_EQ(out.size(), kMaxJarEntryBytes);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "The entry over.dat of the JAR file " + path + limit);
+}
+
 TEST_F(TempFiles, OversizedSaveFilesAreNeverReadWhole) {
   DojaRuntime rt;
   rt.scratchpad.assign(3164, 0x11);  // data offset 64, a 3,100-byte data area

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -211,6 +213,39 @@ TEST(PlatformFiles, TimesAndKinds) {
   EXPECT_LE(std::abs(file_mtime_seconds(path) - now), 5);
   EXPECT_TRUE(path_is_directory(dir));
   EXPECT_FALSE(path_is_directory(path));
+  remove_tree(dir);
+}
+
+// A FIFO, a device or a socket is told from a file and a folder, through a
+// link too, and is never read: a read of a FIFO with no writer returns at
+// once, where an open that waited would hang the test.
+TEST(PlatformFiles, SpecialFilesAreToldApartAndNeverWaitedOn) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  const std::string file = dir + "/file", fifo = dir + "/fifo", link = dir + "/link";
+  std::ofstream(file) << "x";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, link);
+  const std::vector<std::pair<std::string, bool>> kinds = {
+      {file, false}, {dir, false}, {dir + "/missing", false}, {"", false},
+      {fifo, true},  {link, true}, {"/dev/null", true},
+  };
+  for (const auto& [path, special] : kinds) EXPECT_EQ(path_is_special_file(path), special) << path;
+  for (const std::string& path : {fifo, link, std::string("/dev/zero")}) {
+    std::vector<uint8_t> bytes = {1};
+    errno = 0;
+    EXPECT_FALSE(read_file(path, bytes)) << path;
+    EXPECT_EQ(errno, EINVAL) << path;
+    EXPECT_EQ(bytes, std::vector<uint8_t>{1}) << "left as it was";
+  }
+  std::string text;
+  errno = 0;
+  EXPECT_FALSE(read_file(dir, text));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_TRUE(read_file(file, text));
+  EXPECT_EQ(text, "x");
+  EXPECT_EQ(folder_read_problem(dir), "");
+  EXPECT_EQ(folder_read_problem(file), std::strerror(ENOTDIR));
+  EXPECT_EQ(folder_read_problem(dir + "/missing"), std::strerror(ENOENT));
   remove_tree(dir);
 }
 

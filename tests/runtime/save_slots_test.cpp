@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/platform.h"
@@ -141,37 +143,90 @@ TEST(SaveSlots, ReaderRejectsEveryInconsistentFile) {
   struct Case {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> damage;
+    std::string reason;  // in the line that says the file was not read
   };
   const Case cases[] = {
-      {"one byte longer", [](std::vector<uint8_t>& f) { f.push_back(0); }},
-      {"one byte shorter", [](std::vector<uint8_t>& f) { f.pop_back(); }},
-      {"magic", [](std::vector<uint8_t>& f) { f[7] = '2'; }},
-      {"version", [](std::vector<uint8_t>& f) { f[8] = 2; }},
-      {"written by the other game", [](std::vector<uint8_t>& f) { f[12] = 1; }},
-      {"payload length", [](std::vector<uint8_t>& f) { f[64] ^= 1; }},
-      {"payload altered", [](std::vector<uint8_t>& f) { f[72 + 100] ^= 0x40; }},
-      {"payload hash", [](std::vector<uint8_t>& f) { f[68] ^= 1; }},
+      {"one byte longer", [](std::vector<uint8_t>& f) { f.push_back(0); },
+       "it holds 1821 bytes, not the 1820 of this game's autosave"},
+      {"one byte shorter", [](std::vector<uint8_t>& f) { f.pop_back(); },
+       "it holds 1819 bytes, not the 1820 of this game's autosave"},
+      {"magic", [](std::vector<uint8_t>& f) { f[7] = '2'; }, "it does not begin with TOVRAS01"},
+      {"version", [](std::vector<uint8_t>& f) { f[8] = 2; }, "it is of version 2, not 1"},
+      {"written by the other game", [](std::vector<uint8_t>& f) { f[12] = 1; }, "it is the other game's autosave"},
+      {"payload length", [](std::vector<uint8_t>& f) { f[64] ^= 1; }, "its record length 1749 is not this game's 1748"},
+      {"payload altered", [](std::vector<uint8_t>& f) { f[72 + 100] ^= 0x40; }, "its record does not match its checksum"},
+      {"payload hash", [](std::vector<uint8_t>& f) { f[68] ^= 1; }, "its record does not match its checksum"},
       {"hp zero with a matching hash",
        [](std::vector<uint8_t>& f) {
          for (int i = 0; i < 4; ++i) f[72 + 12 + i] = 0;
          uint32_t h = fnv1a32(f.data() + 72, 1748);
          for (int i = 0; i < 4; ++i) f[68 + i] = static_cast<uint8_t>(h >> (8 * i));
-       }},
+       },
+       "the record it holds is no save"},
   };
+  const std::string kept_path = rt.autosave_path;
+  int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // A file of its own per case: each refused file is said once a run.
+    rt.autosave_path = dir.path + "/case" + std::to_string(n++) + ".autosave";
     std::vector<uint8_t> bad = good;
     c.damage(bad);
     ASSERT_TRUE(platform::write_file_atomic(rt.autosave_path, bad));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(read_autosave_file(rt));
+    EXPECT_FALSE(read_autosave_file(rt));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The autosave file " + rt.autosave_path + " was not read: " + c.reason +
+                  "; the auto slot stays empty, and the file is kept as " + rt.autosave_path +
+                  ".unreadable before the next autosave\n");
     EXPECT_EQ(rt.auto_loaded, 0);
     EXPECT_TRUE(rt.auto_record.empty());
     EXPECT_FALSE(rt.arm_auto_slot_load());
   }
+  rt.autosave_path = kept_path;
   platform::write_file_atomic(rt.autosave_path, good);
   EXPECT_TRUE(read_autosave_file(rt));
   fs::remove(rt.autosave_path);
   EXPECT_FALSE(read_autosave_file(rt));
+}
+
+// What stands at the autosave path and is no autosave is moved aside (to a
+// numbered name when the first is taken) before an autosave replaces it; an
+// autosave of the game's own is replaced in place, and a FIFO is never read.
+TEST(SaveSlots, AFileThatIsNoAutosaveIsKeptAsideBeforeTheNextAutosave) {
+  TempDir dir;
+  DojaRuntime rt;
+  setup(rt, dir.path);
+  const std::string path = rt.autosave_path;
+  const std::vector<std::pair<std::string, std::string>> junk = {{std::string(1820, 'x'), ".unreadable"},
+                                                                 {"short", ".unreadable.1"}};
+  for (const auto& [bytes, kept] : junk) {
+    SCOPED_TRACE(kept);
+    ASSERT_TRUE(platform::write_file_atomic(path, bytes));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(autosave(rt, record(false, 33)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The unreadable autosave file " + path + " is kept as " + path + kept + "\n");
+    std::string aside;
+    ASSERT_TRUE(platform::read_file(path + kept, aside));
+    EXPECT_EQ(aside, bytes);
+    EXPECT_TRUE(read_autosave_file(rt)) << "the new autosave in its place";
+  }
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(autosave(rt, record(false, 34)));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(platform::path_exists(path + ".unreadable.2"));
+
+  fs::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(read_autosave_file(rt));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "The autosave file " + path + " was not read: it is not a regular file; the auto slot stays empty\n");
+  ASSERT_TRUE(autosave(rt, record(false, 35)));
+  EXPECT_TRUE(read_autosave_file(rt));
+  EXPECT_FALSE(platform::path_exists(path + ".unreadable.2")) << "a FIFO holds nothing to keep";
 }
 
 TEST(SaveSlots, WriterRefusesImplausibleCaptures) {

@@ -150,7 +150,7 @@ TEST(SingleGameOptions, Paths) {
       {{"--translation", "zh.json", "--translation", ""}, {}},
       // The folder holding assets/ must be one.
       {{"--asset-dir", "/"}, {{"asset_dir", "/"}}},
-      {{"--asset-dir", ""}, {}},
+      {{"--asset-dir", ""}, {{"refused", "--asset-dir: refused: the value is empty: it names no folder;"}}},
       {{"--asset-dir", "/nonexistent/tovra"}, {{"refused", "--asset-dir: refused: there is no folder '/nonexistent/tovra';"}}},
       {{"--asset-dir", "/dev/null"}, {{"refused", "--asset-dir: refused: '/dev/null' is not a folder;"}}},
       {{"--asset-dir", "/dev/null/x"}, {{"refused", "--asset-dir: refused: there is no folder '/dev/null/x';"}}},
@@ -442,9 +442,9 @@ TEST(SingleGameOptions, UsageShowsTheProgramAndItsBuildPaths) {
             std::string::npos);
   size_t lines = 0;
   for (char c : u) lines += c == '\n';
-  EXPECT_EQ(lines, 47u);
+  EXPECT_EQ(lines, 48u);
   // Every option the line takes has its own line, in the table's order
-  // (--help itself aside, which is what prints this).
+  // (--help itself aside, which closes the text).
   size_t last_at = 0;
   for (const OptionSpec& o : single_game_option_specs()) {
     const std::string name = o.name;
@@ -455,12 +455,13 @@ TEST(SingleGameOptions, UsageShowsTheProgramAndItsBuildPaths) {
     EXPECT_GT(at, last_at) << name << " out of the table's order";
     last_at = at;
   }
-  // The key numbers of --inject-key close the text, under the option.
+  // The key numbers of --inject-key follow the option, and --help ends the text.
   const std::string last = "  --inject-key <F:K>    Inject DoJa key K at frame F (or F1-F2:K span)\n"
                            "                        K: 0-9 the number keys, 10 *, 11 #, 16 Left, 17 Up, 18 Right, 19 Down,\n"
                            "                        20 Select, 21 Soft1 (left), 22 Soft2 (right); host keys pressed once:\n"
                            "                        100 F1 (settings menu), 101 Enter, 102 Down, 103 Left, 104 Right,\n"
-                           "                        105 Up, 106 F5 (font mode)\n";
+                           "                        105 Up, 106 F5 (font mode)\n"
+                           "  --help, -h            Show this text\n";
   ASSERT_GE(u.size(), last.size());
   EXPECT_EQ(u.substr(u.size() - last.size()), last);
 }

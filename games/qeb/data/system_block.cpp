@@ -1,5 +1,9 @@
-// The system block at ScratchPad 0 and the flag array at 409600.
+// The system block at ScratchPad 0 and the flag array at 409600, and the
+// check that the regions the system block describes fit together.
+#include <string>
+
 #include "games/common/jlib.h"
+#include "games/common/scratchpad_access.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/statics.h"
 
@@ -12,6 +16,31 @@ using namespace tovra::games;
 namespace {
 constexpr int32_t kFlagPos = 409600;
 constexpr const char* kSysUrl = "scratchpad:///0;pos=0,length=300";
+// The downloaded data blocks follow their 37 lengths from here.
+constexpr int64_t kDataBlockPos = 3544;
+// The scenario area's last file, the ranking battle file, starts this far
+// past the area's base.
+constexpr int64_t kScenarioReach = 37120;
+
+// Why the system block cannot describe this image, or empty. Every data and
+// scenario block is opened at the places it gives: a block that would run
+// into the flags, or back over the data before it, is refused here.
+std::string system_block_fault(DojaRuntime& rt) {
+  if (sys(rt, 49) == 0) return std::string();  // nothing installed: every block is empty
+  int64_t end = kDataBlockPos;
+  for (int32_t n = 0; n < 37; ++n) {
+    if (sys(rt, n) < 0) return "data block " + std::to_string(n) + " has a negative length";
+    end += sys(rt, n);
+  }
+  const int64_t base = sys(rt, 48);
+  if (end > base)
+    return "the data blocks end at " + std::to_string(end) + ", past the scenario base " + std::to_string(base);
+  if (base + kScenarioReach > kFlagPos)
+    return "the scenario area at " + std::to_string(base) + " runs into the flag array at " + std::to_string(kFlagPos);
+  for (int32_t n = 40; n < 48; ++n)
+    if (sys(rt, n) < 0) return "scenario block " + std::to_string(n - 35) + " has a negative length";
+  return std::string();
+}
 }  // namespace
 
 namespace HvCanvas {
@@ -29,6 +58,8 @@ void SysLoad(DojaRuntime& rt) {
   } catch (const JavaException&) {
     // A short image keeps the entries read so far.
   }
+  const std::string fault = system_block_fault(rt);
+  if (!fault.empty()) tovra::games::refuse_system_block(rt, "[QeB]", fault);
   FlagLoad(rt);
 }
 

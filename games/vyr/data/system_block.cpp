@@ -1,9 +1,8 @@
 // The system block at ScratchPad 0 and the flag array at 409600, and the
 // check that the regions the system block describes fit together.
-#include <filesystem>
-#include <iostream>
 #include <string>
 
+#include "games/common/scratchpad_access.h"
 #include "games/vyr/data/data_common.h"
 #include "games/vyr/data/layout.h"
 
@@ -72,21 +71,7 @@ void SysLoad(DojaRuntime& rt) {
   // Every block is opened at the places this block gives: a block that would
   // overlap the flags or run past the image is refused here, never read over.
   const std::string fault = layout::system_block_fault(rt);
-  if (!fault.empty()) {
-    // The .sav, when there is one, was laid over the image and brought this
-    // block: it is the file to blame (another game's save, say), not the .sp.
-    std::error_code ec;
-    if (!rt.sav_path.empty() && std::filesystem::is_regular_file(rt.sav_path, ec) &&
-        std::filesystem::file_size(rt.sav_path, ec) > 0 && !ec)
-      std::cerr << "[VyR] The save file " << rt.sav_path
-                << " is damaged or is not this game's save: the ScratchPad's system block it holds is refused: "
-                << fault << "\n";
-    else
-      std::cerr << "[VyR] The ScratchPad file " << rt.sp_path << " is damaged: its system block is refused: " << fault
-                << "\n";
-    std::cerr.flush();
-    rt.host().exit_program(rt, 1);
-  }
+  if (!fault.empty()) tovra::games::refuse_system_block(rt, "[VyR]", fault);
   FlagLoad(rt);
 }
 

@@ -89,13 +89,15 @@ class AutosaveWalk : public ProgramRun {
     int code = -1;
     std::string err, sav, autosave;
     bool has_autosave = false;
+    std::string sav_path, kept;  // kept: the .autosave.unreadable the run left
   };
 
   // The run up to frame `frames`, on the game's save `start_sav` when given.
   // `linked`: the .sav and the .autosave are symbolic links into another
   // folder (an absolute one and a relative one), with no file behind them
   // yet.
-  Run run(const Game& g, int frames, bool autosave_on, const std::string& start_sav = "", bool linked = false) {
+  Run run(const Game& g, int frames, bool autosave_on, const std::string& start_sav = "", bool linked = false,
+          const std::string& start_autosave = "") {
     namespace fs = std::filesystem;
     const std::string work = fresh_work(g.game);
     // A scratch settings file in the run's folder, never the user's.
@@ -110,6 +112,9 @@ class AutosaveWalk : public ProgramRun {
     if (!start_sav.empty()) {
       EXPECT_TRUE(tovra::platform::write_file_atomic(sav, start_sav, false));
     }
+    if (!start_autosave.empty()) {
+      EXPECT_TRUE(tovra::platform::write_file_atomic(sav + ".autosave", start_autosave, false));
+    }
     std::vector<std::string> args = {"--headless", "--fast-forward", "--max-frames", std::to_string(frames),
                                      "--config", work + "/controls.cfg", "--sav", sav};
     for (const std::string& k : g.keys) {
@@ -123,6 +128,8 @@ class AutosaveWalk : public ProgramRun {
     tovra::platform::read_file(sav, r.sav);
     r.has_autosave = std::filesystem::exists(sav + ".autosave");
     if (r.has_autosave) tovra::platform::read_file(sav + ".autosave", r.autosave);
+    r.sav_path = sav;
+    tovra::platform::read_file(sav + ".autosave.unreadable", r.kept);
     if (linked) {
       EXPECT_TRUE(fs::is_symlink(sav)) << "the .sav link was replaced";
       EXPECT_TRUE(fs::is_symlink(sav + ".autosave")) << "the .autosave link was replaced";
@@ -204,6 +211,55 @@ TEST_F(AutosaveWalk, LinkedSaveFilesAreWrittenThroughToTheirTargets) {
     EXPECT_FALSE(linked.sav.empty());
     EXPECT_TRUE(linked.sav == plain.sav);
     EXPECT_TRUE(timeless(linked.autosave) == timeless(plain.autosave));
+  }
+}
+
+// An .autosave that is none (random bytes of its size, or another game's)
+// is said at the start and left as it is by a run that writes no autosave;
+// the next autosave keeps it aside, says so, and writes its own.
+TEST_F(AutosaveWalk, AnUnusableAutosaveIsSaidAndKeptAsideAtTheNextAutosave) {
+  std::string noise(72 + 1748, '\0');
+  uint32_t x = 7;
+  for (char& ch : noise) {
+    x = x * 1103515245u + 12345u;
+    ch = static_cast<char>(x >> 24);
+  }
+  // A header of the second game's (its flag at byte 12) over the first
+  // game's record length (1,748 at byte 64).
+  std::string other = noise;
+  other.replace(0, 16, std::string("TOVRAS01\1\0\0\0\1\0\0\0", 16));
+  other.replace(64, 4, std::string("\xD4\x06\0\0", 4));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"random bytes", noise, "it does not begin with TOVRAS01"},
+      {"the other game's", other, "it is the other game's autosave"},
+  };
+  const Game& g = kGames[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Run idle = run(g, g.town_frame, true, "", false, c.bytes);
+    ASSERT_EQ(idle.code, 0) << idle.err;
+    const std::string path = idle.sav_path + ".autosave";
+    EXPECT_TRUE(idle.err.find("The autosave file " + path + " was not read: " + c.reason +
+                              "; the auto slot stays empty, and the file is kept as " + path +
+                              ".unreadable before the next autosave\n") != std::string::npos)
+        << idle.err;
+    EXPECT_TRUE(idle.autosave == c.bytes) << "no autosave taken: the file stays as it was";
+    EXPECT_TRUE(idle.kept.empty());
+
+    const Run saved = run(g, g.jacked_frame, true, "", false, c.bytes);
+    ASSERT_EQ(saved.code, 0) << saved.err;
+    const std::string now = saved.sav_path + ".autosave";
+    EXPECT_TRUE(saved.err.find("The unreadable autosave file " + now + " is kept as " + now + ".unreadable\n") !=
+                std::string::npos)
+        << saved.err;
+    EXPECT_TRUE(saved.kept == c.bytes) << "kept aside byte for byte";
+    ASSERT_EQ(saved.autosave.size(), 72 + g.record_length);
+    EXPECT_EQ(saved.autosave.compare(0, 8, "TOVRAS01"), 0) << "the new autosave in its place";
   }
 }
 

@@ -317,6 +317,7 @@ TEST_F(HostileRun, EveryBadOptionValueIsRefusedWithOneLine) {
       {{"--server", "127.0.0.1:8765:1"}, "--server: refused: '127.0.0.1:8765:1" + kNotHostPort, true},
       {{"--asset-dir", "no/such/folder"}, "--asset-dir: refused: there is no folder 'no/such/folder'\n", false},
       {{"--asset-dir", "controls.cfg"}, "--asset-dir: refused: 'controls.cfg' is not a folder\n", false},
+      {{"--asset-dir", ""}, "--asset-dir: refused: the value is empty: it names no folder\n", false},
       {{"--server", ""}, "--server: refused: the value is empty\n", true},
       {{"--uid", std::string(41, 'U')},
        "--uid: refused: the value must be 1 to 40 printable ASCII characters without spaces, without '='\n", true},
@@ -475,6 +476,107 @@ TEST_F(HostileRun, AssetDirFindsTheBuildInTheNamedFolder) {
   }
 }
 
+// A folder --asset-dir names that the program may not read ends the start
+// with the folder and the reason, before any file under it is missed. Root
+// reads any folder, so a run as root drops to the unprivileged user.
+TEST_F(HostileRun, AnAssetDirThatCannotBeReadIsRefusedWithTheReason) {
+  const bool root = ::geteuid() == 0;
+  if (root && !fs::exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "runs as root without setpriv, which would drop the right to read any folder";
+  std::vector<std::pair<const char*, std::string>> programs;
+  for (const Program& p : kSinglePrograms) programs.push_back({p.path, "--config"});
+  programs.push_back({TOVRA_COLLECTION, "--data-dir"});
+  const std::vector<std::string> drop = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  if (root) {
+    std::vector<std::string> probe = drop;
+    probe.insert(probe.end(), {"/usr/bin/test", "-x", TOVRA_COLLECTION});
+    if (start(prepared("qeb"), "/usr/bin/setpriv", probe, {}, 60000).code != 0)
+      GTEST_SKIP() << "runs as root from a build tree the unprivileged user cannot reach";
+  }
+  // A folder that may not be listed, and one that may be listed but not
+  // searched (its files could not be opened).
+  const std::string top = tovra::platform::make_private_temp_dir("tovra_locked_");
+  ASSERT_FALSE(top.empty());
+  ASSERT_EQ(::chmod(top.c_str(), 0711), 0);
+  for (const mode_t mode : {mode_t{0}, mode_t{0444}}) {
+    const std::string locked = top + "/locked" + std::to_string(mode);
+    fs::create_directories(locked + "/assets");
+    ASSERT_EQ(::chmod(locked.c_str(), mode), 0);
+    for (const auto& [program, settings] : programs) {
+      SCOPED_TRACE(std::string(program) + " mode " + std::to_string(mode));
+      const std::string work = prepared("qeb");
+      const Snapshot before = snapshot(work);
+      std::vector<std::string> args = {settings, settings == "--config" ? work + "/controls.cfg" : work,
+                                       "--headless", "--asset-dir", locked};
+      std::string exe = program;
+      if (root) {
+        args.insert(args.begin(), program);
+        args.insert(args.begin(), drop.begin(), drop.end());
+        exe = "/usr/bin/setpriv";
+      }
+      const Outcome r = start(work, exe.c_str(), args, {}, 60000);
+      EXPECT_EQ(r.code, 1) << r.err;
+      EXPECT_TRUE(has(r.err, "--asset-dir: refused: the folder '" + locked + "' cannot be read: Permission denied\n"))
+          << r.err;
+      EXPECT_EQ(lines_apart_from_the_start_log(r.err), 1u) << r.err;
+      EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+    }
+    ::chmod(locked.c_str(), 0755);
+  }
+  tovra::platform::remove_tree(top);
+}
+
+// A FIFO (or a device) in a file's place is never opened, windowed or
+// headless: a game file or the save ends the start at once with its line,
+// the autosave and the translation pack are passed over with theirs. A run
+// that waited on one is killed by the time-out and fails on its exit code.
+TEST_F(HostileRun, AFifoInAFilesPlaceIsSaidAndNeverWaitedOn) {
+  ASSERT_FALSE(kSinglePrograms.empty());
+  const Program& p = kSinglePrograms.front();  // the first game's JP build reads every kind of file
+  const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+  const std::string jar = std::string("assets/") + p.folder + "/bin/" + p.file + ".jar";
+  const std::string pack = "assets/translations/qeb_zh.json";
+  struct Case {
+    std::string file;
+    std::vector<std::string> args;
+    int code;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {sp, {}, 1, "Failed to open ScratchPad file: " + sp + ": it is not a regular file\n"},
+      {jar, {}, 1, "Failed to open JAR file: " + jar + ": it is not a regular file\n"},
+      {sp + ".sav", {}, 1, "Cannot read the save file " + sp + ".sav: it is not a regular file\n"},
+      {sp + ".sav.autosave", {}, 0,
+       "The autosave file " + sp + ".sav.autosave was not read: it is not a regular file; the auto slot stays empty\n"},
+      {pack, {}, 0, "The translation pack " + pack + " is passed over: it is not a regular file\n"},
+      {"zh.json", {"--translation", "zh.json"}, 0, "The translation pack zh.json is passed over: it is not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool windowed : {true, false}) {
+      SCOPED_TRACE(c.file + (windowed ? " windowed" : " headless"));
+      const std::string work = prepared(p.game);
+      const std::string path = work + "/" + c.file;
+      fs::create_directories(fs::path(path).parent_path());
+      fs::remove(path);
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      std::vector<std::string> args = {"--config", work + "/controls.cfg", "--fast-forward", "--max-frames", "30"};
+      if (!windowed) args.push_back("--headless");
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const Outcome r = start(work, p.path, args, {}, 60000);
+      EXPECT_EQ(r.code, c.code) << r.err;
+      EXPECT_TRUE(has(r.err, c.line)) << r.err;
+      // Said once, and the start refused says nothing after it.
+      EXPECT_EQ(r.err.find(c.line), r.err.rfind(c.line)) << r.err;
+      if (c.code != 0) {
+        EXPECT_EQ(lines_apart_from_the_start_log(r.err), 1u) << r.err;
+      }
+      struct stat st {};
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left in its place";
+    }
+  }
+}
+
 // A first-game .sp cut short is refused at the start with its name and both
 // sizes, and nothing is written beside it (the game would have started a new
 // game over the missing data and saved that).
@@ -602,6 +704,34 @@ TEST_F(HostileRun, TheSecondGameNamesTheFirstGamesSaveLaidOverIt) {
     EXPECT_TRUE(has(cut.err, "The ScratchPad file " + sp + " is damaged: its system block is refused: the image holds "))
         << cut.err;
     EXPECT_FALSE(has(cut.err, sav)) << cut.err;
+  }
+}
+
+// Either game given a .sav of random bytes names the save as the file to
+// blame, ends with exit code 1 and writes nothing.
+TEST_F(HostileRun, EachGameNamesASaveOfRandomBytes) {
+  std::string noise(4096, '\0');
+  uint32_t x = 5;
+  for (char& ch : noise) {
+    x = x * 1103515245u + 12345u;
+    ch = static_cast<char>(x >> 24);
+  }
+  for (const Program& p : kSinglePrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string work = prepared(p.game);
+    const std::string sav = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp.sav";
+    ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, noise.data(), noise.size(), false));
+    const Snapshot before = snapshot(work);
+    double seconds = 0;
+    const Outcome r = run_limited(work, p.path, {"--max-frames", "300"}, {}, seconds);
+    EXPECT_EQ(r.code, 1) << r.err;
+    const std::string tag = std::string(p.game) == "qeb" ? "[QeB]" : "[VyR]";
+    EXPECT_TRUE(has(r.err, tag + " The save file " + sav +
+                               " is damaged or is not this game's save: the ScratchPad's system block it holds is "
+                               "refused: "))
+        << r.err;
+    EXPECT_FALSE(has(r.err, "Uncaught")) << r.err;
+    EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
   }
 }
 
