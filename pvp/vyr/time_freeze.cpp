@@ -27,8 +27,10 @@ namespace {
 constexpr int32_t kSpecialActionKind = 90;
 constexpr int32_t kLeadIn = 15;
 constexpr int32_t kChipExtraTicks = 23;
-constexpr int32_t kTrapTicks = 17;
-constexpr int32_t kStackedTrapTicks = 32;
+// How long a sprung counter trap's time freeze lasts, alone and queued
+// behind another freeze.
+constexpr int32_t kCounterTrapFreezeTicks = 17;
+constexpr int32_t kStackedCounterTrapFreezeTicks = 32;
 constexpr int32_t kDefaultTrapPower = 100;
 // A counter entry's cut-in lasts 14 ticks; its window ends at 28.
 constexpr int32_t kCutInTicks = 14;
@@ -362,7 +364,7 @@ void trigger_counter_trap(DojaRuntime& rt, int attacker, int32_t kind) {
     e.tid = kind;
     e.kind = 2;
     e.value = power;
-    e.duration = kTrapTicks;
+    e.duration = kCounterTrapFreezeTicks;
     e.timer = 0;
     e.flags = 0;
     if (c.freeze_state == 0) {
@@ -370,7 +372,7 @@ void trigger_counter_trap(DojaRuntime& rt, int attacker, int32_t kind) {
     } else if (c.freeze_depth >= kFreezeQueue) {
       apply_trap_strike(rt, defender, kind, power);
     } else {
-      e.duration = kStackedTrapTicks;
+      e.duration = kStackedCounterTrapFreezeTicks;
       c.freeze_queue[c.freeze_depth] = e;
       c.freeze_depth = static_cast<uint8_t>(c.freeze_depth + 1);
       c.freeze_target = static_cast<uint8_t>(attacker);
