@@ -31,8 +31,6 @@ constexpr int32_t kNoFreeSlot = 29;
 // A work-array entry 7 of this value breaks a barrier.
 constexpr int32_t kBarrierBreak = 18;
 
-int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
-
 void end_guard(DojaRuntime& rt, int32_t guard) {
   if (guard > 0) HvCanvas::AtaEnd(rt, guard);
   sf_app_Delv_guard_pow = 0;

@@ -38,10 +38,6 @@ constexpr int32_t kCounterEnd = 29;
 constexpr int32_t kTrapPose = 6;
 constexpr int32_t kFlagSpecial = 2;
 
-int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
-int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
-bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
-
 int32_t hand_chip(DojaRuntime& rt, int32_t k) {
   const int32_t d = sf_app_HvCanvas_delv;
   if (d <= 0 || k < 0 || k > 4) return 0;
@@ -525,20 +521,7 @@ void run_time_freeze_step(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
       if (ata_active(rt, a)) HvCanvas::AtaAction(rt, a, 0);
     }
     run_attack_hit_pass(rt, x);
-    if (sf_app_HvCanvas_scr_g > 0) {
-      // Only the animations move on: nothing reaches the screen or the
-      // speaker, and what the draws allocate is dropped.
-      tovra::pvp::scope_restore_mute_flag mute(rt);
-      rt.suppress_side_effects = 1;
-      tovra::pvp::HeapRestoreScope heap(rt);
-      if (sf_app_HvCanvas_delv > 0) HvCanvas::DelvDraw(rt, sf_app_HvCanvas_delv, 0);
-      for (int32_t layer : {1, 2}) {
-        for (int32_t i = 0; i < ata_count(rt); ++i) {
-          const int32_t a = ata_at(rt, i);
-          if (ata_active(rt, a)) HvCanvas::AtaDraw(rt, a, layer, 0);
-        }
-      }
-    }
+    move_animations_on(rt, 0);
     gauge_pick_up(c);
     save_side_context(rt, x);
     mark_okimono_owners(rt, x, before);
