@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
@@ -259,17 +260,16 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
     std::cerr << "The ScratchPad file " << rt.sp_path << " is empty: it holds none of the game's data\n";
     return false;
   }
-  rt.data_offset = scratchpad_data_offset(rt.scratchpad.size());
   if (!check_jar_file(rt.jar_path)) return false;
   // 10-11: the build the program was compiled for decides; the files only
   // when it is not known (a runtime started without a program's build).
   const CompiledBuild& built = compiled_build();
   const std::vector<uint8_t> messages = read_jar_entry(rt, "data/new/sys_mes2.dat");
   const bool en_text = is_en_build_text(messages);
-  bool second = is_second_game_image(rt.scratchpad, rt.data_offset, rt.sp_path);
+  configure_scratchpad(rt, built.known ? std::optional<bool>(built.second_game) : std::nullopt);
+  const bool second = rt.second_game != 0;
   s.config.is_en_build = en_text;
   if (built.known) {
-    second = built.second_game;
     s.config.is_en_build = built.en;
     if (!messages.empty() && en_text != built.en)
       std::cerr << "warning: " << rt.jar_path << " reads like the " << (en_text ? "EN" : "JP") << " build's JAR; this is the "
@@ -299,9 +299,6 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   service_state_load(place_beside("helvar_local.db", rt.data_dir, base), rt.scratchpad, rt.data_offset, second);
   // 14-18
   rt.load_sav_overlay();
-  rt.second_game = second ? 1 : 0;
-  rt.save_offset = second ? 400 : 300;
-  rt.save_length = second ? 2192 : 1748;
   rt.autosave_path = rt.sav_path + ".autosave";
   rt.dirty = 0;
   rt.last_save_time = platform::file_mtime_seconds(rt.sav_path);

@@ -58,7 +58,7 @@ SaveSlotSummary invalid_summary(bool is_auto) {
 }  // namespace
 
 bool parse_save_summary(const uint8_t* record, size_t length, bool second_game, SaveSlotSummary& out) {
-  const size_t need = second_game ? 2192 : 1748;
+  const size_t need = save_record_place(second_game).length;
   if (!record || length < need) return false;
   // Word 3 is the maximum HP, word 4 the HP: a record without a maximum is
   // no save.
