@@ -124,8 +124,10 @@ struct TouchPointerResult {
 
 inline constexpr int kTouchBitFf = 11, kTouchBitMenu = 12;
 
-// The on-screen control pad's state and the player's placements. Layout,
-// hit testing and drawing are not part of this record.
+// The on-screen control pad's state and the player's placements, with its
+// layout, hit testing and layout editor (host/config/touch_pad.cpp); the
+// events reach it through host/input/touch_overlay.h and it is drawn by
+// draw_touch_pad (host/present/overlay.h).
 struct TouchOverlay {
   bool enabled = false;
   bool hidden = false;
@@ -154,7 +156,7 @@ struct TouchOverlay {
   // Recomputes pressed_mask and key_bits from the fingers and the mouse.
   int32_t update_key_bits();
 
-  // Layout, hit testing and edit mode (host/input/touch_overlay.cpp).
+  // Layout, hit testing and edit mode.
   void layout(int32_t width, int32_t height, int32_t logical_height);
   int32_t hit_test(int32_t x, int32_t y) const;
   bool map_to_screen(int32_t x, int32_t y, int32_t& tap_x, int32_t& tap_y) const;
@@ -163,8 +165,6 @@ struct TouchOverlay {
                       TouchPointerResult& out);
   void reset_layout();
   TouchRect place(int entry, const TouchRect& def, int32_t width, int32_t height) const;
-  // Drawn on the window after the frame textures (host/present/overlay.cpp).
-  void render(SDL_Renderer* renderer, bool menu_open) const;
   // Forgets every finger and the mouse press and recomputes the masks.
   void forget_presses();
   std::array<TouchLayoutEntry, kTouchEntries>& entries() { return portrait ? portrait_layout : landscape_layout; }

@@ -12,6 +12,7 @@ namespace tovra {
 struct AssistSettings;
 struct HostAssists;
 struct OverlayText;
+struct TouchOverlay;
 struct TouchRect;
 
 // Starts the picture to present (host/shell/frame_picture.h puts it
@@ -48,5 +49,9 @@ void draw_block_text(SDL_Renderer* renderer, const TouchRect& rect, const char* 
 // How many characters the block texts have asked for without a glyph, and
 // the last such text.
 uint64_t block_text_glyph_misses(std::string* last_text);
+
+// The touch pad drawn on the window after the frame textures; its EDIT
+// button only while the settings menu is open.
+void draw_touch_pad(const TouchOverlay& t, SDL_Renderer* renderer, bool menu_open);
 
 }  // namespace tovra
