@@ -362,7 +362,6 @@ void set_assist_hud(DojaRuntime& rt, const AssistStatus& status);
 // Key bindings.
 // The twelve actions with their default keys, pad buttons and names.
 std::array<KeyAction, kActionCount> default_actions();
-void apply_action_state(DojaRuntime& rt, int index);
 void bind_action_key(HostSettings& s, int index, int slot, int32_t key);
 void bind_action_pad(HostSettings& s, int index, int32_t button);
 std::string key_short_name(int32_t key);

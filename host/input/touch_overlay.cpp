@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "host/config/host_settings.h"
+#include "host/input/key_input.h"
 #include "runtime/doja_runtime.h"
 
 namespace tovra {
