@@ -1,7 +1,6 @@
 #include "assist/common/autosave.h"
 
 #include "host/config/host_settings.h"
-#include "host/menus/settings_menu.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/online_battle.h"

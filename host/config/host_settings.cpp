@@ -819,5 +819,6 @@ bool assist_hotkey_held(DojaRuntime&) { return host_settings().assists.hotkey_do
 bool autosave_enabled(DojaRuntime&) { return host_settings().config.auto_save_enabled; }
 void set_autosave_enabled(DojaRuntime&, bool on) { host_settings().config.auto_save_enabled = on; }
 void set_assist_hud(DojaRuntime&, const AssistStatus& status) { host_settings().assists.hud = status; }
+void show_notice(DojaRuntime&, const std::string& text, int32_t frames) { host_settings().overlay.set_notice(text, frames); }
 
 }  // namespace tovra

@@ -15,9 +15,6 @@
 #include "runtime/url.h"
 
 struct _SDL_GameController;
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace tovra {
 
@@ -318,18 +315,8 @@ struct HostSettings {
   // --translation, else the first of the build's pack places that is a
   // regular file; empty for an EN build or when none is there.
   std::string translation_pack_path() const;
-  // Menu actions and hotkeys (host/menus/menu_actions.cpp, host/config/translation_pack.cpp).
+  // F4: the Chinese overlay on and off (host/config/translation_pack.cpp).
   void toggle_translation();
-  void toggle_font_mode();
-  void toggle_frame_rate_mode();
-  void toggle_assist();
-  void toggle_buster_boost();
-  void cycle_encounter_mode();
-  void toggle_fullscreen(SDL_Window* window);
-  // The modal settings menu loop; true when the program is to quit.
-  bool run_settings_menu(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* base_texture,
-                         SDL_Texture* hd_texture, const uint32_t* canvas, const uint32_t* text_layer,
-                         const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale);
 };
 
 // The process-wide record, built before main.
@@ -358,6 +345,8 @@ bool assist_hotkey_held(DojaRuntime& rt);
 bool autosave_enabled(DojaRuntime& rt);
 void set_autosave_enabled(DojaRuntime& rt, bool on);
 void set_assist_hud(DojaRuntime& rt, const AssistStatus& status);
+// The notice line over the picture, for the assists and the autosave.
+void show_notice(DojaRuntime& rt, const std::string& text, int32_t frames);
 
 // Key bindings.
 // The twelve actions with their default keys, pad buttons and names.

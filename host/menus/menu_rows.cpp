@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/links/wiring.h"
+#include "host/menus/menu_actions.h"
 #include "host/present/display.h"
 #include "host/present/overlay.h"
 #include "host/present/present.h"
@@ -272,7 +273,7 @@ constexpr MenuRow kMainPageRows[] = {
            v.value = s.config.high_fps_mode ? "< 60 FPS 丝滑插值 >" : "< 15 FPS 原版帧率 >";
            v.value_colour = s.config.high_fps_mode ? kGreen : kGold;
          },
-     .step = [](HostSettings& s, int) { s.toggle_frame_rate_mode(); }},
+     .step = [](HostSettings& s, int) { toggle_frame_rate_mode(s); }},
     {.name = "font_mode",
      .label = "字体模式",
      .value =
@@ -280,7 +281,7 @@ constexpr MenuRow kMainPageRows[] = {
            v.value = s.config.hd_font_mode ? "< 高清平滑 (HD) >" : "< 原版像素 (12px) >";
            v.value_colour = s.config.hd_font_mode ? kBlue : kGold;
          },
-     .step = [](HostSettings& s, int) { s.toggle_font_mode(); }},
+     .step = [](HostSettings& s, int) { toggle_font_mode(s); }},
     {.name = "font",
      .label = "当前字体",
      .value =

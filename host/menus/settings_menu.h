@@ -54,7 +54,6 @@ MenuHint menu_row_hint(const HostSettings& s);
 void reset_menu_state(HostSettings& s, bool refresh_rooms);
 void activate_menu_row(HostSettings& s, bool& quit);
 void step_menu_row(HostSettings& s, int d);
-void toggle_auto_save(HostSettings& s);
 void open_menu_page(HostSettings& s, int page);
 void back_to_main_page(HostSettings& s);
 
@@ -67,14 +66,7 @@ void open_text_entry(HostSettings& s, int32_t mode, const std::string& text);
 void append_typed_text(HostSettings& s, const std::string& bytes);
 void commit_text_entry(HostSettings& s);
 
-// Actions shared by rows and hotkeys.
-void toggle_online_mode(HostSettings& s);
-void toggle_match_format(HostSettings& s);
-void cycle_server_preset(HostSettings& s, int d);
-void cycle_font(HostSettings& s, int d);
 // Drawn over the picture while the menu is open.
 void draw_settings_menu();
-// The notice line, for game-side hooks and the battle engines.
-void show_notice(DojaRuntime& rt, const std::string& text, int32_t frames);
 
 }  // namespace tovra

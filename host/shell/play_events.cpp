@@ -7,6 +7,7 @@
 #include "host/config/host_settings.h"
 #include "host/input/key_input.h"
 #include "host/links/wiring.h"
+#include "host/menus/menu_actions.h"
 #include "host/present/display.h"
 #include "host/present/present.h"
 #include "host/shell/frame_picture.h"
@@ -100,11 +101,11 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       notice(s.config.high_fps_mode ? "帧率模式: 60 FPS (丝滑插值)" : "帧率模式: 15 FPS (原版帧率)", 90);
       return true;
     case SDLK_F4: s.toggle_translation(); return true;
-    case SDLK_F5: s.toggle_font_mode(); return true;
-    case SDLK_F7: s.toggle_buster_boost(); return true;
-    case SDLK_F8: s.cycle_encounter_mode(); return true;
+    case SDLK_F5: toggle_font_mode(s); return true;
+    case SDLK_F7: toggle_buster_boost(s); return true;
+    case SDLK_F8: cycle_encounter_mode(s); return true;
     case SDLK_F9: toggle_mute(); return true;
-    case SDLK_F11: s.toggle_fullscreen(host_display().window); return true;
+    case SDLK_F11: toggle_fullscreen(s, host_display().window); return true;
     case SDLK_F12:
       save_screenshot(s, rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale);
       return true;
@@ -122,7 +123,7 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       return true;
     case SDLK_RETURN:
       if (k.keysym.mod & KMOD_ALT) {
-        s.toggle_fullscreen(host_display().window);
+        toggle_fullscreen(s, host_display().window);
         return true;
       }
       return false;
@@ -146,7 +147,7 @@ bool handle_keyboard(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& 
   const int32_t key = k.keysym.sym;
   if (key == SDLK_F6) {
     if (s.assists.options.hotkey_mode == 1) s.assists.hotkey_down = down;
-    else if (down) s.toggle_assist();
+    else if (down) toggle_assist(s);
     return false;
   }
   if (down) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/present/overlay.h"
+#include "host/menus/menu_actions.h"
 #include "host/menus/settings_menu.h"
 #include "menu_fixture.h"
 #include "runtime/gfx/font_manager.h"
@@ -528,19 +529,19 @@ TEST(MenuActionTest, BusterBoostAssistAndEncounterCycles) {
   s.config.config_path = "/nonexistent-dir/controls.cfg";
   s.assists.options.last_buster_mult = 1;
   s.assists.options.master = false;
-  s.toggle_buster_boost();
+  toggle_buster_boost(s);
   EXPECT_EQ(s.assists.options.buster_mult, 2) << "the last value is raised to 2";
   EXPECT_TRUE(s.assists.options.master);
   EXPECT_EQ(s.overlay.notice_text, "德尔炮强化: ×2");
   s.assists.options.buster_mult = 100;
-  s.toggle_buster_boost();
+  toggle_buster_boost(s);
   EXPECT_EQ(s.assists.options.buster_mult, 1);
   EXPECT_EQ(s.assists.options.last_buster_mult, 100);
   EXPECT_EQ(s.overlay.notice_text, "德尔炮强化: ×1 (原版)");
 
   s.assists.options.hotkey_mode = 1;
   s.assists.options.master = false;
-  s.toggle_assist();
+  toggle_assist(s);
   EXPECT_EQ(s.assists.options.hotkey_mode, 0);
   EXPECT_TRUE(s.assists.options.master);
   EXPECT_EQ(s.overlay.notice_text, "减负辅助总开关: 开启");
@@ -549,24 +550,24 @@ TEST(MenuActionTest, BusterBoostAssistAndEncounterCycles) {
                          "遇敌模式: 100% 原版"};
   s.assists.options = AssistSettings();
   for (const char* want : cycle) {
-    s.cycle_encounter_mode();
+    cycle_encounter_mode(s);
     EXPECT_EQ(s.overlay.notice_text, want);
     EXPECT_EQ(s.overlay.notice_frames, 90);
   }
   EXPECT_EQ(s.assists.options.encounter_rate_pct, 100);
   EXPECT_FALSE(s.assists.options.wild_boss_only);
   s.assists.options.encounter_rate_pct = 150;
-  s.cycle_encounter_mode();
+  cycle_encounter_mode(s);
   EXPECT_EQ(s.assists.options.encounter_rate_pct, 0);
   s.assists.options.encounter_rate_pct = 10000;
   s.assists.options.master = false;
-  s.cycle_encounter_mode();
+  cycle_encounter_mode(s);
   EXPECT_EQ(s.assists.options.encounter_rate_pct, 100);
   EXPECT_FALSE(s.assists.options.master) << "100% leaves the master switch alone";
 
   // A second notice replaces the first and restarts the count.
   s.overlay.notice_frames = 3;
-  s.toggle_font_mode();
+  toggle_font_mode(s);
   EXPECT_EQ(s.overlay.notice_frames, 90);
   s = HostSettings();
 }

@@ -196,7 +196,7 @@ TEST_F(ModalLoopTest, QuitRowLeavesThroughTheExitPathWithSettingsSaved) {
 }
 
 TEST_F(ModalLoopTest, NoWindowNoLoopAndNoReentry) {
-  EXPECT_FALSE(s().run_settings_menu(nullptr, nullptr, nullptr, nullptr, rt_->canvas.data(), nullptr, nullptr, 3, 3));
+  EXPECT_FALSE(run_settings_menu(s(), nullptr, nullptr, nullptr, nullptr, rt_->canvas.data(), nullptr, nullptr, 3, 3));
   EXPECT_FALSE(s().menu.open);
   modal_menu_running = true;
   open_window();
