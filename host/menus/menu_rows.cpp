@@ -3,6 +3,8 @@
 // it opens and its hint line; and the reading of a row for the overlay.
 #include "host/menus/menu_rows.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -740,5 +742,30 @@ void activate_menu_row(HostSettings& s, bool& quit) {
 }
 
 void step_menu_row(HostSettings& s, int d) { step_row(s, d); }
+
+void open_menu_page(HostSettings& s, int page) {
+  s.menu.saved_main_row = s.menu.row;
+  s.menu.saved_main_scroll = s.menu.scroll;
+  s.menu.page = page;
+  s.menu.row = s.menu.scroll = 0;
+}
+
+void back_to_main_page(HostSettings& s) {
+  s.menu.row = s.menu.saved_main_row;
+  s.menu.scroll = s.menu.saved_main_scroll;
+  s.menu.page = kMainPage;
+}
+
+std::string text_entry_title(int32_t mode) {
+  const MenuRow* r = entry_row(mode);
+  return r ? r->entry_title : "输入数值";
+}
+
+void open_text_entry(HostSettings& s, int32_t mode, const std::string& text) {
+  s.menu.text_edit_mode = mode;
+  s.menu.text_edit_buffer = text;
+  s.menu.skip_next_text_input = true;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+}
 
 }  // namespace tovra

@@ -137,19 +137,6 @@ void reset_menu_state(HostSettings& s, bool refresh_rooms) {
   if (refresh_rooms && !in_room()) net_refresh_room_list();
 }
 
-void open_menu_page(HostSettings& s, int page) {
-  s.menu.saved_main_row = s.menu.row;
-  s.menu.saved_main_scroll = s.menu.scroll;
-  s.menu.page = page;
-  s.menu.row = s.menu.scroll = 0;
-}
-
-void back_to_main_page(HostSettings& s) {
-  s.menu.row = s.menu.saved_main_row;
-  s.menu.scroll = s.menu.saved_main_scroll;
-  s.menu.page = kMainPage;
-}
-
 void menu_input_event(HostSettings& s, const SDL_Event& ev, SDL_Window* window, bool& quit) {
   if (s.menu.text_edit_mode != 0) {
     text_entry_event(s, ev);
@@ -167,18 +154,6 @@ void menu_input_event(HostSettings& s, const SDL_Event& ev, SDL_Window* window, 
 }
 
 // ---- the text-entry box ----
-
-std::string text_entry_title(int32_t mode) {
-  const MenuRow* r = entry_row(mode);
-  return r ? r->entry_title : "输入数值";
-}
-
-void open_text_entry(HostSettings& s, int32_t mode, const std::string& text) {
-  s.menu.text_edit_mode = mode;
-  s.menu.text_edit_buffer = text;
-  s.menu.skip_next_text_input = true;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
-}
 
 namespace {
 

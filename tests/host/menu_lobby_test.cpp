@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/links/wiring.h"
+#include "host/menus/menu_rows.h"
 #include "host/menus/settings_menu.h"
 #include "host/shell/modal_menu.h"
 #include "menu_fixture.h"

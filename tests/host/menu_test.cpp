@@ -5,6 +5,7 @@
 
 #include "host/present/overlay.h"
 #include "host/menus/menu_actions.h"
+#include "host/menus/menu_rows.h"
 #include "host/menus/settings_menu.h"
 #include "menu_fixture.h"
 #include "runtime/gfx/font_manager.h"

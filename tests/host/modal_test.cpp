@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "host/menus/menu_rows.h"
 #include "host/menus/settings_menu.h"
 #include "host/shell/modal_menu.h"
 #include "menu_fixture.h"
