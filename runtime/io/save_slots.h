@@ -26,6 +26,10 @@ struct SaveSlotSummary {
 inline constexpr size_t kAutosaveHeaderSize = 72;
 inline constexpr char kAutosaveMagic[9] = "TOVRAS01";
 
+// The save records' checksum (32-bit FNV-1a): the .autosave's payload and
+// the manual record it was made beside.
+uint32_t fnv1a32(const uint8_t* data, size_t n);
+
 // Fills valid and the seven values from a save record; false for a record
 // that is missing, short, or whose HP is not positive.
 bool parse_save_summary(const uint8_t* record, size_t length, bool second_game, SaveSlotSummary& out);
