@@ -369,7 +369,7 @@ constexpr std::pair<const char*, bool AssistSettings::*> kAssistFlags[] = {
 };
 constexpr std::pair<const char*, std::string HostConfig::*> kTexts[] = {
     {"hd_font", &HostConfig::hd_font},         {"pixel_font", &HostConfig::pixel_font},
-    {"server_url", &HostConfig::server_url},   {"player_uid", &HostConfig::player_uid},
+    {"server_url", &HostConfig::server_address},   {"player_uid", &HostConfig::player_uid},
     {"player_name", &HostConfig::player_name},
 };
 constexpr std::pair<const char*, int32_t AssistSettings::*> kAssistInts[] = {
@@ -596,7 +596,7 @@ void HostSettings::load_text(std::string_view text) {
 void HostSettings::apply_overrides() {
   if (overrides.online_given) {
     config.online_mode = overrides.online_override;
-    if (!overrides.server_override.empty()) config.server_url = overrides.server_override;
+    if (!overrides.server_override.empty()) config.server_address = overrides.server_override;
   }
   if (overrides.fps_given) config.high_fps_mode = overrides.fps_override;
   if (overrides.font_given) config.hd_font_mode = overrides.font_override;
@@ -674,7 +674,7 @@ std::string HostSettings::serialize() {
   if (!config.pixel_font.empty()) line("pixel_font", text(config.pixel_font));
   line("show_softkey_bar", flag(config.show_softkey_bar));
   line("online_mode", flag(config.online_mode));
-  line("server_url", text(config.server_url));
+  line("server_url", text(config.server_address));
   line("player_uid", text(config.player_uid));
   line("player_name", text(config.player_name));
   line("pvp_bo3_mode", flag(config.pvp_bo3_mode));

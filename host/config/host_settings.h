@@ -181,7 +181,8 @@ struct HostConfig {
   bool fullscreen = false;
   // network and identity
   bool online_mode = false;
-  std::string server_url = "127.0.0.1:" + std::to_string(kDefaultServerPort);
+  // "host:port" of the remote server (controls.cfg's server_url)
+  std::string server_address = "127.0.0.1:" + std::to_string(kDefaultServerPort);
   std::string player_uid;
   std::string player_name = "DELVARO";
   bool pvp_bo3_mode = false;

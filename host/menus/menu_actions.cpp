@@ -99,7 +99,7 @@ void toggle_online_mode(HostSettings& s) {
   s.config.online_mode = !s.config.online_mode;
   s.save();
   if (s.config.online_mode) {
-    net_go_online(s.config.server_url);
+    net_go_online(s.config.server_address);
     return;
   }
   net_cancel_requests();
@@ -128,9 +128,9 @@ void cycle_server_preset(HostSettings& s, int d) {
   static const std::string kPresets[2] = {"127.0.0.1:" + std::to_string(kDefaultServerPort), "localhost:" + std::to_string(kDefaultServerPort)};
   int index = -1;
   for (int i = 0; i < 2; ++i)
-    if (s.config.server_url == kPresets[i]) index = i;
-  s.config.server_url = kPresets[index < 0 ? 0 : (2 + d + index) % 2];
-  net_go_online(s.config.server_url);
+    if (s.config.server_address == kPresets[i]) index = i;
+  s.config.server_address = kPresets[index < 0 ? 0 : (2 + d + index) % 2];
+  net_go_online(s.config.server_address);
 }
 
 void cycle_font(HostSettings& s, int d) {

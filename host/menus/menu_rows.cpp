@@ -179,7 +179,7 @@ constexpr MenuRow kMainPageRows[] = {
              v.value_colour = kBlue;
            }
          },
-     .activate = [](HostSettings& s, bool&) { net_pvp_menu_action(s.config.server_url); },
+     .activate = [](HostSettings& s, bool&) { net_pvp_menu_action(s.config.server_address); },
      // Create, quick match, then each listed room; the list is refreshed
      // while stepping, at most every 1.5 s.
      .step =
@@ -213,7 +213,7 @@ constexpr MenuRow kMainPageRows[] = {
      .label = "服务器地址",
      .value =
          [](HostSettings& s, MenuRowView& v, bool selected) {
-           const std::string& url = s.config.server_url;
+           const std::string& url = s.config.server_address;
            v.value = "[" + (url.size() > 21 ? url.substr(0, 20) + ".." : url) + "]";
            v.value_colour = selected ? 0xFF88EEFFu : kBlue;
            v.value_x = 76;
@@ -221,7 +221,7 @@ constexpr MenuRow kMainPageRows[] = {
      .activate =
          [](HostSettings& s, bool&) {
            if (in_room()) s.overlay.set_notice("请先退出当前对战房间再修改地址", 90);
-           else open_text_entry(s, kServerAddressEntry, s.config.server_url);
+           else open_text_entry(s, kServerAddressEntry, s.config.server_address);
          },
      .step = [](HostSettings& s, int d) { cycle_server_preset(s, d); },
      .entry = kServerAddressEntry,

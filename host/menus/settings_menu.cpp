@@ -230,7 +230,7 @@ void commit_text_entry(HostSettings& s) {
       s.overlay.set_notice("请先退出当前对战房间再修改地址", 90);
       return;
     }
-    s.config.server_url = address.text;
+    s.config.server_address = address.text;
     net_go_online(address);
     return;
   }

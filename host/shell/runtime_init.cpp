@@ -353,10 +353,10 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
       const std::string rate = s.config.high_fps_mode ? "60FPS" : "15FPS";
       std::string text;
       if (s.touch.enabled)
-        text = s.config.online_mode ? "在线 (" + s.config.server_url + ") | " + rate + " | MENU:设置"
+        text = s.config.online_mode ? "在线 (" + s.config.server_address + ") | " + rate + " | MENU:设置"
                              : "当前: " + rate + " | 点 MENU 打开设置/布局";
       else
-        text = s.config.online_mode ? "在线 (" + s.config.server_url + ") | " + rate + " | F1:设置 F3:帧率"
+        text = s.config.online_mode ? "在线 (" + s.config.server_address + ") | " + rate + " | F1:设置 F3:帧率"
                              : "当前: " + rate + " | F1:设置  F3:切换60/15帧";
       s.overlay.set_notice(text, 120);
     }

@@ -80,7 +80,7 @@ TEST_F(MenuTest, MainRowValues) {
   EXPECT_EQ(value(0), "< 创建对战房间 >");
   EXPECT_EQ(value(1), "< 一回战 (Single) >");
   EXPECT_EQ(value(2), "[127.0.0.1:8765]");
-  s().config.server_url = "a-very-long-host-name.example:8765";
+  s().config.server_address = "a-very-long-host-name.example:8765";
   EXPECT_EQ(value(2), "[a-very-long-host-nam..]");
   EXPECT_EQ(value(3), "[DELVARO]");
   EXPECT_EQ(value(4), "< 本地离线模拟 >");
@@ -155,11 +155,11 @@ TEST_F(MenuTest, SettingRowsSaveAtOnce) {
 
   go_to(2);
   press(SDLK_RIGHT);
-  EXPECT_EQ(s().config.server_url, "localhost:8765");
+  EXPECT_EQ(s().config.server_address, "localhost:8765");
   EXPECT_TRUE(cfg_has("server_url=localhost:8765"));
-  s().config.server_url = "10.0.0.9:1";
+  s().config.server_address = "10.0.0.9:1";
   press(SDLK_LEFT);
-  EXPECT_EQ(s().config.server_url, "127.0.0.1:8765") << "an address off the presets goes to the first";
+  EXPECT_EQ(s().config.server_address, "127.0.0.1:8765") << "an address off the presets goes to the first";
 
   go_to(25);
   bind_action_key(s(), 0, 0, SDLK_y);

@@ -71,7 +71,7 @@ TEST_F(TextEntryTest, ServerAddressGetsItsPortAndGoesOnline) {
   type("  10.1.2.3 ");
   EXPECT_EQ(s().menu.text_edit_buffer, "10.1.2.3") << "no spaces in an address";
   press(SDLK_RETURN);
-  EXPECT_EQ(s().config.server_url, "10.1.2.3:8765");
+  EXPECT_EQ(s().config.server_address, "10.1.2.3:8765");
   EXPECT_TRUE(s().config.online_mode);
   EXPECT_TRUE(cfg_has("server_url=10.1.2.3:8765"));
   EXPECT_TRUE(cfg_has("online_mode=1"));
