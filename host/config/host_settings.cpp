@@ -43,7 +43,7 @@ namespace {
 // ---- AssistSettings ----
 
 void AssistSettings::normalize() {
-  hotkey_mode = hotkey_mode == 1 ? 1 : 0;
+  hotkey_mode = hotkey_mode == kHotkeyHold ? kHotkeyHold : kHotkeyTap;
   buster_mult = std::clamp(buster_mult, 1, 9999);
   last_buster_mult = std::clamp(last_buster_mult, 2, 9999);
   if (buster_mult > 1) last_buster_mult = buster_mult;

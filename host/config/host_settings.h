@@ -47,8 +47,11 @@ inline constexpr int kActionUp = 0, kActionDown = 1, kActionLeft = 2, kActionRig
 inline constexpr int kPadLeftTrigger = 100, kPadRightTrigger = 101;
 
 struct AssistSettings {
+  // How F6 switches the assists: a tap flips the master switch, or they act
+  // only while it is held. controls.cfg stores the mode as its number.
+  static constexpr int32_t kHotkeyTap = 0, kHotkeyHold = 1;
   bool master = true;
-  int32_t hotkey_mode = 0;
+  int32_t hotkey_mode = kHotkeyTap;
   int32_t buster_mult = 1;
   int32_t last_buster_mult = 100;
   int32_t damage_taken_pct = 100;

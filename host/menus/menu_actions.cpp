@@ -29,8 +29,8 @@ void toggle_buster_boost(HostSettings& s) {
 
 void toggle_assist(HostSettings& s) {
   AssistSettings& a = s.assists.options;
-  if (a.hotkey_mode == 1) {
-    a.hotkey_mode = 0;
+  if (a.hotkey_mode == AssistSettings::kHotkeyHold) {
+    a.hotkey_mode = AssistSettings::kHotkeyTap;
     a.master = true;
   } else {
     a.master = !a.master;

@@ -436,7 +436,7 @@ constexpr MenuRow kAssistPageRows[] = {
      .value =
          [](HostSettings& s, MenuRowView& v, bool) {
            const AssistSettings& a = s.assists.options;
-           if (a.hotkey_mode == 1) {
+           if (a.hotkey_mode == AssistSettings::kHotkeyHold) {
              v.value = s.assists.hotkey_down ? "< 按住F6生效中 >" : "< 待命(按住F6) >";
              v.value_colour = s.assists.hotkey_down ? kGreen : kGold;
            } else {
@@ -449,11 +449,15 @@ constexpr MenuRow kAssistPageRows[] = {
      .label = "F6热键模式",
      .value =
          [](HostSettings& s, MenuRowView& v, bool) {
-           const bool hold = s.assists.options.hotkey_mode == 1;
+           const bool hold = s.assists.options.hotkey_mode == AssistSettings::kHotkeyHold;
            v.value = hold ? "< 按住生效(Hold) >" : "< 点按切换(Trigger) >";
            v.value_colour = hold ? kBlue : kGreen;
          },
-     .step = [](HostSettings& s, int d) { assists(s).hotkey_mode = (assists(s).hotkey_mode + d + 2) % 2; }},
+     .step =
+         [](HostSettings& s, int) {
+           int32_t& mode = assists(s).hotkey_mode;
+           mode = mode == AssistSettings::kHotkeyHold ? AssistSettings::kHotkeyTap : AssistSettings::kHotkeyHold;
+         }},
     {.name = "buster_mult",
      .label = "德尔炮倍率",
      .value =
@@ -585,7 +589,7 @@ constexpr MenuRow kAssistPageRows[] = {
          [](HostSettings& s, bool&) {
            AssistSettings& m = s.assists.options;
            m.master = true;
-           m.hotkey_mode = m.hotkey_mode == 1 ? 1 : 0;
+           if (m.hotkey_mode != AssistSettings::kHotkeyHold) m.hotkey_mode = AssistSettings::kHotkeyTap;
            m.buster_mult = 1;
            m.last_buster_mult = std::clamp(m.last_buster_mult, 2, 9999);
            m.damage_taken_pct = m.encounter_rate_pct = m.zenny_rate_pct = m.run_speed_pct = m.custom_gauge_pct = 100;

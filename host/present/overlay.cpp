@@ -226,7 +226,8 @@ std::string fit_text_ellipsis(const std::string& str, int32_t max_width) {
 }
 
 std::string build_assist_hud_line(const AssistSettings& a, bool hotkey_down) {
-  const bool active = (a.hotkey_mode == 1 && hotkey_down) || (a.hotkey_mode == 0 && a.master);
+  const bool active = (a.hotkey_mode == AssistSettings::kHotkeyHold && hotkey_down) ||
+                      (a.hotkey_mode == AssistSettings::kHotkeyTap && a.master);
   if (!active) return "";
   std::string line;
   auto add = [&](const std::string& item) {

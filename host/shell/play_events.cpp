@@ -146,7 +146,7 @@ bool handle_keyboard(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& 
   const bool down = k.type == SDL_KEYDOWN;
   const int32_t key = k.keysym.sym;
   if (key == SDLK_F6) {
-    if (s.assists.options.hotkey_mode == 1) s.assists.hotkey_down = down;
+    if (s.assists.options.hotkey_mode == AssistSettings::kHotkeyHold) s.assists.hotkey_down = down;
     else if (down) toggle_assist(s);
     return false;
   }
