@@ -109,13 +109,12 @@ bool quit_saving_progress(HostSettings& s) {
   return false;
 }
 
-// Loading is the game's: it takes the request (2 the auto slot, 1 the manual
-// one) on its next frame.
+// Loading is the game's: it takes the request on its next frame.
 void load_slot(HostSettings& s, bool is_auto) {
   DojaRuntime* rt = DojaRuntime::current();
   if (in_room()) s.overlay.set_notice("联机对战期间无法读取存档", 90);
   else if (rt && (is_auto ? auto_slot_valid(*rt) : manual_slot_valid(*rt))) {
-    rt->load_request = is_auto ? 2 : 1;
+    rt->load_request = is_auto ? kAutoSaveSlot : kManualSaveSlot;
     s.close_settings_menu();
   } else {
     s.overlay.set_notice(is_auto ? "暂无可读取的自动存档" : "暂无可读取的手动存档", 90);

@@ -23,6 +23,11 @@ struct SaveSlotSummary {
   std::string location_name;
 };
 
+// The save slots by number, as the settings menu's load request, the slot
+// chooser and the continue from the title give them; none is no request, a
+// cancelled choice, or staying on the title.
+inline constexpr int32_t kNoSaveSlot = 0, kManualSaveSlot = 1, kAutoSaveSlot = 2;
+
 inline constexpr size_t kAutosaveHeaderSize = 72;
 inline constexpr char kAutosaveMagic[9] = "TOVRAS01";
 
