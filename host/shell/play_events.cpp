@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <bit>
 #include <string>
 
 #include "host/config/host_settings.h"
@@ -15,6 +16,7 @@
 #include "host/shell/process_exit.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/keypad.h"
 #include "runtime/sound/audio_mixer.h"
 
 namespace tovra {
@@ -131,9 +133,12 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
   }
 }
 
+// The DoJa key code of a keypad bit.
+constexpr int key_code_of(int32_t bit) { return std::countr_zero(static_cast<uint32_t>(bit)); }
+
 int fixed_keypad_code(int32_t key) {
-  if (key == SDLK_BACKSPACE) return 22;
-  if (key == SDLK_RETURN || key == SDLK_SPACE) return 20;
+  if (key == SDLK_BACKSPACE) return key_code_of(keypad::kSoft2);
+  if (key == SDLK_RETURN || key == SDLK_SPACE) return key_code_of(keypad::kSelect);
   if (key >= SDLK_0 && key <= SDLK_9) return key - SDLK_0;
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return key - SDLK_KP_1 + 1;
   if (key == SDLK_KP_0) return 0;
