@@ -1,3 +1,4 @@
+// The native forms of Java's exceptions and out-of-memory error.
 #pragma once
 #include <cstdint>
 #include <exception>

@@ -1,3 +1,4 @@
+// F12's screenshot: the canvas with its text layer written as a BMP file.
 #include <SDL.h>
 
 #include <algorithm>
