@@ -1,9 +1,8 @@
-// The native forms of Java's exceptions and out-of-memory error.
 #pragma once
 #include <cstdint>
 #include <exception>
 #include <new>
-
+// The native forms of Java's exceptions and of its out-of-memory error.
 namespace tovra {
 
 // A Java exception travelling through native code. `ref` is the thrown
