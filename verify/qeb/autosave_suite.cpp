@@ -23,7 +23,6 @@
 #include "runtime/self_test_fault.h"
 #include "runtime/io/save_slots.h"
 #include "verify/common/suite_guard.h"
-#include "verify/qeb/suite_end.h"
 
 namespace qeb::QEB_NS::verify {
 
@@ -33,11 +32,6 @@ namespace {
 
 using tovra::DojaRuntime;
 using tovra::SaveSlotSummary;
-
-[[noreturn]] void autosave_suite_fail(DojaRuntime& rt, const std::string& text) {
-  std::fprintf(stderr, "[AutosaveSelfTest FAIL] %s\n", text.c_str());
-  end_suite_run(rt, false);
-}
 
 void invoke_native_save(DojaRuntime& rt, int32_t canvas) { HvCanvas::Save(rt, canvas, 0); }
 

@@ -24,7 +24,6 @@
 #include "runtime/io/save_slots.h"
 #include "runtime/self_test_fault.h"
 #include "verify/common/suite_guard.h"
-#include "verify/vyr/assist_suite_run.h"
 
 namespace vyr::VYR_NS::verify {
 
@@ -34,10 +33,6 @@ namespace {
 
 using tovra::DojaRuntime;
 using tovra::SaveSlotSummary;
-
-[[noreturn]] void autosave_suite_fail(DojaRuntime& rt, const std::string& text) {
-  fail_suite_run(rt, "[AutosaveSelfTest FAIL] ", text);
-}
 
 void invoke_native_save(DojaRuntime& rt, int32_t canvas) { HvCanvas::Save(rt, canvas, 0); }
 
