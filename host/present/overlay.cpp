@@ -10,7 +10,6 @@
 
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
-#include "host/present/present.h"
 #include "net/pvp_session.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"

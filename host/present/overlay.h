@@ -27,6 +27,9 @@ void overlay_draw_text(const std::string& text, int32_t x, int32_t y, uint32_t c
 // Shadowed text centred on the game picture's width.
 void overlay_draw_centred_text(const std::string& text, int32_t y, uint32_t colour);
 
+// Text pixel (premultiplied) over an opaque pixel.
+uint32_t blend_text_over(uint32_t text, uint32_t base);
+
 // Width in overlay units.
 int32_t text_width(const std::string& text);
 // Cut at the end until it fits (no mark added), or "..." when it cannot.

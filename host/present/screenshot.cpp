@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/config/host_settings.h"
+#include "host/present/overlay.h"
 #include "host/present/present.h"
 #include "platform/platform.h"
 
