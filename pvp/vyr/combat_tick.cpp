@@ -32,13 +32,6 @@ constexpr int32_t kChargeShotChip[7] = {1, 263, 264, 265, 266, 267, 268};
 VyrTurnLogEntry& log_entry(PvpMatchState& m) { return m.turn_log[m.combat.combat_turn % kTurnLog]; }
 bool log_holds_tick(PvpMatchState& m) { return log_entry(m).turn == static_cast<int32_t>(m.combat.combat_turn); }
 
-// The hand chip at hand_idx, 0 when the index or the hand is out of reach.
-int32_t hand_chip(DojaRuntime& rt, int32_t k) {
-  const int32_t d = sf_app_HvCanvas_delv;
-  if (d <= 0 || k < 0 || k > 4) return 0;
-  return entry_or_0(rt, Delv_parts(rt, d), k);
-}
-
 int32_t hand_info_extra(DojaRuntime& rt) { return entry_or_0(rt, sf_app_HvCanvas_tip_st, 3); }
 
 // What every side step starts and ends with: the side's view and statics in,
@@ -89,6 +82,12 @@ void end_attack(DojaRuntime& rt, int32_t i) {
 int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
 int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
 bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
+
+int32_t hand_chip(DojaRuntime& rt, int32_t k) {
+  const int32_t d = sf_app_HvCanvas_delv;
+  if (d <= 0 || k < 0 || k > 4) return 0;
+  return entry_or_0(rt, Delv_parts(rt, d), k);
+}
 
 void move_animations_on(DojaRuntime& rt, int32_t mode) {
   if (sf_app_HvCanvas_scr_g <= 0) return;

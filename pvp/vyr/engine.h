@@ -138,6 +138,11 @@ void update_winner(VyrCombatState& c, bool freeze_active);
 int32_t ata_at(DojaRuntime& rt, int32_t i);
 int32_t ata_count(DojaRuntime& rt);
 bool ata_active(DojaRuntime& rt, int32_t a);
+// The loaded side's hand chip at index k, 0 when the index or the hand is out
+// of reach.
+int32_t hand_chip(DojaRuntime& rt, int32_t k);
+// A trap's strike when its owner armed none.
+inline constexpr int32_t kDefaultTrapPower = 100;
 // The player's and the live attacks' draws in `mode`, which only move their
 // animations on: nothing reaches the screen or the speaker, and what they
 // allocate is dropped. Nothing is drawn while the game has no screen.

@@ -21,7 +21,6 @@ using namespace vyr::pvp_util;
 namespace {
 
 constexpr int32_t kDefaultGuardPower = 50;
-constexpr int32_t kDefaultTrapPower = 100;
 constexpr int32_t kAntiDamageTrap = 5;
 // How long the defender stays invincible and hidden once the anti-damage
 // trap springs.

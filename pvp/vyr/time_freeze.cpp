@@ -31,18 +31,11 @@ constexpr int32_t kChipExtraTicks = 23;
 // behind another freeze.
 constexpr int32_t kCounterTrapFreezeTicks = 17;
 constexpr int32_t kStackedCounterTrapFreezeTicks = 32;
-constexpr int32_t kDefaultTrapPower = 100;
 // A counter entry's cut-in lasts 14 ticks; its window ends at 28.
 constexpr int32_t kCutInTicks = 14;
 constexpr int32_t kCounterEnd = 29;
 constexpr int32_t kTrapPose = 6;
 constexpr int32_t kFlagSpecial = 2;
-
-int32_t hand_chip(DojaRuntime& rt, int32_t k) {
-  const int32_t d = sf_app_HvCanvas_delv;
-  if (d <= 0 || k < 0 || k > 4) return 0;
-  return entry_or_0(rt, Delv_parts(rt, d), k);
-}
 
 bool counter_window_open(const VyrCombatState& c) {
   const int32_t n = c.freeze_depth;
