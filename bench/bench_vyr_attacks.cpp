@@ -21,6 +21,8 @@ using namespace vyr::jp;
 using namespace vyr;
 namespace cart = tovra::fixtures::vyr_cartridge;
 
+#include "tools/fixtures/vyr_battle_board.inc"
+
 struct Battle {
   tovra::DojaRuntime rt;
   int32_t& at(int32_t a, int32_t i) { return *tovra::iaload(rt, a, i); }
@@ -39,32 +41,8 @@ struct Battle {
     }
     sf_app_HvCanvas_tip_dat_a = tovra::new_int_array(rt, 975);
     sf_app_HvCanvas_tip_dat_b = tovra::new_int_array(rt, 370);
-    for (int32_t e = 0; e < 325; ++e) {
-      cart::attack_work_words(e, at(sf_app_HvCanvas_tip_dat_a, 3 * e), at(sf_app_HvCanvas_tip_dat_a, 3 * e + 1),
-                              at(sf_app_HvCanvas_tip_dat_a, 3 * e + 2));
-    }
-    for (int32_t k = 0; k < 185; ++k) {
-      cart::attack_param_words(k, at(sf_app_HvCanvas_tip_dat_b, 2 * k), at(sf_app_HvCanvas_tip_dat_b, 2 * k + 1));
-    }
-    sf_app_HvCanvas_panel = tovra::new_ref_array(rt, 3);
-    for (int32_t y = 0; y < 3; ++y) {
-      const int32_t row = tovra::new_ref_array(rt, 6);
-      at(sf_app_HvCanvas_panel, y) = row;
-      for (int32_t x = 0; x < 6; ++x) {
-        const int32_t p = tovra::new_object(rt, kClass_BtPanel, kFields_BtPanel, 0);
-        BtPanel_x(rt, p) = x;
-        BtPanel_y(rt, p) = y;
-        BtPanel_jin(rt, p) = x > 2 ? 1 : 0;
-        BtPanel_jou(rt, p) = 1;
-        at(row, x) = p;
-      }
-    }
-    sf_app_HvCanvas_ata = tovra::new_ref_array(rt, 30);
-    for (int32_t i = 0; i < 30; ++i) {
-      const int32_t a = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
-      Ata::init(rt, a, i);
-      at(sf_app_HvCanvas_ata, i) = a;
-    }
+    fill_attack_tables(rt);
+    make_board_and_attack_slots(rt);
     sf_app_HvCanvas_ene = tovra::new_ref_array(rt, 3);
     sf_app_HvCanvas_okimono = tovra::new_ref_array(rt, 6);
     for (int32_t i = 0; i < 3; ++i) {

@@ -2,14 +2,13 @@
 // the slot's summary. The first input byte chooses the game.
 #include "runtime/doja_runtime.h"
 #include "runtime/io/save_slots.h"
+#include "runtime/io/scratchpad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tovra::DojaRuntime* rt = new tovra::DojaRuntime();
   if (size < 1) return 0;
   const bool second = data[0] & 1;
-  rt->second_game = second ? 1 : 0;
-  rt->save_offset = second ? 400 : 300;
-  rt->save_length = second ? 2192 : 1748;
+  tovra::configure_scratchpad(*rt, second);
   if (tovra::read_autosave_bytes(*rt, data + 1, size - 1)) {
     if (rt->auto_record.size() != rt->save_length) __builtin_trap();
     (void)tovra::auto_slot_valid(*rt);

@@ -9,6 +9,7 @@
 #include "net/service_state.h"
 #include "net/tvrp_codec.h"
 #include "runtime/io/save_slots.h"
+#include "runtime/io/scratchpad.h"
 #include "runtime/text_encoding.h"
 #include "runtime/translation.h"
 #include "tools/fixtures/gif_encoder.h"
@@ -238,12 +239,12 @@ void save_seeds() {
   for (uint8_t size_byte : {uint8_t{100}, uint8_t{255}, uint8_t{3}}) {
     std::vector<uint8_t> s{size_byte};
     const size_t image = size_byte * 7u + (size_byte & 1 ? 64u : 0u);
-    const size_t area = image - (image % 100 == 64 ? 64 : 0);
+    const size_t area = image - tovra::scratchpad_data_offset(image);
     for (size_t i = 0; i < area; ++i) s.push_back(static_cast<uint8_t>(i));
     seed("sav", s);
   }
   for (int second = 0; second < 2; ++second) {
-    const size_t len = second ? 2192 : 1748;
+    const size_t len = tovra::save_record_place(second != 0).length;
     const std::vector<uint8_t> rec = save_record(len);
     std::vector<uint8_t> f{static_cast<uint8_t>(second)};
     const std::string magic = kAutosaveMagic;

@@ -20,9 +20,9 @@ void route_http_request(HttpConnectionState& state, const std::vector<uint8_t>& 
   state.request_headers["X-TOVRA-UID"] = settings.player_uid;
   state.request_headers["X-TOVRA-NAME"] = url_encode(settings.player_name);
 
-  if (settings.online_mode && !settings.server_url.empty()) {
+  if (settings.online_mode && !settings.server_address.empty()) {
     HttpResponse remote;
-    if (http_request(settings.server_url, state.method, state.url, state.request_headers, body, remote,
+    if (http_request(settings.server_address, state.method, state.url, state.request_headers, body, remote,
                      timeout_ms)) {
       state.response = std::move(remote);
       return;

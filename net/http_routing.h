@@ -18,7 +18,7 @@ struct RoutingSettings {
   std::string player_uid;
   std::string player_name;
   bool online_mode = false;
-  std::string server_url;
+  std::string server_address;  // "host:port"
 };
 
 using RoutingSettingsSource = std::function<RoutingSettings()>;

@@ -34,8 +34,8 @@ constexpr size_t kVyrDataPos = 3496;
 constexpr size_t kVyrDataBlocks = 42;
 
 constexpr int32_t kDefaultDownloadLength = 128000;
-constexpr size_t kQebRecord = 1748;
-constexpr size_t kVyrRecord = 2192;
+constexpr size_t kQebRecord = kFirstGameSaveRecord.length;
+constexpr size_t kVyrRecord = kSecondGameSaveRecord.length;
 static_assert(kVyrRecord == kMaxSaveLength);
 // Account and ranking names are at most 12 bytes: the ranking reply's field.
 constexpr size_t kAccountNameMax = 12;

@@ -1151,7 +1151,7 @@ StateFileRead ServiceState::load_journal_text(const std::string& text, const std
 bool ServiceState::load_sp_image(int game, const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!platform::read_file(path, bytes, kMaxSpImageFileBytes)) return false;
-  size_t skip = (bytes.size() % 100 == 64) ? 64 : 0;
+  const size_t skip = scratchpad_data_offset(bytes.size());
   if (bytes.size() <= skip) return false;
   std::lock_guard<std::mutex> lock(mutex);
   std::vector<uint8_t>& image = game == 1 ? vyr_sp : qeb_sp;

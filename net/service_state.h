@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/http_connection.h"
+#include "runtime/io/scratchpad.h"
 
 namespace tovra {
 
@@ -47,7 +48,7 @@ inline constexpr size_t kMaxUidLength = 64;
 inline constexpr int32_t kMaxLoadLength = 65536;
 // The largest record a game saves (the second game's); a longer save body is
 // refused, so that no request can grow the state file beyond what play does.
-inline constexpr size_t kMaxSaveLength = 2192;
+inline constexpr size_t kMaxSaveLength = kSecondGameSaveRecord.length;
 // Uids of the computer players' ranking rows: no request may use them.
 inline constexpr const char* kReservedUidPrefix = "NPC_";
 

@@ -1,3 +1,5 @@
+// The native dispatcher's lookup: a call by class, method and descriptor
+// resolved to the method that serves it.
 #include "runtime/dispatch.h"
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/host_interface.h"
+#include "runtime/io/scratchpad.h"
 #include "runtime/java_exception.h"
 #include "runtime/peers.h"
 
@@ -207,8 +208,8 @@ class DojaRuntime {
   std::vector<uint8_t> scratchpad;
   uint64_t data_offset = 0;
   uint8_t second_game = 0;
-  uint64_t save_offset = 300;
-  uint64_t save_length = 1748;
+  uint64_t save_offset = kFirstGameSaveRecord.offset;
+  uint64_t save_length = kFirstGameSaveRecord.length;
   uint8_t dirty = 0;
   int64_t last_save_time = 0;
   // save slots

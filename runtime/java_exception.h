@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
-
+// The native forms of Java's exceptions and of its out-of-memory error.
 namespace tovra {
 
 // A Java exception travelling through native code. `ref` is the thrown

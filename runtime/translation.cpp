@@ -13,15 +13,6 @@ uint64_t fnv1a64(const uint8_t* data, size_t n) {
   return h;
 }
 
-uint32_t fnv1a32(const uint8_t* data, size_t n) {
-  uint32_t h = 0x811C9DC5u;
-  for (size_t i = 0; i < n; ++i) {
-    h ^= data[i];
-    h *= 0x01000193u;
-  }
-  return h;
-}
-
 const std::vector<uint8_t>* TranslationTable::find(uint64_t key) const {
   auto it = streams.find(key);
   return it == streams.end() ? nullptr : &it->second;

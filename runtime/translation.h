@@ -13,7 +13,6 @@ namespace tovra {
 struct JsonValue;
 
 uint64_t fnv1a64(const uint8_t* data, size_t n);
-uint32_t fnv1a32(const uint8_t* data, size_t n);
 
 struct TranslationTable {
   int32_t mode = 0;  // 0 auto, 1 Chinese, 2 untranslated

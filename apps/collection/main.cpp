@@ -1,9 +1,9 @@
 // tovra_collection: both games, every build, with a launcher.
+#include "apps/collection/lib/options.h"
 #include "assist/qeb/hooks.h"
 #include "assist/vyr/hooks.h"
 #include "games/qeb/qeb.h"
 #include "games/vyr/vyr.h"
-#include "host/shell/collection.h"
 #include "pvp/qeb/install.h"
 #include "pvp/vyr/install.h"
 

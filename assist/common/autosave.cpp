@@ -1,7 +1,6 @@
 #include "assist/common/autosave.h"
 
 #include "host/config/host_settings.h"
-#include "host/menus/settings_menu.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
 #include "runtime/online_battle.h"
@@ -123,12 +122,12 @@ void capture_location_names(DojaRuntime& rt, SaveSlotBinding& b) {
 
 bool load_save_slot(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas, int32_t slot) {
   if (online_battle_owns_game() || canvas <= 0) return false;
-  if (slot == 2) {
+  if (slot == kAutoSaveSlot) {
     if (!rt.arm_auto_slot_load()) {
       show_notice(rt, kNoticeNoAutosave, kSlotNoticeFrames);
       return false;
     }
-  } else if (slot == 1) {
+  } else if (slot == kManualSaveSlot) {
     if (!manual_slot_valid(rt)) {
       show_notice(rt, kNoticeNoManualSave, kSlotNoticeFrames);
       return false;
@@ -164,7 +163,7 @@ bool load_save_slot(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas, int32_t
   }
   reset_draw_commands();
   b.baseline.rearm_now();
-  show_notice(rt, slot == 2 ? kNoticeLoadedAutosave : kNoticeLoadedManualSave, kSlotNoticeFrames);
+  show_notice(rt, slot == kAutoSaveSlot ? kNoticeLoadedAutosave : kNoticeLoadedManualSave, kSlotNoticeFrames);
   return true;
 }
 
@@ -172,23 +171,23 @@ int32_t choose_continue_slot(DojaRuntime& rt, SaveSlotBinding& b) {
   capture_location_names(rt, b);
   if (online_battle_owns_game() || self_test_switches().assist || self_test_switches().autosave || rt.headless) {
     b.baseline.rearm_now();
-    return 1;
+    return kManualSaveSlot;
   }
   read_autosave_file(rt);
   const SaveSlotSummary autosave = read_auto_slot_summary(rt);
   const SaveSlotSummary manual = read_manual_slot_summary(rt);
   if (!autosave.valid) {
     b.baseline.rearm_now();
-    return 1;
+    return kManualSaveSlot;
   }
   if (!manual.valid) {
     rt.arm_auto_slot_load();
     b.baseline.rearm_now();
-    return 2;
+    return kAutoSaveSlot;
   }
   const int32_t r = choose_save_slot(rt, autosave, manual);
-  if (r == 0) return 0;
-  if (r == 2) rt.arm_auto_slot_load();
+  if (r == kNoSaveSlot) return kNoSaveSlot;
+  if (r == kAutoSaveSlot) rt.arm_auto_slot_load();
   b.baseline.rearm_now();
   return r;
 }

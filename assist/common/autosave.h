@@ -96,11 +96,11 @@ bool write_autosave(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas);
 void autosave_tick(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas);
 // Hands the game's place-name tables to the runtime once they hold a name.
 void capture_location_names(DojaRuntime& rt, SaveSlotBinding& b);
-// Loads slot 1 (the game's own save) or 2 (the autosave) into the running
-// game; true when loaded.
+// Loads kManualSaveSlot (the game's own save) or kAutoSaveSlot into the
+// running game; true when loaded.
 bool load_save_slot(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas, int32_t slot);
-// The slot a continue from the title reads: 0 stay on the title, 1 the
-// game's own save, 2 the autosave (armed on return).
+// The slot a continue from the title reads (kNoSaveSlot: stay on the title);
+// the autosave is armed on return.
 int32_t choose_continue_slot(DojaRuntime& rt, SaveSlotBinding& b);
 // The frame's share of the slot work: a load the settings menu asked for,
 // then the autosave tick. Nothing during an online battle or its self-test.
@@ -111,8 +111,8 @@ void autosave_frame_step(DojaRuntime& rt, SaveSlotBinding& b, int32_t canvas);
 enum class ProgressSave { Written = 0, NotSafe = 1, Failed = 2 };
 ProgressSave save_progress_now(DojaRuntime& rt, SaveSlotBinding& b);
 
-// The modal chooser between two valid slots (assist/common/chooser.cpp):
-// 0 cancelled, 1 the game's own save, 2 the autosave.
+// The modal chooser between two valid slots (assist/common/chooser.cpp): the
+// slot chosen, kNoSaveSlot when cancelled.
 int32_t choose_save_slot(DojaRuntime& rt, const SaveSlotSummary& autosave, const SaveSlotSummary& manual);
 // The text cut by whole characters, with "..", to fit max_pixels.
 std::string fit_text_to_width(const std::string& text, int32_t max_pixels);

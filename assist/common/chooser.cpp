@@ -9,9 +9,9 @@ namespace tovra::assist {
 namespace {
 
 struct Chooser : ModalChoice {
-  int32_t selection = 0;  // 0 the autosave panel, 1 the manual panel
+  int32_t selection = kAutoSaveSlot;  // the slot whose panel is lit
   bool chosen = false;
-  int32_t result = 0;
+  int32_t result = kNoSaveSlot;
   const SaveSlotSummary* autosave = nullptr;
   const SaveSlotSummary* manual = nullptr;
 
@@ -21,17 +21,17 @@ struct Chooser : ModalChoice {
   }
   // Up and down both move to the other panel.
   void step(Step s) override {
-    if (s == Step::Choose) decide(selection == 0 ? 2 : 1);
-    else if (s == Step::Cancel) decide(0);
-    else selection ^= 1;
+    if (s == Step::Choose) decide(selection);
+    else if (s == Step::Cancel) decide(kNoSaveSlot);
+    else selection = selection == kAutoSaveSlot ? kManualSaveSlot : kAutoSaveSlot;
   }
   bool point(int32_t x, int32_t y) override;
   bool decided() const override { return chosen; }
   void draw() override;
 };
 
-void draw_panel(const Chooser& c, int32_t index, int32_t y, const SaveSlotSummary& s, bool is_auto) {
-  const bool selected = index == c.selection;
+void draw_panel(const Chooser& c, int32_t y, const SaveSlotSummary& s, bool is_auto) {
+  const bool selected = c.selection == (is_auto ? kAutoSaveSlot : kManualSaveSlot);
   const uint32_t fill = !selected ? 0xFF0D162Au : is_auto ? 0xFF163256u : 0xFF282B4Eu;
   const uint32_t line = !selected ? 0xFF344A74u : is_auto ? 0xFF68D8FFu : 0xFFFFD866u;
   overlay_fill_rect(12, y, 216, 64, fill);
@@ -50,13 +50,12 @@ void draw_panel(const Chooser& c, int32_t index, int32_t y, const SaveSlotSummar
                     20, y + 55, 0xFFAEC4E4u, true);
 }
 
-// The slot a point of the picture falls on: 2 the autosave panel, 1 the
-// manual panel, 0 neither.
+// The slot whose panel a point of the picture falls on.
 int32_t panel_at(int32_t x, int32_t y) {
-  if (x < 12 || x > 227) return 0;
-  if (y >= 48 && y <= 111) return 2;
-  if (y >= 118 && y <= 181) return 1;
-  return 0;
+  if (x < 12 || x > 227) return kNoSaveSlot;
+  if (y >= 48 && y <= 111) return kAutoSaveSlot;
+  if (y >= 118 && y <= 181) return kManualSaveSlot;
+  return kNoSaveSlot;
 }
 
 void Chooser::draw() {
@@ -67,16 +66,16 @@ void Chooser::draw() {
   overlay_fill_rect(8, 20, 224, 20, 0xFF1A2D54u);
   overlay_draw_rect(8, 20, 224, 20, 0xFF4F78C8u);
   overlay_draw_centred_text("选择要读取的存档", 34, 0xFFFFFFFFu);
-  draw_panel(c, 0, 48, *c.autosave, true);
-  draw_panel(c, 1, 118, *c.manual, false);
+  draw_panel(c, 48, *c.autosave, true);
+  draw_panel(c, 118, *c.manual, false);
   overlay_draw_centred_text("↑↓:选择  确认:读档  取消:返回标题", 198, 0xFF88EEFFu);
   overlay_draw_centred_text("自动档与手动档独立存储，互不覆盖", 214, 0xFF889CC0u);
 }
 
 bool Chooser::point(int32_t x, int32_t y) {
   const int32_t r = panel_at(x, y);
-  if (r != 0) decide(r);
-  return r != 0;
+  if (r != kNoSaveSlot) decide(r);
+  return r != kNoSaveSlot;
 }
 
 }  // namespace
@@ -94,11 +93,11 @@ std::string fit_text_to_width(const std::string& text, int32_t max_pixels) {
 }
 
 int32_t choose_save_slot(DojaRuntime& rt, const SaveSlotSummary& autosave, const SaveSlotSummary& manual) {
-  if (!modal_choice_shown(rt)) return 1;
+  if (!modal_choice_shown(rt)) return kManualSaveSlot;
   Chooser c;
   c.autosave = &autosave;
   c.manual = &manual;
-  c.selection = autosave.save_time < manual.save_time ? 1 : 0;
+  c.selection = autosave.save_time < manual.save_time ? kManualSaveSlot : kAutoSaveSlot;
   run_modal_choice(rt, c);
   return c.result;
 }

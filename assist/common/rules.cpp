@@ -10,7 +10,7 @@ namespace tovra::assist {
 
 bool assist_active_rule(const AssistSettings& a, bool match_running, bool suites_driving, bool hotkey_held) {
   if (match_running || suites_driving) return false;
-  if (a.hotkey_mode == 1) return hotkey_held;
+  if (a.hotkey_mode == AssistSettings::kHotkeyHold) return hotkey_held;
   return a.master;
 }
 

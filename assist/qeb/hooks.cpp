@@ -8,7 +8,7 @@
 #include "assist/common/ranking_taint.h"
 #include "assist/qeb/autosave.h"
 #include "assist/qeb/binding.h"
-#include "host/menus/settings_menu.h"
+#include "host/config/host_settings.h"
 #include "runtime/online_battle.h"
 #include "runtime/self_test_fault.h"
 

@@ -44,7 +44,7 @@ namespace {
 // ---- AssistSettings ----
 
 void AssistSettings::normalize() {
-  hotkey_mode = hotkey_mode == 1 ? 1 : 0;
+  hotkey_mode = hotkey_mode == kHotkeyHold ? kHotkeyHold : kHotkeyTap;
   buster_mult = std::clamp(buster_mult, 1, 9999);
   last_buster_mult = std::clamp(last_buster_mult, 2, 9999);
   if (buster_mult > 1) last_buster_mult = buster_mult;
@@ -93,6 +93,115 @@ int32_t TouchOverlay::update_key_bits() {
   for (int bit = 0; bit < 13; ++bit)
     if ((pressed_mask >> bit) & 1 && kBitKey[bit] >= 0) key_bits |= 1 << kBitKey[bit];
   return key_bits;
+}
+
+// ---- keys held, the settings menu's closing, the game controllers ----
+
+void HostSettings::release_all_keys() {
+  assists.hotkey_down = false;
+  for (KeyAction& a : config.actions) a.key1_held = a.key2_held = a.pad_held = a.axis_held = a.touch_held = a.active = 0;
+  touch.touches.clear();
+  touch.mouse_down = false;
+  touch.mouse_mask = 0;
+  touch.update_key_bits();
+}
+
+void HostSettings::close_settings_menu() {
+  menu.open = false;
+  menu.key_capture_active = false;
+  menu.text_edit_mode = 0;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+  release_all_keys();
+}
+
+void HostSettings::close_game_controllers() {
+  for (SDL_GameController* c : input.controllers)
+    if (c) SDL_GameControllerClose(c);
+  input.controllers.clear();
+}
+
+void HostSettings::open_game_controllers() {
+  close_game_controllers();
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+  const int n = SDL_NumJoysticks();
+  for (int i = 0; i < n; ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    if (SDL_GameController* c = SDL_GameControllerOpen(i)) input.controllers.push_back(c);
+  }
+}
+
+void bind_action_key(HostSettings& s, int index, int slot, int32_t key) {
+  if (key != 0)
+    for (KeyAction& a : s.config.actions) {
+      if (a.key1 == key) a.key1 = 0;
+      if (a.key2 == key) a.key2 = 0;
+    }
+  KeyAction& a = s.config.actions[static_cast<size_t>(index)];
+  (slot == 0 ? a.key1 : a.key2) = key;
+}
+
+void bind_action_pad(HostSettings& s, int index, int32_t button) {
+  if (button >= 0)
+    for (KeyAction& a : s.config.actions)
+      if (a.pad == button) a.pad = -1;
+  s.config.actions[static_cast<size_t>(index)].pad = button;
+}
+
+// Short names of a key and a pad binding for the menu's and the soft-key
+// bar's cells.
+
+std::string key_short_name(int32_t key) {
+  switch (key) {
+    case 0: return "---";
+    case SDLK_BACKSPACE: return "Bksp";
+    case SDLK_TAB: return "Tab";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "Enter";
+    case SDLK_SPACE: return "Space";
+    case SDLK_BACKQUOTE: return "`";
+    case SDLK_HOME: return "Home";
+    case SDLK_PAGEUP: return "PgUp";
+    case SDLK_END: return "End";
+    case SDLK_PAGEDOWN: return "PgDn";
+    case SDLK_RIGHT: return "Right";
+    case SDLK_LEFT: return "Left";
+    case SDLK_DOWN: return "Down";
+    case SDLK_UP: return "Up";
+    case SDLK_LCTRL: return "LCtl";
+    case SDLK_LSHIFT: return "LShf";
+    case SDLK_LALT: return "LAlt";
+    case SDLK_RCTRL: return "RCtl";
+    case SDLK_RSHIFT: return "RShf";
+    case SDLK_RALT: return "RAlt";
+    default: break;
+  }
+  const char* raw = SDL_GetKeyName(key);
+  std::string name = raw && *raw ? raw : "?";
+  if (name.size() > 6 && name.compare(0, 7, "Keypad ") == 0) name = "KP" + name.substr(7);
+  if (name.size() > 6) name.resize(6);
+  return name;
+}
+
+std::string pad_short_name(int32_t button) {
+  switch (button) {
+    case 0: return "PadA";
+    case 1: return "PadB";
+    case 2: return "PadX";
+    case 3: return "PadY";
+    case 4: return "Back";
+    case 6: return "Start";
+    case 7: return "L3";
+    case 8: return "R3";
+    case 9: return "LB";
+    case 10: return "RB";
+    case 11: return "DpUp";
+    case 12: return "DpDn";
+    case 13: return "DpLt";
+    case 14: return "DpRt";
+    case kPadLeftTrigger: return "LT";
+    case kPadRightTrigger: return "RT";
+    default: return "---";
+  }
 }
 
 // ---- construction and defaults ----
@@ -341,7 +450,7 @@ constexpr std::pair<const char*, bool AssistSettings::*> kAssistFlags[] = {
 };
 constexpr std::pair<const char*, std::string HostConfig::*> kTexts[] = {
     {"hd_font", &HostConfig::hd_font},         {"pixel_font", &HostConfig::pixel_font},
-    {"server_url", &HostConfig::server_url},   {"player_uid", &HostConfig::player_uid},
+    {"server_url", &HostConfig::server_address},   {"player_uid", &HostConfig::player_uid},
     {"player_name", &HostConfig::player_name},
 };
 constexpr std::pair<const char*, int32_t AssistSettings::*> kAssistInts[] = {
@@ -612,7 +721,7 @@ void HostSettings::load_text(std::string_view text) {
 void HostSettings::apply_overrides() {
   if (overrides.online_given) {
     config.online_mode = overrides.online_override;
-    if (!overrides.server_override.empty()) config.server_url = overrides.server_override;
+    if (!overrides.server_override.empty()) config.server_address = overrides.server_override;
   }
   if (overrides.fps_given) config.high_fps_mode = overrides.fps_override;
   if (overrides.font_given) config.hd_font_mode = overrides.font_override;
@@ -690,7 +799,7 @@ std::string HostSettings::serialize() {
   if (!config.pixel_font.empty()) line("pixel_font", text(config.pixel_font));
   line("show_softkey_bar", flag(config.show_softkey_bar));
   line("online_mode", flag(config.online_mode));
-  line("server_url", text(config.server_url));
+  line("server_url", text(config.server_address));
   line("player_uid", text(config.player_uid));
   line("player_name", text(config.player_name));
   line("pvp_bo3_mode", flag(config.pvp_bo3_mode));
@@ -862,5 +971,6 @@ bool assist_hotkey_held(DojaRuntime&) { return host_settings().assists.hotkey_do
 bool autosave_enabled(DojaRuntime&) { return host_settings().config.auto_save_enabled; }
 void set_autosave_enabled(DojaRuntime&, bool on) { host_settings().config.auto_save_enabled = on; }
 void set_assist_hud(DojaRuntime&, const AssistStatus& status) { host_settings().assists.hud = status; }
+void show_notice(DojaRuntime&, const std::string& text, int32_t frames) { host_settings().overlay.set_notice(text, frames); }
 
 }  // namespace tovra

@@ -15,9 +15,6 @@
 #include "runtime/url.h"
 
 struct _SDL_GameController;
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace tovra {
 
@@ -50,8 +47,11 @@ inline constexpr int kActionUp = 0, kActionDown = 1, kActionLeft = 2, kActionRig
 inline constexpr int kPadLeftTrigger = 100, kPadRightTrigger = 101;
 
 struct AssistSettings {
+  // How F6 switches the assists: a tap flips the master switch, or they act
+  // only while it is held. controls.cfg stores the mode as its number.
+  static constexpr int32_t kHotkeyTap = 0, kHotkeyHold = 1;
   bool master = true;
-  int32_t hotkey_mode = 0;
+  int32_t hotkey_mode = kHotkeyTap;
   int32_t buster_mult = 1;
   int32_t last_buster_mult = 100;
   int32_t damage_taken_pct = 100;
@@ -124,8 +124,10 @@ struct TouchPointerResult {
 
 inline constexpr int kTouchBitFf = 11, kTouchBitMenu = 12;
 
-// The on-screen control pad's state and the player's placements. Layout,
-// hit testing and drawing are not part of this record.
+// The on-screen control pad's state and the player's placements, with its
+// layout, hit testing and layout editor (host/config/touch_pad.cpp); the
+// events reach it through host/input/touch_overlay.h and it is drawn by
+// draw_touch_pad (host/present/overlay.h).
 struct TouchOverlay {
   bool enabled = false;
   bool hidden = false;
@@ -154,7 +156,7 @@ struct TouchOverlay {
   // Recomputes pressed_mask and key_bits from the fingers and the mouse.
   int32_t update_key_bits();
 
-  // Layout, hit testing and edit mode (host/input/touch_overlay.cpp).
+  // Layout, hit testing and edit mode.
   void layout(int32_t width, int32_t height, int32_t logical_height);
   int32_t hit_test(int32_t x, int32_t y) const;
   bool map_to_screen(int32_t x, int32_t y, int32_t& tap_x, int32_t& tap_y) const;
@@ -163,8 +165,6 @@ struct TouchOverlay {
                       TouchPointerResult& out);
   void reset_layout();
   TouchRect place(int entry, const TouchRect& def, int32_t width, int32_t height) const;
-  // Drawn on the window after the frame textures (host/present/overlay.cpp).
-  void render(SDL_Renderer* renderer, bool menu_open) const;
   // Forgets every finger and the mouse press and recomputes the masks.
   void forget_presses();
   std::array<TouchLayoutEntry, kTouchEntries>& entries() { return portrait ? portrait_layout : landscape_layout; }
@@ -184,7 +184,8 @@ struct HostConfig {
   bool fullscreen = false;
   // network and identity
   bool online_mode = false;
-  std::string server_url = "127.0.0.1:" + std::to_string(kDefaultServerPort);
+  // "host:port" of the remote server (controls.cfg's server_url)
+  std::string server_address = "127.0.0.1:" + std::to_string(kDefaultServerPort);
   std::string player_uid;
   std::string player_name = "DELVARO";
   bool pvp_bo3_mode = false;
@@ -318,18 +319,8 @@ struct HostSettings {
   // --translation, else the first of the build's pack places that is a
   // regular file; empty for an EN build or when none is there.
   std::string translation_pack_path() const;
-  // Menu actions and hotkeys (host/menus/menu_actions.cpp, host/config/translation_pack.cpp).
+  // F4: the Chinese overlay on and off (host/config/translation_pack.cpp).
   void toggle_translation();
-  void toggle_font_mode();
-  void toggle_frame_rate_mode();
-  void toggle_assist();
-  void toggle_buster_boost();
-  void cycle_encounter_mode();
-  void toggle_fullscreen(SDL_Window* window);
-  // The modal settings menu loop; true when the program is to quit.
-  bool run_settings_menu(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* base_texture,
-                         SDL_Texture* hd_texture, const uint32_t* canvas, const uint32_t* text_layer,
-                         const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale);
 };
 
 // The process-wide record, built before main.
@@ -358,11 +349,12 @@ bool assist_hotkey_held(DojaRuntime& rt);
 bool autosave_enabled(DojaRuntime& rt);
 void set_autosave_enabled(DojaRuntime& rt, bool on);
 void set_assist_hud(DojaRuntime& rt, const AssistStatus& status);
+// The notice line over the picture, for the assists and the autosave.
+void show_notice(DojaRuntime& rt, const std::string& text, int32_t frames);
 
 // Key bindings.
 // The twelve actions with their default keys, pad buttons and names.
 std::array<KeyAction, kActionCount> default_actions();
-void apply_action_state(DojaRuntime& rt, int index);
 void bind_action_key(HostSettings& s, int index, int slot, int32_t key);
 void bind_action_pad(HostSettings& s, int index, int32_t button);
 std::string key_short_name(int32_t key);

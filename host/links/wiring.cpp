@@ -35,7 +35,7 @@ void service_state_load(const std::string& path, const std::vector<uint8_t>& ima
   install_http_routing(
       [] {
         const HostSettings& s = host_settings();
-        return RoutingSettings{s.config.player_uid, s.config.player_name, s.config.online_mode, s.config.server_url};
+        return RoutingSettings{s.config.player_uid, s.config.player_name, s.config.online_mode, s.config.server_address};
       },
       [](const std::string& text, int frames) { host_settings().overlay.set_notice(text, frames); });
 }
@@ -71,7 +71,7 @@ class HostLobby final : public LobbyHost {
       pending_.bo3_override = s.overrides.bo3_override ? 1 : 0;
       pending_taken_ = true;
     }
-    if (pending_.server.text != s.config.server_url) pending_.server = s.config.server_url;
+    if (pending_.server.text != s.config.server_address) pending_.server = s.config.server_address;
     return pending_;
   }
 
@@ -150,8 +150,8 @@ LobbyRoomView lobby_room(size_t index) {
 bool net_request_busy() { return g_worker && g_worker->net_request_busy(); }
 void net_refresh_room_list() {
   const HostSettings& s = host_settings();
-  if (s.config.online_mode && !s.config.server_url.empty() && !battle_session_active()) note_refresh();
-  worker().refresh_room_list(s.config.server_url);
+  if (s.config.online_mode && !s.config.server_address.empty() && !battle_session_active()) note_refresh();
+  worker().refresh_room_list(s.config.server_address);
 }
 void net_periodic_refresh() {
   const HostSettings& s = host_settings();
@@ -160,7 +160,7 @@ void net_periodic_refresh() {
     return;
   }
   // Checked before the address is read, so a frame with nothing due parses nothing.
-  if (!s.config.server_url.empty() && g_worker->refresh_due()) g_worker->refresh_room_list(s.config.server_url);
+  if (!s.config.server_address.empty() && g_worker->refresh_due()) g_worker->refresh_room_list(s.config.server_address);
 }
 void net_cancel_requests() {
   if (g_worker) g_worker->cancel_net_requests();

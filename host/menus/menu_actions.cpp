@@ -6,62 +6,61 @@
 
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
-#include "host/menus/settings_menu.h"
+#include "host/menus/menu_actions.h"
 #include "net/lobby_client.h"
 #include "net/pvp_session.h"
 #include "runtime/gfx/font_manager.h"
 
 namespace tovra {
 
-void show_notice(DojaRuntime&, const std::string& text, int32_t frames) { host_settings().overlay.set_notice(text, frames); }
-
-void HostSettings::toggle_buster_boost() {
-  if (assists.options.buster_mult < 2) {
-    assists.options.buster_mult = std::clamp(assists.options.last_buster_mult, 2, 9999);
-    assists.options.master = true;
+void toggle_buster_boost(HostSettings& s) {
+  AssistSettings& a = s.assists.options;
+  if (a.buster_mult < 2) {
+    a.buster_mult = std::clamp(a.last_buster_mult, 2, 9999);
+    a.master = true;
   } else {
-    assists.options.last_buster_mult = assists.options.buster_mult;
-    assists.options.buster_mult = 1;
+    a.last_buster_mult = a.buster_mult;
+    a.buster_mult = 1;
   }
-  assists.options.normalize();
-  save();
-  overlay.set_notice(assists.options.buster_mult >= 2 ? "德尔炮强化: ×" + std::to_string(assists.options.buster_mult) : "德尔炮强化: ×1 (原版)",
-             90);
+  a.normalize();
+  s.save();
+  s.overlay.set_notice(a.buster_mult >= 2 ? "德尔炮强化: ×" + std::to_string(a.buster_mult) : "德尔炮强化: ×1 (原版)", 90);
 }
 
-void HostSettings::toggle_assist() {
-  if (assists.options.hotkey_mode == 1) {
-    assists.options.hotkey_mode = 0;
-    assists.options.master = true;
+void toggle_assist(HostSettings& s) {
+  AssistSettings& a = s.assists.options;
+  if (a.hotkey_mode == AssistSettings::kHotkeyHold) {
+    a.hotkey_mode = AssistSettings::kHotkeyTap;
+    a.master = true;
   } else {
-    assists.options.master = !assists.options.master;
+    a.master = !a.master;
   }
-  assists.options.normalize();
-  save();
-  overlay.set_notice(assists.options.master ? "减负辅助总开关: 开启" : "减负辅助总开关: 关闭", 90);
+  a.normalize();
+  s.save();
+  s.overlay.set_notice(a.master ? "减负辅助总开关: 开启" : "减负辅助总开关: 关闭", 90);
 }
 
-void HostSettings::toggle_font_mode() {
-  config.hd_font_mode = !config.hd_font_mode;
-  save();
-  overlay.set_notice(config.hd_font_mode ? "字体模式: 高清平滑 (HD)" : "字体模式: 原版像素 (12px)", 90);
+void toggle_font_mode(HostSettings& s) {
+  s.config.hd_font_mode = !s.config.hd_font_mode;
+  s.save();
+  s.overlay.set_notice(s.config.hd_font_mode ? "字体模式: 高清平滑 (HD)" : "字体模式: 原版像素 (12px)", 90);
 }
 
-void HostSettings::toggle_frame_rate_mode() {
-  config.high_fps_mode = !config.high_fps_mode;
-  save();
-  overlay.set_notice(config.high_fps_mode ? "帧率模式: 60 FPS (丝滑插值)" : "帧率模式: 15 FPS (原版帧率)", 90);
+void toggle_frame_rate_mode(HostSettings& s) {
+  s.config.high_fps_mode = !s.config.high_fps_mode;
+  s.save();
+  s.overlay.set_notice(s.config.high_fps_mode ? "帧率模式: 60 FPS (丝滑插值)" : "帧率模式: 15 FPS (原版帧率)", 90);
 }
 
-void HostSettings::toggle_fullscreen(SDL_Window* window) {
+void toggle_fullscreen(HostSettings& s, SDL_Window* window) {
   if (!window) return;
-  config.fullscreen = !config.fullscreen;
-  SDL_SetWindowFullscreen(window, config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  overlay.set_notice(config.fullscreen ? "全屏模式: 开启" : "全屏模式: 关闭", 90);
+  s.config.fullscreen = !s.config.fullscreen;
+  SDL_SetWindowFullscreen(window, s.config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  s.overlay.set_notice(s.config.fullscreen ? "全屏模式: 开启" : "全屏模式: 关闭", 90);
 }
 
-void HostSettings::cycle_encounter_mode() {
-  AssistSettings& a = assists.options;
+void cycle_encounter_mode(HostSettings& s) {
+  AssistSettings& a = s.assists.options;
   std::string notice;
   if (a.wild_boss_only) {
     a.wild_boss_only = false;
@@ -82,8 +81,14 @@ void HostSettings::cycle_encounter_mode() {
     notice = "遇敌模式: 100% 原版";
   }
   a.normalize();
-  save();
-  overlay.set_notice(notice, 90);
+  s.save();
+  s.overlay.set_notice(notice, 90);
+}
+
+void toggle_auto_save(HostSettings& s) {
+  s.config.auto_save_enabled = !s.config.auto_save_enabled;
+  s.save();
+  s.overlay.set_notice(s.config.auto_save_enabled ? "自动存档: 开启 (切图自动存)" : "自动存档: 关闭", 90);
 }
 
 void toggle_online_mode(HostSettings& s) {
@@ -94,7 +99,7 @@ void toggle_online_mode(HostSettings& s) {
   s.config.online_mode = !s.config.online_mode;
   s.save();
   if (s.config.online_mode) {
-    net_go_online(s.config.server_url);
+    net_go_online(s.config.server_address);
     return;
   }
   net_cancel_requests();
@@ -123,9 +128,9 @@ void cycle_server_preset(HostSettings& s, int d) {
   static const std::string kPresets[2] = {"127.0.0.1:" + std::to_string(kDefaultServerPort), "localhost:" + std::to_string(kDefaultServerPort)};
   int index = -1;
   for (int i = 0; i < 2; ++i)
-    if (s.config.server_url == kPresets[i]) index = i;
-  s.config.server_url = kPresets[index < 0 ? 0 : (2 + d + index) % 2];
-  net_go_online(s.config.server_url);
+    if (s.config.server_address == kPresets[i]) index = i;
+  s.config.server_address = kPresets[index < 0 ? 0 : (2 + d + index) % 2];
+  net_go_online(s.config.server_address);
 }
 
 void cycle_font(HostSettings& s, int d) {

@@ -6,7 +6,8 @@
 
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
-#include "host/menus/settings_menu.h"
+#include "host/menus/menu_draw.h"
+#include "host/menus/menu_rows.h"
 #include "host/present/overlay.h"
 #include "net/pvp_session.h"
 #include "runtime/doja_runtime.h"

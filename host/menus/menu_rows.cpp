@@ -3,11 +3,14 @@
 // it opens and its hint line; and the reading of a row for the overlay.
 #include "host/menus/menu_rows.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
 
 #include "host/links/wiring.h"
+#include "host/menus/menu_actions.h"
 #include "host/present/display.h"
 #include "host/present/overlay.h"
 #include "host/present/present.h"
@@ -106,13 +109,12 @@ bool quit_saving_progress(HostSettings& s) {
   return false;
 }
 
-// Loading is the game's: it takes the request (2 the auto slot, 1 the manual
-// one) on its next frame.
+// Loading is the game's: it takes the request on its next frame.
 void load_slot(HostSettings& s, bool is_auto) {
   DojaRuntime* rt = DojaRuntime::current();
   if (in_room()) s.overlay.set_notice("联机对战期间无法读取存档", 90);
   else if (rt && (is_auto ? auto_slot_valid(*rt) : manual_slot_valid(*rt))) {
-    rt->load_request = is_auto ? 2 : 1;
+    rt->load_request = is_auto ? kAutoSaveSlot : kManualSaveSlot;
     s.close_settings_menu();
   } else {
     s.overlay.set_notice(is_auto ? "暂无可读取的自动存档" : "暂无可读取的手动存档", 90);
@@ -176,7 +178,7 @@ constexpr MenuRow kMainPageRows[] = {
              v.value_colour = kBlue;
            }
          },
-     .activate = [](HostSettings& s, bool&) { net_pvp_menu_action(s.config.server_url); },
+     .activate = [](HostSettings& s, bool&) { net_pvp_menu_action(s.config.server_address); },
      // Create, quick match, then each listed room; the list is refreshed
      // while stepping, at most every 1.5 s.
      .step =
@@ -210,7 +212,7 @@ constexpr MenuRow kMainPageRows[] = {
      .label = "服务器地址",
      .value =
          [](HostSettings& s, MenuRowView& v, bool selected) {
-           const std::string& url = s.config.server_url;
+           const std::string& url = s.config.server_address;
            v.value = "[" + (url.size() > 21 ? url.substr(0, 20) + ".." : url) + "]";
            v.value_colour = selected ? 0xFF88EEFFu : kBlue;
            v.value_x = 76;
@@ -218,7 +220,7 @@ constexpr MenuRow kMainPageRows[] = {
      .activate =
          [](HostSettings& s, bool&) {
            if (in_room()) s.overlay.set_notice("请先退出当前对战房间再修改地址", 90);
-           else open_text_entry(s, kServerAddressEntry, s.config.server_url);
+           else open_text_entry(s, kServerAddressEntry, s.config.server_address);
          },
      .step = [](HostSettings& s, int d) { cycle_server_preset(s, d); },
      .entry = kServerAddressEntry,
@@ -272,7 +274,7 @@ constexpr MenuRow kMainPageRows[] = {
            v.value = s.config.high_fps_mode ? "< 60 FPS 丝滑插值 >" : "< 15 FPS 原版帧率 >";
            v.value_colour = s.config.high_fps_mode ? kGreen : kGold;
          },
-     .step = [](HostSettings& s, int) { s.toggle_frame_rate_mode(); }},
+     .step = [](HostSettings& s, int) { toggle_frame_rate_mode(s); }},
     {.name = "font_mode",
      .label = "字体模式",
      .value =
@@ -280,7 +282,7 @@ constexpr MenuRow kMainPageRows[] = {
            v.value = s.config.hd_font_mode ? "< 高清平滑 (HD) >" : "< 原版像素 (12px) >";
            v.value_colour = s.config.hd_font_mode ? kBlue : kGold;
          },
-     .step = [](HostSettings& s, int) { s.toggle_font_mode(); }},
+     .step = [](HostSettings& s, int) { toggle_font_mode(s); }},
     {.name = "font",
      .label = "当前字体",
      .value =
@@ -433,7 +435,7 @@ constexpr MenuRow kAssistPageRows[] = {
      .value =
          [](HostSettings& s, MenuRowView& v, bool) {
            const AssistSettings& a = s.assists.options;
-           if (a.hotkey_mode == 1) {
+           if (a.hotkey_mode == AssistSettings::kHotkeyHold) {
              v.value = s.assists.hotkey_down ? "< 按住F6生效中 >" : "< 待命(按住F6) >";
              v.value_colour = s.assists.hotkey_down ? kGreen : kGold;
            } else {
@@ -446,11 +448,15 @@ constexpr MenuRow kAssistPageRows[] = {
      .label = "F6热键模式",
      .value =
          [](HostSettings& s, MenuRowView& v, bool) {
-           const bool hold = s.assists.options.hotkey_mode == 1;
+           const bool hold = s.assists.options.hotkey_mode == AssistSettings::kHotkeyHold;
            v.value = hold ? "< 按住生效(Hold) >" : "< 点按切换(Trigger) >";
            v.value_colour = hold ? kBlue : kGreen;
          },
-     .step = [](HostSettings& s, int d) { assists(s).hotkey_mode = (assists(s).hotkey_mode + d + 2) % 2; }},
+     .step =
+         [](HostSettings& s, int) {
+           int32_t& mode = assists(s).hotkey_mode;
+           mode = mode == AssistSettings::kHotkeyHold ? AssistSettings::kHotkeyTap : AssistSettings::kHotkeyHold;
+         }},
     {.name = "buster_mult",
      .label = "德尔炮倍率",
      .value =
@@ -582,7 +588,7 @@ constexpr MenuRow kAssistPageRows[] = {
          [](HostSettings& s, bool&) {
            AssistSettings& m = s.assists.options;
            m.master = true;
-           m.hotkey_mode = m.hotkey_mode == 1 ? 1 : 0;
+           if (m.hotkey_mode != AssistSettings::kHotkeyHold) m.hotkey_mode = AssistSettings::kHotkeyTap;
            m.buster_mult = 1;
            m.last_buster_mult = std::clamp(m.last_buster_mult, 2, 9999);
            m.damage_taken_pct = m.encounter_rate_pct = m.zenny_rate_pct = m.run_speed_pct = m.custom_gauge_pct = 100;
@@ -739,5 +745,30 @@ void activate_menu_row(HostSettings& s, bool& quit) {
 }
 
 void step_menu_row(HostSettings& s, int d) { step_row(s, d); }
+
+void open_menu_page(HostSettings& s, int page) {
+  s.menu.saved_main_row = s.menu.row;
+  s.menu.saved_main_scroll = s.menu.scroll;
+  s.menu.page = page;
+  s.menu.row = s.menu.scroll = 0;
+}
+
+void back_to_main_page(HostSettings& s) {
+  s.menu.row = s.menu.saved_main_row;
+  s.menu.scroll = s.menu.saved_main_scroll;
+  s.menu.page = kMainPage;
+}
+
+std::string text_entry_title(int32_t mode) {
+  const MenuRow* r = entry_row(mode);
+  return r ? r->entry_title : "输入数值";
+}
+
+void open_text_entry(HostSettings& s, int32_t mode, const std::string& text) {
+  s.menu.text_edit_mode = mode;
+  s.menu.text_edit_buffer = text;
+  s.menu.skip_next_text_input = true;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+}
 
 }  // namespace tovra

@@ -1,12 +1,61 @@
-// The settings menu's table of rows, shared by the rows themselves and the
-// overlay's navigation and text-entry box.
+// The settings menu's pages and rows: how a row reads, what Enter and
+// Left/Right do to it, the pages it opens and the text-entry box, shared by
+// the overlay's navigation and its drawing.
 #pragma once
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "host/config/host_settings.h"
-#include "host/menus/settings_menu.h"
+
+namespace tovra {
+
+inline constexpr int kMenuVisibleRows = 9;
+inline constexpr int kMainPage = 0, kAssistPage = 1, kSavePage = 2;
+inline constexpr int kMainRows = 28, kAssistRows = 17, kSaveRows = 4;
+inline constexpr int kFirstBindingRow = 13, kLastBindingRow = 24;
+int menu_page_rows(int page);
+// The row of `page` called `name`, -1 when it has none.
+int menu_row_index(int page, std::string_view name);
+bool is_binding_row(const HostSettings& s);
+
+// The text-entry boxes that are not a number: the server address and the
+// player's name.
+inline constexpr int32_t kServerAddressEntry = 1, kPlayerNameEntry = 2;
+bool is_number_entry(int32_t mode);
+
+// What one row shows.
+struct MenuRowView {
+  std::string label;
+  uint32_t label_colour = 0;
+  std::string value;
+  uint32_t value_colour = 0;
+  int32_t value_x = 0;
+  bool centred = false;
+  bool binding = false;  // key-binding row: value unused, cells drawn instead
+};
+MenuRowView menu_row_view(HostSettings& s, int page, int row);
+std::string text_entry_title(int32_t mode);
+
+// The hint line under the rows for the selected row.
+struct MenuHint {
+  const char* text = nullptr;
+  int32_t x = 0;
+  uint32_t colour = 0;
+};
+MenuHint menu_row_hint(const HostSettings& s);
+
+// Enter and Left/Right on the selected row.
+void activate_menu_row(HostSettings& s, bool& quit);
+void step_menu_row(HostSettings& s, int d);
+// A sub-page opened from the main page, and back to the row it left.
+void open_menu_page(HostSettings& s, int page);
+void back_to_main_page(HostSettings& s);
+// The text-entry box `mode` opened over the rows with `text` in it.
+void open_text_entry(HostSettings& s, int32_t mode, const std::string& text);
+
+}  // namespace tovra
 
 namespace tovra::menus {
 

@@ -8,6 +8,7 @@
 
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
+#include "host/menus/menu_actions.h"
 #include "host/menus/menu_rows.h"
 
 namespace tovra {
@@ -89,12 +90,12 @@ void navigation_key(HostSettings& s, int32_t key, SDL_Window* window, bool& quit
   if (key == SDLK_F1) close_overlay(s);
   else if (key == SDLK_ESCAPE || (!binding && action_key(s, kCancel, key))) navigate_back_or_close(s);
   else if (sub_page && key == SDLK_BACKSPACE) back_to_main_page(s);
-  else if (key == SDLK_F3) s.toggle_frame_rate_mode();
+  else if (key == SDLK_F3) toggle_frame_rate_mode(s);
   else if (key == SDLK_F4) s.toggle_translation();
-  else if (key == SDLK_F5) s.toggle_font_mode();
-  else if (key == SDLK_F6) s.toggle_assist();
-  else if (key == SDLK_F7) s.toggle_buster_boost();
-  else if (key == SDLK_F8) s.cycle_encounter_mode();
+  else if (key == SDLK_F5) toggle_font_mode(s);
+  else if (key == SDLK_F6) toggle_assist(s);
+  else if (key == SDLK_F7) toggle_buster_boost(s);
+  else if (key == SDLK_F8) cycle_encounter_mode(s);
   else if (key == SDLK_UP || action_key(s, kActionUp, key)) move_row(s, -1);
   else if (key == SDLK_DOWN || action_key(s, kActionDown, key)) move_row(s, 1);
   else if (key == SDLK_LEFT || action_key(s, kActionLeft, key)) step_menu_row(s, -1);
@@ -102,7 +103,7 @@ void navigation_key(HostSettings& s, int32_t key, SDL_Window* window, bool& quit
   else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) activate_menu_row(s, quit);
   else if (!binding && action_key(s, kSelect, key)) activate_menu_row(s, quit);
   else if (binding && (key == SDLK_BACKSPACE || key == SDLK_DELETE)) clear_binding_cell(s);
-  else if (key == SDLK_F11) s.toggle_fullscreen(window);
+  else if (key == SDLK_F11) toggle_fullscreen(s, window);
 }
 
 void controller_navigation(HostSettings& s, uint8_t button, SDL_Window* window, bool& quit) {
@@ -136,25 +137,6 @@ void reset_menu_state(HostSettings& s, bool refresh_rooms) {
   if (refresh_rooms && !in_room()) net_refresh_room_list();
 }
 
-void open_menu_page(HostSettings& s, int page) {
-  s.menu.saved_main_row = s.menu.row;
-  s.menu.saved_main_scroll = s.menu.scroll;
-  s.menu.page = page;
-  s.menu.row = s.menu.scroll = 0;
-}
-
-void back_to_main_page(HostSettings& s) {
-  s.menu.row = s.menu.saved_main_row;
-  s.menu.scroll = s.menu.saved_main_scroll;
-  s.menu.page = kMainPage;
-}
-
-void toggle_auto_save(HostSettings& s) {
-  s.config.auto_save_enabled = !s.config.auto_save_enabled;
-  s.save();
-  s.overlay.set_notice(s.config.auto_save_enabled ? "自动存档: 开启 (切图自动存)" : "自动存档: 关闭", 90);
-}
-
 void menu_input_event(HostSettings& s, const SDL_Event& ev, SDL_Window* window, bool& quit) {
   if (s.menu.text_edit_mode != 0) {
     text_entry_event(s, ev);
@@ -172,18 +154,6 @@ void menu_input_event(HostSettings& s, const SDL_Event& ev, SDL_Window* window, 
 }
 
 // ---- the text-entry box ----
-
-std::string text_entry_title(int32_t mode) {
-  const MenuRow* r = entry_row(mode);
-  return r ? r->entry_title : "输入数值";
-}
-
-void open_text_entry(HostSettings& s, int32_t mode, const std::string& text) {
-  s.menu.text_edit_mode = mode;
-  s.menu.text_edit_buffer = text;
-  s.menu.skip_next_text_input = true;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
-}
 
 namespace {
 
@@ -260,7 +230,7 @@ void commit_text_entry(HostSettings& s) {
       s.overlay.set_notice("请先退出当前对战房间再修改地址", 90);
       return;
     }
-    s.config.server_url = address.text;
+    s.config.server_address = address.text;
     net_go_online(address);
     return;
   }

@@ -10,7 +10,6 @@
 
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
-#include "host/present/present.h"
 #include "net/pvp_session.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
@@ -226,7 +225,8 @@ std::string fit_text_ellipsis(const std::string& str, int32_t max_width) {
 }
 
 std::string build_assist_hud_line(const AssistSettings& a, bool hotkey_down) {
-  const bool active = (a.hotkey_mode == 1 && hotkey_down) || (a.hotkey_mode == 0 && a.master);
+  const bool active = (a.hotkey_mode == AssistSettings::kHotkeyHold && hotkey_down) ||
+                      (a.hotkey_mode == AssistSettings::kHotkeyTap && a.master);
   if (!active) return "";
   std::string line;
   auto add = [&](const std::string& item) {
@@ -420,15 +420,16 @@ uint64_t block_text_glyph_misses(std::string* last_text) {
   return g_block_glyph_misses;
 }
 
-void TouchOverlay::render(SDL_Renderer* renderer, bool menu_open) const {
-  if (!enabled || !renderer || (hidden && !editing)) return;
+void draw_touch_pad(const TouchOverlay& t, SDL_Renderer* renderer, bool menu_open) {
+  if (!t.enabled || !renderer || (t.hidden && !t.editing)) return;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  const float op = opacity;
+  const float op = t.opacity;
+  const TouchRect& dpad = t.dpad;
   if (dpad.w > 0) fill(renderer, {dpad.x + dpad.w / 3, dpad.y + dpad.w / 3, dpad.w / 3, dpad.w / 3}, 22, 34, 58,
                        op_alpha(op, 110));
-  for (const TouchButton& bt : buttons) {
-    const bool pressed = !editing && bt.bit >= 0 && ((pressed_mask >> bt.bit) & 1);
-    const bool sel = editing && bt.layout_index == selected;
+  for (const TouchButton& bt : t.buttons) {
+    const bool pressed = !t.editing && bt.bit >= 0 && ((t.pressed_mask >> bt.bit) & 1);
+    const bool sel = t.editing && bt.layout_index == t.selected;
     uint8_t fr, fg, fb, fa, orr, og, ob, oa;
     if (sel) {
       fr = 220, fg = 150, fb = 40, fa = op_alpha(op, 200);
@@ -448,20 +449,20 @@ void TouchOverlay::render(SDL_Renderer* renderer, bool menu_open) const {
     if (bt.label && *bt.label)
       draw_block_text(renderer, bt.rect, bt.label, 240, 248, 255, op_alpha(op, pressed || sel ? 255 : 230));
   }
-  if (editing) {
-    if (selected == 0 && dpad.w > 0) outline(renderer, dpad, 255, 215, 64, 240);
+  if (t.editing) {
+    if (t.selected == 0 && dpad.w > 0) outline(renderer, dpad, 255, 215, 64, 240);
     static const char* kLabels[5] = {"-", "+", "OP", "RST", "OK"};
     static const uint8_t kColours[5][3] = {{88, 168, 255}, {88, 168, 255}, {176, 140, 240}, {240, 110, 96}, {72, 220, 140}};
     for (int i = 0; i < 5; ++i) {
-      const TouchRect& rc = edit_buttons[static_cast<size_t>(i)];
+      const TouchRect& rc = t.edit_buttons[static_cast<size_t>(i)];
       fill(renderer, rc, 14, 22, 42, 235);
       outline(renderer, rc, kColours[i][0], kColours[i][1], kColours[i][2], 255);
       draw_block_text(renderer, rc, kLabels[i], 245, 250, 255, 255);
     }
   } else if (menu_open) {
-    fill(renderer, edit_toggle, 24, 40, 74, 230);
-    outline(renderer, edit_toggle, 255, 196, 64, 255);
-    draw_block_text(renderer, edit_toggle, "EDIT", 255, 244, 200, 255);
+    fill(renderer, t.edit_toggle, 24, 40, 74, 230);
+    outline(renderer, t.edit_toggle, 255, 196, 64, 255);
+    draw_block_text(renderer, t.edit_toggle, "EDIT", 255, 244, 200, 255);
   }
 }
 

@@ -12,6 +12,7 @@ namespace tovra {
 struct AssistSettings;
 struct HostAssists;
 struct OverlayText;
+struct TouchOverlay;
 struct TouchRect;
 
 // Starts the picture to present (host/shell/frame_picture.h puts it
@@ -25,6 +26,9 @@ void overlay_draw_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colo
 void overlay_draw_text(const std::string& text, int32_t x, int32_t y, uint32_t colour, bool shadow);
 // Shadowed text centred on the game picture's width.
 void overlay_draw_centred_text(const std::string& text, int32_t y, uint32_t colour);
+
+// Text pixel (premultiplied) over an opaque pixel.
+uint32_t blend_text_over(uint32_t text, uint32_t base);
 
 // Width in overlay units.
 int32_t text_width(const std::string& text);
@@ -48,5 +52,9 @@ void draw_block_text(SDL_Renderer* renderer, const TouchRect& rect, const char* 
 // How many characters the block texts have asked for without a glyph, and
 // the last such text.
 uint64_t block_text_glyph_misses(std::string* last_text);
+
+// The touch pad drawn on the window after the frame textures; its EDIT
+// button only while the settings menu is open.
+void draw_touch_pad(const TouchOverlay& t, SDL_Renderer* renderer, bool menu_open);
 
 }  // namespace tovra

@@ -7,6 +7,7 @@
 
 #include "host/config/host_settings.h"
 #include "host/present/display.h"
+#include "host/present/overlay.h"
 #include "host/present/present.h"
 #include "host/present/window_fit.h"
 
@@ -52,7 +53,7 @@ void present_frame(HostSettings& s, SDL_Renderer* renderer, SDL_Texture* base_te
     SDL_RenderClear(renderer);
     const SDL_Rect dst{s.touch.view.x, s.touch.view.y, s.touch.view.w, s.touch.view.h};
     SDL_RenderCopy(renderer, texture, &src, &dst);
-    s.touch.render(renderer, s.menu.open);
+    draw_touch_pad(s.touch, renderer, s.menu.open);
     SDL_RenderPresent(renderer);
     return;
   }

@@ -20,8 +20,6 @@ void fit_display(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, in
 // Writes the last composed picture as a binary PPM; false when it cannot.
 bool write_ppm_dump(const HostConfig& config, const FrameBuffers& frames, const std::string& path,
                     int32_t window_scale, int32_t hd_scale);
-// Text pixel (premultiplied) over an opaque pixel.
-uint32_t blend_text_over(uint32_t text, uint32_t base);
 
 // F12: the canvas with its text layer as "screenshot_<unix seconds>.bmp".
 void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* text_layer,

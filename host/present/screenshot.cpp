@@ -1,3 +1,4 @@
+// F12's screenshot: the canvas with its text layer written as a BMP file.
 #include <SDL.h>
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "host/config/host_settings.h"
+#include "host/present/overlay.h"
 #include "host/present/present.h"
 #include "platform/platform.h"
 

@@ -1,5 +1,5 @@
-// The collection program's entry: the startup guard, the options, the build
-// table and the launcher, then the chosen build's runtime and game.
+// The collection program's run once its options are read (apps/collection):
+// the build table and the launcher, then the chosen build's runtime and game.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,17 +32,13 @@ struct CollectionChoice {
   bool default_found = false;
 };
 
-// Reads the options (also passes --fps on to the settings).
-CollectionOptions parse_collection_options(int argc, char** argv);
 // The default choice, then what --game or --headless decide.
 CollectionChoice choose_build(const std::vector<GameVariant>& table, const CollectionOptions& options);
-// The usage text of --help.
-std::string collection_usage(const char* program);
 // The lines of a headless run with nothing to run: why each build cannot
 // start and where its files were looked for.
 std::string nothing_to_run_text(const std::vector<GameVariant>& table, const CollectionOptions& options,
                                 const std::vector<std::string>& dirs);
-// The whole program; returns its exit code.
-int collection_main(int argc, char** argv, const BuildDescriptors& builds);
+// Everything after the options; returns the program's exit code.
+int run_collection(const CollectionOptions& options, const BuildDescriptors& builds);
 
 }  // namespace tovra

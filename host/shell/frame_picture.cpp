@@ -9,7 +9,7 @@
 #include "host/links/wiring.h"
 #include "host/present/display.h"
 #include "host/present/present.h"
-#include "host/menus/settings_menu.h"
+#include "host/menus/menu_draw.h"
 #include "host/present/overlay.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"

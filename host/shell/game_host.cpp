@@ -16,7 +16,6 @@
 #include "host/input/key_input.h"
 #include "host/input/touch_overlay.h"
 #include "host/links/wiring.h"
-#include "host/menus/settings_menu.h"
 #include "host/present/display.h"
 #include "host/present/present.h"
 #include "host/shell/frame_picture.h"

@@ -1,3 +1,5 @@
+// The launcher: the window that lets the player pick a game and a language,
+// drawn with its own block font, before the chosen build's runtime starts.
 #include <SDL.h>
 
 #include <algorithm>

@@ -91,26 +91,25 @@ bool open_settings_menu(DojaRuntime& rt) {
   if (modal_menu_running) return true;
   modal_menu_running = true;
   const HostDisplay& d = host_display();
-  const bool quit = s.run_settings_menu(d.window, d.renderer, d.base_texture, d.hd_texture, rt.canvas.data(),
-                                        runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale,
-                                        rt.window_scale);
+  const bool quit = run_settings_menu(s, d.window, d.renderer, d.base_texture, d.hd_texture, rt.canvas.data(),
+                                      runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.window_scale);
   modal_menu_running = false;
   if (quit) tovra::exit_program(rt, true, 0);
   return true;
 }
 
-bool HostSettings::run_settings_menu(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* base_texture,
-                                     SDL_Texture* hd_texture, const uint32_t* canvas, const uint32_t* text_layer,
-                                     const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale) {
+bool run_settings_menu(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* base_texture,
+                       SDL_Texture* hd_texture, const uint32_t* canvas, const uint32_t* text_layer,
+                       const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale) {
   if (!window || !renderer || (!base_texture && !hd_texture)) return false;
   const int64_t start = platform::steady_ms();
   pause_audio_device(true);
-  reset_menu_state(*this, true);
+  reset_menu_state(s, true);
   bool result = false;
-  while (menu.open) {
+  while (s.menu.open) {
     if (quit_requested.load()) {
       result = true;
-      close_settings_menu();
+      s.close_settings_menu();
       break;
     }
     net_apply_results();
@@ -118,28 +117,28 @@ bool HostSettings::run_settings_menu(SDL_Window* window, SDL_Renderer* renderer,
     std::string peer;
     bool peer_gone = false;
     if (battle_poll_for_start(peer, peer_gone)) {
-      overlay.set_notice("对战配对成功! VS " + peer, 150);
-      close_settings_menu();
+      s.overlay.set_notice("对战配对成功! VS " + peer, 150);
+      s.close_settings_menu();
       break;
     }
     if (battle_session_active() && !get_pvp_session().started && peer_gone) {
       leave_room(get_pvp_session());
-      overlay.set_notice("房间已超时或对手已离开", 150);
+      s.overlay.set_notice("房间已超时或对手已离开", 150);
     }
     SDL_Event ev;
-    while (menu.open && SDL_PollEvent(&ev)) handle_host_key(*this, ev, window, renderer, window_scale, result);
-    if (!menu.open) break;
+    while (s.menu.open && SDL_PollEvent(&ev)) handle_host_key(s, ev, window, renderer, window_scale, result);
+    if (!s.menu.open) break;
     compose_overlay(canvas, text_layer, hd_text_layer, hd_scale, 0, true, false);
-    present_frame(*this, renderer, base_texture, hd_texture);
+    present_frame(s, renderer, base_texture, hd_texture);
     platform::sleep_ms(16);
   }
-  menu.open = false;
-  menu.key_capture_active = false;
-  menu.text_edit_mode = 0;
+  s.menu.open = false;
+  s.menu.key_capture_active = false;
+  s.menu.text_edit_mode = 0;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
-  release_all_keys();
+  s.release_all_keys();
   pause_audio_device(false);
-  menu.time_ms += platform::steady_ms() - start;
+  s.menu.time_ms += platform::steady_ms() - start;
   return result;
 }
 

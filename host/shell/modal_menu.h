@@ -6,6 +6,7 @@
 union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace tovra {
 
@@ -18,6 +19,12 @@ extern bool modal_menu_running;
 // Opens the overlay from the event pump: modal in single player (true: the
 // loop ran), non-modal in a battle room (false).
 bool open_settings_menu(DojaRuntime& rt);
+
+// The modal settings menu loop over the frozen picture; true when the program
+// is to quit. Nothing runs without a window, a renderer and a texture.
+bool run_settings_menu(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* base_texture,
+                       SDL_Texture* hd_texture, const uint32_t* canvas, const uint32_t* text_layer,
+                       const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale);
 
 // One SDL event while the settings menu is open; sets quit when the program
 // is to end.

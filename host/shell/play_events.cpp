@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <bit>
 #include <string>
 
 #include "host/config/host_settings.h"
 #include "host/input/key_input.h"
 #include "host/links/wiring.h"
+#include "host/menus/menu_actions.h"
 #include "host/present/display.h"
 #include "host/present/present.h"
 #include "host/shell/frame_picture.h"
@@ -14,6 +16,7 @@
 #include "host/shell/process_exit.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/compositor.h"
+#include "runtime/keypad.h"
 #include "runtime/sound/audio_mixer.h"
 
 namespace tovra {
@@ -100,11 +103,11 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       notice(s.config.high_fps_mode ? "帧率模式: 60 FPS (丝滑插值)" : "帧率模式: 15 FPS (原版帧率)", 90);
       return true;
     case SDLK_F4: s.toggle_translation(); return true;
-    case SDLK_F5: s.toggle_font_mode(); return true;
-    case SDLK_F7: s.toggle_buster_boost(); return true;
-    case SDLK_F8: s.cycle_encounter_mode(); return true;
+    case SDLK_F5: toggle_font_mode(s); return true;
+    case SDLK_F7: toggle_buster_boost(s); return true;
+    case SDLK_F8: cycle_encounter_mode(s); return true;
     case SDLK_F9: toggle_mute(); return true;
-    case SDLK_F11: s.toggle_fullscreen(host_display().window); return true;
+    case SDLK_F11: toggle_fullscreen(s, host_display().window); return true;
     case SDLK_F12:
       save_screenshot(s, rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale);
       return true;
@@ -122,7 +125,7 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
       return true;
     case SDLK_RETURN:
       if (k.keysym.mod & KMOD_ALT) {
-        s.toggle_fullscreen(host_display().window);
+        toggle_fullscreen(s, host_display().window);
         return true;
       }
       return false;
@@ -130,9 +133,12 @@ bool host_hotkey(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& k, b
   }
 }
 
+// The DoJa key code of a keypad bit.
+constexpr int key_code_of(int32_t bit) { return std::countr_zero(static_cast<uint32_t>(bit)); }
+
 int fixed_keypad_code(int32_t key) {
-  if (key == SDLK_BACKSPACE) return 22;
-  if (key == SDLK_RETURN || key == SDLK_SPACE) return 20;
+  if (key == SDLK_BACKSPACE) return key_code_of(keypad::kSoft2);
+  if (key == SDLK_RETURN || key == SDLK_SPACE) return key_code_of(keypad::kSelect);
   if (key >= SDLK_0 && key <= SDLK_9) return key - SDLK_0;
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return key - SDLK_KP_1 + 1;
   if (key == SDLK_KP_0) return 0;
@@ -145,8 +151,8 @@ bool handle_keyboard(DojaRuntime& rt, HostSettings& s, const SDL_KeyboardEvent& 
   const bool down = k.type == SDL_KEYDOWN;
   const int32_t key = k.keysym.sym;
   if (key == SDLK_F6) {
-    if (s.assists.options.hotkey_mode == 1) s.assists.hotkey_down = down;
-    else if (down) s.toggle_assist();
+    if (s.assists.options.hotkey_mode == AssistSettings::kHotkeyHold) s.assists.hotkey_down = down;
+    else if (down) toggle_assist(s);
     return false;
   }
   if (down) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
@@ -229,13 +230,13 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
                   const std::string& title) {
   HostDisplay& d = host_display();
   HostSettings& s = host_settings();
-  // 1-2
+  // Where the program and its assets are.
   const std::string base = base_directory();
   const std::string asset_base = !rt.asset_dir.empty() ? rt.asset_dir : base;
   s.config.base_path = base;
   s.config.asset_dir = rt.asset_dir;
   s.config.data_dir = rt.data_dir;
-  // 3
+  // The game's two files, found under the assets' base.
   rt.jar_path = resolve_asset_path(jar, asset_base);
   rt.sp_path = resolve_asset_path(sp, asset_base);
   // Every file that is read whole is judged by its size first, before
@@ -251,17 +252,17 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   if (!file_within_limit(rt.sp_path, kMaxScratchpadFileBytes, "ScratchPad file")) return false;
   if (!file_within_limit(rt.jar_path, kMaxJarFileBytes, "JAR file")) return false;
   if (!rt.data_dir.empty() && !prepare_data_dir(rt.data_dir)) return false;
-  // 5
+  // controls.cfg in the data folder, or beside the program.
   if (s.config.config_path == "controls.cfg") s.config.config_path = place_beside("controls.cfg", rt.data_dir, base);
-  // 6
+  // The window scale, the HD text scale and the text layers.
   rt.window_scale = std::max(1, scale);
   rt.hd_scale = scale < 2 ? 3 : std::min(scale, 4);
   s.frames.overlay_scale = rt.hd_scale;
   rt.hd_text_layer.assign(static_cast<size_t>(240 * rt.hd_scale) * static_cast<size_t>(240 * rt.hd_scale), 0);
   rt.text_layer.assign(240 * 240, 0);
-  // 7
+  // The fonts.
   font_manager().load_fonts(base, rt.asset_dir);
-  // 8-9
+  // The whole ScratchPad image.
   if (!platform::read_file(rt.sp_path, rt.scratchpad, kMaxScratchpadFileBytes)) {
     std::cerr << "Failed to open ScratchPad file: " << rt.sp_path << "\n";
     return false;
@@ -272,17 +273,17 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
     std::cerr << "The ScratchPad file " << rt.sp_path << " is empty: it holds none of the game's data\n";
     return false;
   }
-  rt.data_offset = scratchpad_data_offset(rt.scratchpad.size());
   if (!check_jar_file(rt.jar_path)) return false;
-  // 10-11: the build the program was compiled for decides; the files only
-  // when it is not known (a runtime started without a program's build).
+  // The game and the text build: the build the program was compiled for
+  // decides; the files only when it is not known (a runtime started without
+  // a program's build). The save record's place follows the game.
   const CompiledBuild& built = compiled_build();
   const std::vector<uint8_t> messages = read_jar_entry(rt, "data/new/sys_mes2.dat");
   const bool en_text = is_en_build_text(messages);
-  bool second = is_second_game_image(rt.scratchpad, rt.data_offset, rt.sp_path);
+  configure_scratchpad(rt, built.known ? std::optional<bool>(built.second_game) : std::nullopt);
+  const bool second = rt.second_game != 0;
   s.config.is_en_build = en_text;
   if (built.known) {
-    second = built.second_game;
     s.config.is_en_build = built.en;
     if (!messages.empty() && en_text != built.en)
       std::cerr << "warning: " << rt.jar_path << " reads like the " << (en_text ? "EN" : "JP") << " build's JAR; this is the "
@@ -300,7 +301,8 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
       return false;
     }
   }
-  // 4 (after the build is known: the data directory holds both builds' overlays)
+  // The .sav overlay's path, after the build is known: the data directory
+  // holds both builds' overlays.
   if (!s.overrides.sav_path_override.empty()) rt.sav_path = s.overrides.sav_path_override;
   else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.config.is_en_build);
   else rt.sav_path = rt.sp_path + ".sav";
@@ -308,24 +310,22 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   if (!file_within_limit(rt.sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
   if (!file_within_limit(s.config.config_path, kMaxConfigFileBytes, "settings file")) return false;
   if (!file_within_limit(s.translation_pack_path(), kMaxTranslationPackBytes, "translation pack")) return false;
-  // 12-13
+  // The local service state, handed the image.
   service_state_load(place_beside("helvar_local.db", rt.data_dir, base), rt.scratchpad, rt.data_offset, second);
-  // 14-18
+  // The overlay laid over the image, and the autosave beside it.
   rt.load_sav_overlay();
-  rt.second_game = second ? 1 : 0;
-  rt.save_offset = second ? 400 : 300;
-  rt.save_length = second ? 2192 : 1748;
   rt.autosave_path = rt.sav_path + ".autosave";
   rt.dirty = 0;
   rt.last_save_time = platform::file_mtime_seconds(rt.sav_path);
   read_autosave_file(rt);
-  // 19-21
+  // The settings, the translation pack and the signal handlers.
   s.load();
   s.load_translation();
   install_signal_handlers();
-  // 22
+  // The game's standard objects.
   create_standard_objects(rt);
-  // 23
+  // SDL, the window, the renderer, the textures and the audio device, unless
+  // headless.
   if (!rt.headless) {
     SDL_SetHint("SDL_TIMER_RESOLUTION", "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
@@ -369,15 +369,15 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
       const std::string rate = s.config.high_fps_mode ? "60FPS" : "15FPS";
       std::string text;
       if (s.touch.enabled)
-        text = s.config.online_mode ? "在线 (" + s.config.server_url + ") | " + rate + " | MENU:设置"
+        text = s.config.online_mode ? "在线 (" + s.config.server_address + ") | " + rate + " | MENU:设置"
                              : "当前: " + rate + " | 点 MENU 打开设置/布局";
       else
-        text = s.config.online_mode ? "在线 (" + s.config.server_url + ") | " + rate + " | F1:设置 F3:帧率"
+        text = s.config.online_mode ? "在线 (" + s.config.server_address + ") | " + rate + " | F1:设置 F3:帧率"
                              : "当前: " + rate + " | F1:设置  F3:切换60/15帧";
       s.overlay.set_notice(text, 120);
     }
   }
-  // 24
+  // A black canvas.
   rt.canvas.assign(240 * 240, 0xFF000000u);
   return true;
 }

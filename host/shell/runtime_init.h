@@ -28,6 +28,5 @@ bool file_within_limit(const std::string& path, uint64_t limit, const char* what
 std::string overlay_path_in_data_dir(const std::string& data_dir, const std::string& sp_path, bool en_build);
 // Whether the JAR entry "data/new/sys_mes2.dat" marks the EN build.
 bool is_en_build_text(const std::vector<uint8_t>& entry);
-// Whether the image (or, without its marker, the path) belongs to the second game.
 
 }  // namespace tovra

@@ -1,3 +1,4 @@
+// The startup guard's refusal shown in a message box.
 #include <SDL.h>
 
 #include "host/shell/startup_guard.h"

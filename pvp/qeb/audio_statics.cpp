@@ -76,11 +76,10 @@ void restore_audio_statics(DojaRuntime& rt, const AudioStaticsSnapshot& s) {
   for (const AudioArray& a : kAudioArrays) write_back(rt, *a.array, s.*a.copy);
 }
 
-TickSounds begin_tick_sounds(DojaRuntime& rt, PvpMatchState& m) {
+TickSounds begin_tick_sounds(DojaRuntime& rt) {
   TickSounds t;
   t.suppress = rt.suppress_side_effects != 0;
   rt.suppress_side_effects = 1;
-  m.in_combat_tick = 1;
   copy_array(rt, sf_app_HvCanvas_se_no, t.queue);
   copy_array(rt, sf_app_HvCanvas_se_pri, t.params);
   clear_array(rt, sf_app_HvCanvas_se_no);
@@ -107,7 +106,6 @@ void flush_tick_sounds(DojaRuntime& rt, PvpMatchState& m, const std::vector<int3
     if (slot.count < 8) slot.ids[slot.count++] = entry;
     HvCanvas::sePlay(rt, entry - 11, i < params.size() ? params[i] : 0);
   }
-  m.in_combat_tick = 0;
   rt.suppress_side_effects = suppress_before ? 1 : 0;
 }
 

@@ -15,11 +15,11 @@ namespace qeb::QEB_NS::pvp {
 
 using tovra::games::kFullCustomGauge;
 using tovra::games::at;
+using tovra::games::keys::kSelect;
 
 namespace {
 
 constexpr uint32_t kSoftKeys = tovra::games::keys::kSoft1 | tovra::games::keys::kSoft2;
-constexpr uint32_t kSelect = 1u << 20;
 constexpr uint64_t kTurnMultiplier = 0x79B97F4A7C15ull;
 constexpr uint64_t kMask48 = 0xFFFFFFFFFFFFull;
 
@@ -36,14 +36,17 @@ void clear_nondim(SideContext& s) {
   s.nondim_ticks = 0;
 }
 
-// Leaves the tick's flags as they were before it when a game method throws
-// out of it; the normal end puts them back through the sound flush.
+// Marks the combat tick for the hit hook while it runs, and leaves the
+// tick's other flags as they were before it when a game method throws out of
+// it; the normal end puts those back through the sound flush.
 class TickFlags {
  public:
-  TickFlags(DojaRuntime& rt, PvpMatchState& m, bool suppress) : rt_(rt), m_(m), suppress_(suppress) {}
+  TickFlags(DojaRuntime& rt, PvpMatchState& m, bool suppress) : rt_(rt), m_(m), suppress_(suppress) {
+    m_.in_combat_tick = 1;
+  }
   ~TickFlags() {
-    if (done_) return;
     m_.in_combat_tick = 0;
+    if (done_) return;
     rt_.suppress_side_effects = suppress_ ? 1 : 0;
     rt_.key_override = 0;
     rt_.key_override_bits = 0;
@@ -274,7 +277,7 @@ void step_combat_tick(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t
   install_hit_hook();
   const uint32_t in[2] = {input0, input1};
   const uint32_t t = c.combat_turn;
-  TickSounds sounds = begin_tick_sounds(rt, m);
+  TickSounds sounds = begin_tick_sounds(rt);
   TickFlags flags(rt, m, sounds.suppress);
   claim_shot_pose(m, t);
 

@@ -10,6 +10,7 @@
 
 #include "games/common/battle_limits.h"
 #include "games/common/jio.h"
+#include "games/common/keys.h"
 #include "games/qeb/hooks.h"
 #include "games/qeb/methods.h"
 #include "games/qeb/qeb.h"
@@ -32,6 +33,7 @@ namespace qeb::QEB_NS::pvp {
 
 using tovra::games::kFullCustomGauge;
 using tovra::games::at;
+using tovra::games::keys::kSelect;
 
 namespace {
 
@@ -40,7 +42,7 @@ constexpr int32_t kBotSelectAt = 478, kBotCommitAt = 475;
 constexpr uint64_t kRoundSeedMultiplier = 0x79B97F4A7C15ull;
 constexpr uint32_t kCustomKeyMask = 0xFFBFFFFFu;
 constexpr uint32_t kHoldOverKeys = 0x7F0000u, kHoldOverKeysNoChip = 0x6F0000u;
-constexpr uint32_t kSelect = 0x100000u, kDirections = 0xF0000u;
+constexpr uint32_t kDirections = 0xF0000u;
 using tovra::pvp::bot_sleep;
 
 // Tests only: in an unattended run, TOVRA_PVP_TEST_HIDDEN_DRAW=<turn> makes

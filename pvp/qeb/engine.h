@@ -109,9 +109,9 @@ struct TickSounds {
   std::vector<int32_t> params;
   bool suppress = false;
 };
-// Start of a combat tick: side effects muted, `in_combat_tick` set, the
-// sound-effect queue copied aside and emptied.
-TickSounds begin_tick_sounds(DojaRuntime& rt, PvpMatchState& m);
+// Start of a combat tick: side effects muted, the sound-effect queue copied
+// aside and emptied.
+TickSounds begin_tick_sounds(DojaRuntime& rt);
 // End of a combat tick: the old queue is put back and the turn's new sounds
 // join it unless an earlier simulation of the same turn queued them.
 void flush_tick_sounds(DojaRuntime& rt, PvpMatchState& m, const std::vector<int32_t>& queue_before,

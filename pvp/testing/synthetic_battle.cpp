@@ -177,7 +177,8 @@ void SyntheticEngine::tick(DojaRuntime& rt, int32_t, uint32_t input0, uint32_t i
   PvpMatchState& m = *e.match_;
   CombatState& c = m.combat;
   const uint32_t t = c.combat_turn;
-  qpvp::TickSounds before = qpvp::begin_tick_sounds(rt, m);
+  qpvp::TickSounds before = qpvp::begin_tick_sounds(rt);
+  m.in_combat_tick = 1;
   sf_app_HvCanvas_frame_cnt = static_cast<int32_t>(t);
   java::Random rnd(0);
   rnd.set_raw_seed(static_cast<uint64_t>(t) * 0x79B97F4A7C15ull + m.match_seed);
@@ -270,6 +271,7 @@ void SyntheticEngine::tick(DojaRuntime& rt, int32_t, uint32_t input0, uint32_t i
     c.winner = c.sides[0].hp > c.sides[1].hp ? 0 : c.sides[0].hp < c.sides[1].hp ? 1 : -1;
   c.combat_turn += 1;
   qpvp::flush_tick_sounds(rt, m, before.queue, before.params, t, before.suppress);
+  m.in_combat_tick = 0;
 }
 
 uint32_t SyntheticEngine::bot_input(uint32_t turn) {

@@ -29,19 +29,8 @@ constexpr uint32_t kCustomKeys = tovra::games::keys::kSoft1 | tovra::games::keys
 constexpr int32_t kChargeTable[7] = {0, 5, 0, 5, 20, 10, 10};
 constexpr int32_t kChargeShotChip[7] = {1, 263, 264, 265, 266, 267, 268};
 
-int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
-int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
-bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
-
 VyrTurnLogEntry& log_entry(PvpMatchState& m) { return m.turn_log[m.combat.combat_turn % kTurnLog]; }
 bool log_holds_tick(PvpMatchState& m) { return log_entry(m).turn == static_cast<int32_t>(m.combat.combat_turn); }
-
-// The hand chip at hand_idx, 0 when the index or the hand is out of reach.
-int32_t hand_chip(DojaRuntime& rt, int32_t k) {
-  const int32_t d = sf_app_HvCanvas_delv;
-  if (d <= 0 || k < 0 || k > 4) return 0;
-  return entry_or_0(rt, Delv_parts(rt, d), k);
-}
 
 int32_t hand_info_extra(DojaRuntime& rt) { return entry_or_0(rt, sf_app_HvCanvas_tip_st, 3); }
 
@@ -89,6 +78,30 @@ void end_attack(DojaRuntime& rt, int32_t i) {
 }
 
 }  // namespace
+
+int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
+int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
+bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
+
+int32_t hand_chip(DojaRuntime& rt, int32_t k) {
+  const int32_t d = sf_app_HvCanvas_delv;
+  if (d <= 0 || k < 0 || k > 4) return 0;
+  return entry_or_0(rt, Delv_parts(rt, d), k);
+}
+
+void move_animations_on(DojaRuntime& rt, int32_t mode) {
+  if (sf_app_HvCanvas_scr_g <= 0) return;
+  tovra::pvp::scope_restore_mute_flag mute(rt);
+  rt.suppress_side_effects = 1;
+  tovra::pvp::HeapRestoreScope heap(rt);
+  if (sf_app_HvCanvas_delv > 0) HvCanvas::DelvDraw(rt, sf_app_HvCanvas_delv, mode);
+  for (int32_t layer : {1, 2}) {
+    for (int32_t i = 0; i < ata_count(rt); ++i) {
+      const int32_t a = ata_at(rt, i);
+      if (ata_active(rt, a)) HvCanvas::AtaDraw(rt, a, layer, mode);
+    }
+  }
+}
 
 void gauge_pick_up(VyrCombatState& c) {
   if (c.custom_round < 15 && c.custom_gauge < sf_app_HvCanvas_cus_gage && !tovra::seeded_fault("gauge-pick-up-drops")) {
@@ -306,20 +319,7 @@ void step_side_actions(DojaRuntime& rt, int side) {
   SideStep step(rt, m, side);
   VyrSideContext& ctx = c.sides[side];
   run_attack_hit_pass(rt, side);
-  if (sf_app_HvCanvas_scr_g > 0) {
-    // The draws only move the animations on: nothing reaches the screen or
-    // the speaker, and what they allocate is dropped.
-    tovra::pvp::scope_restore_mute_flag mute(rt);
-    rt.suppress_side_effects = 1;
-    tovra::pvp::HeapRestoreScope heap(rt);
-    if (sf_app_HvCanvas_delv > 0) HvCanvas::DelvDraw(rt, sf_app_HvCanvas_delv, 1);
-    for (int32_t layer : {1, 2}) {
-      for (int32_t i = 0; i < ata_count(rt); ++i) {
-        const int32_t a = ata_at(rt, i);
-        if (ata_active(rt, a)) HvCanvas::AtaDraw(rt, a, layer, 1);
-      }
-    }
-  }
+  move_animations_on(rt, 1);
   gauge_pick_up(c);
   clear_stray_buster_attacks(rt);
   step.mark_owners();

@@ -133,6 +133,20 @@ void update_winner(VyrCombatState& c, bool freeze_active);
 
 // ---- the combat tick ----
 
+// The game's attack slots: the object in slot i (0 for none or out of reach),
+// how many slots are read, and whether an attack object is live.
+int32_t ata_at(DojaRuntime& rt, int32_t i);
+int32_t ata_count(DojaRuntime& rt);
+bool ata_active(DojaRuntime& rt, int32_t a);
+// The loaded side's hand chip at index k, 0 when the index or the hand is out
+// of reach.
+int32_t hand_chip(DojaRuntime& rt, int32_t k);
+// A trap's strike when its owner armed none.
+inline constexpr int32_t kDefaultTrapPower = 100;
+// The player's and the live attacks' draws in `mode`, which only move their
+// animations on: nothing reaches the screen or the speaker, and what they
+// allocate is dropped. Nothing is drawn while the game has no screen.
+void move_animations_on(DojaRuntime& rt, int32_t mode);
 // One tick of both fighters from the two input words of the tick.
 void step_combat_tick(DojaRuntime& rt, uint32_t input0, uint32_t input1);
 void step_side_input(DojaRuntime& rt, int side, uint32_t input);

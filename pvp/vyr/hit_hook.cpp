@@ -21,15 +21,14 @@ using namespace vyr::pvp_util;
 namespace {
 
 constexpr int32_t kDefaultGuardPower = 50;
-constexpr int32_t kDefaultTrapPower = 100;
 constexpr int32_t kAntiDamageTrap = 5;
-constexpr int32_t kTrapTicks = 10;
+// How long the defender stays invincible and hidden once the anti-damage
+// trap springs.
+constexpr int32_t kAntiDamageHideTicks = 10;
 // AtaGet's answer when no slot below it is free.
 constexpr int32_t kNoFreeSlot = 29;
 // A work-array entry 7 of this value breaks a barrier.
 constexpr int32_t kBarrierBreak = 18;
-
-int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
 
 void end_guard(DojaRuntime& rt, int32_t guard) {
   if (guard > 0) HvCanvas::AtaEnd(rt, guard);
@@ -118,9 +117,9 @@ int32_t pvp_hit_fighter_hook(DojaRuntime& rt, int32_t ene, int32_t cls, int32_t 
       sf_app_Delv_name_mask = 0;
       const int32_t own = c.sides[def].trap_vals[0];
       const int32_t strike = own > 0 ? own : kDefaultTrapPower;
-      sf_app_Delv_muteki_cnt = kTrapTicks;
-      if (freezing) sf_app_Delv_tmp_muteki_cnt = std::max(sf_app_Delv_tmp_muteki_cnt, kTrapTicks);
-      sf_app_Delv_hide_cnt = kTrapTicks;
+      sf_app_Delv_muteki_cnt = kAntiDamageHideTicks;
+      if (freezing) sf_app_Delv_tmp_muteki_cnt = std::max(sf_app_Delv_tmp_muteki_cnt, kAntiDamageHideTicks);
+      sf_app_Delv_hide_cnt = kAntiDamageHideTicks;
       if (delv > 0) HvCanvas::DelvAtaSet(rt, delv, 225);
       const VyrSideContext& attacker = c.sides[atk];
       if (attacker.hp >= 1) {

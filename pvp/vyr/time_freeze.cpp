@@ -27,24 +27,15 @@ namespace {
 constexpr int32_t kSpecialActionKind = 90;
 constexpr int32_t kLeadIn = 15;
 constexpr int32_t kChipExtraTicks = 23;
-constexpr int32_t kTrapTicks = 17;
-constexpr int32_t kStackedTrapTicks = 32;
-constexpr int32_t kDefaultTrapPower = 100;
+// How long a sprung counter trap's time freeze lasts, alone and queued
+// behind another freeze.
+constexpr int32_t kCounterTrapFreezeTicks = 17;
+constexpr int32_t kStackedCounterTrapFreezeTicks = 32;
 // A counter entry's cut-in lasts 14 ticks; its window ends at 28.
 constexpr int32_t kCutInTicks = 14;
 constexpr int32_t kCounterEnd = 29;
 constexpr int32_t kTrapPose = 6;
 constexpr int32_t kFlagSpecial = 2;
-
-int32_t ata_at(DojaRuntime& rt, int32_t i) { return entry_or_0(rt, sf_app_HvCanvas_ata, i); }
-int32_t ata_count(DojaRuntime& rt) { return std::min(length_of(rt, sf_app_HvCanvas_ata), kAttackSlots); }
-bool ata_active(DojaRuntime& rt, int32_t a) { return a > 0 && Ata_layer(rt, a) != 0; }
-
-int32_t hand_chip(DojaRuntime& rt, int32_t k) {
-  const int32_t d = sf_app_HvCanvas_delv;
-  if (d <= 0 || k < 0 || k > 4) return 0;
-  return entry_or_0(rt, Delv_parts(rt, d), k);
-}
 
 bool counter_window_open(const VyrCombatState& c) {
   const int32_t n = c.freeze_depth;
@@ -362,7 +353,7 @@ void trigger_counter_trap(DojaRuntime& rt, int attacker, int32_t kind) {
     e.tid = kind;
     e.kind = 2;
     e.value = power;
-    e.duration = kTrapTicks;
+    e.duration = kCounterTrapFreezeTicks;
     e.timer = 0;
     e.flags = 0;
     if (c.freeze_state == 0) {
@@ -370,7 +361,7 @@ void trigger_counter_trap(DojaRuntime& rt, int attacker, int32_t kind) {
     } else if (c.freeze_depth >= kFreezeQueue) {
       apply_trap_strike(rt, defender, kind, power);
     } else {
-      e.duration = kStackedTrapTicks;
+      e.duration = kStackedCounterTrapFreezeTicks;
       c.freeze_queue[c.freeze_depth] = e;
       c.freeze_depth = static_cast<uint8_t>(c.freeze_depth + 1);
       c.freeze_target = static_cast<uint8_t>(attacker);
@@ -523,20 +514,7 @@ void run_time_freeze_step(DojaRuntime& rt, uint32_t input0, uint32_t input1) {
       if (ata_active(rt, a)) HvCanvas::AtaAction(rt, a, 0);
     }
     run_attack_hit_pass(rt, x);
-    if (sf_app_HvCanvas_scr_g > 0) {
-      // Only the animations move on: nothing reaches the screen or the
-      // speaker, and what the draws allocate is dropped.
-      tovra::pvp::scope_restore_mute_flag mute(rt);
-      rt.suppress_side_effects = 1;
-      tovra::pvp::HeapRestoreScope heap(rt);
-      if (sf_app_HvCanvas_delv > 0) HvCanvas::DelvDraw(rt, sf_app_HvCanvas_delv, 0);
-      for (int32_t layer : {1, 2}) {
-        for (int32_t i = 0; i < ata_count(rt); ++i) {
-          const int32_t a = ata_at(rt, i);
-          if (ata_active(rt, a)) HvCanvas::AtaDraw(rt, a, layer, 0);
-        }
-      }
-    }
+    move_animations_on(rt, 0);
     gauge_pick_up(c);
     save_side_context(rt, x);
     mark_okimono_owners(rt, x, before);

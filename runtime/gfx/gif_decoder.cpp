@@ -1,3 +1,5 @@
+// GIF decoding: the colour tables and the LZW image data into an image and
+// its palette.
 #include <algorithm>
 #include <cstring>
 #include <memory>

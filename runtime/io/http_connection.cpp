@@ -1,3 +1,5 @@
+// The games' HttpConnection objects: their requests and replies by the
+// connection's reference, and the transport that sends them.
 #include "runtime/http_connection.h"
 
 #include <cctype>

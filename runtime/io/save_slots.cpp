@@ -13,7 +13,6 @@
 #include "runtime/io/scratchpad.h"
 #include "runtime/online_battle.h"
 #include "runtime/self_test_fault.h"
-#include "runtime/translation.h"
 
 namespace tovra {
 
@@ -59,8 +58,17 @@ SaveSlotSummary invalid_summary(bool is_auto) {
 
 }  // namespace
 
+uint32_t fnv1a32(const uint8_t* data, size_t n) {
+  uint32_t h = 0x811C9DC5u;
+  for (size_t i = 0; i < n; ++i) {
+    h ^= data[i];
+    h *= 0x01000193u;
+  }
+  return h;
+}
+
 bool parse_save_summary(const uint8_t* record, size_t length, bool second_game, SaveSlotSummary& out) {
-  const size_t need = second_game ? 2192 : 1748;
+  const size_t need = save_record_place(second_game).length;
   if (!record || length < need) return false;
   // Word 3 is the maximum HP, word 4 the HP: a record without a maximum is
   // no save.

@@ -23,8 +23,17 @@ struct SaveSlotSummary {
   std::string location_name;
 };
 
+// The save slots by number, as the settings menu's load request, the slot
+// chooser and the continue from the title give them; none is no request, a
+// cancelled choice, or staying on the title.
+inline constexpr int32_t kNoSaveSlot = 0, kManualSaveSlot = 1, kAutoSaveSlot = 2;
+
 inline constexpr size_t kAutosaveHeaderSize = 72;
 inline constexpr char kAutosaveMagic[9] = "TOVRAS01";
+
+// The save records' checksum (32-bit FNV-1a): the .autosave's payload and
+// the manual record it was made beside.
+uint32_t fnv1a32(const uint8_t* data, size_t n);
 
 // Fills valid and the seven values from a save record; false for a record
 // that is missing, short, or whose HP is not positive.

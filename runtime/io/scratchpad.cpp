@@ -14,8 +14,6 @@
 
 namespace tovra {
 
-uint64_t scratchpad_data_offset(uint64_t image_size) { return image_size % 100 == 64 ? 64 : 0; }
-
 bool is_second_game_image(const std::vector<uint8_t>& image, uint64_t data_offset, const std::string& sp_path) {
   const uint64_t at = data_offset + kAppArgOffset;
   if (image.size() >= at + 5 && std::string(reinterpret_cast<const char*>(image.data() + at), 5) == "10001")
@@ -23,12 +21,13 @@ bool is_second_game_image(const std::vector<uint8_t>& image, uint64_t data_offse
   return sp_path.find("VyR") != std::string::npos;
 }
 
-void configure_scratchpad(DojaRuntime& rt) {
+void configure_scratchpad(DojaRuntime& rt, std::optional<bool> second_game) {
   rt.data_offset = scratchpad_data_offset(rt.scratchpad.size());
-  const bool second = is_second_game_image(rt.scratchpad, rt.data_offset, rt.sp_path);
+  const bool second = second_game ? *second_game : is_second_game_image(rt.scratchpad, rt.data_offset, rt.sp_path);
   rt.second_game = second ? 1 : 0;
-  rt.save_offset = second ? 400 : 300;
-  rt.save_length = second ? 2192 : 1748;
+  const SaveRecordPlace place = save_record_place(second);
+  rt.save_offset = place.offset;
+  rt.save_length = place.length;
 }
 
 namespace {

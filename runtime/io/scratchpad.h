@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,24 @@ class DojaRuntime;
 // Where the application's argument ("10000" / "10001") sits in the data area.
 inline constexpr uint64_t kAppArgOffset = 0x64400;
 
-// 64 when the image carries a 64-byte header (size mod 100 == 64), else 0.
-uint64_t scratchpad_data_offset(uint64_t image_size);
+// The header some .sp files carry before the data area; such a file's size
+// leaves exactly this much over a whole hundred.
+inline constexpr uint64_t kScratchpadHeaderBytes = 64;
+// kScratchpadHeaderBytes when the image carries the header, else 0.
+inline constexpr uint64_t scratchpad_data_offset(uint64_t image_size) {
+  return image_size % 100 == kScratchpadHeaderBytes ? kScratchpadHeaderBytes : 0;
+}
+
+// Where a game keeps its own save record in the data area.
+struct SaveRecordPlace {
+  uint64_t offset;
+  uint64_t length;
+};
+inline constexpr SaveRecordPlace kFirstGameSaveRecord{300, 1748};
+inline constexpr SaveRecordPlace kSecondGameSaveRecord{400, 2192};
+inline constexpr SaveRecordPlace save_record_place(bool second_game) {
+  return second_game ? kSecondGameSaveRecord : kFirstGameSaveRecord;
+}
 // The second game's image carries "10001" as its application argument; an
 // image without it belongs to the second game when its path names it.
 bool is_second_game_image(const std::vector<uint8_t>& image, uint64_t data_offset, const std::string& sp_path);
@@ -23,9 +40,10 @@ void apply_sav_overlay(DojaRuntime& rt, const uint8_t* sav, size_t size);
 // Removes the temporary copies of the save at `sav_path` that a write killed
 // before its rename left behind, keeping those of processes still running.
 void remove_stale_sav_copies(const std::string& sav_path);
-// Derives the data offset, the game and the save-record place from the image
-// and the ScratchPad path.
-void configure_scratchpad(DojaRuntime& rt);
+// Derives the data offset from the image, the game from `second_game` when
+// given (the build a program was compiled for) or else from the image and the
+// ScratchPad path, and the save record's place from the game.
+void configure_scratchpad(DojaRuntime& rt, std::optional<bool> second_game = std::nullopt);
 
 // The first ScratchPad read of the run that asked for bytes past the end of
 // the data area (a cut-off .sp reads short); `seen` false when none did.

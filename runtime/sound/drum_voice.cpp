@@ -1,3 +1,5 @@
+// The melody synthesiser's drum voices: each drum note's tone, pitch, pan
+// and decay.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

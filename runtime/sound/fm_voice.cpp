@@ -1,3 +1,5 @@
+// The melody synthesiser's FM voices: the patches by program number and the
+// voices that render notes with them.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

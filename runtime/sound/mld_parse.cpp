@@ -1,3 +1,5 @@
+// Reading an MLD melody: its header, tracks and events into a score, and its
+// ADPCM samples decoded.
 #include <algorithm>
 #include <cstring>
 

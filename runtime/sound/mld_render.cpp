@@ -1,3 +1,5 @@
+// Rendering a melody's score into 44,100 Hz stereo samples: the wave tables,
+// the controllers over time, the voices mixed and panned.
 #include <algorithm>
 #include <atomic>
 #include <cmath>

@@ -15,9 +15,8 @@
 #include "host/config/host_settings.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/java_random.h"
+#include "tests/assist/qeb_game.h"
 #include "tests/common/battle_stand_in.h"
-#include "tests/qeb/cartridge_env.h"
-#include "tests/qeb/probe.h"
 
 namespace {
 
@@ -27,20 +26,8 @@ using tovra::DojaRuntime;
 
 // The game booted on the installed cartridge in its net-map scene, as the
 // first game's battle tests boot it.
-struct Booted {
-  DojaRuntime rt;
-  qeb_test::RecordingProbe probe;
-  std::unique_ptr<qeb_test::CartridgeFiles> files;
-  int32_t canvas = 0;
+struct Booted : BootedGame {
   Booted() {
-    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
-    rt.fast_forward = 1;
-    files = std::make_unique<qeb_test::CartridgeFiles>(rt);
-    tovra::create_standard_objects(rt);
-    HvCanvas::clinit(rt);
-    canvas = tovra::new_object(rt, qeb::kClass_HvCanvas, qeb::kFields_HvCanvas, 0);
-    HvCanvas::init(rt, canvas);
-    main_loop::setup(rt, canvas);
     rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(tovra::java::Random(42).raw_seed());
     sf_app_HvCanvas_scene = 3;
     sf_app_HvCanvas_ivent_flg = -1;

@@ -102,7 +102,7 @@ TEST(HostTexts, EveryTextTheHostDrawsHasItsGlyphs) {
     for (bool editing : {false, true})
       for (bool menu : {false, true}) {
         t.editing = editing;
-        t.render(r, menu);
+        draw_touch_pad(t, r, menu);
       }
   }
   EXPECT_EQ(block_text_glyph_misses(&last), block_before) << "the touch pad drew '" << last << "'";

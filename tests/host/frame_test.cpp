@@ -10,6 +10,7 @@
 
 #include "runtime/app_descriptor.h"
 #include "host/config/host_settings.h"
+#include "host/present/overlay.h"
 #include "host/present/present.h"
 #include "host/shell/game_host.h"
 #include "host/shell/runtime_init.h"

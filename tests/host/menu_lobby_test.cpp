@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/links/wiring.h"
+#include "host/menus/menu_rows.h"
 #include "host/menus/settings_menu.h"
 #include "host/shell/modal_menu.h"
 #include "menu_fixture.h"
@@ -21,7 +22,7 @@ class MenuLobbyTest : public MenuFixture {
   void SetUp() override {
     MenuFixture::SetUp();
     ASSERT_TRUE(relay_.start());
-    s().config.server_url = relay_.address();
+    s().config.server_address = relay_.address();
     reset_menu_state(s(), false);
   }
   void TearDown() override {
@@ -84,7 +85,7 @@ TEST_F(MenuLobbyTest, CreateRefuseWhileInTheRoomThenLeave) {
   s().menu.row = 2;
   press(SDLK_RIGHT);
   EXPECT_EQ(s().overlay.notice_text, "请先退出当前对战房间再修改地址") << "no preset either";
-  EXPECT_EQ(s().config.server_url, relay_.address());
+  EXPECT_EQ(s().config.server_address, relay_.address());
   EXPECT_FALSE(s().config.pvp_bo3_mode);
 
   s().menu.row = 0;
@@ -116,7 +117,7 @@ TEST_F(MenuLobbyTest, GoingOnlineBringsTheStatusAndTheRoomList) {
 }
 
 TEST_F(MenuLobbyTest, UnreachableLobby) {
-  s().config.server_url = "127.0.0.1:1";
+  s().config.server_address = "127.0.0.1:1";
   press(SDLK_RETURN);
   EXPECT_EQ(s().overlay.notice_text, "创建失败: 无法连接 127.0.0.1:1");
   EXPECT_EQ(s().overlay.notice_frames, 120);

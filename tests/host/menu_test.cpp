@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "host/present/overlay.h"
+#include "host/menus/menu_actions.h"
+#include "host/menus/menu_rows.h"
 #include "host/menus/settings_menu.h"
 #include "menu_fixture.h"
 #include "runtime/gfx/font_manager.h"
@@ -78,7 +80,7 @@ TEST_F(MenuTest, MainRowValues) {
   EXPECT_EQ(value(0), "< 创建对战房间 >");
   EXPECT_EQ(value(1), "< 一回战 (Single) >");
   EXPECT_EQ(value(2), "[127.0.0.1:8765]");
-  s().config.server_url = "a-very-long-host-name.example:8765";
+  s().config.server_address = "a-very-long-host-name.example:8765";
   EXPECT_EQ(value(2), "[a-very-long-host-nam..]");
   EXPECT_EQ(value(3), "[DELVARO]");
   EXPECT_EQ(value(4), "< 本地离线模拟 >");
@@ -153,11 +155,11 @@ TEST_F(MenuTest, SettingRowsSaveAtOnce) {
 
   go_to(2);
   press(SDLK_RIGHT);
-  EXPECT_EQ(s().config.server_url, "localhost:8765");
+  EXPECT_EQ(s().config.server_address, "localhost:8765");
   EXPECT_TRUE(cfg_has("server_url=localhost:8765"));
-  s().config.server_url = "10.0.0.9:1";
+  s().config.server_address = "10.0.0.9:1";
   press(SDLK_LEFT);
-  EXPECT_EQ(s().config.server_url, "127.0.0.1:8765") << "an address off the presets goes to the first";
+  EXPECT_EQ(s().config.server_address, "127.0.0.1:8765") << "an address off the presets goes to the first";
 
   go_to(25);
   bind_action_key(s(), 0, 0, SDLK_y);
@@ -528,19 +530,19 @@ TEST(MenuActionTest, BusterBoostAssistAndEncounterCycles) {
   s.config.config_path = "/nonexistent-dir/controls.cfg";
   s.assists.options.last_buster_mult = 1;
   s.assists.options.master = false;
-  s.toggle_buster_boost();
+  toggle_buster_boost(s);
   EXPECT_EQ(s.assists.options.buster_mult, 2) << "the last value is raised to 2";
   EXPECT_TRUE(s.assists.options.master);
   EXPECT_EQ(s.overlay.notice_text, "德尔炮强化: ×2");
   s.assists.options.buster_mult = 100;
-  s.toggle_buster_boost();
+  toggle_buster_boost(s);
   EXPECT_EQ(s.assists.options.buster_mult, 1);
   EXPECT_EQ(s.assists.options.last_buster_mult, 100);
   EXPECT_EQ(s.overlay.notice_text, "德尔炮强化: ×1 (原版)");
 
   s.assists.options.hotkey_mode = 1;
   s.assists.options.master = false;
-  s.toggle_assist();
+  toggle_assist(s);
   EXPECT_EQ(s.assists.options.hotkey_mode, 0);
   EXPECT_TRUE(s.assists.options.master);
   EXPECT_EQ(s.overlay.notice_text, "减负辅助总开关: 开启");
@@ -549,24 +551,24 @@ TEST(MenuActionTest, BusterBoostAssistAndEncounterCycles) {
                          "遇敌模式: 100% 原版"};
   s.assists.options = AssistSettings();
   for (const char* want : cycle) {
-    s.cycle_encounter_mode();
+    cycle_encounter_mode(s);
     EXPECT_EQ(s.overlay.notice_text, want);
     EXPECT_EQ(s.overlay.notice_frames, 90);
   }
   EXPECT_EQ(s.assists.options.encounter_rate_pct, 100);
   EXPECT_FALSE(s.assists.options.wild_boss_only);
   s.assists.options.encounter_rate_pct = 150;
-  s.cycle_encounter_mode();
+  cycle_encounter_mode(s);
   EXPECT_EQ(s.assists.options.encounter_rate_pct, 0);
   s.assists.options.encounter_rate_pct = 10000;
   s.assists.options.master = false;
-  s.cycle_encounter_mode();
+  cycle_encounter_mode(s);
   EXPECT_EQ(s.assists.options.encounter_rate_pct, 100);
   EXPECT_FALSE(s.assists.options.master) << "100% leaves the master switch alone";
 
   // A second notice replaces the first and restarts the count.
   s.overlay.notice_frames = 3;
-  s.toggle_font_mode();
+  toggle_font_mode(s);
   EXPECT_EQ(s.overlay.notice_frames, 90);
   s = HostSettings();
 }

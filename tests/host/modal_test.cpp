@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "host/menus/menu_rows.h"
 #include "host/menus/settings_menu.h"
 #include "host/shell/modal_menu.h"
 #include "menu_fixture.h"
@@ -70,7 +71,7 @@ TEST_F(TextEntryTest, ServerAddressGetsItsPortAndGoesOnline) {
   type("  10.1.2.3 ");
   EXPECT_EQ(s().menu.text_edit_buffer, "10.1.2.3") << "no spaces in an address";
   press(SDLK_RETURN);
-  EXPECT_EQ(s().config.server_url, "10.1.2.3:8765");
+  EXPECT_EQ(s().config.server_address, "10.1.2.3:8765");
   EXPECT_TRUE(s().config.online_mode);
   EXPECT_TRUE(cfg_has("server_url=10.1.2.3:8765"));
   EXPECT_TRUE(cfg_has("online_mode=1"));
@@ -196,7 +197,7 @@ TEST_F(ModalLoopTest, QuitRowLeavesThroughTheExitPathWithSettingsSaved) {
 }
 
 TEST_F(ModalLoopTest, NoWindowNoLoopAndNoReentry) {
-  EXPECT_FALSE(s().run_settings_menu(nullptr, nullptr, nullptr, nullptr, rt_->canvas.data(), nullptr, nullptr, 3, 3));
+  EXPECT_FALSE(run_settings_menu(s(), nullptr, nullptr, nullptr, nullptr, rt_->canvas.data(), nullptr, nullptr, 3, 3));
   EXPECT_FALSE(s().menu.open);
   modal_menu_running = true;
   open_window();

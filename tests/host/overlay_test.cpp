@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include "host/menus/menu_rows.h"
 #include "host/menus/settings_menu.h"
 #include "host/present/overlay.h"
 #include "host/shell/frame_picture.h"

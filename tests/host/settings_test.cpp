@@ -84,7 +84,7 @@ TEST_F(SettingsTest, SaveLoadRoundTrip) {
   s().config.show_softkey_bar = false;
   s().config.high_fps_mode = false;
   s().config.online_mode = true;
-  s().config.server_url = "10.0.0.5:9000";
+  s().config.server_address = "10.0.0.5:9000";
   s().config.player_name = "KAI";
   s().config.language_mode = 1;
   s().config.pixel_font = "pixel.ttf";
@@ -107,7 +107,7 @@ TEST_F(SettingsTest, SaveLoadRoundTrip) {
   EXPECT_FALSE(s().config.show_softkey_bar);
   EXPECT_FALSE(s().config.high_fps_mode);
   EXPECT_TRUE(s().config.online_mode);
-  EXPECT_EQ(s().config.server_url, "10.0.0.5:9000");
+  EXPECT_EQ(s().config.server_address, "10.0.0.5:9000");
   EXPECT_EQ(s().config.player_uid, saved.config.player_uid);
   EXPECT_EQ(s().config.player_name, "KAI");
   EXPECT_EQ(s().config.language_mode, 1);
@@ -444,7 +444,7 @@ TEST_F(SettingsTest, TextValuesNeverBreakTheirLine) {
   // However a text reached the settings (an old file, the menu, a program
   // that sets it directly), the saved file keeps one line per key.
   s().config.player_name = "EVIL\nonline_mode=1\r\nserver_url=evil.example:1";
-  s().config.server_url = "ok.example:2\n";
+  s().config.server_address = "ok.example:2\n";
   s().config.player_uid = "NV=1";
   s().config.hd_font = "a\tb.ttf";
   s().config.pixel_font = "\x01p\x1Fx\x7F" "f \xC3\xA9.ttf";  // the ends of the dropped ranges; space and UTF-8 stay
@@ -460,7 +460,7 @@ TEST_F(SettingsTest, TextValuesNeverBreakTheirLine) {
   s().config.config_path = dir_ + "/controls.cfg";
   s().load();
   EXPECT_FALSE(s().config.online_mode);
-  EXPECT_EQ(s().config.server_url, "ok.example:2");
+  EXPECT_EQ(s().config.server_address, "ok.example:2");
 }
 
 // Each touch pad key and each binding key sets its own entry and no other.
@@ -519,7 +519,7 @@ TEST_F(SettingsTest, CommandLineOverridesAfterLoading) {
   s().overrides.assist_given[1] = true;
   s().load();
   EXPECT_TRUE(s().config.online_mode);
-  EXPECT_EQ(s().config.server_url, "b:2");
+  EXPECT_EQ(s().config.server_address, "b:2");
   EXPECT_TRUE(s().config.pvp_bo3_mode);
   EXPECT_EQ(s().config.player_name, "CLI");
   EXPECT_EQ(s().assists.options.damage_taken_pct, 500) << "the override is normalised too";

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/menus/settings_menu.h"
 #include "menu_fixture.h"
 
 using namespace tovra;

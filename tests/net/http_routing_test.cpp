@@ -72,7 +72,7 @@ TEST(HttpRouting, RemoteAnswerIsPassedOnUnchanged) {
   st.request_headers["X-TOVRA-UID"] = "game-set";
   RoutingSettings settings = offline();
   settings.online_mode = true;
-  settings.server_url = server.address();
+  settings.server_address = server.address();
   route_http_request(st, {}, settings, notices.sink(), service);
 
   EXPECT_EQ(st.response.status, 404);
@@ -121,7 +121,7 @@ TEST(HttpRouting, FailedServerFallsBackWithNotice) {
     st.url = url;
     RoutingSettings settings = offline();
     settings.online_mode = true;
-    settings.server_url = c.server;
+    settings.server_address = c.server;
     route_http_request(st, {}, settings, notices.sink(), service, 200);
     EXPECT_EQ(st.response.status, 200) << c.what;
     EXPECT_EQ(st.response.body, expected.body) << c.what;

@@ -178,7 +178,7 @@ struct Sounds : ::testing::Test {
   std::vector<int32_t> queue() { return rt().get(sf_app_HvCanvas_se_no).ints; }
   // One combat tick that queues `ids`.
   void tick_queueing(uint32_t turn, std::initializer_list<int32_t> ids) {
-    TickSounds before = begin_tick_sounds(rt(), e.match());
+    TickSounds before = begin_tick_sounds(rt());
     EXPECT_EQ(rt().suppress_side_effects, 1);
     for (int32_t q : queue()) EXPECT_EQ(q, 0) << "a tick starts with an empty queue";
     for (int32_t id : ids) HvCanvas::sePlay(rt(), id, id * 10);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
@@ -40,6 +41,7 @@ TEST(ScratchPad, LayoutRules) {
     const char* arg;  // written at the argument offset when it fits
     const char* path;
     bool second;
+    std::optional<bool> built = std::nullopt;  // the game of the build a program was compiled for
   };
   const Case cases[] = {
       {64 + kAppArgOffset + 5 + 100, "10001", "x/QeB.sp", true},  // the argument wins over the path
@@ -47,6 +49,9 @@ TEST(ScratchPad, LayoutRules) {
       {3100, nullptr, "assets/VyR/sp/VyR.sp", true},  // too short for the argument: the path decides
       {3100, nullptr, "assets/QeB/sp/QeB.sp", false},
       {64 + kAppArgOffset + 5 + 100, "xxxxx", "assets/VyR/sp/VyR.sp", true},  // long image without the marker: the path decides
+      // A program's build decides over the image and the path.
+      {64 + kAppArgOffset + 5 + 100, "10001", "assets/VyR/sp/VyR.sp", false, false},
+      {3100, nullptr, "assets/QeB/sp/QeB.sp", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -55,7 +60,8 @@ TEST(ScratchPad, LayoutRules) {
     rt.sp_path = c.path;
     uint64_t off = scratchpad_data_offset(c.size);
     if (c.arg) std::memcpy(rt.scratchpad.data() + off + kAppArgOffset, c.arg, 5);
-    configure_scratchpad(rt);
+    configure_scratchpad(rt, c.built);
+    EXPECT_EQ(rt.data_offset, off);
     EXPECT_EQ(rt.second_game != 0, c.second);
     EXPECT_EQ(rt.save_offset, c.second ? 400u : 300u);
     EXPECT_EQ(rt.save_length, c.second ? 2192u : 1748u);

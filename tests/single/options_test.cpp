@@ -426,7 +426,7 @@ TEST(SingleGameOptions, BestOfThreeAndOverridesAfterTheSettingsFile) {
   EXPECT_TRUE(s.config.pvp_bo3_mode);
   EXPECT_EQ(s.config.player_name, "CLI");
   EXPECT_FALSE(s.config.online_mode);
-  EXPECT_EQ(s.config.server_url, "10.0.0.1:9");
+  EXPECT_EQ(s.config.server_address, "10.0.0.1:9");
   EXPECT_FALSE(s.config.hd_font_mode);
   reset_process_state();
 }

@@ -25,6 +25,8 @@ namespace cart = tovra::fixtures::vyr_cartridge;
 
 constexpr bool kEn = VYR_BUILD_EN != 0;
 
+#include "tools/fixtures/vyr_battle_board.inc"
+
 // A battle set up the way the battle start leaves it: the standard grid, 30
 // attack slots, three absent enemies, six free field objects, the chip table
 // and the attack tables from the cartridge, a seeded generator.
@@ -46,13 +48,7 @@ struct Arena {
       HvCanvas::TblReadD(rt, r, i, in);
       at(sf_app_HvCanvas_waza, i) = r;
     }
-    for (int32_t e = 0; e < 325; ++e) {
-      cart::attack_work_words(e, at(sf_app_HvCanvas_tip_dat_a, 3 * e), at(sf_app_HvCanvas_tip_dat_a, 3 * e + 1),
-                              at(sf_app_HvCanvas_tip_dat_a, 3 * e + 2));
-    }
-    for (int32_t k = 0; k < 185; ++k) {
-      cart::attack_param_words(k, at(sf_app_HvCanvas_tip_dat_b, 2 * k), at(sf_app_HvCanvas_tip_dat_b, 2 * k + 1));
-    }
+    fill_attack_tables(rt);
     sf_app_HvCanvas_tip = tovra::new_ref_array(rt, 271);
     for (int32_t i = 0; i < 271; ++i) {
       const int32_t t = tovra::new_object(rt, kClass_Tip, kFields_Tip, 0);
@@ -62,26 +58,7 @@ struct Arena {
       Tip_name(rt, t) = tovra::new_string_literal(rt, "Chip");
       at(sf_app_HvCanvas_tip, i) = t;
     }
-    sf_app_HvCanvas_panel = tovra::new_ref_array(rt, 3);
-    for (int32_t y = 0; y < 3; ++y) {
-      const int32_t row = tovra::new_ref_array(rt, 6);
-      at(sf_app_HvCanvas_panel, y) = row;
-      for (int32_t x = 0; x < 6; ++x) {
-        const int32_t p = tovra::new_object(rt, kClass_BtPanel, kFields_BtPanel, 0);
-        BtPanel_no(rt, p) = x + 6 * y;
-        BtPanel_x(rt, p) = x;
-        BtPanel_y(rt, p) = y;
-        BtPanel_jin(rt, p) = x > 2 ? 1 : 0;
-        BtPanel_jou(rt, p) = 1;
-        at(row, x) = p;
-      }
-    }
-    sf_app_HvCanvas_ata = tovra::new_ref_array(rt, 30);
-    for (int32_t i = 0; i < 30; ++i) {
-      const int32_t a = tovra::new_object(rt, kClass_Ata, kFields_Ata, 0);
-      Ata::init(rt, a, i);
-      at(sf_app_HvCanvas_ata, i) = a;
-    }
+    make_board_and_attack_slots(rt);
     sf_app_HvCanvas_ene = tovra::new_ref_array(rt, 3);
     for (int32_t i = 0; i < 3; ++i) {
       const int32_t e = tovra::new_object(rt, kClass_Ene, kFields_Ene, 0);

@@ -8,7 +8,7 @@ scope_assists_off::scope_assists_off(DojaRuntime& rt)
   // key off keep every hook from acting at all.
   AssistSettings off;
   off.master = false;
-  off.hotkey_mode = 0;
+  off.hotkey_mode = AssistSettings::kHotkeyTap;
   off.normalize();
   get_assist_settings(rt_) = off;
   host_settings().assists.hotkey_down = false;

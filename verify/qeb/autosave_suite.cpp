@@ -23,7 +23,6 @@
 #include "runtime/self_test_fault.h"
 #include "runtime/io/save_slots.h"
 #include "verify/common/suite_guard.h"
-#include "verify/qeb/suite_end.h"
 
 namespace qeb::QEB_NS::verify {
 
@@ -33,15 +32,6 @@ namespace {
 
 using tovra::DojaRuntime;
 using tovra::SaveSlotSummary;
-
-[[noreturn]] void fail(DojaRuntime& rt, const std::string& text) {
-  std::fprintf(stderr, "[AutosaveSelfTest FAIL] %s\n", text.c_str());
-  end_suite_run(rt, false);
-}
-
-void autosave_test_check(DojaRuntime& rt, bool ok, const char* text) {
-  if (!ok) fail(rt, text);
-}
 
 void invoke_native_save(DojaRuntime& rt, int32_t canvas) { HvCanvas::Save(rt, canvas, 0); }
 
@@ -73,14 +63,6 @@ void load_new_game_world(DojaRuntime& rt, int32_t canvas) {
 
 }  // namespace
 
-void run_autosave_suite(DojaRuntime& rt, int32_t canvas) {
-  if (!tovra::enter_self_test()) return;
-  std::printf("[AutosaveSelfTest] Running dual-slot Auto-Save / Manual-Save verification suite...\n");
-  tovra::verify::guard_suite_checks([&] { checks(rt, canvas); }, [&](const std::string& text) { fail(rt, text); });
-  std::error_code ec;
-  std::filesystem::remove(rt.autosave_path, ec);
-  std::printf("[AutosaveSelfTest] ALL CHECKS PASSED!\n");
-  end_suite_run(rt, true);
-}
+void run_autosave_suite(DojaRuntime& rt, int32_t canvas) { run_autosave_checks(rt, canvas); }
 
 }  // namespace qeb::QEB_NS::verify

@@ -24,7 +24,6 @@
 #include "runtime/io/save_slots.h"
 #include "runtime/self_test_fault.h"
 #include "verify/common/suite_guard.h"
-#include "verify/vyr/assist_suite_run.h"
 
 namespace vyr::VYR_NS::verify {
 
@@ -34,12 +33,6 @@ namespace {
 
 using tovra::DojaRuntime;
 using tovra::SaveSlotSummary;
-
-constexpr const char* kFailTag = "[AutosaveSelfTest FAIL] ";
-
-void autosave_test_check(DojaRuntime& rt, bool ok, const char* text) {
-  if (!ok) fail_suite_run(rt, kFailTag, text);
-}
 
 void invoke_native_save(DojaRuntime& rt, int32_t canvas) { HvCanvas::Save(rt, canvas, 0); }
 
@@ -78,15 +71,6 @@ void load_new_game_world(DojaRuntime& rt, int32_t canvas) {
 
 }  // namespace
 
-void run_autosave_suite(DojaRuntime& rt, int32_t canvas) {
-  if (!tovra::enter_self_test()) return;
-  std::printf("[AutosaveSelfTest] Running dual-slot Auto-Save / Manual-Save verification suite...\n");
-  tovra::verify::guard_suite_checks([&] { checks(rt, canvas); },
-                                    [&](const std::string& text) { fail_suite_run(rt, kFailTag, text); });
-  std::error_code ec;
-  std::filesystem::remove(get_autosave_path(rt), ec);
-  std::printf("[AutosaveSelfTest] ALL CHECKS PASSED!\n");
-  tovra::finish_self_test(rt, 0);
-}
+void run_autosave_suite(DojaRuntime& rt, int32_t canvas) { run_autosave_checks(rt, canvas); }
 
 }  // namespace vyr::VYR_NS::verify

@@ -1,3 +1,5 @@
+// The server program's entry: the startup guard, its options, the signals
+// that end it, and the serving loop.
 #include <signal.h>
 #include <sys/resource.h>
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "apps/collection/lib/options.h"
 #include "runtime/app_descriptor.h"
-#include "host/shell/collection.h"
 #include "host/shell/game_host.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/java_exception.h"

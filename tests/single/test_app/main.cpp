@@ -47,7 +47,7 @@ void start_play(DojaRuntime& rt, int32_t app) {
   std::string autosave;
   if (tovra::platform::read_file(rt.autosave_path, autosave)) std::printf("AUTOSAVEDATA %s\n", autosave.c_str());
   std::printf("SETTINGS name=%s online=%d server=%s buster=%d damage=%d hd_font=%d\n", s.config.player_name.c_str(),
-              s.config.online_mode ? 1 : 0, s.config.server_url.c_str(), s.assists.options.buster_mult, s.assists.options.damage_taken_pct,
+              s.config.online_mode ? 1 : 0, s.config.server_address.c_str(), s.assists.options.buster_mult, s.assists.options.damage_taken_pct,
               s.config.hd_font_mode ? 1 : 0);
   // The uid the service requests would carry.
   std::printf("UID %s\n", s.config.player_uid.c_str());
