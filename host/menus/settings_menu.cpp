@@ -209,11 +209,22 @@ void append_typed_text(HostSettings& s, const std::string& bytes) {
   }
   const bool address = mode == kServerAddressEntry;
   const size_t limit = address ? 44 : 18;
-  for (char ch : bytes) {
-    const uint8_t c = static_cast<uint8_t>(ch);
+  for (size_t i = 0; i < bytes.size();) {
+    const uint8_t c = static_cast<uint8_t>(bytes[i]);
+    // A character is taken whole or not at all, so the limit never leaves
+    // half of one, which the settings file would then refuse as no text.
+    const size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    bool whole = len > 0 && i + len <= bytes.size();
+    for (size_t k = 1; whole && k < len; ++k) whole = (static_cast<uint8_t>(bytes[i + k]) & 0xC0) == 0x80;
+    if (!whole) {
+      ++i;
+      continue;
+    }
+    const std::string ch = bytes.substr(i, len);
+    i += len;
     // "=" is kept out: controls.cfg holds the value after a key and an "=".
     if (c < 0x20 || c == 0x7F || c == '=' || (address && c == ' ')) continue;
-    if (b.size() >= limit) break;
+    if (b.size() + ch.size() > limit) break;
     b += ch;
   }
 }

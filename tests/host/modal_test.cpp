@@ -42,6 +42,14 @@ TEST_F(TextEntryTest, PlayerNameBox) {
   press(SDLK_DELETE);
   type("0123456789ABCDEFGHIJ");
   EXPECT_EQ(s().menu.text_edit_buffer, "0123456789ABCDEFGH") << "18 bytes at most";
+  press(SDLK_DELETE);
+  type("0123456789ABCDE名前");
+  EXPECT_EQ(s().menu.text_edit_buffer, "0123456789ABCDE名") << "a character that would cross the limit is left out whole";
+  press(SDLK_DELETE);
+  type("AB\xE5\x90");
+  EXPECT_EQ(s().menu.text_edit_buffer, "AB") << "a cut-off character is no text";
+  press(SDLK_DELETE);
+  type("0123456789ABCDEFGHIJ");
   press(SDLK_RETURN);
   EXPECT_EQ(s().menu.text_edit_mode, 0);
   EXPECT_EQ(s().config.player_name, "0123456789ABCDEFGH");
