@@ -15,6 +15,7 @@
 #include "games/vyr/shell/main_loop.h"
 #include "games/vyr/statics.h"
 #include "runtime/gfx/images.h"
+#include "runtime/java_random.h"
 #include "tests/vyr/vyr_env.h"
 
 // Compiled once per build: internal to each test file.
@@ -45,8 +46,10 @@ struct Field {
     HvCanvas::mld(rt, cv);
     main_loop::setup(rt, cv);
     // A seeded generator, so that thresholds and draws repeat.
+    // Random.<init> always seeds from the clock, so the seed goes into the record.
     sf_app_HvCanvas_rnd = tovra::new_object(rt, 0, 4, 0);
-    tovra::games::jcall(rt, "java/util/Random", "<init>", "(J)V", sf_app_HvCanvas_rnd, int64_t{7});
+    tovra::games::jcall(rt, "java/util/Random", "<init>", "()V", sf_app_HvCanvas_rnd);
+    rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(tovra::java::Random(7).raw_seed());
     sf_app_HvCanvas_ivent_flg = -1;
     sf_app_HvCanvas_scene = 3;
     probe.called.clear();
