@@ -111,14 +111,14 @@ int run_collection(const CollectionOptions& o, const BuildDescriptors& builds) {
       return 1;
     }
   }
-  // 4. Search directories.
+  // The folders searched for each build's files: --asset-dir first, then the program's own.
   std::vector<std::string> dirs;
   if (!o.asset_dir.empty()) dirs.push_back(o.asset_dir);
   if (char* base = SDL_GetBasePath()) {
     if (*base) dirs.push_back(base);
     SDL_free(base);
   }
-  // 5. Variant table.
+  // Which builds are here, and which have their Chinese pack.
   std::vector<GameVariant> table = make_variant_table(builds);
   for (GameVariant& v : table) {
     probe_variant_build(v.jp, v.key + "_jp", dirs);
@@ -126,7 +126,7 @@ int run_collection(const CollectionOptions& o, const BuildDescriptors& builds) {
     v.zh_ready = probe_zh_pack(v.zh_pack, dirs);
     SDL_Log("TOVRA title=%s zh_pack_ready=%d", v.key.c_str(), v.zh_ready ? 1 : 0);
   }
-  // 6-7. Choice.
+  // The build to play: from the command line, or picked in the launcher.
   CollectionChoice c = choose_build(table, o);
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -138,13 +138,12 @@ int run_collection(const CollectionOptions& o, const BuildDescriptors& builds) {
     std::cerr << nothing_to_run_text(table, o, dirs);
     return 1;
   }
-  // 8.
+  // Nothing picked: the launcher was closed.
   if (!c.proceed || c.title < 0 || c.title >= static_cast<int>(table.size())) {
     SDL_Log("TOVRA launcher exited without selecting a game (proceed=%d, pick_title=%d)", c.proceed ? 1 : 0,
             c.title);
     return 0;
   }
-  // 9.
   const GameVariant& row = table[static_cast<size_t>(c.title)];
   const VariantBuild& build = variant_build(row, c.language);
   if (!build.compiled || !build.descriptor) {
@@ -153,7 +152,7 @@ int run_collection(const CollectionOptions& o, const BuildDescriptors& builds) {
     if (window) SDL_DestroyWindow(window);
     return 1;
   }
-  // 10. Language mode.
+  // The overlay language follows the pick unless the command line named the build exactly.
   if (c.exact) {
     if (!o.lang_text.empty()) set_language_option(o.lang_text);
   } else if (c.language == kLangZh) {
@@ -161,12 +160,11 @@ int run_collection(const CollectionOptions& o, const BuildDescriptors& builds) {
   } else if (c.language == kLangJp) {
     set_language_option("orig");
   }
-  // 11. Paths.
   const std::string jar = find_asset_in_search_dirs(build.jar_path, dirs);
   const std::string sp = find_asset_in_search_dirs(build.sp_path, dirs);
   const std::string title = variant_window_title(row, c.language);
   SDL_Log("TOVRA launching %s lang=%d (jar=%s, sp=%s)", row.key.c_str(), c.language, jar.c_str(), sp.c_str());
-  // 12. Runtime.
+  // The runtime of the picked build, with the command line's settings.
   GameHost& host = game_host();
   auto rt = std::make_unique<DojaRuntime>();
   rt->set_host(&host);
@@ -190,15 +188,12 @@ int run_collection(const CollectionOptions& o, const BuildDescriptors& builds) {
   compiled.en = c.language == kLangEn;
   compiled.second_game = row.key == "vyr";
   set_compiled_build(compiled);
-  // 13.
   if (!init_runtime(*rt, jar, sp, o.scale, title)) {
     SDL_Log("TOVRA DojaRuntime::init FAILED for %s", row.key.c_str());
     rt.reset();
     return 1;
   }
-  // 14.
   const int code = run_game_entries(*rt, build.descriptor, true);
-  // 15.
   rt.reset();
   return code;
 }
