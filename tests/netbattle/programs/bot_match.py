@@ -539,7 +539,7 @@ def main():
                 took = time.monotonic() - killed
                 # A killed program cannot erase its loss: the side left is judged the winner.
                 check_won_early(code, read(a, "out.txt"), read(a, "err.txt"), "kill")
-                check(took <= 15, "kill: the other side took %.1f s to end" % took)
+                check(took <= WAIT_BOUND + END_SLACK, "kill: the other side took %.1f s to end" % took)
                 print("kill: the other side ended %.1f s after the kill, exit %d, judged the winner" % (took, code))
             finally:
                 net.close()
