@@ -5,6 +5,8 @@
 // never reaches the suite ends non-zero with no verdict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
 
 #include <filesystem>
@@ -122,7 +124,13 @@ TEST_P(VyrSuitesPass, BothSuitesPassAndLeaveThePlayersFilesAlone) {
   Run s = suite(b, {"--autosave-self-test"});
   EXPECT_EQ(s.r.code, 0) << b.name << "\n" << s.out << s.r.err;
   EXPECT_EQ(s.out, std::string(kAutosaveStart) + kAutosavePass);
-  EXPECT_EQ(s.r.err, "");
+  // The suite damages its own temporary autosave on purpose; the start after
+  // that says so in one line, and nothing else is said.
+  EXPECT_EQ(std::count(s.r.err.begin(), s.r.err.end(), '\n'), 1) << s.r.err;
+  EXPECT_EQ(s.r.err.rfind("The autosave file ", 0), 0u) << s.r.err;
+  EXPECT_NE(s.r.err.find("/tovra_autosave_selftest.sav.autosave was not read: its record does not match its checksum;"),
+            std::string::npos)
+      << s.r.err;
   expect_files_untouched(b, s, std::string(b.name) + " autosave");
 }
 INSTANTIATE_TEST_SUITE_P(Builds, VyrSuitesPass, ::testing::Values(0, 1),

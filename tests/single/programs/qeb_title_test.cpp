@@ -477,8 +477,9 @@ TEST_F(QebTitle, DamagedFilesAreNamedAndLeftAsTheyWere) {
        [](const std::string& w) { tovra::platform::write_file_atomic(sav_of(w), std::string(cart::kImageSize + 1, 'S')); },
        1,
        {"The save file @/QeB.sp.sav is damaged: it holds 440466 bytes, more than the ScratchPad's 440465\n"}},
-      {"noise sav", [&](const std::string& w) { tovra::platform::write_file_atomic(sav_of(w), noise); }, 2,
-       {"[Uncaught JavaException] java.", " in qeb::jp::", "@/QeB.sp.sav is damaged\n"}},
+      {"noise sav", [&](const std::string& w) { tovra::platform::write_file_atomic(sav_of(w), noise); }, 1,
+       {"[QeB] The save file @/QeB.sp.sav is damaged or is not this game's save: the ScratchPad's system block it "
+        "holds is refused: "}},
       {"short sp",
        [](const std::string& w) { fs::resize_file(w + "/assets/QeB_jp/sp/QeB.sp", 1000); },
        1,
@@ -504,8 +505,11 @@ TEST_F(QebTitle, DamagedFilesAreNamedAndLeftAsTheyWere) {
       if (at != std::string::npos) line.replace(at, 1, work);
       EXPECT_NE(r.err.find(line), std::string::npos) << c.name << " lacks " << line << "\n" << r.err;
     }
-    // One line says why, and no file of the run is changed, made or removed.
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << "\n" << r.err;
+    // One line says why (beside the host's line that the start failed), and
+    // no file of the run is changed, made or removed.
+    std::string why = r.err;
+    if (const size_t at = why.find(kStartUpFailed); at != std::string::npos) why.erase(at, kStartUpFailed.size());
+    EXPECT_EQ(std::count(why.begin(), why.end(), '\n'), 1) << c.name << "\n" << r.err;
     std::map<std::string, std::string> after;
     for (const auto& e : fs::recursive_directory_iterator(work))
       if (e.is_regular_file()) read_file(e.path().string(), after[e.path().string()]);
