@@ -126,19 +126,19 @@ TEST(ServerOptions, UsageColumns) {
     lines.push_back(text.substr(pos, end - pos));
     pos = end + 1;
   }
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_EQ(lines.size(), 11u);
   const char* options[] = {"--port <port>",   "--bind <ip>",        "--data-dir <dir>", "--qeb-sp <path>",
                            "--vyr-sp <path>", "--quiet",            "--max-rooms <n>",  "--max-accounts <n>",
-                           "--ip-conns <n>",  "--ip-rooms <n>",     "--room-seed <n>",  "--help, -h"};
-  for (size_t i = 0; i < 12; ++i) {
+                           "--ip-conns <n>",  "--ip-rooms <n>",     "--room-seed <n>"};
+  for (size_t i = 0; i < 11; ++i) {
     EXPECT_EQ(lines[i].substr(0, 2 + std::strlen(options[i])), std::string("  ") + options[i]);
     EXPECT_NE(lines[i][22], ' ') << lines[i];
     EXPECT_EQ(lines[i][21], ' ') << lines[i];
-    if (i < 3 || (i >= 6 && i < 11)) {
+    if (i < 3 || i >= 6) {
       EXPECT_EQ(lines[i].substr(42, 9), "(default:") << lines[i];
     }
   }
-  EXPECT_EQ(lines.back(), "  --help, -h          Show this text");
+  EXPECT_EQ(text.find("--help"), std::string::npos);
 }
 
 // Sets folder variables for one test and puts them back afterwards.

@@ -119,8 +119,7 @@ std::string usage_text(const std::string& program_name) {
          "  --max-accounts <n>  Accounts stored     (default: 20000)\n"
          "  --ip-conns <n>      Connections per IP  (default: 32)\n"
          "  --ip-rooms <n>      Rooms held per IP   (default: 16)\n"
-         "  --room-seed <n>     Test battle seed    (default: 0, random)\n"
-         "  --help, -h          Show this text\n";
+         "  --room-seed <n>     Test battle seed    (default: 0, random)\n";
 }
 
 }  // namespace tovra::server
