@@ -524,20 +524,15 @@ bool Server::pass() {
     last_sweep_ = now;
     battle_.sweep_rooms();
     // Someone else holds a slot's token: worth one line a sweep, not one a datagram.
-    const uint64_t drops = battle_.lobby().foreign_address_drops();
-    if (drops != logged_foreign_drops_) {
+    auto say_new = [&](uint64_t count, uint64_t& logged, const char* did, const char* what) {
+      if (count == logged) return;
       if (!options_.quiet)
-        say("[tovra_server] Relay dropped " + std::to_string(drops - logged_foreign_drops_) +
-            " datagrams that bore a slot's token from another address than the slot's\n");
-      logged_foreign_drops_ = drops;
-    }
-    const uint64_t refusals = battle_.lobby().foreign_request_refusals();
-    if (refusals != logged_foreign_refusals_) {
-      if (!options_.quiet)
-        say("[tovra_server] Lobby refused " + std::to_string(refusals - logged_foreign_refusals_) +
-            " requests that bore a slot's token from another address than the slot's\n");
-      logged_foreign_refusals_ = refusals;
-    }
+        say(std::string("[tovra_server] ") + did + std::to_string(count - logged) + what +
+            " that bore a slot's token from another address than the slot's\n");
+      logged = count;
+    };
+    say_new(battle_.lobby().foreign_address_drops(), logged_foreign_drops_, "Relay dropped ", " datagrams");
+    say_new(battle_.lobby().foreign_request_refusals(), logged_foreign_refusals_, "Lobby refused ", " requests");
   }
   return true;
 }
