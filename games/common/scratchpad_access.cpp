@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "games/common/jlib.h"
 
@@ -86,6 +87,21 @@ void HvCanvas_DialogShow(DojaRuntime& rt, int32_t title, int32_t text) {
   dialog_init(rt, dialog, int32_t{2}, title);
   dialog_set_text(rt, dialog, text);
   dialog_show(rt, dialog);
+}
+
+std::string data_blocks_fault(const std::vector<int32_t>& lengths, int64_t data_pos, int64_t base, int64_t reach,
+                              int64_t flag_pos, const char* area) {
+  int64_t end = data_pos;
+  for (size_t n = 0; n < lengths.size(); ++n) {
+    if (lengths[n] < 0) return "data block " + std::to_string(n) + " has a negative length";
+    end += lengths[n];
+  }
+  if (end > base)
+    return "the data blocks end at " + std::to_string(end) + ", past the " + area + " base " + std::to_string(base);
+  if (base + reach > flag_pos)
+    return std::string("the ") + area + " area at " + std::to_string(base) + " runs into the flag array at " +
+           std::to_string(flag_pos);
+  return std::string();
 }
 
 void refuse_system_block(DojaRuntime& rt, const char* tag, const std::string& fault) {

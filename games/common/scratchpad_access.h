@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tovra {
 class DojaRuntime;
@@ -24,6 +25,13 @@ int32_t HvCanvas_SpStrLoad(DojaRuntime& rt, int32_t receiver, int32_t slot);
 void HvCanvas_SpStrSave(DojaRuntime& rt, int32_t receiver, int32_t s, int32_t slot);
 // HvCanvas.DialogShow: a type-2 Dialog with the title and text, shown.
 void HvCanvas_DialogShow(DojaRuntime& rt, int32_t title, int32_t text);
+
+// What both games' system blocks must hold of their data blocks: the
+// `lengths`, laid end to end from `data_pos`, end by the `base` of the area
+// that follows them (`area` names it), and that area, `reach` bytes from its
+// base, ends by the flag array at `flag_pos`. Empty when they fit, else why.
+std::string data_blocks_fault(const std::vector<int32_t>& lengths, int64_t data_pos, int64_t base, int64_t reach,
+                              int64_t flag_pos, const char* area);
 
 // Ends the program with exit code 1 over a system block that does not
 // describe the image (`fault` says how), naming the file that brought it:

@@ -1,6 +1,7 @@
 // The system block at ScratchPad 0 and the flag array at 409600, and the
 // check that the regions the system block describes fit together.
 #include <string>
+#include <vector>
 
 #include "games/common/jlib.h"
 #include "games/common/scratchpad_access.h"
@@ -27,16 +28,10 @@ constexpr int64_t kScenarioReach = 37120;
 // into the flags, or back over the data before it, is refused here.
 std::string system_block_fault(DojaRuntime& rt) {
   if (sys(rt, 49) == 0) return std::string();  // nothing installed: every block is empty
-  int64_t end = kDataBlockPos;
-  for (int32_t n = 0; n < 37; ++n) {
-    if (sys(rt, n) < 0) return "data block " + std::to_string(n) + " has a negative length";
-    end += sys(rt, n);
-  }
-  const int64_t base = sys(rt, 48);
-  if (end > base)
-    return "the data blocks end at " + std::to_string(end) + ", past the scenario base " + std::to_string(base);
-  if (base + kScenarioReach > kFlagPos)
-    return "the scenario area at " + std::to_string(base) + " runs into the flag array at " + std::to_string(kFlagPos);
+  std::vector<int32_t> lengths;
+  for (int32_t n = 0; n < 37; ++n) lengths.push_back(sys(rt, n));
+  std::string fault = data_blocks_fault(lengths, kDataBlockPos, sys(rt, 48), kScenarioReach, kFlagPos, "scenario");
+  if (!fault.empty()) return fault;
   for (int32_t n = 40; n < 48; ++n)
     if (sys(rt, n) < 0) return "scenario block " + std::to_string(n - 35) + " has a negative length";
   return std::string();

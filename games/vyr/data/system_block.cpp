@@ -1,6 +1,7 @@
 // The system block at ScratchPad 0 and the flag array at 409600, and the
 // check that the regions the system block describes fit together.
 #include <string>
+#include <vector>
 
 #include "games/common/scratchpad_access.h"
 #include "games/vyr/data/data_common.h"
@@ -15,16 +16,11 @@ namespace layout {
 std::string system_block_fault(DojaRuntime& rt) {
   if (sys(rt, 49) == 0) return std::string();  // nothing installed: every block is empty
   const int64_t image = static_cast<int64_t>(rt.scratchpad.size()) - static_cast<int64_t>(rt.data_offset);
-  int64_t end = kDataBlockPos;
-  for (int32_t n = 0; n < kDataBlockCount; ++n) {
-    if (sys(rt, n) < 0) return "data block " + std::to_string(n) + " has a negative length";
-    end += sys(rt, n);
-  }
-  const int64_t base = sys(rt, 48);
-  if (end > base)
-    return "the data blocks end at " + std::to_string(end) + ", past the chapter base " + std::to_string(base);
-  if (base + kChapterAreaSize > kFlagPos)
-    return "the chapter area at " + std::to_string(base) + " runs into the flag array at " + std::to_string(kFlagPos);
+  std::vector<int32_t> lengths;
+  for (int32_t n = 0; n < kDataBlockCount; ++n) lengths.push_back(sys(rt, n));
+  std::string fault =
+      tovra::games::data_blocks_fault(lengths, kDataBlockPos, sys(rt, 48), kChapterAreaSize, kFlagPos, "chapter");
+  if (!fault.empty()) return fault;
   if (image < kImageEnd) return "the image holds " + std::to_string(image) + " bytes, fewer than its layout needs";
   // Each chapter block within the room the layout gives it.
   int64_t head = kScenarioHeader;
