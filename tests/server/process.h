@@ -127,4 +127,21 @@ class ServerProcess {
   int code_ = -1;
 };
 
+// The server on a free loopback port, its data under `data_dir` and its
+// output files in `work_dir`, as the program tests that talk to it start it.
+class LoopbackServer : public ServerProcess {
+ public:
+  LoopbackServer(const std::string& data_dir, const std::string& work_dir)
+      : LoopbackServer(free_port(), data_dir, work_dir) {}
+  uint16_t port() const { return port_; }
+  // Waits until it serves; false when no port was free or it never got there.
+  bool listening() { return port_ != 0 && wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n"); }
+
+ private:
+  LoopbackServer(uint16_t port, const std::string& data_dir, const std::string& work_dir)
+      : ServerProcess({"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data_dir}, work_dir),
+        port_(port) {}
+  uint16_t port_;
+};
+
 }  // namespace tovra::test

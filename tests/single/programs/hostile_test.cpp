@@ -388,11 +388,9 @@ TEST_F(HostileRun, ABotRunWithNoRoomSaysWhyInItsLastLine) {
 // screen), and a last line that names the limit.
 TEST_F(HostileRun, ABotRunTheFrameLimitEndsBeforeAMatchSaysWhy) {
   tovra::test::TempDir data;
-  const uint16_t port = tovra::test::free_port();
-  ASSERT_NE(port, 0);
-  tovra::test::ServerProcess server(
-      {"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data.file("data")}, data.path());
-  ASSERT_TRUE(server.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << server.err();
+  tovra::test::LoopbackServer server(data.file("data"), data.path());
+  ASSERT_TRUE(server.listening()) << server.err();
+  const uint16_t port = server.port();
   ASSERT_FALSE(kSinglePrograms.empty());
   for (const Program& p : {kSinglePrograms.front(), kSinglePrograms.back()}) {
     SCOPED_TRACE(p.name);

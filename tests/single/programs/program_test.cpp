@@ -102,6 +102,11 @@ class SingleProgramTest : public ::testing::Test {
     return r;
   }
   Outcome app(const std::vector<std::string>& args, const Env& env = {}) { return run(TOVRA_TEST_SINGLE, args, env); }
+  // A windowed start (on SDL's dummy drivers) or a headless one.
+  Outcome app_started(bool windowed, std::vector<std::string> args) {
+    if (!windowed) args.push_back("--headless");
+    return app(args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  }
 
   std::string dir_, work_, tmp_;
   int runs_ = 0;
@@ -515,9 +520,7 @@ TEST_F(SingleProgramTest, ASettingsFileThatIsAFifoNeverHoldsTheStart) {
       "The settings file " + cfg + " was not read: it is not a regular file; the defaults are used\n";
   for (const bool windowed : {true, false}) {
     SCOPED_TRACE(windowed ? "windowed" : "headless");
-    std::vector<std::string> args = {"--config", cfg, "--max-frames", "3", "--fast-forward"};
-    if (!windowed) args.push_back("--headless");
-    Outcome r = app(args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    Outcome r = app_started(windowed, {"--config", cfg, "--max-frames", "3", "--fast-forward"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, line);
     struct stat st {};
@@ -545,9 +548,7 @@ TEST_F(SingleProgramTest, SettingsValuesTheFileCannotUseAreSaidAndNotSent) {
   };
   for (const bool windowed : {true, false}) {
     SCOPED_TRACE(windowed ? "windowed" : "headless");
-    std::vector<std::string> args = {"--config", cfg, "--max-frames", "2", "--fast-forward"};
-    if (!windowed) args.push_back("--headless");
-    Outcome r = app(args, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    Outcome r = app_started(windowed, {"--config", cfg, "--max-frames", "2", "--fast-forward"});
     EXPECT_EQ(r.code, 0) << r.err;
     std::string want;
     for (const std::string& line : said) want += line;

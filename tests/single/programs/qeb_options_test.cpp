@@ -121,12 +121,9 @@ TEST(QebOptions, SoundLevelAndResetToANewGameReachTheOverlay) {
 TEST(QebOptions, ServerSaveThenLoadThroughTheServer) {
   for (const OptionsBuild& b : kOptionsBuilds) {
     tovra::test::TempDir data;
-    const uint16_t port = tovra::test::free_port();
-    ASSERT_NE(port, 0);
-    auto server = std::make_unique<tovra::test::ServerProcess>(
-        std::vector<std::string>{"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data.file("data")},
-        data.path());
-    ASSERT_TRUE(server->wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << server->err();
+    auto server = std::make_unique<tovra::test::LoopbackServer>(data.file("data"), data.path());
+    ASSERT_TRUE(server->listening()) << server->err();
+    const uint16_t port = server->port();
     const std::vector<std::string> service = {"--server", "127.0.0.1:" + std::to_string(port), "--uid",
                                               std::string("QEBOPT") + b.name, "--name", "SAVER"};
     OptionsRun r(b);

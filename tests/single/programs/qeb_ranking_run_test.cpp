@@ -105,11 +105,9 @@ TEST_F(QebRanking, RunOfTenBattlesIsUploadedAndRanked) {
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
     tovra::test::TempDir data;
-    const uint16_t port = tovra::test::free_port();
-    ASSERT_NE(port, 0);
-    tovra::test::ServerProcess server({"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data.file("data")},
-                                      data.path());
-    ASSERT_TRUE(server.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << server.err();
+    tovra::test::LoopbackServer server(data.file("data"), data.path());
+    ASSERT_TRUE(server.listening()) << server.err();
+    const uint16_t port = server.port();
     std::vector<std::string> args = {"--server", "127.0.0.1:" + std::to_string(port), "--uid", "QEBRANK" + std::string(b.name),
                                      "--name", "RUNNER"};
     for (const std::string& k : ranking_script()) args.push_back(k);
@@ -149,11 +147,9 @@ TEST_F(QebRanking, BoostedRunIsNeitherKeptNorUploaded) {
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
     tovra::test::TempDir data;
-    const uint16_t port = tovra::test::free_port();
-    ASSERT_NE(port, 0);
-    tovra::test::ServerProcess server({"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data.file("data")},
-                                      data.path());
-    ASSERT_TRUE(server.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << server.err();
+    tovra::test::LoopbackServer server(data.file("data"), data.path());
+    ASSERT_TRUE(server.listening()) << server.err();
+    const uint16_t port = server.port();
     std::vector<std::string> args = {"--server", "127.0.0.1:" + std::to_string(port), "--uid", "QEBBOOST" + std::string(b.name),
                                      "--name", "BOOSTED", "--buster-mult", "2"};
     for (const std::string& k : ranking_script()) args.push_back(k);

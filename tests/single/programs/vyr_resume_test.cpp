@@ -66,11 +66,9 @@ class VyrResume : public VyrProgram {
 
 TEST_F(VyrResume, RedoneLoadIsDoneOnlyWhenTheRecordIsStored) {
   tovra::test::TempDir data;
-  const uint16_t port = tovra::test::free_port();
-  ASSERT_NE(port, 0);
-  tovra::test::ServerProcess server(
-      {"--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data.file("data")}, data.path());
-  ASSERT_TRUE(server.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << server.err();
+  tovra::test::LoopbackServer server(data.file("data"), data.path());
+  ASSERT_TRUE(server.listening()) << server.err();
+  const uint16_t port = server.port();
   for (const Build& b : kBuilds) {
     SCOPED_TRACE(b.name);
     // The phone's save: the new game with the load marked as interrupted.
