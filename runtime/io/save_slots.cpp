@@ -148,6 +148,15 @@ void empty_auto_slot(DojaRuntime& rt) {
   rt.auto_record.clear();
 }
 
+// The auto slot from bytes already known to be an autosave of the running game.
+void fill_auto_slot(DojaRuntime& rt, const uint8_t* p) {
+  rt.auto_loaded = 1;
+  rt.auto_time = get_le<int64_t>(p + 16);
+  rt.auto_manual_hash = get_le<uint32_t>(p + 24);
+  rt.auto_manual_time = get_le<int64_t>(p + 28);
+  rt.auto_record.assign(p + kAutosaveHeaderSize, p + kAutosaveHeaderSize + rt.save_length);
+}
+
 // Why the bytes are no autosave of the running game; empty when they are one.
 std::string autosave_fault(const DojaRuntime& rt, const uint8_t* p, size_t size) {
   const uint64_t len = rt.save_length;
@@ -298,18 +307,14 @@ bool read_autosave_file(DojaRuntime& rt) {
     say_refused_autosave(rt.autosave_path, fault, regular);
     return false;
   }
-  return read_autosave_bytes(rt, f.data(), f.size());
+  fill_auto_slot(rt, f.data());
+  return true;
 }
 
 bool read_autosave_bytes(DojaRuntime& rt, const uint8_t* p, size_t size) {
   empty_auto_slot(rt);
   if (!autosave_fault(rt, p, size).empty()) return false;
-  const uint64_t len = rt.save_length;
-  rt.auto_loaded = 1;
-  rt.auto_time = get_le<int64_t>(p + 16);
-  rt.auto_manual_hash = get_le<uint32_t>(p + 24);
-  rt.auto_manual_time = get_le<int64_t>(p + 28);
-  rt.auto_record.assign(p + kAutosaveHeaderSize, p + kAutosaveHeaderSize + len);
+  fill_auto_slot(rt, p);
   return true;
 }
 
