@@ -18,6 +18,11 @@ struct TranslationTable;
 std::vector<uint32_t> utf8_decode(const std::string& text);
 // The number of code points utf8_decode would give, without building them.
 size_t code_point_count(const std::string& text);
+// The bytes of the UTF-8 sequence that `lead` begins (1 to 4), or 0 for a
+// byte that begins none (a continuation byte, 0xF8 and above).
+constexpr size_t utf8_sequence_length(uint8_t lead) {
+  return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+}
 // Appends cp's UTF-8 form (nothing above U+10FFFF).
 void utf8_append(std::string& out, uint32_t cp);
 // UTF-8 of v[begin..end-1], clipped to v's size.

@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/io/scratchpad.h"
+#include "runtime/text_encoding.h"
 #include "runtime/translation.h"
 #include "startup/command_line.h"
 
@@ -380,15 +381,10 @@ bool valid_utf8(std::string_view v) {
   for (size_t i = 0; i < v.size();) {
     const auto c = static_cast<unsigned char>(v[i]);
     // The continuation bytes after the lead byte, and the lead's bits.
-    size_t n = 0;
-    uint32_t cp = c;
-    if (c >= 0x80) {
-      if ((c & 0xE0) == 0xC0) n = 1;
-      else if ((c & 0xF0) == 0xE0) n = 2;
-      else if ((c & 0xF8) == 0xF0) n = 3;
-      else return false;
-      cp = c & (0x3Fu >> n);
-    }
+    const size_t length = utf8_sequence_length(c);
+    if (length == 0) return false;
+    const size_t n = length - 1;
+    uint32_t cp = n == 0 ? c : c & (0x3Fu >> n);
     if (i + n >= v.size()) return false;
     for (size_t k = 1; k <= n; ++k) {
       const auto d = static_cast<unsigned char>(v[i + k]);

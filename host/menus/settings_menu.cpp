@@ -10,6 +10,7 @@
 #include "host/links/wiring.h"
 #include "host/menus/menu_actions.h"
 #include "host/menus/menu_rows.h"
+#include "runtime/text_encoding.h"
 
 namespace tovra {
 
@@ -213,7 +214,7 @@ void append_typed_text(HostSettings& s, const std::string& bytes) {
     const uint8_t c = static_cast<uint8_t>(bytes[i]);
     // A character is taken whole or not at all, so the limit never leaves
     // half of one, which the settings file would then refuse as no text.
-    const size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    const size_t len = utf8_sequence_length(c);
     bool whole = len > 0 && i + len <= bytes.size();
     for (size_t k = 1; whole && k < len; ++k) whole = (static_cast<uint8_t>(bytes[i + k]) & 0xC0) == 0x80;
     if (!whole) {
