@@ -3,17 +3,9 @@
 #define QEB_BUILD_EN 0
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "games/qeb/classes.h"
-#include "games/qeb/methods.h"
-#include "games/qeb/shell/main_loop.h"
-#include "games/qeb/statics.h"
-#include "runtime/doja_runtime.h"
 #include "runtime/java_random.h"
 #include "tests/qeb/battle_frame.h"
-#include "tests/qeb/cartridge_env.h"
-#include "tests/qeb/probe.h"
+#include "tests/assist/qeb_game.h"
 #include "tools/fixtures/qeb_cartridge.h"
 
 namespace {
@@ -23,20 +15,8 @@ using namespace qeb::QEB_NS;
 namespace cart = tovra::fixtures::qeb_cartridge;
 
 // A battle against one enemy on plain panels, its start's wipe over.
-struct GaugeBattle {
-  tovra::DojaRuntime rt;
-  qeb_test::RecordingProbe probe;
-  std::unique_ptr<qeb_test::CartridgeFiles> files;
-  int32_t canvas = 0;
+struct GaugeBattle : BootedGame {
   GaugeBattle() {
-    restore_game_statics(tovra::StaticsSnapshot(kStaticSlotCount, 0));
-    rt.fast_forward = 1;
-    files = std::make_unique<qeb_test::CartridgeFiles>(rt);
-    tovra::create_standard_objects(rt);
-    HvCanvas::clinit(rt);
-    canvas = tovra::new_object(rt, qeb::kClass_HvCanvas, qeb::kFields_HvCanvas, 0);
-    HvCanvas::init(rt, canvas);
-    main_loop::setup(rt, canvas);
     rt.get(sf_app_HvCanvas_rnd).seed = static_cast<int64_t>(tovra::java::Random(42).raw_seed());
     sf_app_HvCanvas_scene = 3;
     sf_app_HvCanvas_ivent_flg = -1;
