@@ -3,12 +3,21 @@
 // freeze, one side's step, the turn start and the custom commit, and the hit
 // on the opponent. One copy per build, bound to that build's statics.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "net/tvrp_codec.h"
 #include "pvp/qeb/engine.h"
 
 namespace qeb::QEB_NS::pvp {
+
+// ---- the turn's clock ----
+
+// Ticks of Turn 15, the last turn, before the judge decides.
+inline constexpr uint16_t kFinalTurnTicks = 160;
+// A turn's start: Turn 15 counts its ticks down from a full gauge, any
+// other turn fills the gauge from empty.
+void start_turn_countdown(CombatState& c);
 
 // ---- side contexts and board orientation ----
 
@@ -23,6 +32,15 @@ void ensure_board_orient(DojaRuntime& rt, int side);
 void save_frozen_side(DojaRuntime& rt, int side);
 void restore_frozen_sides(DojaRuntime& rt);
 void copy_muteki_to_tmp(DojaRuntime& rt);
+// The plain fields a side's copy carries to one static each and back, in
+// the record's order (the folder, the freeze powers and the gauge speed
+// travel their own ways).
+struct SideMirror {
+  const char* name;
+  int32_t SideContext::*field;
+  int32_t* value;
+};
+const SideMirror* side_mirrors(size_t& count);
 
 // The folder's used flags as a 30-bit mask, and back (which also sets the
 // folder's count of chips left).

@@ -26,7 +26,7 @@ constexpr uint64_t kMask48 = 0xFFFFFFFFFFFFull;
 // Turn 15's countdown, with the custom gauge drained in proportion.
 void count_down_final_turn(CombatState& c) {
   if (c.final_turn_ticks_left > 0) c.final_turn_ticks_left = static_cast<uint16_t>(c.final_turn_ticks_left - 1);
-  sf_app_HvCanvas_cus_gage = c.final_turn_ticks_left * kFullCustomGauge / 160;
+  sf_app_HvCanvas_cus_gage = c.final_turn_ticks_left * kFullCustomGauge / kFinalTurnTicks;
 }
 
 void clear_nondim(SideContext& s) {
@@ -270,6 +270,12 @@ void decide(CombatState& c) {
 }
 
 }  // namespace
+
+void start_turn_countdown(CombatState& c) {
+  const bool final_turn = c.custom_round >= 15;
+  c.final_turn_ticks_left = final_turn ? kFinalTurnTicks : 0;
+  sf_app_HvCanvas_cus_gage = final_turn ? kFullCustomGauge : 0;
+}
 
 void step_combat_tick(DojaRuntime& rt, int32_t canvas, uint32_t input0, uint32_t input1) {
   PvpMatchState& m = pvp_match();

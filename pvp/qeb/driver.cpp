@@ -31,7 +31,6 @@
 
 namespace qeb::QEB_NS::pvp {
 
-using tovra::games::kFullCustomGauge;
 using tovra::games::at;
 using tovra::games::keys::kSelect;
 
@@ -196,9 +195,7 @@ void begin_round(DojaRuntime& rt, int32_t canvas, PvpMatchState& m, const tovra:
   apply_custom_commit(rt, 1, c1);
   m.round_initial_remote_pred = compute_round_initial_remote_buster_pred(1 - l);
   m.combat.sides[0].prev_keys = m.combat.sides[1].prev_keys = 0;
-  const bool final_turn = m.combat.custom_round >= 15;
-  m.combat.final_turn_ticks_left = final_turn ? 160 : 0;
-  sf_app_HvCanvas_cus_gage = final_turn ? kFullCustomGauge : 0;
+  start_turn_countdown(m.combat);
   sf_app_HvCanvas_scene = 1;
   sf_app_HvCanvas_stop_cnt = 0;
   sf_app_HvCanvas_stop_len = 0;

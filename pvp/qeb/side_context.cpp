@@ -11,16 +11,13 @@ namespace qeb::QEB_NS::pvp {
 
 namespace {
 
-struct Mirror {
-  int32_t SideContext::*field;
-  int32_t* value;
-};
+using Mirror = SideMirror;
 
 // The plain copies between a side's record and the statics, both ways.
 // The slots pin each pairing to the statics' order.
 #define QEB_SIDE_FIELD(field, cls, name, slot)                                         \
   static_assert(kEnBuild || slot_##cls##_##name == (slot), "side context " #field " moved slots"); \
-  constexpr Mirror kMirror_##field{&SideContext::field, &sf_app_##cls##_##name};
+  constexpr Mirror kMirror_##field{#field, &SideContext::field, &sf_app_##cls##_##name};
 QEB_SIDE_FIELD(delv, HvCanvas, delv, 290)
 QEB_SIDE_FIELD(ata, HvCanvas, ata, 51)
 // The side's chip table is the game's own chip-entry table: the deal, the
@@ -123,6 +120,11 @@ int32_t mirrored_occupant(int32_t v) {
 }
 
 }  // namespace
+
+const SideMirror* side_mirrors(size_t& count) {
+  count = std::size(kMirrors);
+  return kMirrors;
+}
 
 uint32_t read_folder_used_mask(DojaRuntime& rt, int32_t folder) {
   if (folder <= 0) return 0;

@@ -49,7 +49,9 @@ class Chooser : public MenuFixture {
   // Runs the chooser over the two slots, then waits for the feeder thread,
   // also when the chooser throws.
   int32_t choose_then_join(std::thread& feeder, int64_t auto_time = 200, int64_t manual_time = 100) {
-    const SaveSlotSummary a = slot(true, auto_time), m = slot(false, manual_time);
+    return choose_then_join(feeder, slot(true, auto_time), slot(false, manual_time));
+  }
+  int32_t choose_then_join(std::thread& feeder, const SaveSlotSummary& a, const SaveSlotSummary& m) {
     int32_t r = -1;
     try {
       r = assist::choose_save_slot(*rt_, a, m);
@@ -220,6 +222,56 @@ TEST_F(Chooser, TheNewestPanelIsMarkedAndTheHighlightedOneOutlinedTwice) {
     EXPECT_EQ(overlay_pixel(14, newest.top + 30), newest.fill);
     EXPECT_EQ(overlay_pixel(13, other.top + 30), 0xFF0D162Au);
   }
+}
+
+// Each panel shows its own slot's chapter and place, then its HP over its
+// maximum and its time: every value of the slot where the panel draws it,
+// none taken from the other slot or from its neighbour.
+TEST_F(Chooser, EachPanelShowsItsOwnSlotsValues) {
+  SaveSlotSummary a = slot(true, 1700000300), m = slot(false, 1600000100);
+  a.chapter_no = 3;
+  a.now_hp = 83;
+  a.max_hp = 190;
+  a.location_name = "电脑世界 #4";
+  m.chapter_no = 2;
+  m.now_hp = 61;
+  m.max_hp = 230;
+  m.location_name = "现实区域 #7";
+  open_window();
+  s().config.hd_font_mode = false;
+  std::thread feeder([] {
+    platform::sleep_ms(120);
+    SDL_Event esc = key_event(SDLK_ESCAPE);
+    SDL_PushEvent(&esc);
+  });
+  ASSERT_EQ(choose_then_join(feeder, a, m), 0);
+  // The two text lines of a panel: inside its outlines, below its label.
+  auto lines = [&](int32_t top) {
+    std::vector<uint32_t> out;
+    for (int y = top + 24; y < top + 62; ++y)
+      for (int x = 14; x < 226; ++x) out.push_back(overlay_pixel(x, y));
+    return out;
+  };
+  const std::vector<uint32_t> drawn_auto = lines(48), drawn_manual = lines(118);
+  // The same lines drawn from the values, on each panel's fill.
+  const std::vector<uint32_t> blank(240 * 240, 0xFF000000u);
+  begin_overlay_frame(blank.data(), nullptr, nullptr, 1);
+  const struct {
+    const SaveSlotSummary& v;
+    int32_t top;
+    uint32_t fill;
+  } panels[] = {{a, 48, 0xFF163256u}, {m, 118, 0xFF0D162Au}};
+  for (const auto& p : panels) {
+    overlay_fill_rect(12, p.top, 216, 64, p.fill);
+    overlay_draw_text("第" + std::to_string(p.v.chapter_no) + "章  " + p.v.location_name, 20, p.top + 37, 0xFFEBF2FFu,
+                      true);
+    overlay_draw_text("HP " + std::to_string(p.v.now_hp) + "/" + std::to_string(p.v.max_hp) + "   " +
+                          format_slot_time(p.v.save_time),
+                      20, p.top + 55, 0xFFAEC4E4u, true);
+  }
+  EXPECT_TRUE(lines(48) == drawn_auto) << "the autosave panel's lines";
+  EXPECT_TRUE(lines(118) == drawn_manual) << "the manual panel's lines";
+  EXPECT_FALSE(drawn_auto == drawn_manual);
 }
 
 TEST_F(Chooser, ClosingTheWindowEndsTheProgramWithSettingsSaved) {

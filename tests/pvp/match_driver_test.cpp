@@ -65,13 +65,13 @@ class Game final : public MatchGameOn<Core, Record> {
   Game(DojaRuntime& rt, Record& m) : MatchGameOn(rt, 0, m) {}
   BotDigestLog& digest_log() override { return log_; }
   bool no_chip() const override { return chipless; }
-  bool arena_built() const override { return true; }
+  bool arena_built() const override { return built; }
   int64_t& frame_clock() override { return clock_; }
   void capture_statics(StaticsSnapshot&) override {}
   void restore_statics(const StaticsSnapshot& snapshot) override { restored_statics = snapshot; }
   void start() override {}
   FighterBuild sanitize_peer_build(const FighterBuild& peer) override { return peer; }
-  void begin_first_game() override {}
+  void begin_first_game() override { ++first_games; }
   void award(MatchEnd why) override {
     awards.push_back(why);
     award_local_win(m_, get_pvp_session(), why, m_.combat.winner);
@@ -103,12 +103,14 @@ class Game final : public MatchGameOn<Core, Record> {
   void report_exception(const JavaException&) override {}
 
   bool chipless = false;
+  bool built = true;
   bool committed = false;
   bool banner_follows = true;
   bool cleanup_runs_out_of_memory = false;
   StaticsSnapshot restored_statics;
   int waits_drawn = 0;
   int cleanups = 0;
+  int first_games = 0;
   std::vector<MatchEnd> awards;
   std::vector<uint32_t> remote_words;
   std::vector<int32_t> banner_steps;
@@ -150,10 +152,16 @@ class DriverOverRelay : public ::testing::Test {
     seat();
   }
   // Both sides into a fresh room of the relay, the match record in it.
-  void seat() {
+  // With `guest` the peer makes the room and this side joins it.
+  void seat(bool guest = false) {
     PvpSession& s = get_pvp_session();
-    ASSERT_TRUE(create_room(s, relay.address(), "uid-a", "Alpha", "qeb"));
-    ASSERT_TRUE(join_room(peer, relay.address(), s.room_id, "uid-b", "Beta", "qeb"));
+    if (guest) {
+      ASSERT_TRUE(create_room(peer, relay.address(), "uid-b", "Beta", "qeb"));
+      ASSERT_TRUE(join_room(s, relay.address(), peer.room_id, "uid-a", "Alpha", "qeb"));
+    } else {
+      ASSERT_TRUE(create_room(s, relay.address(), "uid-a", "Alpha", "qeb"));
+      ASSERT_TRUE(join_room(peer, relay.address(), s.room_id, "uid-b", "Beta", "qeb"));
+    }
     ASSERT_TRUE(wait_until([&] {
       poll_session(s);
       poll_session(peer);
@@ -457,4 +465,188 @@ TEST_F(DriverOverRelay, TheFrameLimitEndsAnUnattendedRunWithHowItsMatchStood) {
   m.desyncs = 1;
   EXPECT_EQ(status(out), kExitDesync);
   set_auto_bot(false);
+}
+
+// The match's result screen stays for 96 frames; SELECT or the asterisk key
+// leaves it from its 24th frame on, any other key does not.
+TEST_F(DriverOverRelay, TheResultScreenHoldsItsFramesUnlessSelectOrAsteriskLeaves) {
+  const struct {
+    const char* what;
+    int32_t keys;
+    int frames;
+  } cases[] = {
+      {"no key", 0, 96},
+      {"SELECT", 1 << 20, 24},
+      {"the asterisk key", 1 << 10, 24},
+      {"another key", 1 << 16, 96},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.phase = Phase::RESULT;
+    m.result_ticks = 0;
+    m.match_winner = m.local_idx;
+    game.cleanups = 0;
+    rt.key_bits = c.keys;
+    int frames = 0;
+    while (game.cleanups == 0 && frames < 200) {
+      ASSERT_TRUE(frame());
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(game.cleanups, 1);
+  }
+  rt.key_bits = 0;
+}
+
+// A room whose peer has arrived starts the match: this side's place comes
+// from its slot, the seed from the room, the single-player state is kept;
+// the builds are traded, each put on its side, and the series starts from
+// nothing left of an earlier match.
+TEST_F(DriverOverRelay, TheMatchStartTradesTheBuildsAndStartsTheSeriesAfresh) {
+  const struct {
+    const char* what;
+    bool guest;
+    int bo3;
+  } cases[] = {{"host, one game", false, 0}, {"host, best of three", false, 1}, {"guest", true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int bo3 = c.bo3;
+    set_session_bo3(bo3);
+    unseat();
+    seat(c.guest);
+    game.first_games = 0;
+    m.phase = Phase::IDLE;
+    m.room_id = 0;
+    m.local_idx = 1;
+    m.checkpoint_held = 0;
+    m.desyncs = 3;
+    m.rollback_count = 9;
+    m.last_rollback_turn = 5;
+    m.max_rollback_depth = 7;
+    m.round_result_ticks = 9;
+    m.match_winner = 0;
+    m.is_triple_battle = 1;
+    m.bo3_game_index = 2;
+    m.bo3_wins[0] = 1;
+    m.bo3_wins[1] = 2;
+    for (uint8_t& r : m.bo3_results) r = 1;
+    m.builds[0].name = "Own";
+    m.builds[0].hp = 420;
+    FighterBuild theirs;
+    theirs.name = "Theirs";
+    theirs.hp = 610;
+    int frames = 0;
+    while (game.first_games == 0 && frames < 300) {
+      frame();
+      poll_session(peer);
+      if (m.phase == Phase::HANDSHAKE) send_build_sync(peer, theirs);
+      platform::sleep_ms(2);
+      ++frames;
+    }
+    ASSERT_EQ(game.first_games, 1) << "the first game begun";
+    ASSERT_NE(peer.peer_fighter_build(), nullptr) << "this side's build reached the peer";
+    EXPECT_EQ(peer.peer_fighter_build()->name, "Own");
+    EXPECT_EQ(peer.peer_fighter_build()->hp, 420);
+    PvpSession& s = get_pvp_session();
+    EXPECT_EQ(m.room_id, static_cast<int32_t>(s.room_id));
+    EXPECT_EQ(m.local_idx, c.guest ? 1 : 0) << "the room's host plays side 0, its guest side 1";
+    const uint32_t seed = s.room_seed != 0 ? s.room_seed : 0x2468ACE1u;
+    EXPECT_EQ(m.match_seed, seed);
+    EXPECT_EQ(m.base_match_seed, seed);
+    EXPECT_EQ(m.checkpoint_held, 1);
+    const int own = c.guest ? 2 : 1, other = c.guest ? 1 : 2;
+    EXPECT_EQ(m.builds[own].name, "Own");
+    EXPECT_EQ(m.builds[own].hp, 420);
+    EXPECT_EQ(m.builds[other].name, "Theirs");
+    EXPECT_EQ(m.builds[other].hp, 610);
+    EXPECT_EQ(m.is_triple_battle, s.bo3 ? 1 : 0);
+    EXPECT_EQ(m.bo3_game_index, 0);
+    EXPECT_EQ(m.bo3_wins[0], 0);
+    EXPECT_EQ(m.bo3_wins[1], 0);
+    for (uint8_t r : m.bo3_results) EXPECT_EQ(r, 254);
+    EXPECT_EQ(m.match_winner, -2);
+    EXPECT_EQ(m.desyncs, 0u);
+    EXPECT_EQ(m.rollback_count, 0u);
+    EXPECT_EQ(m.last_rollback_turn, kEmptyTurn);
+    EXPECT_EQ(m.max_rollback_depth, 0u);
+    EXPECT_EQ(m.round_result_ticks, 0);
+    EXPECT_EQ(m.end_reason, MatchEnd::NONE);
+    if (!c.guest) {
+      EXPECT_EQ(m.is_triple_battle, bo3);
+    }
+  }
+  set_session_bo3(0);
+}
+
+namespace {
+
+// What a frame of the match drew, from nothing: its picture and its text
+// layer.
+struct Shown {
+  std::vector<uint32_t> pixels;
+  std::vector<uint32_t> texts;
+};
+Shown picture_of(DojaRuntime& rt, const std::function<void()>& draw) {
+  rt.canvas.assign(240 * 240, 0xFF000000u);
+  rt.text_layer.assign(240 * 240, 0);
+  draw();
+  return {rt.canvas, rt.text_layer};
+}
+
+}  // namespace
+
+// The judge's screen names each side with its own damage, the local side
+// first, and says who won; the result screen says it too, with the
+// series' wins.
+TEST_F(DriverOverRelay, TheJudgeAndResultScreensShowEachSidesOwnFigures) {
+  m.builds[1].name = "Host";
+  m.builds[2].name = "Guest";
+  m.combat.damage_dealt[0] = 120;
+  m.combat.damage_dealt[1] = 80;
+  const struct {
+    const char* what;
+    int local;
+    int32_t winner;
+  } cases[] = {{"side 0 wins", 0, 0}, {"side 1 wins", 0, 1}, {"a draw", 0, -1}, {"seen from side 1", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.local_idx = c.local;
+    m.combat.winner = c.winner;
+    m.phase = Phase::JUDGE;
+    m.judge_ticks = 20;
+    const Shown judge = picture_of(rt, [&] { ASSERT_TRUE(frame()); });
+    const int l = c.local, o = 1 - c.local;
+    const Shown want = picture_of(rt, [&] {
+      OverlayCanvas o_canvas = runtime_overlay(rt);
+      draw_judge_overlay(o_canvas, m.builds[1 + l].name, m.combat.damage_dealt[l], m.builds[1 + o].name,
+                         m.combat.damage_dealt[o], c.winner == -1, c.winner == l, 20);
+    });
+    EXPECT_NE(judge.texts, std::vector<uint32_t>(240 * 240, 0)) << "the judge's texts are drawn";
+    EXPECT_TRUE(judge.texts == want.texts) << "the judge's texts";
+    EXPECT_TRUE(judge.pixels == want.pixels) << "the judge's screen";
+
+    m.phase = Phase::RESULT;
+    m.result_ticks = 10;
+    m.match_winner = c.winner;
+    m.is_triple_battle = 1;
+    m.bo3_wins[0] = 2;
+    m.bo3_wins[1] = 1;
+    const Shown result = picture_of(rt, [&] { ASSERT_TRUE(frame()); });
+    const Shown want_result = picture_of(rt, [&] {
+      OverlayCanvas o_canvas = runtime_overlay(rt);
+      draw_match_result_overlay(o_canvas, c.winner == -1, c.winner == l, 10, true, m.bo3_wins[l], m.bo3_wins[o]);
+    });
+    EXPECT_NE(result.texts, std::vector<uint32_t>(240 * 240, 0)) << "the result's texts are drawn";
+    EXPECT_TRUE(result.texts == want_result.texts) << "the result's texts";
+    EXPECT_TRUE(result.pixels == want_result.pixels) << "the result screen";
+    m.is_triple_battle = 0;
+  }
+  // Before the arena was built the result screen stands on a plain fill.
+  game.built = false;
+  m.phase = Phase::RESULT;
+  m.result_ticks = 0;
+  const Shown bare = picture_of(rt, [&] { ASSERT_TRUE(frame()); });
+  game.built = true;
+  EXPECT_EQ(bare.pixels.front(), 0xFF0A1428u);
+  EXPECT_EQ(bare.pixels.back(), 0xFF0A1428u);
 }

@@ -46,8 +46,15 @@ TEST(MatchState, ResetPutsTheMatchBackToIdle) {
   m->desyncs = 3;
   m->rollback_count = 9;
   m->last_rollback_turn = 40;
+  m->bo3_results[0] = 1;
   m->bo3_results[1] = 0;
+  m->bo3_results[2] = 1;
   m->bo3_wins[0] = 2;
+  m->bo3_wins[1] = 1;
+  m->stall_idle_frames = 4;
+  m->stall_frames = 6;
+  m->handshake_frames = 8;
+  m->round_result_ticks = 9;
   m->match_winner = 0;
   m->is_triple_battle = 1;
   m->combat.combat_turn = 77;
@@ -63,6 +70,11 @@ TEST(MatchState, ResetPutsTheMatchBackToIdle) {
   EXPECT_EQ(m->is_triple_battle, 0);
   for (uint8_t r : m->bo3_results) EXPECT_EQ(r, 254);
   EXPECT_EQ(m->bo3_wins[0], 0);
+  EXPECT_EQ(m->bo3_wins[1], 0);
+  EXPECT_EQ(m->stall_idle_frames, 0);
+  EXPECT_EQ(m->stall_frames, 0);
+  EXPECT_EQ(m->handshake_frames, 0);
+  EXPECT_EQ(m->round_result_ticks, 0);
   expect_default_combat(m->combat);
   EXPECT_EQ(m->rings.local(5), 0xABu);
 }
@@ -159,7 +171,7 @@ TEST(Series, FinishedGamesDecideTheMatch) {
     int32_t match_winner;
   };
   const Case cases[] = {
-      {false, {1}, 1},       {false, {-1}, -1},       {true, {0, 0}, 0},      {true, {0, 1, 0}, 0},
+      {false, {1}, 1},       {false, {-1}, -1},       {true, {0, 0}, 0},      {true, {1, 1}, 1},      {true, {0, 1, 0}, 0},
       {true, {1, 0, 1}, 1},  {true, {0, -1, 1}, -1},  {true, {-1, 0, 0}, 0},
   };
   for (const Case& c : cases) {

@@ -149,20 +149,23 @@ class SuiteF2 {
     check(frozen > 0, "SuiteF2-Turn15TimeFreezeSetup", "Time-Freeze chip did not enter stop_cnt > 0");
   }
 
+  // Turn 15 as the engine starts it, counted to the judge tick by tick.
   void final_turn_judge_tick() {
     setup(500, 500);
-    enter_final_turn(160, 128);
+    c().custom_round = 15;
+    start_turn_countdown(c());
     c().shared_cus_sp = 4;
-    for (int t = 1; t <= 159; ++t) {
+    int t = 0;
+    while (c().ended_by_judge == 0 && c().winner == -2 && t < 400) {
       tick(0, 0);
-      if (c().ended_by_judge != 0 || c().winner != -2) {
-        report_pvp_test_failure(ctx_, "SuiteF2-Turn15PrematureJudge", "Turn 15 ended prematurely at tick " + std::to_string(t));
-        break;
-      }
+      ++t;
     }
-    tick(0, 0);
-    check(c().ended_by_judge == 1 && c().winner == -1 && c().final_turn_ticks_left == 0 && sf_app_HvCanvas_cus_gage == 0,
-          "SuiteF2-Turn15Exact160Judge", "Expected ended_by_judge=true, winner=-1 on exact 160th tick");
+    if (t < 160)
+      report_pvp_test_failure(ctx_, "SuiteF2-Turn15PrematureJudge", "Turn 15 ended prematurely at tick " + std::to_string(t));
+    check(t == 160 && c().ended_by_judge == 1 && c().winner == -1 && c().final_turn_ticks_left == 0 &&
+              sf_app_HvCanvas_cus_gage == 0,
+          "SuiteF2-Turn15Exact160Judge",
+          "Expected ended_by_judge=true, winner=-1 on exact 160th tick (judged after " + std::to_string(t) + ")");
   }
 
   std::string d(int side) { return std::to_string(c().damage_dealt[side]); }
@@ -377,13 +380,21 @@ class SuiteF2 {
                                   ", jt=" + std::to_string(m().judge_ticks) + ")");
       return;
     }
-    for (int k = 0; k < 48; ++k) {
+    // The judge's screen holds for exactly 48 frames, each one drawn.
+    int shown = 0;
+    while (m().phase == Phase::JUDGE && shown < 96) {
       pump();
-      if (k < 47 && (m().phase != Phase::JUDGE || m().judge_ticks != k + 1 || px(16, 68) != kGold)) {
+      ++shown;
+      if (m().phase == Phase::JUDGE && (m().judge_ticks != shown || px(16, 68) != kGold)) {
         report_pvp_test_failure(ctx_, "SuiteF2-JudgePresentation48f",
-                                "Phase::JUDGE failed during 48-tick presentation at jt=" + std::to_string(k));
+                                "Phase::JUDGE failed during 48-tick presentation at jt=" + std::to_string(shown - 1));
         return;
       }
+    }
+    if (shown != 48) {
+      report_pvp_test_failure(ctx_, "SuiteF2-JudgePresentation48f",
+                              "Phase::JUDGE lasted " + std::to_string(shown) + " frames, expected 48");
+      return;
     }
     check(m().phase == Phase::RESULT && c().winner == 0, "SuiteF2-JudgeToResult",
           "Expected Phase::RESULT with winner=0 after 48 JUDGE ticks (phase=" + phase() + ")");

@@ -246,6 +246,7 @@ bool probe_mine(const SuiteContext& ctx, MinePlanting& p) {
   DojaRuntime& rt = ctx.rt;
   if (!plant_and_locate_mine(ctx, witness(Witness::Mine), p.x, p.y, p.power)) return false;
   const uint32_t key = test_place_fighters(ctx, p.x, p.y);
+  const int32_t hp_before = side_of(0).hp, d0_before = dealt(0), d1_before = dealt(1);
   for (int32_t t = 0; t < 12; ++t) {
     tick(ctx, t == 0 ? key : 0, 0);
     ensure_board_orient(rt, 0);
@@ -254,6 +255,14 @@ bool probe_mine(const SuiteContext& ctx, MinePlanting& p) {
       break;
     }
   }
+  if (p.delay < 0) return true;
+  // The judge counts what the mine took, for the side that laid it: the HP
+  // side 0 lost exactly, none of it to side 0 itself.
+  const int32_t lost = hp_before - side_of(0).hp, d0 = dealt(0) - d0_before, d1 = dealt(1) - d1_before;
+  if (!(lost > 0 && d1 == lost && d0 == 0))
+    report_pvp_test_failure(ctx, "SuiteH8-MineJudgeExactHpDelta",
+                            "Mine damage not credited to its owner by the HP lost: lost=" + num(lost) +
+                                " d0=" + num(d0) + " d1=" + num(d1));
   return true;
 }
 

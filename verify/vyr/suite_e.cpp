@@ -169,18 +169,21 @@ void reflect_paralyses(const Fixtures& f) {
                        " wana_flg2=" + num(s1.trap_val));
 }
 
+constexpr int32_t kAntiDamagePower = 100;
+
 void anti_damage_trap(const Fixtures& f) {
   DojaRuntime& rt = f.rt;
   start_self_match(f, 2000, 2000, 0xE0004u, 0);
   VyrCombatState& c = combat();
   VyrSideContext& defender = c.sides[1];
   defender.trap_kind = 5;
-  defender.trap_vals[0] = 100;
+  defender.trap_vals[0] = kAntiDamagePower;
   defender.trap_vals[1] = 100;
   if (f.probes.tid_cannon > 0) give(rt, 0, f.probes.tid_cannon);
   for (int t = 0; t < kTrapTicks; ++t) step_combat_tick(rt, t == 0 ? kKeySelect : 0, 0);
   const VyrSideContext &s0 = c.sides[0], &s1 = c.sides[1];
-  expect_self_test(f, s1.hp == 2000 && s0.hp < 2000 && s1.trap_kind == 0, "SuiteE-AntiDmgWana5",
+  // The strike back hits the attacker with the trap's own power.
+  expect_self_test(f, s1.hp == 2000 && 2000 - s0.hp == kAntiDamagePower && s1.trap_kind == 0, "SuiteE-AntiDmgWana5",
                    "p0_hp=" + num(s0.hp) + " p1_hp=" + num(s1.hp) + " wana1=" + num(s1.trap_kind));
 }
 

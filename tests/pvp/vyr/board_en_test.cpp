@@ -6,3 +6,4 @@
 #include "tests/pvp/vyr/hit_hook_tests.inc"
 #include "tests/pvp/vyr/time_freeze_tests.inc"
 #include "tests/pvp/vyr/freeze_flow_tests.inc"
+#include "tests/pvp/vyr/round_end_tests.inc"
