@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +147,84 @@ TEST(PlatformFiles, WritesGoThroughSymbolicLinksToTheirTargets) {
   EXPECT_EQ(copies[0].pid, 77);
   EXPECT_TRUE(fs::equivalent(copies[0].path, dir + "/synced/g.sav.tmp77"));
   remove_tree(dir);
+}
+
+// Neither writer ever replaces what is not a regular file: a device node, a
+// FIFO, a socket or a folder (or a link to one) stays as it is, the write
+// fails with errno EINVAL (EISDIR for a folder) and its reason reads as
+// such; nothing is left beside it. The device is the test's own node, made
+// with the null device's numbers, so that a write through it harms nothing.
+TEST(PlatformFiles, OnlyRegularFilesAreEverReplaced) {
+  struct Case {
+    const char* name;
+    mode_t kind;       // what stands there (0: nothing)
+    bool through_link;
+    int error;         // 0: the write succeeds
+  };
+  const std::vector<Case> cases = {
+      {"absent", 0, false, 0},
+      {"regular", S_IFREG, false, 0},
+      {"link to a regular file", S_IFREG, true, 0},
+      {"device", S_IFCHR, false, EINVAL},
+      {"link to a device", S_IFCHR, true, EINVAL},
+      {"fifo", S_IFIFO, false, EINVAL},
+      {"link to a fifo", S_IFIFO, true, EINVAL},
+      {"socket", S_IFSOCK, false, EINVAL},
+      {"link to a socket", S_IFSOCK, true, EINVAL},
+      {"folder", S_IFDIR, false, EISDIR},
+      {"link to a folder", S_IFDIR, true, EISDIR},
+  };
+  for (const auto& [wname, write] : kWriters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(wname) + ": " + c.name);
+      const std::string dir = make_private_temp_dir("tovra-plat-");
+      ASSERT_FALSE(dir.empty());
+      const std::string node = dir + "/node";
+      int made = 0;
+      if (c.kind == S_IFREG) made = write_file_atomic(node, std::string("old")) ? 0 : -1;
+      else if (c.kind == S_IFDIR) made = ::mkdir(node.c_str(), 0700);
+      else if (c.kind != 0) made = ::mknod(node.c_str(), c.kind | 0600, c.kind == S_IFCHR ? makedev(1, 3) : 0);
+      if (made != 0 && c.kind == S_IFCHR) {
+        remove_tree(dir);
+        GTEST_LOG_(INFO) << "no device node can be made here: " << std::strerror(errno);
+        continue;
+      }
+      ASSERT_EQ(made, 0) << std::strerror(errno);
+      const std::string path = c.through_link ? dir + "/link" : node;
+      if (c.through_link) fs::create_symlink("node", path);
+      errno = 0;
+      const bool ok = write(path, "new");
+      EXPECT_EQ(ok, c.error == 0);
+      if (c.error != 0) {
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(write_failure_reason(path, errno), c.kind == S_IFDIR ? std::strerror(EISDIR) : kNotRegularFile);
+      }
+      struct stat st {};
+      ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & S_IFMT, c.kind == 0 ? S_IFREG : c.kind) << "the same kind of file stands there";
+      if (c.kind == S_IFCHR) {
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+      }
+      if (c.through_link) {
+        EXPECT_TRUE(fs::is_symlink(path));
+      }
+      std::string back;
+      if (c.error == 0) {
+        ASSERT_TRUE(read_file(node, back));
+        EXPECT_EQ(back, "new");
+      }
+      size_t entries = 0;
+      for (const auto& e : fs::directory_iterator(dir)) {
+        ++entries;
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+      }
+      EXPECT_EQ(entries, c.through_link ? 2u : 1u);
+      remove_tree(dir);
+    }
+  }
+  // A write that fails for another reason keeps the system's reason.
+  EXPECT_EQ(write_failure_reason("/nonexistent-folder/f", EPERM), std::strerror(EPERM));
+  EXPECT_EQ(write_failure_reason("/nonexistent-folder/f", 0), std::strerror(EIO));
 }
 
 // The frequent writer's temporary is "<path>.tmp": one a killed write left
