@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "runtime/sound/audio_mixer.h"
 #include "platform/platform.h"
 #include "runtime/translation.h"
+#include "tests/common/file_nodes.h"
 
 namespace fs = std::filesystem;
 using namespace tovra;
@@ -435,13 +435,7 @@ TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsNeverReplaced) {
     host_settings() = HostSettings();
     // Names of its own for each row: each file is said once a run.
     const std::string node = dir_ + "/node" + std::to_string(++row), link = dir_ + "/controls" + std::to_string(row);
-    const int made = c.kind == S_IFDIR ? ::mkdir(node.c_str(), 0700)
-                                       : ::mknod(node.c_str(), c.kind | 0600, c.kind == S_IFCHR ? makedev(1, 3) : 0);
-    if (made != 0 && c.kind == S_IFCHR) {
-      GTEST_LOG_(INFO) << "no device node can be made here: " << std::strerror(errno);
-      continue;
-    }
-    ASSERT_EQ(made, 0) << std::strerror(errno);
+    if (!tovra::test::make_node(node, c.kind)) continue;
     if (c.through_link) fs::create_symlink(fs::path(node).filename(), link);
     s().config.config_path = c.through_link ? link : node;
     const char* what = c.kind == S_IFDIR ? "is a folder" : "is not a regular file";
@@ -458,12 +452,7 @@ TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsNeverReplaced) {
                        (c.kind == S_IFDIR ? "it is a folder" : "it is not a regular file") +
                        "; the defaults are used\nThe settings file " + node + " " + what +
                        ": it is left as it is, and changed settings hold for this run only\n");
-    struct stat st {};
-    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
-    if (c.kind == S_IFCHR) {
-      EXPECT_EQ(st.st_rdev, makedev(1, 3));
-    }
+    tovra::test::expect_node_kept(node, c.kind);
     if (c.through_link) {
       EXPECT_TRUE(fs::is_symlink(link));
     }

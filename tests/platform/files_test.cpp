@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "tests/common/file_nodes.h"
 
 namespace fs = std::filesystem;
 using namespace tovra::platform;
@@ -180,16 +180,10 @@ TEST(PlatformFiles, OnlyRegularFilesAreEverReplaced) {
       const std::string dir = make_private_temp_dir("tovra-plat-");
       ASSERT_FALSE(dir.empty());
       const std::string node = dir + "/node";
-      int made = 0;
-      if (c.kind == S_IFREG) made = write_file_atomic(node, std::string("old")) ? 0 : -1;
-      else if (c.kind == S_IFDIR) made = ::mkdir(node.c_str(), 0700);
-      else if (c.kind != 0) made = ::mknod(node.c_str(), c.kind | 0600, c.kind == S_IFCHR ? makedev(1, 3) : 0);
-      if (made != 0 && c.kind == S_IFCHR) {
+      if (c.kind != 0 && !tovra::test::make_node(node, c.kind)) {
         remove_tree(dir);
-        GTEST_LOG_(INFO) << "no device node can be made here: " << std::strerror(errno);
         continue;
       }
-      ASSERT_EQ(made, 0) << std::strerror(errno);
       const std::string path = c.through_link ? dir + "/link" : node;
       if (c.through_link) fs::create_symlink("node", path);
       errno = 0;
@@ -199,12 +193,7 @@ TEST(PlatformFiles, OnlyRegularFilesAreEverReplaced) {
         EXPECT_EQ(errno, c.error);
         EXPECT_EQ(write_failure_reason(path, errno), c.kind == S_IFDIR ? std::strerror(EISDIR) : kNotRegularFile);
       }
-      struct stat st {};
-      ASSERT_EQ(::lstat(node.c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & S_IFMT, c.kind == 0 ? S_IFREG : c.kind) << "the same kind of file stands there";
-      if (c.kind == S_IFCHR) {
-        EXPECT_EQ(st.st_rdev, makedev(1, 3));
-      }
+      tovra::test::expect_node_kept(node, c.kind == 0 ? S_IFREG : c.kind);
       if (c.through_link) {
         EXPECT_TRUE(fs::is_symlink(path));
       }

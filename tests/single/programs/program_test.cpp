@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/child_process.h"
+#include "tests/common/file_nodes.h"
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,6 +257,33 @@ TEST_F(SingleProgramTest, ExitCodesOfTheGameOutcomes) {
 }
 
 // ---- frame limit, frame dump and scripted keys ----
+
+// The picture file of --dump-ppm is replaced as every file the programs
+// write: a FIFO or a device node there (the test's own), or a link to one,
+// is never waited on nor written; said once, and the run ends as it would.
+TEST_F(SingleProgramTest, APictureFileThatIsNoRegularFileIsLeftAsItIs) {
+  add_game_files();
+  const std::vector<std::pair<mode_t, bool>> cases = {
+      {S_IFIFO, false}, {S_IFIFO, true}, {S_IFCHR, false}, {S_IFCHR, true}};
+  for (const auto& [kind, through_link] : cases) {
+    SCOPED_TRACE(std::string(kind == S_IFIFO ? "fifo" : "device") + (through_link ? " through a link" : ""));
+    const std::string node = dir_ + "/node", link = dir_ + "/frame.ppm";
+    fs::remove(node);
+    fs::remove(link);
+    if (!tovra::test::make_node(node, kind)) continue;
+    if (through_link) fs::create_symlink("node", link);
+    const std::string ppm = through_link ? link : node;
+    Outcome r = app({"--headless", "--fast-forward", "--max-frames", "3", "--dump-ppm", ppm});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "Cannot write the picture file " + ppm + ": it is not a regular file\n");
+    tovra::test::expect_node_kept(node, kind);
+    if (through_link) {
+      EXPECT_TRUE(fs::is_symlink(link));
+    }
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
 
 TEST_F(SingleProgramTest, FrameLimitWritesTheLastFrameAsBinaryPpm) {
   add_game_files();
@@ -628,11 +655,7 @@ TEST_F(SingleProgramTest, ASettingsFileThatIsNoRegularFileIsLeftAsItIs) {
     const std::string node = dir_ + "/node", link = dir_ + "/linked.cfg";
     fs::remove(node);
     fs::remove(link);
-    if (::mknod(node.c_str(), c.kind | 0600, c.kind == S_IFCHR ? makedev(1, 3) : 0) != 0) {
-      ASSERT_EQ(c.kind, S_IFCHR) << std::strerror(errno);
-      GTEST_LOG_(INFO) << "no device node can be made here: " << std::strerror(errno);
-      continue;
-    }
+    if (!tovra::test::make_node(node, c.kind)) continue;
     if (c.through_link) fs::create_symlink("node", link);
     const std::string cfg = c.through_link ? link : node;
     Outcome r = app({"--config", cfg, "--max-frames", "6", "--fast-forward", "--inject-key", "2:106", "--inject-key",
@@ -645,12 +668,7 @@ TEST_F(SingleProgramTest, ASettingsFileThatIsNoRegularFileIsLeftAsItIs) {
                          " is not a regular file: it is left as it is, and changed settings hold for this run only\n");
     EXPECT_TRUE(has(r.out, "HD_FONT 0 at ")) << "the first change holds: " << r.out;
     EXPECT_TRUE(has(r.out, "HD_FONT 1 at ")) << r.out;
-    struct stat st {};
-    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
-    if (c.kind == S_IFCHR) {
-      EXPECT_EQ(st.st_rdev, makedev(1, 3));
-    }
+    tovra::test::expect_node_kept(node, c.kind);
     if (c.through_link) {
       EXPECT_TRUE(fs::is_symlink(link));
     }
