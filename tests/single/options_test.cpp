@@ -382,6 +382,7 @@ TEST(SingleGameOptions, ScriptedKeys) {
   check_cases({
       {{"--inject-key", "120:20"}, {{"rt.keys", "120-120:20;"}}},
       {{"--inject-key", "50-50:16"}, {{"rt.keys", "50-50:16;"}}},
+      {{"--inject-key", "0-0:5"}, {{"rt.keys", "0-0:5;"}}},
       {{"--inject-key", "0:0", "--inject-key", "1:30", "--inject-key", "2:106"}, {{"rt.keys", "0-0:0;1-1:30;2-2:106;"}}},
       // A span that runs backwards and a number that names no key are refused.
       {{"--inject-key", "10-5:20"},
