@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +56,7 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
     EXPECT_EQ(files, 1);
     // A folder that does not exist: the write fails and creates nothing.
     EXPECT_FALSE(write(dir + "/missing/f.bin", "x"));
+    EXPECT_FALSE(write("", "x")) << "an empty path names no file";
     remove_tree(dir);
     EXPECT_FALSE(path_exists(dir));
   }
@@ -214,6 +217,43 @@ TEST(PlatformFiles, OnlyRegularFilesAreEverReplaced) {
   // A write that fails for another reason keeps the system's reason.
   EXPECT_EQ(write_failure_reason("/nonexistent-folder/f", EPERM), std::strerror(EPERM));
   EXPECT_EQ(write_failure_reason("/nonexistent-folder/f", 0), std::strerror(EIO));
+}
+
+// A write that fails midway (the disk "fills up" after 100 bytes) leaves the
+// old file whole and no temporary beside it, and says why.
+TEST(PlatformFiles, AFailedWriteLeavesTheOldFileWhole) {
+  for (const auto& [wname, write] : kWriters) {
+    SCOPED_TRACE(wname);
+    const std::string dir = make_private_temp_dir("tovra-plat-");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/f.sav";
+    ASSERT_TRUE(write_file_atomic(path, std::string("old")));
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    errno = 0;
+    const bool ok = write(path, std::string(1000, 'n'));
+    const int why = errno;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(why, EFBIG);
+    std::string back;
+    ASSERT_TRUE(read_file(path, back));
+    EXPECT_EQ(back, "old");
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      (void)e;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1u) << "no temporary left";
+    remove_tree(dir);
+  }
 }
 
 // The frequent writer's temporary is "<path>.tmp": one a killed write left
