@@ -1,6 +1,7 @@
 #include "net/service_state.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <thread>
 #include <type_traits>
 
@@ -25,6 +27,7 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "runtime/url.h"
 
@@ -270,7 +273,19 @@ bool ServiceState::save() {
   if (state_path.empty()) return true;
   // A crash or a full disk mid-write must not cost every account its saves:
   // the new text replaces the old file only once it is whole on disk.
-  return platform::write_file_atomic(state_path, serialize(), true);
+  errno = 0;
+  if (platform::write_file_atomic(state_path, serialize(), true)) return true;
+  // The game programs' file: a failure is said once, and the accounts hold
+  // for this run. (The server says its own.)
+  if (!server_file_form) {
+    static std::set<std::string> said;
+    if (said.insert(state_path).second) {
+      std::fprintf(stderr, "Cannot write the local service state file %s: %s; its accounts hold for this run only\n",
+                   state_path.c_str(), platform::write_failure_reason(state_path, errno != 0 ? errno : EIO).c_str());
+      std::fflush(stderr);
+    }
+  }
+  return false;
 }
 
 namespace {
@@ -1085,6 +1100,16 @@ StateFileRead ServiceState::load() {
     const auto kind = std::filesystem::status(state_path, ec).type();
     if (kind == std::filesystem::file_type::not_found) return StateFileRead::Missing;
     std::vector<uint8_t> bytes;
+    // A FIFO or a device is never opened (it would hold the start), and
+    // never replaced by a save: said once a run.
+    if (platform::path_is_special_file(state_path)) {
+      static std::set<std::string> said;
+      if (said.insert(state_path).second) {
+        std::fprintf(stderr, "The local service state file %s is passed over: %s\n", state_path.c_str(),
+                     platform::kNotRegularFile);
+        std::fflush(stderr);
+      }
+    }
     if (kind != std::filesystem::file_type::regular ||
         !platform::read_file(state_path, bytes, kMaxLocalStateFileBytes)) {
       read_fault = StateReadFault{state_path, 0, "cannot be read, or is larger than its limit"};

@@ -161,21 +161,45 @@ bool write_target(const std::string& path, std::string& target) {
   }
 }
 
+bool replaceable_file(const std::string& target) {
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISREG(st.st_mode)) return true;
+  errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  return false;
+}
+
+std::string write_failure_reason(const std::string& path, int error) {
+  if (path_is_special_file(path)) return kNotRegularFile;
+  return std::strerror(error != 0 ? error : EIO);
+}
+
 namespace {
+
+// Removes the temporary copy and keeps errno as the failure left it.
+void drop_temporary(const std::string& tmp) {
+  const int why = errno;
+  ::unlink(tmp.c_str());
+  errno = why;
+}
 
 bool replace_file(const std::string& link, const void* data, size_t size, bool sync, bool sync_dir) {
   if (link.empty()) return false;
   std::string path;
   if (!write_target(link, path)) return false;
+  // Looked at before a temporary is made beside it (no copy left in /dev),
+  // and again right before the rename, which would replace whatever is there.
+  if (!replaceable_file(path)) return false;
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = write_all(fd, data, size);
   if (ok && sync) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
+  if (ok) ok = replaceable_file(path);
   if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
-    ::unlink(tmp.c_str());
+    drop_temporary(tmp);
     return false;
   }
   if (sync_dir) {
@@ -224,23 +248,34 @@ bool write_file_replacing(const std::string& link, const std::vector<uint8_t>& d
   if (link.empty()) return false;
   std::string path;
   if (!write_target(link, path)) return false;
+  if (!replaceable_file(path)) return false;
   const std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = write_all(fd, data.data(), data.size());
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
+  if (ok) ok = replaceable_file(path);
   if (!ok) {
-    ::unlink(tmp.c_str());
+    drop_temporary(tmp);
     return false;
   }
   if (std::rename(tmp.c_str(), path.c_str()) == 0) return true;
   // Where the folder refuses the rename, the file itself is still writable:
-  // write it in place rather than lose the save.
+  // write it in place rather than lose the save. Opened without waiting and
+  // looked at before it is cut, so that a FIFO or a device put there since
+  // is neither waited on nor written.
   ::unlink(tmp.c_str());
-  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  ok = write_all(fd, data.data(), data.size());
+  struct stat st {};
+  const int why = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
+  if (why != 0) {
+    ::close(fd);
+    errno = why;
+    return false;
+  }
+  ok = ::ftruncate(fd, 0) == 0 && write_all(fd, data.data(), data.size());
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   return ok;

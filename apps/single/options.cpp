@@ -34,14 +34,23 @@ enum AssistSlot {
 
 void give_assist(AssistSlot slot) { host_settings().overrides.assist_given[static_cast<size_t>(slot)] = true; }
 
+// The keys a run can script: the phone's keys (0..30, held over the frames)
+// and the host keys the usage lists (100..106, pressed once).
+constexpr int32_t kLastPhoneKey = 30, kFirstHostKey = 100, kLastHostKey = 106;
+
 // Appends one scripted key from "F:K" or "F1-F2:K"; empty, or the line that
-// refuses a value that is not of that form.
+// refuses a value that is not of that form, a key that is none of the
+// scripted ones or a span whose last frame comes before its first.
 std::string add_scripted_key(DojaRuntime& rt, const std::string& value) {
   const char* option = "--inject-key";
   const size_t colon = value.find(':');
   if (colon == std::string::npos) return std::string(option) + ": refused: '" + value + "' is not F:K or F1-F2:K";
   ScriptedKey k;
   std::string line = check_int_option(option, value.c_str() + colon + 1, 0, INT32_MAX, k.key);
+  if (line.empty() && k.key > kLastPhoneKey && (k.key < kFirstHostKey || k.key > kLastHostKey))
+    line = std::string(option) + ": refused: '" + value.substr(colon + 1) + "' names no key (0.." +
+           std::to_string(kLastPhoneKey) + " a phone key, " + std::to_string(kFirstHostKey) + ".." +
+           std::to_string(kLastHostKey) + " a host key)";
   const std::string frames = value.substr(0, colon);
   const size_t dash = frames.find('-');
   if (line.empty() && dash == std::string::npos) {
@@ -50,47 +59,17 @@ std::string add_scripted_key(DojaRuntime& rt, const std::string& value) {
   } else if (line.empty()) {
     line = check_int_option(option, frames.substr(0, dash).c_str(), 0, INT32_MAX, k.press_frame);
     if (line.empty()) line = check_int_option(option, frames.c_str() + dash + 1, 0, INT32_MAX, k.release_frame);
-    if (k.release_frame < k.press_frame) k.release_frame = k.press_frame;
+    if (line.empty() && k.release_frame < k.press_frame)
+      line = std::string(option) + ": refused: '" + frames + "' runs backwards: its last frame comes before its first";
   }
   if (line.empty()) rt.scripted_keys.push_back(k);
   return line;
-}
-
-// A text option given on the line that must hold something: an empty value
-// is refused like any other bad value.
-std::string check_given_text(const std::string& option, const std::string& value, const TextRule& rule) {
-  if (value.empty()) return option + ": refused: the value is empty";
-  return check_text_option(option, value, rule);
 }
 
 // An empty --uid or --name leaves the one of controls.cfg in use; said, so
 // that an online start that then lacks one is not a riddle.
 std::string empty_identity_warning(const std::string& option, const char* what) {
   return "warning: " + option + " is empty, so the " + what + " of controls.cfg stays in use";
-}
-
-// "host:port": a host, then a port from 1 to 65535 in digits alone. The
-// address reader would otherwise put its default port in place of a bad one,
-// or take an IPv6 address apart at its colons, and the online set-up would
-// fail far from the option that caused it.
-std::string check_server_value(const std::string& value) {
-  const char* option = "--server";
-  std::string line = check_given_text(option, value, kServerRule);
-  if (!line.empty()) return line;
-  const size_t colon = value.rfind(':');
-  const std::string port = colon == std::string::npos ? "" : value.substr(colon + 1);
-  bool ok = colon != std::string::npos && colon > 0 && !port.empty() && port.size() <= 5 &&
-            port.find_first_not_of("0123456789") == std::string::npos;
-  if (ok) {
-    const long n = std::stol(port);
-    ok = n >= 1 && n <= 65535;
-  }
-  std::string host;
-  uint16_t number = 0;
-  if (ok) ok = parse_server_address(value, kDefaultServerPort, host, number);
-  if (ok) return "";
-  return std::string(option) + ": refused: '" + value +
-         "' is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535)";
 }
 
 std::string set_font_mode_word(const std::string& value) {
@@ -168,7 +147,7 @@ bool read_value_option(const std::string& a, const char* value, SingleGameOption
     o.sav_given = !v.empty();
   } else if (a == "--config") set_config_path_option(v);
   else if (a == "--server") {
-    refusal = check_server_value(v);
+    refusal = check_server_option(a, v);
     if (refusal.empty()) {
       set_online_option(v, true);
       o.server_given = true;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <unordered_map>
 
 #include "net/pvp_session.h"
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "runtime/gfx/font_manager.h"
 #include "runtime/io/scratchpad.h"
@@ -42,21 +44,41 @@ namespace {
 [[maybe_unused]] HostSettings& g_built_early = host_settings();
 }  // namespace
 
+namespace {
+
+// The assist numbers controls.cfg holds, with the range each is held to.
+// The hotkey mode is a choice of two: any number but the hold mode's is a tap.
+struct AssistInt {
+  const char* key;
+  int32_t AssistSettings::*field;
+  int32_t low, high;
+};
+constexpr AssistInt kAssistInts[] = {
+    {"assist_hotkey_mode", &AssistSettings::hotkey_mode, AssistSettings::kHotkeyTap, AssistSettings::kHotkeyHold},
+    {"assist_buster_mult", &AssistSettings::buster_mult, 1, 9999},
+    {"assist_last_buster_mult", &AssistSettings::last_buster_mult, 2, 9999},
+    {"assist_damage_pct", &AssistSettings::damage_taken_pct, 0, 500},
+    {"assist_encounter_pct", &AssistSettings::encounter_rate_pct, 0, 10000},
+    {"assist_show_ex_boss", &AssistSettings::show_ex_boss, 0, 2},
+    {"assist_ex_boss_tier", &AssistSettings::ex_boss_tier, -1, 3},
+    {"assist_zenny_pct", &AssistSettings::zenny_rate_pct, 0, 10000},
+    {"assist_run_speed_pct", &AssistSettings::run_speed_pct, 50, 500},
+    {"assist_custom_gauge_pct", &AssistSettings::custom_gauge_pct, 50, 10000},
+    {"assist_drop_rank_mode", &AssistSettings::drop_rank_mode, 0, 2},
+};
+
+int32_t held_assist_value(const AssistInt& a, int32_t v) {
+  if (a.field == &AssistSettings::hotkey_mode) return v == AssistSettings::kHotkeyHold ? v : AssistSettings::kHotkeyTap;
+  return std::clamp(v, a.low, a.high);
+}
+
+}  // namespace
+
 // ---- AssistSettings ----
 
 void AssistSettings::normalize() {
-  hotkey_mode = hotkey_mode == kHotkeyHold ? kHotkeyHold : kHotkeyTap;
-  buster_mult = std::clamp(buster_mult, 1, 9999);
-  last_buster_mult = std::clamp(last_buster_mult, 2, 9999);
+  for (const AssistInt& a : kAssistInts) this->*a.field = held_assist_value(a, this->*a.field);
   if (buster_mult > 1) last_buster_mult = buster_mult;
-  damage_taken_pct = std::clamp(damage_taken_pct, 0, 500);
-  encounter_rate_pct = std::clamp(encounter_rate_pct, 0, 10000);
-  show_ex_boss = std::clamp(show_ex_boss, 0, 2);
-  ex_boss_tier = std::clamp(ex_boss_tier, -1, 3);
-  zenny_rate_pct = std::clamp(zenny_rate_pct, 0, 10000);
-  run_speed_pct = std::clamp(run_speed_pct, 50, 500);
-  custom_gauge_pct = std::clamp(custom_gauge_pct, 50, 10000);
-  drop_rank_mode = std::clamp(drop_rank_mode, 0, 2);
 }
 
 void AssistSettings::reset() {
@@ -313,6 +335,29 @@ int32_t parse_pad_name(const std::string& text) {
   return SDL_GameControllerGetButtonFromString(text.c_str());
 }
 
+// The address reader would otherwise put its default port in place of a
+// bad one, or take an IPv6 address apart at its colons, and the online
+// set-up would fail far from the option or line that caused it.
+std::string check_server_option(const std::string& option, const std::string& value) {
+  if (value.empty()) return option + ": refused: the value is empty";
+  std::string line = check_text_option(option, value, kServerRule);
+  if (!line.empty()) return line;
+  const size_t colon = value.rfind(':');
+  const std::string port = colon == std::string::npos ? "" : value.substr(colon + 1);
+  bool ok = colon != std::string::npos && colon > 0 && !port.empty() && port.size() <= 5 &&
+            port.find_first_not_of("0123456789") == std::string::npos;
+  if (ok) {
+    const long n = std::stol(port);
+    ok = n >= 1 && n <= 65535;
+  }
+  std::string host;
+  uint16_t number = 0;
+  if (ok) ok = parse_server_address(value, kDefaultServerPort, host, number);
+  if (ok) return "";
+  return option + ": refused: '" + value +
+         "' is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535)";
+}
+
 std::string trim(const std::string& text) {
   const char* ws = " \t\r\n";
   size_t b = text.find_first_not_of(ws);
@@ -338,6 +383,10 @@ std::string pad_cfg_name(int32_t button) {
 // ---- load ----
 
 namespace {
+
+// The comment save() writes first; read back, it is no line of the player's.
+constexpr std::string_view kFileHeadComment =
+    "# tovra-mobile-recomp keybindings, frame rate, network & emulator settings";
 
 std::string_view trim_view(std::string_view text) {
   const char* ws = " \t\r\n";
@@ -449,19 +498,6 @@ constexpr std::pair<const char*, std::string HostConfig::*> kTexts[] = {
     {"server_url", &HostConfig::server_address},   {"player_uid", &HostConfig::player_uid},
     {"player_name", &HostConfig::player_name},
 };
-constexpr std::pair<const char*, int32_t AssistSettings::*> kAssistInts[] = {
-    {"assist_hotkey_mode", &AssistSettings::hotkey_mode},
-    {"assist_buster_mult", &AssistSettings::buster_mult},
-    {"assist_last_buster_mult", &AssistSettings::last_buster_mult},
-    {"assist_damage_pct", &AssistSettings::damage_taken_pct},
-    {"assist_encounter_pct", &AssistSettings::encounter_rate_pct},
-    {"assist_show_ex_boss", &AssistSettings::show_ex_boss},
-    {"assist_ex_boss_tier", &AssistSettings::ex_boss_tier},
-    {"assist_zenny_pct", &AssistSettings::zenny_rate_pct},
-    {"assist_run_speed_pct", &AssistSettings::run_speed_pct},
-    {"assist_custom_gauge_pct", &AssistSettings::custom_gauge_pct},
-    {"assist_drop_rank_mode", &AssistSettings::drop_rank_mode},
-};
 
 // Every key the file may hold, looked up once per line by hash rather than
 // tried against each name in turn. Built once and never freed; the map's
@@ -480,7 +516,7 @@ const std::unordered_map<std::string_view, CfgKey>& cfg_keys() {
     for (size_t i = 0; i < std::size(kHostFlags); ++i) add(kHostFlags[i].first, CfgKind::HostFlag, i);
     for (size_t i = 0; i < std::size(kAssistFlags); ++i) add(kAssistFlags[i].first, CfgKind::AssistFlag, i);
     for (size_t i = 0; i < std::size(kTexts); ++i) add(kTexts[i].first, CfgKind::Text, i);
-    for (size_t i = 0; i < std::size(kAssistInts); ++i) add(kAssistInts[i].first, CfgKind::AssistInt, i);
+    for (size_t i = 0; i < std::size(kAssistInts); ++i) add(kAssistInts[i].key, CfgKind::AssistInt, i);
     add("assist_show_hud", CfgKind::AssistHud, 0);
     add("master_volume", CfgKind::Volume, 0);
     add("muted", CfgKind::Muted, 0);
@@ -565,6 +601,7 @@ void HostSettings::load() {
   config_unreadable = unreadable_settings_reason(config.config_path, present, text);
   config_unreadable_text.clear();
   if (!present || !config_unreadable.empty()) {
+    config_kept_lines.clear();
     apply_overrides();
     if (!config_unreadable.empty()) {
       std::error_code ec;
@@ -579,6 +616,7 @@ void HostSettings::load() {
 
 void HostSettings::load_text(std::string_view text) {
   const auto& keys = cfg_keys();
+  config_kept_lines.clear();
   bool key_loaded[kActionCount][2] = {};
   bool pad_loaded[kActionCount] = {};
   // A file saved by an editor that marks its text as UTF-8.
@@ -591,34 +629,63 @@ void HostSettings::load_text(std::string_view text) {
     const std::string_view line = trim_view(text.substr(pos, nl - pos));
     pos = nl + 1;
     ++line_number;
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty()) continue;
+    // A line that sets nothing is the player's: kept for the next save.
+    if (line[0] == '#') {
+      if (line != kFileHeadComment) config_kept_lines.emplace_back(line);
+      continue;
+    }
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
+    if (eq == std::string_view::npos) {
+      config_kept_lines.emplace_back(line);
+      say_unusable_value(config.config_path, line_number, shown_value(line), "",
+                         "has no '=': it sets nothing, and it is kept in the file as it is");
+      continue;
+    }
     const std::string_view key = trim_view(line.substr(0, eq));
-    const auto found = keys.find(key);
-    if (found == keys.end()) continue;
     const std::string_view value = trim_view(line.substr(eq + 1));
+    const auto found = keys.find(key);
+    if (found == keys.end()) {
+      config_kept_lines.emplace_back(line);
+      say_unusable_value(config.config_path, line_number, shown_value(key), "=" + shown_value(value),
+                         "names no setting: it sets nothing, and it is kept in the file as it is");
+      continue;
+    }
     const size_t index = found->second.index;
     auto unusable = [&](const std::string& what) {
       say_unusable_value(config.config_path, line_number, key, "=" + shown_value(value), what);
     };
-    // Numbers are read as the C library reads them; one that is not whole
-    // is said with what it was read as.
-    auto number = [&] {
+    // Numbers are read as the C library reads them and held to the key's
+    // range; one that is not whole, or is out of range, is said with what it
+    // was read as and the value used.
+    auto number_held = [&](int32_t low, int32_t high, auto used_of) {
       const int32_t n = read_int(value);
+      const int32_t used = used_of(n, low, high);
       const std::string fault = whole_number_fault(value);
-      if (!fault.empty()) unusable(fault + "; it is read as " + std::to_string(n));
-      return n;
+      const std::string held = used == n ? "" : std::to_string(used) + " is used";
+      if (!fault.empty())
+        unusable(fault + "; it is read as " + std::to_string(n) + (held.empty() ? "" : ", and " + held));
+      else if (!held.empty() && low == 0 && high == 1)
+        unusable("is neither 0 nor 1; " + held);
+      else if (!held.empty())
+        unusable("is outside " + std::to_string(low) + ".." + std::to_string(high) + "; " + held);
+      return used;
+    };
+    auto clamped = [](int32_t n, int32_t low, int32_t high) { return std::clamp(n, low, high); };
+    auto number = [&](int32_t low, int32_t high) { return number_held(low, high, clamped); };
+    // A switch: 0 is off, any other number on, so 1 is used for it.
+    auto flag = [&] {
+      return number_held(0, 1, [](int32_t n, int32_t, int32_t) { return n != 0 ? 1 : 0; }) != 0;
     };
     switch (found->second.kind) {
       case CfgKind::HostFlag:
-        config.*kHostFlags[index].second = number() != 0;
+        config.*kHostFlags[index].second = flag();
         break;
       case CfgKind::AssistFlag:
-        assists.options.*kAssistFlags[index].second = number() != 0;
+        assists.options.*kAssistFlags[index].second = flag();
         break;
       case CfgKind::AssistHud:
-        assists.show_hud = number() != 0;
+        assists.show_hud = flag();
         break;
       case CfgKind::Text: {
         if (value.empty()) break;
@@ -637,14 +704,21 @@ void HostSettings::load_text(std::string_view text) {
                    " bytes of UTF-8 text without control characters or '='; it is not used");
           break;
         }
+        // The address the online set-up would fail on, far from this line.
+        if (&field == &config.server_address && !check_server_option("", std::string(value)).empty()) {
+          unusable("is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535, up to " +
+                   std::to_string(kServerRule.max_length) + " characters without spaces or '='); " +
+                   shown_value(field) + " is used");
+          break;
+        }
         field = std::string(value);
         break;
       }
       case CfgKind::Volume:
-        AudioMixer::instance().set_master_volume(std::clamp(number(), 0, 100));
+        AudioMixer::instance().set_master_volume(number(0, 100));
         break;
       case CfgKind::Muted:
-        AudioMixer::instance().set_muted(number() != 0);
+        AudioMixer::instance().set_muted(flag());
         break;
       case CfgKind::Language: {
         const std::string word = to_lower_ascii(std::string(value));
@@ -653,15 +727,20 @@ void HostSettings::load_text(std::string_view text) {
           unusable("is none of auto, zh, cn, chinese, orig, original, jp, en; auto is used");
         break;
       }
-      case CfgKind::AssistInt:
-        assists.options.*kAssistInts[index].second = number();
+      case CfgKind::AssistInt: {
+        const AssistInt& a = kAssistInts[index];
+        assists.options.*a.field =
+            number_held(a.low, a.high, [&a](int32_t n, int32_t, int32_t) { return held_assist_value(a, n); });
         break;
+      }
       case CfgKind::Opacity:
-        touch.opacity = static_cast<float>(std::clamp(number(), 25, 100)) / 100.0f;
+        touch.opacity = static_cast<float>(number(25, 100)) / 100.0f;
         break;
       case CfgKind::Touch: {
         float x = 0.5f, y = 0.5f, size = 1.0f;
-        if (std::sscanf(std::string(value).c_str(), "%f,%f,%f", &x, &y, &size) < 2) {
+        // A NaN would pass every clamp and place the button nowhere.
+        if (std::sscanf(std::string(value).c_str(), "%f,%f,%f", &x, &y, &size) < 2 || std::isnan(x) ||
+            std::isnan(y) || std::isnan(size)) {
           unusable("is not x,y or x,y,size; the default place stays");
           break;
         }
@@ -672,6 +751,11 @@ void HostSettings::load_text(std::string_view text) {
         e.y = std::clamp(y, 0.04f, 0.96f);
         e.size = std::clamp(size, 0.6f, 1.6f);
         touch.layout_dirty = true;
+        if (e.x != x || e.y != y || e.size != size) {
+          char used[64];
+          std::snprintf(used, sizeof used, "%.4f,%.4f,%.2f", e.x, e.y, e.size);
+          unusable(std::string("is outside 0.04..0.96 (x and y) or 0.6..1.6 (size); ") + used + " is used");
+        }
         break;
       }
       case CfgKind::Key1:
@@ -786,7 +870,8 @@ std::string HostSettings::serialize() {
   auto num = [](int64_t v) { return std::to_string(v); };
   auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
   static const char* kLang[3] = {"auto", "zh", "orig"};
-  out += "# tovra-mobile-recomp keybindings, frame rate, network & emulator settings\n";
+  out += kFileHeadComment;
+  out += '\n';
   line("master_volume", num(volume));
   line("muted", flag(muted));
   line("high_fps_mode", flag(config.high_fps_mode));
@@ -839,6 +924,11 @@ std::string HostSettings::serialize() {
       out += '\n';
     }
   }
+  if (!config_kept_lines.empty()) out += '\n';
+  for (const std::string& kept : config_kept_lines) {
+    out += kept;
+    out += '\n';
+  }
   return out;
 }
 
@@ -870,24 +960,33 @@ bool HostSettings::save() {
     report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
     return false;
   }
+  // A file this program may not replace stays as it is; the changes hold in
+  // memory. `what` says why, after the file's name.
+  auto left_as_it_is = [&path](const char* what) {
+    static std::set<std::string> said;
+    if (said.insert(path).second) {
+      std::fprintf(stderr, "The settings file %s %s: it is left as it is, and changed settings hold for this run only\n",
+                   path.c_str(), what);
+      std::fflush(stderr);
+    }
+    return false;
+  };
+  auto not_replaceable = [&path, &left_as_it_is] {
+    return left_as_it_is(errno == EISDIR ? "is a folder" : "is not a regular file");
+  };
   if (read_only_settings(path)) {
     // Nothing to change on disk is no failure.
     std::string on_disk;
     if (platform::read_file(path, on_disk) && on_disk == text) return true;
-    static std::set<std::string> said;
-    if (said.insert(path).second) {
-      std::fprintf(stderr,
-                   "The settings file %s is read-only: it is left as it is, and changed settings hold for this run "
-                   "only\n",
-                   path.c_str());
-      std::fflush(stderr);
-    }
-    return false;
+    return left_as_it_is("is read-only");
   }
+  // Nothing changed since the unreadable file was passed over: it stays as
+  // it is, whatever it holds.
+  if (!config_unreadable.empty() && text == config_unreadable_text) return true;
+  // A device, a FIFO or a folder in the file's place (a link to one too) is
+  // never replaced by a regular file.
+  if (!platform::replaceable_file(path)) return not_replaceable();
   if (!config_unreadable.empty()) {
-    // Nothing changed since the unreadable file was passed over: it stays
-    // as it is, whatever it holds.
-    if (text == config_unreadable_text) return true;
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
       std::string aside = path + ".unreadable";
@@ -919,6 +1018,13 @@ bool HostSettings::save() {
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
+  // Looked at again right before the rename, which replaces whatever is there.
+  if (ok && !platform::replaceable_file(path)) {
+    const int why = errno;
+    ::unlink(tmp.c_str());
+    errno = why;
+    return not_replaceable();
+  }
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
     const int error = errno != 0 ? errno : EIO;
     ::unlink(tmp.c_str());

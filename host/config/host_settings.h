@@ -296,6 +296,10 @@ struct HostSettings {
   // file aside (<path>.unreadable) before its first write over it.
   std::string config_unreadable;
   std::string config_unreadable_text;
+  // The file's lines that set nothing (a mistyped key, a line without "=",
+  // a comment of the player's): written back after the settings, in their
+  // order, so that a hand edit is never dropped by a save.
+  std::vector<std::string> config_kept_lines;
 
   void set_default_bindings();
   // Reads controls.cfg, then applies the command-line overrides.
@@ -335,6 +339,11 @@ int32_t parse_language_mode(const std::string& text);
 // exists there, else as given.
 std::string resolve_asset_path(const std::string& path, const std::string& base);
 int32_t parse_pad_name(const std::string& text);
+// A server address as --server and controls.cfg's server_url must give it:
+// "host:port", a host name or IPv4 address and a port from 1 to 65535, held
+// to kServerRule. Empty when it is one; otherwise the line that refuses it,
+// naming the option.
+std::string check_server_option(const std::string& option, const std::string& value);
 std::string trim(const std::string& text);
 std::string to_lower_ascii(std::string text);
 

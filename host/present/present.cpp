@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "host/config/host_settings.h"
@@ -10,6 +11,8 @@
 #include "host/present/overlay.h"
 #include "host/present/present.h"
 #include "host/present/window_fit.h"
+#include "platform/platform.h"
+#include "runtime/io/scratchpad.h"
 
 namespace tovra {
 
@@ -85,8 +88,6 @@ void fit_display(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, in
 
 bool write_ppm_dump(const HostConfig& config, const FrameBuffers& frames, const std::string& path,
                     int32_t window_scale, int32_t hd_scale) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
   const int32_t H = config.show_softkey_bar ? 260 : 240;
   std::string data;
   auto put = [&](uint32_t p) {
@@ -107,10 +108,12 @@ bool write_ppm_dump(const HostConfig& config, const FrameBuffers& frames, const 
     for (size_t i = 0; i < n; ++i) put(frames.hd_overlay[i]);
   }
   const std::string header = "P6\n" + std::to_string(240 * g) + " " + std::to_string(H * g) + "\n255\n";
-  bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size() &&
-            std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  // Replaced as every file the programs write: a FIFO or a device at the
+  // path is left as it is (never waited on, never written), said once.
+  errno = 0;
+  if (platform::write_file_atomic(path, header + data, false)) return true;
+  report_unwritable_save(path, errno != 0 ? errno : EIO, "picture file");
+  return false;
 }
 
 }  // namespace tovra

@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -9,8 +11,14 @@
 #include "host/present/overlay.h"
 #include "host/present/present.h"
 #include "platform/platform.h"
+#include "runtime/io/scratchpad.h"
 
 namespace tovra {
+
+namespace {
+// Room for a BMP's file and info headers (the largest form is 138 bytes).
+constexpr size_t kBmpHeadRoom = 1024;
+}  // namespace
 
 void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* text_layer,
                      const uint32_t* hd_text_layer, int32_t hd_scale) {
@@ -35,9 +43,21 @@ void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* te
     if (path.back() != '/') path += '/';
     path += name;
   }
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
-  if (file && SDL_SaveBMP_RW(surface, file, 1) == 0) s.overlay.set_notice(std::string("已保存截图: ") + name, 90);
+  // Made in memory, then written as every replaced file is: a FIFO or a
+  // device at that name is left as it is, said once, never opened.
+  std::vector<uint8_t> bmp(static_cast<size_t>(N) * static_cast<size_t>(N) * 4 + kBmpHeadRoom);
+  SDL_RWops* mem = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+  const bool made = mem && SDL_SaveBMP_RW(surface, mem, 0) == 0;
+  const Sint64 length = made ? SDL_RWtell(mem) : -1;
+  if (mem) SDL_RWclose(mem);
   SDL_FreeSurface(surface);
+  if (length <= 0) return;
+  errno = 0;
+  if (platform::write_file_atomic(path, bmp.data(), static_cast<size_t>(length), false)) {
+    s.overlay.set_notice(std::string("已保存截图: ") + name, 90);
+  } else {
+    report_unwritable_save(path, errno != 0 ? errno : EIO, "screenshot file");
+  }
 }
 
 }  // namespace tovra

@@ -2,7 +2,9 @@
 #include "runtime/gfx/font_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "platform/fonts_dir.h"
@@ -43,6 +45,20 @@ std::string resolve_against(const std::string& path, const std::string& base) {
   if (path.empty() || exists_any(path) || fs::path(path).is_absolute() || base.empty()) return path;
   std::string joined = join(base, path);
   return exists_any(joined) ? joined : path;
+}
+
+// A font named on the command line, resolved against the base. A FIFO or a
+// device there is never opened (it would hold the start until a writer
+// came): passed over with a line, once a run (--font names both lists').
+std::string named_font(const std::string& path, const std::string& base) {
+  const std::string resolved = resolve_against(path, base);
+  if (!platform::path_is_special_file(resolved)) return resolved;
+  static std::set<std::string> said;
+  if (said.insert(resolved).second) {
+    std::fprintf(stderr, "The font file %s is passed over: %s\n", resolved.c_str(), platform::kNotRegularFile);
+    std::fflush(stderr);
+  }
+  return "";
 }
 
 std::string canonical_key(const std::string& path) {
@@ -232,7 +248,7 @@ void FontManager::load_fonts(const std::string& base, const std::string& assets)
 
   // Pixel list.
   if (!forced_pixel_font_path.empty())
-    add_font(kPixel, resolve_against(forced_pixel_font_path, base), false, false, true, false, true);
+    add_font(kPixel, named_font(forced_pixel_font_path, base), false, false, true, false, true);
   for (const std::string& d : dirs)
     for (const char* n : {"pixel12.ttf", "pixel12.ttc", "fusion-pixel.ttf", "zpix.ttf", "Cubic_11_1.100_R.ttf",
                           "msgothic.ttc", "simsun.ttc", "unifont.ttf"})
@@ -258,7 +274,7 @@ void FontManager::load_fonts(const std::string& base, const std::string& assets)
 
   // HD list.
   if (!forced_hd_font_path.empty())
-    add_font(kHd, resolve_against(forced_hd_font_path, base), false, false, false, true, true);
+    add_font(kHd, named_font(forced_hd_font_path, base), false, false, false, true, true);
   for (const std::string& d : dirs)
     for (const char* n : {"hd_zh.ttf", "hd_zh.otf", "hd_zh.ttc", "NotoSansSC-Medium.ttf", "NotoSansSC_500Medium.ttf",
                           "NotoSansSC-Regular.ttf", "sarasa-ui-sc-regular.ttf", "ChillDuanSans_Medium.otf",

@@ -1,5 +1,6 @@
 #include "runtime/io/scratchpad.h"
 
+#include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "runtime/doja_runtime.h"
@@ -50,7 +51,8 @@ void report_unwritable_save(const std::string& path, int error, const char* what
   static std::set<std::string> said;
   std::lock_guard<std::mutex> lock(m);
   if (!said.insert(path).second) return;
-  std::fprintf(stderr, "Cannot write the %s %s: %s\n", what, path.c_str(), std::strerror(error != 0 ? error : EIO));
+  std::fprintf(stderr, "Cannot write the %s %s: %s\n", what, path.c_str(),
+               platform::write_failure_reason(path, error).c_str());
   std::fflush(stderr);
 }
 
@@ -96,7 +98,7 @@ void DojaRuntime::flush_scratchpad() {
     report_unwritable_save(sav_path, error);
     // Said in the window too, at every failure: the line on standard error
     // is said once and seldom seen by the one playing.
-    host().show_notice(*this, std::string("存档写入失败: ") + std::strerror(error), kSaveFailedNoticeFrames);
+    host().show_notice(*this, "存档写入失败: " + platform::write_failure_reason(sav_path, error), kSaveFailedNoticeFrames);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/io/scratchpad.h"
+#include "tests/common/file_nodes.h"
 #include "tests/host/sdl_test_window.h"
 
 namespace fs = std::filesystem;
@@ -166,6 +168,46 @@ TEST_F(WindowTest, HdScreenshotIsScaled) {
   EXPECT_EQ(loaded->w, 720);
   EXPECT_EQ(loaded->h, 720);
   SDL_FreeSurface(loaded);
+}
+
+// F12's file is replaced as every file the programs write: a FIFO, a device
+// node (the test's own) or a link to one at its name is left as it is, the
+// failure is said once with the file and why, and no picture is claimed.
+TEST_F(WindowTest, AScreenshotNeverReplacesWhatIsNoRegularFile) {
+  host_settings().config.hd_font_mode = false;
+  host_settings().config.data_dir = dir_;
+  const std::vector<std::pair<mode_t, bool>> cases = {
+      {S_IFIFO, false}, {S_IFIFO, true}, {S_IFCHR, false}, {S_IFCHR, true}};
+  for (const auto& [kind, through_link] : cases) {
+    SCOPED_TRACE(std::string(kind == S_IFIFO ? "fifo" : "device") + (through_link ? " through a link" : ""));
+    const std::string folder = dir_ + "/" + std::to_string(kind) + (through_link ? "l" : "");
+    ASSERT_TRUE(fs::create_directory(folder));
+    host_settings().config.data_dir = folder;
+    // The file is named by the second it is taken in: every name it may get.
+    const int64_t now = platform::unix_time_seconds();
+    std::vector<std::string> nodes;
+    bool made = true;
+    for (int64_t t = now; t <= now + 2 && made; ++t) {
+      const std::string name = folder + "/screenshot_" + std::to_string(t) + ".bmp";
+      const std::string node = through_link ? name + ".node" : name;
+      made = tovra::test::make_node(node, kind);
+      if (made && through_link) fs::create_symlink(fs::path(node).filename(), name);
+      nodes.push_back(node);
+    }
+    if (!made) continue;
+    host_settings().overlay.notice_text.clear();
+    ::testing::internal::CaptureStderr();
+    save_screenshot(host_settings(), rt_->canvas.data(), nullptr, nullptr, 3);
+    save_screenshot(host_settings(), rt_->canvas.data(), nullptr, nullptr, 3);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Cannot write the screenshot file " + folder + "/screenshot_", 0), 0u) << err;
+    EXPECT_NE(err.find(".bmp: it is not a regular file\n"), std::string::npos) << err;
+    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 2) << "once for each name: " << err;
+    EXPECT_EQ(host_settings().overlay.notice_text, "");
+    for (const std::string& node : nodes) tovra::test::expect_node_kept(node, kind);
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
 }
 
 TEST_F(WindowTest, IdleFrameWithoutAWindowIsAFrameEnd) {

@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "runtime/sound/audio_mixer.h"
 #include "platform/platform.h"
 #include "runtime/translation.h"
+#include "tests/common/file_nodes.h"
 
 namespace fs = std::filesystem;
 using namespace tovra;
@@ -192,7 +195,9 @@ TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
       p + "11: player_uid (200000 bytes) is not 1 to 40 printable ASCII characters without spaces or '='; it is not "
           "used\n",
       p + "12: assist_zenny_pct=+99999999999 is outside -2147483648..2147483647; it is read as " +
-          std::to_string(std::atoi("+99999999999")) + "\n",
+          std::to_string(std::atoi("+99999999999")) + ", and 10000 is used\n",
+      p + "16: language_mode_x=1 names no setting: it sets nothing, and it is kept in the file as it is\n",
+      p + "17: assist_encounter_pct=-20 is outside 0..10000; 0 is used\n",
   };
   std::string want;
   for (const std::string& line : said) want += line;
@@ -213,6 +218,250 @@ TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
 
 // The uid and the name are checked at their limits, the name as the settings
 // menu takes it (UTF-8 text up to 18 bytes), the uid as the command line does.
+// A number outside its key's range is held to it, as the game and the file
+// written back use it, and said once with the value used: every key that
+// is held, at both ends, with the values inside that are not said.
+TEST_F(SettingsTest, NumbersOutsideTheirRangeAreHeldToItAndSaid) {
+  struct Case {
+    std::string line;  // the file's one line
+    std::string used;  // the line the written file holds for it
+    std::string said;  // after "<key>=<value> "; empty: nothing is said
+  };
+  const std::string flag_held = "is neither 0 nor 1; 1 is used";
+  std::vector<Case> cases = {
+      {"master_volume=-5", "master_volume=0", "is outside 0..100; 0 is used"},
+      {"master_volume=150", "master_volume=100", "is outside 0..100; 100 is used"},
+      {"master_volume=0", "master_volume=0", ""},
+      {"master_volume=100", "master_volume=100", ""},
+      {"master_volume=-5x", "master_volume=0", "is not a whole number; it is read as -5, and 0 is used"},
+      {"touch_opacity=5", "touch_opacity=25", "is outside 25..100; 25 is used"},
+      {"touch_opacity=24", "touch_opacity=25", "is outside 25..100; 25 is used"},
+      {"touch_opacity=101", "touch_opacity=100", "is outside 25..100; 100 is used"},
+      {"touch_opacity=25", "touch_opacity=25", ""},
+      {"assist_damage_pct=100000", "assist_damage_pct=500", "is outside 0..500; 500 is used"},
+      {"assist_damage_pct=-1", "assist_damage_pct=0", "is outside 0..500; 0 is used"},
+      {"assist_damage_pct=500", "assist_damage_pct=500", ""},
+      {"assist_buster_mult=0", "assist_buster_mult=1", "is outside 1..9999; 1 is used"},
+      {"assist_buster_mult=10000", "assist_buster_mult=9999", "is outside 1..9999; 9999 is used"},
+      {"assist_buster_mult=9999", "assist_buster_mult=9999", ""},
+      {"assist_last_buster_mult=1", "assist_last_buster_mult=2", "is outside 2..9999; 2 is used"},
+      {"assist_last_buster_mult=10000", "assist_last_buster_mult=9999", "is outside 2..9999; 9999 is used"},
+      {"assist_encounter_pct=10001", "assist_encounter_pct=10000", "is outside 0..10000; 10000 is used"},
+      {"assist_encounter_pct=-1", "assist_encounter_pct=0", "is outside 0..10000; 0 is used"},
+      {"assist_show_ex_boss=3", "assist_show_ex_boss=2", "is outside 0..2; 2 is used"},
+      {"assist_show_ex_boss=-1", "assist_show_ex_boss=0", "is outside 0..2; 0 is used"},
+      {"assist_ex_boss_tier=9", "assist_ex_boss_tier=3", "is outside -1..3; 3 is used"},
+      {"assist_ex_boss_tier=-2", "assist_ex_boss_tier=-1", "is outside -1..3; -1 is used"},
+      {"assist_ex_boss_tier=-1", "assist_ex_boss_tier=-1", ""},
+      {"assist_zenny_pct=10001", "assist_zenny_pct=10000", "is outside 0..10000; 10000 is used"},
+      {"assist_zenny_pct=-7", "assist_zenny_pct=0", "is outside 0..10000; 0 is used"},
+      {"assist_run_speed_pct=5", "assist_run_speed_pct=50", "is outside 50..500; 50 is used"},
+      {"assist_run_speed_pct=501", "assist_run_speed_pct=500", "is outside 50..500; 500 is used"},
+      {"assist_run_speed_pct=50", "assist_run_speed_pct=50", ""},
+      {"assist_custom_gauge_pct=49", "assist_custom_gauge_pct=50", "is outside 50..10000; 50 is used"},
+      {"assist_custom_gauge_pct=10001", "assist_custom_gauge_pct=10000", "is outside 50..10000; 10000 is used"},
+      {"assist_drop_rank_mode=7", "assist_drop_rank_mode=2", "is outside 0..2; 2 is used"},
+      {"assist_drop_rank_mode=-1", "assist_drop_rank_mode=0", "is outside 0..2; 0 is used"},
+      {"assist_hotkey_mode=99", "assist_hotkey_mode=0", "is neither 0 nor 1; 0 is used"},
+      {"assist_hotkey_mode=-1", "assist_hotkey_mode=0", "is neither 0 nor 1; 0 is used"},
+      {"assist_hotkey_mode=1", "assist_hotkey_mode=1", ""},
+      {"online_mode=2", "online_mode=1", flag_held},
+      {"online_mode=2x", "online_mode=1", "is not a whole number; it is read as 2, and 1 is used"},
+      {"online_mode=0", "online_mode=0", ""},
+      {"high_fps_mode=-1", "high_fps_mode=1", flag_held},
+      {"high_fps_mode=0", "high_fps_mode=0", ""},
+      {"touch_p_a=2,0.5", "touch_p_a=0.9600,0.5000,1.00",
+       "is outside 0.04..0.96 (x and y) or 0.6..1.6 (size); 0.9600,0.5000,1.00 is used"},
+      {"touch_l_menu=0.5,0.01,3", "touch_l_menu=0.5000,0.0400,1.60",
+       "is outside 0.04..0.96 (x and y) or 0.6..1.6 (size); 0.5000,0.0400,1.60 is used"},
+      {"touch_p_b=0.04,0.96,0.6", "touch_p_b=0.0400,0.9600,0.60", ""},
+      {"touch_p_b=nan,0.5", "", "is not x,y or x,y,size; the default place stays"},
+  };
+  // Every switch: 0 off, 1 on, anything else on and said.
+  for (const char* key : {"show_softkey_bar", "hd_font_mode", "pvp_bo3_mode", "auto_save_enabled", "assist_master",
+                          "assist_wild_boss_only", "assist_auto_full_hp", "assist_always_escape", "assist_show_hud",
+                          "muted"})
+    cases.push_back({std::string(key) + "=7", std::string(key) + "=1", flag_held});
+  const std::string p = "The settings file " + dir_ + "/controls.cfg, line 1: ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + "/controls.cfg";
+    tovra::AudioMixer::instance().set_master_volume(60);
+    tovra::AudioMixer::instance().set_muted(false);
+    ::testing::internal::CaptureStderr();
+    s().load_text(c.line + "\n");
+    s().load_text(c.line + "\n");  // a windowed start loads twice: said once
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.said.empty() ? "" : p + c.line + " " + c.said + "\n");
+    const std::string text = s().serialize();
+    if (!c.used.empty()) {
+      EXPECT_NE(text.find("\n" + c.used + "\n"), std::string::npos) << text;
+    }
+    else EXPECT_FALSE(s().touch.portrait_layout[2].custom) << "a NaN places nothing";
+  }
+}
+
+// server_url is held to the rule --server is held to, by the one check: an
+// address the online set-up could not use is said, with the one used instead.
+TEST_F(SettingsTest, TheFilesServerAddressIsHeldToTheServerOptionsRule) {
+  struct Case {
+    std::string value;
+    bool used;
+  };
+  const std::vector<Case> cases = {
+      {"example.org:1", true},
+      {"10.0.0.5:65535", true},
+      {"localhost:8765", true},
+      {std::string(38, 'h') + ":65535", true},  // 44 characters
+      {std::string(39, 'h') + ":65535", false},
+      {"::1:8765", false},
+      {"[::1]:8765", false},
+      {"host with space:1", false},
+      {"127.0.0.1:8765:1", false},
+      {"example.org", false},
+      {"example.org:", false},
+      {":8765", false},
+      {"example.org:0", false},
+      {"example.org:65536", false},
+      {"example.org:+80", false},
+      {"example.org:080x", false},
+  };
+  const std::string p = "The settings file " + dir_ + "/controls.cfg, line ";
+  const std::string rule =
+      " is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535, up to 44 characters without "
+      "spaces or '='); ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(check_server_option("--server", c.value).empty(), c.used) << "one rule for both";
+    for (const std::string& before : {std::string(), std::string("a.example:1")}) {
+      host_settings() = HostSettings();
+      s().config.config_path = dir_ + "/controls.cfg";
+      const std::string first = before.empty() ? "" : "server_url=" + before + "\n";
+      const std::string in_use = before.empty() ? "127.0.0.1:8765" : before;
+      ::testing::internal::CaptureStderr();
+      s().load_text(first + "server_url=" + c.value + "\n");
+      const std::string err = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(s().config.server_address, c.used ? c.value : in_use);
+      const std::string line = before.empty() ? "1" : "2";
+      EXPECT_EQ(err, c.used ? "" : p + line + ": server_url=" + c.value + rule + in_use + " is used\n");
+    }
+  }
+}
+
+// Lines that set nothing (a mistyped key, a line without "=", the player's
+// comments) are said once and kept in the file when a setting is written,
+// in their order, however often it is written and read again.
+TEST_F(SettingsTest, LinesThatSetNothingAreSaidAndKeptAcrossWrites) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> said;  // after "line "
+    std::string kept;               // the lines at the written file's end
+  };
+  const std::vector<Case> cases = {
+      {"a mistyped key", "master_volum=40\n",
+       {"1: master_volum=40 names no setting: it sets nothing, and it is kept in the file as it is"},
+       "master_volum=40\n"},
+      {"no '='", "player_name=KEPT\nno equals here\n",
+       {"2: no equals here has no '=': it sets nothing, and it is kept in the file as it is"},
+       "no equals here\n"},
+      {"an unknown touch entry", "touch_p_nosuch=0.3,0.3,1\r\n",
+       {"1: touch_p_nosuch=0.3,0.3,1 names no setting: it sets nothing, and it is kept in the file as it is"},
+       "touch_p_nosuch=0.3,0.3,1\n"},
+      {"a comment", "# my own note\nplayer_name=KEPT\n", {}, "# my own note\n"},
+      {"several, in order", "zzz=1\n# note\nplayer_name=KEPT\n  aaa = 2 \nbare\n",
+       {"1: zzz=1 names no setting: it sets nothing, and it is kept in the file as it is",
+        "4: aaa=2 names no setting: it sets nothing, and it is kept in the file as it is",
+        "5: bare has no '=': it sets nothing, and it is kept in the file as it is"},
+       "zzz=1\n# note\naaa = 2\nbare\n"},
+      {"none", "player_name=KEPT\n", {}, ""},
+  };
+  const std::string p = "The settings file " + dir_ + "/controls.cfg, line ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + "/controls.cfg";
+    write_cfg(c.file);
+    ::testing::internal::CaptureStderr();
+    s().load();
+    s().load();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::string want;
+    for (const std::string& line : c.said) want += p + line + "\n";
+    EXPECT_EQ(err, want);
+    std::string first;
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      s().config.high_fps_mode = round % 2 == 0;
+      ::testing::internal::CaptureStderr();
+      ASSERT_TRUE(s().save());
+      const std::string text = read_cfg();
+      ASSERT_GE(text.size(), c.kept.size());
+      EXPECT_EQ(text.substr(text.size() - c.kept.size()), c.kept) << text;
+      EXPECT_EQ(text.find("# tovra-mobile-recomp"), 0u);
+      EXPECT_EQ(text.find("# tovra-mobile-recomp", 1), std::string::npos) << "our own comment is written once";
+      if (!c.kept.empty()) {
+        EXPECT_EQ(text.find(c.kept), text.size() - c.kept.size()) << "kept once: " << text;
+      }
+      if (round == 0) first = text;
+      if (round == 2) {
+        EXPECT_EQ(text, first);
+      }
+      s().load();
+      ::testing::internal::GetCapturedStderr();
+    }
+  }
+}
+
+// A settings file that is a device, a FIFO or a folder, or a link to one, is
+// passed over at the start and never replaced by a changed setting: said
+// once, the node stays as it is, and the change holds for the run. The
+// device is the test's own node (the null device's numbers).
+TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsNeverReplaced) {
+  struct Case {
+    const char* name;
+    mode_t kind;
+    bool through_link;
+  };
+  const std::vector<Case> cases = {
+      {"device", S_IFCHR, false}, {"link to a device", S_IFCHR, true}, {"fifo", S_IFIFO, false},
+      {"link to a fifo", S_IFIFO, true}, {"socket", S_IFSOCK, false}, {"folder", S_IFDIR, false},
+      {"link to a folder", S_IFDIR, true},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_settings() = HostSettings();
+    // Names of its own for each row: each file is said once a run.
+    const std::string node = dir_ + "/node" + std::to_string(++row), link = dir_ + "/controls" + std::to_string(row);
+    if (!tovra::test::make_node(node, c.kind)) continue;
+    if (c.through_link) fs::create_symlink(fs::path(node).filename(), link);
+    s().config.config_path = c.through_link ? link : node;
+    const char* what = c.kind == S_IFDIR ? "is a folder" : "is not a regular file";
+    ::testing::internal::CaptureStderr();
+    s().load();
+    EXPECT_TRUE(s().save()) << "nothing changed: nothing to write";
+    s().config.player_name = "CHANGED";
+    EXPECT_FALSE(s().save());
+    s().config.high_fps_mode = false;
+    EXPECT_FALSE(s().save());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string shown = s().config.config_path;
+    EXPECT_EQ(err, "The settings file " + shown + " was not read: " +
+                       (c.kind == S_IFDIR ? "it is a folder" : "it is not a regular file") +
+                       "; the defaults are used\nThe settings file " + node + " " + what +
+                       ": it is left as it is, and changed settings hold for this run only\n");
+    tovra::test::expect_node_kept(node, c.kind);
+    if (c.through_link) {
+      EXPECT_TRUE(fs::is_symlink(link));
+    }
+    EXPECT_EQ(s().config.player_name, "CHANGED") << "the change holds in this run";
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
 TEST_F(SettingsTest, TheFilesUidAndNameAreHeldToWhatTheyMayBe) {
   struct Case {
     const char* key;

@@ -10,6 +10,7 @@
 
 #include "net/service_state.h"
 #include "platform/platform.h"
+#include "tests/common/file_nodes.h"
 
 using namespace tovra;
 namespace fs = std::filesystem;
@@ -226,6 +227,40 @@ TEST(StateFile, UnwritableFileKeepsTheChangeInMemory) {
   EXPECT_EQ(r.body, (Bytes{0x03, 0x03}));
   EXPECT_EQ(s.accounts["P"].qeb_save.size(), 1748u);
   EXPECT_FALSE(platform::path_exists(s.state_path));
+}
+
+// The game programs' state file that is a FIFO or a device node (the test's
+// own), or a link to one: never opened nor replaced. Said at the load and at
+// the first save, once each; the accounts hold in memory.
+TEST(StateFile, ALocalStateFileThatIsNoRegularFileIsSaidAndNeverReplaced) {
+  TempDir dir;
+  const std::vector<std::pair<mode_t, bool>> cases = {
+      {S_IFIFO, false}, {S_IFIFO, true}, {S_IFCHR, false}, {S_IFCHR, true}};
+  int n = 0;
+  for (const auto& [kind, through_link] : cases) {
+    SCOPED_TRACE(std::string(kind == S_IFIFO ? "fifo" : "device") + (through_link ? " through a link" : ""));
+    const std::string node = dir.file("node" + std::to_string(++n));
+    const std::string path = through_link ? dir.file("link" + std::to_string(n)) : node;
+    if (!tovra::test::make_node(node, kind)) continue;
+    if (through_link) fs::create_symlink(node, path);
+    ServiceState s;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(s.open_state_file(path), StateFileRead::Unreadable);
+    for (int i = 0; i < 2; ++i) {
+      const HttpResponse r =
+          s.handle_request("POST", "/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", "P"}}, Bytes(1748, 4));
+      EXPECT_EQ(r.body, (Bytes{0x03, 0x03}));
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "The local service state file " + path + " is passed over: it is not a regular file\n"
+                   "Cannot write the local service state file " + path +
+                       ": it is not a regular file; its accounts hold for this run only\n");
+    EXPECT_EQ(s.accounts["P"].qeb_save.size(), 1748u) << "held in memory";
+    tovra::test::expect_node_kept(node, kind);
+    if (through_link) {
+      EXPECT_TRUE(fs::is_symlink(path));
+    }
+  }
 }
 
 TEST(StateFile, SurvivesKillDuringSaves) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "platform/file_replace.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "tests/common/file_nodes.h"
 
 namespace fs = std::filesystem;
 using namespace tovra::platform;
@@ -53,6 +56,7 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
     EXPECT_EQ(files, 1);
     // A folder that does not exist: the write fails and creates nothing.
     EXPECT_FALSE(write(dir + "/missing/f.bin", "x"));
+    EXPECT_FALSE(write("", "x")) << "an empty path names no file";
     remove_tree(dir);
     EXPECT_FALSE(path_exists(dir));
   }
@@ -146,6 +150,110 @@ TEST(PlatformFiles, WritesGoThroughSymbolicLinksToTheirTargets) {
   EXPECT_EQ(copies[0].pid, 77);
   EXPECT_TRUE(fs::equivalent(copies[0].path, dir + "/synced/g.sav.tmp77"));
   remove_tree(dir);
+}
+
+// Neither writer ever replaces what is not a regular file: a device node, a
+// FIFO, a socket or a folder (or a link to one) stays as it is, the write
+// fails with errno EINVAL (EISDIR for a folder) and its reason reads as
+// such; nothing is left beside it. The device is the test's own node, made
+// with the null device's numbers, so that a write through it harms nothing.
+TEST(PlatformFiles, OnlyRegularFilesAreEverReplaced) {
+  struct Case {
+    const char* name;
+    mode_t kind;       // what stands there (0: nothing)
+    bool through_link;
+    int error;         // 0: the write succeeds
+  };
+  const std::vector<Case> cases = {
+      {"absent", 0, false, 0},
+      {"regular", S_IFREG, false, 0},
+      {"link to a regular file", S_IFREG, true, 0},
+      {"device", S_IFCHR, false, EINVAL},
+      {"link to a device", S_IFCHR, true, EINVAL},
+      {"fifo", S_IFIFO, false, EINVAL},
+      {"link to a fifo", S_IFIFO, true, EINVAL},
+      {"socket", S_IFSOCK, false, EINVAL},
+      {"link to a socket", S_IFSOCK, true, EINVAL},
+      {"folder", S_IFDIR, false, EISDIR},
+      {"link to a folder", S_IFDIR, true, EISDIR},
+  };
+  for (const auto& [wname, write] : kWriters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(wname) + ": " + c.name);
+      const std::string dir = make_private_temp_dir("tovra-plat-");
+      ASSERT_FALSE(dir.empty());
+      const std::string node = dir + "/node";
+      if (c.kind != 0 && !tovra::test::make_node(node, c.kind)) {
+        remove_tree(dir);
+        continue;
+      }
+      const std::string path = c.through_link ? dir + "/link" : node;
+      if (c.through_link) fs::create_symlink("node", path);
+      errno = 0;
+      const bool ok = write(path, "new");
+      EXPECT_EQ(ok, c.error == 0);
+      if (c.error != 0) {
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(write_failure_reason(path, errno), c.kind == S_IFDIR ? std::strerror(EISDIR) : kNotRegularFile);
+      }
+      tovra::test::expect_node_kept(node, c.kind == 0 ? S_IFREG : c.kind);
+      if (c.through_link) {
+        EXPECT_TRUE(fs::is_symlink(path));
+      }
+      std::string back;
+      if (c.error == 0) {
+        ASSERT_TRUE(read_file(node, back));
+        EXPECT_EQ(back, "new");
+      }
+      size_t entries = 0;
+      for (const auto& e : fs::directory_iterator(dir)) {
+        ++entries;
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+      }
+      EXPECT_EQ(entries, c.through_link ? 2u : 1u);
+      remove_tree(dir);
+    }
+  }
+  // A write that fails for another reason keeps the system's reason.
+  EXPECT_EQ(write_failure_reason("/nonexistent-folder/f", EPERM), std::strerror(EPERM));
+  EXPECT_EQ(write_failure_reason("/nonexistent-folder/f", 0), std::strerror(EIO));
+}
+
+// A write that fails midway (the disk "fills up" after 100 bytes) leaves the
+// old file whole and no temporary beside it, and says why.
+TEST(PlatformFiles, AFailedWriteLeavesTheOldFileWhole) {
+  for (const auto& [wname, write] : kWriters) {
+    SCOPED_TRACE(wname);
+    const std::string dir = make_private_temp_dir("tovra-plat-");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/f.sav";
+    ASSERT_TRUE(write_file_atomic(path, std::string("old")));
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    errno = 0;
+    const bool ok = write(path, std::string(1000, 'n'));
+    const int why = errno;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(why, EFBIG);
+    std::string back;
+    ASSERT_TRUE(read_file(path, back));
+    EXPECT_EQ(back, "old");
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      (void)e;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1u) << "no temporary left";
+    remove_tree(dir);
+  }
 }
 
 // The frequent writer's temporary is "<path>.tmp": one a killed write left

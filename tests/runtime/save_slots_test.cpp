@@ -193,7 +193,8 @@ TEST(SaveSlots, ReaderRejectsEveryInconsistentFile) {
 
 // What stands at the autosave path and is no autosave is moved aside (to a
 // numbered name when the first is taken) before an autosave replaces it; an
-// autosave of the game's own is replaced in place, and a FIFO is never read.
+// autosave of the game's own is replaced in place, and a FIFO is never read
+// nor replaced.
 TEST(SaveSlots, AFileThatIsNoAutosaveIsKeptAsideBeforeTheNextAutosave) {
   TempDir dir;
   DojaRuntime rt;
@@ -224,8 +225,15 @@ TEST(SaveSlots, AFileThatIsNoAutosaveIsKeptAsideBeforeTheNextAutosave) {
   EXPECT_FALSE(read_autosave_file(rt));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "The autosave file " + path + " was not read: it is not a regular file; the auto slot stays empty\n");
-  ASSERT_TRUE(autosave(rt, record(false, 35)));
-  EXPECT_TRUE(read_autosave_file(rt));
+  // Nor is it replaced: the autosave fails, said once, and the FIFO stays.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(autosave(rt, record(false, 35)));
+  EXPECT_FALSE(autosave(rt, record(false, 36)));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot write the save file " + path + ": it is not a regular file\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_FALSE(platform::path_exists(path + ".unreadable.2")) << "a FIFO holds nothing to keep";
 }
 

@@ -658,9 +658,12 @@ TEST_F(HostileRun, AnUnreadableSettingsFileIsSaidLeftAloneAndKeptAside) {
     r = start(work, p.path, change, {}, 60000);
     EXPECT_EQ(r.code, 0) << r.err;
     if (c.bytes.empty()) {
-      // A folder is never moved: the write fails with its line.
+      // A folder is never moved nor replaced: said once, the change holds
+      // for the run.
       EXPECT_TRUE(fs::is_directory(cfg + "/inside"));
-      EXPECT_TRUE(has(r.err, "Cannot write the settings file " + cfg + ": Is a directory")) << r.err;
+      EXPECT_TRUE(has(r.err, "The settings file " + cfg +
+                                 " is a folder: it is left as it is, and changed settings hold for this run only\n"))
+          << r.err;
       EXPECT_FALSE(fs::exists(cfg + ".unreadable"));
     } else {
       std::string kept, now;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/child_process.h"
+#include "tests/common/file_nodes.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -256,6 +258,33 @@ TEST_F(SingleProgramTest, ExitCodesOfTheGameOutcomes) {
 
 // ---- frame limit, frame dump and scripted keys ----
 
+// The picture file of --dump-ppm is replaced as every file the programs
+// write: a FIFO or a device node there (the test's own), or a link to one,
+// is never waited on nor written; said once, and the run ends as it would.
+TEST_F(SingleProgramTest, APictureFileThatIsNoRegularFileIsLeftAsItIs) {
+  add_game_files();
+  const std::vector<std::pair<mode_t, bool>> cases = {
+      {S_IFIFO, false}, {S_IFIFO, true}, {S_IFCHR, false}, {S_IFCHR, true}};
+  for (const auto& [kind, through_link] : cases) {
+    SCOPED_TRACE(std::string(kind == S_IFIFO ? "fifo" : "device") + (through_link ? " through a link" : ""));
+    const std::string node = dir_ + "/node", link = dir_ + "/frame.ppm";
+    fs::remove(node);
+    fs::remove(link);
+    if (!tovra::test::make_node(node, kind)) continue;
+    if (through_link) fs::create_symlink("node", link);
+    const std::string ppm = through_link ? link : node;
+    Outcome r = app({"--headless", "--fast-forward", "--max-frames", "3", "--dump-ppm", ppm});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "Cannot write the picture file " + ppm + ": it is not a regular file\n");
+    tovra::test::expect_node_kept(node, kind);
+    if (through_link) {
+      EXPECT_TRUE(fs::is_symlink(link));
+    }
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
 TEST_F(SingleProgramTest, FrameLimitWritesTheLastFrameAsBinaryPpm) {
   add_game_files();
   struct Case {
@@ -297,16 +326,25 @@ TEST_F(SingleProgramTest, FrameLimitWritesTheLastFrameAsBinaryPpm) {
 TEST_F(SingleProgramTest, InjectedKeysReachTheGameOnTheirFrames) {
   add_game_files();
   Outcome r = app({"--headless", "--fast-forward", "--inject-key", "2-3:5", "--inject-key", "4:7", "--inject-key",
-                   "6-5:9", "--inject-key", "3:31", "--inject-key", "12:1"});
+                   "6:9", "--inject-key", "12:1"});
   EXPECT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> want = {"KEY press 5 at 2",   "KEY release 5 at 4", "KEY press 7 at 4",
                                          "KEY release 7 at 5", "KEY press 9 at 6",   "KEY release 9 at 7"};
   EXPECT_EQ(key_lines(r.out), want) << r.out;
-  // A key without its frame is refused, and no key is played.
-  r = app({"--headless", "--fast-forward", "--inject-key", "2-3:5", "--inject-key", "8"});
-  EXPECT_EQ(r.code, 1) << r.err;
-  EXPECT_EQ(r.err, "--inject-key: refused: '8' is not F:K or F1-F2:K\n");
-  EXPECT_TRUE(key_lines(r.out).empty()) << r.out;
+  // A key without its frame, a number that names no key and a span that
+  // runs backwards are refused, and no key is played.
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"8", "'8' is not F:K or F1-F2:K"},
+      {"5:99999", "'99999' names no key (0..30 a phone key, 100..106 a host key)"},
+      {"10-5:20", "'10-5' runs backwards: its last frame comes before its first"},
+  };
+  for (const auto& [value, why] : refused) {
+    SCOPED_TRACE(value);
+    r = app({"--headless", "--fast-forward", "--inject-key", "2-3:5", "--inject-key", value});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err, "--inject-key: refused: " + why + "\n");
+    EXPECT_TRUE(key_lines(r.out).empty()) << r.out;
+  }
 }
 
 // ---- switches, overrides and the settings file ----
@@ -592,6 +630,71 @@ TEST_F(SingleProgramTest, AReadOnlySettingsFileIsLeftAsItIs) {
   read_file(cfg, now);
   EXPECT_TRUE(has(now, "\nplayer_name=KEPT\n")) << now;
   EXPECT_TRUE(has(now, "\nhd_font_mode=1\n")) << "switched twice, saved: " << now;
+}
+
+// A settings file that is a device node, a FIFO, or a link to one, named
+// with --config: a changed setting (F5, twice) leaves it as it is, is said
+// once, and holds for the run. The device is the test's own node, with the
+// null device's numbers.
+TEST_F(SingleProgramTest, ASettingsFileThatIsNoRegularFileIsLeftAsItIs) {
+  add_game_files();
+  struct Case {
+    const char* name;
+    mode_t kind;
+    bool through_link;
+  };
+  const std::vector<Case> cases = {
+      {"device", S_IFCHR, false},
+      {"link to a device", S_IFCHR, true},
+      {"fifo", S_IFIFO, false},
+      {"link to a fifo", S_IFIFO, true},
+  };
+  const Env env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string node = dir_ + "/node", link = dir_ + "/linked.cfg";
+    fs::remove(node);
+    fs::remove(link);
+    if (!tovra::test::make_node(node, c.kind)) continue;
+    if (c.through_link) fs::create_symlink("node", link);
+    const std::string cfg = c.through_link ? link : node;
+    Outcome r = app({"--config", cfg, "--max-frames", "6", "--fast-forward", "--inject-key", "2:106", "--inject-key",
+                     "4:106"},
+                    env);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "The settings file " + cfg +
+                         " was not read: it is not a regular file; the defaults are used\n"
+                         "The settings file " + node +
+                         " is not a regular file: it is left as it is, and changed settings hold for this run only\n");
+    EXPECT_TRUE(has(r.out, "HD_FONT 0 at ")) << "the first change holds: " << r.out;
+    EXPECT_TRUE(has(r.out, "HD_FONT 1 at ")) << r.out;
+    tovra::test::expect_node_kept(node, c.kind);
+    if (c.through_link) {
+      EXPECT_TRUE(fs::is_symlink(link));
+    }
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+// A font named with --font, and the local service state file, that are
+// FIFOs are never opened: each is said once, and the run goes on.
+TEST_F(SingleProgramTest, AFontOrALocalStateFileThatIsAFifoIsSaidAndPassedOver) {
+  add_game_files();
+  const std::string font = dir_ + "/font.ttf";
+  ASSERT_EQ(::mkfifo(font.c_str(), 0600), 0);
+  const std::string state = work_ + "/helvar_local.db";
+  ASSERT_EQ(::mkfifo(state.c_str(), 0600), 0);
+  for (const bool windowed : {true, false}) {
+    SCOPED_TRACE(windowed ? "windowed" : "headless");
+    Outcome r = app_started(windowed, {"--font", font, "--max-frames", "3", "--fast-forward"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "The font file " + font + " is passed over: it is not a regular file\n"
+                     "The local service state file helvar_local.db is passed over: it is not a regular file\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(state.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
 }
 
 // ---- the assist and autosave suites' scratch files ----

@@ -57,12 +57,18 @@ void start_play(DojaRuntime& rt, int32_t app) {
   }
   const char* n = std::getenv("TOVRA_SINGLE_TEST_FRAMES");
   const int frames = n ? std::atoi(n) : 8;
+  bool hd_font = s.config.hd_font_mode;
   for (int i = 0; i < frames; ++i) {
     // Each frame's picture carries its number in the blue channel.
     rt.canvas.assign(240 * 240, 0xFF102000u | static_cast<uint32_t>((rt.frame_count + 1) & 0xFF));
     rt.current_time_millis();
     tovra::game_sleep(rt, 0);
     rt.end_frame();
+    // A setting changed in the run (F5), as the run goes on with it.
+    if (s.config.hd_font_mode != hd_font) {
+      hd_font = s.config.hd_font_mode;
+      std::printf("HD_FONT %d at %d\n", hd_font ? 1 : 0, rt.frame_count);
+    }
   }
   std::printf("RETURNED\n");
 }

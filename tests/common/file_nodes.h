@@ -1,0 +1,54 @@
+// Files of every kind that tests put where a program writes: made by the
+// test in its own temporary folder, never the machine's own devices. A
+// device node carries the null device's numbers, so that a write that went
+// through it would harm nothing.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace tovra::test {
+
+inline const dev_t kTestDevice = makedev(1, 3);
+
+// Makes a node of `kind` (S_IFREG holding "old", S_IFDIR, S_IFCHR, S_IFIFO,
+// S_IFSOCK) at `path`. False, with a note in the log, when a device node
+// cannot be made here (the row is then passed over); any other failure
+// fails the test.
+inline bool make_node(const std::string& path, mode_t kind) {
+  int made = 0;
+  if (kind == S_IFREG) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    made = f && std::fputs("old", f) >= 0 && std::fclose(f) == 0 ? 0 : -1;
+  } else if (kind == S_IFDIR) {
+    made = ::mkdir(path.c_str(), 0700);
+  } else {
+    made = ::mknod(path.c_str(), kind | 0600, kind == S_IFCHR ? kTestDevice : 0);
+  }
+  if (made == 0) return true;
+  const int why = errno;
+  if (kind == S_IFCHR) {
+    GTEST_LOG_(INFO) << "no device node can be made here: " << std::strerror(why);
+    return false;
+  }
+  ADD_FAILURE() << "cannot make " << path << ": " << std::strerror(why);
+  return false;
+}
+
+// The node at `path` is still of `kind` (a device with the same numbers).
+inline void expect_node_kept(const std::string& path, mode_t kind) {
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  EXPECT_EQ(st.st_mode & S_IFMT, kind) << path;
+  if (kind == S_IFCHR) {
+    EXPECT_EQ(st.st_rdev, kTestDevice) << path;
+  }
+}
+
+}  // namespace tovra::test
