@@ -301,8 +301,16 @@ TEST(ServiceEndpoint, RefusedAccountsAreCountedInTheLogOnceASweep) {
     EXPECT_EQ(s.out.str().find(line) != std::string::npos, !quiet) << s.out.str();
     s.now += server::kSweepPeriodMs;
     s.passes(2);
-    const std::string log = s.out.str();
+    std::string log = s.out.str();
     EXPECT_EQ(log.find("Service refused"), log.rfind("Service refused")) << "said once: " << log;
+    // The next line counts only what came after the last one.
+    for (const char* uid : {"FIVE", "SIX"})
+      EXPECT_NE(save_from("127.0.0.2", uid).find("\x01\x00"), std::string::npos) << uid;
+    s.now += server::kSweepPeriodMs;
+    s.passes(2);
+    log = s.out.str();
+    const std::string next = "[tovra_server] Service refused 2 new accounts from addresses that had made their share\n";
+    EXPECT_EQ(log.find(next) != std::string::npos, !quiet) << log;
   }
 }
 
