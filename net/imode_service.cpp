@@ -4,6 +4,7 @@
 
 #include "net/pvp_session.h"
 #include "net/service_state.h"
+#include "platform/platform.h"
 #include "runtime/url.h"
 
 namespace tovra {
@@ -112,7 +113,8 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
 
 HttpResponse ServiceState::handle_request(const std::string& method, const std::string& url,
                                           const std::unordered_map<std::string, std::string>& request_headers,
-                                          const std::vector<uint8_t>& body, PendingWrite* pending) {
+                                          const std::vector<uint8_t>& body, PendingWrite* pending,
+                                          const std::string& client) {
   std::lock_guard<std::mutex> lock(mutex);
   const std::string path = url_path_no_query(url);
   const Query query = parse_query(url);
@@ -196,6 +198,8 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     existing = &it->second;
   } else if (writes) {
     if (max_accounts != 0 && accounts.size() >= max_accounts) return refuse();
+    if (!account_shares.admit(client, accounts.size(), max_accounts, clock ? clock() : platform::steady_ms()))
+      return refuse();
     existing = &find_or_create_account(uid, name);
     changed_accounts.insert(uid);
   }

@@ -52,6 +52,7 @@ void LoopbackRelay::send_datagram(const p::SocketAddress& to, const uint8_t* dat
 void LoopbackRelay::run() {
   uint8_t buf[kTvrpMaxDatagram];
   while (!stop_) {
+    lobby_.send_due_copies();
     p::PollEntry e[2] = {{udp_, POLLIN, 0}, {listener_, POLLIN, 0}};
     if (p::poll_sockets(e, 2, 5) <= 0) continue;
     if (e[0].revents & POLLIN) {

@@ -227,6 +227,14 @@ std::string endpoint_key(const platform::SocketAddress& a) {
   return key;
 }
 
+// A forwarded datagram carries the receiver's token.
+void put_token(std::vector<uint8_t>& datagram, uint32_t token) {
+  datagram[12] = static_cast<uint8_t>(token >> 24);
+  datagram[13] = static_cast<uint8_t>(token >> 16);
+  datagram[14] = static_cast<uint8_t>(token >> 8);
+  datagram[15] = static_cast<uint8_t>(token);
+}
+
 }  // namespace
 
 bool RelayLobby::wrong_token(const platform::SocketAddress& from, bool count) {
@@ -257,10 +265,7 @@ void RelayLobby::forward(Outbox& out, const RoomSlot& to, const uint8_t* d, size
   if (!out.sink || !to.in_use || !to.connected || size < kTvrpHeaderSize || size > kTvrpMaxDatagram) return;
   std::vector<uint8_t>& copy = out.scratch;  // keeps its capacity: no allocation per datagram
   copy.assign(d, d + size);
-  copy[12] = static_cast<uint8_t>(to.token >> 24);
-  copy[13] = static_cast<uint8_t>(to.token >> 16);
-  copy[14] = static_cast<uint8_t>(to.token >> 8);
-  copy[15] = static_cast<uint8_t>(to.token);
+  put_token(copy, to.token);
   send_to(out, to.address, copy);
 }
 
@@ -274,14 +279,48 @@ void RelayLobby::notify_slot(const Room& room, int index) {
   h.room_id = room.id;
   h.token = s.token;
   const std::vector<uint8_t> notice = encode_packet(h, nullptr, 0);
-  for (int i = 0; i < kLeaveSends; ++i) send_to(lobby_out_, s.address, notice);
+  send_leave(lobby_out_, s.address, notice.data(), notice.size());
+}
+
+void RelayLobby::send_leave(Outbox& out, const platform::SocketAddress& to, const uint8_t* d, size_t size) {
+  send_to(out, to, d, size);
+  const int64_t t = now();
+  std::lock_guard later(later_mutex_);
+  // Bounded: a flood of room ends loses later copies, never the first ones.
+  for (int i = 1; i < kLeaveSends && later_.size() < kLaterCopiesMax; ++i)
+    later_.push_back(LaterCopy{t + i * kLeaveCopyGapMs, to, {d, d + size}});
+}
+
+void RelayLobby::send_due_copies() {
+  const int64_t t = now();
+  std::vector<LaterCopy> due;
+  {
+    std::lock_guard later(later_mutex_);
+    if (later_.empty()) return;  // most turns of a loop: the registry is left alone
+    const auto waiting = std::stable_partition(later_.begin(), later_.end(), [t](const LaterCopy& c) { return c.due > t; });
+    due.assign(std::make_move_iterator(waiting), std::make_move_iterator(later_.end()));
+    later_.erase(waiting, later_.end());
+  }
+  // Outside any datagram's reflection budget: the player was sent the
+  // notice's first copy already.
+  if (due.empty()) return;
+  std::lock_guard lock(mutex_);
+  if (lobby_out_.sink)
+    for (const LaterCopy& c : due) lobby_out_.sink->send_datagram(c.to, c.datagram.data(), c.datagram.size());
+}
+
+size_t RelayLobby::copies_waiting() {
+  std::lock_guard later(later_mutex_);
+  return later_.size();
 }
 
 bool RelayLobby::from_slot_host(const RoomSlot& slot, const std::string& client) const {
-  if (!slot.connected) return true;
   // A transport that gives no address is trusted only by a lobby that no
   // stranger shares.
   if (client.empty()) return !owner_rules_;
+  // The token travels in the clear from the moment it is given: before its
+  // slot binds, it counts only from the address it was given to.
+  if (!slot.connected) return slot.given_to.empty() ? !owner_rules_ : slot.given_to == client;
   return host_key(slot.address) == client;
 }
 
@@ -446,7 +485,7 @@ void RelayLobby::handle_http(HttpResponse& response, const std::string& method, 
   } else if (path == "/pvp/create" && post) {
     text = reply_create(q, body, client, response.status);
   } else if (path == "/pvp/join" && post) {
-    text = reply_join(q, response.status);
+    text = reply_join(q, client, response.status);
   } else if (path == "/pvp/leave") {
     text = reply_leave(q, client);
   } else {
@@ -589,6 +628,7 @@ std::string RelayLobby::reply_create(const Query& q, const std::vector<uint8_t>&
   const std::string* n = param(q, "name");
   host.name = n && !n->empty() ? *n : "P1_NAVI";
   host.token = draw_token(0x7FFEFFFFu, 0x10000u);
+  host.given_to = client;
   host.last_seen = r.created;
   std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(r.id) + ",\"slot\":1,\"token\":" +
                     std::to_string(host.token);
@@ -607,7 +647,7 @@ uint32_t RelayLobby::room_to_give_up(const std::string& client) const {
   return 0;
 }
 
-std::string RelayLobby::reply_join(const Query& q, int32_t& status) {
+std::string RelayLobby::reply_join(const Query& q, const std::string& client, int32_t& status) {
   const std::string* rp = param(q, "room");
   uint32_t id = rp ? lobby_parse_u32(*rp) : 0;
   const std::string* g = param(q, "game");
@@ -654,6 +694,7 @@ std::string RelayLobby::reply_join(const Query& q, int32_t& status) {
   const std::string* n = param(q, "name");
   guest.name = n && !n->empty() ? *n : "P2_NAVI";
   guest.token = draw_token(0x7FFDFFFFu, 0x20000u);
+  guest.given_to = client;
   guest.last_seen = now();
   const std::string host_name = room->slots[0].name;
   in_room.unlock();
@@ -859,7 +900,12 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
     case PKT_LEAVE:
       // The leaver's second copy finds the room gone: the peer hears every
       // copy from this one.
-      for (int i = 0; i < kLeaveSends; ++i) forward(out, other, whole, whole_size);
+      if (other.in_use && other.connected && whole_size <= kTvrpMaxDatagram) {
+        std::vector<uint8_t>& copy = out.scratch;
+        copy.assign(whole, whole + whole_size);
+        put_token(copy, other.token);
+        send_leave(out, other.address, copy.data(), copy.size());
+      }
       room.leaving = true;
       return true;
     case PKT_BUILD_SYNC:

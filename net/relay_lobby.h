@@ -63,6 +63,10 @@ struct RoomSlot {
   // move can be told from a theft, and none is taken. A player whose NAT
   // mapping changes mid-match is lost to the match as a silent one is.
   platform::SocketAddress address;
+  // The host address bytes of the request the slot's token was given to
+  // (empty when the transport gives none): until the slot binds, a leave or
+  // a create with its token counts only from there.
+  std::string given_to;
   // Accepted datagrams from `address` (at most 2): until it has been seen
   // twice, nothing larger than what it sent goes back there.
   uint8_t address_seen = 0;
@@ -127,6 +131,12 @@ inline constexpr int64_t kLonelyHostMs = 30000;
 inline constexpr size_t kDefaultInputLimit = 4096;
 // Open rooms listed in one "/pvp/rooms" reply at most.
 inline constexpr size_t kRoomListMax = 200;
+// A leave notice's copies go this long apart: a burst of loss of half a
+// second must not take them all, and the player left behind still hears of
+// it far inside its 12 s time-out.
+inline constexpr int64_t kLeaveCopyGapMs = 700;
+// Later copies waiting at once at most.
+inline constexpr size_t kLaterCopiesMax = 8192;
 // Datagrams with a wrong token that one source (address and port) may send
 // in one window; beyond that its datagrams for rooms are dropped unread until
 // the window ends, so that a slot's token cannot be found by trying. A
@@ -188,6 +198,11 @@ class RelayLobby {
   // ended; true when the slice reached the last room (the next one starts
   // again at the first). The lock is held for the slice only.
   bool sweep_slice(size_t most);
+  // Sends the later copies of leave notices whose time has come, through
+  // the lobby's sink; the transport calls it at every turn of its loop.
+  void send_due_copies();
+  // Later copies still to be sent.
+  size_t copies_waiting();
   // A server sweeps on a timer instead, so that a request's cost does not
   // grow with the number of rooms.
   void set_sweep_per_request(bool on);
@@ -197,8 +212,9 @@ class RelayLobby {
   // Datagrams with a slot's right token dropped because they came from
   // another address than the slot's.
   uint64_t foreign_address_drops() const { return foreign_address_drops_.load(std::memory_order_relaxed); }
-  // Leaves and creates with a bound slot's right token refused because
-  // they came from another host address than the slot's.
+  // Leaves and creates with a slot's right token refused because they came
+  // from another host address than the slot's (the one it bound from, or
+  // before it bound, the one its token was given to).
   uint64_t foreign_request_refusals() const {
     return foreign_request_refusals_.load(std::memory_order_relaxed);
   }
@@ -237,7 +253,8 @@ class RelayLobby {
   // The caller holds the room's lock (and the registry's: the lobby's sink).
   void notify_slot(const Room& room, int index);
   // Whether a request from `client` may end the room of `slot` with the
-  // slot's token: once the slot is bound, only from the host it bound from.
+  // slot's token: once the slot is bound, only from the host it bound from;
+  // before, only from the one its token was given to.
   // The caller holds the room's lock.
   bool from_slot_host(const RoomSlot& slot, const std::string& client) const;
   // Notifies a room's bound slots and removes it (the registry's lock held).
@@ -249,6 +266,9 @@ class RelayLobby {
   void join_room(Room& room);
   std::map<uint32_t, Room>::iterator erase_room(std::map<uint32_t, Room>::iterator it);
   void forward(Outbox& out, const RoomSlot& to, const uint8_t* datagram, size_t size);
+  // A leave notice to `to`: the first copy now through `out`, the others
+  // later (send_due_copies).
+  void send_leave(Outbox& out, const platform::SocketAddress& to, const uint8_t* datagram, size_t size);
   void send_to(Outbox& out, const platform::SocketAddress& to, const uint8_t* datagram, size_t size);
   void send_to(Outbox& out, const platform::SocketAddress& to, const std::vector<uint8_t>& datagram) {
     send_to(out, to, datagram.data(), datagram.size());
@@ -267,7 +287,8 @@ class RelayLobby {
   // After a room left: ids start again at the first when none is left,
   // unless ids are never reused.
   void restart_ids_when_empty();
-  std::string reply_join(const std::unordered_map<std::string, std::string>& q, int32_t& status);
+  std::string reply_join(const std::unordered_map<std::string, std::string>& q, const std::string& client,
+                         int32_t& status);
   std::string reply_leave(const std::unordered_map<std::string, std::string>& q, const std::string& client);
 
   ShortHoldMutex mutex_;  // the registry: rooms_, the open index and the lobby's settings
@@ -295,6 +316,14 @@ class RelayLobby {
   };
   ShortHoldMutex strikes_mutex_;  // strikes_ alone: relay threads count there
   std::unordered_map<std::string, Strikes> strikes_;  // by source address and port bytes
+  struct LaterCopy {
+    int64_t due = 0;
+    platform::SocketAddress to;
+    std::vector<uint8_t> datagram;
+  };
+  // Taken last, under any other lock: relay threads queue there too.
+  ShortHoldMutex later_mutex_;
+  std::vector<LaterCopy> later_;
   std::map<uint32_t, Room> rooms_;  // creation order while ids grow
   // Rooms with a host and no guest, all and by game, in id order; rooms
   // with both players counted.

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "net/account_shares.h"
 #include "runtime/http_connection.h"
 #include "runtime/io/scratchpad.h"
 
@@ -152,6 +153,11 @@ class ServiceState {
   // The most accounts kept (0: no cap); a writing request of a new uid is
   // refused beyond it.
   size_t max_accounts = 0;
+  // The share of the new accounts each requester's address may make (see
+  // AccountShares), counted on `clock` (milliseconds; empty: the steady
+  // clock).
+  AccountShares account_shares;
+  std::function<int64_t()> clock;
   // When set, stored changes are not written by the request: the hook is
   // called (mutex held) and returns the number of the write that will hold
   // them, which the request hands back in its PendingWrite.
@@ -199,10 +205,12 @@ class ServiceState {
                               const std::unordered_map<std::string, std::string>& request_headers,
                               const std::vector<uint8_t>& body);
   // The same; with write_behind set, `pending` receives the write that the
-  // answer must wait for.
+  // answer must wait for. `client` is the requester's host address bytes
+  // (empty: not known), whose share a new account is counted in.
   HttpResponse handle_request(const std::string& method, const std::string& url,
                               const std::unordered_map<std::string, std::string>& request_headers,
-                              const std::vector<uint8_t>& body, PendingWrite* pending);
+                              const std::vector<uint8_t>& body, PendingWrite* pending,
+                              const std::string& client = {});
 
   // Takes the mutex: after a failed write, puts back the record that a save
   // replaced, unless a later save has replaced it again.

@@ -63,6 +63,16 @@ struct LobbyFixture : ::testing::Test {
     const auto d = tovra::test::slot_datagram(kind, slot, room, token, seq, ack, payload);
     lobby.handle_datagram(d.data(), d.size(), addr(port));
   }
+  // The later copies of the leave notices said so far: the clock moves on
+  // by their spacing, a step at a time, and the loop's call sends them.
+  void later_copies(RelayLobby& l) {
+    for (int i = 1; i < kLeaveSends; ++i) {
+      clock += kLeaveCopyGapMs - 1;
+      l.send_due_copies();
+      clock += 1;
+      l.send_due_copies();
+    }
+  }
 };
 
 }  // namespace
@@ -183,10 +193,20 @@ TEST_F(LobbyFixture, CreateBySameUidClosesItsRoomWithNotices) {
   datagram(5002, PKT_PING, 1001, 2, t2);
   sink.sent.clear();
   EXPECT_EQ(json_field(http("POST", "/pvp/create?uid=b").second, "room_id"), "1001");
-  // Each notice is said more than once, the host's first.
+  // Each notice is said more than once, the host's first, and its copies
+  // apart in time: none waits before the spacing has passed.
+  ASSERT_EQ(sink.sent.size(), 2u);
+  clock += kLeaveCopyGapMs - 1;
+  lobby.send_due_copies();
+  ASSERT_EQ(sink.sent.size(), 2u);
+  clock += 1;
+  lobby.send_due_copies();
+  for (int i = 2; i < kLeaveSends; ++i) later_copies(lobby);
   ASSERT_EQ(sink.sent.size(), 2u * kLeaveSends);
+  lobby.send_due_copies();
+  EXPECT_EQ(sink.sent.size(), 2u * kLeaveSends) << "a copy is sent once";
   for (size_t i = 0; i < sink.sent.size(); ++i) {
-    const bool host = i < static_cast<size_t>(kLeaveSends);
+    const bool host = i % 2 == 0;
     EXPECT_EQ(sink.sent[i].port, host ? 5001 : 5002) << i;
     EXPECT_EQ(sink.sent[i].h().kind, PKT_LEAVE) << i;
     EXPECT_EQ(sink.sent[i].h().slot, host ? 2 : 1) << i;
@@ -241,6 +261,7 @@ TEST_F(LobbyFixture, SweepLimitsOnTheInjectedClock) {
     l.sweep();
     EXPECT_EQ(l.room_count(), 0u) << c.what << " past the limit";
     EXPECT_EQ(l.next_room_id(), 1001u);
+    later_copies(l);
     size_t leaves = 0;
     for (auto& d : s.sent)
       if (d.h().kind == PKT_LEAVE) {
@@ -334,6 +355,8 @@ TEST_F(LobbyFixture, RelayAdmissionBindStartAndForwarding) {
   EXPECT_EQ(lobby.find_room(1001)->ended, ended);
   sink.sent.clear();
   datagram(5002, PKT_LEAVE, 1001, 2, t2);
+  ASSERT_EQ(sink.sent.size(), 1u);
+  later_copies(lobby);
   ASSERT_EQ(sink.sent.size(), size_t{kLeaveSends});
   for (const Sent& d : sink.sent) EXPECT_EQ(d.h().token, t1);
   EXPECT_EQ(lobby.room_count(), 0u);
@@ -622,7 +645,7 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
   const char* games[] = {"qeb", "vyr"};
   std::set<uint32_t> ids;  // every room made and not yet seen gone
   size_t closed = 0, refused[2] = {0, 0}, quick = 0;
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < 4000; ++step) {
     std::vector<Room> live;
     for (auto it = ids.begin(); it != ids.end();) {
       if (auto r = lobby.find_room(*it)) {
@@ -635,14 +658,23 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
     const Room* some = live.empty() ? nullptr : &live[pick(live.size())];
     // The last client is the host the slots bind from.
     const std::string clients[] = {"c0", "c1", "c2", std::string("\x7f\x00\x00\x01", 4)};
-    const std::string client = clients[pick(4)];
+    const std::string any_client = clients[pick(4)];
+    const std::string& client = any_client;
     switch (pick(10)) {
       case 0: case 1: case 2: {  // a create, maybe with some room's host token
         const std::string up = uid_param();
         const std::string uid = up.empty() ? "P1" : up == "uid=&" ? "" : up.substr(4, up.size() - 5);
         std::optional<uint32_t> token;
-        if (some && pick(3) == 0) token = some->slots[pick(2)].token;
-        else if (pick(6) == 0) token = static_cast<uint32_t>(rng());
+        // Most creates with a slot's token come from the slot's own
+        // host: the one it bound from, or the one its token was given to.
+        std::string client = any_client;
+        if (some && pick(3) == 0) {
+          const RoomSlot& slot = some->slots[pick(2)];
+          token = slot.token;
+          if (pick(3) != 0 && slot.in_use) client = slot.connected ? clients[3] : slot.given_to;
+        } else if (pick(6) == 0) {
+          token = static_cast<uint32_t>(rng());
+        }
         std::set<uint32_t> closes;
         size_t notices = 0;
         bool stolen = false;
@@ -653,11 +685,13 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
           const RoomSlot* mine = nullptr;
           for (const RoomSlot& slot : r.slots)
             if (token && slot.in_use && slot.uid == uid && slot.token == *token) mine = &slot;
-          if (mine && mine->connected && client != clients[3]) {
+          // A bound slot's token counts from the host it bound from, an
+          // unbound one's from the address it was given to.
+          if (mine && client != (mine->connected ? clients[3] : mine->given_to)) {
             stolen = true;
           } else if (mine || (r.creator == client && (!r.slots[1].in_use || r.ended != 0))) {
             closes.insert(r.id);
-            for (const RoomSlot& slot : r.slots) notices += kLeaveSends * (slot.in_use && slot.connected);
+            for (const RoomSlot& slot : r.slots) notices += slot.in_use && slot.connected;
           }
         }
         if (stolen) {
@@ -672,12 +706,21 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
           by_address += r.creator == client;
         }
         const int32_t want = stolen || by_uid >= kPerUid ? 409 : by_address >= kPerAddress ? 429 : 200;
+        // What earlier steps still have to send goes first.
+        const int64_t before = clock;
+        later_copies(lobby);
+        clock = before;
         sink.sent.clear();
         auto [status, body] = request("/pvp/create?" + up + "game=" + games[pick(2)] +
                                           (token ? "&token=" + std::to_string(*token) : ""),
                                       client);
         ASSERT_EQ(status, want) << "step " << step << ": " << body;
         EXPECT_EQ(sink.sent.size(), notices) << "step " << step;
+        // The notices' later copies, with the clock put back.
+        const int64_t at = clock;
+        later_copies(lobby);
+        clock = at;
+        EXPECT_EQ(sink.sent.size(), notices * kLeaveSends) << "step " << step;
         for (const Room& r : live) ASSERT_EQ(!lobby.find_room(r.id), closes.count(r.id) == 1) << "step " << step;
         closed += closes.size();
         if (status != 200) {
@@ -724,9 +767,12 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
       case 7:  // a leave, by request or by datagram
         if (some) {
           const int slot = some->slots[1].in_use ? static_cast<int>(pick(2)) : 0;
+          // Mostly from the slot's own host, else from anywhere.
+          const RoomSlot& leaver = some->slots[slot];
+          const std::string home = leaver.connected ? clients[3] : leaver.given_to;
           if (pick(2))
-            request("/pvp/leave?room=" + std::to_string(some->id) + "&token=" +
-                        std::to_string(some->slots[slot].token), client);
+            request("/pvp/leave?room=" + std::to_string(some->id) + "&token=" + std::to_string(leaver.token),
+                    pick(3) != 0 ? home : client);
           else
             datagram(static_cast<uint16_t>(20000 + slot), PKT_LEAVE, some->id, static_cast<uint8_t>(slot + 1),
                      some->slots[slot].token);

@@ -134,6 +134,28 @@ TEST_F(SessionFixture, DropsForeignDatagrams) {
   EXPECT_TRUE(deliver(to_client(PKT_START)));
 }
 
+// The relay says a leave twice, the copies apart: a second copy that finds
+// the peer already gone changes nothing more, and one that comes once the
+// session is in a room of its own again (same socket, new room and token)
+// is another room's and dropped.
+TEST_F(SessionFixture, ALeavesLateCopyDoesNoHarm) {
+  EXPECT_TRUE(deliver(to_client(PKT_START)));
+  const TvrpHeader leave = to_client(PKT_LEAVE);
+  EXPECT_FALSE(deliver(leave));
+  EXPECT_TRUE(s.peer_gone);
+  EXPECT_FALSE(s.started);
+  EXPECT_FALSE(deliver(leave));
+  EXPECT_TRUE(s.peer_gone);
+  EXPECT_FALSE(s.started);
+  reset_session(s);
+  s.room_id = 1002;
+  s.token = 0x10077;
+  EXPECT_TRUE(deliver(to_client(PKT_START)));
+  EXPECT_FALSE(deliver(leave));
+  EXPECT_FALSE(s.peer_gone) << "the old room's copy was taken for the new room's";
+  EXPECT_TRUE(s.started);
+}
+
 TEST_F(SessionFixture, BuildSettlesTheFormat) {
   FighterBuild b;
   b.name = std::string("Ab\xE6\x97\xA5", 5);

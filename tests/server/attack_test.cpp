@@ -168,31 +168,75 @@ TEST(ServerAttacks, OneAddressCannotFillTheLobby) {
   ServerProcess s(args, dir.path());
   ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
   int made = 0, refused = 0;
-  std::vector<std::pair<std::string, std::string>> held;  // room id and token
-  auto keep = [&](const std::string& r) {
-    held.emplace_back(json_field(body_of(r), "room_id"), json_field(body_of(r), "token"));
+  struct Held {
+    std::string id, token, from;  // the token counts only from where it was given
+  };
+  std::vector<Held> held;
+  auto keep = [&](const std::string& r, const std::string& from) {
+    held.push_back({json_field(body_of(r), "room_id"), json_field(body_of(r), "token"), from});
   };
   for (int i = 0; i < 40; ++i) {
     const std::string r = post_from(port, "127.0.2.1", "/pvp/create?uid=FLOOD" + std::to_string(i));
-    if (status_of(r) == 200) ++made, keep(r);
+    if (status_of(r) == 200) ++made, keep(r, "127.0.2.1");
     if (status_of(r) == 429 && json_field(body_of(r), "error") == "too_many_rooms") ++refused;
   }
   EXPECT_EQ(made, 5);
   EXPECT_EQ(refused, 35);
   for (int a = 0; a < 8; ++a) {
-    const std::string r =
-        post_from(port, "127.0.2." + std::to_string(10 + a), "/pvp/create?uid=PLAYER" + std::to_string(a));
+    const std::string from = "127.0.2." + std::to_string(10 + a);
+    const std::string r = post_from(port, from, "/pvp/create?uid=PLAYER" + std::to_string(a));
     EXPECT_EQ(status_of(r), 200) << a << ": " << r;
-    keep(r);
+    keep(r, from);
   }
   EXPECT_NE(body_of(raw_request(port, "127.0.0.1", "GET /pvp/status HTTP/1.1\r\n\r\n")).find("\"open_rooms\":13"),
             std::string::npos);
   // Once every room has left, the next one still gets an id never given.
-  for (auto& [id, token] : held)
-    raw_request(port, "127.0.0.1", "POST /pvp/leave?room=" + id + "&token=" + token + " HTTP/1.1\r\n\r\n");
+  for (const Held& h : held)
+    raw_request(port, h.from, "POST /pvp/leave?room=" + h.id + "&token=" + h.token + " HTTP/1.1\r\n\r\n");
   EXPECT_NE(body_of(raw_request(port, "127.0.0.1", "GET /pvp/status HTTP/1.1\r\n\r\n")).find("\"open_rooms\":0"),
             std::string::npos);
   EXPECT_EQ(json_field(body_of(post_from(port, "127.0.2.1", "/pvp/create?uid=B")), "room_id"), "1014");
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
+// One address saving under ever new uids fills no more than its share of
+// the account table: a new player from another address still makes an
+// account, and so does a third one once the second has saved; the
+// refusals are counted in the log once a sweep.
+TEST(ServerAttacks, OneAddressCannotFillTheAccountTable) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  std::vector<std::string> args = serve_args(port, "d");
+  args.erase(args.begin());  // the refusals' line is not per request
+  args.insert(args.end(), {"--max-accounts", "300"});
+  ServerProcess s(args, dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  const std::string record(1748, 'r');
+  auto save = [&](const std::string& source, const std::string& uid) {
+    return body_of(raw_request(port, source,
+                               "POST /isr.php?ty=save&k=4420 HTTP/1.1\r\nX-TOVRA-UID: " + uid +
+                                   "\r\nContent-Length: " + std::to_string(record.size()) + "\r\n\r\n" + record));
+  };
+  const std::string stored("\x03\x03", 2), refused("\x01\x00", 2);
+  int made = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::string answer = save("127.0.3.1", "FLOOD" + std::to_string(i));
+    if (answer != stored) {
+      EXPECT_EQ(answer, refused) << i;
+      break;
+    }
+    ++made;
+  }
+  // Half of the table at most, the rest held back for the others; and at
+  // most its rate a minute.
+  EXPECT_LE(made, 150);
+  EXPECT_EQ(save("127.0.3.1", "FLOOD_AGAIN"), refused);
+  EXPECT_EQ(save("127.0.3.2", "NEWCOMER"), stored);
+  EXPECT_EQ(save("127.0.3.3", "ANOTHER"), stored);
+  // What an address made goes on saving.
+  EXPECT_EQ(save("127.0.3.1", "FLOOD0"), stored);
+  EXPECT_TRUE(s.wait_for_output("[tovra_server] Service refused ", 5000)) << s.out();
+  EXPECT_NE(s.out().find(" new accounts from addresses that had made their share\n"), std::string::npos) << s.out();
   EXPECT_EQ(s.stop(SIGTERM), 0);
 }
 

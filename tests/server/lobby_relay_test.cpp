@@ -28,6 +28,14 @@ std::string post(LoopServer& s, const std::string& target, const std::string& bo
                    body);
 }
 
+// The loop sends a leave notice's later copies once their time has come.
+void later_copies(LoopServer& s) {
+  for (int i = 1; i < kLeaveSends; ++i) {
+    s.now += kLeaveCopyGapMs;
+    s.passes(2);
+  }
+}
+
 std::vector<uint8_t> kinds(const std::vector<std::pair<TvrpHeader, Bytes>>& got) {
   std::vector<uint8_t> k;
   for (auto& [h, b] : got) k.push_back(h.kind);
@@ -195,7 +203,8 @@ TEST(ServerLobby, AFullLobbyKeepsARoomForAnAddressThatHoldsFewer) {
     }
     std::vector<std::pair<uint16_t, TvrpHeader>> sent;
   } sink;
-  RelayLobby lobby([] { return int64_t{5000}; });
+  int64_t now = 5000;
+  RelayLobby lobby([&now] { return now; });
   lobby.set_sink(&sink);
   lobby.set_sweep_per_request(false);
   lobby.set_room_limit(4096);
@@ -230,6 +239,8 @@ TEST(ServerLobby, AFullLobbyKeepsARoomForAnAddressThatHoldsFewer) {
   EXPECT_EQ(lobby.room_count(), 4096u);
   EXPECT_TRUE(lobby.find_room(most[0]));
   EXPECT_FALSE(lobby.find_room(most[1]));
+  now += kLeaveCopyGapMs * (kLeaveSends - 1);
+  lobby.send_due_copies();
   ASSERT_EQ(sink.sent.size(), static_cast<size_t>(kLeaveSends));
   for (const auto& [port, h] : sink.sent) {
     EXPECT_EQ(port, 7001);
@@ -345,6 +356,7 @@ TEST(ServerLobby, AStrangersRequestWithASlotsTokenEndsNoMatch) {
   EXPECT_EQ(json_field(after, "ok"), "true") << after;
   s.passes(3);
   EXPECT_FALSE(s.server->battle().lobby().find_room(host.room));
+  later_copies(s);
   EXPECT_EQ(kinds(host.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
   EXPECT_EQ(kinds(guest.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
   EXPECT_EQ(s.server->battle().room_count(), 1u);
@@ -357,6 +369,7 @@ TEST(ServerLobby, AStrangersRequestWithASlotsTokenEndsNoMatch) {
             "{\"ok\":true}");
   s.passes(3);
   EXPECT_FALSE(s.server->battle().lobby().find_room(host2.room));
+  later_copies(s);
   EXPECT_EQ(kinds(host2.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
   EXPECT_TRUE(guest2.take().empty());
   // And so does the host's token from its own host, in a match.
@@ -367,8 +380,101 @@ TEST(ServerLobby, AStrangersRequestWithASlotsTokenEndsNoMatch) {
   EXPECT_EQ(json_field(replaced, "ok"), "true") << replaced;
   s.passes(3);
   EXPECT_FALSE(s.server->battle().lobby().find_room(host3.room));
+  later_copies(s);
   EXPECT_EQ(kinds(guest3.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
   EXPECT_EQ(s.server->battle().lobby().foreign_request_refusals(), 4u);
+}
+
+// A slot's token counts in a leave or a create only from the host whose it
+// is: before the slot's first datagram the address its token was given to
+// over HTTP, after it the address it bound from. Here the two differ for
+// both slots, so that each moment refuses the other moment's address and a
+// stranger's, counting each refusal, and takes the right one's.
+TEST(ServerLobby, ASlotsTokenCountsOnlyFromItsHostBeforeAndAfterBinding) {
+  enum class Ask { Leave, Create };
+  const struct {
+    Ask ask;
+    int slot;  // 0 the host's token, 1 the guest's
+    bool bound;
+  } cases[] = {
+      {Ask::Leave, 0, false}, {Ask::Leave, 1, false}, {Ask::Leave, 0, true}, {Ask::Leave, 1, true},
+      {Ask::Create, 0, false}, {Ask::Create, 1, false}, {Ask::Create, 0, true}, {Ask::Create, 1, true},
+  };
+  // Where each slot's token was given, and where each slot binds from.
+  const std::string given[2] = {"127.0.0.3", "127.0.0.4"}, binds[2] = {"127.0.0.5", "127.0.0.6"};
+  const std::string stranger = "127.0.0.2";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ask == Ask::Leave ? "leave" : "create") + " with the " +
+                 (c.slot == 0 ? "host's" : "guest's") + " token, " + (c.bound ? "bound" : "not yet bound"));
+    LoopServer s(true);
+    ASSERT_TRUE(s.started);
+    auto from = [&](const std::string& source, const std::string& target) {
+      return s.request("POST " + target + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", source);
+    };
+    const std::string made = body_of(from(given[0], "/pvp/create?uid=H&name=Hosty"));
+    const uint32_t room = static_cast<uint32_t>(std::stoul(json_field(made, "room_id")));
+    const std::string joined = body_of(from(given[1], "/pvp/join?uid=G&name=Guesty&room=" + std::to_string(room)));
+    Peer peers[2] = {Peer(s.server->port()), Peer(s.server->port())};
+    const uint32_t tokens[2] = {static_cast<uint32_t>(std::stoul(json_field(made, "token"))),
+                                static_cast<uint32_t>(std::stoul(json_field(joined, "token")))};
+    for (int i = 0; i < 2; ++i) {
+      p::close_socket(peers[i].s);
+      peers[i].s = p::open_socket(AF_INET, p::SocketKind::Datagram);
+      p::SocketAddress at;
+      p::ipv4_address(binds[i], 0, at);
+      ASSERT_TRUE(p::bind_socket(peers[i].s, at));
+      p::set_nonblocking(peers[i].s, true);
+      peers[i].room = room;
+      peers[i].slot = static_cast<uint8_t>(i + 1);
+      peers[i].token = tokens[i];
+    }
+    if (c.bound) {
+      for (int round = 0; round < 2; ++round) {
+        peers[0].send(PKT_BIND);
+        peers[1].send(PKT_BIND);
+        s.passes(3);
+      }
+      ASSERT_TRUE(s.server->battle().lobby().find_room(room)->started);
+      peers[0].take();
+      peers[1].take();
+    }
+    const std::string uid = c.slot == 0 ? "H" : "G";
+    const std::string target = c.ask == Ask::Leave
+                                   ? "/pvp/leave?room=" + std::to_string(room) + "&token=" + std::to_string(tokens[c.slot])
+                                   : "/pvp/create?uid=" + uid + "&token=" + std::to_string(tokens[c.slot]);
+    const std::string home = c.bound ? binds[c.slot] : given[c.slot];
+    const std::string elsewhere[] = {stranger, c.bound ? given[c.slot] : binds[c.slot], given[1 - c.slot]};
+    uint64_t refusals = 0;
+    for (const std::string& source : elsewhere) {
+      SCOPED_TRACE("from " + source);
+      const std::string answer = from(source, target);
+      if (c.ask == Ask::Create) {
+        EXPECT_EQ(json_field(body_of(answer), "error"), "uid_busy") << answer;
+      }
+      const auto kept = s.server->battle().lobby().find_room(room);
+      ASSERT_TRUE(kept.has_value()) << "the room was ended";
+      EXPECT_TRUE(kept->slots[0].in_use && kept->slots[1].in_use);
+      EXPECT_EQ(s.server->battle().lobby().foreign_request_refusals(), ++refusals);
+      EXPECT_EQ(s.server->battle().room_count(), 1u) << "no room was made";
+    }
+    s.passes(3);
+    later_copies(s);
+    EXPECT_TRUE(peers[0].take().empty()) << "nobody was told of a leave";
+    EXPECT_TRUE(peers[1].take().empty()) << "nobody was told of a leave";
+    // From the token's own host the request is taken.
+    const std::string answer = body_of(from(home, target));
+    EXPECT_EQ(json_field(answer, "ok"), "true") << answer;
+    EXPECT_FALSE(s.server->battle().lobby().find_room(room)) << "the room is still there";
+    EXPECT_EQ(s.server->battle().room_count(), c.ask == Ask::Create ? 1u : 0u);
+    EXPECT_EQ(s.server->battle().lobby().foreign_request_refusals(), refusals);
+    if (c.bound) {
+      // The one left behind is told (a create tells both: it closes the room).
+      s.passes(3);
+      later_copies(s);
+      const int other = 1 - c.slot;
+      EXPECT_EQ(kinds(peers[other].take()), (Bytes(kLeaveSends, PKT_LEAVE)));
+    }
+  }
 }
 
 TEST(ServerRelay, StoredInputsAreBounded) {
@@ -488,21 +594,28 @@ TEST(ServerRelay, ForgedSourceOfThePlayerItself) {
   lobby.set_sink(nullptr);
 }
 
-// A leave is said in more than one datagram, however it comes about: with
-// any one of the datagrams to the player left behind lost, the player still
-// hears that its room is gone.
+// A leave is said in more than one datagram, however it comes about, and
+// its datagrams apart in time: with any one of the datagrams to the player
+// left behind lost, or every one of a burst of loss as long as the issue's
+// from the first on, the player still hears that its room is gone.
 TEST(ServerRelay, ALeaveIsHeardWithOneOfItsDatagramsLost) {
-  // Drops the `drop`-th datagram sent to `watched` and keeps the others.
+  // Drops the `drop`-th datagram sent to `watched`, and every one sent to
+  // it while the clock is inside [burst_from, burst_until).
   struct LossySink : DatagramSink {
     void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
       if (!to.same_endpoint(watched) || seen++ == drop) return;
+      if (*clock >= burst_from && *clock < burst_until) return;
       TvrpHeader h;
       if (decode_packet_header(data, size, h, nullptr)) got.push_back(h);
     }
+    const int64_t* clock = nullptr;
     p::SocketAddress watched;
     int drop = -1, seen = 0;
+    int64_t burst_from = -1, burst_until = -1;
     std::vector<TvrpHeader> got;
   };
+  // The burst that took both copies when they went together.
+  constexpr int64_t kBurstMs = 500;
   enum class Way { Request, Datagram, SilentPeer, ClosingCreate };
   const struct {
     Way way;
@@ -513,11 +626,14 @@ TEST(ServerRelay, ALeaveIsHeardWithOneOfItsDatagramsLost) {
               {Way::ClosingCreate, "create that closes the room"}};
   const std::string local("\x7f\x00\x00\x01", 4);
   for (const auto& way : ways) {
-    for (int drop = 0; drop < kLeaveSends; ++drop) {
-      SCOPED_TRACE(std::string(way.name) + ", datagram " + std::to_string(drop) + " lost");
+    // Each datagram lost in turn, then a burst from the first on.
+    for (int drop = 0; drop <= kLeaveSends; ++drop) {
+      const bool burst = drop == kLeaveSends;
+      SCOPED_TRACE(std::string(way.name) + (burst ? ", a burst lost" : ", datagram " + std::to_string(drop) + " lost"));
       int64_t now = 5000;
       RelayLobby lobby([&now] { return now; });
       LossySink sink;
+      sink.clock = &now;
       lobby.set_sink(&sink);
       lobby.set_owner_rules(16, 2);
       HttpResponse r;
@@ -543,7 +659,14 @@ TEST(ServerRelay, ALeaveIsHeardWithOneOfItsDatagramsLost) {
       // ends the room: then the guest is.
       const int told = way.way == Way::ClosingCreate ? 1 : 0;
       sink.watched = at[told];
-      sink.drop = drop;
+      // The silent peer's room ends a millisecond after the clock is read.
+      const int64_t ends_at = now + (way.way == Way::SilentPeer ? kSilentSlotMs + 1 : 0);
+      if (burst) {
+        sink.burst_from = ends_at;
+        sink.burst_until = ends_at + kBurstMs;
+      } else {
+        sink.drop = drop;
+      }
       switch (way.way) {
         case Way::Request:
           ask("/pvp/leave?room=" + std::to_string(room) + "&token=" + std::to_string(tokens[1]));
@@ -565,6 +688,12 @@ TEST(ServerRelay, ALeaveIsHeardWithOneOfItsDatagramsLost) {
           break;
       }
       EXPECT_FALSE(lobby.find_room(room)) << "the room is still there";
+      // The loop's turns for two seconds.
+      for (int turn = 0; turn < 200; ++turn) {
+        now += 10;
+        lobby.send_due_copies();
+      }
+      EXPECT_EQ(sink.seen, kLeaveSends) << "every copy was sent";
       ASSERT_FALSE(sink.got.empty()) << "no leave reached the player left behind";
       for (const TvrpHeader& h : sink.got) {
         EXPECT_EQ(h.kind, PKT_LEAVE);
@@ -653,6 +782,7 @@ TEST(ServerRelay, TwoPlayersBindStartAndExchange) {
   // Leaving reaches the other player, said more than once, and the room is gone.
   guest.send(PKT_LEAVE);
   s.passes(3);
+  later_copies(s);
   h = host.take();
   ASSERT_EQ(kinds(h), (Bytes(kLeaveSends, PKT_LEAVE)));
   for (auto& [leave, b] : h) EXPECT_EQ(leave.token, host.token);
@@ -785,6 +915,7 @@ TEST(ServerRelay, LoopSweepsOnItsOwnPeriod) {
   s.now += 1001;  // past the host's limit and a sweep period
   s.passes(2);
   EXPECT_EQ(s.server->battle().room_count(), 0u);
+  later_copies(s);
   EXPECT_EQ(kinds(host.take()), (Bytes(kLeaveSends, PKT_LEAVE)));
 }
 

@@ -85,13 +85,18 @@ TEST(ServerOptions, CommandLine) {
   EXPECT_EQ(defaults.max_accounts, 20000u);
   EXPECT_EQ(defaults.connections_per_ip, 32u);
   EXPECT_EQ(defaults.rooms_per_ip, 16u);
+  EXPECT_EQ(defaults.accounts_per_ip, 1000u);
+  EXPECT_EQ(defaults.account_rate_per_ip, 30u);
   EXPECT_EQ(defaults.room_seed, 0u) << "a seed drawn per room";
   ServerOptions limits = parse_server_options({"--max-rooms", "7", "--max-accounts", "100000000", "--ip-conns", "4096",
-                                               "--ip-rooms", "1", "--room-seed", "4294967295"});
+                                               "--ip-rooms", "1", "--room-seed", "4294967295", "--ip-accounts",
+                                               "100000000", "--ip-acct-rate", "1"});
   EXPECT_EQ(limits.max_rooms, 7u);
   EXPECT_EQ(limits.max_accounts, 100000000u);
   EXPECT_EQ(limits.connections_per_ip, 4096u);
   EXPECT_EQ(limits.rooms_per_ip, 1u);
+  EXPECT_EQ(limits.accounts_per_ip, 100000000u);
+  EXPECT_EQ(limits.account_rate_per_ip, 1u);
   EXPECT_EQ(limits.room_seed, 0xFFFFFFFFu);
   EXPECT_EQ(limits.refusal, "");
   const std::pair<std::vector<std::string>, std::string> bad[] = {
@@ -102,6 +107,10 @@ TEST(ServerOptions, CommandLine) {
       {{"--ip-conns", "4097"}, "--ip-conns: refused: '4097' is outside 1..4096"},
       {{"--ip-rooms", "x9"}, "--ip-rooms: refused: 'x9' is not a whole number"},
       {{"--ip-rooms"}, "--ip-rooms: refused: it needs a value"},
+      {{"--ip-accounts", "0"}, "--ip-accounts: refused: '0' is outside 1..100000000"},
+      {{"--ip-accounts", "100000001"}, "--ip-accounts: refused: '100000001' is outside 1..100000000"},
+      {{"--ip-acct-rate", "0"}, "--ip-acct-rate: refused: '0' is outside 1..100000000"},
+      {{"--ip-acct-rate", "--quiet"}, "--ip-acct-rate: refused: it needs a value, not the option '--quiet'"},
       {{"--qeb-sp", "q\t"}, "--qeb-sp: refused: " + control},
       {{"--qeb-sp", "q\x1f"}, "--qeb-sp: refused: " + control},
       {{"--vyr-sp", "--quiet"}, "--vyr-sp: refused: it needs a value, not the option '--quiet'"},
@@ -126,11 +135,12 @@ TEST(ServerOptions, UsageColumns) {
     lines.push_back(text.substr(pos, end - pos));
     pos = end + 1;
   }
-  ASSERT_EQ(lines.size(), 11u);
-  const char* options[] = {"--port <port>",   "--bind <ip>",        "--data-dir <dir>", "--qeb-sp <path>",
-                           "--vyr-sp <path>", "--quiet",            "--max-rooms <n>",  "--max-accounts <n>",
-                           "--ip-conns <n>",  "--ip-rooms <n>",     "--room-seed <n>"};
-  for (size_t i = 0; i < 11; ++i) {
+  ASSERT_EQ(lines.size(), 13u);
+  const char* options[] = {"--port <port>",     "--bind <ip>",        "--data-dir <dir>", "--qeb-sp <path>",
+                           "--vyr-sp <path>",   "--quiet",            "--max-rooms <n>",  "--max-accounts <n>",
+                           "--ip-conns <n>",    "--ip-rooms <n>",     "--ip-accounts <n>", "--ip-acct-rate <n>",
+                           "--room-seed <n>"};
+  for (size_t i = 0; i < 13; ++i) {
     EXPECT_EQ(lines[i].substr(0, 2 + std::strlen(options[i])), std::string("  ") + options[i]);
     EXPECT_NE(lines[i][22], ' ') << lines[i];
     EXPECT_EQ(lines[i][21], ' ') << lines[i];

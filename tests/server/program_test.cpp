@@ -6,6 +6,9 @@
 #include <map>
 #include <thread>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "apps/server/lib/options.h"
 #include "net/http_client.h"
 #include "net/service_state.h"
@@ -85,6 +88,9 @@ TEST(ServerProgram, ScratchPadImagesThatDoNotLoadAreSaid) {
   std::filesystem::create_directories(dir.file("folder.sp"));
   ASSERT_TRUE(p::write_file_atomic(dir.file("empty.sp"), std::string()));
   ASSERT_TRUE(p::write_file_atomic(dir.file("header.sp"), std::string(64, 'h')));  // a header and nothing after it
+  // A FIFO that nothing writes to, and a device: neither is waited on nor read.
+  ASSERT_EQ(::mkfifo(dir.file("fifo.sp").c_str(), 0600), 0);
+  ASSERT_EQ(::mknod(dir.file("device.sp").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
   const struct {
     std::string path, reason;
   } cases[] = {
@@ -92,6 +98,8 @@ TEST(ServerProgram, ScratchPadImagesThatDoNotLoadAreSaid) {
       {dir.file("folder.sp"), "Is a directory"},
       {dir.file("empty.sp"), "it holds no image (empty)"},
       {dir.file("header.sp"), "it holds no image (empty)"},
+      {dir.file("fifo.sp"), "it is not a regular file"},
+      {dir.file("device.sp"), "it is not a regular file"},
   };
   for (const auto& c : cases) {
     const uint16_t port = free_port();
@@ -115,6 +123,38 @@ TEST(ServerProgram, ScratchPadImagesThatDoNotLoadAreSaid) {
   }
 }
 
+// --quiet drops the per-request log and the lines of the images loaded;
+// what the server cannot serve (a game's downloads off) is its set-up, said
+// however quiet, and so are the banner lines.
+TEST(ServerProgram, QuietKeepsTheSetUpLines) {
+  TempDir dir;
+  ASSERT_TRUE(p::write_file_atomic(dir.file("image.sp"), std::string(300, 'i')));
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+    const uint16_t port = free_port();
+    std::vector<std::string> args = serve_args(port, "d");
+    args.insert(args.end(), {"--qeb-sp", dir.file("image.sp")});
+    if (quiet) args.push_back("--quiet");
+    ServerProcess s(args, dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    EXPECT_EQ(get(port, "GET", "/health").status, 200);
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+    const std::string out = s.out();
+    EXPECT_NE(out.find("[tovra_server] No VyR ScratchPad assets (looked at assets/VyR_jp/sp/VyR.sp, "
+                       "assets/VyR/sp/VyR.sp); its data downloads are off\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("[tovra_server] Loaded QeB ScratchPad assets from " + dir.file("image.sp") + "\n") !=
+                  std::string::npos,
+              !quiet)
+        << out;
+    EXPECT_EQ(out.find("[HTTP] GET /health") != std::string::npos, !quiet) << out;
+    EXPECT_NE(out.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos) << out;
+    EXPECT_NE(out.find("[tovra_server] Persistent database: d/helvar_state.db\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[tovra_server] Shut down cleanly.\n"), std::string::npos) << out;
+  }
+}
+
 namespace fs = std::filesystem;
 
 // Every file of a folder with its bytes.
@@ -126,6 +166,36 @@ std::map<std::string, std::string> folder_bytes(const std::string& dir) {
     files[e.path().filename().string()] = bytes;
   }
   return files;
+}
+
+// A state file or journal that is no regular file (a FIFO a start would
+// wait on for good) stops the start at once with a line, and is left as it
+// is: it is the players' data, never replaced.
+TEST(ServerProgram, AStateFileThatIsNoRegularFileIsRefused) {
+  for (const char* name : {"helvar_state.db", "helvar_state.db.journal", "helvar_state.db.journal.old"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string data = dir.file("d");
+    {
+      // A folder a server has written its state in.
+      ServerProcess first(serve_args(free_port(), data), dir.path());
+      ASSERT_TRUE(first.wait_for_output("Persistent database")) << first.err();
+      ASSERT_EQ(first.stop(SIGTERM), 0);
+    }
+    const std::string path = data + "/" + name;
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const auto before = folder_bytes(data);
+    ServerProcess s(serve_args(free_port(), data), dir.path());
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_NE(s.err().find("[tovra_server] State file " + path +
+                           ": it is not a regular file; not starting, the file is left as it is\n"),
+              std::string::npos)
+        << s.err();
+    EXPECT_EQ(s.out().find("listening"), std::string::npos);
+    EXPECT_TRUE(fs::is_fifo(path));
+    EXPECT_EQ(folder_bytes(data), before);
+  }
 }
 
 // A journal goes on from a snapshot: one whose snapshot is gone is refused

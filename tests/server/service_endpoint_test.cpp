@@ -193,3 +193,126 @@ TEST(ServiceEndpoint, AccountsOnlyFromWritesAndCapped) {
 
 }  // namespace
 }  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+// Accounts are never deleted, so no one address may fill the table: it
+// makes at most its cap in a run, at most its rate in a minute, and never
+// so many that less room than it made is left; an address that made none
+// is refused by a full table alone. Accounts once made go on saving, and a
+// request whose address is not known is held to no share.
+TEST(ServiceEndpoint, EachAddressMakesItsShareOfTheAccounts) {
+  const std::string a("\x0a\x00\x00\x01", 4), b("\x0a\x00\x00\x02", 4), c("\x0a\x00\x00\x03", 4);
+  const Bytes record(1748, 7), stored{0x03, 0x03}, refused{0x01, 0x00};
+  struct Case {
+    const char* what;
+    size_t table, per_address, per_minute;
+    size_t made_by_a;  // new uids from `a` stored before the first refusal
+  } cases[] = {
+      {"the cap", 1000, 4, 1000, 4},
+      {"the rate", 1000, 1000, 3, 3},
+      {"half of what is left", 10, 1000, 1000, 5},
+      {"half of what is left, odd", 11, 1000, 1000, 6},
+      {"no cap or rate: half of what is left", 1000, 0, 0, 500},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    LoopServer s(true, [&](server::ServerOptions& o) {
+      o.max_accounts = k.table;
+      o.accounts_per_ip = k.per_address;
+      o.account_rate_per_ip = k.per_minute;
+    });
+    ASSERT_TRUE(s.started);
+    auto save = [&](const std::string& from, const std::string& uid) {
+      server::HttpRequest r = req("POST", "/isr.php?ty=save&k=4420", uid, record);
+      r.peer = from;
+      return s.server->dispatch(r).body;
+    };
+    size_t made = 0;
+    while (made < k.table && save(a, "A" + std::to_string(made)) == stored) ++made;
+    EXPECT_EQ(made, k.made_by_a);
+    EXPECT_EQ(save(a, "A_AGAIN"), refused);
+    EXPECT_EQ(s.server->service().account_shares.refusals(), 2u);
+    // Its ranking upload of a new uid is held to the same share.
+    server::HttpRequest rank = req("GET", "/isr.php?ty=qunsr&s=5", "A_RANK");
+    rank.peer = a;
+    EXPECT_EQ(s.server->dispatch(rank).body, refused);
+    EXPECT_EQ(save(a, "A0"), stored) << "an account made goes on saving";
+    EXPECT_EQ(save(b, "B0"), stored) << "another address makes its account";
+    EXPECT_EQ(save(c, "C0"), stored);
+    EXPECT_EQ(save("", "UNKNOWN"), stored) << "an address not known is held to no share";
+    std::lock_guard<std::mutex> lock(s.server->service().mutex);
+    EXPECT_EQ(s.server->service().accounts.size(), k.made_by_a + 3);
+  }
+}
+
+// The rate is counted in a minute's window: at its end the address makes
+// accounts again, up to its rate; the cap holds across windows.
+TEST(ServiceEndpoint, AnAddressesRateStartsAgainEachMinute) {
+  LoopServer s(true, [](server::ServerOptions& o) {
+    o.accounts_per_ip = 5;
+    o.account_rate_per_ip = 2;
+  });
+  ASSERT_TRUE(s.started);
+  const std::string a("\x0a\x00\x00\x01", 4);
+  int uid = 0;
+  auto save = [&] {
+    server::HttpRequest r = req("POST", "/isr.php?ty=save", "U" + std::to_string(uid++), Bytes(1748, 1));
+    r.peer = a;
+    return s.server->dispatch(r).body == Bytes{0x03, 0x03};
+  };
+  const int64_t start = static_cast<int64_t>(s.now);
+  EXPECT_TRUE(save());
+  s.now = static_cast<uint64_t>(start + kAccountRateWindowMs - 1);
+  EXPECT_TRUE(save());
+  EXPECT_FALSE(save());
+  s.now = static_cast<uint64_t>(start + kAccountRateWindowMs);
+  EXPECT_TRUE(save());
+  EXPECT_TRUE(save());
+  EXPECT_FALSE(save());
+  s.now += kAccountRateWindowMs;
+  EXPECT_TRUE(save()) << "the fifth of the cap";
+  EXPECT_FALSE(save()) << "the cap holds in a new window";
+  EXPECT_EQ(s.server->service().account_shares.made_by(a), 5u);
+}
+
+// The refusals are told once a sweep, as many as came since the last line,
+// and not at all under --quiet.
+TEST(ServiceEndpoint, RefusedAccountsAreCountedInTheLogOnceASweep) {
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+    LoopServer s(quiet, [](server::ServerOptions& o) { o.account_rate_per_ip = 1; });
+    ASSERT_TRUE(s.started);
+    auto save_from = [&](const std::string& source, const std::string& uid) {
+      return s.request("POST /isr.php?ty=save HTTP/1.1\r\nX-TOVRA-UID: " + uid +
+                           "\r\nContent-Length: 1748\r\n\r\n" + std::string(1748, 'x'),
+                       source);
+    };
+    const std::string line = "[tovra_server] Service refused 3 new accounts from addresses that had made their share\n";
+    EXPECT_NE(save_from("127.0.0.1", "ONE").find("\x03\x03"), std::string::npos);
+    for (const char* uid : {"TWO", "THREE", "FOUR"})
+      EXPECT_NE(save_from("127.0.0.1", uid).find("\x01\x00"), std::string::npos) << uid;
+    // Another loopback address is another player's.
+    EXPECT_NE(save_from("127.0.0.2", "OTHER").find("\x03\x03"), std::string::npos);
+    EXPECT_EQ(s.out.str().find("Service refused"), std::string::npos) << "told at the sweep";
+    s.now += server::kSweepPeriodMs;
+    s.passes(2);
+    EXPECT_EQ(s.out.str().find(line) != std::string::npos, !quiet) << s.out.str();
+    s.now += server::kSweepPeriodMs;
+    s.passes(2);
+    std::string log = s.out.str();
+    EXPECT_EQ(log.find("Service refused"), log.rfind("Service refused")) << "said once: " << log;
+    // The next line counts only what came after the last one.
+    for (const char* uid : {"FIVE", "SIX"})
+      EXPECT_NE(save_from("127.0.0.2", uid).find("\x01\x00"), std::string::npos) << uid;
+    s.now += server::kSweepPeriodMs;
+    s.passes(2);
+    log = s.out.str();
+    const std::string next = "[tovra_server] Service refused 2 new accounts from addresses that had made their share\n";
+    EXPECT_EQ(log.find(next) != std::string::npos, !quiet) << log;
+  }
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -16,6 +16,8 @@ constexpr NumberRule kNumbers[] = {
     {"--max-accounts", 1, 100000000},
     {"--ip-conns", 1, kMaxClients},
     {"--ip-rooms", 1, 1000000},
+    {"--ip-accounts", 1, 100000000},
+    {"--ip-acct-rate", 1, 100000000},
     {"--room-seed", 0, 0xFFFFFFFFu},
 };
 
@@ -45,7 +47,7 @@ const std::vector<OptionSpec> kOptions = {
     {"--port", true},       {"--bind", true},         {"--data-dir", true}, {"--qeb-sp", true},
     {"--vyr-sp", true},     {"--quiet", false},       {"--help", false},    {"-h", false},
     {"--max-rooms", true},  {"--max-accounts", true}, {"--ip-conns", true}, {"--ip-rooms", true},
-    {"--room-seed", true},
+    {"--room-seed", true},  {"--ip-accounts", true},  {"--ip-acct-rate", true},
 };
 
 }  // namespace
@@ -78,6 +80,10 @@ ServerOptions parse_server_options(int argc, char** argv) {
             o.connections_per_ip = n;
           else if (a == "--room-seed")
             o.room_seed = static_cast<uint32_t>(n);
+          else if (a == "--ip-accounts")
+            o.accounts_per_ip = n;
+          else if (a == "--ip-acct-rate")
+            o.account_rate_per_ip = n;
           else
             o.rooms_per_ip = n;
           return true;
@@ -119,6 +125,8 @@ std::string usage_text(const std::string& program_name) {
          "  --max-accounts <n>  Accounts stored     (default: 20000)\n"
          "  --ip-conns <n>      Connections per IP  (default: 32)\n"
          "  --ip-rooms <n>      Rooms held per IP   (default: 16)\n"
+         "  --ip-accounts <n>   Accounts per IP     (default: 1000)\n"
+         "  --ip-acct-rate <n>  New accounts/IP/min (default: 30)\n"
          "  --room-seed <n>     Test battle seed    (default: 0, random)\n";
 }
 

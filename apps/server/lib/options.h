@@ -24,6 +24,10 @@ struct ServerOptions {
   size_t max_accounts = 20000;     // accounts in the state file
   size_t connections_per_ip = 32;  // open connections from one address
   size_t rooms_per_ip = 16;        // rooms made by one address held at once
+  // Accounts one address may make in a run, and in a minute: far beyond a
+  // household or a shared NAT address of players, far short of the table.
+  size_t accounts_per_ip = 1000;
+  size_t account_rate_per_ip = 30;
   // Tests only: every room gets this battle seed, so that two runs of one
   // match can be compared; 0 draws a seed per room.
   uint32_t room_seed = 0;

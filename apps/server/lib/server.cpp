@@ -119,6 +119,9 @@ std::string journal_without_snapshot(const std::string& state_path) {
 
 // Why an image file did not load, in words.
 std::string sp_image_problem(const std::string& path) {
+  // A FIFO is never opened to be asked (that waits for a writer), nor is a
+  // device read.
+  if (platform::path_is_special_file(path)) return platform::kNotRegularFile;
   std::error_code ec;
   const auto kind = std::filesystem::status(path, ec).type();
   if (kind == std::filesystem::file_type::not_found) return std::strerror(ENOENT);
@@ -164,10 +167,20 @@ int Server::start() {
     return 1;
   }
 
+  // The state files are the players' data: one that is no regular file is
+  // never opened (a FIFO would hold the start) nor replaced.
+  for (const std::string& path : {state_path, journal_path(state_path), merging_journal_path(state_path)}) {
+    if (!platform::path_is_special_file(path)) continue;
+    warn("[tovra_server] State file " + path + ": " + platform::kNotRegularFile +
+         "; not starting, the file is left as it is\n");
+    return 1;
+  }
   service_.fill_npc_ranking();
   service_.server_file_form = true;
   service_.refuse_unstored_saves = true;
   service_.max_accounts = options_.max_accounts;
+  service_.account_shares.set_limits(options_.accounts_per_ip, options_.account_rate_per_ip);
+  service_.clock = [this] { return static_cast<int64_t>(clock_()); };
   remove_stale_state_temporaries(state_path);
   const StateFileRead read = service_.open_state_file(state_path);
   const bool first_start = read == StateFileRead::Missing;
@@ -212,10 +225,11 @@ int Server::start() {
         warn(std::string("[tovra_server] ") + g.label + " ScratchPad assets " + path + " not loaded: " +
              sp_image_problem(path) + "\n");
     }
-    if (options_.quiet) continue;
     if (loaded) {
-      say(std::string("[tovra_server] Loaded ") + g.label + " ScratchPad assets from " + loaded_from + "\n");
+      if (!options_.quiet)
+        say(std::string("[tovra_server] Loaded ") + g.label + " ScratchPad assets from " + loaded_from + "\n");
     } else {
+      // What the server cannot serve is said however quiet its log is.
       std::string looked;
       for (const std::string& path : g.paths)
         if (!path.empty()) looked += (looked.empty() ? "" : ", ") + path;
@@ -428,7 +442,8 @@ HttpResponse Server::route(const HttpRequest& request, PendingWrite* pending) {
   } else if (starts_with(path, "/pvp/")) {
     battle_.handle_lobby_request(response, request.method, request.target, request.body, request.peer);
   } else {
-    response = service_.handle_request(request.method, request.target, request.headers, request.body, pending);
+    response =
+        service_.handle_request(request.method, request.target, request.headers, request.body, pending, request.peer);
   }
   return response;
 }
@@ -507,6 +522,7 @@ bool Server::pass() {
   if (set[1].revents & POLLIN) drain_udp(kUdpDrainPerPass);
   if (set[0].revents & POLLIN) accept_clients();
 
+  battle_.lobby().send_due_copies();
   const uint64_t now = clock_();
   size_t kept = 0;
   for (size_t i = 0; i < clients_.size(); ++i) {
@@ -523,16 +539,19 @@ bool Server::pass() {
   if (now >= last_sweep_ + kSweepPeriodMs) {
     last_sweep_ = now;
     battle_.sweep_rooms();
-    // Someone else holds a slot's token: worth one line a sweep, not one a datagram.
+    // Refusals worth one line a sweep, not one a datagram or request.
     auto say_new = [&](uint64_t count, uint64_t& logged, const char* did, const char* what) {
       if (count == logged) return;
-      if (!options_.quiet)
-        say(std::string("[tovra_server] ") + did + std::to_string(count - logged) + what +
-            " that bore a slot's token from another address than the slot's\n");
+      if (!options_.quiet) say(std::string("[tovra_server] ") + did + std::to_string(count - logged) + what + "\n");
       logged = count;
     };
-    say_new(battle_.lobby().foreign_address_drops(), logged_foreign_drops_, "Relay dropped ", " datagrams");
-    say_new(battle_.lobby().foreign_request_refusals(), logged_foreign_refusals_, "Lobby refused ", " requests");
+    const char* foreign = " that bore a slot's token from another address than the slot's";
+    say_new(battle_.lobby().foreign_address_drops(), logged_foreign_drops_, "Relay dropped ",
+            (std::string(" datagrams") + foreign).c_str());
+    say_new(battle_.lobby().foreign_request_refusals(), logged_foreign_refusals_, "Lobby refused ",
+            (std::string(" requests") + foreign).c_str());
+    say_new(service_.account_shares.refusals(), logged_account_refusals_, "Service refused ",
+            " new accounts from addresses that had made their share");
   }
   return true;
 }

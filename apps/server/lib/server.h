@@ -138,6 +138,9 @@ class Server {
   // stranger's address, as far as the log has told them.
   uint64_t logged_foreign_drops_ = 0;
   uint64_t logged_foreign_refusals_ = 0;
+  // The service's refusals of new accounts beyond an address's share, as
+  // far as the log has told them.
+  uint64_t logged_account_refusals_ = 0;
   // The relay threads' sockets beside udp_ (which the first thread takes).
   std::vector<platform::socket_t> relay_sockets_;
 };
