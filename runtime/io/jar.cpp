@@ -279,7 +279,11 @@ void walk(const uint8_t* b, uint64_t s, Visit&& visit) {
     if (visit(e)) return;
     if (!e.fits) return;
     g = e.data + e.c;
-    if (descriptor && s >= g + kDescriptor && u32(b + g) == kDescriptorSig) g += kDescriptor;
+    if (descriptor && s >= g + kDescriptor && u32(b + g) == kDescriptorSig) {
+      g += kDescriptor;
+      // A ZIP64 entry's descriptor gives its sizes in eight bytes each.
+      if (s >= g + 12 && u32(b + g) != kLocalSig && u32(b + g + 8) == kLocalSig) g += 8;
+    }
     if (s < g + kLocalHeader) return;
   }
 }

@@ -597,12 +597,14 @@ TEST(JarAgainstUnzip, EveryJarOnTheSystem) {
 // said once, with the archive, the entry and why.
 TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
   const std::vector<uint8_t> text = noise(70000, 11);
-  auto entry = [](const std::string& name, std::vector<uint8_t> data, uint16_t method, bool zip64) {
+  auto entry = [](const std::string& name, std::vector<uint8_t> data, uint16_t method, bool zip64,
+                  bool descriptor = false) {
     ZipEntry e;
     e.name = name;
     e.data = std::move(data);
     e.method = method;
     e.zip64 = zip64;
+    e.descriptor = descriptor;
     return e;
   };
   auto archive = [](std::vector<ZipEntry> entries) {
@@ -614,6 +616,10 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
   // Two ZIP64 entries, the second reached past the first's 64-bit size.
   const std::vector<uint8_t> zip64 =
       archive({entry("s", bytes_of("stored"), 0, true), entry("d", text, 8, true), entry("t", bytes_of("tail"), 8, true)});
+  // Behind descriptors, the sizes are in the directory's ZIP64 blocks.
+  const std::vector<uint8_t> zip64_streamed = archive({entry("sd", text, 8, true, true),
+                                                       entry("ss", bytes_of("stored behind"), 0, true, true),
+                                                       entry("st", bytes_of("last"), 8, true, true)});
   const std::vector<uint8_t> zip64_over = archive({entry("big64", over, 8, true), entry("after", text, 8, true)});
   const std::vector<uint8_t> stored_over = archive({entry("big", over, 0, false)});
   const std::vector<uint8_t> bzip2 = archive({entry("res", bytes_of("BZh91AY&SY"), 12, false)});
@@ -644,6 +650,9 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
       {"ZIP64 stored", &zip64, "s", 6, ""},
       {"ZIP64 deflated", &zip64, "d", text.size(), ""},
       {"ZIP64 entry after two others", &zip64, "t", 4, ""},
+      {"ZIP64 behind a descriptor", &zip64_streamed, "sd", text.size(), ""},
+      {"ZIP64 stored behind a descriptor", &zip64_streamed, "ss", 13, ""},
+      {"ZIP64 after two behind descriptors", &zip64_streamed, "st", 4, ""},
       {"ZIP64 past the limit", &zip64_over, "big64", kMaxJarEntryBytes, "inflates " + limit},
       {"ZIP64 after one past the limit", &zip64_over, "after", text.size(), ""},
       {"stored past the limit", &stored_over, "big", kMaxJarEntryBytes, "is stored " + limit},
