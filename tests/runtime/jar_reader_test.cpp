@@ -676,6 +676,8 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
     ASSERT_TRUE(platform::write_file_atomic(path, *c.archive, false));
     const std::shared_ptr<JarArchive> jar = JarArchive::open(path);
     ASSERT_TRUE(jar);
+    // Its directory, ZIP64 blocks and all, is whole: the start would run it.
+    EXPECT_EQ(jar->problem(), "");
     for (const std::string archive : {std::string("an archive the game opened"), "the JAR file " + path}) {
       testing::internal::CaptureStderr();
       std::optional<std::vector<uint8_t>> got[2];
