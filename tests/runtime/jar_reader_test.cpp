@@ -628,6 +628,9 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
   // A stored entry whose local header marks its sizes with no block to give them.
   std::vector<uint8_t> unmarked = archive({entry("m", bytes_of("marked"), 0, false)});
   for (int i = 18; i < 26; ++i) unmarked[i] = 0xFF;
+  // A ZIP64 entry whose compressed size is 4 GiB more than its data.
+  std::vector<uint8_t> huge = archive({entry("huge", bytes_of("data"), 0, true)});
+  huge[30 + 4 + 4 + 8 + 4] = 1;  // the high word of the local header's compressed size
   ZipWriter broken;
   broken.add(raw_entry("damaged.dat", {0x00, 0x05, 0x00, 0xFA, 0xFF, 'h', 'e', 'l', 'l', 'o', 0x07, 0x00}, 8, 5));
   const std::vector<uint8_t> damaged = broken.finish();
@@ -660,6 +663,8 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
        "is not read: it is packed with method 12, which this reader does not take; the game goes without it"},
       {"encrypted", &encrypted, "key", std::nullopt,
        "is not read: it is encrypted, which this reader does not take; the game goes without it"},
+      {"a 64-bit size past the end", &huge, "huge", std::nullopt,
+       "is not read: its data run past the end of the file; the game goes without it"},
       {"64-bit sizes not given", &unmarked, "m", std::nullopt,
        "is not read: its header marks its sizes as 64-bit but does not give them; the game goes without it"},
       {"damaged stream", &damaged, "damaged.dat", 5,
