@@ -245,8 +245,6 @@ bool is_regular(const std::string& path) {
 // are missing and where they were looked for.
 void say_unreadable_scratchpad(const DojaRuntime& rt, const std::string& jar, const std::string& sp,
                                const std::string& asset_base, int error) {
-  std::error_code ec;
-  if (fs::is_directory(fs::status(rt.sp_path, ec))) error = EISDIR;
   std::string where;
   int fault = 0;
   if (error == ENOENT && first_search_fault(sp, asset_base, where, fault)) {
@@ -286,7 +284,8 @@ void say_files_found_elsewhere(const DojaRuntime& rt, const std::string& jar, co
     else if (found_in != place) found_in += " and " + place;
   }
   if (missing.empty()) return;
-  std::cerr << "--asset-dir " << rt.asset_dir << " does not hold " << missing << ": " << (missing.find(" and ") != std::string::npos ? "they are" : "it is")
+  const bool both = missing.find(" and ") != std::string::npos;
+  std::cerr << "--asset-dir " << rt.asset_dir << " does not hold " << missing << ": " << (both ? "they are" : "it is")
             << " taken from " << found_in << "\n";
 }
 

@@ -784,8 +784,12 @@ TEST_F(HostileRun, AGameFileTheStartCannotUseIsSaidWithTheFileAndWhy) {
   const std::vector<Case> cases = {
       {"missing", "", [](const std::string& w, const std::string& sp) { fs::remove(w + "/" + sp); }, {}, 1,
        "Failed to open ScratchPad file: {sp}\nnot found: {sp}\nlooked in: the working folder {work}, {bin}\n"},
+      {"missing, named by its whole path", "", [](const std::string&, const std::string&) {},
+       {"--sp", "{work}/none.sp"}, 1,
+       "Failed to open ScratchPad file: {work}/none.sp\nnot found: {work}/none.sp\nlooked in: the working folder "
+       "{work}, {bin}\n"},
       {"missing with the JAR", "",
-       [](const std::string& w, const std::string& sp) { fs::remove_all(w + "/assets"); }, {}, 1,
+       [](const std::string& w, const std::string&) { fs::remove_all(w + "/assets"); }, {}, 1,
        "Failed to open ScratchPad file: {sp}\nnot found: {jar}\nnot found: {sp}\nlooked in: the working folder "
        "{work}, {bin}\n"},
       {"a folder", "",
@@ -814,6 +818,14 @@ TEST_F(HostileRun, AGameFileTheStartCannotUseIsSaidWithTheFileAndWhy) {
       {"the second game's in the first game's place", "qeb", replace_by(vyr_sp), {}, 1,
        "The ScratchPad file {sp} is the second game's (Valdrenne's) ScratchPad, not the first game's (Ombrasil's): "
        "its application argument is 10001\n"},
+      {"the second game's, ending with its argument, in the first game's place", "qeb",
+       [vyr_sp](const std::string& w, const std::string& sp) {
+         fs::copy_file(vyr_sp, w + "/" + sp, fs::copy_options::overwrite_existing);
+         fs::resize_file(w + "/" + sp, 410629);
+       },
+       {}, 1,
+       "The ScratchPad file {sp} is the second game's (Valdrenne's) ScratchPad, not the first game's (Ombrasil's): "
+       "its application argument is 10001\n"},
       {"the first game's in the second game's place", "vyr", replace_by(qeb_sp), {}, 1,
        "The ScratchPad file {sp} is the first game's (Ombrasil's) ScratchPad, not the second game's (Valdrenne's): "
        "its application argument is 10000\n"},
@@ -836,6 +848,13 @@ TEST_F(HostileRun, AGameFileTheStartCannotUseIsSaidWithTheFileAndWhy) {
        [](const std::string& w, const std::string&) { fs::create_directories(w + "/empty"); },
        {"--asset-dir", "empty", "--max-frames", "20"}, 0,
        "--asset-dir empty does not hold {jar} and {sp}: they are taken from the working folder {work}\n"},
+      {"an --asset-dir with the .sp alone", "",
+       [](const std::string& w, const std::string& sp) {
+         fs::create_directories(fs::path(w + "/half/" + sp).parent_path());
+         fs::copy_file(w + "/" + sp, w + "/half/" + sp);
+       },
+       {"--asset-dir", "half", "--max-frames", "20"}, 0,
+       "--asset-dir half does not hold {jar}: it is taken from the working folder {work}\n"},
   };
   for (const Program& p : kSinglePrograms) {
     const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
@@ -859,7 +878,10 @@ TEST_F(HostileRun, AGameFileTheStartCannotUseIsSaidWithTheFileAndWhy) {
       const Snapshot before = snapshot(work);
       std::vector<std::string> args(cmd.begin() + 1, cmd.end());
       args.insert(args.end(), {"--config", work + "/controls.cfg", "--headless", "--fast-forward"});
-      args.insert(args.end(), c.args.begin(), c.args.end());
+      for (std::string a : c.args) {
+        if (a.rfind("{work}", 0) == 0) a.replace(0, 6, work);
+        args.push_back(a);
+      }
       const Outcome r = start(work, cmd.front().c_str(), args, {}, 60000);
       for (fs::path d : {fs::path(work) / sp, fs::path(work) / "named/assets"}) ::chmod(d.c_str(), 0755);
       EXPECT_EQ(r.code, c.code) << r.err;
@@ -999,7 +1021,7 @@ TEST_F(HostileRun, AZip64JarPlaysAsThePlainOneAndAnEntryPastTheLimitIsSaid) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "The entry data/new/sys_mes2.dat of the JAR file " + jar +
                          " inflates past the limit of 16777216 bytes for one entry: it is cut there\n");
-    EXPECT_EQ(r.frame.rgb, plain.frame.rgb) << "the title differs from the plain JAR's";
+    EXPECT_TRUE(r.frame.rgb == plain.frame.rgb) << "the title differs from the plain JAR's";
     EXPECT_GT(r.frame.rgb.size(), 0u);
   }
 }
