@@ -928,8 +928,15 @@ TEST_F(HostileRun, AShortSaveIsSaidAndKeptAsideBeforeItIsReplaced) {
     struct Case {
       int64_t size;  // -1: half the data area, -2: the whole of it
       bool aside_taken;
+      bool read_only = false;  // its folder, for a user who may not write there
     };
-    for (const Case& c : {Case{0, false}, Case{1, false}, Case{1000, true}, Case{-1, false}, Case{-2, false}}) {
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{1000, true}, Case{-1, false}, Case{-2, false},
+                          Case{1000, false, true}}) {
+      std::vector<std::string> cmd = {p.path};
+      if (c.read_only) {
+        cmd = user_who_cannot_read(p.path);
+        if (cmd.empty()) continue;
+      }
       const std::string work = prepared(p.game);
       std::string image;
       ASSERT_TRUE(tovra::platform::read_file(work + "/" + sp, image));
@@ -939,17 +946,17 @@ TEST_F(HostileRun, AShortSaveIsSaidAndKeptAsideBeforeItIsReplaced) {
       const std::string short_sav = image.substr(0, size);
       ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, short_sav.data(), short_sav.size(), false));
       if (c.aside_taken) std::ofstream(work + "/" + sav + ".short") << "an earlier one";
-      double seconds = 0;
-      const Outcome r = run_limited(work, p.path, {"--max-frames", "30"}, {}, seconds);
+      if (c.read_only) {
+        for (const fs::path& d : {fs::path(work).parent_path(), fs::path(work)}) ::chmod(d.c_str(), 0755);
+        ::chmod((work + "/controls.cfg").c_str(), 0666);
+        ::chmod(fs::path(work + "/" + sav).parent_path().c_str(), 0555);
+      }
+      std::vector<std::string> args(cmd.begin() + 1, cmd.end());
+      args.insert(args.end(), {"--config", work + "/controls.cfg", "--headless", "--fast-forward", "--max-frames", "30"});
+      const Outcome r = start(work, cmd.front().c_str(), args, {}, 60000);
       EXPECT_EQ(r.code, 0) << r.err;
       std::string now;
       ASSERT_TRUE(tovra::platform::read_file(work + "/" + sav, now));
-      EXPECT_EQ(now.size(), area) << "the start's save writes the data area whole";
-      if (size == area) {
-        EXPECT_FALSE(has(r.err, sav)) << r.err;
-        EXPECT_FALSE(fs::exists(work + "/" + sav + ".short"));
-        continue;
-      }
       const std::string said =
           (size == 0 ? "The save file " + sav + " is empty, where the ScratchPad's data area holds " +
                            std::to_string(area) + " bytes: nothing of it is laid over the ScratchPad"
@@ -957,6 +964,19 @@ TEST_F(HostileRun, AShortSaveIsSaidAndKeptAsideBeforeItIsReplaced) {
                            std::to_string(area) + " of the ScratchPad's data area: only those are laid over the "
                            "ScratchPad") +
           ", and the file is kept as " + sav + ".short before the first save replaces it\n";
+      if (c.read_only) {
+        // Neither kept aside nor replaced: the save fails as any save there does.
+        EXPECT_EQ(r.err, said + "Cannot write the save file " + sav + ": Permission denied\n");
+        EXPECT_EQ(now, short_sav);
+        EXPECT_FALSE(fs::exists(work + "/" + sav + ".short"));
+        continue;
+      }
+      EXPECT_EQ(now.size(), area) << "the start's save writes the data area whole";
+      if (size == area) {
+        EXPECT_FALSE(has(r.err, sav)) << r.err;
+        EXPECT_FALSE(fs::exists(work + "/" + sav + ".short"));
+        continue;
+      }
       const std::string aside = sav + (c.aside_taken ? ".short.1" : ".short");
       EXPECT_EQ(r.err, said + "The short save file " + sav + " is kept as " + aside + "\n");
       std::string kept;
