@@ -112,9 +112,22 @@ bool refuse_special_file(const std::string& path, const char* failed) {
   return false;
 }
 
+// The game the image's application argument names ("10000" the first,
+// "10001" the second), or none when it names neither.
+std::optional<bool> image_game(const std::vector<uint8_t>& image, uint64_t data_offset) {
+  const uint64_t at = data_offset + kAppArgOffset;
+  if (image.size() < at + 5) return std::nullopt;
+  const std::string arg(reinterpret_cast<const char*>(image.data() + at), 5);
+  if (arg == "10000") return false;
+  if (arg == "10001") return true;
+  return std::nullopt;
+}
+
+const char* game_name(bool second) { return second ? "the second game's (Valdrenne's)" : "the first game's (Ombrasil's)"; }
+
 // A .sav that cannot be laid over the image is not run with: the first save
 // would replace it, and what it held would be lost.
-bool check_sav_file(const std::string& sav, uint64_t area) {
+bool check_sav_file(const std::string& sav, uint64_t area, const CompiledBuild& game) {
   std::error_code ec;
   const fs::file_status st = fs::status(sav, ec);
   std::vector<uint8_t> bytes;
@@ -136,6 +149,14 @@ bool check_sav_file(const std::string& sav, uint64_t area) {
                   : !fs::is_regular_file(st) ? platform::kNotRegularFile
                                              : reason_of(errno))
               << "\n";
+    return false;
+  }
+  // The other game's save would be run as this game's data (and its heap
+  // grows without end): it names itself by its application argument.
+  const std::optional<bool> named = image_game(bytes, 0);
+  if (game.known && named && *named != game.second_game) {
+    std::cerr << "The save file " << sav << " is " << game_name(*named) << " save, not " << game_name(game.second_game)
+              << ": its application argument is " << (*named ? "10001" : "10000") << "\n";
     return false;
   }
   // One shorter than the data area is laid over as far as it reaches, and
@@ -288,19 +309,6 @@ void say_files_found_elsewhere(const DojaRuntime& rt, const std::string& jar, co
   std::cerr << "--asset-dir " << rt.asset_dir << " does not hold " << missing << ": " << (both ? "they are" : "it is")
             << " taken from " << found_in << "\n";
 }
-
-// The game the image's application argument names ("10000" the first,
-// "10001" the second), or none when it names neither.
-std::optional<bool> image_game(const std::vector<uint8_t>& image, uint64_t data_offset) {
-  const uint64_t at = data_offset + kAppArgOffset;
-  if (image.size() < at + 5) return std::nullopt;
-  const std::string arg(reinterpret_cast<const char*>(image.data() + at), 5);
-  if (arg == "10000") return false;
-  if (arg == "10001") return true;
-  return std::nullopt;
-}
-
-const char* game_name(bool second) { return second ? "the second game's (Valdrenne's)" : "the first game's (Ombrasil's)"; }
 
 // An image that is not this game's, or whose data begin elsewhere than its
 // size says, would be run as this game's data: the start stops with the
@@ -461,7 +469,8 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   if (!s.overrides.sav_path_override.empty()) rt.sav_path = s.overrides.sav_path_override;
   else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.config.is_en_build);
   else rt.sav_path = rt.sp_path + ".sav";
-  if (!check_sav_file(rt.sav_path, rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0)) return false;
+  const uint64_t area = rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0;
+  if (!check_sav_file(rt.sav_path, area, game)) return false;
   if (!file_within_limit(rt.sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
   if (!file_within_limit(s.config.config_path, kMaxConfigFileBytes, "settings file")) return false;
   if (!file_within_limit(s.translation_pack_path(), kMaxTranslationPackBytes, "translation pack")) return false;

@@ -683,23 +683,31 @@ TEST_F(HostileRun, AnUnreadableSettingsFileIsSaidLeftAloneAndKeptAside) {
 
 // The second game given the first game's save names the save, the file to
 // blame, and writes nothing.
-TEST_F(HostileRun, TheSecondGameNamesTheFirstGamesSaveLaidOverIt) {
+TEST_F(HostileRun, EachGameNamesTheOtherGamesSaveLaidOverIt) {
+  const std::string qeb = "the first game's (Ombrasil's)", vyr = "the second game's (Valdrenne's)";
   for (const Program& p : kSinglePrograms) {
-    if (std::string(p.game) != "vyr") continue;
     SCOPED_TRACE(p.name);
+    const bool second = std::string(p.game) == "vyr";
     const std::string work = prepared(p.game);
     const std::string sav = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp.sav";
-    // A first-game save is its image's data area, written whole.
-    fs::copy_file(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets/QeB_jp/sp/QeB.sp", work + "/" + sav);
+    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    // A save is its image's data area, written whole: the other game's, cut
+    // or grown to this game's size.
+    const std::string other = std::string(TOVRA_BINARY_DIR) +
+                              (second ? "/cartridges/qeb/installed/assets/QeB_jp/sp/QeB.sp"
+                                      : "/cartridges/vyr/installed/assets/VyR_jp/sp/VyR.sp");
+    fs::copy_file(other, work + "/" + sav);
+    fs::resize_file(work + "/" + sav, fs::file_size(work + "/" + sp));
     const Snapshot before = snapshot(work);
     double seconds = 0;
     const Outcome r = run_limited(work, p.path, {"--max-frames", "300"}, {}, seconds);
     EXPECT_EQ(r.code, 1) << r.err;
-    EXPECT_TRUE(has(r.err, "The save file " + sav + " is damaged or is not this game's save: ")) << r.err;
+    EXPECT_EQ(r.err, "The save file " + sav + " is " + (second ? qeb : vyr) + " save, not " + (second ? vyr : qeb) +
+                         ": its application argument is " + (second ? "10000" : "10001") + "\n");
     EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+    if (!second) continue;
     // With an empty .sav (nothing laid over) the cut .sp is the one named,
     // before the start reads the .sav.
-    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
     ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, "", 0, false));
     const uint64_t cut_size = fs::file_size(work + "/" + sp) * 9 / 10;
     fs::resize_file(work + "/" + sp, cut_size);
