@@ -39,11 +39,16 @@ std::optional<std::vector<uint8_t>> read_from_file(const std::vector<uint8_t>& a
 
 std::vector<uint8_t> text_bytes(const char* s) { return bytes_of(s); }
 
-ZipEntry raw_entry(const std::string& name, std::vector<uint8_t> packed, uint16_t method, uint32_t size) {
+ZipEntry zip_entry(const std::string& name, std::vector<uint8_t> data, uint16_t method) {
   ZipEntry e;
   e.name = name;
-  e.data = std::move(packed);
+  e.data = std::move(data);
   e.method = method;
+  return e;
+}
+
+ZipEntry raw_entry(const std::string& name, std::vector<uint8_t> packed, uint16_t method, uint32_t size) {
+  ZipEntry e = zip_entry(name, std::move(packed), method);
   e.raw = true;
   e.uncompressed_size = size;
   return e;
@@ -599,10 +604,7 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
   const std::vector<uint8_t> text = noise(70000, 11);
   auto entry = [](const std::string& name, std::vector<uint8_t> data, uint16_t method, bool zip64,
                   bool descriptor = false) {
-    ZipEntry e;
-    e.name = name;
-    e.data = std::move(data);
-    e.method = method;
+    ZipEntry e = zip_entry(name, std::move(data), method);
     e.zip64 = zip64;
     e.descriptor = descriptor;
     return e;
