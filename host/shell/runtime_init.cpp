@@ -289,9 +289,17 @@ void say_files_found_elsewhere(const DojaRuntime& rt, const std::string& jar, co
   if (rt.asset_dir.empty()) return;
   const std::string inside = (fs::path(rt.asset_dir) / "").string();
   std::string missing, found_in;
+  int used_elsewhere = 0;
   for (const auto& [given, used] : {std::pair{&jar, &rt.jar_path}, std::pair{&sp, &rt.sp_path}}) {
     if (fs::path(*given).is_absolute() || used->rfind(inside, 0) == 0) continue;
     missing += (missing.empty() ? "" : " and ") + *given;
+    ++used_elsewhere;
+    // Not absent there but out of reach: that is said with it.
+    const std::string there = join_path(rt.asset_dir, *given);
+    struct stat st {};
+    errno = 0;
+    if (::stat(there.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR)
+      missing += " (" + there + ": " + reason_of(errno) + ")";
     std::string place = fs::path(*used).is_absolute() ? fs::path(*used).string() : "";
     if (place.empty()) {
       std::error_code ec;
@@ -305,7 +313,7 @@ void say_files_found_elsewhere(const DojaRuntime& rt, const std::string& jar, co
     else if (found_in != place) found_in += " and " + place;
   }
   if (missing.empty()) return;
-  const bool both = missing.find(" and ") != std::string::npos;
+  const bool both = used_elsewhere > 1;
   std::cerr << "--asset-dir " << rt.asset_dir << " does not hold " << missing << ": " << (both ? "they are" : "it is")
             << " taken from " << found_in << "\n";
 }

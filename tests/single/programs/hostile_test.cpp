@@ -823,6 +823,15 @@ TEST_F(HostileRun, AGameFileTheStartCannotUseIsSaidWithTheFileAndWhy) {
          ::chmod((w + "/named/assets").c_str(), 0);
        },
        {"--asset-dir", "named"}, 1, "Failed to open ScratchPad file: named/{sp}: Permission denied\n", true},
+      {"an --asset-dir whose assets/ may not be searched, beside the working folder's", "",
+       [](const std::string& w, const std::string&) {
+         fs::create_directories(w + "/named/assets");
+         ::chmod((w + "/named/assets").c_str(), 0);
+       },
+       {"--asset-dir", "named", "--max-frames", "20"}, 0,
+       "--asset-dir named does not hold {jar} (named/{jar}: Permission denied) and {sp} (named/{sp}: Permission "
+       "denied): they are taken from the working folder {work}\n",
+       true},
       {"the second game's in the first game's place", "qeb", replace_by(vyr_sp), {}, 1,
        "The ScratchPad file {sp} is the second game's (Valdrenne's) ScratchPad, not the first game's (Ombrasil's): "
        "its application argument is 10001\n"},
