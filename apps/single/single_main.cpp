@@ -216,6 +216,7 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
   }
 
   std::string jar = o.jar_path, sp = o.sp_path;
+  set_asset_search_dirs(o.asset_dir.empty() ? std::vector<std::string>{} : std::vector<std::string>{o.asset_dir});
   if (!o.asset_dir.empty()) {
     rt->asset_dir = o.asset_dir;
     jar = find_asset_in_search_dirs(jar, {o.asset_dir});

@@ -160,6 +160,7 @@ int run_collection(const CollectionOptions& o, const BuildDescriptors& builds) {
   } else if (c.language == kLangJp) {
     set_language_option("orig");
   }
+  set_asset_search_dirs(dirs);
   const std::string jar = find_asset_in_search_dirs(build.jar_path, dirs);
   const std::string sp = find_asset_in_search_dirs(build.sp_path, dirs);
   const std::string title = variant_window_title(row, c.language);

@@ -1,8 +1,10 @@
 #include <SDL.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "host/shell/game_host.h"
 #include "host/shell/game_run.h"
 #include "host/shell/runtime_init.h"
+#include "host/shell/variants.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/gfx/font_manager.h"
@@ -109,9 +112,22 @@ bool refuse_special_file(const std::string& path, const char* failed) {
   return false;
 }
 
+// The game the image's application argument names ("10000" the first,
+// "10001" the second), or none when it names neither.
+std::optional<bool> image_game(const std::vector<uint8_t>& image, uint64_t data_offset) {
+  const uint64_t at = data_offset + kAppArgOffset;
+  if (image.size() < at + 5) return std::nullopt;
+  const std::string arg(reinterpret_cast<const char*>(image.data() + at), 5);
+  if (arg == "10000") return false;
+  if (arg == "10001") return true;
+  return std::nullopt;
+}
+
+const char* game_name(bool second) { return second ? "the second game's (Valdrenne's)" : "the first game's (Ombrasil's)"; }
+
 // A .sav that cannot be laid over the image is not run with: the first save
 // would replace it, and what it held would be lost.
-bool check_sav_file(const std::string& sav, uint64_t area) {
+bool check_sav_file(const std::string& sav, uint64_t area, const CompiledBuild& game) {
   std::error_code ec;
   const fs::file_status st = fs::status(sav, ec);
   std::vector<uint8_t> bytes;
@@ -135,9 +151,33 @@ bool check_sav_file(const std::string& sav, uint64_t area) {
               << "\n";
     return false;
   }
+  // The other game's save would be run as this game's data (and its heap
+  // grows without end): it names itself by its application argument.
+  const std::optional<bool> named = image_game(bytes, 0);
+  if (game.known && named && *named != game.second_game) {
+    std::cerr << "The save file " << sav << " is " << game_name(*named) << " save, not " << game_name(game.second_game)
+              << ": its application argument is " << (*named ? "10001" : "10000") << "\n";
+    return false;
+  }
+  // One shorter than the data area is laid over as far as it reaches, and
+  // kept aside before the first save replaces it whole.
+  if (bytes.size() < area) {
+    if (bytes.empty())
+      std::cerr << "The save file " << sav << " is empty, where the ScratchPad's data area holds " << area
+                << " bytes: nothing of it is laid over the ScratchPad";
+    else
+      std::cerr << "The save file " << sav << " holds " << bytes.size() << " bytes, fewer than the " << area
+                << " of the ScratchPad's data area: only those are laid over the ScratchPad";
+    std::cerr << ", and the file is kept as " << sav << ".short before the first save replaces it\n";
+    note_short_sav_at_start(sav);
+  }
   remember_sav_at_start(sav, true, std::move(bytes));
   return true;
 }
+
+// What the second game's image must hold: its flag array and both text
+// slots after it, the last ending at 410,639.
+constexpr uint64_t kSecondGameImageEnd = 410624 + 15;
 
 // What the first game's image must hold: its application argument at 410,624
 // (five bytes) and, once installed, the melody archive whose place and length
@@ -176,6 +216,126 @@ uint64_t first_game_image_need(const std::vector<uint8_t>& image, uint64_t data_
   return need;
 }
 
+// The folders searched for the build's files before the working folder, as
+// the program's entry gives them.
+std::vector<std::string> g_search_dirs;
+
+// Where a relative game file is looked for, in the order of the search: the
+// program's folders, the working folder (""), and the assets' base.
+std::vector<std::string> search_places(const std::string& asset_base) {
+  std::vector<std::string> places;
+  for (const std::string& dir : g_search_dirs)
+    if (!dir.empty()) places.push_back(dir);
+  places.push_back("");
+  if (!asset_base.empty() && std::find(places.begin(), places.end(), asset_base) == places.end())
+    places.push_back(asset_base);
+  return places;
+}
+
+std::string places_text(const std::string& asset_base) {
+  std::string text = asset_search_places(g_search_dirs);
+  if (!asset_base.empty() && std::find(g_search_dirs.begin(), g_search_dirs.end(), asset_base) == g_search_dirs.end())
+    text += ", " + asset_base;
+  return text;
+}
+
+// The first place where `path` could not even be looked at (a folder on the
+// way that may not be searched, a loop of links): what stopped the search
+// there, rather than the file's absence elsewhere, is the reason.
+bool first_search_fault(const std::string& path, const std::string& asset_base, std::string& where, int& error) {
+  if (fs::path(path).is_absolute()) return false;
+  for (const std::string& place : search_places(asset_base)) {
+    const std::string candidate = place.empty() ? path : join_path(place, path);
+    struct stat st {};
+    errno = 0;
+    if (::stat(candidate.c_str(), &st) == 0 || errno == ENOENT || errno == ENOTDIR) continue;
+    where = candidate;
+    error = errno;
+    return true;
+  }
+  return false;
+}
+
+bool is_regular(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::status(path, ec));
+}
+
+// The ScratchPad could not be read: the line names the file and why. A file
+// found nowhere gets the launcher's lines too: which of the build's files
+// are missing and where they were looked for.
+void say_unreadable_scratchpad(const DojaRuntime& rt, const std::string& jar, const std::string& sp,
+                               const std::string& asset_base, int error) {
+  std::string where;
+  int fault = 0;
+  if (error == ENOENT && first_search_fault(sp, asset_base, where, fault)) {
+    std::cerr << "Failed to open ScratchPad file: " << where << ": " << reason_of(fault) << "\n";
+    return;
+  }
+  if (error != ENOENT) {
+    std::cerr << "Failed to open ScratchPad file: " << rt.sp_path << ": "
+              << (error == EISDIR ? "it is a folder" : reason_of(error)) << "\n";
+    return;
+  }
+  std::cerr << "Failed to open ScratchPad file: " << rt.sp_path << "\n";
+  if (!is_regular(rt.jar_path)) std::cerr << "not found: " << jar << "\n";
+  std::cerr << "not found: " << sp << "\n";
+  std::cerr << "looked in: " << places_text(asset_base) << "\n";
+}
+
+// A folder --asset-dir names that does not hold the build's files: they are
+// taken from wherever the search found them, which is said once.
+void say_files_found_elsewhere(const DojaRuntime& rt, const std::string& jar, const std::string& sp) {
+  if (rt.asset_dir.empty()) return;
+  const std::string inside = (fs::path(rt.asset_dir) / "").string();
+  std::string missing, found_in;
+  int used_elsewhere = 0;
+  for (const auto& [given, used] : {std::pair{&jar, &rt.jar_path}, std::pair{&sp, &rt.sp_path}}) {
+    if (fs::path(*given).is_absolute() || used->rfind(inside, 0) == 0) continue;
+    missing += (missing.empty() ? "" : " and ") + *given;
+    ++used_elsewhere;
+    // Not absent there but out of reach: that is said with it.
+    const std::string there = join_path(rt.asset_dir, *given);
+    struct stat st {};
+    errno = 0;
+    if (::stat(there.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR)
+      missing += " (" + there + ": " + reason_of(errno) + ")";
+    std::string place = fs::path(*used).is_absolute() ? fs::path(*used).string() : "";
+    if (place.empty()) {
+      std::error_code ec;
+      place = "the working folder " + fs::current_path(ec).string();
+    } else {
+      const std::string rel = *given;
+      if (place.size() > rel.size() && place.compare(place.size() - rel.size(), rel.size(), rel) == 0)
+        place = place.substr(0, place.size() - rel.size());
+    }
+    if (found_in.empty()) found_in = place;
+    else if (found_in != place) found_in += " and " + place;
+  }
+  if (missing.empty()) return;
+  const bool both = used_elsewhere > 1;
+  std::cerr << "--asset-dir " << rt.asset_dir << " does not hold " << missing << ": " << (both ? "they are" : "it is")
+            << " taken from " << found_in << "\n";
+}
+
+// An image that is not this game's, or whose data begin elsewhere than its
+// size says, would be run as this game's data: the start stops with the
+// file and why. Empty when it may be run.
+std::string foreign_image_fault(const std::vector<uint8_t>& image, uint64_t data_offset, bool second) {
+  const std::optional<bool> named = image_game(image, data_offset);
+  if (named && *named != second)
+    return std::string("is ") + game_name(*named) + " ScratchPad, not " + game_name(second) +
+           ": its application argument is " + (*named ? "10001" : "10000");
+  // The data of an image with a header begin 64 bytes in; only its size
+  // says that it has one.
+  if (!named && data_offset == 0 && image_game(image, kScratchpadHeaderBytes))
+    return "carries a " + std::to_string(kScratchpadHeaderBytes) +
+           "-byte header before its data, but its size of " + std::to_string(image.size()) +
+           " bytes is not a whole hundred and " + std::to_string(kScratchpadHeaderBytes) +
+           ", as such an image's is: its data would be read from its first byte";
+  return {};
+}
+
 void start_sdl_parts() {
   const Uint32 parts[] = {SDL_INIT_TIMER, SDL_INIT_AUDIO, SDL_INIT_VIDEO, SDL_INIT_GAMECONTROLLER};
   for (Uint32 part : parts) {
@@ -188,6 +348,8 @@ void start_sdl_parts() {
 }
 
 }  // namespace
+
+void set_asset_search_dirs(const std::vector<std::string>& dirs) { g_search_dirs = dirs; }
 
 bool file_within_limit(const std::string& path, uint64_t limit, const char* what) {
   std::error_code ec;
@@ -263,8 +425,9 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   // The fonts.
   font_manager().load_fonts(base, rt.asset_dir);
   // The whole ScratchPad image.
+  errno = 0;
   if (!platform::read_file(rt.sp_path, rt.scratchpad, kMaxScratchpadFileBytes)) {
-    std::cerr << "Failed to open ScratchPad file: " << rt.sp_path << "\n";
+    say_unreadable_scratchpad(rt, jar, sp, asset_base, errno != 0 ? errno : EIO);
     return false;
   }
   // An empty image holds none of the game's data: the game would fail later,
@@ -293,20 +456,29 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   // Only the first game's own code keeps this layout (a stand-in build of a
   // test program, which names no build, does not).
   const CompiledBuild game = compiled_build_of(rt.app_descriptor);
-  if (game.known && !game.second_game) {
-    const uint64_t need = first_game_image_need(rt.scratchpad, rt.data_offset);
+  if (game.known) {
+    const std::string foreign = foreign_image_fault(rt.scratchpad, rt.data_offset, game.second_game);
+    if (!foreign.empty()) {
+      std::cerr << "The ScratchPad file " << rt.sp_path << " " << foreign << "\n";
+      return false;
+    }
+    const uint64_t need = game.second_game ? rt.data_offset + kSecondGameImageEnd
+                                           : first_game_image_need(rt.scratchpad, rt.data_offset);
     if (rt.scratchpad.size() < need) {
       std::cerr << "The ScratchPad file " << rt.sp_path << " is cut short: it holds " << rt.scratchpad.size()
-                << " bytes, fewer than the " << need << " the first game's data need\n";
+                << " bytes, fewer than the " << need << " the " << (game.second_game ? "second" : "first")
+                << " game's data need\n";
       return false;
     }
   }
+  say_files_found_elsewhere(rt, jar, sp);
   // The .sav overlay's path, after the build is known: the data directory
   // holds both builds' overlays.
   if (!s.overrides.sav_path_override.empty()) rt.sav_path = s.overrides.sav_path_override;
   else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.config.is_en_build);
   else rt.sav_path = rt.sp_path + ".sav";
-  if (!check_sav_file(rt.sav_path, rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0)) return false;
+  const uint64_t area = rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0;
+  if (!check_sav_file(rt.sav_path, area, game)) return false;
   if (!file_within_limit(rt.sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
   if (!file_within_limit(s.config.config_path, kMaxConfigFileBytes, "settings file")) return false;
   if (!file_within_limit(s.translation_pack_path(), kMaxTranslationPackBytes, "translation pack")) return false;

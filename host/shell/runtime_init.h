@@ -14,6 +14,11 @@ class DojaRuntime;
 bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp, int32_t scale,
                   const std::string& title);
 
+// The folders a program searched for the build's files before the working
+// folder (--asset-dir, the program's own folder), named in the lines of a
+// start whose files are missing.
+void set_asset_search_dirs(const std::vector<std::string>& dirs);
+
 // The real ScratchPad images are under half a megabyte.
 inline constexpr uint64_t kMaxScratchpadFileBytes = 16u << 20;
 // An .autosave holds a 72-byte header and one save record (a few kilobytes).

@@ -38,19 +38,27 @@ constexpr uint64_t kFirstOutput = 64u << 10;
 uint32_t u16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
 uint32_t u32(const uint8_t* p) { return u16(p) | u16(p + 2) << 16; }
 
-// Raw inflate of c bytes with an output size hint. A damaged stream yields
-// what was produced before the error; one that would inflate past
-// kMaxJarEntryBytes yields that many and sets `cut`.
-std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u, bool& cut) {
-  cut = false;
+// How an entry's packed data came out.
+enum class Unpacked { whole, cut, damaged };
+
+// Raw inflate of c bytes with an output size hint. A damaged stream (an
+// error, or input that ends before the stream does) yields what was produced
+// before the damage and sets `how` to damaged; one that would inflate past
+// kMaxJarEntryBytes yields that many and sets it to cut.
+std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u, Unpacked& how) {
+  how = Unpacked::whole;
   uint64_t size = u != 0 ? u : c * 4 + 4096;
   size = std::min({size, c * kMaxDeflateRatio + 4096, kFirstOutput, kMaxJarEntryBytes});
   std::vector<uint8_t> out(static_cast<size_t>(size));
   z_stream zs{};
-  if (inflateInit2(&zs, -15) != Z_OK) return {};
+  if (inflateInit2(&zs, -15) != Z_OK) {
+    how = Unpacked::damaged;
+    return {};
+  }
   zs.next_in = const_cast<Bytef*>(in);
   uint64_t in_left = c;
   uint64_t total = 0;
+  bool ended = false;
   for (;;) {
     // zlib counts in 32-bit units; feed large buffers in pieces.
     const uInt in_now = static_cast<uInt>(std::min<uint64_t>(in_left, 0x40000000));
@@ -63,7 +71,11 @@ std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u, bool
     const uint64_t made = out_now - zs.avail_out;
     in_left -= used;
     total += made;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) break;  // stream end or an error
+    if (rc == Z_STREAM_END) {
+      ended = true;
+      break;
+    }
+    if (rc != Z_OK && rc != Z_BUF_ERROR) break;  // an error
     // The output may still hold pending bytes when it filled up exactly as the
     // input ran out, so a full buffer also asks for another round.
     const bool full = total == out.size();
@@ -76,8 +88,9 @@ std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u, bool
       zs.avail_in = static_cast<uInt>(std::min<uint64_t>(in_left, 0x40000000));
       zs.next_out = &more;
       zs.avail_out = 1;
-      inflate(&zs, Z_NO_FLUSH);
-      cut = zs.avail_out == 0;
+      const int last = inflate(&zs, Z_NO_FLUSH);
+      if (zs.avail_out == 0) how = Unpacked::cut;
+      else ended = last == Z_STREAM_END;
       break;
     }
     if (full) {
@@ -88,8 +101,38 @@ std::vector<uint8_t> inflate_raw(const uint8_t* in, uint64_t c, uint64_t u, bool
     }
   }
   inflateEnd(&zs);
+  if (!ended && how == Unpacked::whole) how = Unpacked::damaged;
   out.resize(static_cast<size_t>(total));
   return out;
+}
+
+// Sizes and offsets too large for their 32-bit fields hold 0xFFFFFFFF there,
+// and their true values sit in the header's ZIP64 extra block, eight bytes
+// each, in the order of `fields` (uncompressed size, compressed size, local
+// header offset), for those fields that hold the mark only. A header without
+// such a block keeps its 32-bit values (an honest size may be 0xFFFFFFFF).
+constexpr uint32_t kZip64Mark = 0xFFFFFFFFu;
+constexpr uint32_t kZip64ExtraId = 1;
+
+bool zip64_values(const uint8_t* extra, uint64_t length, std::initializer_list<uint64_t*> fields) {
+  uint64_t at = 0;
+  while (length - at >= 4) {
+    const uint32_t id = u16(extra + at), size = u16(extra + at + 2);
+    if (size > length - at - 4) return false;
+    if (id == kZip64ExtraId) {
+      uint64_t p = at + 4;
+      const uint64_t end = p + size;
+      for (uint64_t* field : fields) {
+        if (*field != kZip64Mark) continue;
+        if (end - p < 8) return false;
+        *field = uint64_t{u32(extra + p)} | uint64_t{u32(extra + p + 4)} << 32;
+        p += 8;
+      }
+      return true;
+    }
+    at += 4 + size;
+  }
+  return false;
 }
 
 // Finds the sizes of a data-descriptor entry in the central directory. The
@@ -157,8 +200,12 @@ class CentralIndex {
   bool readable(size_t i) const { return sigs_[i] + kCentralHeader + u16(b_ + sigs_[i] + 28) <= s_; }
   bool matches(size_t i, std::string_view want) const { return readable(i) && name_at(i) == want; }
   bool take(size_t i, uint64_t& c, uint64_t& u) const {
-    c = u32(b_ + sigs_[i] + 20);
-    u = u32(b_ + sigs_[i] + 24);
+    const uint64_t v = sigs_[i];
+    c = u32(b_ + v + 20);
+    u = u32(b_ + v + 24);
+    const uint64_t extra = v + kCentralHeader + u16(b_ + v + 28), extra_length = u16(b_ + v + 30);
+    if ((c == kZip64Mark || u == kZip64Mark) && extra + extra_length <= s_)
+      zip64_values(b_ + extra, extra_length, {&u, &c});
     return true;
   }
   void build_root(size_t i) {
@@ -183,11 +230,24 @@ struct EntryView {
   std::string_view name;  // empty view when the name runs past the end
   bool readable = false;   // the whole name lies inside the buffer
   uint32_t method = 0;
+  bool encrypted = false;
   uint64_t data = 0, c = 0, u = 0;
   bool fits = false;  // the data lies inside the buffer
 };
 
-bool usable(const EntryView& e) { return e.readable && e.fits && (e.method == 0 || e.method == 8); }
+bool usable(const EntryView& e) {
+  return e.readable && e.fits && !e.encrypted && (e.method == 0 || e.method == 8);
+}
+
+// Why an entry whose name could be read is not taken; empty when it is.
+std::string unusable_reason(const EntryView& e) {
+  if (!e.readable || usable(e)) return {};
+  if (e.method != 0 && e.method != 8)
+    return "it is packed with method " + std::to_string(e.method) + ", which this reader does not take";
+  if (e.encrypted) return "it is encrypted, which this reader does not take";
+  if (e.c == kZip64Mark) return "its header marks its sizes as 64-bit but does not give them";
+  return "its data run past the end of the file";
+}
 
 // Walks the local headers from the start of the buffer in file order, as far
 // as they chain, calling visit for each until it returns true.
@@ -201,20 +261,29 @@ void walk(const uint8_t* b, uint64_t s, Visit&& visit) {
     const uint32_t flags = u16(b + g + 6);
     EntryView e;
     e.method = u16(b + g + 8);
+    e.encrypted = (flags & 1) != 0;
     e.c = u32(b + g + 18);
     e.u = u32(b + g + 22);
     const uint64_t n = u16(b + g + 26);
     const uint64_t x = u16(b + g + 28);
     e.data = g + kLocalHeader + n + x;
+    if ((e.c == kZip64Mark || e.u == kZip64Mark) && e.data <= s)
+      zip64_values(b + g + kLocalHeader + n, x, {&e.u, &e.c});
     const bool descriptor = (flags & 8) != 0;
     if (descriptor && e.c == 0 && s >= e.data + kCentralHeader)
       central.sizes(e.data, b + g + kLocalHeader, n, e.c, e.u);
     e.readable = g + kLocalHeader + n <= s;
     if (e.readable) e.name = std::string_view(reinterpret_cast<const char*>(b + g + kLocalHeader), n);
-    e.fits = e.data + e.c <= s;
+    // A 64-bit size may be anything: compared without adding to it.
+    e.fits = e.data <= s && e.c <= s - e.data;
     if (visit(e)) return;
+    if (!e.fits) return;
     g = e.data + e.c;
-    if (descriptor && s >= g + kDescriptor && u32(b + g) == kDescriptorSig) g += kDescriptor;
+    if (descriptor && s >= g + kDescriptor && u32(b + g) == kDescriptorSig) {
+      g += kDescriptor;
+      // A ZIP64 entry's descriptor gives its sizes in eight bytes each.
+      if (s >= g + 12 && u32(b + g) != kLocalSig && u32(b + g + 8) == kLocalSig) g += 8;
+    }
     if (s < g + kLocalHeader) return;
   }
 }
@@ -224,38 +293,65 @@ std::string_view without_leading_slashes(const std::string& name) {
   return first == std::string::npos ? std::string_view() : std::string_view(name).substr(first);
 }
 
-// A cut entry is said once per archive and name: the game goes on with the
-// part that fits, which draws or plays wrong.
-void say_cut_entry(const std::string& archive, std::string_view name) {
+// An entry the game asks for and does not get whole is said once per
+// archive and name: the game goes on with the part it got, or without the
+// entry, and draws or plays wrong.
+void say_entry_fault(const std::string& archive, std::string_view name, const std::string& why) {
   static std::mutex m;
   static std::set<std::string> said;
   std::lock_guard<std::mutex> lock(m);
   if (!said.insert(archive + '\n' + std::string(name)).second) return;
-  std::fprintf(stderr, "The entry %.*s of %s inflates past the limit of %llu bytes for one entry: it is cut there\n",
-               static_cast<int>(name.size()), name.data(), archive.c_str(),
-               static_cast<unsigned long long>(kMaxJarEntryBytes));
+  std::fprintf(stderr, "The entry %.*s of %s %s\n", static_cast<int>(name.size()), name.data(), archive.c_str(),
+               why.c_str());
   std::fflush(stderr);
 }
 
-// The entry's bytes from its packed data.
-std::vector<uint8_t> unpack(const uint8_t* packed, uint32_t method, uint64_t c, uint64_t u, std::string_view name) {
-  if (method == 0) return std::vector<uint8_t>(packed, packed + c);
-  bool cut = false;
-  std::vector<uint8_t> out = inflate_raw(packed, c, u, cut);
-  if (cut) say_cut_entry("an archive the game opened", name);
+void say_unusable_entry(const std::string& archive, std::string_view name, const std::string& reason) {
+  say_entry_fault(archive, name, "is not read: " + reason + "; the game goes without it");
+}
+
+// The entry's bytes from its packed data (`c` bytes of it at `packed`),
+// at most kMaxJarEntryBytes of them; what is not whole is said.
+std::vector<uint8_t> unpack(const uint8_t* packed, uint32_t method, uint64_t c, uint64_t u, const std::string& archive,
+                            std::string_view name) {
+  Unpacked how = Unpacked::whole;
+  std::vector<uint8_t> out;
+  if (method == 0) {
+    how = c > kMaxJarEntryBytes ? Unpacked::cut : Unpacked::whole;
+    out.assign(packed, packed + std::min<uint64_t>(c, kMaxJarEntryBytes));
+  } else {
+    out = inflate_raw(packed, c, u, how);
+  }
+  if (how == Unpacked::cut)
+    say_entry_fault(archive, name,
+                    std::string(method == 0 ? "is stored" : "inflates") + " past the limit of " +
+                        std::to_string(kMaxJarEntryBytes) + " bytes for one entry: it is cut there");
+  else if (how == Unpacked::damaged)
+    say_entry_fault(archive, name,
+                    "is damaged: its packed data break off after " + std::to_string(out.size()) +
+                        " bytes, which are all the game gets");
   return out;
 }
+
+constexpr const char* kArchiveInMemory = "an archive the game opened";
 
 bool lookup(const uint8_t* b, uint64_t s, const std::string& wanted_in, std::vector<uint8_t>& out) {
   const std::string_view wanted = without_leading_slashes(wanted_in);
   bool found = false;
+  std::string refused;
   walk(b, s, [&](const EntryView& e) {
-    // Other methods are not understood: the entry does not match.
-    if (!usable(e) || e.name != wanted) return false;
-    out = unpack(b + e.data, e.method, e.c, e.u, e.name);
+    // Other forms are not taken: the entry does not match, and a later one
+    // of the same name may.
+    if (e.name != wanted) return false;
+    if (!usable(e)) {
+      if (refused.empty()) refused = unusable_reason(e);
+      return false;
+    }
+    out = unpack(b + e.data, e.method, e.c, e.u, kArchiveInMemory, e.name);
     found = true;
     return true;
   });
+  if (!found && !refused.empty()) say_unusable_entry(kArchiveInMemory, wanted, refused);
   return found;
 }
 
@@ -288,16 +384,21 @@ std::string directory_problem(const uint8_t* b, uint64_t end) {
         p + kCentralHeader + u16(b + p + 28) > offset + size)
       return "its directory is cut short at entry " + std::to_string(i + 1) + " of " + std::to_string(count);
     const uint64_t n = u16(b + p + 28);
-    listed.push_back({u32(b + p + 42), u32(b + p + 20),
-                      std::string_view(reinterpret_cast<const char*>(b + p + kCentralHeader), n)});
+    uint64_t local = u32(b + p + 42), c = u32(b + p + 20), u = u32(b + p + 24);
+    const uint64_t extra = p + kCentralHeader + n, extra_length = u16(b + p + 30);
+    if ((c == kZip64Mark || u == kZip64Mark || local == kZip64Mark) && extra + extra_length <= offset + size)
+      zip64_values(b + extra, extra_length, {&u, &c, &local});
+    listed.push_back({local, c, std::string_view(reinterpret_cast<const char*>(b + p + kCentralHeader), n)});
     p += kCentralHeader + n + u16(b + p + 30) + u16(b + p + 32);
   }
   std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& z) { return a.local < z.local; });
   for (size_t i = 0; i < listed.size(); ++i) {
     const Listed& e = listed[i];
     const std::string name(e.name);
-    const uint64_t n = e.local + kLocalHeader <= offset ? u16(b + e.local + 26) : 0;
-    if (e.local + kLocalHeader > offset || u32(b + e.local) != kLocalSig || e.local + kLocalHeader + n > offset ||
+    // A 64-bit offset may be anything: compared without adding to it.
+    const bool header_inside = e.local <= offset && offset - e.local >= kLocalHeader;
+    const uint64_t n = header_inside ? u16(b + e.local + 26) : 0;
+    if (!header_inside || u32(b + e.local) != kLocalSig || e.local + kLocalHeader + n > offset ||
         std::string_view(reinterpret_cast<const char*>(b + e.local + kLocalHeader), n) != e.name)
       return "its entry " + name + " is not at byte " + std::to_string(e.local) + ", where its directory puts it";
     // The entry's data ends before the next entry (or the directory) begins.
@@ -390,6 +491,7 @@ std::shared_ptr<JarArchive> JarArchive::open(const std::string& path) {
   a->size_ = size;
   walk(b.data(), size, [&](const EntryView& e) {
     if (usable(e)) a->entries_.try_emplace(std::string(e.name), Entry{e.data, e.c, e.u, e.method});
+    else if (e.readable) a->refused_.try_emplace(std::string(e.name), unusable_reason(e));
     return false;
   });
   a->problem_ = jar_archive_problem(b.data(), b.size());
@@ -408,20 +510,19 @@ bool JarArchive::is_current() const {
 }
 
 bool JarArchive::read(const std::string& name, std::vector<uint8_t>& out) const {
-  const auto it = entries_.find(without_leading_slashes(name));
-  if (it == entries_.end()) return false;
-  const Entry& e = it->second;
-  if (e.method == 0) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(e.c));
-    if (!read_at(fd_, bytes.data(), e.c, e.data)) return false;
-    out = std::move(bytes);
-    return true;
+  const std::string_view wanted = without_leading_slashes(name);
+  const auto it = entries_.find(wanted);
+  if (it == entries_.end()) {
+    const auto refused = refused_.find(wanted);
+    if (refused != refused_.end()) say_unusable_entry("the JAR file " + path_, wanted, refused->second);
+    return false;
   }
-  std::vector<uint8_t> packed(static_cast<size_t>(e.c));
-  if (!read_at(fd_, packed.data(), e.c, e.data)) return false;
-  bool cut = false;
-  out = inflate_raw(packed.data(), e.c, e.u, cut);
-  if (cut) say_cut_entry("the JAR file " + path_, without_leading_slashes(name));
+  const Entry& e = it->second;
+  // Never more than the limit is read of a stored entry.
+  const uint64_t take = e.method == 0 ? std::min<uint64_t>(e.c, kMaxJarEntryBytes + 1) : e.c;
+  std::vector<uint8_t> packed(static_cast<size_t>(take));
+  if (!read_at(fd_, packed.data(), take, e.data)) return false;
+  out = unpack(packed.data(), e.method, take, e.u, "the JAR file " + path_, wanted);
   return true;
 }
 

@@ -16,8 +16,8 @@ namespace tovra {
 
 class DojaRuntime;
 
-// The largest entry the lookup produces: a deflated entry that would inflate
-// further is cut there, as a damaged stream is. The phones' whole JAR files
+// The largest entry the lookup produces: an entry that would inflate (or is
+// stored) further is cut there, with a line. The phones' whole JAR files
 // were a few hundred kilobytes.
 inline constexpr uint64_t kMaxJarEntryBytes = 16u << 20;
 // A JAR file larger than this is not read at all (as if it could not be opened).
@@ -64,6 +64,8 @@ class JarArchive {
   uint64_t size_ = 0;
   std::string problem_;
   std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
+  // Names with no entry in a form this reader takes, and why.
+  std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> refused_;
 };
 
 // The archive at the path, opened on the first call for it and kept open:

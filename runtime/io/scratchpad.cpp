@@ -4,11 +4,13 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/io/save_slots.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -34,7 +36,24 @@ void configure_scratchpad(DojaRuntime& rt, std::optional<bool> second_game) {
 namespace {
 ShortScratchpadRead g_short_read;
 uint64_t g_save_record_writes = 0;
+// The .sav found shorter than the data area at the start, until it is kept aside.
+std::string g_short_sav;
 }  // namespace
+
+void note_short_sav_at_start(const std::string& sav_path) { g_short_sav = sav_path; }
+
+bool keep_short_sav_aside(const std::string& sav_path) {
+  if (g_short_sav.empty() || g_short_sav != sav_path) return true;
+  std::error_code ec;
+  // Gone (or replaced by another kind) since the start: nothing of it to keep.
+  if (!std::filesystem::is_regular_file(sav_path, ec)) {
+    g_short_sav.clear();
+    return true;
+  }
+  if (!keep_file_aside(sav_path, ".short", "short save file")) return false;
+  g_short_sav.clear();
+  return true;
+}
 
 uint64_t save_record_write_count() { return g_save_record_writes; }
 void note_save_record_write() { ++g_save_record_writes; }
@@ -91,7 +110,8 @@ void DojaRuntime::flush_scratchpad() {
   // a torn overlay, which would load and silently revert the rest of the data.
   // A failure keeps `dirty` set, which tells the caller.
   errno = 0;
-  if (platform::write_file_atomic(sav_path, scratchpad.data() + data_offset, scratchpad.size() - data_offset)) {
+  if (keep_short_sav_aside(sav_path) &&
+      platform::write_file_atomic(sav_path, scratchpad.data() + data_offset, scratchpad.size() - data_offset)) {
     dirty = 0;
   } else if (!sav_path.empty()) {
     const int error = errno != 0 ? errno : EIO;

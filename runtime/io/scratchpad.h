@@ -54,6 +54,14 @@ struct ShortScratchpadRead {
 const ShortScratchpadRead& first_short_scratchpad_read();
 void note_short_scratchpad_read(uint64_t pos, uint64_t length, uint64_t area);
 
+// A .sav shorter than the data area is laid over as far as it reaches; the
+// first write of the overlay replaces it whole, so before that write the
+// file the start found is kept aside as <sav>.short (numbered when taken).
+// keep_short_sav_aside is false (errno says why) when it cannot be moved,
+// and true when there is nothing to keep or it was kept.
+void note_short_sav_at_start(const std::string& sav_path);
+bool keep_short_sav_aside(const std::string& sav_path);
+
 // How many times this run's game wrote its save record into the ScratchPad.
 uint64_t save_record_write_count();
 void note_save_record_write();

@@ -39,11 +39,16 @@ std::optional<std::vector<uint8_t>> read_from_file(const std::vector<uint8_t>& a
 
 std::vector<uint8_t> text_bytes(const char* s) { return bytes_of(s); }
 
-ZipEntry raw_entry(const std::string& name, std::vector<uint8_t> packed, uint16_t method, uint32_t size) {
+ZipEntry zip_entry(const std::string& name, std::vector<uint8_t> data, uint16_t method) {
   ZipEntry e;
   e.name = name;
-  e.data = std::move(packed);
+  e.data = std::move(data);
   e.method = method;
+  return e;
+}
+
+ZipEntry raw_entry(const std::string& name, std::vector<uint8_t> packed, uint16_t method, uint32_t size) {
+  ZipEntry e = zip_entry(name, std::move(packed), method);
   e.raw = true;
   e.uncompressed_size = size;
   return e;
@@ -589,4 +594,130 @@ TEST(JarAgainstUnzip, EveryJarOnTheSystem) {
   }
   EXPECT_EQ(compared, jars.size()) << "unzip could not read some of the jars";
   RecordProperty("entries", static_cast<int>(entries));
+}
+
+// ZIP64 entries give their sizes in an extra block, and are read as any
+// other; an entry the game asks for and does not get whole (past the limit
+// for one entry, in a form the reader does not take, a damaged stream) is
+// said once, with the archive, the entry and why.
+TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
+  const std::vector<uint8_t> text = noise(70000, 11);
+  auto entry = [](const std::string& name, std::vector<uint8_t> data, uint16_t method, bool zip64,
+                  bool descriptor = false) {
+    ZipEntry e = zip_entry(name, std::move(data), method);
+    e.zip64 = zip64;
+    e.descriptor = descriptor;
+    return e;
+  };
+  auto archive = [](std::vector<ZipEntry> entries) {
+    ZipWriter w;
+    for (ZipEntry& e : entries) w.add(std::move(e));
+    return w.finish();
+  };
+  const std::vector<uint8_t> over(kMaxJarEntryBytes + 1, 'z');
+  // Two ZIP64 entries, the second reached past the first's 64-bit size.
+  const std::vector<uint8_t> zip64 =
+      archive({entry("s", bytes_of("stored"), 0, true), entry("d", text, 8, true), entry("t", bytes_of("tail"), 8, true)});
+  // Behind descriptors, the sizes are in the directory's ZIP64 blocks.
+  const std::vector<uint8_t> zip64_streamed = archive({entry("sd", text, 8, true, true),
+                                                       entry("ss", bytes_of("stored behind"), 0, true, true),
+                                                       entry("st", bytes_of("last"), 8, true, true)});
+  const std::vector<uint8_t> zip64_over = archive({entry("big64", over, 8, true), entry("after", text, 8, true)});
+  const std::vector<uint8_t> stored_over = archive({entry("big", over, 0, false)});
+  const std::vector<uint8_t> bzip2 = archive({entry("res", bytes_of("BZh91AY&SY"), 12, false)});
+  std::vector<uint8_t> encrypted = archive({entry("key", bytes_of("secret"), 0, false)});
+  encrypted[6] |= 1;
+  // A stored entry whose local header marks its sizes with no block to give them.
+  std::vector<uint8_t> unmarked = archive({entry("m", bytes_of("marked"), 0, false)});
+  for (int i = 18; i < 26; ++i) unmarked[i] = 0xFF;
+  // A ZIP64 entry whose compressed size is 4 GiB more than its data.
+  std::vector<uint8_t> huge = archive({entry("huge", bytes_of("data"), 0, true)});
+  huge[30 + 4 + 4 + 8 + 4] = 1;  // the high word of the local header's compressed size
+  ZipWriter broken;
+  broken.add(raw_entry("damaged.dat", {0x00, 0x05, 0x00, 0xFA, 0xFF, 'h', 'e', 'l', 'l', 'o', 0x07, 0x00}, 8, 5));
+  const std::vector<uint8_t> damaged = broken.finish();
+  // A deflate stream whose last bytes are missing.
+  std::vector<uint8_t> packed = fixtures::raw_deflate(text);
+  packed.resize(packed.size() / 2);
+  ZipWriter half;
+  half.add(raw_entry("half", packed, 8, 70000));
+  const std::vector<uint8_t> cut_stream = half.finish();
+
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>* archive;
+    const char* name;
+    std::optional<size_t> size;  // what the game gets; none when it gets nothing, 0 for any part
+    std::string why;             // empty: nothing said
+  };
+  const std::string limit = "past the limit of 16777216 bytes for one entry: it is cut there";
+  const Case cases[] = {
+      {"ZIP64 stored", &zip64, "s", 6, ""},
+      {"ZIP64 deflated", &zip64, "d", text.size(), ""},
+      {"ZIP64 entry after two others", &zip64, "t", 4, ""},
+      {"ZIP64 behind a descriptor", &zip64_streamed, "sd", text.size(), ""},
+      {"ZIP64 stored behind a descriptor", &zip64_streamed, "ss", 13, ""},
+      {"ZIP64 after two behind descriptors", &zip64_streamed, "st", 4, ""},
+      {"ZIP64 past the limit", &zip64_over, "big64", kMaxJarEntryBytes, "inflates " + limit},
+      {"ZIP64 after one past the limit", &zip64_over, "after", text.size(), ""},
+      {"stored past the limit", &stored_over, "big", kMaxJarEntryBytes, "is stored " + limit},
+      {"unknown method", &bzip2, "res", std::nullopt,
+       "is not read: it is packed with method 12, which this reader does not take; the game goes without it"},
+      {"encrypted", &encrypted, "key", std::nullopt,
+       "is not read: it is encrypted, which this reader does not take; the game goes without it"},
+      {"a 64-bit size past the end", &huge, "huge", std::nullopt,
+       "is not read: its data run past the end of the file; the game goes without it"},
+      {"64-bit sizes not given", &unmarked, "m", std::nullopt,
+       "is not read: its header marks its sizes as 64-bit but does not give them; the game goes without it"},
+      {"damaged stream", &damaged, "damaged.dat", 5,
+       "is damaged: its packed data break off after 5 bytes, which are all the game gets"},
+      {"stream cut short", &cut_stream, "half", 0, "is damaged: its packed data break off after "},
+  };
+  // (Each case's entry has a name of its own: in memory, the archives are
+  // all "an archive the game opened", and each entry is said once a run.)
+  TempDir dir;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("a" + std::to_string(n++) + ".jar");
+    ASSERT_TRUE(platform::write_file_atomic(path, *c.archive, false));
+    const std::shared_ptr<JarArchive> jar = JarArchive::open(path);
+    ASSERT_TRUE(jar);
+    // Its directory, ZIP64 blocks and all, is whole: the start would run it.
+    EXPECT_EQ(jar->problem(), "");
+    for (const std::string archive : {std::string("an archive the game opened"), "the JAR file " + path}) {
+      testing::internal::CaptureStderr();
+      std::optional<std::vector<uint8_t>> got[2];
+      for (auto& g : got) {
+        std::vector<uint8_t> out;
+        StreamData s;
+        if (archive == "the JAR file " + path ? jar->read(c.name, out)
+                                              : jar_inflate_entry(c.archive->data(), c.archive->size(), c.name, s))
+          g = archive == "the JAR file " + path ? out : s.bytes;
+      }
+      const std::string err = testing::internal::GetCapturedStderr();
+      for (const auto& g : got) {
+        if (c.size) {
+          ASSERT_TRUE(g.has_value());
+          if (*c.size != 0) {
+            EXPECT_EQ(g->size(), *c.size);
+          } else {
+            EXPECT_LT(g->size(), text.size());
+          }
+          if (c.size == text.size()) {
+            EXPECT_EQ(*g, text);
+          }
+        } else {
+          EXPECT_FALSE(g.has_value());
+        }
+      }
+      if (c.why.empty()) {
+        EXPECT_EQ(err, "");
+      } else {
+        const std::string head = std::string("The entry ") + c.name + " of " + archive + " " + c.why;
+        EXPECT_EQ(err.rfind(head, 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "said once: " << err;
+      }
+    }
+  }
 }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "tests/server/process.h"
 #include "tests/server/support.h"
 #include "tests/single/programs/program_run.h"
+#include "tools/fixtures/zip_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +62,8 @@ using Snapshot = std::map<std::string, std::string>;
 Snapshot snapshot(const std::string& dir) {
   Snapshot s;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
+    std::error_code ec;  // a loop of links is no file
+    if (!e.is_regular_file(ec)) continue;
     const std::string name = fs::relative(e.path(), dir).string();
     if (name == "out" || name == "err") continue;
     struct stat st {};
@@ -682,29 +686,38 @@ TEST_F(HostileRun, AnUnreadableSettingsFileIsSaidLeftAloneAndKeptAside) {
 
 // The second game given the first game's save names the save, the file to
 // blame, and writes nothing.
-TEST_F(HostileRun, TheSecondGameNamesTheFirstGamesSaveLaidOverIt) {
+TEST_F(HostileRun, EachGameNamesTheOtherGamesSaveLaidOverIt) {
+  const std::string qeb = "the first game's (Ombrasil's)", vyr = "the second game's (Valdrenne's)";
   for (const Program& p : kSinglePrograms) {
-    if (std::string(p.game) != "vyr") continue;
     SCOPED_TRACE(p.name);
+    const bool second = std::string(p.game) == "vyr";
     const std::string work = prepared(p.game);
     const std::string sav = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp.sav";
-    // A first-game save is its image's data area, written whole.
-    fs::copy_file(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets/QeB_jp/sp/QeB.sp", work + "/" + sav);
+    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    // A save is its image's data area, written whole: the other game's, cut
+    // or grown to this game's size.
+    const std::string other = std::string(TOVRA_BINARY_DIR) +
+                              (second ? "/cartridges/qeb/installed/assets/QeB_jp/sp/QeB.sp"
+                                      : "/cartridges/vyr/installed/assets/VyR_jp/sp/VyR.sp");
+    fs::copy_file(other, work + "/" + sav);
+    fs::resize_file(work + "/" + sav, fs::file_size(work + "/" + sp));
     const Snapshot before = snapshot(work);
     double seconds = 0;
     const Outcome r = run_limited(work, p.path, {"--max-frames", "300"}, {}, seconds);
     EXPECT_EQ(r.code, 1) << r.err;
-    EXPECT_TRUE(has(r.err, "The save file " + sav + " is damaged or is not this game's save: ")) << r.err;
+    EXPECT_EQ(r.err, "The save file " + sav + " is " + (second ? qeb : vyr) + " save, not " + (second ? vyr : qeb) +
+                         ": its application argument is " + (second ? "10000" : "10001") + "\n");
     EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
-    // With an empty .sav (nothing laid over) the cut .sp is the one named.
-    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    if (!second) continue;
+    // With an empty .sav (nothing laid over) the cut .sp is the one named,
+    // before the start reads the .sav.
     ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, "", 0, false));
-    fs::resize_file(work + "/" + sp, fs::file_size(work + "/" + sp) * 9 / 10);
+    const uint64_t cut_size = fs::file_size(work + "/" + sp) * 9 / 10;
+    fs::resize_file(work + "/" + sp, cut_size);
     const Outcome cut = run_limited(work, p.path, {"--max-frames", "300"}, {}, seconds);
     EXPECT_EQ(cut.code, 1) << cut.err;
-    EXPECT_TRUE(has(cut.err, "The ScratchPad file " + sp + " is damaged: its system block is refused: the image holds "))
-        << cut.err;
-    EXPECT_FALSE(has(cut.err, sav)) << cut.err;
+    EXPECT_EQ(cut.err, "The ScratchPad file " + sp + " is cut short: it holds " + std::to_string(cut_size) +
+                           " bytes, fewer than the 410639 the second game's data need\n");
   }
 }
 
@@ -733,6 +746,323 @@ TEST_F(HostileRun, EachGameNamesASaveOfRandomBytes) {
         << r.err;
     EXPECT_FALSE(has(r.err, "Uncaught")) << r.err;
     EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+  }
+}
+
+// ---- game files that cannot be used ----
+
+// A run as root reads every file and folder: to see what a user who may not
+// read one sees, such a run drops to the unprivileged user through setpriv.
+// Empty when that cannot be done here (the case is then passed over).
+std::vector<std::string> user_who_cannot_read(const char* program) {
+  if (::geteuid() != 0) return {program};
+  if (!fs::exists("/usr/bin/setpriv")) return {};
+  const std::vector<std::string> drop = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  std::vector<std::string> probe(drop.begin() + 1, drop.end());
+  probe.insert(probe.end(), {"/usr/bin/test", "-x", program});
+  const pid_t pid = tovra::test::spawn_program("/usr/bin/setpriv", probe, {}, "/", "/dev/null", "/dev/null");
+  if (tovra::test::wait_exit(pid, 60000) != 0) return {};
+  std::vector<std::string> cmd = drop;
+  cmd.push_back(program);
+  return cmd;
+}
+
+// Every game file a start cannot use ends it with exit code 1 and the file
+// and why, before anything is written: missing (with where it was looked
+// for), a folder, unreadable, behind a loop of links or a folder that may not
+// be searched, cut short, the other game's, or with a header its size does
+// not show. A folder --asset-dir names without the build's files is said
+// and the run goes on from where the search found them.
+TEST_F(HostileRun, AGameFileTheStartCannotUseIsSaidWithTheFileAndWhy) {
+  struct Case {
+    const char* what;
+    const char* game;  // only the programs of this game ("" every one)
+    // Changes the run's folder; `sp` is the .sp's path in it.
+    std::function<void(const std::string& work, const std::string& sp)> spoil;
+    std::vector<std::string> args;
+    int code;
+    // The lines, with {sp}, {jar}, {work} and {bin} (the program's folder) filled in.
+    std::string lines;
+    bool unprivileged = false;
+  };
+  const std::string qeb_sp = std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets/QeB_jp/sp/QeB.sp";
+  const std::string vyr_sp = std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets/VyR_jp/sp/VyR.sp";
+  auto replace_by = [](const std::string& from) {
+    return [from](const std::string& work, const std::string& sp) {
+      fs::copy_file(from, work + "/" + sp, fs::copy_options::overwrite_existing);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"missing", "", [](const std::string& w, const std::string& sp) { fs::remove(w + "/" + sp); }, {}, 1,
+       "Failed to open ScratchPad file: {sp}\nnot found: {sp}\nlooked in: the working folder {work}, {bin}\n"},
+      {"missing, named by its whole path", "", [](const std::string&, const std::string&) {},
+       {"--sp", "{work}/none.sp"}, 1,
+       "Failed to open ScratchPad file: {work}/none.sp\nnot found: {work}/none.sp\nlooked in: the working folder "
+       "{work}, {bin}\n"},
+      {"missing with the JAR", "",
+       [](const std::string& w, const std::string&) { fs::remove_all(w + "/assets"); }, {}, 1,
+       "Failed to open ScratchPad file: {sp}\nnot found: {jar}\nnot found: {sp}\nlooked in: the working folder "
+       "{work}, {bin}\n"},
+      {"a folder", "",
+       [](const std::string& w, const std::string& sp) {
+         fs::remove(w + "/" + sp);
+         fs::create_directories(w + "/" + sp);
+       },
+       {}, 1, "Failed to open ScratchPad file: {sp}: it is a folder\n"},
+      {"unreadable", "", [](const std::string& w, const std::string& sp) { ::chmod((w + "/" + sp).c_str(), 0); }, {}, 1,
+       "Failed to open ScratchPad file: {sp}: Permission denied\n", true},
+      {"a loop of links", "",
+       [](const std::string& w, const std::string& sp) {
+         const fs::path build = fs::path(w) / fs::path(sp).parent_path().parent_path();
+         fs::remove_all(build);
+         fs::create_directory_symlink(build.filename().string() + "_loop", build);
+         fs::create_directory_symlink(build.filename(), build.string() + "_loop");
+       },
+       {}, 1, "Failed to open ScratchPad file: {sp}: Too many levels of symbolic links\n"},
+      {"a folder on the way that may not be searched", "",
+       [](const std::string& w, const std::string&) {
+         fs::create_directories(w + "/named");
+         fs::rename(w + "/assets", w + "/named/assets");
+         ::chmod((w + "/named/assets").c_str(), 0);
+       },
+       {"--asset-dir", "named"}, 1, "Failed to open ScratchPad file: named/{sp}: Permission denied\n", true},
+      {"an --asset-dir whose assets/ may not be searched, beside the working folder's", "",
+       [](const std::string& w, const std::string&) {
+         fs::create_directories(w + "/named/assets");
+         ::chmod((w + "/named/assets").c_str(), 0);
+       },
+       {"--asset-dir", "named", "--max-frames", "20"}, 0,
+       "--asset-dir named does not hold {jar} (named/{jar}: Permission denied) and {sp} (named/{sp}: Permission "
+       "denied): they are taken from the working folder {work}\n",
+       true},
+      {"the second game's in the first game's place", "qeb", replace_by(vyr_sp), {}, 1,
+       "The ScratchPad file {sp} is the second game's (Valdrenne's) ScratchPad, not the first game's (Ombrasil's): "
+       "its application argument is 10001\n"},
+      {"the second game's, ending with its argument, in the first game's place", "qeb",
+       [vyr_sp](const std::string& w, const std::string& sp) {
+         fs::copy_file(vyr_sp, w + "/" + sp, fs::copy_options::overwrite_existing);
+         fs::resize_file(w + "/" + sp, 410629);
+       },
+       {}, 1,
+       "The ScratchPad file {sp} is the second game's (Valdrenne's) ScratchPad, not the first game's (Ombrasil's): "
+       "its application argument is 10001\n"},
+      {"the first game's in the second game's place", "vyr", replace_by(qeb_sp), {}, 1,
+       "The ScratchPad file {sp} is the first game's (Ombrasil's) ScratchPad, not the second game's (Valdrenne's): "
+       "its application argument is 10000\n"},
+      {"the second game's cut to one byte", "vyr",
+       [](const std::string& w, const std::string& sp) { fs::resize_file(w + "/" + sp, 1); }, {}, 1,
+       "The ScratchPad file {sp} is cut short: it holds 1 bytes, fewer than the 410639 the second game's data need\n"},
+      {"the second game's one byte short of its last text slot", "vyr",
+       [](const std::string& w, const std::string& sp) { fs::resize_file(w + "/" + sp, 410638); }, {}, 1,
+       "The ScratchPad file {sp} is cut short: it holds 410638 bytes, fewer than the 410639 the second game's data "
+       "need\n"},
+      {"a header its size does not show", "",
+       [](const std::string& w, const std::string& sp) {
+         std::string image;
+         ASSERT_TRUE(tovra::platform::read_file(w + "/" + sp, image));
+         image.insert(0, std::string(64, '\0'));
+         std::ofstream(w + "/" + sp, std::ios::binary | std::ios::trunc) << image;
+       },
+       {}, 1, ""},
+      {"an --asset-dir without the build's files", "",
+       [](const std::string& w, const std::string&) { fs::create_directories(w + "/empty"); },
+       {"--asset-dir", "empty", "--max-frames", "20"}, 0,
+       "--asset-dir empty does not hold {jar} and {sp}: they are taken from the working folder {work}\n"},
+      {"an --asset-dir with the .sp alone", "",
+       [](const std::string& w, const std::string& sp) {
+         fs::create_directories(fs::path(w + "/half/" + sp).parent_path());
+         fs::copy_file(w + "/" + sp, w + "/half/" + sp);
+       },
+       {"--asset-dir", "half", "--max-frames", "20"}, 0,
+       "--asset-dir half does not hold {jar}: it is taken from the working folder {work}\n"},
+  };
+  for (const Program& p : kSinglePrograms) {
+    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    const std::string jar = std::string("assets/") + p.folder + "/bin/" + p.file + ".jar";
+    const std::string bin = fs::path(p.path).parent_path().string() + "/";
+    for (const Case& c : cases) {
+      if (*c.game && std::string(c.game) != p.game) continue;
+      SCOPED_TRACE(std::string(p.name) + ": " + c.what);
+      std::vector<std::string> cmd = {p.path};
+      if (c.unprivileged) {
+        cmd = user_who_cannot_read(p.path);
+        if (cmd.empty()) continue;
+      }
+      const std::string work = prepared(p.game);
+      if (c.unprivileged) {
+        // The unprivileged user may enter the run's folder and read its settings.
+        for (const fs::path& d : {fs::path(work).parent_path(), fs::path(work)}) ::chmod(d.c_str(), 0755);
+        ::chmod((work + "/controls.cfg").c_str(), 0666);
+      }
+      c.spoil(work, sp);
+      const Snapshot before = snapshot(work);
+      std::vector<std::string> args(cmd.begin() + 1, cmd.end());
+      args.insert(args.end(), {"--config", work + "/controls.cfg", "--headless", "--fast-forward"});
+      for (std::string a : c.args) {
+        if (a.rfind("{work}", 0) == 0) a.replace(0, 6, work);
+        args.push_back(a);
+      }
+      const Outcome r = start(work, cmd.front().c_str(), args, {}, 60000);
+      for (fs::path d : {fs::path(work) / sp, fs::path(work) / "named/assets"}) ::chmod(d.c_str(), 0755);
+      EXPECT_EQ(r.code, c.code) << r.err;
+      std::string want = c.lines;
+      if (want.empty()) {
+        const uint64_t size = fs::file_size(work + "/" + sp);
+        want = "The ScratchPad file " + sp + " carries a 64-byte header before its data, but its size of " +
+               std::to_string(size) +
+               " bytes is not a whole hundred and 64, as such an image's is: its data would be read from its first "
+               "byte\n";
+      }
+      for (const auto& [key, value] : {std::pair<std::string, std::string>{"{sp}", sp}, {"{jar}", jar},
+                                       {"{work}", work}, {"{bin}", bin}})
+        for (size_t at; (at = want.find(key)) != std::string::npos;) want.replace(at, key.size(), value);
+      if (c.code != 0) {
+        EXPECT_EQ(r.err, want);
+        EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+      } else {
+        EXPECT_TRUE(has(r.err, want)) << r.err;
+        EXPECT_EQ(r.err.find(want), r.err.rfind(want)) << "said once: " << r.err;
+      }
+    }
+  }
+  // The collection starts a build it was told to play as a game program
+  // does, with the folders it searched.
+  const std::string work = prepared("vyr");
+  fs::remove(work + "/assets/VyR/sp/VyR.sp");
+  const Outcome r = start(work, TOVRA_COLLECTION, {"--data-dir", work, "--headless", "--game", "vyr_en"}, {}, 60000);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_TRUE(has(r.err, "Failed to open ScratchPad file: assets/VyR/sp/VyR.sp\nnot found: assets/VyR/sp/VyR.sp\n"
+                         "looked in: " + fs::path(TOVRA_COLLECTION).parent_path().string() + "/, the working folder " +
+                         work + "\n"))
+      << r.err;
+}
+
+// A .sav shorter than the data area (a copy cut short) is laid over as far
+// as it reaches, said at the start with its size and the size expected, and
+// kept aside, numbered when the name is taken, before the start's own save
+// replaces it whole. A whole one is said nothing of.
+TEST_F(HostileRun, AShortSaveIsSaidAndKeptAsideBeforeItIsReplaced) {
+  for (const Program& p : kSinglePrograms) {
+    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    const std::string sav = sp + ".sav";
+    struct Case {
+      int64_t size;  // -1: half the data area, -2: the whole of it
+      bool aside_taken;
+      bool read_only = false;  // its folder, for a user who may not write there
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{1000, true}, Case{-1, false}, Case{-2, false},
+                          Case{1000, false, true}}) {
+      std::vector<std::string> cmd = {p.path};
+      if (c.read_only) {
+        cmd = user_who_cannot_read(p.path);
+        if (cmd.empty()) continue;
+      }
+      const std::string work = prepared(p.game);
+      std::string image;
+      ASSERT_TRUE(tovra::platform::read_file(work + "/" + sp, image));
+      const uint64_t area = image.size();  // the generated images carry no header
+      const uint64_t size = c.size == -1 ? area / 2 : c.size == -2 ? area : static_cast<uint64_t>(c.size);
+      SCOPED_TRACE(std::string(p.name) + ": " + std::to_string(size) + " bytes");
+      const std::string short_sav = image.substr(0, size);
+      ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, short_sav.data(), short_sav.size(), false));
+      if (c.aside_taken) std::ofstream(work + "/" + sav + ".short") << "an earlier one";
+      if (c.read_only) {
+        for (const fs::path& d : {fs::path(work).parent_path(), fs::path(work)}) ::chmod(d.c_str(), 0755);
+        ::chmod((work + "/controls.cfg").c_str(), 0666);
+        ::chmod(fs::path(work + "/" + sav).parent_path().c_str(), 0555);
+      }
+      std::vector<std::string> args(cmd.begin() + 1, cmd.end());
+      args.insert(args.end(), {"--config", work + "/controls.cfg", "--headless", "--fast-forward", "--max-frames", "30"});
+      const Outcome r = start(work, cmd.front().c_str(), args, {}, 60000);
+      EXPECT_EQ(r.code, 0) << r.err;
+      std::string now;
+      ASSERT_TRUE(tovra::platform::read_file(work + "/" + sav, now));
+      const std::string said =
+          (size == 0 ? "The save file " + sav + " is empty, where the ScratchPad's data area holds " +
+                           std::to_string(area) + " bytes: nothing of it is laid over the ScratchPad"
+                     : "The save file " + sav + " holds " + std::to_string(size) + " bytes, fewer than the " +
+                           std::to_string(area) + " of the ScratchPad's data area: only those are laid over the "
+                           "ScratchPad") +
+          ", and the file is kept as " + sav + ".short before the first save replaces it\n";
+      if (c.read_only) {
+        // Neither kept aside nor replaced: the save fails as any save there does.
+        EXPECT_EQ(r.err, said + "Cannot write the save file " + sav + ": Permission denied\n");
+        EXPECT_EQ(now, short_sav);
+        EXPECT_FALSE(fs::exists(work + "/" + sav + ".short"));
+        continue;
+      }
+      EXPECT_EQ(now.size(), area) << "the start's save writes the data area whole";
+      if (size == area) {
+        EXPECT_FALSE(has(r.err, sav)) << r.err;
+        EXPECT_FALSE(fs::exists(work + "/" + sav + ".short"));
+        continue;
+      }
+      const std::string aside = sav + (c.aside_taken ? ".short.1" : ".short");
+      EXPECT_EQ(r.err, said + "The short save file " + sav + " is kept as " + aside + "\n");
+      std::string kept;
+      ASSERT_TRUE(tovra::platform::read_file(work + "/" + aside, kept));
+      EXPECT_EQ(kept, short_sav);
+      if (c.aside_taken) {
+        ASSERT_TRUE(tovra::platform::read_file(work + "/" + sav + ".short", kept));
+        EXPECT_EQ(kept, "an earlier one");
+      }
+    }
+  }
+}
+
+// A JAR whose entries are written as ZIP64 entries plays as the plain one
+// does; an entry the game reads that inflates past the limit for one entry
+// is cut there with one line naming the JAR, the entry and the limit.
+TEST_F(HostileRun, AZip64JarPlaysAsThePlainOneAndAnEntryPastTheLimitIsSaid) {
+  if (!fs::exists("/usr/bin/unzip")) GTEST_SKIP() << "unzip is not installed";
+  auto output_of = [](const std::string& command) {
+    std::string out;
+    if (FILE* f = ::popen(command.c_str(), "r")) {
+      char buf[65536];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+      ::pclose(f);
+    }
+    return out;
+  };
+  for (const Program& p : kSinglePrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string jar = std::string("assets/") + p.folder + "/bin/" + p.file + ".jar";
+    const std::vector<std::string> args = {"--max-frames", "300", "--dump-ppm"};
+    const std::string plain_work = prepared(p.game);
+    double seconds = 0;
+    std::vector<std::string> plain_args = args;
+    plain_args.push_back(plain_work + "/end.ppm");
+    const Outcome plain = run_limited(plain_work, p.path, plain_args, {}, seconds);
+    ASSERT_EQ(plain.code, 0) << plain.err;
+
+    const std::string work = prepared(p.game);
+    const std::string path = work + "/" + jar;
+    tovra::fixtures::ZipWriter w;
+    const std::string names = output_of("unzip -Z1 '" + path + "'");
+    size_t entries = 0;
+    for (size_t at = 0, end; (end = names.find('\n', at)) != std::string::npos; at = end + 1) {
+      const std::string name = names.substr(at, end - at);
+      if (name.empty() || name.back() == '/') continue;
+      const std::string bytes = output_of("unzip -p '" + path + "' '" + name + "'");
+      tovra::fixtures::ZipEntry e;
+      e.name = name;
+      e.data.assign(bytes.begin(), bytes.end());
+      // Read at every start: the EN build is told by its first bytes only.
+      if (name == "data/new/sys_mes2.dat") e.data.resize((16u << 20) + 1, 0);
+      e.zip64 = true;
+      w.add(std::move(e));
+      ++entries;
+    }
+    ASSERT_GT(entries, 10u);
+    ASSERT_TRUE(w.write(path));
+    std::vector<std::string> zip64_args = args;
+    zip64_args.push_back(work + "/end.ppm");
+    const Outcome r = run_limited(work, p.path, zip64_args, {}, seconds);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "The entry data/new/sys_mes2.dat of the JAR file " + jar +
+                         " inflates past the limit of 16777216 bytes for one entry: it is cut there\n");
+    EXPECT_TRUE(r.frame.rgb == plain.frame.rgb) << "the title differs from the plain JAR's";
+    EXPECT_GT(r.frame.rgb.size(), 0u);
   }
 }
 

@@ -163,7 +163,10 @@ TEST_F(SingleProgramTest, EachProgramShowsItsOwnPaths) {
     // Without game files the start-up stops at the ScratchPad.
     r = run(p.path, {"--headless", "--fast-forward"});
     EXPECT_EQ(r.code, 1) << p.path << "\n" << r.err;
-    EXPECT_EQ(r.err, std::string("Failed to open ScratchPad file: ") + p.sp + "\n") << p.path;
+    EXPECT_EQ(r.err, std::string("Failed to open ScratchPad file: ") + p.sp + "\nnot found: " + p.jar +
+                         "\nnot found: " + p.sp + "\nlooked in: the working folder " + work_ + ", " +
+                         fs::path(p.path).parent_path().string() + "/\n")
+        << p.path;
   }
 }
 
@@ -216,12 +219,16 @@ TEST_F(SingleProgramTest, EveryOptionTheReadmeNamesIsInAProgramsHelp) {
 TEST_F(SingleProgramTest, MissingScratchPadEndsWithOne) {
   Outcome r = app({"--headless"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "Failed to open ScratchPad file: assets/Test/sp/Test.sp\n");
+  // Which files are missing, and where they were looked for.
+  const std::string places = "looked in: the working folder " + work_ + ", " +
+                             fs::path(TOVRA_TEST_SINGLE).parent_path().string() + "/\n";
+  EXPECT_EQ(r.err, "Failed to open ScratchPad file: assets/Test/sp/Test.sp\nnot found: assets/Test/bin/Test.jar\n"
+                   "not found: assets/Test/sp/Test.sp\n" + places);
   EXPECT_FALSE(has(r.out, "CLINIT"));
   add_game_files();
   r = app({"--headless", "--sp", "elsewhere/none.sp"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "Failed to open ScratchPad file: elsewhere/none.sp\n");
+  EXPECT_EQ(r.err, "Failed to open ScratchPad file: elsewhere/none.sp\nnot found: elsewhere/none.sp\n" + places);
 }
 
 TEST_F(SingleProgramTest, ExitCodesOfTheGameOutcomes) {
