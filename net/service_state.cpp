@@ -274,6 +274,19 @@ bool ServiceState::save() {
   // A crash or a full disk mid-write must not cost every account its saves:
   // the new text replaces the old file only once it is whole on disk.
   errno = 0;
+  if (keep_aside_before_save && !server_file_form) {
+    if (!platform::keep_file_aside(state_path, ".unreadable", "unreadable local service state file")) {
+      // Not moved: not replaced either, whatever it holds.
+      static std::set<std::string> said;
+      if (said.insert(state_path).second) {
+        std::fprintf(stderr, "Cannot keep the local service state file %s aside: %s; its accounts hold for this run only\n",
+                     state_path.c_str(), std::strerror(errno != 0 ? errno : EIO));
+        std::fflush(stderr);
+      }
+      return false;
+    }
+    keep_aside_before_save = false;
+  }
   if (platform::write_file_atomic(state_path, serialize(), true)) return true;
   // The game programs' file: a failure is said once, and the accounts hold
   // for this run. (The server says its own.)
@@ -712,7 +725,8 @@ class StateTextReader {
     const std::string& why = parsed ? *parsed->why : parsed_here;
     if (!why.empty()) {
       if (strict_) return refuse(line_, why);
-      ++bad_;
+      // Read on past it, but keep where the first one stood, to say it.
+      if (bad_++ == 0) state_.read_fault = StateReadFault{file_, line_, why};
       return true;
     }
     StateRecord& record = parsed ? *parsed->record : record_;
@@ -1194,7 +1208,24 @@ void ServiceState::hand_over_image(ServiceGame game, const uint8_t* data, size_t
 StateFileRead ServiceState::open_state_file(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex);
   state_path = path;
-  return load();
+  keep_aside_before_save = false;
+  const StateFileRead read = load();
+  // The server refuses such a file at its start; a game program goes on with
+  // what it could read, and keeps the file itself for the player.
+  if (!server_file_form && (read == StateFileRead::Unreadable || read == StateFileRead::Unparsable)) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      keep_aside_before_save = true;
+      const std::string why = read_fault.line != 0 ? "line " + std::to_string(read_fault.line) + ": " + read_fault.reason
+                                                   : read_fault.reason;
+      std::fprintf(stderr,
+                   "The local service state file %s cannot be read whole (%s): the accounts it could be read for are "
+                   "used, and the file is kept as %s.unreadable before the first save replaces it\n",
+                   path.c_str(), why.c_str(), path.c_str());
+      std::fflush(stderr);
+    }
+  }
+  return read;
 }
 
 ServiceState& service_state() {

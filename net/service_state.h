@@ -175,6 +175,10 @@ class ServiceState {
   std::string read_notice;
   // The journal's length up to its last whole record, after load.
   uint64_t journal_whole_bytes = 0;
+  // The game programs' file was there but could not be read whole: it is
+  // moved aside before the first save replaces it, so that the accounts it
+  // still holds are never lost.
+  bool keep_aside_before_save = false;
 
   ServiceAccount& find_or_create_account(const std::string& uid, const std::string& name);
   void sort_ranking();

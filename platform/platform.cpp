@@ -221,6 +221,21 @@ bool write_file_atomic(const std::string& path, const void* data, size_t size, b
   return replace_file(path, data, size, sync, sync);
 }
 
+bool keep_file_aside(const std::string& file, const char* suffix, const char* what) {
+  namespace fs = std::filesystem;
+  std::string path;
+  errno = 0;
+  if (!write_target(file, path)) return false;
+  std::error_code ec;
+  std::string aside = path + suffix;
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = path + suffix + "." + std::to_string(n);
+  errno = 0;
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return false;
+  std::fprintf(stderr, "The %s %s is kept as %s\n", what, path.c_str(), aside.c_str());
+  std::fflush(stderr);
+  return true;
+}
+
 std::vector<TemporaryCopy> temporary_copies_of(const std::string& link) {
   std::vector<TemporaryCopy> out;
   std::string path;

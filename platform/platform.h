@@ -70,6 +70,12 @@ inline bool write_file_atomic(const std::string& path, const std::string& data, 
   return write_file_atomic(path, data.data(), data.size(), sync);
 }
 
+// Moves a file that is about to be replaced aside as `<file><suffix>`
+// (`.1`, `.2` … added while that name is taken), through links to the file
+// they name, and says so: "The <what> <file> is kept as <aside>". False
+// (errno says why) when it cannot be moved.
+bool keep_file_aside(const std::string& file, const char* suffix, const char* what);
+
 // The temporary copies a write_file_atomic of `path` leaves beside it when
 // its process dies mid-write: regular files named "<file name>.tmp<pid>" in
 // the same folder, with the pid taken from the name (for a link, beside its

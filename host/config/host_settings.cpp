@@ -988,17 +988,10 @@ bool HostSettings::save() {
   if (!platform::replaceable_file(path)) return not_replaceable();
   if (!config_unreadable.empty()) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-      std::string aside = path + ".unreadable";
-      for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
-        aside = path + ".unreadable." + std::to_string(n);
-      errno = 0;
-      if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
-        return false;
-      }
-      std::fprintf(stderr, "The unreadable settings file %s is kept as %s\n", path.c_str(), aside.c_str());
-      std::fflush(stderr);
+    if (std::filesystem::is_regular_file(path, ec) &&
+        !platform::keep_file_aside(path, ".unreadable", "unreadable settings file")) {
+      report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
+      return false;
     }
   }
   std::string tmp = path + ".tmpXXXXXX";

@@ -222,7 +222,7 @@ bool keep_refused_autosave_aside(const DojaRuntime& rt) {
   bool regular = false;
   if (!look_at_autosave(rt, bytes, fault, regular) || fault.empty() || !regular) return true;
   errno = 0;
-  if (!keep_file_aside(rt.autosave_path, ".unreadable", "unreadable autosave file")) {
+  if (!platform::keep_file_aside(rt.autosave_path, ".unreadable", "unreadable autosave file")) {
     report_unwritable_save(rt.autosave_path, errno != 0 ? errno : EIO);
     return false;
   }
@@ -230,21 +230,6 @@ bool keep_refused_autosave_aside(const DojaRuntime& rt) {
 }
 
 }  // namespace
-
-bool keep_file_aside(const std::string& file, const char* suffix, const char* what) {
-  namespace fs = std::filesystem;
-  std::string path;
-  errno = 0;
-  if (!platform::write_target(file, path)) return false;
-  std::error_code ec;
-  std::string aside = path + suffix;
-  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = path + suffix + "." + std::to_string(n);
-  errno = 0;
-  if (std::rename(path.c_str(), aside.c_str()) != 0) return false;
-  std::fprintf(stderr, "The %s %s is kept as %s\n", what, path.c_str(), aside.c_str());
-  std::fflush(stderr);
-  return true;
-}
 
 bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
   rt.capturing = 0;

@@ -55,11 +55,6 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary);
 // Loads the auto slot from the .autosave file; false (slot empty) when the
 // file is missing or fails any check.
 bool read_autosave_file(DojaRuntime& rt);
-// Moves a file that is about to be replaced aside as `<file><suffix>`
-// (`.1`, `.2` … added while that name is taken), through links to the file
-// they name, and says so: "The <what> <file> is kept as <aside>". False
-// (errno says why) when it cannot be moved.
-bool keep_file_aside(const std::string& file, const char* suffix, const char* what);
 // The same checks over the file's bytes already in memory.
 bool read_autosave_bytes(DojaRuntime& rt, const uint8_t* data, size_t size);
 

@@ -50,7 +50,7 @@ bool keep_short_sav_aside(const std::string& sav_path) {
     g_short_sav.clear();
     return true;
   }
-  if (!keep_file_aside(sav_path, ".short", "short save file")) return false;
+  if (!platform::keep_file_aside(sav_path, ".short", "short save file")) return false;
   g_short_sav.clear();
   return true;
 }

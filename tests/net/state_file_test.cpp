@@ -347,6 +347,57 @@ TEST(ServiceStateProcess, StartsWithComputerEntries) {
   EXPECT_EQ(default_rank_data(3)[29], 440);
 }
 
+// The game programs' file that holds a line it cannot read: the accounts it
+// could be read for are used, the line is said at the start, and the file
+// itself is moved aside (beside an earlier copy, never over it) before the
+// first save, once; nothing of it is lost.
+TEST(StateFile, ALocalStateFileReadInPartIsSaidAndKeptAsideBeforeTheFirstSave) {
+  const std::string good = "NEXT_ID 2005\nACCOUNT u 0 41 - -\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* said;  // what the start line gives as the reason
+    bool earlier_copy;  // a .unreadable of an earlier run stands beside it
+  } cases[] = {
+      {"an unknown line", good + "GARBAGE 1 2\n", "line 3: not a record", false},
+      {"a cut account line", "NEXT_ID 2005\nACCOUNT v 0\n" + good.substr(13), "line 2: ACCOUNT needs 4 fields", false},
+      {"a bad number, beside an earlier copy", "NEXT_ID x\n" + good.substr(13), "line 1: NEXT_ID is not a number", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_local.db");
+    write_text(path, c.text);
+    if (c.earlier_copy) write_text(path + ".unreadable", "an earlier run's copy\n");
+    ServiceState s;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(s.open_state_file(path), StateFileRead::Unparsable);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "The local service state file " + path + " cannot be read whole (" + c.said +
+                       "): the accounts it could be read for are used, and the file is kept as " + path +
+                       ".unreadable before the first save replaces it\n");
+    EXPECT_EQ(s.accounts.count("u"), 1u);
+    EXPECT_EQ(read_text(path), c.text) << "nothing is written at the start";
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+      const HttpResponse r =
+          s.handle_request("POST", "/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", "P"}}, Bytes(1748, 4));
+      EXPECT_EQ(r.body, (Bytes{0x03, 0x03}));
+    }
+    err = ::testing::internal::GetCapturedStderr();
+    const std::string aside = path + (c.earlier_copy ? ".unreadable.1" : ".unreadable");
+    EXPECT_EQ(err, "The unreadable local service state file " + path + " is kept as " + aside + "\n");
+    EXPECT_EQ(read_text(aside), c.text);
+    if (c.earlier_copy) {
+      EXPECT_EQ(read_text(path + ".unreadable"), "an earlier run's copy\n");
+    }
+    ServiceState again;
+    EXPECT_EQ(again.open_state_file(path), StateFileRead::Loaded);
+    EXPECT_EQ(again.accounts.count("u"), 1u) << "the account read at the start is written again";
+    EXPECT_EQ(again.accounts["P"].qeb_save.size(), 1748u);
+  }
+}
+
 // What reading found, so that a caller can refuse a file it would otherwise
 // replace: only a file that is not there at all counts as missing.
 TEST(StateFile, ReadReportsWhatItFound) {
