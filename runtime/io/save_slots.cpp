@@ -242,9 +242,8 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
   const int64_t now = platform::unix_time_seconds();
   const int64_t manual_time = m.valid ? m.save_time : 0;
 
-  std::vector<uint8_t> file;
+  std::vector<uint8_t> file(kAutosaveMagic, kAutosaveMagic + 8);
   file.reserve(kAutosaveHeaderSize + rt.capture_buffer.size());
-  file.insert(file.end(), kAutosaveMagic, kAutosaveMagic + 8);
   put_le<uint32_t>(file, 1);
   put_le<uint32_t>(file, rt.second_game ? 1 : 0);
   put_le<int64_t>(file, now);
