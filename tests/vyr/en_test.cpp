@@ -13,5 +13,6 @@
 #include "tests/vyr/shop_tests.inc"
 #include "tests/vyr/save_install_tests.inc"
 #include "tests/vyr/save_fields_tests.inc"
+#include "tests/vyr/install_placement_tests.inc"
 #include "tests/vyr/options_tests.inc"
 #include "tests/vyr/chapter_tests.inc"
