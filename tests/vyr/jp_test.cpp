@@ -15,3 +15,4 @@
 #include "tests/vyr/install_placement_tests.inc"
 #include "tests/vyr/options_tests.inc"
 #include "tests/vyr/chapter_tests.inc"
+#include "tests/vyr/carried_state_tests.inc"
