@@ -11,5 +11,8 @@
 #include "tests/vyr/item_tests.inc"
 #include "tests/vyr/shop_tests.inc"
 #include "tests/vyr/save_install_tests.inc"
+#include "tests/vyr/save_fields_tests.inc"
+#include "tests/vyr/install_placement_tests.inc"
 #include "tests/vyr/options_tests.inc"
 #include "tests/vyr/chapter_tests.inc"
+#include "tests/vyr/carried_state_tests.inc"
