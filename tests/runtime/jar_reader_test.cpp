@@ -685,7 +685,7 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
     ASSERT_TRUE(jar);
     // Its directory, ZIP64 blocks and all, is whole: the start would run it.
     EXPECT_EQ(jar->problem(), "");
-    for (const std::string archive : {std::string("an archive the game opened"), "the JAR file " + path}) {
+    for (const std::string& archive : {std::string("an archive the game opened"), "the JAR file " + path}) {
       testing::internal::CaptureStderr();
       std::optional<std::vector<uint8_t>> got[2];
       for (auto& g : got) {
