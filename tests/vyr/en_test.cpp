@@ -14,3 +14,5 @@
 #include "tests/vyr/save_install_tests.inc"
 #include "tests/vyr/options_tests.inc"
 #include "tests/vyr/chapter_tests.inc"
+#include "tests/vyr/screens_tests.inc"
+#include "tests/vyr/cues_tests.inc"
