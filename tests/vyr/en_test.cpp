@@ -17,3 +17,5 @@
 #include "tests/vyr/options_tests.inc"
 #include "tests/vyr/chapter_tests.inc"
 #include "tests/vyr/carried_state_tests.inc"
+#include "tests/vyr/screens_tests.inc"
+#include "tests/vyr/cues_tests.inc"

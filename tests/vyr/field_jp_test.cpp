@@ -1,5 +1,6 @@
 // The second game's event script, field helpers and net map, JP build.
 #define VYR_BUILD_EN 0
 #include "tests/vyr/field_tests.inc"
+#include "tests/vyr/field_cues_tests.inc"
 #include "tests/vyr/event_tests.inc"
 #include "tests/vyr/vod_script_tests.inc"
