@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "runtime/translation.h"
 #include "tests/common/file_nodes.h"
+#include "tests/common/file_size_limit.h"
 
 namespace fs = std::filesystem;
 using namespace tovra;
@@ -666,17 +667,11 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
   write_cfg("player_name=OLD\n");
   const std::string before = read_cfg();
   // The disk "fills up" after 100 bytes: the new text cannot be written whole.
-  struct sigaction ignore {}, old {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 100;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok = s().save();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+  bool ok = false;
+  {
+    const tovra::test::FileSizeLimit full_disk(100);
+    ok = s().save();
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(read_cfg(), before);
   EXPECT_EQ(temp_files_left(), 0);

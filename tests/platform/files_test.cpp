@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "tests/common/file_nodes.h"
+#include "tests/common/file_size_limit.h"
 
 namespace fs = std::filesystem;
 using namespace tovra::platform;
@@ -228,19 +229,14 @@ TEST(PlatformFiles, AFailedWriteLeavesTheOldFileWhole) {
     ASSERT_FALSE(dir.empty());
     const std::string path = dir + "/f.sav";
     ASSERT_TRUE(write_file_atomic(path, std::string("old")));
-    struct sigaction ignore {}, old {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    errno = 0;
-    const bool ok = write(path, std::string(1000, 'n'));
-    const int why = errno;
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    bool ok = false;
+    int why = 0;
+    {
+      const tovra::test::FileSizeLimit full_disk(100);
+      errno = 0;
+      ok = write(path, std::string(1000, 'n'));
+      why = errno;
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(why, EFBIG);
     std::string back;
