@@ -3,8 +3,11 @@
 #pragma once
 #include <netinet/in.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,17 +32,26 @@ class TempDir {
 };
 
 // A port free for both TCP and UDP on 127.0.0.1 at the time of the call.
+// It is drawn below the system's ephemeral range: a port the system handed
+// out once is handed out again to the next client socket of any test running
+// beside this one, before the server here binds it.
 inline uint16_t free_port() {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    p::SocketAddress any;
-    p::ipv4_address("127.0.0.1", 0, any);
+  int ephemeral_low = 32768;
+  std::string range;
+  if (p::read_file("/proc/sys/net/ipv4/ip_local_port_range", range)) {
+    const int low = std::atoi(range.c_str());
+    if (low > 2048) ephemeral_low = low;
+  }
+  const int first = std::max(1024, ephemeral_low / 2);
+  std::mt19937 draw(std::random_device{}());
+  std::uniform_int_distribution<int> pick(first, ephemeral_low - 1);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    const uint16_t port = static_cast<uint16_t>(pick(draw));
+    p::SocketAddress at;
+    p::ipv4_address("127.0.0.1", port, at);
     p::socket_t t = p::open_socket(AF_INET, p::SocketKind::Stream);
-    p::bind_socket(t, any);
-    uint16_t port = p::local_port(t);
     p::socket_t u = p::open_socket(AF_INET, p::SocketKind::Datagram);
-    p::SocketAddress same;
-    p::ipv4_address("127.0.0.1", port, same);
-    bool ok = port != 0 && p::bind_socket(u, same);
+    const bool ok = p::bind_socket(t, at) && p::bind_socket(u, at);
     p::close_socket(t);
     p::close_socket(u);
     if (ok) return port;
@@ -115,8 +127,15 @@ struct LoopServer {
     o.data_dir = dir.path() + "/data";
     o.quiet = quiet;
     if (adjust) adjust(o);
-    server = std::make_unique<server::Server>(o, out, err, [this] { return now; });
-    started = server->start() == 0;
+    // Another test may take the port between its draw and the bind here.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      out.str("");
+      err.str("");
+      server = std::make_unique<server::Server>(o, out, err, [this] { return now; });
+      started = server->start() == 0;
+      if (started || err.str().find("Failed to bind") == std::string::npos) break;
+      o.port = free_port();
+    }
   }
   void passes(int n) {
     for (int i = 0; i < n; ++i) server->pass();

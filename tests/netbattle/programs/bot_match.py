@@ -22,6 +22,7 @@ of several builds can go on side by side."""
 import hashlib
 import http.client
 import os
+import random
 import re
 import shutil
 import signal
@@ -45,13 +46,22 @@ RUN_LIMIT = 150  # seconds a whole match may take under the sanitizers
 
 
 def free_port():
-    # TCP and UDP on one number: try until both are free.
-    for _ in range(50):
+    # TCP and UDP on one number, drawn below the system's ephemeral range: a
+    # port the system handed out once goes next to any client socket of a
+    # test running beside this one, before the server here binds it.
+    low = 32768
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            low = max(2049, int(f.read().split()[0]))
+    except (OSError, ValueError, IndexError):
+        pass
+    draw = random.SystemRandom()
+    for _ in range(200):
+        port = draw.randrange(max(1024, low // 2), low)
         t = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        t.bind(("127.0.0.1", 0))
-        port = t.getsockname()[1]
         u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         try:
+            t.bind(("127.0.0.1", port))
             u.bind(("127.0.0.1", port))
             return port
         except OSError:
