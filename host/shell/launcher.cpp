@@ -270,13 +270,14 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
   // 540 × 900 does not fit every screen (1280 × 800 among them): a window
   // whose title bar is off the screen cannot even be moved.
   const WindowPlace place = place_new_window(540, 900);
+  // Shown only once its renderer exists: an OpenGL renderer makes the
+  // window anew, and a shown one would flash up, vanish and come back.
   SDL_Window* window = SDL_CreateWindow("tovra_collection (QeB + VyR)", place.x, place.y, place.w, place.h,
-                                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window) {
     SDL_Log("TOVRA Launcher SDL_CreateWindow failed: %s", SDL_GetError());
     return false;
   }
-  fit_window_frame(window, 540, 900);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
@@ -284,6 +285,9 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
     SDL_DestroyWindow(window);
     return false;
   }
+  SDL_ShowWindow(window);
+  // The frame's size is known once the window is shown.
+  fit_window_frame(window, 540, 900);
   std::vector<SDL_GameController*> controllers;
   reopen_launcher_controllers(controllers);
 

@@ -512,19 +512,27 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
       s.open_game_controllers();
       const std::string window_title = title.empty() ? "Delvaro QUN Dezari Zoduzo (QeB / VyR)" : title;
       const int32_t U = s.config.show_softkey_bar ? 260 : 240;
+      bool made_here = false;
       if (d.window) {
         SDL_SetWindowTitle(d.window, window_title.c_str());
       } else {
+        // Shown only once its renderer exists: an OpenGL renderer makes the
+        // window anew, and a shown one would flash up, vanish and come back.
         const WindowPlace place = place_new_window(240 * rt.window_scale, U * rt.window_scale);
         d.window = SDL_CreateWindow(window_title.c_str(), place.x, place.y, place.w, place.h,
-                                  SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-        fit_window_frame(d.window, 240 * rt.window_scale, U * rt.window_scale);
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        made_here = d.window != nullptr;
       }
       if (d.window) {
         SDL_StopTextInput();
         if (!d.renderer) {
           d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
           if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (made_here) {
+          SDL_ShowWindow(d.window);
+          // The frame's size is known once the window is shown.
+          fit_window_frame(d.window, 240 * rt.window_scale, U * rt.window_scale);
         }
         if (d.renderer) {
           if (s.touch.enabled) SDL_RenderSetLogicalSize(d.renderer, 0, 0);
