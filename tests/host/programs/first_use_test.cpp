@@ -178,6 +178,7 @@ TEST_F(FirstUseWindow, TheLauncherLiesWhollyOnTheScreen) {
   for (const Case& c : cases) {
     XDisplay x(xvfb_, c.screen);
     ASSERT_TRUE(x.ok()) << c.screen;
+    x.watch_maps();
     pid_t pid = -1;
     const Window win = launch(x, pid);
     ASSERT_NE(win, 0u) << c.screen << "\n" << output();
@@ -185,6 +186,7 @@ TEST_F(FirstUseWindow, TheLauncherLiesWhollyOnTheScreen) {
     // The window settles where SDL put it: read once it stays the same over
     // ten reads and the launcher has drawn into it.
     ASSERT_FALSE(x.wait_drawn(win).rgb.empty()) << c.screen << "\n" << output();
+    EXPECT_EQ(x.maps_seen(), 1) << c.screen << ": the window shows once, not made anew after it showed";
     int same = 0, last[4] = {-1, -1, -1, -1};
     const bool settled = wait_until(
         [&] {

@@ -466,6 +466,7 @@ class XvfbChooser : public AutosaveWalk {
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the chooser's window runs are skipped";
     x_ = std::make_unique<XDisplay>(xvfb);
     ASSERT_TRUE(x_->ok()) << "Xvfb did not start or has no XTEST extension";
+    x_->watch_maps();
     made_ = run(game(), game().warped_frame, true);
     ASSERT_EQ(made_.code, 0) << made_.err;
     ASSERT_TRUE(made_.has_autosave);
@@ -514,6 +515,7 @@ class XvfbChooser : public AutosaveWalk {
     std::vector<std::string> args = {"--fast-forward", "--max-frames", "700", "--dump-ppm", work + "/end.ppm",
                                      "--config", cfg, "--sav", sav, "--inject-key", "500-504:20"};
     if (headless) args.insert(args.begin(), "--headless");
+    const int maps_before = x_->maps_seen();
     const pid_t pid = tovra::test::spawn_program(
         g.program, args,
         {{"TMPDIR", work}, {"SDL_VIDEODRIVER", headless ? "dummy" : "x11"}, {"SDL_AUDIODRIVER", "dummy"},
@@ -546,6 +548,7 @@ class XvfbChooser : public AutosaveWalk {
         }
       }
       EXPECT_FALSE(w.chooser.rgb.empty()) << "the chooser never stood still in the window";
+      EXPECT_EQ(x_->maps_seen() - maps_before, 1) << "the window shows once, not made anew after it showed";
       if (!w.chooser.rgb.empty()) expect_golden(chooser_picture(auto_newer), w.chooser);
       if (win) {
         if (answer == Answer::kReturn) x_->tap(win, XK_Return);

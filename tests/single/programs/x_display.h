@@ -110,6 +110,23 @@ class XDisplay {
   bool ok() const { return dpy_ != nullptr; }
   const std::string& name() const { return name_; }
 
+  // From now on, the top-level windows mapped on the screen are counted.
+  void watch_maps() {
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+    XSync(dpy_, False);
+  }
+  // How many times a top-level window was mapped since watch_maps(): a
+  // window that shows, vanishes and shows again counts twice.
+  int maps_seen() {
+    XSync(dpy_, False);
+    while (XPending(dpy_) > 0) {
+      XEvent e;
+      XNextEvent(dpy_, &e);
+      if (e.type == MapNotify) ++maps_;
+    }
+    return maps_;
+  }
+
   // The mapped top-level window of process `pid`, or 0.
   Window window_of(pid_t pid) {
     const Atom pid_atom = XInternAtom(dpy_, "_NET_WM_PID", False);
@@ -268,6 +285,7 @@ class XDisplay {
   pid_t pid_ = -1;
   std::string name_;
   Display* dpy_ = nullptr;
+  int maps_ = 0;
 };
 
 }  // namespace
