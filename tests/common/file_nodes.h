@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace tovra::test {
@@ -49,6 +50,12 @@ inline void expect_node_kept(const std::string& path, mode_t kind) {
   if (kind == S_IFCHR) {
     EXPECT_EQ(st.st_rdev, kTestDevice) << path;
   }
+}
+
+// No temporary file of a failed or refused write is left in `folder`.
+inline void expect_no_temporaries(const std::string& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 }  // namespace tovra::test

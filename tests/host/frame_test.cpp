@@ -205,8 +205,7 @@ TEST_F(WindowTest, AScreenshotNeverReplacesWhatIsNoRegularFile) {
     EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 2) << "once for each name: " << err;
     EXPECT_EQ(host_settings().overlay.notice_text, "");
     for (const std::string& node : nodes) tovra::test::expect_node_kept(node, kind);
-    for (const auto& e : fs::directory_iterator(folder))
-      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    tovra::test::expect_no_temporaries(folder);
   }
 }
 

@@ -458,8 +458,7 @@ TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsNeverReplaced) {
       EXPECT_TRUE(fs::is_symlink(link));
     }
     EXPECT_EQ(s().config.player_name, "CHANGED") << "the change holds in this run";
-    for (const auto& e : fs::directory_iterator(dir_))
-      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    tovra::test::expect_no_temporaries(dir_);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/common/child_process.h"
+#include "tests/common/file_nodes.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -306,8 +307,7 @@ TEST_F(ProgramTest, WindowedRunUnderTheDummyDriverWritesSettings) {
   std::string cfg;
   ASSERT_TRUE(read_file(data_ + "/controls.cfg", cfg)) << r.out;
   EXPECT_EQ(cfg.rfind("# tovra-mobile-recomp keybindings", 0), 0u);
-  for (const auto& e : fs::directory_iterator(data_))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  tovra::test::expect_no_temporaries(data_);
 }
 
 TEST_F(ProgramTest, TerminationSignalEndsTheRunNormally) {

@@ -287,8 +287,7 @@ TEST_F(SingleProgramTest, APictureFileThatIsNoRegularFileIsLeftAsItIs) {
     if (through_link) {
       EXPECT_TRUE(fs::is_symlink(link));
     }
-    for (const auto& e : fs::directory_iterator(dir_))
-      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    tovra::test::expect_no_temporaries(dir_);
   }
 }
 
@@ -551,8 +550,7 @@ TEST_F(SingleProgramTest, LinkedSettingsAndSaveFilesAreWrittenThrough) {
   ASSERT_TRUE(read_file(dir_ + "/synced/game.sav", saved));
   EXPECT_EQ(saved.size(), 1000u) << "the ScratchPad's data, written at the end";
   for (const std::string& folder : {dir_, dir_ + "/synced"})
-    for (const auto& e : fs::directory_iterator(folder))
-      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    tovra::test::expect_no_temporaries(folder);
 }
 
 // A settings file that is a FIFO is never opened, in a windowed start as in a
@@ -627,8 +625,7 @@ TEST_F(SingleProgramTest, AReadOnlySettingsFileIsLeftAsItIs) {
   struct stat st {};
   ASSERT_EQ(::stat(cfg.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
-  for (const auto& e : fs::directory_iterator(dir_))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  tovra::test::expect_no_temporaries(dir_);
 
   ASSERT_EQ(::chmod(cfg.c_str(), 0644), 0);
   r = app(args, env);
@@ -679,8 +676,7 @@ TEST_F(SingleProgramTest, ASettingsFileThatIsNoRegularFileIsLeftAsItIs) {
     if (c.through_link) {
       EXPECT_TRUE(fs::is_symlink(link));
     }
-    for (const auto& e : fs::directory_iterator(dir_))
-      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    tovra::test::expect_no_temporaries(dir_);
   }
 }
 
