@@ -7,17 +7,21 @@
 namespace tovra::platform {
 
 // Whether a replace may land on `target` (a path write_target gave): true
-// when nothing is there or a regular file is. Anything else (a folder, a
-// FIFO, a device, a socket) is never replaced, by write_file_atomic and
-// write_file_replacing alike: false, with errno EISDIR for a folder and
-// EINVAL for the others.
+// when nothing is there or a regular file that may be written is. Anything
+// else (a folder, a FIFO, a device, a socket) is never replaced, by
+// write_file_atomic and write_file_replacing alike: false, with errno
+// EISDIR for a folder and EINVAL for the others. Nor is a file made
+// read-only, though its folder would let a rename replace it: one with no
+// write bit at all (as root too) or one the process may not write gives
+// false with errno EACCES (or the reason the system gives, EROFS on a
+// read-only mount).
 bool replaceable_file(const std::string& target);
 // Why a write of `path` failed with `error`, as a line says it:
 // kNotRegularFile when what stands there (links followed) is neither a
 // regular file nor a folder, else the system's text for the error.
 std::string write_failure_reason(const std::string& path, int error);
 
-// Writes "<path>.tmp", flushes it and renames it over the file, without then
+// Writes "<path>.tmp<pid>", flushes it and renames it over the file, without then
 // waiting for the folder's entry to reach the disk: after a power loss the
 // file holds the old bytes or the new ones, whole. Where the rename is
 // refused, the file is written in place. For files written often inside a

@@ -164,7 +164,16 @@ bool write_target(const std::string& path, std::string& target) {
 bool replaceable_file(const std::string& target) {
   struct stat st;
   if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISREG(st.st_mode)) return true;
+  if (S_ISREG(st.st_mode)) {
+    // A file its owner made read-only is kept, though the folder would let a
+    // rename replace it. Root may write any file, so its mode bits are looked
+    // at as well as what the process may do.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      errno = EACCES;
+      return false;
+    }
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+  }
   errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   return false;
 }
@@ -175,6 +184,11 @@ std::string write_failure_reason(const std::string& path, int error) {
 }
 
 namespace {
+
+// The process's own temporary beside `path`: two programs writing one file
+// never write into one copy, and a copy left by a killed write names its
+// process (temporary_copies_of).
+std::string temporary_name(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
 
 // Removes the temporary copy and keeps errno as the failure left it.
 void drop_temporary(const std::string& tmp) {
@@ -190,7 +204,7 @@ bool replace_file(const std::string& link, const void* data, size_t size, bool s
   // Looked at before a temporary is made beside it (no copy left in /dev),
   // and again right before the rename, which would replace whatever is there.
   if (!replaceable_file(path)) return false;
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  const std::string tmp = temporary_name(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = write_all(fd, data, size);
@@ -221,11 +235,65 @@ bool write_file_atomic(const std::string& path, const void* data, size_t size, b
   return replace_file(path, data, size, sync, sync);
 }
 
+namespace {
+
+// The n-th name after `path`: "<stem>_<n><extension>" beside it.
+std::string numbered_name(const std::string& path, int n) {
+  if (n == 0) return path;
+  const fs::path p(path);
+  return (p.parent_path() / (p.stem().string() + "_" + std::to_string(n) + p.extension().string())).string();
+}
+
+// Gives the written temporary the name `name` unless anything at all is
+// there: false, errno EEXIST, when it is taken.
+bool give_free_name(const std::string& tmp, const std::string& name) {
+  if (::link(tmp.c_str(), name.c_str()) == 0) {
+    ::unlink(tmp.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // A file system without hard links: a rename that refuses to replace.
+  const int why = errno;
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EINVAL || errno == ENOSYS) errno = why;
+  return false;
+}
+
+}  // namespace
+
+bool write_new_file(const std::string& path, const void* data, size_t size, std::string& written) {
+  constexpr int kMostNames = 1000;
+  written.clear();
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  const std::string tmp = temporary_name(path);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, data, size);
+  if (::close(fd) != 0) ok = false;
+  // Each name is taken or refused in one step: one looked at first could be
+  // taken by another process before the write.
+  for (int n = 0; ok && n < kMostNames; ++n) {
+    const std::string name = numbered_name(path, n);
+    if (give_free_name(tmp, name)) {
+      written = name;
+      return true;
+    }
+    ok = errno == EEXIST;
+  }
+  drop_temporary(tmp);
+  return false;
+}
+
 bool keep_file_aside(const std::string& file, const char* suffix, const char* what) {
   namespace fs = std::filesystem;
   std::string path;
   errno = 0;
   if (!write_target(file, path)) return false;
+  // One that may not be replaced (made read-only) is not moved either.
+  if (!replaceable_file(path)) return false;
   std::error_code ec;
   std::string aside = path + suffix;
   for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = path + suffix + "." + std::to_string(n);
@@ -264,7 +332,7 @@ bool write_file_replacing(const std::string& link, const std::vector<uint8_t>& d
   std::string path;
   if (!write_target(link, path)) return false;
   if (!replaceable_file(path)) return false;
-  const std::string tmp = path + ".tmp";
+  const std::string tmp = temporary_name(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = write_all(fd, data.data(), data.size());

@@ -58,10 +58,11 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, uint64_t max_
 bool write_target(const std::string& path, std::string& target);
 
 // Replaces a file's contents safely: the bytes go to a temporary file in the
-// same folder, are flushed to disk when `sync` is set, and the temporary file
+// same folder (named for this process: "<file>.tmp<pid>"), are flushed to disk when `sync` is set, and the temporary file
 // is renamed over the target. On any failure the target is left as it was and
 // the temporary file is removed. A symbolic link is written through to its
-// target (write_target), in the target's folder.
+// target (write_target), in the target's folder. Only a file that may be
+// replaced is (replaceable_file): a read-only one is left as it is.
 bool write_file_atomic(const std::string& path, const void* data, size_t size, bool sync = true);
 inline bool write_file_atomic(const std::string& path, const std::vector<uint8_t>& data, bool sync = true) {
   return write_file_atomic(path, data.data(), data.size(), sync);
@@ -70,10 +71,20 @@ inline bool write_file_atomic(const std::string& path, const std::string& data, 
   return write_file_atomic(path, data.data(), data.size(), sync);
 }
 
+// Writes a new file and never replaces one: at `path` when nothing at all is
+// there (no file, folder, FIFO or link), else at the first free name of
+// "<stem>_1<extension>", "<stem>_2<extension>" … beside it. The bytes go to
+// a temporary first, which then takes the name in one step, so a name that
+// another process takes meanwhile is passed over too. `written` is the path
+// used. False, with errno set (EEXIST once 1,000 names are taken), when it
+// cannot be written; nothing is left then.
+bool write_new_file(const std::string& path, const void* data, size_t size, std::string& written);
+
 // Moves a file that is about to be replaced aside as `<file><suffix>`
 // (`.1`, `.2` … added while that name is taken), through links to the file
 // they name, and says so: "The <what> <file> is kept as <aside>". False
-// (errno says why) when it cannot be moved.
+// (errno says why) when it cannot be moved, and when it may not be replaced
+// (replaceable_file: made read-only, EACCES), which leaves it where it is.
 bool keep_file_aside(const std::string& file, const char* suffix, const char* what);
 
 // The temporary copies a write_file_atomic of `path` leaves beside it when

@@ -220,6 +220,208 @@ TEST(PlatformFiles, OnlyRegularFilesAreEverReplaced) {
   EXPECT_EQ(write_failure_reason("/nonexistent-folder/f", 0), std::strerror(EIO));
 }
 
+// A regular file made read-only is never replaced, though its folder would
+// let a rename do it: one with no write bit at all (root too), and one this
+// process may not write (shown where the process is not root, which may
+// write it). The write fails with EACCES, said as the system says it, and
+// the file keeps its bytes and its mode; through a link alike.
+TEST(PlatformFiles, ReadOnlyFilesAreNeverReplaced) {
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool through_link;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"0444", 0444, false, true},          {"0400", 0400, false, true},
+      {"0000", 0000, false, true},          {"0444 through a link", 0444, true, true},
+      {"0644", 0644, false, false},         {"0200", 0200, false, false},
+      {"0644 through a link", 0644, true, false},
+      {"0066 (group and others may write)", 0066, false, !root},
+      {"0464 (group may write)", 0464, false, !root},
+  };
+  for (const auto& [wname, write] : kWriters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(wname) + ": " + c.name);
+      const std::string dir = make_private_temp_dir("tovra-plat-");
+      ASSERT_FALSE(dir.empty());
+      const std::string file = dir + "/g.sav";
+      ASSERT_TRUE(write_file_atomic(file, std::string("old")));
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+      const std::string path = c.through_link ? dir + "/link.sav" : file;
+      if (c.through_link) fs::create_symlink("g.sav", path);
+      errno = 0;
+      EXPECT_EQ(write(path, "new"), !c.refused);
+      if (c.refused) {
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(write_failure_reason(path, errno), "Permission denied");
+      }
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      if (c.refused) {
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << "the mode is kept";
+      }
+      ::chmod(file.c_str(), 0644);
+      std::string back;
+      ASSERT_TRUE(read_file(file, back));
+      EXPECT_EQ(back, c.refused ? "old" : "new");
+      if (c.through_link) {
+        EXPECT_TRUE(fs::is_symlink(path));
+      }
+      tovra::test::expect_no_temporaries(dir);
+      remove_tree(dir);
+    }
+  }
+}
+
+// A file about to be replaced is moved aside ("<file><suffix>", then
+// ".1" … while taken), through a link to what it names, and said; one made
+// read-only may not be replaced, so it is not moved either (EACCES), and
+// neither is a file that is not there.
+TEST(PlatformFiles, KeepingAFileAsideLeavesAReadOnlyOneWhereItIs) {
+  struct Case {
+    const char* name;
+    mode_t mode;  // 0: no file
+    bool through_link;
+    bool aside_taken;
+    const char* kept_as;  // nullptr: not moved
+  };
+  const std::vector<Case> cases = {
+      {"writable", 0644, false, false, "g.cfg.unreadable"},
+      {"writable, the name taken", 0644, false, true, "g.cfg.unreadable.1"},
+      {"writable through a link", 0644, true, false, "g.cfg.unreadable"},
+      {"read-only", 0444, false, false, nullptr},
+      {"read-only through a link", 0444, true, false, nullptr},
+      {"absent", 0, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = make_private_temp_dir("tovra-plat-");
+    ASSERT_FALSE(dir.empty());
+    const std::string file = dir + "/g.cfg";
+    if (c.mode != 0) {
+      ASSERT_TRUE(write_file_atomic(file, std::string("old"), false));
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    }
+    if (c.aside_taken) {
+      ASSERT_TRUE(write_file_atomic(file + ".unreadable", std::string("earlier"), false));
+    }
+    const std::string path = c.through_link ? dir + "/link.cfg" : file;
+    if (c.through_link) fs::create_symlink("g.cfg", path);
+    ::testing::internal::CaptureStderr();
+    errno = 0;
+    const bool moved = keep_file_aside(path, ".unreadable", "test file");
+    const int why = errno;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(moved, c.kept_as != nullptr);
+    if (c.kept_as) {
+      const std::string aside = dir + "/" + c.kept_as;
+      EXPECT_EQ(err, "The test file " + file + " is kept as " + aside + "\n");
+      std::string back;
+      ASSERT_TRUE(read_file(aside, back));
+      EXPECT_EQ(back, "old");
+      EXPECT_FALSE(fs::exists(file));
+    } else {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(why, c.mode != 0 ? EACCES : ENOENT);
+      EXPECT_EQ(fs::exists(file), c.mode != 0);
+      EXPECT_FALSE(fs::exists(file + ".unreadable"));
+    }
+    if (c.aside_taken) {
+      std::string back;
+      ASSERT_TRUE(read_file(file + ".unreadable", back));
+      EXPECT_EQ(back, "earlier");
+    }
+    if (c.through_link) {
+      EXPECT_TRUE(fs::is_symlink(path));
+    }
+    remove_tree(dir);
+  }
+}
+
+// A new file never takes a name that is taken, by anything at all: it goes
+// to the first free one of "<stem>_1<ext>", "<stem>_2<ext>" …, and what
+// stands at the names passed over is left as it is.
+TEST(PlatformFiles, ANewFileTakesTheFirstFreeName) {
+  struct Case {
+    const char* name;
+    std::string file;                                    // asked for
+    std::vector<std::pair<std::string, mode_t>> taken;  // what stands there (S_IFLNK: a link to nowhere)
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"free", "shot_5.bmp", {}, "shot_5.bmp"},
+      {"a file of the user's", "shot_5.bmp", {{"shot_5.bmp", S_IFREG}}, "shot_5_1.bmp"},
+      {"a fifo", "shot_5.bmp", {{"shot_5.bmp", S_IFIFO}}, "shot_5_1.bmp"},
+      {"a folder", "shot_5.bmp", {{"shot_5.bmp", S_IFDIR}}, "shot_5_1.bmp"},
+      {"a link to nowhere", "shot_5.bmp", {{"shot_5.bmp", S_IFLNK}}, "shot_5_1.bmp"},
+      {"the next names too", "shot_5.bmp",
+       {{"shot_5.bmp", S_IFREG}, {"shot_5_1.bmp", S_IFIFO}, {"shot_5_2.bmp", S_IFREG}}, "shot_5_3.bmp"},
+      {"a later name only", "shot_5.bmp", {{"shot_5_1.bmp", S_IFREG}}, "shot_5.bmp"},
+      {"no extension", "shot", {{"shot", S_IFREG}}, "shot_1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = make_private_temp_dir("tovra-plat-");
+    ASSERT_FALSE(dir.empty());
+    for (const auto& [name, kind] : c.taken) {
+      if (kind == S_IFLNK) {
+        fs::create_symlink(dir + "/gone", dir + "/" + name);
+      } else {
+        ASSERT_TRUE(tovra::test::make_node(dir + "/" + name, kind));
+      }
+    }
+    std::string written = "x";
+    ASSERT_TRUE(write_new_file(dir + "/" + c.file, "picture", 7, written));
+    EXPECT_EQ(written, dir + "/" + c.written);
+    std::string back;
+    ASSERT_TRUE(read_file(written, back));
+    EXPECT_EQ(back, "picture");
+    for (const auto& [name, kind] : c.taken) {
+      if (kind == S_IFLNK) {
+        EXPECT_TRUE(fs::is_symlink(dir + "/" + name));
+        EXPECT_FALSE(fs::exists(dir + "/gone")) << "nothing written through the link";
+        continue;
+      }
+      tovra::test::expect_node_kept(dir + "/" + name, kind);
+      if (kind == S_IFREG) {
+        ASSERT_TRUE(read_file(dir + "/" + name, back));
+        EXPECT_EQ(back, "old");
+      }
+    }
+    tovra::test::expect_no_temporaries(dir);
+    remove_tree(dir);
+  }
+  // Two new files of one name, one after the other: both are kept.
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  std::string first, second, back;
+  ASSERT_TRUE(write_new_file(dir + "/s.bmp", "one", 3, first));
+  ASSERT_TRUE(write_new_file(dir + "/s.bmp", "two", 3, second));
+  EXPECT_EQ(first, dir + "/s.bmp");
+  EXPECT_EQ(second, dir + "/s_1.bmp");
+  ASSERT_TRUE(read_file(first, back));
+  EXPECT_EQ(back, "one");
+  ASSERT_TRUE(read_file(second, back));
+  EXPECT_EQ(back, "two");
+  // A folder that is not there: nothing is written, and errno says why.
+  std::string none = "x";
+  errno = 0;
+  EXPECT_FALSE(write_new_file(dir + "/missing/s.bmp", "x", 1, none));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(none, "");
+  // Every name taken: refused with EEXIST, and the temporary is gone.
+  ASSERT_TRUE(write_file_atomic(dir + "/f.bmp", std::string("old")));
+  for (int n = 1; n < 1000; ++n)
+    ASSERT_TRUE(write_file_atomic(dir + "/f_" + std::to_string(n) + ".bmp", std::string("old"), false));
+  errno = 0;
+  EXPECT_FALSE(write_new_file(dir + "/f.bmp", "x", 1, none));
+  EXPECT_EQ(errno, EEXIST);
+  tovra::test::expect_no_temporaries(dir);
+  remove_tree(dir);
+}
+
 // A write that fails midway (the disk "fills up" after 100 bytes) leaves the
 // old file whole and no temporary beside it, and says why.
 TEST(PlatformFiles, AFailedWriteLeavesTheOldFileWhole) {
@@ -252,18 +454,92 @@ TEST(PlatformFiles, AFailedWriteLeavesTheOldFileWhole) {
   }
 }
 
-// The frequent writer's temporary is "<path>.tmp": one a killed write left
-// behind is written over and gone after the next write.
-TEST(PlatformFiles, ReplacingWriteTakesOverATemporaryLeftBehind) {
-  std::string dir = make_private_temp_dir("tovra-plat-");
+// Each writer's temporary is "<path>.tmp<pid>", its own process's: what
+// stands at another name ("<path>.tmp" of an older build, another
+// process's copy) is left as it is, and one named with this process's id
+// (an earlier run's whose id came round) is written over and gone. A folder
+// at the process's own name shows that name is the one used: the write
+// fails there, and only there.
+TEST(PlatformFiles, TemporaryNamesAreTheProcessOwn) {
+  const std::string own = ".tmp" + std::to_string(::getpid());
+  const std::string other = ".tmp" + std::to_string(::getpid() + 1);
+  struct Case {
+    std::string suffix;  // beside the file
+    bool folder;         // a folder there, else a file holding "torn"
+    bool written;        // the write succeeds
+    bool kept;           // what was there stays
+  };
+  const std::vector<Case> cases = {
+      {".tmp", false, true, true},  {".tmp", true, true, true},   {other, false, true, true},
+      {other, true, true, true},    {own, false, true, false},    {own, true, false, true},
+  };
+  for (const auto& [wname, write] : kWriters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(wname) + " " + c.suffix + (c.folder ? " folder" : " file"));
+      const std::string dir = make_private_temp_dir("tovra-plat-");
+      ASSERT_FALSE(dir.empty());
+      const std::string path = dir + "/f.autosave";
+      ASSERT_TRUE(write(path, "old"));
+      const std::string beside = path + c.suffix;
+      if (c.folder) {
+        ASSERT_TRUE(fs::create_directory(beside));
+      } else {
+        ASSERT_TRUE(write_file_atomic(beside, std::string("torn")));
+      }
+      EXPECT_EQ(write(path, "new"), c.written);
+      std::string back;
+      ASSERT_TRUE(read_file(path, back));
+      EXPECT_EQ(back, c.written ? "new" : "old");
+      EXPECT_EQ(fs::exists(beside), c.kept);
+      if (c.kept && !c.folder) {
+        ASSERT_TRUE(read_file(beside, back));
+        EXPECT_EQ(back, "torn");
+      }
+      size_t entries = 0;
+      for (const auto& e : fs::directory_iterator(dir)) {
+        (void)e;
+        ++entries;
+      }
+      EXPECT_EQ(entries, c.kept ? 2u : 1u) << "no temporary of the write left";
+      remove_tree(dir);
+    }
+  }
+}
+
+// Two processes writing one file at once (two copies of a program on one
+// folder) never write into one temporary: a reader sees the old bytes or
+// the new ones, whole, never an empty or cut file.
+TEST(PlatformFiles, TwoProcessesReplacingOneFileNeverShowACutCopy) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
   ASSERT_FALSE(dir.empty());
-  const std::string path = dir + "/f.autosave";
-  ASSERT_TRUE(write_file_atomic(path + ".tmp", std::string("torn")));
-  ASSERT_TRUE(write_file_replacing(path, std::vector<uint8_t>{1, 2, 3}));
-  std::string back;
-  ASSERT_TRUE(read_file(path, back));
-  EXPECT_EQ(back, std::string("\x01\x02\x03"));
-  EXPECT_FALSE(path_exists(path + ".tmp"));
+  const std::string path = dir + "/g.autosave";
+  const std::string a(65536, 'a'), b(65536, 'b');
+  for (const auto& [wname, write] : kWriters) {
+    SCOPED_TRACE(wname);
+    ASSERT_TRUE(write(path, a));
+    pid_t writers[2];
+    for (int i = 0; i < 2; ++i) {
+      writers[i] = ::fork();
+      ASSERT_GE(writers[i], 0);
+      if (writers[i] == 0) {
+        for (int n = 0; n < 200; ++n)
+          if (!write(path, i == 0 ? a : b)) _exit(1);
+        _exit(0);
+      }
+    }
+    int seen_cut = 0;
+    for (int n = 0; n < 2000; ++n) {
+      std::string back;
+      if (read_file(path, back) && back != a && back != b) ++seen_cut;
+    }
+    for (const pid_t w : writers) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(w, &status, 0), w);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    EXPECT_EQ(seen_cut, 0);
+    tovra::test::expect_no_temporaries(dir);
+  }
   remove_tree(dir);
 }
 
