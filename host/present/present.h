@@ -21,7 +21,9 @@ void fit_display(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, in
 bool write_ppm_dump(const HostConfig& config, const FrameBuffers& frames, const std::string& path,
                     int32_t window_scale, int32_t hd_scale);
 
-// F12: the canvas with its text layer as "screenshot_<unix seconds>.bmp".
+// F12: the canvas with its text layer as "screenshot_<unix seconds>.bmp", or
+// "screenshot_<unix seconds>_1.bmp" (_2 …) when that name is taken: no file
+// is ever replaced. The notice names the file written.
 void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* text_layer,
                      const uint32_t* hd_text_layer, int32_t hd_scale);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "host/config/host_settings.h"
@@ -43,8 +44,10 @@ void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* te
     if (path.back() != '/') path += '/';
     path += name;
   }
-  // Made in memory, then written as every replaced file is: a FIFO or a
-  // device at that name is left as it is, said once, never opened.
+  // Made in memory, then written as a new file: a file, a folder, a FIFO or
+  // a link already at that name (an earlier picture of the same second, a
+  // file of the user's) is left as it is, and the picture takes the next
+  // free name.
   std::vector<uint8_t> bmp(static_cast<size_t>(N) * static_cast<size_t>(N) * 4 + kBmpHeadRoom);
   SDL_RWops* mem = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
   const bool made = mem && SDL_SaveBMP_RW(surface, mem, 0) == 0;
@@ -53,8 +56,9 @@ void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* te
   SDL_FreeSurface(surface);
   if (length <= 0) return;
   errno = 0;
-  if (platform::write_file_atomic(path, bmp.data(), static_cast<size_t>(length), false)) {
-    s.overlay.set_notice(std::string("已保存截图: ") + name, 90);
+  std::string written;
+  if (platform::write_new_file(path, bmp.data(), static_cast<size_t>(length), written)) {
+    s.overlay.set_notice("已保存截图: " + std::filesystem::path(written).filename().string(), 90);
   } else {
     report_unwritable_save(path, errno != 0 ? errno : EIO, "screenshot file");
   }

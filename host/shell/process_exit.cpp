@@ -31,7 +31,9 @@ void on_signal(int signal) {
 
 // Without SA_RESTART: a call the signal finds blocked (an open or a read
 // that waits for a writer) returns, so the run reaches its next event pump
-// and ends there instead of sleeping through the request.
+// and ends there instead of sleeping through the request. A SIGHUP (the
+// terminal closed) ends the run as a SIGTERM does: its default action would
+// end the process without the save.
 void install_signal_handlers() {
   struct sigaction act {};
   act.sa_handler = on_signal;
@@ -39,6 +41,7 @@ void install_signal_handlers() {
   act.sa_flags = 0;
   sigaction(SIGINT, &act, nullptr);
   sigaction(SIGTERM, &act, nullptr);
+  sigaction(SIGHUP, &act, nullptr);
 }
 
 void exit_program(DojaRuntime& rt, bool save_config, int status) {

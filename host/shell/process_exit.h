@@ -7,7 +7,7 @@ namespace tovra {
 
 class DojaRuntime;
 
-// Set by the SIGINT/SIGTERM handler only.
+// Set by the SIGINT/SIGTERM/SIGHUP handler only.
 extern std::atomic<bool> quit_requested;
 void on_signal(int signal);
 void install_signal_handlers();

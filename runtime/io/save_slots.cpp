@@ -214,19 +214,24 @@ void say_refused_autosave(const std::string& path, const std::string& fault, boo
 }
 
 // A file there that is no autosave is another program's, or a damaged one
-// worth a look: it is moved aside rather than replaced. False when it cannot
-// be moved (then it is not replaced either).
+// worth a look: it is moved aside rather than replaced. False, errno saying
+// why, when it cannot be moved, or is made read-only (then it is not
+// replaced either).
 bool keep_refused_autosave_aside(const DojaRuntime& rt) {
   std::vector<uint8_t> bytes;
   std::string fault;
   bool regular = false;
   if (!look_at_autosave(rt, bytes, fault, regular) || fault.empty() || !regular) return true;
   errno = 0;
-  if (!platform::keep_file_aside(rt.autosave_path, ".unreadable", "unreadable autosave file")) {
-    report_unwritable_save(rt.autosave_path, errno != 0 ? errno : EIO);
-    return false;
-  }
-  return true;
+  return platform::keep_file_aside(rt.autosave_path, ".unreadable", "unreadable autosave file");
+}
+
+// Said once on standard error and, at every failure, in the window, as a
+// .sav that cannot be written is.
+void report_unwritable_autosave(DojaRuntime& rt, int error) {
+  report_unwritable_save(rt.autosave_path, error);
+  rt.host().show_notice(rt, "存档写入失败: " + platform::write_failure_reason(rt.autosave_path, error),
+                        kSaveFailedNoticeFrames);
 }
 
 }  // namespace
@@ -262,13 +267,9 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
   // survives any failure or crash before the rename. The folder is not
   // flushed after it: a power loss then leaves the previous autosave, which
   // is whole, and the frame does not wait for a second flush.
-  if (!keep_refused_autosave_aside(rt)) {
-    rt.capture_buffer.clear();
-    return false;
-  }
   errno = 0;
-  if (!platform::write_file_replacing(rt.autosave_path, file)) {
-    report_unwritable_save(rt.autosave_path, errno != 0 ? errno : EIO);
+  if (!keep_refused_autosave_aside(rt) || !platform::write_file_replacing(rt.autosave_path, file)) {
+    report_unwritable_autosave(rt, errno != 0 ? errno : EIO);
     rt.capture_buffer.clear();
     return false;
   }
@@ -286,6 +287,9 @@ bool write_autosave_file(DojaRuntime& rt, const SaveSlotSummary& summary) {
 bool read_autosave_file(DojaRuntime& rt) {
   empty_auto_slot(rt);
   if (rt.autosave_path.empty()) return false;
+  // The copy an autosave killed before its rename left beside it, unless
+  // its writer still runs (another program on the same folder).
+  remove_stale_sav_copies(rt.autosave_path);
   std::vector<uint8_t> f;
   std::string fault;
   bool regular = false;

@@ -170,43 +170,113 @@ TEST_F(WindowTest, HdScreenshotIsScaled) {
   SDL_FreeSurface(loaded);
 }
 
-// F12's file is replaced as every file the programs write: a FIFO, a device
-// node (the test's own) or a link to one at its name is left as it is, the
-// failure is said once with the file and why, and no picture is claimed.
-TEST_F(WindowTest, AScreenshotNeverReplacesWhatIsNoRegularFile) {
+// A screenshot never replaces anything: with an earlier picture of the
+// same second, a file of the user's, a FIFO, a device node (the test's
+// own), a folder or a link at its name, it takes the next free name
+// ("screenshot_<time>_1.bmp"), the notice names the file it went to, and
+// what stood there is left as it is. Nothing is said on standard error.
+TEST_F(WindowTest, AScreenshotTakesTheNextFreeName) {
   host_settings().config.hd_font_mode = false;
-  host_settings().config.data_dir = dir_;
-  const std::vector<std::pair<mode_t, bool>> cases = {
-      {S_IFIFO, false}, {S_IFIFO, true}, {S_IFCHR, false}, {S_IFCHR, true}};
-  for (const auto& [kind, through_link] : cases) {
-    SCOPED_TRACE(std::string(kind == S_IFIFO ? "fifo" : "device") + (through_link ? " through a link" : ""));
-    const std::string folder = dir_ + "/" + std::to_string(kind) + (through_link ? "l" : "");
+  struct Case {
+    const char* name;
+    mode_t kind;  // what stands at the names of the coming seconds (S_IFLNK: a link to a file)
+  };
+  const std::vector<Case> cases = {{"a file of the user's", S_IFREG}, {"a fifo", S_IFIFO}, {"a device", S_IFCHR},
+                                   {"a folder", S_IFDIR},             {"a link", S_IFLNK}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir_ + "/" + std::to_string(c.kind);
     ASSERT_TRUE(fs::create_directory(folder));
     host_settings().config.data_dir = folder;
     // The file is named by the second it is taken in: every name it may get.
     const int64_t now = platform::unix_time_seconds();
-    std::vector<std::string> nodes;
+    std::vector<std::string> taken;
     bool made = true;
     for (int64_t t = now; t <= now + 2 && made; ++t) {
       const std::string name = folder + "/screenshot_" + std::to_string(t) + ".bmp";
-      const std::string node = through_link ? name + ".node" : name;
-      made = tovra::test::make_node(node, kind);
-      if (made && through_link) fs::create_symlink(fs::path(node).filename(), name);
-      nodes.push_back(node);
+      if (c.kind == S_IFLNK) {
+        made = tovra::test::make_node(name + ".mine", S_IFREG);
+        fs::create_symlink(fs::path(name + ".mine").filename(), name);
+      } else {
+        made = tovra::test::make_node(name, c.kind);
+      }
+      taken.push_back(name);
     }
     if (!made) continue;
     host_settings().overlay.notice_text.clear();
     ::testing::internal::CaptureStderr();
     save_screenshot(host_settings(), rt_->canvas.data(), nullptr, nullptr, 3);
-    save_screenshot(host_settings(), rt_->canvas.data(), nullptr, nullptr, 3);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("Cannot write the screenshot file " + folder + "/screenshot_", 0), 0u) << err;
-    EXPECT_NE(err.find(".bmp: it is not a regular file\n"), std::string::npos) << err;
-    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 2) << "once for each name: " << err;
-    EXPECT_EQ(host_settings().overlay.notice_text, "");
-    for (const std::string& node : nodes) tovra::test::expect_node_kept(node, kind);
+    EXPECT_EQ(err, "");
+    std::vector<std::string> pictures;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (std::find(taken.begin(), taken.end(), e.path().string()) == taken.end() &&
+          e.path().extension() == ".bmp")
+        pictures.push_back(e.path().filename().string());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].rfind("screenshot_", 0), 0u) << pictures[0];
+    EXPECT_NE(pictures[0].find("_1.bmp"), std::string::npos) << pictures[0];
+    EXPECT_EQ(host_settings().overlay.notice_text, "已保存截图: " + pictures[0]);
+    SDL_Surface* loaded = SDL_LoadBMP((folder + "/" + pictures[0]).c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_FreeSurface(loaded);
+    for (const std::string& name : taken) {
+      tovra::test::expect_node_kept(name, c.kind);
+      if (c.kind == S_IFREG || c.kind == S_IFLNK) {
+        std::string back;
+        ASSERT_TRUE(platform::read_file(name, back));
+        EXPECT_EQ(back, "old") << name;
+      }
+    }
     tovra::test::expect_no_temporaries(folder);
   }
+}
+
+// F12 pressed twice in one second keeps both pictures, each under its own
+// name, each named by its notice; a picture that cannot be written (its
+// folder is gone) keeps the line that says so, and claims no picture.
+TEST_F(WindowTest, TwoScreenshotsInOneSecondAreBothKept) {
+  host_settings().config.hd_font_mode = false;
+  host_settings().config.data_dir = dir_;
+  std::vector<std::string> notices;
+  int64_t first_second = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (i == 0) first_second = platform::unix_time_seconds();
+    rt_->canvas.assign(rt_->canvas.size(), i == 0 ? 0xFF112233u : 0xFF445566u);
+    save_screenshot(host_settings(), rt_->canvas.data(), nullptr, nullptr, 3);
+    notices.push_back(host_settings().overlay.notice_text);
+  }
+  const std::string prefix = "已保存截图: ";
+  ASSERT_EQ(notices[0].rfind(prefix, 0), 0u) << notices[0];
+  ASSERT_EQ(notices[1].rfind(prefix, 0), 0u) << notices[1];
+  const std::string first = notices[0].substr(prefix.size()), second = notices[1].substr(prefix.size());
+  EXPECT_NE(first, second);
+  // Within one second the second takes the first's name with _1; across a
+  // second's turn it has its own second.
+  if (platform::unix_time_seconds() == first_second) {
+    EXPECT_EQ(second, "screenshot_" + std::to_string(first_second) + "_1.bmp");
+  }
+  const uint32_t colours[2] = {0xFF112233u, 0xFF445566u};
+  const std::string names[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    SDL_Surface* loaded = SDL_LoadBMP((dir_ + "/" + names[i]).c_str());
+    ASSERT_NE(loaded, nullptr) << names[i];
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(static_cast<uint32_t*>(argb->pixels)[0] | 0xFF000000u, colours[i]) << names[i];
+    SDL_FreeSurface(argb);
+  }
+
+  const std::string gone = dir_ + "/gone";
+  host_settings().config.data_dir = gone;
+  host_settings().overlay.notice_text.clear();
+  ::testing::internal::CaptureStderr();
+  save_screenshot(host_settings(), rt_->canvas.data(), nullptr, nullptr, 3);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("Cannot write the screenshot file " + gone + "/screenshot_", 0), 0u) << err;
+  EXPECT_NE(err.find(".bmp: No such file or directory\n"), std::string::npos) << err;
+  EXPECT_EQ(host_settings().overlay.notice_text, "");
+  EXPECT_FALSE(fs::exists(gone));
 }
 
 TEST_F(WindowTest, IdleFrameWithoutAWindowIsAFrameEnd) {

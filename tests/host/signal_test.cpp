@@ -31,13 +31,13 @@ char process_state(pid_t pid) {
 // A termination signal that finds the program blocked (here in the open of a
 // FIFO no one writes to) is not swallowed: the call returns, the quit flag is
 // up, and the run can end at its next pump. Each signal is tried in a child
-// of its own.
+// of its own: SIGHUP (the terminal closed) as the other two.
 TEST(SignalHandler, ASignalEndsACallThatIsBlocked) {
   const std::string dir = tovra::platform::make_private_temp_dir("tovra_host_signal");
   ASSERT_FALSE(dir.empty());
   const std::string fifo = dir + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const int sig : {SIGTERM, SIGINT}) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
@@ -235,6 +239,134 @@ TEST(SaveSlots, AFileThatIsNoAutosaveIsKeptAsideBeforeTheNextAutosave) {
   ASSERT_EQ(::lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_FALSE(platform::path_exists(path + ".unreadable.2")) << "a FIFO holds nothing to keep";
+}
+
+namespace {
+
+// A host that keeps the notices shown in the window.
+struct NoticeHost : HostInterface {
+  std::vector<std::string> notices;
+  void show_notice(DojaRuntime&, const std::string& text, int32_t) override { notices.push_back(text); }
+};
+
+}  // namespace
+
+// A .sav or an .autosave its owner made read-only (or a link to one) is
+// left as it is, bytes and mode, though its folder would let a rename
+// replace it: the save fails, is said once on standard error and at every
+// failure in the window, with the system's reason, and play goes on (the
+// .sav stays to be written, the auto slot as it was).
+TEST(SaveSlots, ReadOnlySavesAreLeftAsTheyAre) {
+  struct Case {
+    const char* name;
+    bool autosave;  // else the .sav
+    bool through_link;
+    mode_t mode;
+  };
+  const std::vector<Case> cases = {
+      {".sav 0444", false, false, 0444},     {".sav 0400", false, false, 0400},
+      {".sav through a link", false, true, 0444}, {".autosave 0444", true, false, 0444},
+      {".autosave 0400", true, false, 0400}, {".autosave through a link", true, true, 0444},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    NoticeHost host;  // outlives the runtime, which may call it at its end
+    DojaRuntime rt;
+    setup(rt, dir.path);
+    rt.set_host(&host);
+    const std::string file = dir.path + (c.autosave ? "/kept.autosave" : "/kept.sav");
+    std::string& path = c.autosave ? rt.autosave_path : rt.sav_path;
+    if (c.through_link) {
+      path = dir.path + (c.autosave ? "/linked.autosave" : "/linked.sav");
+      fs::create_symlink(file, path);
+    } else {
+      path = file;
+    }
+    // A whole autosave of an earlier place, so that only its mode keeps it.
+    if (c.autosave) {
+      ASSERT_TRUE(autosave(rt, record(false, 20)));
+    } else {
+      ASSERT_TRUE(platform::write_file_atomic(file, std::vector<uint8_t>(7, 0x11)));
+    }
+    std::vector<uint8_t> old;
+    ASSERT_TRUE(platform::read_file(file, old));
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+      if (c.autosave) {
+        EXPECT_FALSE(autosave(rt, record(false, 33)));
+        EXPECT_EQ(rt.auto_record, record(false, 20)) << "the auto slot stays as it was";
+      } else {
+        rt.dirty = 1;
+        rt.flush_scratchpad();
+        EXPECT_EQ(rt.dirty, 1) << "not counted as saved";
+      }
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Cannot write the save file " + path + ": Permission denied\n");
+    EXPECT_EQ(host.notices, std::vector<std::string>(2, "存档写入失败: Permission denied"));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    ::chmod(file.c_str(), 0644);
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(platform::read_file(file, back));
+    EXPECT_EQ(back, old);
+    if (c.through_link) {
+      EXPECT_TRUE(fs::is_symlink(path));
+    }
+    for (const auto& e : fs::directory_iterator(dir.path))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+// An unusable .autosave made read-only is not moved aside either: it stays
+// where it is, and the autosave says it cannot be written.
+TEST(SaveSlots, AReadOnlyUnusableAutosaveIsNotMovedAside) {
+  TempDir dir;
+  NoticeHost host;
+  DojaRuntime rt;
+  setup(rt, dir.path);
+  rt.set_host(&host);
+  const std::vector<uint8_t> noise(40, 0x5C);
+  ASSERT_TRUE(platform::write_file_atomic(rt.autosave_path, noise));
+  ASSERT_EQ(::chmod(rt.autosave_path.c_str(), 0444), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(autosave(rt, record(false, 33)));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Cannot write the save file " + rt.autosave_path + ": Permission denied\n");
+  EXPECT_EQ(host.notices, std::vector<std::string>{"存档写入失败: Permission denied"});
+  EXPECT_FALSE(fs::exists(rt.autosave_path + ".unreadable"));
+  ::chmod(rt.autosave_path.c_str(), 0644);
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(platform::read_file(rt.autosave_path, back));
+  EXPECT_EQ(back, noise);
+}
+
+// The temporary an autosave writes is its process's own; at the read of the
+// autosave, before this program writes one, the copies killed writes left
+// go: those of gone processes and one named with this process's id. A
+// running process's copy (another program on the same folder) and other
+// names stay.
+TEST(SaveSlots, StaleCopiesOfTheAutosaveGoAtItsRead) {
+  TempDir dir;
+  DojaRuntime rt;
+  setup(rt, dir.path);
+  const pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const std::string& a = rt.autosave_path;
+  const std::vector<std::string> removed = {a + ".tmp" + std::to_string(gone), a + ".tmp" + std::to_string(::getpid())};
+  const std::vector<std::string> kept = {a + ".tmp" + std::to_string(::getppid()), a + ".tmp",
+                                         a + ".tmp" + std::to_string(gone) + "b", rt.sav_path + ".tmp" + std::to_string(gone)};
+  for (const std::string& f : removed) ASSERT_TRUE(platform::write_file_atomic(f, std::string("torn"), false));
+  for (const std::string& f : kept) ASSERT_TRUE(platform::write_file_atomic(f, std::string("torn"), false));
+  EXPECT_FALSE(read_autosave_file(rt));
+  for (const std::string& f : removed) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const std::string& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
 TEST(SaveSlots, WriterRefusesImplausibleCaptures) {

@@ -310,18 +310,24 @@ TEST_F(ProgramTest, WindowedRunUnderTheDummyDriverWritesSettings) {
   tovra::test::expect_no_temporaries(data_);
 }
 
+// SIGTERM, and SIGHUP (the terminal closed) alike, end the run as a quit
+// does: the save is written and the exit code is 0.
 TEST_F(ProgramTest, TerminationSignalEndsTheRunNormally) {
   add_build("QeB_jp", "QeB");
-  Child c(TOVRA_TEST_APP, {"--game", "qeb_jp", "--headless", "--asset-dir", assets_, "--data-dir", data_},
-          dir_ + "/sig.txt", {{"TOVRA_TEST_LOOP", "1"}}, work_);
-  ASSERT_TRUE(c.wait_for_output("FRAME 2", 20000)) << c.output();
-  ::kill(c.pid(), SIGTERM);
-  Outcome r = c.finish();
-  EXPECT_EQ(r.code, 0) << r.out;
-  std::vector<uint8_t> sav;
-  ASSERT_TRUE(read_file(data_ + "/QeB.sp.sav", sav));
-  EXPECT_EQ(sav[0], 0x5A);
-  EXPECT_FALSE(fs::exists(data_ + "/controls.cfg")) << "without a window the signal path saves no settings";
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    fs::remove(data_ + "/QeB.sp.sav");
+    Child c(TOVRA_TEST_APP, {"--game", "qeb_jp", "--headless", "--asset-dir", assets_, "--data-dir", data_},
+            dir_ + "/sig" + std::to_string(sig) + ".txt", {{"TOVRA_TEST_LOOP", "1"}}, work_);
+    ASSERT_TRUE(c.wait_for_output("FRAME 2", 20000)) << c.output();
+    ::kill(c.pid(), sig);
+    Outcome r = c.finish();
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<uint8_t> sav;
+    ASSERT_TRUE(read_file(data_ + "/QeB.sp.sav", sav));
+    EXPECT_EQ(sav[0], 0x5A);
+    EXPECT_FALSE(fs::exists(data_ + "/controls.cfg")) << "without a window the signal path saves no settings";
+  }
 }
 
 TEST_F(ProgramTest, TerminationSignalWithAWindowSavesSettings) {

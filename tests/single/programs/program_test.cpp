@@ -636,6 +636,38 @@ TEST_F(SingleProgramTest, AReadOnlySettingsFileIsLeftAsItIs) {
   EXPECT_TRUE(has(now, "\nhd_font_mode=1\n")) << "switched twice, saved: " << now;
 }
 
+// A save its owner made read-only (chmod 444), or a link to one, is left as
+// it is at the end's flush, bytes and mode, as root too: one line says so
+// with the system's reason, and the run ends as it would.
+TEST_F(SingleProgramTest, AReadOnlySaveIsLeftAsItIs) {
+  add_game_files();
+  for (const bool windowed : {false, true}) {
+    for (const bool through_link : {false, true}) {
+      SCOPED_TRACE(std::string(windowed ? "windowed" : "headless") + (through_link ? ", through a link" : ""));
+      const std::string file = dir_ + "/locked" + std::to_string(windowed) + std::to_string(through_link) + ".sav";
+      const std::string sav = through_link ? file + ".link" : file;
+      const std::string bytes(1000, '\x33');  // the whole data area: nothing of it is short
+      std::ofstream(file) << bytes;
+      ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+      if (through_link) fs::create_symlink(file, sav);
+      const Outcome r = app_started(windowed, {"--sav", sav, "--max-frames", "3", "--fast-forward"});
+      EXPECT_EQ(r.code, 0) << r.err;
+      EXPECT_EQ(r.err, "Cannot write the save file " + sav + ": Permission denied\n");
+      std::string now;
+      read_file(file, now);
+      EXPECT_TRUE(now == bytes) << "the save was replaced";
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0444u);
+      if (through_link) {
+        EXPECT_TRUE(fs::is_symlink(sav));
+      }
+      ::chmod(file.c_str(), 0644);
+    }
+  }
+  tovra::test::expect_no_temporaries(dir_);
+}
+
 // A settings file that is a device node, a FIFO, or a link to one, named
 // with --config: a changed setting (F5, twice) leaves it as it is, is said
 // once, and holds for the run. The device is the test's own node, with the
