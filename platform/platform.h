@@ -58,9 +58,9 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, uint64_t max_
 bool write_target(const std::string& path, std::string& target);
 
 // Replaces a file's contents safely: the bytes go to a temporary file in the
-// same folder (named for this process: "<file>.tmp<pid>"), are flushed to disk when `sync` is set, and the temporary file
-// is renamed over the target. On any failure the target is left as it was and
-// the temporary file is removed. A symbolic link is written through to its
+// same folder, this process's own ("<file>.tmp<pid>"), are flushed to disk
+// when `sync` is set, and the temporary file is renamed over the target. On
+// any failure the target is left as it was and the temporary file is removed. A symbolic link is written through to its
 // target (write_target), in the target's folder. Only a file that may be
 // replaced is (replaceable_file): a read-only one is left as it is.
 bool write_file_atomic(const std::string& path, const void* data, size_t size, bool sync = true);
@@ -87,10 +87,10 @@ bool write_new_file(const std::string& path, const void* data, size_t size, std:
 // (replaceable_file: made read-only, EACCES), which leaves it where it is.
 bool keep_file_aside(const std::string& file, const char* suffix, const char* what);
 
-// The temporary copies a write_file_atomic of `path` leaves beside it when
-// its process dies mid-write: regular files named "<file name>.tmp<pid>" in
-// the same folder, with the pid taken from the name (for a link, beside its
-// target).
+// The temporary copies a write_file_atomic or write_file_replacing of
+// `path` leaves beside it when its process dies mid-write: regular files
+// named "<file name>.tmp<pid>" in the same folder, with the pid taken from
+// the name (for a link, beside its target).
 struct TemporaryCopy {
   std::string path;
   int64_t pid = 0;

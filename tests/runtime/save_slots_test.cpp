@@ -359,9 +359,11 @@ TEST(SaveSlots, StaleCopiesOfTheAutosaveGoAtItsRead) {
   int status = 0;
   ASSERT_EQ(::waitpid(gone, &status, 0), gone);
   const std::string& a = rt.autosave_path;
-  const std::vector<std::string> removed = {a + ".tmp" + std::to_string(gone), a + ".tmp" + std::to_string(::getpid())};
+  const std::vector<std::string> removed = {a + ".tmp" + std::to_string(gone),
+                                            a + ".tmp" + std::to_string(::getpid())};
   const std::vector<std::string> kept = {a + ".tmp" + std::to_string(::getppid()), a + ".tmp",
-                                         a + ".tmp" + std::to_string(gone) + "b", rt.sav_path + ".tmp" + std::to_string(gone)};
+                                         a + ".tmp" + std::to_string(gone) + "b",
+                                         rt.sav_path + ".tmp" + std::to_string(gone)};
   for (const std::string& f : removed) ASSERT_TRUE(platform::write_file_atomic(f, std::string("torn"), false));
   for (const std::string& f : kept) ASSERT_TRUE(platform::write_file_atomic(f, std::string("torn"), false));
   EXPECT_FALSE(read_autosave_file(rt));
