@@ -411,10 +411,13 @@ TEST(PlatformFiles, ANewFileTakesTheFirstFreeName) {
   EXPECT_FALSE(write_new_file(dir + "/missing/s.bmp", "x", 1, none));
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(none, "");
-  // Every name taken: refused with EEXIST, and the temporary is gone.
+  // The 1,000th name is the last one tried: with it taken too, the write is
+  // refused with EEXIST, and the temporary is gone.
   ASSERT_TRUE(write_file_atomic(dir + "/f.bmp", std::string("old")));
-  for (int n = 1; n < 1000; ++n)
+  for (int n = 1; n < 999; ++n)
     ASSERT_TRUE(write_file_atomic(dir + "/f_" + std::to_string(n) + ".bmp", std::string("old"), false));
+  ASSERT_TRUE(write_new_file(dir + "/f.bmp", "x", 1, none));
+  EXPECT_EQ(none, dir + "/f_999.bmp");
   errno = 0;
   EXPECT_FALSE(write_new_file(dir + "/f.bmp", "x", 1, none));
   EXPECT_EQ(errno, EEXIST);
