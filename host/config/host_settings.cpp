@@ -657,7 +657,7 @@ void HostSettings::load() {
   config_unreadable_text.clear();
   if (!present || !config_unreadable.empty()) {
     config_kept_lines.clear();
-    config_written = cfg_values();
+    note_values_read({});
     apply_overrides();
     if (!config_unreadable.empty()) {
       std::error_code ec;
@@ -680,6 +680,7 @@ void HostSettings::load_text(std::string_view text) {
   // The lines of each key the file sets, keys in the order they first come.
   std::unordered_map<std::string_view, std::vector<size_t>> lines_of;
   std::vector<std::string_view> keys_in_order;
+  std::set<std::string_view> set_here;
   size_t pos = 0;
   size_t line_number = 0;
   while (pos < text.size()) {
@@ -713,6 +714,9 @@ void HostSettings::load_text(std::string_view text) {
     std::vector<size_t>& seen = lines_of[key];
     if (seen.empty()) keys_in_order.push_back(key);
     seen.push_back(line_number);
+    // Whether the line gave its key a value (a text or a place it refuses
+    // gives none).
+    bool took = true;
     const size_t index = found->second.index;
     auto unusable = [&](const std::string& what) {
       say_unusable_value(config.config_path, line_number, key, "=" + shown_value(value), what);
@@ -751,7 +755,10 @@ void HostSettings::load_text(std::string_view text) {
         assists.show_hud = flag();
         break;
       case CfgKind::Text: {
-        if (value.empty()) break;
+        if (value.empty()) {
+          took = false;
+          break;
+        }
         std::string& field = config.*kTexts[index].second;
         // The uid and the name go to the server with every request: held
         // to what the command line and the settings menu let them be. The
@@ -760,11 +767,13 @@ void HostSettings::load_text(std::string_view text) {
           say_unusable_value(config.config_path, line_number, key, " (" + std::to_string(value.size()) + " bytes)",
                              "is not 1 to " + std::to_string(kPlayerUidRule.max_length) +
                                  " printable ASCII characters without spaces or '='; it is not used");
+          took = false;
           break;
         }
         if (&field == &config.player_name && !usable_name(value)) {
           unusable("is not 1 to " + std::to_string(kNameBytes) +
                    " bytes of UTF-8 text without control characters or '='; it is not used");
+          took = false;
           break;
         }
         // The address the online set-up would fail on, far from this line.
@@ -772,6 +781,7 @@ void HostSettings::load_text(std::string_view text) {
           unusable("is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535, up to " +
                    std::to_string(kServerRule.max_length) + " characters without spaces or '='); " +
                    shown_value(field) + " is used");
+          took = false;
           break;
         }
         field = std::string(value);
@@ -805,6 +815,7 @@ void HostSettings::load_text(std::string_view text) {
         if (std::sscanf(std::string(value).c_str(), "%f,%f,%f", &x, &y, &size) < 2 || std::isnan(x) ||
             std::isnan(y) || std::isnan(size)) {
           unusable("is not x,y or x,y,size; the default place stays");
+          took = false;
           break;
         }
         TouchLayoutEntry& e = index < kTouchEntries ? touch.portrait_layout[index]
@@ -840,6 +851,7 @@ void HostSettings::load_text(std::string_view text) {
         pad_loaded[index] = true;
         break;
     }
+    if (took) set_here.insert(key);
   }
   // A binding from the file wins over a default that holds the same key, so
   // one key never drives two actions unless the file itself says so.
@@ -858,7 +870,7 @@ void HostSettings::load_text(std::string_view text) {
       for (int j = 0; j < kActionCount; ++j)
         if (j != i && !pad_loaded[j] && config.actions[j].pad == config.actions[i].pad) config.actions[j].pad = -1;
   }
-  config_written = cfg_values();
+  note_values_read(set_here);
   // A key set on more than one line takes its last line's value; the earlier
   // lines stay in the file as they are, so each is said here.
   for (const std::string_view key : keys_in_order) {
@@ -869,6 +881,20 @@ void HostSettings::load_text(std::string_view text) {
                       used == config_written.end() ? "the default is used" : shown_value(used->second) + " is used");
   }
   apply_overrides();
+}
+
+void HostSettings::note_values_read(const std::set<std::string_view>& set_here) {
+  std::map<std::string, std::string> read = cfg_values();
+  // Loaded again (a windowed start loads twice), the record holds the first
+  // load's overrides: a key this file does not set keeps what was read then.
+  if (!config_written.empty())
+    for (const CfgEntry& e : cfg_entries()) {
+      if (set_here.count(e.key)) continue;
+      const auto was = config_written.find(e.key);
+      if (was == config_written.end()) read.erase(e.key);
+      else read[e.key] = was->second;
+    }
+  config_written = std::move(read);
 }
 
 void HostSettings::apply_overrides() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -330,6 +331,9 @@ struct HostSettings {
   std::vector<CfgEntry> cfg_entries();
   // The present entries as key -> value.
   std::map<std::string, std::string> cfg_values();
+  // Takes the values just read as config_written (before the overrides);
+  // `set_here` are the keys the file read has lines for.
+  void note_values_read(const std::set<std::string_view>& set_here);
   void apply_overrides();
   void release_all_keys();
   void close_settings_menu();

@@ -907,6 +907,56 @@ TEST_F(SettingsTest, TwoProgramsOnOneFileKeepEachOthersChanges) {
   }
 }
 
+// What the command line forces is this run's change: written at the next
+// write, however often the file was loaded before it (a windowed start loads
+// it twice, the second time over the first load's overrides).
+TEST_F(SettingsTest, TheCommandLinesValuesAreThisRunsChanges) {
+  struct Case {
+    const char* name;
+    std::string file;
+    void (*force)(HostSettings&);
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"a frame rate the file has no line for", "player_name=P\n",
+       [](HostSettings& h) {
+         h.overrides.fps_given = true;
+         h.overrides.fps_override = false;
+       },
+       "high_fps_mode=0\nplayer_name=P\n"},
+      {"a frame rate the file sets otherwise", "high_fps_mode=1\n",
+       [](HostSettings& h) {
+         h.overrides.fps_given = true;
+         h.overrides.fps_override = false;
+       },
+       "high_fps_mode=0\n"},
+      {"a name over one the file's line may not set", "player_name=\xFF\n",
+       [](HostSettings& h) { h.overrides.name_override = "CLI"; }, "player_name=CLI\n"},
+      {"an assist value", "assist_master=1\n",
+       [](HostSettings& h) {
+         h.overrides.assist.damage_taken_pct = 50;
+         h.overrides.assist_given[1] = true;
+       },
+       "assist_master=1\nassist_damage_pct=50\n"},
+      {"nothing forced", "player_name=P\n", [](HostSettings&) {}, "player_name=P\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int loads = 1; loads <= 2; ++loads) {
+      SCOPED_TRACE(loads);
+      host_settings() = HostSettings();
+      s().config.config_path = dir_ + "/controls.cfg";
+      write_cfg(c.file);
+      c.force(s());
+      ::testing::internal::CaptureStderr();
+      for (int i = 0; i < loads; ++i) s().load();
+      ::testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(s().save());
+      EXPECT_EQ(read_cfg(), c.after);
+    }
+  }
+}
+
 // A program never writes a settings file larger than a start reads: a write
 // that would pass the limit leaves the file as it is, says which changes hold
 // for this run only, and the file still reads. At the limit it is written.
