@@ -67,9 +67,11 @@ constexpr AssistInt kAssistInts[] = {
     {"assist_drop_rank_mode", &AssistSettings::drop_rank_mode, 0, 2},
 };
 
-int32_t held_assist_value(const AssistInt& a, int32_t v) {
-  if (a.field == &AssistSettings::hotkey_mode) return v == AssistSettings::kHotkeyHold ? v : AssistSettings::kHotkeyTap;
-  return std::clamp(v, a.low, a.high);
+// Wide enough for any number the file holds, however many digits it has.
+int32_t held_assist_value(const AssistInt& a, int64_t v) {
+  if (a.field == &AssistSettings::hotkey_mode)
+    return v == AssistSettings::kHotkeyHold ? AssistSettings::kHotkeyHold : AssistSettings::kHotkeyTap;
+  return static_cast<int32_t>(std::clamp<int64_t>(v, a.low, a.high));
 }
 
 }  // namespace
@@ -395,16 +397,38 @@ std::string_view trim_view(std::string_view text) {
   return text.substr(b, text.find_last_not_of(ws) - b + 1);
 }
 
-// atoi over the value up to its first NUL, as the C library reads it.
-int32_t read_int(std::string_view v) { return std::atoi(std::string(v).c_str()); }
+// A number as the C library reads one (an optional sign and the leading
+// digits, none being 0), but never wrapped: past 64 bits it stays at the
+// end of that range, so every key's range still holds it. `whole` when the
+// value is that number and nothing else; `shown` is the number read, as
+// many digits as it has.
+struct FileNumber {
+  int64_t value = 0;
+  bool whole = false;
+  std::string shown;
+};
 
-// Empty when `v` is a whole number of 32 bits, else what it is instead.
-std::string whole_number_fault(std::string_view v) {
-  int32_t n = 0;
-  if (check_int_option("", std::string(v).c_str(), INT32_MIN, INT32_MAX, n).empty()) return "";
-  const std::string_view digits = !v.empty() && (v[0] == '+' || v[0] == '-') ? v.substr(1) : v;
-  const bool all_digits = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-  return all_digits ? "is outside -2147483648..2147483647" : "is not a whole number";
+FileNumber read_number(std::string_view v) {
+  FileNumber n;
+  size_t i = 0;
+  const bool negative = i < v.size() && v[i] == '-';
+  if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
+  const size_t first = i;
+  uint64_t magnitude = 0;
+  bool past = false;
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) {
+    const auto digit = static_cast<uint64_t>(v[i] - '0');
+    if (magnitude > (UINT64_MAX - digit) / 10) past = true;
+    else magnitude = magnitude * 10 + digit;
+    if (!(n.shown.empty() && v[i] == '0')) n.shown += v[i];
+  }
+  n.whole = i > first && i == v.size();
+  if (n.shown.empty()) n.shown = "0";
+  else if (negative) n.shown = "-" + n.shown;
+  constexpr auto kTop = static_cast<uint64_t>(INT64_MAX);
+  if (negative) n.value = past || magnitude > kTop ? INT64_MIN : -static_cast<int64_t>(magnitude);
+  else n.value = past || magnitude > kTop ? INT64_MAX : static_cast<int64_t>(magnitude);
+  return n;
 }
 
 // A value as a line shows it: bytes other than printable ASCII escaped, and
@@ -468,6 +492,30 @@ void say_unusable_value(const std::string& path, size_t line, std::string_view k
   static std::set<std::string> said;
   const std::string text = "The settings file " + path + ", line " + std::to_string(line) + ": " + std::string(key) +
                            shown + " " + what;
+  if (!said.insert(text).second) return;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+// A key set on several lines, said once a run with every line (the first
+// nine and the last of a long list) and the value used.
+void say_key_set_again(const std::string& path, std::string_view key, const std::vector<size_t>& lines,
+                       const std::string& used) {
+  static std::set<std::string> said;
+  constexpr size_t kListed = 10;
+  std::string listed;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (i + 1 == kListed && lines.size() > kListed) {
+      listed += ", ...";
+      break;
+    }
+    if (i > 0) listed += ", ";
+    listed += std::to_string(lines[i]);
+  }
+  listed += " and " + std::to_string(lines.back());
+  const std::string times = lines.size() == 2 ? "twice" : std::to_string(lines.size()) + " times";
+  const std::string text = "The settings file " + path + ", lines " + listed + ": " + std::string(key) + " is set " +
+                           times + "; " + used;
   if (!said.insert(text).second) return;
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
@@ -553,6 +601,13 @@ std::string unreadable_settings_reason(const std::string& path, bool& present, s
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   present = fs::exists(st);
+  // A path that cannot be looked up (a folder on the way that may not be
+  // searched, a name too long, a loop of links) may hide a file: the
+  // system's reason is said. Only a path that names nothing is no file.
+  if (!present && ec && st.type() == fs::file_type::none) {
+    present = true;
+    return ec.message();
+  }
   if (!present) return "";
   if (fs::is_directory(st)) return "it is a folder";
   if (!fs::is_regular_file(st)) return "it is not a regular file";
@@ -602,6 +657,7 @@ void HostSettings::load() {
   config_unreadable_text.clear();
   if (!present || !config_unreadable.empty()) {
     config_kept_lines.clear();
+    note_values_read({});
     apply_overrides();
     if (!config_unreadable.empty()) {
       std::error_code ec;
@@ -621,6 +677,10 @@ void HostSettings::load_text(std::string_view text) {
   bool pad_loaded[kActionCount] = {};
   // A file saved by an editor that marks its text as UTF-8.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // The lines of each key the file sets, keys in the order they first come.
+  std::unordered_map<std::string_view, std::vector<size_t>> lines_of;
+  std::vector<std::string_view> keys_in_order;
+  std::set<std::string_view> set_here;
   size_t pos = 0;
   size_t line_number = 0;
   while (pos < text.size()) {
@@ -651,31 +711,38 @@ void HostSettings::load_text(std::string_view text) {
                          "names no setting: it sets nothing, and it is kept in the file as it is");
       continue;
     }
+    std::vector<size_t>& seen = lines_of[key];
+    if (seen.empty()) keys_in_order.push_back(key);
+    seen.push_back(line_number);
+    // Whether the line gave its key a value (a text or a place it refuses
+    // gives none).
+    bool took = true;
     const size_t index = found->second.index;
     auto unusable = [&](const std::string& what) {
       say_unusable_value(config.config_path, line_number, key, "=" + shown_value(value), what);
     };
-    // Numbers are read as the C library reads them and held to the key's
-    // range; one that is not whole, or is out of range, is said with what it
-    // was read as and the value used.
+    // Numbers are read as the C library reads them, however long, and held
+    // to the key's range; one that is not whole, or is out of range, is said
+    // with what it was read as and the value used.
     auto number_held = [&](int32_t low, int32_t high, auto used_of) {
-      const int32_t n = read_int(value);
-      const int32_t used = used_of(n, low, high);
-      const std::string fault = whole_number_fault(value);
-      const std::string held = used == n ? "" : std::to_string(used) + " is used";
-      if (!fault.empty())
-        unusable(fault + "; it is read as " + std::to_string(n) + (held.empty() ? "" : ", and " + held));
+      const FileNumber n = read_number(value);
+      const int32_t used = used_of(n.value, low, high);
+      const std::string held = used == n.value ? "" : std::to_string(used) + " is used";
+      if (!n.whole)
+        unusable("is not a whole number; it is read as " + n.shown + (held.empty() ? "" : ", and " + held));
       else if (!held.empty() && low == 0 && high == 1)
         unusable("is neither 0 nor 1; " + held);
       else if (!held.empty())
         unusable("is outside " + std::to_string(low) + ".." + std::to_string(high) + "; " + held);
       return used;
     };
-    auto clamped = [](int32_t n, int32_t low, int32_t high) { return std::clamp(n, low, high); };
+    auto clamped = [](int64_t n, int32_t low, int32_t high) {
+      return static_cast<int32_t>(std::clamp<int64_t>(n, low, high));
+    };
     auto number = [&](int32_t low, int32_t high) { return number_held(low, high, clamped); };
     // A switch: 0 is off, any other number on, so 1 is used for it.
     auto flag = [&] {
-      return number_held(0, 1, [](int32_t n, int32_t, int32_t) { return n != 0 ? 1 : 0; }) != 0;
+      return number_held(0, 1, [](int64_t n, int32_t, int32_t) { return n != 0 ? 1 : 0; }) != 0;
     };
     switch (found->second.kind) {
       case CfgKind::HostFlag:
@@ -688,7 +755,10 @@ void HostSettings::load_text(std::string_view text) {
         assists.show_hud = flag();
         break;
       case CfgKind::Text: {
-        if (value.empty()) break;
+        if (value.empty()) {
+          took = false;
+          break;
+        }
         std::string& field = config.*kTexts[index].second;
         // The uid and the name go to the server with every request: held
         // to what the command line and the settings menu let them be. The
@@ -697,11 +767,13 @@ void HostSettings::load_text(std::string_view text) {
           say_unusable_value(config.config_path, line_number, key, " (" + std::to_string(value.size()) + " bytes)",
                              "is not 1 to " + std::to_string(kPlayerUidRule.max_length) +
                                  " printable ASCII characters without spaces or '='; it is not used");
+          took = false;
           break;
         }
         if (&field == &config.player_name && !usable_name(value)) {
           unusable("is not 1 to " + std::to_string(kNameBytes) +
                    " bytes of UTF-8 text without control characters or '='; it is not used");
+          took = false;
           break;
         }
         // The address the online set-up would fail on, far from this line.
@@ -709,6 +781,7 @@ void HostSettings::load_text(std::string_view text) {
           unusable("is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535, up to " +
                    std::to_string(kServerRule.max_length) + " characters without spaces or '='); " +
                    shown_value(field) + " is used");
+          took = false;
           break;
         }
         field = std::string(value);
@@ -730,7 +803,7 @@ void HostSettings::load_text(std::string_view text) {
       case CfgKind::AssistInt: {
         const AssistInt& a = kAssistInts[index];
         assists.options.*a.field =
-            number_held(a.low, a.high, [&a](int32_t n, int32_t, int32_t) { return held_assist_value(a, n); });
+            number_held(a.low, a.high, [&a](int64_t n, int32_t, int32_t) { return held_assist_value(a, n); });
         break;
       }
       case CfgKind::Opacity:
@@ -742,6 +815,7 @@ void HostSettings::load_text(std::string_view text) {
         if (std::sscanf(std::string(value).c_str(), "%f,%f,%f", &x, &y, &size) < 2 || std::isnan(x) ||
             std::isnan(y) || std::isnan(size)) {
           unusable("is not x,y or x,y,size; the default place stays");
+          took = false;
           break;
         }
         TouchLayoutEntry& e = index < kTouchEntries ? touch.portrait_layout[index]
@@ -777,6 +851,7 @@ void HostSettings::load_text(std::string_view text) {
         pad_loaded[index] = true;
         break;
     }
+    if (took) set_here.insert(key);
   }
   // A binding from the file wins over a default that holds the same key, so
   // one key never drives two actions unless the file itself says so.
@@ -795,7 +870,31 @@ void HostSettings::load_text(std::string_view text) {
       for (int j = 0; j < kActionCount; ++j)
         if (j != i && !pad_loaded[j] && config.actions[j].pad == config.actions[i].pad) config.actions[j].pad = -1;
   }
+  note_values_read(set_here);
+  // A key set on more than one line takes its last line's value; the earlier
+  // lines stay in the file as they are, so each is said here.
+  for (const std::string_view key : keys_in_order) {
+    const std::vector<size_t>& at = lines_of[key];
+    if (at.size() < 2) continue;
+    const auto used = config_written.find(std::string(key));
+    say_key_set_again(config.config_path, key, at,
+                      used == config_written.end() ? "the default is used" : shown_value(used->second) + " is used");
+  }
   apply_overrides();
+}
+
+void HostSettings::note_values_read(const std::set<std::string_view>& set_here) {
+  std::map<std::string, std::string> read = cfg_values();
+  // Loaded again (a windowed start loads twice), the record holds the first
+  // load's overrides: a key this file does not set keeps what was read then.
+  if (!config_written.empty())
+    for (const CfgEntry& e : cfg_entries()) {
+      if (set_here.count(e.key)) continue;
+      const auto was = config_written.find(e.key);
+      if (was == config_written.end()) read.erase(e.key);
+      else read[e.key] = was->second;
+    }
+  config_written = std::move(read);
 }
 
 void HostSettings::apply_overrides() {
@@ -839,18 +938,16 @@ void HostSettings::apply_overrides() {
 
 // ---- save ----
 
-std::string HostSettings::serialize() {
+std::vector<HostSettings::CfgEntry> HostSettings::cfg_entries() {
   AudioMixer& mixer = AudioMixer::instance();
   const int32_t volume = mixer.master_volume();
   const bool muted = mixer.muted();
-  std::string out;
-  out.reserve(2048);
-  auto line = [&](const char* key, const std::string& value) {
-    out += key;
-    out += '=';
-    out += value;
-    out += '\n';
+  std::vector<CfgEntry> out;
+  out.reserve(96);
+  auto line = [&](std::string key, std::string value, bool binding = false) {
+    out.push_back({std::move(key), std::move(value), true, binding});
   };
+  auto absent = [&](std::string key) { out.push_back({std::move(key), "", false, false}); };
   // A text value keeps to its line: line ends and other control bytes would
   // start new lines, an "=" would read back as part of another key's line.
   auto text = [](const std::string& v) {
@@ -869,15 +966,17 @@ std::string HostSettings::serialize() {
   };
   auto num = [](int64_t v) { return std::to_string(v); };
   auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+  auto font = [&](const char* key, const std::string& name) {
+    if (name.empty()) absent(key);
+    else line(key, text(name));
+  };
   static const char* kLang[3] = {"auto", "zh", "orig"};
-  out += kFileHeadComment;
-  out += '\n';
   line("master_volume", num(volume));
   line("muted", flag(muted));
   line("high_fps_mode", flag(config.high_fps_mode));
   line("hd_font_mode", flag(config.hd_font_mode));
-  if (!config.hd_font.empty()) line("hd_font", text(config.hd_font));
-  if (!config.pixel_font.empty()) line("pixel_font", text(config.pixel_font));
+  font("hd_font", config.hd_font);
+  font("pixel_font", config.pixel_font);
   line("show_softkey_bar", flag(config.show_softkey_bar));
   line("online_mode", flag(config.online_mode));
   line("server_url", text(config.server_address));
@@ -906,23 +1005,48 @@ std::string HostSettings::serialize() {
   for (int orient = 0; orient < 2; ++orient) {
     const auto& entries = orient == 0 ? touch.portrait_layout : touch.landscape_layout;
     for (int i = 0; i < kTouchEntries; ++i) {
-      if (!entries[i].custom) continue;
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "%s%s=%.4f,%.4f,%.2f\n", orient == 0 ? "touch_p_" : "touch_l_",
-                    kTouchEntryNames[i], entries[i].x, entries[i].y, entries[i].size);
-      out += buf;
+      std::string key = (orient == 0 ? "touch_p_" : "touch_l_") + std::string(kTouchEntryNames[i]);
+      // A button in its default place has no line.
+      if (!entries[i].custom) {
+        absent(std::move(key));
+        continue;
+      }
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.4f,%.4f,%.2f", entries[i].x, entries[i].y, entries[i].size);
+      line(std::move(key), buf);
     }
   }
-  out += '\n';
   for (const KeyAction& a : config.actions) {
-    for (const auto& [slot, value] : {std::pair<const char*, std::string>{"_key1=", key_cfg_name(a.key1)},
-                                      {"_key2=", key_cfg_name(a.key2)},
-                                      {"_pad=", pad_cfg_name(a.pad)}}) {
-      out += a.name;
-      out += slot;
-      out += value;
+    line(a.name + std::string("_key1"), key_cfg_name(a.key1), true);
+    line(a.name + std::string("_key2"), key_cfg_name(a.key2), true);
+    line(a.name + std::string("_pad"), pad_cfg_name(a.pad), true);
+  }
+  return out;
+}
+
+std::map<std::string, std::string> HostSettings::cfg_values() {
+  std::map<std::string, std::string> values;
+  for (CfgEntry& e : cfg_entries())
+    if (e.present) values.emplace(std::move(e.key), std::move(e.value));
+  return values;
+}
+
+std::string HostSettings::serialize() {
+  std::string out;
+  out.reserve(2048);
+  out += kFileHeadComment;
+  out += '\n';
+  bool bindings = false;
+  for (const CfgEntry& e : cfg_entries()) {
+    if (e.binding && !bindings) {
+      bindings = true;
       out += '\n';
     }
+    if (!e.present) continue;
+    out += e.key;
+    out += '=';
+    out += e.value;
+    out += '\n';
   }
   if (!config_kept_lines.empty()) out += '\n';
   for (const std::string& kept : config_kept_lines) {
@@ -933,6 +1057,146 @@ std::string HostSettings::serialize() {
 }
 
 namespace {
+
+// The keys whose value now differs from the one this run read or last wrote
+// (a line gained or gone counts), in the order of `now`.
+std::vector<std::string> changed_keys(const std::vector<HostSettings::CfgEntry>& now,
+                                      const std::map<std::string, std::string>& written) {
+  std::vector<std::string> changed;
+  for (const HostSettings::CfgEntry& e : now) {
+    const auto was = written.find(e.key);
+    const bool had = was != written.end();
+    if (had != e.present || (had && was->second != e.value)) changed.push_back(e.key);
+  }
+  return changed;
+}
+
+// The key a binding line's value binds, as the reader takes it: a key code
+// for a key slot (0 for none), a button for a pad slot (-1 for none).
+int32_t bound_code(std::string_view key, std::string_view value) {
+  const std::string v(value);
+  if (cfg_keys().at(key).kind == CfgKind::Pad) return parse_pad_name(v);
+  if (v.empty() || v == "None" || v == "none") return 0;
+  return SDL_GetKeyFromName(v.c_str());
+}
+
+// The file as it is on disk with this run's changed keys applied, and every
+// other line as it stands, in its order. A changed key takes its value on
+// its last line (the one a read uses); one with no line gains one beside the
+// keys written before it, one that no longer has a line loses all of its.
+// A key or button this run binds is taken from every other slot the file
+// binds it to (another program's binding), as the menu takes it in memory,
+// so that one key never drives two actions through the two programs' writes.
+// `written` is what this run read or last wrote of each key.
+std::string merged_settings(std::string_view disk, const std::vector<HostSettings::CfgEntry>& now,
+                            const std::vector<std::string>& changed, const std::map<std::string, std::string>& written) {
+  const auto& keys = cfg_keys();
+  std::string_view bom;
+  if (disk.substr(0, 3) == "\xEF\xBB\xBF") {
+    bom = disk.substr(0, 3);
+    disk.remove_prefix(3);
+  }
+  struct Line {
+    std::string text;  // without its end
+    std::string end;   // "\n", "\r\n" or nothing for a last line without one
+    std::string key;   // the setting it sets, or empty
+    bool removed = false;
+    std::vector<std::string> after;  // lines inserted after it
+  };
+  std::vector<Line> lines;
+  for (size_t pos = 0; pos < disk.size();) {
+    size_t nl = disk.find('\n', pos);
+    Line l;
+    if (nl == std::string_view::npos) {
+      l.text = std::string(disk.substr(pos));
+      pos = disk.size();
+    } else {
+      l.text = std::string(disk.substr(pos, nl - pos));
+      l.end = "\n";
+      pos = nl + 1;
+    }
+    if (!l.end.empty() && !l.text.empty() && l.text.back() == '\r') {
+      l.text.pop_back();
+      l.end = "\r\n";
+    }
+    const std::string_view t = trim_view(l.text);
+    const size_t eq = t.find('=');
+    if (!t.empty() && t[0] != '#' && eq != std::string_view::npos) {
+      const std::string_view key = trim_view(t.substr(0, eq));
+      if (keys.count(key)) l.key = std::string(key);
+    }
+    lines.push_back(std::move(l));
+  }
+  std::unordered_map<std::string, size_t> last;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!lines[i].key.empty()) last[lines[i].key] = i;
+  const std::set<std::string> changing(changed.begin(), changed.end());
+  // Where a key without a line goes: after the last line of the nearest key
+  // written before it, else before the file's first setting, else at its end.
+  constexpr size_t kFront = SIZE_MAX;
+  size_t anchor = lines.empty() ? kFront : lines.size() - 1;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!lines[i].key.empty()) {
+      anchor = i == 0 ? kFront : i - 1;
+      break;
+    }
+  std::vector<std::string> front;
+  for (const HostSettings::CfgEntry& e : now) {
+    const auto at = last.find(e.key);
+    if (!changing.count(e.key)) {
+      if (at != last.end()) anchor = at->second;
+      continue;
+    }
+    if (!e.present) {
+      for (Line& l : lines)
+        if (l.key == e.key) l.removed = true;
+      continue;
+    }
+    const std::string text = e.key + "=" + e.value;
+    // A slot this run left unbound only to free its key for another action
+    // is not unbound over another program's binding: the key it held is
+    // there no more.
+    if (e.binding && at != last.end()) {
+      const std::string_view t = trim_view(lines[at->second].text);
+      const auto was = written.find(e.key);
+      const int32_t none = keys.at(e.key).kind == CfgKind::Pad ? -1 : 0;
+      if (bound_code(e.key, e.value) == none && was != written.end() &&
+          bound_code(e.key, trim_view(t.substr(t.find('=') + 1))) != bound_code(e.key, was->second)) {
+        anchor = at->second;
+        continue;
+      }
+    }
+    if (at != last.end()) {
+      lines[at->second].text = text;
+      anchor = at->second;
+    } else {
+      (anchor == kFront ? front : lines[anchor].after).push_back(text);
+    }
+    if (!e.binding) continue;
+    const bool pad = keys.at(e.key).kind == CfgKind::Pad;
+    const int32_t code = bound_code(e.key, e.value);
+    if (pad ? code < 0 : code == 0) continue;
+    for (const auto& [other, index] : last) {
+      const CfgKind kind = keys.at(other).kind;
+      const bool same_kind = pad ? kind == CfgKind::Pad : kind == CfgKind::Key1 || kind == CfgKind::Key2;
+      if (!same_kind || changing.count(other)) continue;
+      Line& l = lines[index];
+      const std::string_view t = trim_view(l.text);
+      if (bound_code(other, trim_view(t.substr(t.find('=') + 1))) == code) l.text = other + "=None";
+    }
+  }
+  std::string out(bom);
+  for (const std::string& f : front) out += f + "\n";
+  for (Line& l : lines) {
+    if (!l.removed) {
+      out += l.text;
+      // A last line without an end gains one when a line follows it.
+      out += l.end.empty() && !l.after.empty() ? "\n" : l.end;
+    }
+    for (const std::string& a : l.after) out += a + "\n";
+  }
+  return out;
+}
 
 // A regular file that its owner made read-only (no write bit at all), or
 // one this process may not write. The bits are read as well because root
@@ -951,7 +1215,7 @@ bool read_only_settings(const std::string& path) {
 // When the rename cannot be made the old file stays and the new text is
 // dropped, rather than written in place where a failure would tear it.
 bool HostSettings::save() {
-  const std::string text = serialize();
+  const std::string whole = serialize();
   // A link (a settings file kept in a synced folder) is written through: the
   // replace happens beside its target and the link stays.
   std::string path;
@@ -962,18 +1226,32 @@ bool HostSettings::save() {
   }
   // A file this program may not replace stays as it is; the changes hold in
   // memory. `what` says why, after the file's name.
-  auto left_as_it_is = [&path](const char* what) {
+  auto left_as_it_is = [&path](const std::string& what) {
     static std::set<std::string> said;
     if (said.insert(path).second) {
       std::fprintf(stderr, "The settings file %s %s: it is left as it is, and changed settings hold for this run only\n",
-                   path.c_str(), what);
+                   path.c_str(), what.c_str());
       std::fflush(stderr);
     }
     return false;
   };
+  // Only what truly is no regular file is called one; a path that cannot be
+  // reached gives the system's reason.
   auto not_replaceable = [&path, &left_as_it_is] {
-    return left_as_it_is(errno == EISDIR ? "is a folder" : "is not a regular file");
+    const int why = errno;
+    if (why == EISDIR) return left_as_it_is("is a folder");
+    if (why == EINVAL || platform::path_is_special_file(path)) return left_as_it_is("is not a regular file");
+    return left_as_it_is(std::string("cannot be reached (") + std::strerror(why != 0 ? why : EIO) + ")");
   };
+  // Another program may have written the file since it was read: this run's
+  // changes go over it as it is now. Where there is no file to change, or
+  // none that can be read as one, the whole text is written.
+  const std::vector<CfgEntry> now = cfg_entries();
+  const std::vector<std::string> changed = changed_keys(now, config_written);
+  bool present = false;
+  std::string disk;
+  const bool over_disk = unreadable_settings_reason(path, present, disk).empty() && present;
+  const std::string text = over_disk ? merged_settings(disk, now, changed, config_written) : whole;
   if (read_only_settings(path)) {
     // Nothing to change on disk is no failure.
     std::string on_disk;
@@ -982,17 +1260,36 @@ bool HostSettings::save() {
   }
   // Nothing changed since the unreadable file was passed over: it stays as
   // it is, whatever it holds.
-  if (!config_unreadable.empty() && text == config_unreadable_text) return true;
+  if (!config_unreadable.empty() && whole == config_unreadable_text) return true;
+  if (over_disk && text == disk) {
+    config_written = cfg_values();
+    return true;
+  }
   // A device, a FIFO or a folder in the file's place (a link to one too) is
   // never replaced by a regular file.
   if (!platform::replaceable_file(path)) return not_replaceable();
-  if (!config_unreadable.empty()) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) &&
-        !platform::keep_file_aside(path, ".unreadable", "unreadable settings file")) {
-      report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
-      return false;
+  // A file is never written larger than a start would read: the changes
+  // that do not fit are said and hold for this run.
+  if (text.size() > kMaxConfigFileBytes) {
+    static std::set<std::string> said;
+    std::string keys;
+    for (const std::string& k : changed) keys += (keys.empty() ? "" : ", ") + k;
+    if (said.insert(path + "\n" + keys).second) {
+      std::fprintf(stderr,
+                   "The settings file %s would hold %zu bytes, more than %llu: it is left as it is, and %s hold for "
+                   "this run only\n",
+                   path.c_str(), text.size(), static_cast<unsigned long long>(kMaxConfigFileBytes),
+                   keys.empty() ? "the settings" : ("the changes to " + keys).c_str());
+      std::fflush(stderr);
     }
+    return false;
+  }
+  // An unreadable file is kept aside before its first write over it.
+  std::error_code ec;
+  if (present && !over_disk && std::filesystem::is_regular_file(path, ec) &&
+      !platform::keep_file_aside(path, ".unreadable", "unreadable settings file")) {
+    report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
+    return false;
   }
   std::string tmp = path + ".tmpXXXXXX";
   errno = 0;
@@ -1026,6 +1323,7 @@ bool HostSettings::save() {
   }
   config_unreadable.clear();
   config_unreadable_text.clear();
+  config_written = cfg_values();
   // The rename itself reaches the disk only with its folder.
   std::string dir = std::filesystem::path(path).parent_path().string();
   if (dir.empty()) dir = ".";

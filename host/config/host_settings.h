@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -300,6 +301,13 @@ struct HostSettings {
   // a comment of the player's): written back after the settings, in their
   // order, so that a hand edit is never dropped by a save.
   std::vector<std::string> config_kept_lines;
+  // Each key's value as this run read it from the file (before the command
+  // line's overrides) or last wrote it; a key without a line (a font not
+  // named, a touch button in its default place) has none. A write changes in
+  // the file, as it is on disk right then, only the keys whose value now
+  // differs from this, so that two programs sharing the file keep each
+  // other's changes. Empty until a load: every key is then this run's.
+  std::map<std::string, std::string> config_written;
 
   void set_default_bindings();
   // Reads controls.cfg, then applies the command-line overrides.
@@ -310,8 +318,22 @@ struct HostSettings {
   // Writes controls.cfg whole; a failure leaves the old file in place and is
   // said once on standard error.
   bool save();
-  // The text save() writes.
+  // The whole text save() writes where there is no file to change.
   std::string serialize();
+  // Every key the file may hold, in the order serialize() writes them, with
+  // the value it would write; `present` is false for a key it writes no line
+  // for, `binding` true for the key-binding slots.
+  struct CfgEntry {
+    std::string key, value;
+    bool present = true;
+    bool binding = false;
+  };
+  std::vector<CfgEntry> cfg_entries();
+  // The present entries as key -> value.
+  std::map<std::string, std::string> cfg_values();
+  // Takes the values just read as config_written (before the overrides);
+  // `set_here` are the keys the file read has lines for.
+  void note_values_read(const std::set<std::string_view>& set_here);
   void apply_overrides();
   void release_all_keys();
   void close_settings_menu();

@@ -5,11 +5,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,31 @@ class SettingsTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(cfg.parent_path()))
       if (e.path().filename().string().rfind(cfg.filename().string() + ".tmp", 0) == 0) ++n;
     return n;
+  }
+  // A settings path that cannot be reached for `error`: said with the
+  // system's reason at the start (when it may hide a file) and at the first
+  // write a changed setting needs, never as no regular file; the change
+  // holds for the run.
+  void expect_out_of_reach(const std::string& path, int error, bool said_at_start) {
+    host_settings() = HostSettings();
+    s().config.config_path = path;
+    const std::string reason = std::strerror(error);
+    ::testing::internal::CaptureStderr();
+    s().load();
+    s().load();
+    // Nothing changed: a file passed over is left alone, one that names
+    // nothing is made, which fails here.
+    EXPECT_EQ(s().save(), said_at_start);
+    s().config.player_name = "CHANGED";
+    EXPECT_FALSE(s().save());
+    s().config.high_fps_mode = false;
+    EXPECT_FALSE(s().save());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string start =
+        said_at_start ? "The settings file " + path + " was not read: " + reason + "; the defaults are used\n" : "";
+    EXPECT_EQ(err, start + "The settings file " + path + " cannot be reached (" + reason +
+                       "): it is left as it is, and changed settings hold for this run only\n");
+    EXPECT_EQ(s().config.player_name, "CHANGED") << "the change holds in this run";
   }
   const KeyAction& action(const char* name) {
     for (const KeyAction& a : s().config.actions)
@@ -195,8 +222,7 @@ TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
           "used\n",
       p + "11: player_uid (200000 bytes) is not 1 to 40 printable ASCII characters without spaces or '='; it is not "
           "used\n",
-      p + "12: assist_zenny_pct=+99999999999 is outside -2147483648..2147483647; it is read as " +
-          std::to_string(std::atoi("+99999999999")) + ", and 10000 is used\n",
+      p + "12: assist_zenny_pct=+99999999999 is outside 0..10000; 10000 is used\n",
       p + "16: language_mode_x=1 names no setting: it sets nothing, and it is kept in the file as it is\n",
       p + "17: assist_encounter_pct=-20 is outside 0..10000; 0 is used\n",
   };
@@ -219,9 +245,9 @@ TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
 
 // The uid and the name are checked at their limits, the name as the settings
 // menu takes it (UTF-8 text up to 18 bytes), the uid as the command line does.
-// A number outside its key's range is held to it, as the game and the file
-// written back use it, and said once with the value used: every key that
-// is held, at both ends, with the values inside that are not said.
+// A number outside its key's range is held to it, as the game uses it and a
+// whole file written holds it, and said once with the value used: every key
+// that is held, at both ends, with the values inside that are not said.
 TEST_F(SettingsTest, NumbersOutsideTheirRangeAreHeldToItAndSaid) {
   struct Case {
     std::string line;  // the file's one line
@@ -332,6 +358,7 @@ TEST_F(SettingsTest, TheFilesServerAddressIsHeldToTheServerOptionsRule) {
   const std::string rule =
       " is not host:port (a host name or IPv4 address, ':' and a port from 1 to 65535, up to 44 characters without "
       "spaces or '='); ";
+  std::set<std::string> twice_said;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(check_server_option("--server", c.value).empty(), c.used) << "one rule for both";
@@ -345,20 +372,26 @@ TEST_F(SettingsTest, TheFilesServerAddressIsHeldToTheServerOptionsRule) {
       const std::string err = ::testing::internal::GetCapturedStderr();
       EXPECT_EQ(s().config.server_address, c.used ? c.value : in_use);
       const std::string line = before.empty() ? "1" : "2";
-      EXPECT_EQ(err, c.used ? "" : p + line + ": server_url=" + c.value + rule + in_use + " is used\n");
+      // Two lines of one key: the value used is said too, once a run.
+      std::string twice =
+          before.empty() ? "" : p.substr(0, p.size() - 5) + "lines 1 and 2: server_url is set twice; " +
+                                    (c.used ? c.value : in_use) + " is used\n";
+      if (!twice.empty() && !twice_said.insert(twice).second) twice.clear();
+      EXPECT_EQ(err, (c.used ? "" : p + line + ": server_url=" + c.value + rule + in_use + " is used\n") + twice);
     }
   }
 }
 
 // Lines that set nothing (a mistyped key, a line without "=", the player's
-// comments) are said once and kept in the file when a setting is written,
-// in their order, however often it is written and read again.
+// comments) are said once and stay in the file when a setting is written,
+// where they stand and as they were written, however often it is written
+// and read again.
 TEST_F(SettingsTest, LinesThatSetNothingAreSaidAndKeptAcrossWrites) {
   struct Case {
     const char* name;
     std::string file;
     std::vector<std::string> said;  // after "line "
-    std::string kept;               // the lines at the written file's end
+    std::string kept;               // the written file's lines that set nothing
   };
   const std::vector<Case> cases = {
       {"a mistyped key", "master_volum=40\n",
@@ -369,13 +402,13 @@ TEST_F(SettingsTest, LinesThatSetNothingAreSaidAndKeptAcrossWrites) {
        "no equals here\n"},
       {"an unknown touch entry", "touch_p_nosuch=0.3,0.3,1\r\n",
        {"1: touch_p_nosuch=0.3,0.3,1 names no setting: it sets nothing, and it is kept in the file as it is"},
-       "touch_p_nosuch=0.3,0.3,1\n"},
+       "touch_p_nosuch=0.3,0.3,1\r\n"},
       {"a comment", "# my own note\nplayer_name=KEPT\n", {}, "# my own note\n"},
       {"several, in order", "zzz=1\n# note\nplayer_name=KEPT\n  aaa = 2 \nbare\n",
        {"1: zzz=1 names no setting: it sets nothing, and it is kept in the file as it is",
         "4: aaa=2 names no setting: it sets nothing, and it is kept in the file as it is",
         "5: bare has no '=': it sets nothing, and it is kept in the file as it is"},
-       "zzz=1\n# note\naaa = 2\nbare\n"},
+       "zzz=1\n# note\n  aaa = 2 \nbare\n"},
       {"none", "player_name=KEPT\n", {}, ""},
   };
   const std::string p = "The settings file " + dir_ + "/controls.cfg, line ";
@@ -391,24 +424,32 @@ TEST_F(SettingsTest, LinesThatSetNothingAreSaidAndKeptAcrossWrites) {
     std::string want;
     for (const std::string& line : c.said) want += p + line + "\n";
     EXPECT_EQ(err, want);
-    std::string first;
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(round);
+      // Round 0 leaves the switch as read; rounds 1 and 2 change it.
       s().config.high_fps_mode = round % 2 == 0;
       ::testing::internal::CaptureStderr();
       ASSERT_TRUE(s().save());
       const std::string text = read_cfg();
-      ASSERT_GE(text.size(), c.kept.size());
-      EXPECT_EQ(text.substr(text.size() - c.kept.size()), c.kept) << text;
-      EXPECT_EQ(text.find("# tovra-mobile-recomp"), 0u);
-      EXPECT_EQ(text.find("# tovra-mobile-recomp", 1), std::string::npos) << "our own comment is written once";
-      if (!c.kept.empty()) {
-        EXPECT_EQ(text.find(c.kept), text.size() - c.kept.size()) << "kept once: " << text;
+      std::string others, kept;
+      int switch_lines = 0;
+      for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << text;
+        const std::string line = text.substr(at, end + 1 - at);
+        at = end + 1;
+        if (line.rfind("high_fps_mode=", 0) == 0) {
+          ++switch_lines;
+          EXPECT_EQ(line, std::string("high_fps_mode=") + (round % 2 == 0 ? "1" : "0") + "\n");
+          continue;
+        }
+        others += line;
+        if (line.rfind("player_name=", 0) != 0) kept += line;
       }
-      if (round == 0) first = text;
-      if (round == 2) {
-        EXPECT_EQ(text, first);
-      }
+      EXPECT_EQ(others, c.file) << "every other line stands as it was: " << text;
+      EXPECT_EQ(kept, c.kept) << text;
+      EXPECT_EQ(switch_lines, round == 0 ? 0 : 1) << text;
+      EXPECT_EQ(text.find("# tovra-mobile-recomp"), std::string::npos) << "the file is changed, not written anew";
       s().load();
       ::testing::internal::GetCapturedStderr();
     }
@@ -626,7 +667,7 @@ TEST_F(SettingsTest, ALinkedFileIsWrittenThroughAndStaysALink) {
   EXPECT_TRUE(fs::is_symlink(link));
   std::string text;
   ASSERT_TRUE(platform::read_file(target, text));
-  EXPECT_NE(text.find("\nplayer_name=CHANGED\n"), std::string::npos) << text;
+  EXPECT_EQ(text, "player_name=CHANGED\n");
   EXPECT_EQ(temp_files_left(), 0);
   s().config.config_path = target;
   EXPECT_EQ(temp_files_left(), 0);
@@ -771,6 +812,379 @@ TEST_F(SettingsTest, CommandLineOverridesAfterLoading) {
   EXPECT_FALSE(s().overrides.fps_override);
   set_fps_option(30);
   EXPECT_TRUE(s().overrides.fps_override);
+}
+
+// Two programs on one settings file, each writing the settings it changes:
+// a write changes only the keys that run changed, over the file as the other
+// program left it, and the lines of neither are lost. A key or a button one
+// binds is bound to nothing else in the file, whoever bound it before.
+TEST_F(SettingsTest, TwoProgramsOnOneFileKeepEachOthersChanges) {
+  struct Step {
+    int program;  // 0 or 1
+    void (*change)(HostSettings&);
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<Step> steps;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"the font, then another setting",
+       "hd_font_mode=1\nshow_softkey_bar=1\nplayer_name=P\n",
+       {{0, [](HostSettings& h) { h.config.hd_font_mode = false; }},
+        {1, [](HostSettings& h) { h.config.show_softkey_bar = false; }}},
+       "hd_font_mode=0\nshow_softkey_bar=0\nplayer_name=P\n"},
+      {"one switches back what the other kept",
+       "hd_font_mode=1\nshow_softkey_bar=1\n",
+       {{0, [](HostSettings& h) { h.config.hd_font_mode = false; }},
+        {1, [](HostSettings& h) { h.config.show_softkey_bar = false; }},
+        {0, [](HostSettings& h) { h.config.hd_font_mode = true; }}},
+       "hd_font_mode=1\nshow_softkey_bar=0\n"},
+      {"one key, the last write wins",
+       "player_name=P\n",
+       {{0, [](HostSettings& h) { h.config.player_name = "AAA"; }},
+        {1, [](HostSettings& h) { h.config.player_name = "BBB"; }}},
+       "player_name=BBB\n"},
+      {"keys the file had no line for go beside the keys written before them",
+       "player_name=P\n",
+       {{0, [](HostSettings& h) { h.config.high_fps_mode = false; }},
+        {1, [](HostSettings& h) { h.config.pvp_bo3_mode = true; }},
+        {0, [](HostSettings& h) { h.assists.options.drop_rank_mode = 2; }}},
+       "high_fps_mode=0\nplayer_name=P\npvp_bo3_mode=1\nassist_drop_rank_mode=2\n"},
+      {"comments, unknown keys and line ends stand as they are",
+       "\xEF\xBB\xBF# mine\n  player_name = P \nzzz=1\r\nonline_mode=0\r\nlast=1",
+       {{0, [](HostSettings& h) { h.config.online_mode = true; }},
+        {1, [](HostSettings& h) { h.config.pvp_bo3_mode = true; }}},
+       "\xEF\xBB\xBF# mine\n  player_name = P \npvp_bo3_mode=1\nzzz=1\r\nonline_mode=1\r\nlast=1"},
+      {"a file of no settings gains them at its end",
+       "# only a note",
+       {{0, [](HostSettings& h) { h.config.hd_font_mode = false; }},
+        {1, [](HostSettings& h) { h.config.player_name = "Q"; }}},
+       "# only a note\nhd_font_mode=0\nplayer_name=Q\n"},
+      {"a touch button put back in its place loses its line",
+       "touch_p_a=0.3000,0.3000,1.00\nplayer_name=P\n",
+       {{0, [](HostSettings& h) { h.touch.portrait_layout[1].custom = 0; }},
+        {1, [](HostSettings& h) { h.config.player_name = "Q"; }}},
+       "player_name=Q\n"},
+      {"a key bound in one is not unbound by the other freeing it",
+       "select_key1=Z\ncancel_key1=X\n",
+       {{0, [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_z); }},
+        {1, [](HostSettings& h) { bind_action_key(h, 6, 0, SDLK_x); }}},
+       "select_key1=None\ncancel_key1=Z\nsoft1_key1=X\n"},
+      {"a key one binds is taken from the other's binding",
+       "select_key1=Z\ncancel_key1=X\n",
+       {{0, [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_z); }},
+        {1, [](HostSettings& h) { bind_action_key(h, 6, 1, SDLK_z); }}},
+       "select_key1=None\ncancel_key1=None\nsoft1_key2=Z\n"},
+      {"a button one binds is taken from the other's binding",
+       "select_pad=a\nturbo_pad=y\n",
+       {{0, [](HostSettings& h) { bind_action_pad(h, 11, SDL_CONTROLLER_BUTTON_A); }},
+        {1, [](HostSettings& h) { bind_action_pad(h, 5, SDL_CONTROLLER_BUTTON_A); }}},
+       "select_pad=None\ncancel_pad=a\nturbo_pad=None\n"},
+      {"a key the other bound stays when this run binds another key",
+       "cancel_key1=X\n",
+       {{0, [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_m); }},
+        {1, [](HostSettings& h) { bind_action_key(h, 6, 0, SDLK_n); }}},
+       "cancel_key1=M\nsoft1_key1=N\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_cfg(c.file);
+    std::array<HostSettings, 2> programs;
+    ::testing::internal::CaptureStderr();
+    for (HostSettings& h : programs) {
+      h.config.config_path = dir_ + "/controls.cfg";
+      h.load();
+    }
+    for (const Step& step : c.steps) {
+      step.change(programs[step.program]);
+      EXPECT_TRUE(programs[step.program].save());
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_cfg(), c.after);
+    EXPECT_EQ(temp_files_left(), 0);
+  }
+}
+
+// What the command line forces is this run's change: written at the next
+// write, however often the file was loaded before it (a windowed start loads
+// it twice, the second time over the first load's overrides).
+TEST_F(SettingsTest, TheCommandLinesValuesAreThisRunsChanges) {
+  struct Case {
+    const char* name;
+    std::string file;
+    void (*force)(HostSettings&);
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"a frame rate the file has no line for", "player_name=P\n",
+       [](HostSettings& h) {
+         h.overrides.fps_given = true;
+         h.overrides.fps_override = false;
+       },
+       "high_fps_mode=0\nplayer_name=P\n"},
+      {"a frame rate the file sets otherwise", "high_fps_mode=1\n",
+       [](HostSettings& h) {
+         h.overrides.fps_given = true;
+         h.overrides.fps_override = false;
+       },
+       "high_fps_mode=0\n"},
+      {"a name over one the file's line may not set", "player_name=\xFF\n",
+       [](HostSettings& h) { h.overrides.name_override = "CLI"; }, "player_name=CLI\n"},
+      {"an assist value", "assist_master=1\n",
+       [](HostSettings& h) {
+         h.overrides.assist.damage_taken_pct = 50;
+         h.overrides.assist_given[1] = true;
+       },
+       "assist_master=1\nassist_damage_pct=50\n"},
+      {"nothing forced", "player_name=P\n", [](HostSettings&) {}, "player_name=P\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int loads = 1; loads <= 2; ++loads) {
+      SCOPED_TRACE(loads);
+      host_settings() = HostSettings();
+      s().config.config_path = dir_ + "/controls.cfg";
+      write_cfg(c.file);
+      c.force(s());
+      ::testing::internal::CaptureStderr();
+      for (int i = 0; i < loads; ++i) s().load();
+      ::testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(s().save());
+      EXPECT_EQ(read_cfg(), c.after);
+    }
+  }
+}
+
+// A program never writes a settings file larger than a start reads: a write
+// that would pass the limit leaves the file as it is, says which changes hold
+// for this run only, and the file still reads. At the limit it is written.
+TEST_F(SettingsTest, TheFileIsNeverWrittenPastTheReadLimit) {
+  struct Case {
+    const char* name;
+    std::string head;  // the file's settings, before a comment that fills it
+    size_t size;       // the file's size, comment included
+    void (*change)(HostSettings&);
+    bool removed;      // the file is gone before the write: it is written whole
+    size_t result;     // the size the write makes, or would make
+    std::string keys;  // the changes said not written; empty: written
+  };
+  constexpr size_t kLimit = kMaxConfigFileBytes;
+  auto font = [](HostSettings& h) { h.config.hd_font_mode = false; };
+  const std::vector<Case> cases = {
+      {"a hand-written file, F5", "player_name=P\n", 1048517, font, false, 1048517 + 15, ""},
+      {"a line that keeps its length, at the limit", "hd_font_mode=1\n", kLimit, font, false, kLimit, ""},
+      {"a new line that ends at the limit", "player_name=P\n", kLimit - 15, font, false, kLimit, ""},
+      {"a new line one byte past it", "player_name=P\n", kLimit - 14, font, false, kLimit + 1, "hd_font_mode"},
+      {"two new lines past it", "player_name=P\n", kLimit - 20,
+       [](HostSettings& h) {
+         h.config.hd_font_mode = false;
+         h.config.pvp_bo3_mode = true;
+       },
+       false, kLimit + 10, "hd_font_mode, pvp_bo3_mode"},
+      {"a whole file with the kept comment past it", "player_name=P\n", kLimit - 100, font, true, 0, "hd_font_mode"},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_settings() = HostSettings();
+    // A name of its own for each row: what is not written is said once a run.
+    const std::string path = dir_ + "/controls" + std::to_string(++row) + ".cfg";
+    s().config.config_path = path;
+    const std::string file = c.head + "#" + std::string(c.size - c.head.size() - 2, 'x') + "\n";
+    ASSERT_EQ(file.size(), c.size);
+    write_cfg(file);
+    ::testing::internal::CaptureStderr();
+    s().load();
+    if (c.removed) fs::remove(path);
+    c.change(s());
+    const bool saved = s().save();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::string now;
+    const bool there = platform::read_file(path, now);
+    if (c.keys.empty()) {
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(now.size(), c.result);
+      EXPECT_NE(now.find("hd_font_mode=0\n"), std::string::npos);
+    } else {
+      EXPECT_FALSE(saved);
+      const size_t would = c.removed ? s().serialize().size() : c.result;
+      EXPECT_GT(would, kLimit);
+      EXPECT_EQ(err, "The settings file " + path + " would hold " + std::to_string(would) +
+                         " bytes, more than 1048576: it is left as it is, and the changes to " + c.keys +
+                         " hold for this run only\n");
+      EXPECT_EQ(there, !c.removed);
+      if (!c.removed) {
+        EXPECT_EQ(now, file);
+      }
+      EXPECT_FALSE(s().config.hd_font_mode) << "the change holds for the run";
+    }
+    EXPECT_LE(now.size(), kLimit);
+    EXPECT_EQ(temp_files_left(), 0);
+    // What is there reads at the next start.
+    HostSettings next;
+    next.config.config_path = path;
+    next.load();
+    EXPECT_TRUE(next.config_unreadable.empty()) << next.config_unreadable;
+    EXPECT_EQ(next.config.player_name, there && c.head == "player_name=P\n" ? "P" : "DELVARO");
+  }
+}
+
+// A number is read however many digits it has, never wrapped into 32 or 64
+// bits: outside its key's range it is held to the range, and the line shows
+// the number as written.
+TEST_F(SettingsTest, NumbersPastThirtyTwoBitsAreHeldToTheirRange) {
+  struct Case {
+    std::string line;
+    std::string used;  // the line a whole file holds for it
+    std::string said;  // after "<line> "; empty: nothing is said
+  };
+  const std::string flag_held = "is neither 0 nor 1; 1 is used";
+  const std::vector<Case> cases = {
+      {"master_volume=4294967296", "master_volume=100", "is outside 0..100; 100 is used"},
+      {"master_volume=4294967346", "master_volume=100", "is outside 0..100; 100 is used"},
+      {"master_volume=99999999999999999999", "master_volume=100", "is outside 0..100; 100 is used"},
+      {"master_volume=-4294967296", "master_volume=0", "is outside 0..100; 0 is used"},
+      {"master_volume=-99999999999999999999", "master_volume=0", "is outside 0..100; 0 is used"},
+      {"master_volume=+18446744073709551666", "master_volume=100", "is outside 0..100; 100 is used"},
+      {"master_volume=0000000000000000000000050", "master_volume=50", ""},
+      {"master_volume=99999999999999999999x", "master_volume=100",
+       "is not a whole number; it is read as 99999999999999999999, and 100 is used"},
+      {"master_volume=-00012x", "master_volume=0", "is not a whole number; it is read as -12, and 0 is used"},
+      {"master_volume=-0", "master_volume=0", ""},
+      {"assist_damage_pct=4294967296", "assist_damage_pct=500", "is outside 0..500; 500 is used"},
+      {"touch_opacity=4294967396", "touch_opacity=100", "is outside 25..100; 100 is used"},
+      {"assist_ex_boss_tier=9223372036854775807", "assist_ex_boss_tier=3", "is outside -1..3; 3 is used"},
+      {"assist_ex_boss_tier=9223372036854775808", "assist_ex_boss_tier=3", "is outside -1..3; 3 is used"},
+      {"assist_ex_boss_tier=-9223372036854775808", "assist_ex_boss_tier=-1", "is outside -1..3; -1 is used"},
+      {"assist_ex_boss_tier=-9223372036854775809", "assist_ex_boss_tier=-1", "is outside -1..3; -1 is used"},
+      {"assist_ex_boss_tier=-99999999999999999999", "assist_ex_boss_tier=-1", "is outside -1..3; -1 is used"},
+      {"assist_encounter_pct=18446744073709551616", "assist_encounter_pct=10000",
+       "is outside 0..10000; 10000 is used"},
+      {"online_mode=4294967296", "online_mode=1", flag_held},
+      {"online_mode=18446744073709551616", "online_mode=1", flag_held},
+      {"muted=99999999999999999999", "muted=1", flag_held},
+      {"assist_hotkey_mode=4294967297", "assist_hotkey_mode=0", "is neither 0 nor 1; 0 is used"},
+      {"assist_hotkey_mode=18446744073709551617", "assist_hotkey_mode=0", "is neither 0 nor 1; 0 is used"},
+  };
+  const std::string p = "The settings file " + dir_ + "/controls.cfg, line 1: ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + "/controls.cfg";
+    tovra::AudioMixer::instance().set_master_volume(60);
+    tovra::AudioMixer::instance().set_muted(false);
+    ::testing::internal::CaptureStderr();
+    s().load_text(c.line + "\n");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.said.empty() ? "" : p + c.line + " " + c.said + "\n");
+    const std::string text = s().serialize();
+    EXPECT_NE(text.find("\n" + c.used + "\n"), std::string::npos) << text;
+  }
+}
+
+// A settings file whose path cannot be reached is said with the system's
+// reason, at the start and when a changed setting cannot be written; only
+// what truly is no regular file is called one. Each row is a path of its own:
+// every file is said once a run.
+TEST_F(SettingsTest, APathOutOfReachIsSaidWithTheSystemsReason) {
+  struct Case {
+    const char* name;
+    std::string path;
+    int error;
+    bool said_at_start;  // a path that names nothing there is no file to read
+  };
+  std::ofstream(dir_ + "/plain") << "x";
+  fs::create_symlink("loop", dir_ + "/loop");
+  std::string deep = dir_;
+  while (deep.size() < 4200) deep += "/abcdefghij";
+  const std::vector<Case> cases = {
+      {"a name longer than a folder entry may be", dir_ + "/" + std::string(300, 'n') + "/c.cfg", ENAMETOOLONG, true},
+      {"a path longer than the system takes", deep + "/c.cfg", ENAMETOOLONG, true},
+      {"a path through a regular file", dir_ + "/plain/c.cfg", ENOTDIR, false},
+      {"a path through a loop of links", dir_ + "/loop/c.cfg", ELOOP, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_out_of_reach(c.path, c.error, c.said_at_start);
+  }
+}
+
+// As root a folder of mode 000 is searched all the same: this needs a user.
+TEST_F(SettingsTest, AFolderThatMayNotBeSearchedIsSaidWithItsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root searches a folder whatever its mode";
+  fs::create_directories(dir_ + "/locked/inside");
+  ASSERT_EQ(::chmod((dir_ + "/locked").c_str(), 0), 0);
+  expect_out_of_reach(dir_ + "/locked/inside/c.cfg", EACCES, true);
+  ::chmod((dir_ + "/locked").c_str(), 0700);
+}
+
+// A key set on several lines takes its last line's value, said once with the
+// lines and the value used. Its earlier lines stay as they are at the next
+// write, and a change of that key goes to the line whose value is used.
+TEST_F(SettingsTest, AKeySetTwiceIsSaidAndItsUsedLineTakesTheChange) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string said;  // after "The settings file <path>, "
+    void (*change)(HostSettings&);
+    std::string after;  // the file once the change is written
+  };
+  std::string twelve, twelve_after;
+  for (int i = 1; i <= 12; ++i) twelve += "muted=" + std::to_string(i % 2) + "\n";
+  twelve_after = twelve.substr(0, twelve.size() - 8) + "muted=1\n";
+  const std::vector<Case> cases = {
+      {"twice", "master_volume=40\nplayer_name=P\nmaster_volume=70\n",
+       "lines 1 and 3: master_volume is set twice; 70 is used",
+       [](HostSettings&) { tovra::AudioMixer::instance().set_master_volume(55); },
+       "master_volume=40\nplayer_name=P\nmaster_volume=55\n"},
+      {"three times, between comments and empty lines", "# a\nplayer_name=A\n\nplayer_name=B\n# b\nplayer_name=C\n",
+       "lines 2, 4 and 6: player_name is set 3 times; C is used",
+       [](HostSettings& h) { h.config.player_name = "D"; },
+       "# a\nplayer_name=A\n\nplayer_name=B\n# b\nplayer_name=D\n"},
+      {"the last held to its range", "master_volume=70\n  master_volume = 150 \n",
+       "lines 1 and 2: master_volume is set twice; 100 is used",
+       [](HostSettings& h) { h.config.pvp_bo3_mode = true; },
+       "master_volume=70\n  master_volume = 150 \npvp_bo3_mode=1\n"},
+      {"a binding", "select_key1=Z\nselect_key1=None\n",
+       "lines 1 and 2: select_key1 is set twice; None is used",
+       [](HostSettings& h) { bind_action_key(h, 4, 0, SDLK_m); },
+       "select_key1=Z\nselect_key1=M\n"},
+      {"a touch place whose last line is unusable", "touch_p_a=0.3,0.3\ntouch_p_a=junk\n",
+       "lines 1 and 2: touch_p_a is set twice; 0.3000,0.3000,1.00 is used",
+       [](HostSettings& h) { h.config.pvp_bo3_mode = true; },
+       "pvp_bo3_mode=1\ntouch_p_a=0.3,0.3\ntouch_p_a=junk\n"},
+      {"twelve times", twelve, "lines 1, 2, 3, 4, 5, 6, 7, 8, 9, ... and 12: muted is set 12 times; 0 is used",
+       [](HostSettings&) { tovra::AudioMixer::instance().set_muted(true); }, twelve_after},
+      {"once", "player_name=P\n", "", [](HostSettings& h) { h.config.player_name = "Q"; }, "player_name=Q\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + "/controls.cfg";
+    tovra::AudioMixer::instance().set_master_volume(100);
+    tovra::AudioMixer::instance().set_muted(false);
+    write_cfg(c.file);
+    ::testing::internal::CaptureStderr();
+    s().load();
+    s().load();  // a windowed start loads twice: said once
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (c.said.empty()) {
+      EXPECT_EQ(err.find("is set"), std::string::npos) << err;
+    } else {
+      const std::string said = "The settings file " + s().config.config_path + ", " + c.said + "\n";
+      const size_t at = err.find(said);
+      EXPECT_NE(at, std::string::npos) << err;
+      EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "said once: " << err;
+    }
+    ASSERT_TRUE(s().save());
+    EXPECT_EQ(read_cfg(), c.file) << "nothing changed: every line stays";
+    c.change(s());
+    ASSERT_TRUE(s().save());
+    EXPECT_EQ(read_cfg(), c.after);
+  }
 }
 
 TEST(AssistSettingsTest, NormaliseAndChangedCount) {

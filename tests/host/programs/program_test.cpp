@@ -333,7 +333,9 @@ TEST_F(ProgramTest, TerminationSignalEndsTheRunNormally) {
 TEST_F(ProgramTest, TerminationSignalWithAWindowSavesSettings) {
   add_build("QeB_jp", "QeB");
   std::ofstream(data_ + "/controls.cfg") << "player_name=SIGNALLED\n";
-  Child c(TOVRA_TEST_APP, {"--game", "qeb_jp", "--asset-dir", assets_, "--data-dir", data_}, dir_ + "/sigw.txt",
+  // --fps 15 is this run's one change of a setting: the save writes it.
+  Child c(TOVRA_TEST_APP, {"--game", "qeb_jp", "--fps", "15", "--asset-dir", assets_, "--data-dir", data_},
+          dir_ + "/sigw.txt",
           {{"TOVRA_TEST_LOOP", "1"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, work_);
   ASSERT_TRUE(c.wait_for_output("FRAME 2", 20000)) << c.output();
   std::string cfg;
@@ -343,8 +345,7 @@ TEST_F(ProgramTest, TerminationSignalWithAWindowSavesSettings) {
   Outcome r = c.finish();
   EXPECT_EQ(r.code, 0) << r.out;
   ASSERT_TRUE(read_file(data_ + "/controls.cfg", cfg));
-  EXPECT_EQ(cfg.rfind("# tovra-mobile-recomp", 0), 0u) << cfg;
-  EXPECT_NE(cfg.find("player_name=SIGNALLED\n"), std::string::npos) << cfg;
+  EXPECT_EQ(cfg, "high_fps_mode=0\nplayer_name=SIGNALLED\n") << "the change written over the file's own lines";
 }
 
 // ---- startup guard ----

@@ -632,8 +632,7 @@ TEST_F(SingleProgramTest, AReadOnlySettingsFileIsLeftAsItIs) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   read_file(cfg, now);
-  EXPECT_TRUE(has(now, "\nplayer_name=KEPT\n")) << now;
-  EXPECT_TRUE(has(now, "\nhd_font_mode=1\n")) << "switched twice, saved: " << now;
+  EXPECT_EQ(now, "hd_font_mode=1\n" + text) << "switched twice, saved over the file's own line";
 }
 
 // A save its owner made read-only (chmod 444), or a link to one, is left as
