@@ -822,9 +822,39 @@ TEST_F(HostileRun, EachGameNamesTheOtherGamesSaveCutShort) {
         ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, bytes.data(), bytes.size(), false));
         const Outcome o = run_limited(work, p.path, {"--max-frames", "30"}, {}, seconds);
         EXPECT_FALSE(has(o.err, "save, not")) << (random ? "random bytes: " : "its own: ") << o.err;
-        if (!random) EXPECT_EQ(o.code, 0) << o.err;
+        if (!random) {
+          EXPECT_EQ(o.code, 0) << o.err;
+        }
       }
     }
+  }
+  // The same cut save named with --sav, and in the collection's data folder.
+  const std::string vyr_image_path = std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets/VyR_jp/sp/VyR.sp";
+  std::string vyr_image;
+  ASSERT_TRUE(tovra::platform::read_file(vyr_image_path, vyr_image));
+  const std::string cut = vyr_image.substr(0, 20000);
+  const std::string said = " is " + vyr + " save, not " + qeb +
+                           ": cut short at 20000 bytes, it holds no application argument, but its system block "
+                           "begins with the 42 data block sizes the second game keeps at 3496\n";
+  for (const bool collection : {false, true}) {
+    SCOPED_TRACE(collection ? "the collection's --data-dir" : "--sav");
+    const std::string work = prepared("qeb");
+    const std::string sav = collection ? work + "/data/QeB.sp.sav" : "mine.sav";
+    fs::create_directories(work + "/data");
+    ASSERT_TRUE(tovra::platform::write_file_atomic(collection ? sav : work + "/" + sav, cut.data(), cut.size(), false));
+    const Snapshot before = snapshot(work);
+    const Outcome r =
+        collection ? start(work, TOVRA_COLLECTION,
+                           {"--data-dir", work + "/data", "--headless", "--fast-forward", "--max-frames", "30", "--game",
+                            "qeb_jp"},
+                           {}, 60000)
+                   : start(work, kSinglePrograms.front().path,
+                           {"--sav", sav, "--config", work + "/controls.cfg", "--headless", "--fast-forward",
+                            "--max-frames", "30"},
+                           {}, 60000);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(has(r.err, "The save file " + sav + said)) << r.err;
+    EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
   }
 }
 
