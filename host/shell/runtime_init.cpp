@@ -566,6 +566,8 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   if (!s.overrides.sav_path_override.empty()) rt.sav_path = s.overrides.sav_path_override;
   else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.config.is_en_build);
   else rt.sav_path = rt.sp_path + ".sav";
+  // Every file the run may write, now that the build's files are found and
+  // before anything is written.
   {
     const char* data_option = rt.data_dir.empty() ? nullptr : "--data-dir";
     const bool sav_given = !s.overrides.sav_path_override.empty();
