@@ -215,14 +215,10 @@ int single_main(int argc, char** argv, const SingleGameBuild& build) {
     }
   }
 
-  std::string jar = o.jar_path, sp = o.sp_path;
+  // The build's files are looked for under --asset-dir first (init_runtime).
   set_asset_search_dirs(o.asset_dir.empty() ? std::vector<std::string>{} : std::vector<std::string>{o.asset_dir});
-  if (!o.asset_dir.empty()) {
-    rt->asset_dir = o.asset_dir;
-    jar = find_asset_in_search_dirs(jar, {o.asset_dir});
-    sp = find_asset_in_search_dirs(sp, {o.asset_dir});
-  }
-  if (!init_runtime(*rt, jar, sp, o.window_scale, build.window_title ? build.window_title : "")) {
+  rt->asset_dir = o.asset_dir;
+  if (!init_runtime(*rt, o.jar_path, o.sp_path, o.window_scale, build.window_title ? build.window_title : "")) {
     self_test_exit_status(1);
     rt.reset();
     return 1;

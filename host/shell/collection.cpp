@@ -189,7 +189,9 @@ int run_collection(const CollectionOptions& o, const BuildDescriptors& builds) {
   compiled.en = c.language == kLangEn;
   compiled.second_game = row.key == "vyr";
   set_compiled_build(compiled);
-  if (!init_runtime(*rt, jar, sp, o.scale, title)) {
+  // The build's own names: init_runtime searches the same folders, and says
+  // which files --asset-dir did not hold.
+  if (!init_runtime(*rt, build.jar_path, build.sp_path, o.scale, title)) {
     SDL_Log("TOVRA DojaRuntime::init FAILED for %s", row.key.c_str());
     rt.reset();
     return 1;

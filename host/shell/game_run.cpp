@@ -40,6 +40,17 @@ void put_back_sav() {
   else std::remove(g_sav.path.c_str());
 }
 
+// A .sav shorter than the data area, laid over it at the start, is what the
+// game ran on when its heap ran out: another game's save cut short before
+// anything in it shows whose it is grows the heap without end.
+std::string short_sav_note(const DojaRuntime& rt) {
+  const uint64_t area = rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0;
+  if (!g_sav.known || !g_sav.existed || g_sav.bytes.empty() || g_sav.bytes.size() >= area) return "";
+  return "; the game ran on the short save file " + g_sav.path + " laid over its data (" +
+         std::to_string(g_sav.bytes.size()) + " of the " + std::to_string(area) +
+         " bytes of the ScratchPad's data area): another game's save cut short, or a damaged one";
+}
+
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 std::string demangled(const char* name) {
@@ -146,7 +157,8 @@ int run_game_entries(DojaRuntime& rt, const AppDescriptor* d, bool log) {
     const int32_t app = d->app_init(rt);
     d->start(rt, app);
   } catch (const JavaOutOfMemoryError& e) {
-    const std::string what = std::string(e.what()) + ": heap budget " + std::to_string(e.budget >> 20) + " MB";
+    const std::string what =
+        std::string(e.what()) + ": heap budget " + std::to_string(e.budget >> 20) + " MB" + short_sav_note(rt);
     if (log) SDL_Log("TOVRA Uncaught JavaException %s", what.c_str());
     std::cerr << "[Uncaught JavaException] " << what << std::endl;
     put_back_sav();
@@ -155,7 +167,7 @@ int run_game_entries(DojaRuntime& rt, const AppDescriptor* d, bool log) {
     // The budget allowed it but the machine did not: for the game the same
     // Error as an allocation past the budget.
     const std::string what = "java.lang.OutOfMemoryError: the machine refused memory within the heap budget " +
-                             std::to_string(rt.heap_budget >> 20) + " MB";
+                             std::to_string(rt.heap_budget >> 20) + " MB" + short_sav_note(rt);
     if (log) SDL_Log("TOVRA Uncaught JavaException %s", what.c_str());
     std::cerr << "[Uncaught JavaException] " << what << std::endl;
     put_back_sav();

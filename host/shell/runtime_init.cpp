@@ -123,6 +123,40 @@ std::optional<bool> image_game(const std::vector<uint8_t>& image, uint64_t data_
   return std::nullopt;
 }
 
+// Each game's first install copies the table of block sizes at the head of
+// its data file into the head of its system block, and sets the installed
+// flag (entry 49) with it: the first game 37 sizes from 3,396, the second 42
+// from 3,496. A save cut short before its application argument still shows
+// its game while it reaches the end of that table.
+struct SizeTable {
+  uint64_t at, count;
+};
+constexpr SizeTable kFirstGameSizes{3396, 37}, kSecondGameSizes{3496, 42};
+
+bool holds_size_table(const std::vector<uint8_t>& bytes, const SizeTable& t) {
+  constexpr uint64_t kInstalledFlagAt = 49 * 4;
+  if (bytes.size() < t.at + 4 * t.count) return false;
+  auto be32 = [&](uint64_t at) {
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+           uint32_t{bytes[at + 3]};
+  };
+  if (be32(kInstalledFlagAt) != 1) return false;
+  bool any = false;
+  for (uint64_t i = 0; i < t.count; ++i) {
+    if (be32(4 * i) != be32(t.at + 4 * i)) return false;
+    any = any || be32(4 * i) != 0;
+  }
+  return any;
+}
+
+// The game a save without its application argument shows by its size
+// table, or none when it shows neither (or, oddly, both).
+std::optional<bool> size_table_game(const std::vector<uint8_t>& bytes) {
+  const bool first = holds_size_table(bytes, kFirstGameSizes), second = holds_size_table(bytes, kSecondGameSizes);
+  if (first == second) return std::nullopt;
+  return second;
+}
+
 const char* game_name(bool second) { return second ? "the second game's (Valdrenne's)" : "the first game's (Ombrasil's)"; }
 
 // A .sav that cannot be laid over the image is not run with: the first save
@@ -157,6 +191,16 @@ bool check_sav_file(const std::string& sav, uint64_t area, const CompiledBuild& 
   if (game.known && named && *named != game.second_game) {
     std::cerr << "The save file " << sav << " is " << game_name(*named) << " save, not " << game_name(game.second_game)
               << ": its application argument is " << (*named ? "10001" : "10000") << "\n";
+    return false;
+  }
+  // Cut short before the argument, it may still show its game.
+  const std::optional<bool> shown = named ? std::nullopt : size_table_game(bytes);
+  if (game.known && shown && *shown != game.second_game) {
+    const SizeTable& t = *shown ? kSecondGameSizes : kFirstGameSizes;
+    std::cerr << "The save file " << sav << " is " << game_name(*shown) << " save, not " << game_name(game.second_game)
+              << ": cut short at " << bytes.size() << " bytes, it holds no application argument, but its system block "
+              << "begins with the " << t.count << " data block sizes " << (*shown ? "the second" : "the first")
+              << " game keeps at " << t.at << "\n";
     return false;
   }
   // One shorter than the data area is laid over as far as it reaches, and
@@ -336,6 +380,48 @@ std::string foreign_image_fault(const std::vector<uint8_t>& image, uint64_t data
   return {};
 }
 
+// A file the run writes, and what named it: the option and its value as
+// given (none for a file the run places by itself) and what the file is.
+struct WrittenFile {
+  const char* option;  // nullptr: no option named it
+  std::string value;
+  const char* what;
+  std::string path;
+};
+
+// Whether `path` is the file `game_file` is, links followed: the same device
+// and inode. A path that does not exist yet is no file of the build.
+bool same_file(const std::string& path, const std::string& game_file) {
+  struct stat a {}, b {};
+  if (path.empty() || game_file.empty()) return false;
+  if (::stat(path.c_str(), &a) != 0 || ::stat(game_file.c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A file the run would write that is the build's .sp or .jar would replace
+// the game data (a save, the settings, a picture), or be moved aside as a
+// settings file that cannot be read: each such file ends the start with its
+// line, before anything is written.
+bool refuse_writes_over_game_files(const DojaRuntime& rt, const std::vector<WrittenFile>& files) {
+  bool refused = false;
+  for (const WrittenFile& f : files) {
+    for (const std::string* game_file : {&rt.sp_path, &rt.jar_path}) {
+      if (!same_file(f.path, *game_file)) continue;
+      if (!f.option)
+        std::cerr << "The " << f.what << " " << f.path << " is the game's own file " << *game_file;
+      else if (f.value == f.path)
+        std::cerr << f.option << " " << f.value << " names the game's own file " << *game_file;
+      else
+        std::cerr << f.option << " " << f.value << " names the game's own file " << *game_file << " as the " << f.what
+                  << " " << f.path;
+      std::cerr << ": it is refused, so that the game data are not written over\n";
+      refused = true;
+      break;
+    }
+  }
+  return !refused;
+}
+
 void start_sdl_parts() {
   const Uint32 parts[] = {SDL_INIT_TIMER, SDL_INIT_AUDIO, SDL_INIT_VIDEO, SDL_INIT_GAMECONTROLLER};
   for (Uint32 part : parts) {
@@ -398,9 +484,11 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   s.config.base_path = base;
   s.config.asset_dir = rt.asset_dir;
   s.config.data_dir = rt.data_dir;
-  // The game's two files, found under the assets' base.
-  rt.jar_path = resolve_asset_path(jar, asset_base);
-  rt.sp_path = resolve_asset_path(sp, asset_base);
+  // The game's two files: in the program's folders first, then in the
+  // working folder or under the assets' base. Both programs hand the build's
+  // own names, so that a line can say where each file was taken from.
+  rt.jar_path = resolve_asset_path(find_asset_in_search_dirs(jar, g_search_dirs), asset_base);
+  rt.sp_path = resolve_asset_path(find_asset_in_search_dirs(sp, g_search_dirs), asset_base);
   // Every file that is read whole is judged by its size first, before
   // anything is written: an oversized one ends the start with its line.
   {
@@ -415,7 +503,8 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   if (!file_within_limit(rt.jar_path, kMaxJarFileBytes, "JAR file")) return false;
   if (!rt.data_dir.empty() && !prepare_data_dir(rt.data_dir)) return false;
   // controls.cfg in the data folder, or beside the program.
-  if (s.config.config_path == "controls.cfg") s.config.config_path = place_beside("controls.cfg", rt.data_dir, base);
+  const bool config_given = s.config.config_path != "controls.cfg";
+  if (!config_given) s.config.config_path = place_beside("controls.cfg", rt.data_dir, base);
   // The window scale, the HD text scale and the text layers.
   rt.window_scale = std::max(1, scale);
   rt.hd_scale = scale < 2 ? 3 : std::min(scale, 4);
@@ -477,6 +566,23 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   if (!s.overrides.sav_path_override.empty()) rt.sav_path = s.overrides.sav_path_override;
   else if (!rt.data_dir.empty()) rt.sav_path = overlay_path_in_data_dir(rt.data_dir, rt.sp_path, s.config.is_en_build);
   else rt.sav_path = rt.sp_path + ".sav";
+  // Every file the run may write, now that the build's files are found and
+  // before anything is written.
+  {
+    const char* data_option = rt.data_dir.empty() ? nullptr : "--data-dir";
+    const bool sav_given = !s.overrides.sav_path_override.empty();
+    const char* sav_option = sav_given ? "--sav" : data_option;
+    const std::string sav_value = sav_given ? s.overrides.sav_path_override : rt.data_dir;
+    std::vector<WrittenFile> written = {
+        {sav_option, sav_value, "save file", rt.sav_path},
+        {sav_option, sav_value, "autosave file", rt.sav_path + ".autosave"},
+        {config_given ? "--config" : data_option, config_given ? s.config.config_path : rt.data_dir, "settings file",
+         s.config.config_path},
+        {data_option, rt.data_dir, "service state file", place_beside("helvar_local.db", rt.data_dir, base)},
+    };
+    if (!rt.dump_ppm_path.empty()) written.push_back({"--dump-ppm", rt.dump_ppm_path, "picture", rt.dump_ppm_path});
+    if (!refuse_writes_over_game_files(rt, written)) return false;
+  }
   const uint64_t area = rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0;
   if (!check_sav_file(rt.sav_path, area, game)) return false;
   if (!file_within_limit(rt.sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;

@@ -749,6 +749,115 @@ TEST_F(HostileRun, EachGameNamesASaveOfRandomBytes) {
   }
 }
 
+// The other game's save cut short: while it still reaches the end of the
+// table of data block sizes that its system block repeats, it names its
+// game and is refused at the start as the whole one is; shorter, it is laid
+// over, and the heap error the game then runs into names the short save as
+// what it ran on. The same lengths of random bytes, or of this game's own
+// save, are never taken for the other game's.
+TEST_F(HostileRun, EachGameNamesTheOtherGamesSaveCutShort) {
+  const std::string qeb = "the first game's (Ombrasil's)", vyr = "the second game's (Valdrenne's)";
+  std::string noise(100000, '\0');
+  uint32_t x = 11;
+  for (char& ch : noise) {
+    x = x * 1103515245u + 12345u;
+    ch = static_cast<char>(x >> 24);
+  }
+  struct Case {
+    const char* game;  // the program's game
+    uint64_t length;
+    bool named;  // the cut save still shows the other game
+  };
+  const std::vector<Case> cases = {
+      {"qeb", 100, false},  {"qeb", 3000, false}, {"qeb", 3663, false}, {"qeb", 3664, true},
+      {"qeb", 50000, true}, {"qeb", 100000, true}, {"vyr", 3543, false}, {"vyr", 3544, true},
+      {"vyr", 100000, true},
+  };
+  for (const Program& p : kSinglePrograms) {
+    const bool second = std::string(p.game) == "vyr";
+    const std::string sav = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp.sav";
+    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    const std::string other = std::string(TOVRA_BINARY_DIR) +
+                              (second ? "/cartridges/qeb/installed/assets/QeB_jp/sp/QeB.sp"
+                                      : "/cartridges/vyr/installed/assets/VyR_jp/sp/VyR.sp");
+    std::string other_image;
+    ASSERT_TRUE(tovra::platform::read_file(other, other_image));
+    for (const Case& c : cases) {
+      if (std::string(c.game) != p.game) continue;
+      SCOPED_TRACE(std::string(p.name) + ": " + std::to_string(c.length) + " bytes");
+      const std::string work = prepared(p.game);
+      std::string own;
+      ASSERT_TRUE(tovra::platform::read_file(work + "/" + sp, own));
+      const std::string cut = other_image.substr(0, c.length);
+      ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, cut.data(), cut.size(), false));
+      const Snapshot before = snapshot(work);
+      double seconds = 0;
+      // A small heap budget: the run that is not refused reaches its end sooner.
+      const Outcome r =
+          run_limited(work, p.path, {"--max-frames", "800"}, {{"TOVRA_HEAP_BUDGET_MB", "32"}}, seconds);
+      if (c.named) {
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.err, "The save file " + sav + " is " + (second ? qeb : vyr) + " save, not " +
+                             (second ? vyr : qeb) + ": cut short at " + std::to_string(c.length) +
+                             " bytes, it holds no application argument, but its system block begins with the " +
+                             (second ? "37 data block sizes the first game keeps at 3396\n"
+                                     : "42 data block sizes the second game keeps at 3496\n"));
+        EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+      } else {
+        EXPECT_NE(r.code, 0) << r.err;
+        EXPECT_FALSE(has(r.err, "save, not")) << r.err;
+        if (!second) {
+          EXPECT_EQ(r.code, 2) << r.err;
+          EXPECT_TRUE(has(r.err, "[Uncaught JavaException] java.lang.OutOfMemoryError: heap budget 32 MB; the game "
+                                 "ran on the short save file " + sav + " laid over its data (" +
+                                     std::to_string(c.length) + " of the " + std::to_string(own.size()) +
+                                     " bytes of the ScratchPad's data area): another game's save cut short, or a "
+                                     "damaged one\n"))
+              << r.err;
+        }
+      }
+      // Random bytes, and this game's own save, of the same length.
+      for (const bool random : {true, false}) {
+        const std::string bytes = random ? noise.substr(0, c.length) : own.substr(0, c.length);
+        ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + sav, bytes.data(), bytes.size(), false));
+        const Outcome o = run_limited(work, p.path, {"--max-frames", "30"}, {}, seconds);
+        EXPECT_FALSE(has(o.err, "save, not")) << (random ? "random bytes: " : "its own: ") << o.err;
+        if (!random) {
+          EXPECT_EQ(o.code, 0) << o.err;
+        }
+      }
+    }
+  }
+  // The same cut save named with --sav, and in the collection's data folder.
+  const std::string vyr_image_path = std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets/VyR_jp/sp/VyR.sp";
+  std::string vyr_image;
+  ASSERT_TRUE(tovra::platform::read_file(vyr_image_path, vyr_image));
+  const std::string cut = vyr_image.substr(0, 20000);
+  const std::string said = " is " + vyr + " save, not " + qeb +
+                           ": cut short at 20000 bytes, it holds no application argument, but its system block "
+                           "begins with the 42 data block sizes the second game keeps at 3496\n";
+  for (const bool collection : {false, true}) {
+    SCOPED_TRACE(collection ? "the collection's --data-dir" : "--sav");
+    const std::string work = prepared("qeb");
+    const std::string sav = collection ? work + "/data/QeB.sp.sav" : "mine.sav";
+    fs::create_directories(work + "/data");
+    ASSERT_TRUE(tovra::platform::write_file_atomic(collection ? sav : work + "/" + sav, cut.data(), cut.size(), false));
+    const Snapshot before = snapshot(work);
+    const Outcome r =
+        collection ? start(work, TOVRA_COLLECTION,
+                           {"--data-dir", work + "/data", "--headless", "--fast-forward", "--max-frames", "30", "--game",
+                            "qeb_jp"},
+                           {}, 60000)
+                   : start(work, kSinglePrograms.front().path,
+                           {"--sav", sav, "--config", work + "/controls.cfg", "--headless", "--fast-forward",
+                            "--max-frames", "30"},
+                           {}, 60000);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(has(r.err, "The save file " + sav + said)) << r.err;
+    EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+  }
+}
+
 // ---- game files that cannot be used ----
 
 // A run as root reads every file and folder: to see what a user who may not
@@ -935,6 +1044,190 @@ TEST_F(HostileRun, AGameFileTheStartCannotUseIsSaidWithTheFileAndWhy) {
                          "looked in: " + fs::path(TOVRA_COLLECTION).parent_path().string() + "/, the working folder " +
                          work + "\n"))
       << r.err;
+}
+
+// ---- files a run writes that are the build's own ----
+
+// The ways a path can name the build's .sp or .jar: as the run finds it, a
+// symbolic link to it, a path through a folder and back, a hard link. Each
+// makes `at` (a path in `work`) name `file`; the value handed to the option
+// is returned.
+struct Naming {
+  const char* what;
+  std::function<std::string(const std::string& work, const std::string& file, const std::string& at)> make;
+};
+const std::vector<Naming> kNamings = {
+    {"as found", [](const std::string&, const std::string& file, const std::string&) { return file; }},
+    {"through a link",
+     [](const std::string& work, const std::string& file, const std::string& at) {
+       fs::create_directories(fs::path(at).parent_path());
+       fs::create_symlink(work + "/" + file, at);
+       return at;
+     }},
+    {"by another path",
+     [](const std::string& work, const std::string& file, const std::string&) {
+       const fs::path f(file);
+       return work + "/" + (f.parent_path() / ".." / f.parent_path().filename() / f.filename()).string();
+     }},
+    {"through a hard link",
+     [](const std::string& work, const std::string& file, const std::string& at) {
+       fs::create_directories(fs::path(at).parent_path());
+       fs::create_hard_link(work + "/" + file, at);
+       return at;
+     }},
+};
+
+std::string refusal(const std::string& named_by, const std::string& file, const std::string& as = "") {
+  return named_by + " names the game's own file " + file + (as.empty() ? "" : " as the " + as) +
+         ": it is refused, so that the game data are not written over\n";
+}
+
+// An option that names a file the run writes (the save, the settings, the
+// frame's picture) and names the build's .sp or .jar, however it gets
+// there, ends the start with exit code 1 and its line, and nothing is
+// written. A copy of the file, or a path that does not exist yet, is no
+// file of the build.
+TEST_F(HostileRun, AnOptionNamingTheBuildsOwnFileForAWriteIsRefused) {
+  ASSERT_FALSE(kSinglePrograms.empty());
+  for (const Program& p : kSinglePrograms) {
+    const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+    const std::string jar = std::string("assets/") + p.folder + "/bin/" + p.file + ".jar";
+    // Every naming of every file for the first program; one for each of the others.
+    const bool whole = &p == &kSinglePrograms.front();
+    for (const char* option : {"--sav", "--config", "--dump-ppm"}) {
+      for (const std::string* file : {&sp, &jar}) {
+        for (const Naming& n : kNamings) {
+          if (!whole && &n != &kNamings.front()) continue;
+          SCOPED_TRACE(std::string(p.name) + " " + option + " " + *file + " " + n.what);
+          const std::string work = prepared(p.game);
+          const std::string value = n.make(work, *file, work + "/elsewhere/named");
+          const Snapshot before = snapshot(work);
+          std::vector<std::string> args = {option, value, "--max-frames", "30"};
+          double seconds = 0;
+          const Outcome r = run_limited(work, p.path, args, {}, seconds);
+          EXPECT_EQ(r.code, 1) << r.err;
+          EXPECT_EQ(r.err, refusal(std::string(option) + " " + value, *file));
+          EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+        }
+      }
+    }
+  }
+  // The files the run places by itself beside a named or derived one: the
+  // autosave beside --sav, the save beside the .sp.
+  const Program& p = kSinglePrograms.front();
+  const std::string sp = std::string("assets/") + p.folder + "/sp/" + p.file + ".sp";
+  const std::string jar = std::string("assets/") + p.folder + "/bin/" + p.file + ".jar";
+  {
+    const std::string work = prepared(p.game);
+    fs::create_symlink(work + "/" + sp, work + "/mine.sav.autosave");
+    const Snapshot before = snapshot(work);
+    double seconds = 0;
+    const Outcome r = run_limited(work, p.path, {"--sav", "mine.sav", "--max-frames", "30"}, {}, seconds);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err, refusal("--sav mine.sav", sp, "autosave file mine.sav.autosave"));
+    EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+  }
+  {
+    const std::string work = prepared(p.game);
+    fs::create_symlink(work + "/" + jar, work + "/" + sp + ".sav");
+    const Snapshot before = snapshot(work);
+    double seconds = 0;
+    const Outcome r = run_limited(work, p.path, {"--max-frames", "30"}, {}, seconds);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err, "The save file " + sp + ".sav is the game's own file " + jar +
+                         ": it is refused, so that the game data are not written over\n");
+    EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+  }
+  // A copy of the .sp, and a path where nothing is yet, are written as any.
+  for (const bool copy : {true, false}) {
+    SCOPED_TRACE(copy ? "a copy of the .sp" : "a new path");
+    const std::string work = prepared(p.game);
+    if (copy) fs::copy_file(work + "/" + sp, work + "/copy.sav");
+    const std::string sav = copy ? "copy.sav" : "new.sav";
+    double seconds = 0;
+    const Outcome r = run_limited(work, p.path, {"--sav", sav, "--dump-ppm", "end.ppm", "--max-frames", "30"}, {},
+                                  seconds);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(has(r.err, "the game's own file")) << r.err;
+    EXPECT_TRUE(fs::exists(work + "/" + sav));
+    EXPECT_GT(r.frame.width, 0) << "the picture is written";
+  }
+}
+
+// The collection's data folder holding, under the name of a file the run
+// writes there (the build's save and autosave, the settings, the service
+// state), a link to the build's .sp or .jar ends the start the same way.
+TEST_F(HostileRun, ACollectionDataFolderNamingTheBuildsOwnFileIsRefused) {
+  const std::string sp = "assets/QeB_jp/sp/QeB.sp", jar = "assets/QeB_jp/bin/QeB.jar";
+  struct Written {
+    const char* name;  // in the data folder
+    const char* what;
+  };
+  for (const Written& w : {Written{"QeB.sp.sav", "save file"}, Written{"QeB.sp.sav.autosave", "autosave file"},
+                           Written{"controls.cfg", "settings file"},
+                           Written{"helvar_local.db", "service state file"}}) {
+    for (const std::string* file : {&sp, &jar}) {
+      for (const Naming& n : kNamings) {
+        if (std::string(n.what) == "as found" || std::string(n.what) == "by another path") continue;
+        SCOPED_TRACE(std::string(w.name) + " " + *file + " " + n.what);
+        const std::string work = prepared("qeb");
+        const std::string data = work + "/data";
+        fs::create_directories(data);
+        n.make(work, *file, data + "/" + w.name);
+        const Snapshot before = snapshot(work);
+        const Outcome r = start(work, TOVRA_COLLECTION,
+                                {"--data-dir", data, "--headless", "--fast-forward", "--max-frames", "30", "--game",
+                                 "qeb_jp"},
+                                {}, 60000);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_TRUE(has(r.err, refusal("--data-dir " + data, *file, std::string(w.what) + " " + data + "/" + w.name)))
+            << r.err;
+        EXPECT_EQ(snapshot(work), before) << "the run changed or added files";
+      }
+    }
+  }
+}
+
+// The collection started with an --asset-dir that lacks the build's files
+// plays the build from where its search found them, beside the program or
+// in the working folder, and says so once, as a game program does.
+TEST_F(HostileRun, TheCollectionSaysWhichFilesItsAssetDirDidNotHold) {
+  const std::string sp = "assets/QeB_jp/sp/QeB.sp", jar = "assets/QeB_jp/bin/QeB.jar";
+  // A program folder of its own, with the build's files beside the program.
+  const std::string prog = fresh_work("qeb");
+  const std::string exe = prog + "/tovra_collection";
+  std::error_code ec;
+  fs::create_hard_link(TOVRA_COLLECTION, exe, ec);
+  if (ec) fs::copy_file(TOVRA_COLLECTION, exe);
+  struct Case {
+    bool beside_program;  // else in the working folder
+    bool sp_in_asset_dir;
+  };
+  for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.beside_program ? "beside the program" : "in the working folder") +
+                 (c.sp_in_asset_dir ? ", the .sp alone in the folder" : ", an empty folder"));
+    std::string work = prepared("qeb");
+    if (c.beside_program) {
+      work += "/away";
+      fs::create_directories(work);
+    }
+    fs::create_directories(work + "/named");
+    if (c.sp_in_asset_dir) {
+      fs::create_directories(fs::path(work + "/named/" + sp).parent_path());
+      fs::copy_file(prog + "/" + sp, work + "/named/" + sp);
+    }
+    const Outcome r = start(work, c.beside_program ? exe.c_str() : TOVRA_COLLECTION,
+                            {"--headless", "--fast-forward", "--max-frames", "30", "--game", "qeb_jp", "--lang", "jp",
+                             "--asset-dir", "named", "--data-dir", work + "/data"},
+                            {}, 60000);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string from = c.beside_program ? prog + "/" : "the working folder " + work;
+    const std::string said = c.sp_in_asset_dir ? "--asset-dir named does not hold " + jar + ": it is taken from " + from
+                                               : "--asset-dir named does not hold " + jar + " and " + sp +
+                                                     ": they are taken from " + from;
+    EXPECT_TRUE(has(r.err, said + "\n")) << r.err;
+    EXPECT_EQ(r.err.find("--asset-dir"), r.err.rfind("--asset-dir")) << "said once: " << r.err;
+  }
 }
 
 // A .sav shorter than the data area (a copy cut short) is laid over as far
