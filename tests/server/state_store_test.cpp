@@ -897,6 +897,9 @@ TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
                                       "[tovra_server] Wrote state file " + path +
                                           " again, with the changes of the 14 writes that had failed\n"}));
   EXPECT_EQ(w.take_repeated_failures(), 0u);
+  // Stored as any write is: nothing to say.
+  EXPECT_EQ(save(18), StateWriter::Outcome::Stored);
+  EXPECT_TRUE(w.take_failures().empty());
   full = true;
   EXPECT_EQ(save(16), StateWriter::Outcome::Failed);
   EXPECT_EQ(save(17), StateWriter::Outcome::Failed);
@@ -905,6 +908,8 @@ TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
   EXPECT_EQ(w.take_repeated_failures(), 0u);
   full = false;
   w.stop();  // the last try holds what failed
+  EXPECT_EQ(w.take_failures(), std::vector<std::string>{"[tovra_server] Wrote state file " + path +
+                                                        " again, with the changes of the 2 writes that had failed\n"});
   Opened back = open_server_state(path);
   ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
   EXPECT_TRUE(same_state(s, *back.state));

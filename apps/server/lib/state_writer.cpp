@@ -312,7 +312,7 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
     held_.clear();  // memory holds them, and the whole state is written from it
     if (last || static_cast<uint64_t>(platform::steady_ms()) >= whole_at_) return write_whole(said);
     // Tried less than a second ago: not again for every write.
-    if (said) fail(whole_failure_);
+    if (said && !whole_failure_.empty()) fail(whole_failure_);
     return end_writes(number, false);
   }
   const std::string failure = append(held_);
@@ -400,7 +400,6 @@ void StateWriter::write_whole(bool said) {
   ::close(journal_fd_);
   journal_fd_ = fd;
   journal_bytes_ = record.size();
-  retry_at_ = 0;
   whole_ = false;
   held_failed_ = 0;
   ::unlink(merging_.c_str());
