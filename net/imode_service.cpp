@@ -337,14 +337,17 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
 
 namespace tovra {
 
-void ServiceState::undo_save(const PendingWrite& pending) {
+uint64_t ServiceState::undo_save(const PendingWrite& pending) {
   std::lock_guard<std::mutex> lock(mutex);
   auto it = accounts.find(pending.uid);
-  if (it == accounts.end()) return;
+  if (it == accounts.end()) return 0;
   std::vector<uint8_t>& slot = pending.second_game ? it->second.vyr_save : it->second.qeb_save;
-  if (slot != pending.stored) return;
+  if (slot != pending.stored) return 0;
   slot = pending.previous;
   changed_accounts.insert(pending.uid);
+  // Written at once: the failed record may still reach the disk with a
+  // later write, and this one must follow it.
+  return write_behind ? write_behind() : 0;
 }
 
 }  // namespace tovra

@@ -112,7 +112,8 @@ std::string commit_line(uint64_t lines, uint32_t crc);
 
 // A write that a request's answer waits for, when stored changes are written
 // behind (ServiceState::write_behind): its number, and whether the request
-// was a save, whose answer becomes the failure reply if the write fails.
+// was a save, whose record is put back if the write fails (the answer then
+// becomes the failure reply, a save's or a ranking score's).
 struct PendingWrite {
   uint64_t write = 0;  // 0: the answer waits for nothing
   bool save = false;
@@ -217,8 +218,9 @@ class ServiceState {
                               const std::string& client = {});
 
   // Takes the mutex: after a failed write, puts back the record that a save
-  // replaced, unless a later save has replaced it again.
-  void undo_save(const PendingWrite& pending);
+  // replaced, unless a later save has replaced it again, and hands the
+  // change to write_behind: the number of that write (0: none).
+  uint64_t undo_save(const PendingWrite& pending);
 
   // Installs a game's image from a whole .sp file (a 64-byte header, present
   // when the size mod 100 is 64, is skipped); false when the file cannot be

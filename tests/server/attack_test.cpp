@@ -439,11 +439,31 @@ TEST(ServerAttacks, FailedStateWritesAreSaid) {
                                       "1748\r\n\r\n" + record);
     EXPECT_EQ(body_of(r), std::string("\x01\x00", 2)) << i;
   }
+  // Said once with its reason; the failures after it (the second save, and
+  // the writes of the records put back) are only counted.
   const std::string line = "[tovra_server] Failed to write state file d/helvar_state.db: the journal "
-                           "d/helvar_state.db.journal is no longer in its place: Not a directory\n";
+                           "d/helvar_state.db.journal is no longer in its place: Not a directory; writing every "
+                           "account anew: cannot create d/helvar_state.db.journal.tmp" +
+                           std::to_string(s.pid()) + ": Not a directory\n";
+  const std::string counted = "[tovra_server] \xE2\x80\xA6 ";
+  const std::string per_second = " more failed writes in the last second\n";
   const int64_t give_up = platform::steady_ms() + 5000;
-  while (s.err() != line + line && platform::steady_ms() < give_up) platform::sleep_ms(10);
-  EXPECT_EQ(s.err(), line + line);
+  while (s.err().find(per_second) == std::string::npos && platform::steady_ms() < give_up) platform::sleep_ms(10);
+  platform::sleep_ms(1500);  // whatever else the next sweep says
+  const std::string err = s.err();
+  ASSERT_EQ(err.substr(0, line.size()), line) << err;
+  int total = 0;
+  for (size_t at = line.size(); at < err.size();) {
+    const size_t end = err.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << err;
+    const std::string next = err.substr(at, end + 1 - at);
+    ASSERT_EQ(next.substr(0, counted.size()), counted) << err;
+    const int n = std::atoi(next.c_str() + counted.size());
+    EXPECT_EQ(next, counted + std::to_string(n) + per_second);
+    total += n;
+    at = end + 1;
+  }
+  EXPECT_GE(total, 1) << err;
   EXPECT_EQ(s.stop(SIGTERM), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ class ServerProcess {
  public:
   // `env` entries ("NAME=value") are added to the child's environment.
   // `closed_output`: standard output is a pipe whose reader is already gone.
+  // `in_child` runs in the child before the program (to set its limits).
   ServerProcess(const std::vector<std::string>& args, const std::string& work_dir,
-                const std::vector<std::string>& env = {}, bool closed_output = false)
+                const std::vector<std::string>& env = {}, bool closed_output = false,
+                const std::function<void()>& in_child = {})
       : out_path_(work_dir + "/stdout-" + std::to_string(next_number()) + ".txt"),
         err_path_(out_path_.substr(0, out_path_.size() - 4) + "-err.txt") {
     // The files exist before the child runs, so a reader never sees an
@@ -38,6 +41,7 @@ class ServerProcess {
       ::dup2(err, 2);
       if (closed_output) ::close(pipe_ends[0]);
       if (::chdir(work_dir.c_str()) != 0) ::_exit(120);
+      if (in_child) in_child();
       // Freed buffers go back quickly under the address sanitizer, so that
       // memory measurements see what the program holds.
       std::string asan = "ASAN_OPTIONS=";

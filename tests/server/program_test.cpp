@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -652,6 +653,126 @@ TEST(ServerProgram, ConnectionLimitAndSlowClients) {
   for (auto& c : clients) EXPECT_EQ(c->received(), "");
   EXPECT_EQ(get(port, "GET", "/health").status, 200);
   EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
+}  // namespace
+}  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+// Each uid's save as the server loads it ("" when it has none).
+std::string loaded_save(uint16_t port, const std::string& uid) {
+  const HttpResponse r = get(port, "GET", "/qunvyr/isr.php?ty=load", {{"X-TOVRA-UID", uid}});
+  return r.body.size() > 2 && r.body[0] == 0x03 ? text(Bytes(r.body.begin() + 2, r.body.end())) : "";
+}
+
+Bytes numbered_save(int n) {
+  Bytes record(2192, static_cast<uint8_t>(n));
+  record[0] = static_cast<uint8_t>(n >> 8);
+  return record;
+}
+
+// Under a file-size limit (ulimit -f) the journal's growth past it is a
+// failed write like a full disk: the save is answered as not stored, the
+// failure said once with its reason, and the server goes on; what was
+// answered as stored loads after the restart.
+TEST(ServerProgram, AFileSizeLimitFailsWritesAndTheServerGoesOn) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  const std::string data = dir.file("data");
+  std::map<std::string, Bytes> stored;  // uid: the newest save answered as stored
+  size_t stored_count = 0, refused = 0;
+  {
+    ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data},
+                    dir.path(), {}, false, [] {
+                      const rlimit limit{256 << 10, 256 << 10};
+                      ::setrlimit(RLIMIT_FSIZE, &limit);
+                    });
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    for (int i = 0; i < 100; ++i) {
+      const std::string uid = "U" + std::to_string(i % 5);
+      const HttpResponse r = get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", uid}}, numbered_save(i));
+      ASSERT_EQ(r.status, 200) << i << s.err();
+      if (r.body == Bytes{0x03, 0x03}) {
+        stored[uid] = numbered_save(i);
+        ++stored_count;
+      } else {
+        EXPECT_EQ(r.body, (Bytes{0x01, 0x00})) << i;
+        ++refused;
+      }
+    }
+    EXPECT_GT(stored_count, 10u);
+    EXPECT_GT(refused, 10u);
+    // A ranking score is not answered with its place either.
+    EXPECT_EQ(get(port, "GET", "/qunvyr/isr.php?ty=qunsr&s=500", {{"X-TOVRA-UID", "U0"}}).body, (Bytes{0x01, 0x00}));
+    EXPECT_EQ(get(port, "GET", "/health").status, 200);
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+    const std::string failed = "[tovra_server] Failed to write state file " + data +
+                               "/helvar_state.db: cannot write " + data + "/helvar_state.db.journal: File too large\n";
+    const std::string err = s.err();
+    EXPECT_NE(err.find(failed), std::string::npos) << err;
+    // Said once; the rest only counted.
+    size_t lines = 0;
+    for (size_t at = 0; (at = err.find("Failed to write", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << err;
+    EXPECT_NE(err.find(" more failed writes in the last second\n"), std::string::npos) << err;
+  }
+  ServerProcess s(serve_args(port, data), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  for (const auto& [uid, record] : stored) EXPECT_EQ(loaded_save(port, uid), text(record)) << uid;
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
+// The journal removed, moved away or replaced by a copy while the server
+// runs: every account is written anew with a line, saves go on being
+// stored, and after a kill each uid loads what it was answered stored for.
+TEST(ServerProgram, AJournalMovedWhileRunningLosesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& journal)> change;
+  } cases[] = {
+      {"removed", [](const std::string& j) { std::filesystem::remove(j); }},
+      {"moved away", [](const std::string& j) { std::filesystem::rename(j, j + ".away"); }},
+      {"replaced by a copy",
+       [](const std::string& j) {
+         std::filesystem::copy_file(j, j + ".copy");
+         std::filesystem::rename(j + ".copy", j);
+       }},
+  };
+  for (const Case& k : cases) {
+    for (const bool save_after : {true, false}) {
+      SCOPED_TRACE(std::string(k.what) + (save_after ? ", a save after" : ", no save after"));
+      TempDir dir;
+      const uint16_t port = free_port();
+      const std::string data = dir.file("data");
+      const std::string journal = data + "/helvar_state.db.journal";
+      {
+        ServerProcess s(serve_args(port, data), dir.path());
+        ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+        for (const char* uid : {"A", "B"})
+          ASSERT_EQ(get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", uid}}, numbered_save(1)).body,
+                    (Bytes{0x03, 0x03}));
+        k.change(journal);
+        if (save_after) {
+          EXPECT_EQ(get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "A"}}, numbered_save(2)).body,
+                    (Bytes{0x03, 0x03}));
+        }
+        const int64_t give_up = platform::steady_ms() + 20000;
+        while (s.err().find("anew") == std::string::npos && platform::steady_ms() < give_up) platform::sleep_ms(10);
+        EXPECT_NE(s.err().find("[tovra_server] Wrote every account anew to " + journal + " (the journal " + journal),
+                  std::string::npos)
+            << s.err();
+        EXPECT_EQ(s.err().find("Failed"), std::string::npos) << s.err();
+        EXPECT_EQ(s.stop(SIGKILL), 128 + SIGKILL);
+      }
+      ServerProcess s(serve_args(port, data), dir.path());
+      ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+      EXPECT_EQ(loaded_save(port, "A"), text(numbered_save(save_after ? 2 : 1)));
+      EXPECT_EQ(loaded_save(port, "B"), text(numbered_save(1)));
+      EXPECT_EQ(s.stop(SIGTERM), 0);
+    }
+  }
 }
 
 }  // namespace

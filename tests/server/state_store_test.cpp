@@ -9,7 +9,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <condition_variable>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <random>
 
 #include <zlib.h>
@@ -604,3 +607,375 @@ TEST(StateStore, ChecksumIsZlibsAtEveryLengthAndAlignment) {
     EXPECT_EQ(state_crc(state_crc(0, s.substr(0, 1000)), s.substr(1000)), zlib(0, s)) << n;
   }
 }
+
+namespace tovra::test {
+namespace {
+
+// The journal appends of a writer under a test's hand: a planned append
+// fails with ENOSPC; one the test asks to hold waits until the test has
+// asked the write after it, so that the two are written one by one, as when
+// saves keep arriving.
+class AppendPlan {
+ public:
+  // Appends fail where `failing` says, in call order (1 = the first); the
+  // calls past the plan succeed.
+  explicit AppendPlan(std::vector<bool> failing) : failing_(std::move(failing)) {}
+  int on_append() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const size_t call = ++entered_;
+    const bool fails = call <= failing_.size() && failing_[call - 1];
+    changed_.notify_all();
+    // Bounded, so that an unplanned call can never hold the test up.
+    if (call == held_) changed_.wait_for(lock, std::chrono::seconds(5), [&] { return released_ >= call; });
+    return fails ? ENOSPC : 0;
+  }
+  // Whether the next append is planned to fail.
+  bool next_fails() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entered_ < failing_.size() && failing_[entered_];
+  }
+  // Holds the next append, made after `first`, until `second` is done.
+  void hold_between(const std::function<void()>& first, const std::function<void()>& second) {
+    size_t call;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      held_ = call = entered_ + 1;
+    }
+    first();
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait_for(lock, std::chrono::seconds(5), [&] { return entered_ >= call; });
+    }
+    second();
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = call;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<bool> failing_;
+  size_t entered_ = 0, held_ = 0, released_ = 0;
+};
+
+uint32_t counter_of(const Bytes& save) {
+  return save.size() < 4 ? 0
+                         : (uint32_t{save[0]} << 24) | (uint32_t{save[1]} << 16) | (uint32_t{save[2]} << 8) | save[3];
+}
+
+// A save record that carries its number.
+Bytes numbered_record(uint32_t n) {
+  Bytes record(1748, static_cast<uint8_t>(n));
+  for (int b = 0; b < 4; ++b) record[b] = static_cast<uint8_t>(n >> (8 * (3 - b)));
+  return record;
+}
+
+// Saves and ranking scores go on while the disk fills and empties between
+// them: what each was answered is what the files hold when read back at any
+// moment (as after a kill), and once the writer stops, the files hold what
+// memory serves.
+TEST(StateStore, FailedWritesAreNeverAnsweredAsStored) {
+  struct Case {
+    const char* what;
+    std::vector<bool> failing;  // per append, in order
+  } cases[] = {
+      {"no append fails", {}},
+      {"one fails, the next holds it", {false, true, false, false}},
+      {"every other one fails", {true, false, true, false, true, false, true, false}},
+      {"the disk stays full for several", {false, false, true, true, true, true, false}},
+      {"the first ones fail", {true, true, false}},
+      {"the last ones fail", {false, false, false, false, false, false, false, false, false, true, true, true, true}},
+  };
+  constexpr int kOps = 12;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, sealed_file(2));
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ServiceState& s = *o.state;
+    AppendPlan plan(k.failing);
+    StateWriter w(s);
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      return step == StateWriter::FileStep::Append ? plan.on_append() : 0;
+    });
+    ASSERT_TRUE(w.start());
+    std::map<std::string, uint32_t> saved;  // uid: number of the newest save answered stored
+    std::map<std::string, int32_t> scored;  // uid: best score answered with its place
+    struct Op {
+      bool score;
+      std::string uid;
+      uint32_t n;
+      PendingWrite pending;
+      std::string answer;
+    };
+    auto ask = [&](Op& op) {
+      if (op.score) {
+        const HttpResponse r = s.handle_request("GET", "/salon/sreg/isr.php?ty=qunsr&s=" + std::to_string(op.n),
+                                                {{"X-TOVRA-UID", op.uid}}, Bytes(60, 1), &op.pending);
+        op.answer.assign(r.body.begin(), r.body.end());
+      } else {
+        op.answer = save_request(s, op.uid, numbered_record(op.n), &op.pending);
+      }
+    };
+    // What the server does with an answer: a save that failed is put back.
+    auto settle = [&](Op& op) {
+      const StateWriter::Outcome outcome = wait_for(w, op.pending.write);
+      if (outcome == StateWriter::Outcome::Stored) {
+        if (op.score)
+          scored[op.uid] = std::max(scored[op.uid], static_cast<int32_t>(op.n));
+        else
+          saved[op.uid] = op.n;
+      } else if (op.pending.save) {
+        // The record put back is written too; the next append waits for it.
+        if (const uint64_t undo = s.undo_save(op.pending); undo != 0) wait_for(w, undo);
+      }
+    };
+    auto check_disk = [&](const char* when) {
+      while (w.compacting()) p::sleep_ms(1);
+      Opened back = open_server_state(path);
+      ASSERT_EQ(back.read, StateFileRead::Loaded) << when << ": " << back.state->read_fault.text();
+      for (const auto& [uid, n] : saved) {
+        const auto it = back.state->accounts.find(uid);
+        ASSERT_NE(it, back.state->accounts.end()) << when << " " << uid;
+        EXPECT_GE(counter_of(it->second.qeb_save), n) << when << " " << uid;
+      }
+      for (const auto& [uid, score] : scored) {
+        const auto row = std::find_if(back.state->ranking.begin(), back.state->ranking.end(),
+                                      [&](const RankRow& r) { return r.uid == uid; });
+        ASSERT_NE(row, back.state->ranking.end()) << when << " " << uid;
+        EXPECT_GE(row->score, score) << when << " " << uid;
+      }
+    };
+    for (int i = 0; i < kOps; ++i) {
+      Op op{i % 3 == 2, (i % 3 == 2 ? "R" : "S") + std::to_string(i % 2), 100u + static_cast<uint32_t>(i), {}, {}};
+      if (!plan.next_fails()) {
+        ask(op);
+        settle(op);
+      } else {
+        // The write after a failing one is asked while it is being made.
+        Op next{false, "T" + std::to_string(i), 500u + static_cast<uint32_t>(i), {}, {}};
+        plan.hold_between([&] { ask(op); }, [&] { ask(next); });
+        settle(next);
+        settle(op);
+      }
+      check_disk("while running");
+    }
+    w.stop();
+    check_disk("after the stop");
+    Opened back = open_server_state(path);
+    EXPECT_TRUE(same_state(s, *back.state));
+  }
+}
+
+}  // namespace
+}  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+// Lines said by the writer until one holding `needle` came (bounded, so a
+// writer that never says it fails the test instead of holding it up).
+std::vector<std::string> lines_until(StateWriter& w, const std::string& needle) {
+  std::vector<std::string> lines;
+  const int64_t give_up = p::steady_ms() + 20000;
+  while (p::steady_ms() < give_up) {
+    for (std::string& line : w.take_failures()) lines.push_back(std::move(line));
+    for (const std::string& line : lines)
+      if (line.find(needle) != std::string::npos) return lines;
+    p::sleep_ms(10);
+  }
+  return lines;
+}
+
+// The journal moved away, removed or replaced by a copy while the server
+// runs: every account is written anew from memory, with a line, and storing
+// goes on; whatever was answered as stored is in the files where a restart
+// reads them, whether a save comes after or not.
+TEST(StateStore, AJournalMovedUnderTheWriterIsWrittenAnew) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& journal)> change;
+    const char* why;  // after the journal's name
+  } cases[] = {
+      {"removed", [](const std::string& j) { std::filesystem::remove(j); },
+       " is no longer in its place: No such file or directory"},
+      {"moved away", [](const std::string& j) { std::filesystem::rename(j, j + ".away"); },
+       " is no longer in its place: No such file or directory"},
+      {"replaced by a copy",
+       [](const std::string& j) {
+         std::filesystem::copy_file(j, j + ".copy");
+         std::filesystem::rename(j + ".copy", j);
+       },
+       " was replaced by another file"},
+  };
+  for (const Case& k : cases) {
+    for (const bool save_after : {true, false}) {
+      SCOPED_TRACE(std::string(k.what) + (save_after ? ", a save after" : ", no save after"));
+      TempDir dir;
+      const std::string path = dir.file("helvar_state.db");
+      const std::string journal = journal_path(path);
+      write_text(path, sealed_file(2));
+      Opened o = open_server_state(path);
+      ASSERT_EQ(o.read, StateFileRead::Loaded);
+      ServiceState& s = *o.state;
+      StateWriter w(s);
+      ASSERT_TRUE(w.start());
+      for (const char* uid : {"A", "B"}) {
+        PendingWrite pending;
+        ASSERT_EQ(save_request(s, uid, numbered_record(1), &pending), "\x03\x03");
+        ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+      }
+      PendingWrite score;
+      s.handle_request("GET", "/salon/sreg/isr.php?ty=qunsr&s=777", {{"X-TOVRA-UID", "B"}}, Bytes(60, 2), &score);
+      ASSERT_EQ(wait_for(w, score.write), StateWriter::Outcome::Stored);
+      const std::string before = read_text(journal);
+      k.change(journal);
+      if (save_after) {
+        PendingWrite pending;
+        ASSERT_EQ(save_request(s, "A", numbered_record(2), &pending), "\x03\x03");
+        EXPECT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+      }
+      const std::string line =
+          "[tovra_server] Wrote every account anew to " + journal + " (the journal " + journal + k.why + "); storing goes on\n";
+      const std::vector<std::string> lines = lines_until(w, "anew");
+      ASSERT_EQ(lines, std::vector<std::string>{line});
+      while (w.compacting()) p::sleep_ms(1);
+      Opened back = open_server_state(path);
+      ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+      EXPECT_TRUE(same_state(s, *back.state));
+      if (std::string("moved away") == k.what) {
+        EXPECT_EQ(read_text(journal + ".away"), before);
+      }
+      // Storing goes on in the new journal.
+      PendingWrite later;
+      ASSERT_EQ(save_request(s, "C", numbered_record(3), &later), "\x03\x03");
+      EXPECT_EQ(wait_for(w, later.write), StateWriter::Outcome::Stored);
+      w.stop();
+      EXPECT_TRUE(w.take_failures().empty());
+      Opened last = open_server_state(path);
+      ASSERT_EQ(last.read, StateFileRead::Loaded) << last.state->read_fault.text();
+      EXPECT_TRUE(same_state(s, *last.state));
+    }
+  }
+}
+
+// A failing write is said once; the same failure again is only counted,
+// until a write is stored again, which is said with the writes it holds;
+// a failure after that is said again.
+TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  write_text(path, sealed_file(1));
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded);
+  ServiceState& s = *o.state;
+  std::atomic<bool> full{true};
+  StateWriter w(s);
+  w.set_fault_for_test([&](StateWriter::FileStep step) {
+    return step == StateWriter::FileStep::Append && full ? ENOSPC : 0;
+  });
+  ASSERT_TRUE(w.start());
+  auto save = [&](uint32_t n) {
+    PendingWrite pending;
+    EXPECT_EQ(save_request(s, "P" + std::to_string(n % 3), numbered_record(n), &pending), "\x03\x03");
+    return wait_for(w, pending.write);
+  };
+  const std::string failed =
+      "[tovra_server] Failed to write state file " + path + ": cannot write " + journal_path(path) + ": No space left on device\n";
+  for (uint32_t n = 1; n <= 10; ++n) EXPECT_EQ(save(n), StateWriter::Outcome::Failed) << n;
+  EXPECT_EQ(w.take_failures(), std::vector<std::string>{failed});
+  for (uint32_t n = 11; n <= 14; ++n) EXPECT_EQ(save(n), StateWriter::Outcome::Failed) << n;
+  EXPECT_TRUE(w.take_failures().empty());
+  full = false;
+  EXPECT_EQ(save(15), StateWriter::Outcome::Stored);
+  // The count not yet taken comes before the line that ends it.
+  EXPECT_EQ(w.take_failures(),
+            (std::vector<std::string>{tovra::server::repeated_failures_line(13),
+                                      "[tovra_server] Wrote state file " + path +
+                                          " again, with the changes of the 14 writes that had failed\n"}));
+  EXPECT_EQ(w.take_repeated_failures(), 0u);
+  // Stored as any write is: nothing to say.
+  EXPECT_EQ(save(18), StateWriter::Outcome::Stored);
+  EXPECT_TRUE(w.take_failures().empty());
+  full = true;
+  EXPECT_EQ(save(16), StateWriter::Outcome::Failed);
+  EXPECT_EQ(save(17), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.take_failures(), std::vector<std::string>{failed});
+  EXPECT_EQ(w.take_repeated_failures(), 1u);
+  EXPECT_EQ(w.take_repeated_failures(), 0u);
+  full = false;
+  w.stop();  // the last try holds what failed
+  EXPECT_EQ(w.take_failures(), std::vector<std::string>{"[tovra_server] Wrote state file " + path +
+                                                        " again, with the changes of the 2 writes that had failed\n"});
+  Opened back = open_server_state(path);
+  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+  EXPECT_TRUE(same_state(s, *back.state));
+  EXPECT_EQ(counter_of(back.state->accounts.at("P2").qeb_save), 17u);
+}
+
+// A data folder that refuses new files and renames (made read-only while
+// the server runs): saves still go to the open journal, and the merge that
+// cannot set it aside is said once and tried only as the journal grows;
+// the whole state that cannot be written anew is tried once a second, and
+// written once the folder takes files again.
+TEST(StateStore, AFolderThatRefusesNewFilesLosesNothing) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  const std::string journal = journal_path(path);
+  write_text(path, sealed_file(1));
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded);
+  ServiceState& s = *o.state;
+  std::atomic<bool> locked{true};
+  std::atomic<int> refused{0};
+  StateWriter w(s);
+  w.set_compaction_floor(16384);  // about 4 saves
+  w.set_fault_for_test([&](StateWriter::FileStep step) {
+    if (step != StateWriter::FileStep::NewFile || !locked) return 0;
+    ++refused;
+    return EACCES;
+  });
+  ASSERT_TRUE(w.start());
+  auto save = [&](uint32_t n) {
+    PendingWrite pending;
+    EXPECT_EQ(save_request(s, "P" + std::to_string(n % 3), numbered_record(n), &pending), "\x03\x03");
+    return wait_for(w, pending.write);
+  };
+  for (uint32_t n = 1; n <= 40; ++n) ASSERT_EQ(save(n), StateWriter::Outcome::Stored) << n;
+  EXPECT_EQ(w.take_failures(),
+            std::vector<std::string>{"[tovra_server] Failed to set the journal " + journal + " aside: Permission denied\n"});
+  // Tried as the journal grew by the floor, not at every save.
+  EXPECT_GE(refused.load(), 2);
+  EXPECT_LE(refused.load(), 20);
+  EXPECT_EQ(w.take_repeated_failures(), static_cast<uint64_t>(refused.load() - 1));
+  EXPECT_EQ(w.compactions_done(), 0u);
+
+  // Now the journal goes too: nothing can be stored until the folder takes
+  // the whole state.
+  std::filesystem::remove(journal);
+  EXPECT_EQ(save(41), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.take_failures(),
+            std::vector<std::string>{"[tovra_server] Failed to write state file " + path + ": the journal " + journal +
+                                     " is no longer in its place: No such file or directory; writing every account "
+                                     "anew: cannot create " + journal + ".tmp" + std::to_string(::getpid()) +
+                                     ": Permission denied\n"});
+  locked = false;
+  const std::vector<std::string> lines = lines_until(w, "anew");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "[tovra_server] Wrote every account anew to " + journal + " (the journal " + journal +
+                              " is no longer in its place: No such file or directory); storing goes on\n");
+  EXPECT_EQ(save(42), StateWriter::Outcome::Stored);
+  while (w.compacting()) p::sleep_ms(1);
+  EXPECT_GE(w.compactions_done(), 1u);
+  w.stop();
+  Opened back = open_server_state(path);
+  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+  EXPECT_TRUE(same_state(s, *back.state));
+  EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
+}
+
+}  // namespace
+}  // namespace tovra::test

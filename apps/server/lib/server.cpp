@@ -395,17 +395,20 @@ void Server::report_write_failures() {
   for (const std::string& line : writer_.take_failures()) warn(line);
 }
 
+void Server::report_repeated_write_failures() {
+  if (const uint64_t count = writer_.take_repeated_failures(); count > 0) warn(repeated_failures_line(count));
+}
+
 namespace {
 
-// A save whose write failed is answered as not stored, and the record that
-// the disk still holds is the one served again.
+// A save or a ranking score whose write failed is answered as not stored,
+// and a save's record that the disk still holds is the one served again.
 void settle(ServiceState& service, HttpResponse& response, const PendingWrite& pending,
             StateWriter::Outcome outcome) {
-  if (outcome == StateWriter::Outcome::Failed && pending.save) {
-    service.undo_save(pending);
-    response.body = {0x01, 0x00};
-    response.headers["Content-Length"] = "2";
-  }
+  if (outcome != StateWriter::Outcome::Failed) return;
+  if (pending.save) service.undo_save(pending);
+  response.body = {0x01, 0x00};
+  response.headers["Content-Length"] = "2";
 }
 
 }  // namespace
@@ -552,6 +555,9 @@ bool Server::pass() {
             (std::string(" requests") + foreign).c_str());
     say_new(service_.account_shares.refusals(), logged_account_refusals_, "Service refused ",
             " new accounts from addresses that had made their share");
+    // A failing write is said once; the same failure again is counted here.
+    report_write_failures();
+    report_repeated_write_failures();
   }
   return true;
 }
@@ -580,6 +586,7 @@ void Server::shutdown() {
   close_sockets();
   writer_.stop();  // what was asked for is written before the closing line
   report_write_failures();
+  report_repeated_write_failures();
   say("[tovra_server] Shut down cleanly.\n");
 }
 

@@ -116,6 +116,8 @@ class Server {
   uint64_t head_deadline() const;
   void close_client(ClientConnection& c);
   void report_write_failures();
+  // The count of the failures not said one by one, when there are any.
+  void report_repeated_write_failures();
   // Handles one client for this pass; false when it must be closed.
   bool serve_client(ClientConnection& c, uint64_t now);
   void close_sockets();

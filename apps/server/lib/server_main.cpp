@@ -60,6 +60,8 @@ int server_main(int argc, char** argv) {
   }
   // A peer or a log reader that went away is a failed write, not the end.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file grown past the size limit is a failed write (EFBIG), not the end.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   std::cout << std::unitbuf;
   std::setvbuf(stdout, nullptr, _IONBF, 0);

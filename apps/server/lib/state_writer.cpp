@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -22,6 +24,8 @@ namespace fs = std::filesystem;
 
 // Failure lines held for the loop at most.
 constexpr size_t kFailuresKept = 64;
+// How often a whole state that could not be written is tried again.
+constexpr uint64_t kWholeRetryMs = 1000;
 
 // The temporary copy's name: the state file's, ".tmp" and the process id.
 std::string temporary_path(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
@@ -156,8 +160,8 @@ uint64_t StateWriter::request() {
 }
 
 StateWriter::Outcome StateWriter::outcome(uint64_t write) const {
-  // A later write holds every earlier change, so any stored write at or
-  // after this one stores it; the first write to end decides otherwise.
+  // Every write up to the stored mark is on disk: a write that failed is
+  // held by the next that is stored, whose append carries its records.
   if (stored_.load() >= write) return Outcome::Stored;
   if (done_.load() >= write) return Outcome::Failed;
   return Outcome::Pending;
@@ -175,24 +179,62 @@ std::vector<std::string> StateWriter::take_failures() {
   return out;
 }
 
-void StateWriter::fail(const std::string& line) {
+uint64_t StateWriter::take_repeated_failures() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (failures_.size() < kFailuresKept) failures_.push_back(line);
+  return std::exchange(repeated_, 0);
 }
 
-std::string StateWriter::append(const std::string& batch) {
-  if (path_.empty() || batch.empty()) return {};
-  if (broken_ || journal_fd_ < 0) return "the journal " + journal_ + " is not writable since an earlier failure";
-  // A journal moved or removed from the data folder would take the save
-  // where no restart reads it.
+std::string repeated_failures_line(uint64_t count) {
+  return "[tovra_server] \xE2\x80\xA6 " + std::to_string(count) + " more failed writes in the last second\n";
+}
+
+void StateWriter::fail(const std::string& line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (line == last_failure_ || failures_.size() >= kFailuresKept) {
+    ++repeated_;
+    return;
+  }
+  failures_.push_back(line);
+  last_failure_ = line;
+}
+
+void StateWriter::notice(const std::string& line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The failures counted so far come before the line that ends them.
+  if (repeated_ > 0) failures_.push_back(repeated_failures_line(std::exchange(repeated_, 0)));
+  failures_.push_back(line);
+  last_failure_.clear();
+}
+
+void StateWriter::end_writes(uint64_t number, bool stored) {
+  if (stored) stored_.store(number);
+  done_.store(number);
+  const uint64_t one = 1;
+  if (event_fd_ >= 0 && ::write(event_fd_, &one, sizeof one) < 0) {
+    // the loop still sees the outcome at its next pass
+  }
+}
+
+std::string StateWriter::journal_moved() {
+  if (journal_fd_ < 0) return {};
+  // A journal moved, removed or replaced in the data folder would take the
+  // saves where no restart reads them.
   struct stat open_file {}, at_path {};
   if (::fstat(journal_fd_, &open_file) != 0) return "cannot look at " + journal_ + ": " + std::strerror(errno);
   if (::stat(journal_.c_str(), &at_path) != 0)
     return "the journal " + journal_ + " is no longer in its place: " + std::strerror(errno);
   if (open_file.st_dev != at_path.st_dev || open_file.st_ino != at_path.st_ino)
     return "the journal " + journal_ + " was replaced by another file";
+  return {};
+}
+
+std::string StateWriter::append(const std::string& batch) {
+  if (batch.empty()) return {};
+  if (journal_fd_ < 0) return "the journal " + journal_ + " is not open";
   std::string failure;
-  if (!write_all(journal_fd_, batch.data(), batch.size()))
+  if (const int e = fault(FileStep::Append); e != 0)
+    failure = "cannot write " + journal_ + ": " + std::strerror(e);
+  else if (!write_all(journal_fd_, batch.data(), batch.size()))
     failure = "cannot write " + journal_ + ": " + std::strerror(errno);
   else if (::fdatasync(journal_fd_) != 0)
     failure = "cannot flush " + journal_ + ": " + std::strerror(errno);
@@ -203,8 +245,10 @@ std::string StateWriter::append(const std::string& batch) {
   // Part of the record may be in: cut it off, or a later record would sit
   // behind one that fails its checksum.
   if (::ftruncate(journal_fd_, static_cast<off_t>(journal_bytes_)) != 0 ||
-      ::lseek(journal_fd_, 0, SEEK_END) != static_cast<off_t>(journal_bytes_))
-    broken_ = true;
+      ::lseek(journal_fd_, 0, SEEK_END) != static_cast<off_t>(journal_bytes_)) {
+    whole_ = true;
+    whole_why_ = "the journal " + journal_ + " could not be cut back after a failed write";
+  }
   return failure;
 }
 
@@ -212,41 +256,175 @@ void StateWriter::run() {
   std::string batch;
   for (;;) {
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait(lock, [this] { return stop_ || asked_ > taken_; });
-    if (asked_ == taken_) return;  // stopping, and nothing left to write
+    auto due = [this] { return stop_ || asked_ > taken_; };
+    if (path_.empty()) {
+      wake_.wait(lock, due);
+    } else if (!wake_.wait_for(lock, std::chrono::seconds(1), due)) {
+      lock.unlock();
+      idle(false);
+      continue;
+    }
+    if (asked_ == taken_) {  // stopping, and nothing left to write
+      lock.unlock();
+      idle(true);
+      return;
+    }
     const uint64_t number = asked_;
     const int32_t next_id = next_id_;
     taken_ = number;
     batch.clear();
     batch.swap(batch_);
     lock.unlock();
-
-    const std::string failure = append(batch);
-    if (failure.empty())
-      stored_.store(number);
-    else
-      fail("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
-    done_.store(number);
-    const uint64_t one = 1;
-    if (event_fd_ >= 0 && ::write(event_fd_, &one, sizeof one) < 0) {
-      // the loop still sees the outcome at its next pass
-    }
-    if (failure.empty()) maybe_compact(next_id);
+    write(number, batch, next_id);
   }
 }
 
-void StateWriter::maybe_compact(int32_t next_id) {
-  if (path_.empty() || compacting_ || broken_) return;
+void StateWriter::write(uint64_t number, const std::string& batch, int32_t next_id) {
+  if (path_.empty()) return end_writes(number, true);
+  held_ += batch;
+  store_held(number, next_id, false, false);
+}
+
+void StateWriter::idle(bool last) {
+  if (path_.empty()) return;
+  uint64_t number = 0;
+  int32_t next_id = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    number = taken_;
+    next_id = next_id_;
+  }
+  if (held_.empty() && !whole_ && journal_moved().empty()) return;
+  store_held(number, next_id, true, last);
+}
+
+void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool last) {
+  // A try again is no write of its own: only the last one is said.
+  const bool said = !retry || last;
+  if (!whole_) {
+    if (std::string moved = journal_moved(); !moved.empty()) {
+      whole_ = true;
+      whole_why_ = std::move(moved);
+      whole_at_ = 0;
+    }
+  }
+  if (whole_) {
+    held_.clear();  // memory holds them, and the whole state is written from it
+    if (last || static_cast<uint64_t>(platform::steady_ms()) >= whole_at_) return write_whole(said);
+    // Tried less than a second ago: not again for every write.
+    if (said && !whole_failure_.empty()) fail(whole_failure_);
+    return end_writes(number, false);
+  }
+  const std::string failure = append(held_);
+  if (failure.empty()) {
+    if (held_failed_ > 0)
+      notice("[tovra_server] Wrote state file " + path_ + " again, with the changes of the " +
+             std::to_string(held_failed_) + " writes that had failed\n");
+    held_.clear();
+    held_failed_ = 0;
+    end_writes(number, true);
+    return maybe_compact(next_id);
+  }
+  if (said) fail("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
+  if (!retry) ++held_failed_;
+  // Held records beyond the snapshot's size are better written as a new
+  // whole state than carried on.
+  if (!whole_ && held_.size() > std::max(snapshot_bytes_.load(), floor_)) {
+    whole_ = true;
+    whole_why_ = "the changes of " + std::to_string(held_failed_) + " failed writes outgrew the journal";
+  }
+  if (whole_) {
+    held_.clear();
+    whole_failure_ = "[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n";
+    whole_at_ = static_cast<uint64_t>(platform::steady_ms()) + kWholeRetryMs;
+  }
+  end_writes(number, false);
+}
+
+void StateWriter::write_whole(bool said) {
+  // One try a second while it fails.
+  whole_at_ = static_cast<uint64_t>(platform::steady_ms()) + kWholeRetryMs;
+  if (compactor_.joinable()) compactor_.join();  // it reads and replaces the snapshot
+  const std::string tmp = temporary_path(journal_);
+  auto failed = [&](const std::string& step, int error, uint64_t number) {
+    whole_failure_ = "[tovra_server] Failed to write state file " + path_ + ": " + whole_why_ +
+                     "; writing every account anew: " + step + ": " + std::strerror(error) + "\n";
+    if (said) fail(whole_failure_);
+    end_writes(number, false);
+  };
+  int fd = -1;
+  if (const int e = fault(FileStep::NewFile); e != 0) errno = e;
+  else fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    uint64_t number = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      number = taken_;
+    }
+    return failed("cannot create " + tmp, error, number);
+  }
+  // Every write asked for so far is in memory, and so in this record.
+  std::string record;
+  uint64_t number = 0;
+  int32_t next_id = 0;
+  {
+    std::lock_guard<std::mutex> service_lock(state_.mutex);
+    std::lock_guard<std::mutex> lock(mutex_);
+    number = taken_ = asked_;
+    batch_.clear();
+    next_id = next_id_ = state_.next_id;
+    for (const auto& [uid, account] : state_.accounts) state_.append_account_line(record, account);
+    for (const RankRow& row : state_.ranking) state_.append_rank_line(record, row);
+    // Last, so that the id set wins over the rows' own rule.
+    record += "NEXT_ID " + std::to_string(state_.next_id) + "\n";
+    const uint64_t lines = 1 + state_.accounts.size() + state_.ranking.size();
+    record += commit_line(lines, state_crc(0, record));
+  }
+  std::string step;
+  if (!write_all(fd, record.data(), record.size()))
+    step = "cannot write " + tmp;
+  else if (::fdatasync(fd) != 0)
+    step = "cannot flush " + tmp;
+  else if (std::rename(tmp.c_str(), journal_.c_str()) != 0)
+    step = "cannot rename " + tmp + " to " + journal_;
+  if (!step.empty()) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return failed(step, error, number);
+  }
+  // The journal in its place now holds every account over whatever
+  // snapshot is there; a journal set aside for a merge is held by it too.
+  const std::string folder = sync_folder_of(journal_);
+  ::close(journal_fd_);
+  journal_fd_ = fd;
+  journal_bytes_ = record.size();
+  whole_ = false;
+  held_failed_ = 0;
+  ::unlink(merging_.c_str());
+  notice("[tovra_server] Wrote every account anew to " + journal_ + " (" + whole_why_ + "); storing goes on\n");
+  if (!folder.empty()) fail("[tovra_server] Failed to write state file " + path_ + ": " + folder + "\n");
+  end_writes(number, true);
+  // Merged into a new snapshot at once, which starts a fresh journal.
+  maybe_compact(next_id, true);
+}
+
+void StateWriter::maybe_compact(int32_t next_id, bool now) {
+  if (path_.empty() || compacting_ || whole_) return;
   if (compactor_.joinable()) compactor_.join();
   if (merge_failed_.exchange(false)) retry_at_ = journal_bytes_ + std::max(snapshot_bytes_.load(), floor_);
   const bool left_over = platform::path_exists(merging_);  // an earlier merge failed
-  // A merge that failed is tried again only once the journal has grown as
-  // much again, not at every save.
-  if (left_over && journal_bytes_ < retry_at_) return;
+  // A merge, or a setting aside, that failed is tried again only once the
+  // journal has grown as much again, not at every save.
+  if (!now && journal_bytes_ < retry_at_) return;
   if (!left_over) {
-    if (journal_bytes_ <= std::max(snapshot_bytes_.load(), floor_)) return;
-    if (std::rename(journal_.c_str(), merging_.c_str()) != 0) {
-      fail("[tovra_server] Failed to set the journal " + journal_ + " aside: " + std::strerror(errno) + "\n");
+    if (!now && journal_bytes_ <= std::max(snapshot_bytes_.load(), floor_)) return;
+    int error = fault(FileStep::NewFile);
+    if (error == 0 && std::rename(journal_.c_str(), merging_.c_str()) != 0) error = errno;
+    if (error != 0) {
+      retry_at_ = journal_bytes_ + std::max(snapshot_bytes_.load(), floor_);
+      fail("[tovra_server] Failed to set the journal " + journal_ + " aside: " + std::strerror(error) + "\n");
       return;
     }
     const int fresh = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -255,13 +433,19 @@ void StateWriter::maybe_compact(int32_t next_id) {
     if (!failure.empty()) {
       // Go on with the old journal where it was.
       if (fresh >= 0) ::close(fresh);
-      if (std::rename(merging_.c_str(), journal_.c_str()) != 0) broken_ = true;
+      if (std::rename(merging_.c_str(), journal_.c_str()) != 0) {
+        whole_ = true;
+        whole_why_ = "the journal " + journal_ + " could not be put back after a failed merge";
+        whole_at_ = 0;
+      }
+      retry_at_ = journal_bytes_ + std::max(snapshot_bytes_.load(), floor_);
       fail("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
       return;
     }
     ::close(journal_fd_);
     journal_fd_ = fresh;
     journal_bytes_ = 0;
+    retry_at_ = 0;
   }
   compacting_ = true;
   compactor_ = std::thread([this, next_id] { compact(next_id); });
@@ -380,10 +564,11 @@ std::string StateWriter::merge(int32_t next_id) {
 }
 
 void remove_stale_state_temporaries(const std::string& state_path) {
-  for (const platform::TemporaryCopy& copy : platform::temporary_copies_of(state_path)) {
-    std::error_code removed;
-    fs::remove(copy.path, removed);
-  }
+  for (const std::string& path : {state_path, journal_path(state_path)})
+    for (const platform::TemporaryCopy& copy : platform::temporary_copies_of(path)) {
+      std::error_code removed;
+      fs::remove(copy.path, removed);
+    }
 }
 
 }  // namespace tovra::server

@@ -5,10 +5,18 @@
 // accounts there are. When the journal outgrows the snapshot it is set
 // aside and merged with the snapshot into a new one on a thread of its own,
 // while saves go on into a fresh journal.
+//
+// A write is answered as stored only once its own lines are on disk. The
+// records of a write that failed stay in memory and go at the head of the
+// next one, so that the journal holds every change that memory serves;
+// when the journal can no longer take them (it was moved, replaced or
+// removed, or cut short by a failure, or the held records grow past the
+// snapshot), every account is written anew from memory instead.
 #pragma once
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,9 +56,20 @@ class StateWriter {
   // Compactions ended on disk, and whether one is running.
   uint64_t compactions_done() const { return compactions_.load(); }
   bool compacting() const { return compacting_.load(); }
-  // The lines of the writes that failed since the last call, each naming
-  // the file and the reason (the oldest are kept when many pile up).
+  // The lines said since the last call: each failure naming the file and
+  // the reason, and the line of a whole state written anew. A failure is
+  // said once: the same failure again is only counted, until storing
+  // works again.
   std::vector<std::string> take_failures();
+  // Failures counted and not said since the last call.
+  uint64_t take_repeated_failures();
+
+  // The steps of the writer that a test can make fail: an append to the
+  // journal, and a new file or a rename in the data folder.
+  enum class FileStep { Append, NewFile };
+  // Called before each such step; a result other than 0 makes the step
+  // fail with that errno. Set before start().
+  void set_fault_for_test(std::function<int(FileStep)> fault) { fault_ = std::move(fault); }
   // Journal bytes past which a compaction runs even below the snapshot's
   // size (tests set it low); set before start().
   void set_compaction_floor(uint64_t bytes) { floor_ = bytes; }
@@ -61,11 +80,33 @@ class StateWriter {
   uint64_t request();
   void run();
   void fail(const std::string& line);
+  // A line that is no failure; the next failure is said again.
+  void notice(const std::string& line);
+  // Ends writes up to `number`: stored or not.
+  void end_writes(uint64_t number, bool stored);
+  // Writes the batch of write `number` behind the records still held.
+  void write(uint64_t number, const std::string& batch, int32_t next_id);
+  // Appends the held records, or writes the whole state when the journal
+  // cannot take them; ends the writes up to `number`. `retry`: a try
+  // again of held records, said only when `last`, the final try before
+  // stopping (made whenever the one before was).
+  void store_held(uint64_t number, int32_t next_id, bool retry, bool last);
+  // Once a second without writes, and at stop: held records are tried
+  // again, and the journal is checked to be still the one written.
+  void idle(bool last);
+  // Empty when the journal at its path is the file written, else why not.
+  std::string journal_moved();
   // Empty when the batch is in the journal and synced, else why not.
   std::string append(const std::string& batch);
+  // Writes every account and the ranking from memory as the journal's one
+  // record, replacing the journal whole, then merges it into a new
+  // snapshot; ends every write asked for so far. A failure is said when
+  // `said`.
+  void write_whole(bool said);
+  int fault(FileStep step) const { return fault_ ? fault_(step) : 0; }
   // Sets the journal aside and starts a compaction when it has outgrown
-  // the snapshot.
-  void maybe_compact(int32_t next_id);
+  // the snapshot (or at once, when `now`).
+  void maybe_compact(int32_t next_id, bool now = false);
   // Merges the snapshot and the set-aside journal into a new snapshot.
   void compact(int32_t next_id);
   std::string merge(int32_t next_id);
@@ -87,18 +128,34 @@ class StateWriter {
   uint64_t taken_ = 0;     // number of the newest write begun
   bool stop_ = false;
   std::vector<std::string> failures_;
+  std::string last_failure_;   // said, and the same again is only counted
+  uint64_t repeated_ = 0;      // failures counted and not said
 
   std::atomic<uint64_t> done_{0};    // newest write ended
-  std::atomic<uint64_t> stored_{0};  // newest write ended on disk
+  std::atomic<uint64_t> stored_{0};  // every write up to this one is on disk
   std::atomic<uint64_t> snapshot_bytes_{0};
   std::atomic<bool> compacting_{false};
   std::atomic<uint64_t> compactions_{0};
   std::atomic<bool> merge_failed_{false};
   uint64_t retry_at_ = 0;  // writer thread only: journal bytes before a failed merge is tried again
-  bool broken_ = false;  // a failed append could not be cut back: nothing more is stored
+  // Writer thread only: the records of failed writes, which the next
+  // append carries first; and whether the journal can no longer hold
+  // them, so that the whole state must be written anew (not tried again
+  // before `whole_at_`, steady milliseconds).
+  std::string held_;
+  uint64_t held_failed_ = 0;  // failed writes whose records are held
+  bool whole_ = false;
+  std::string whole_why_;
+  std::string whole_failure_;  // the line of the last failed try
+  uint64_t whole_at_ = 0;
+  std::function<int(FileStep)> fault_;
   std::thread thread_;
   std::thread compactor_;
 };
+
+// "… N more failed writes in the last second": the count of the failures
+// not said one by one.
+std::string repeated_failures_line(uint64_t count);
 
 // Removes temporary state files that an earlier run left behind: files named
 // like the temporary copies of `state_path`, never the file itself.
