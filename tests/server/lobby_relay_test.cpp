@@ -448,6 +448,59 @@ void seat_and_bind_pair(LoopServer& s, Peer& host, Peer& guest) {
   guest.take();
 }
 
+// Through the server: an address that takes every room as it opens and
+// never binds keeps no honest guest from a quick match; each finds a room at
+// once (the greedy address's oldest), both players hear the start, and no
+// host is told its guest left.
+TEST(ServerLobby, AnAddressThatJoinsAndNeverBindsHoldsNoQuickMatch) {
+  LoopServer s(true);
+  ASSERT_TRUE(s.started);
+  auto from = [&](const std::string& source, const std::string& target) {
+    return s.request("POST " + target + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", source);
+  };
+  const std::string greedy = "127.0.0.2", honest = "127.0.0.3";
+  constexpr int kRooms = 6;
+  std::vector<std::unique_ptr<Peer>> hosts;
+  for (int i = 0; i < kRooms; ++i) {
+    hosts.push_back(std::make_unique<Peer>(s.server->port()));
+    take_host_slot(s, *hosts.back(), "/pvp/create?uid=H" + std::to_string(i) + "&name=Host");
+    hosts.back()->send(PKT_BIND);
+    s.passes(3);
+    const std::string taken = body_of(from(greedy, "/pvp/join?uid=GREEDY"));
+    EXPECT_EQ(json_field(taken, "room_id"), std::to_string(hosts.back()->room)) << taken;
+  }
+  const std::string none = from(greedy, "/pvp/join?uid=GREEDY");
+  EXPECT_EQ(none.rfind("HTTP/1.1 404 ", 0), 0u) << none;
+  for (int i = 0; i < kRooms; ++i) {
+    SCOPED_TRACE("honest guest " + std::to_string(i));
+    const std::string joined = from(honest, "/pvp/join?uid=G" + std::to_string(i) + "&name=Guesty");
+    ASSERT_EQ(joined.rfind("HTTP/1.1 200 ", 0), 0u) << joined;
+    Peer guest(s.server->port());
+    guest.room = static_cast<uint32_t>(std::stoul(json_field(body_of(joined), "room_id")));
+    guest.token = static_cast<uint32_t>(std::stoul(json_field(body_of(joined), "token")));
+    guest.slot = 2;
+    EXPECT_EQ(guest.room, hosts[i]->room);
+    // Twice: until its address has been seen twice, nothing larger than
+    // its bind goes back to it.
+    for (int bind = 0; bind < 2; ++bind) {
+      guest.send(PKT_BIND);
+      s.passes(3);
+    }
+    const Bytes to_guest = kinds(guest.take()), to_host = kinds(hosts[i]->take());
+    EXPECT_GE(std::count(to_guest.begin(), to_guest.end(), PKT_START), 1) << "the guest heard no start";
+    EXPECT_GE(std::count(to_host.begin(), to_host.end(), PKT_START), 1) << "the host heard no start";
+    // The greedy address holds no more than another: it finds nothing.
+    if (i + 1 == kRooms) {
+      const std::string left = from(greedy, "/pvp/join?uid=GREEDY");
+      EXPECT_EQ(left.rfind("HTTP/1.1 404 ", 0), 0u) << left;
+    }
+  }
+  s.passes(3);
+  later_copies(s);
+  for (auto& host : hosts) EXPECT_TRUE(host->take().empty()) << "a host was told its room was gone";
+  EXPECT_EQ(s.server->battle().room_count(), static_cast<size_t>(kRooms));
+}
+
 // Once a slot is bound, its token ends the room only from the host it bound
 // from: a leave or a create with it from anywhere else is refused, counted
 // and told in the log, and the match plays on. The uid alone from the

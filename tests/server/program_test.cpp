@@ -656,21 +656,37 @@ TEST(ServerProgram, ConnectionLimitAndSlowClients) {
 
 
 // Each signal that ends the server ends it the one way: what was saved is
-// on disk, the closing line is the last, the exit code 0.
+// on disk, the closing line is the last, the exit code 0. A server started
+// with the hang-up ignored (nohup) outlives one.
 TEST(ServerProgram, EveryStopSignalFlushesAndSaysTheClosingLine) {
-  for (const auto& [signal_number, name] :
-       std::vector<std::pair<int, std::string>>{{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}}) {
-    SCOPED_TRACE(name);
+  const struct {
+    int signal_number;
+    const char* name;
+    bool hangup_ignored;  // as nohup starts a program
+  } cases[] = {{SIGTERM, "SIGTERM", false}, {SIGINT, "SIGINT", false}, {SIGHUP, "SIGHUP", false},
+               {SIGTERM, "SIGTERM after a hang-up under nohup", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir dir;
     const uint16_t port = free_port();
     const std::string data = dir.file("data");
     const Bytes record(2192, 0x5A);
     {
+      struct sigaction ignore {}, before {};
+      ignore.sa_handler = SIG_IGN;
+      if (c.hangup_ignored) ::sigaction(SIGHUP, &ignore, &before);
       ServerProcess s(serve_args(port, data), dir.path());
+      if (c.hangup_ignored) ::sigaction(SIGHUP, &before, nullptr);
       ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
       HttpResponse saved = get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "SIGNALLED"}}, record);
       EXPECT_EQ(saved.body, (Bytes{0x03, 0x03}));
-      EXPECT_EQ(s.stop(signal_number), 0);
+      if (c.hangup_ignored) {
+        ::kill(s.pid(), SIGHUP);
+        platform::sleep_ms(200);
+        EXPECT_EQ(get(port, "GET", "/health").status, 200);
+        EXPECT_EQ(s.out().find("Shut down cleanly."), std::string::npos);
+      }
+      EXPECT_EQ(s.stop(c.signal_number), 0);
       const std::string out = s.out();
       ASSERT_GE(out.size(), 34u) << out;
       EXPECT_EQ(out.substr(out.size() - 34), "[tovra_server] Shut down cleanly.\n");

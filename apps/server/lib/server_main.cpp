@@ -41,8 +41,10 @@ int server_main(int argc, char** argv) {
   }
   install(SIGINT);
   install(SIGTERM);
-  // A closed terminal or a service manager's hang-up ends it as a stop does.
-  install(SIGHUP);
+  // A closed terminal or a service manager's hang-up ends it as a stop
+  // does, unless it was started to outlive one (nohup: the hang-up ignored).
+  struct sigaction hangup {};
+  if (sigaction(SIGHUP, nullptr, &hangup) != 0 || hangup.sa_handler != SIG_IGN) install(SIGHUP);
   // Every slot is a descriptor: the process may open as many as it serves
   // (and some for itself), or the slots shrink to what it may open.
   ServerOptions serving = options;
