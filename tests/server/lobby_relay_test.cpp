@@ -303,6 +303,9 @@ TEST(ServerLobby, AQuickMatchTakesTheOldestUnboundGuestOfTheAddressThatHoldsTheM
         {'S', false, 200, 'G'}}},
       {"a bound guest is never replaced", 3, "GGG", "G",
        {{'H', false, 404, '-'}, {'G', false, 404, '-'}}},
+      // '0': a request whose address is not known.
+      {"guests of no known address are not counted", 2, "00", "",
+       {{'H', false, 404, '-'}, {'0', false, 404, '-'}}},
       {"an address as greedy as any other finds no room", 2, "GH", "",
        {{'G', false, 404, '-'}, {'H', false, 404, '-'}, {'I', false, 200, 'G'}, {'G', false, 200, 'H'}}},
   };
@@ -324,7 +327,9 @@ TEST(ServerLobby, AQuickMatchTakesTheOldestUnboundGuestOfTheAddressThatHoldsTheM
     lobby.set_sweep_per_request(false);
     lobby.set_room_limit(4096);
     lobby.set_owner_rules(16, server::kRoomsPerUid);
-    auto address = [](char letter, int host) { return std::string{'\x0a', static_cast<char>(host), '\x00', letter}; };
+    auto address = [](char letter, int host) {
+      return letter == '0' ? std::string() : std::string{'\x0a', static_cast<char>(host), '\x00', letter};
+    };
     p::SocketAddress at;
     uint16_t next_port = 7000;
     auto bind = [&](uint8_t slot, uint32_t room, uint32_t token) {
