@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 #include <cstdlib>
+#include <tuple>
 
 #include "net/input_store.h"
 #include "net/tvrp_codec.h"
@@ -350,6 +351,58 @@ void RelayLobby::unindex_uid(const std::string& uid, uint32_t id) {
   if (it->second.empty()) rooms_by_uid_.erase(it);
 }
 
+void RelayLobby::index_unbound_guest(const Room& r) {
+  const RoomSlot& guest = r.slots[1];
+  if (!guest.in_use || guest.connected || guest.given_to.empty()) return;
+  HeldGuests& held = unbound_guests_[guest.given_to];
+  if (!held.slots.empty()) guest_holders_.erase({held.slots.size(), held.slots.begin()->first, guest.given_to});
+  held.slots.emplace(guest.joined, r.id);
+  guest_holders_.insert({held.slots.size(), held.slots.begin()->first, guest.given_to});
+}
+
+void RelayLobby::unindex_unbound_guest(const std::string& address, uint64_t joined, uint32_t id) {
+  auto it = unbound_guests_.find(address);
+  if (it == unbound_guests_.end()) return;
+  HeldGuests& held = it->second;
+  const GuestHolder before{held.slots.size(), held.slots.begin()->first, address};
+  if (held.slots.erase({joined, id}) == 0) return;
+  guest_holders_.erase(before);
+  if (held.slots.empty())
+    unbound_guests_.erase(it);
+  else
+    guest_holders_.insert({held.slots.size(), held.slots.begin()->first, address});
+}
+
+size_t RelayLobby::unbound_guests(const std::string& client) {
+  std::lock_guard lock(mutex_);
+  auto it = unbound_guests_.find(client);
+  return it == unbound_guests_.end() ? 0 : it->second.slots.size();
+}
+
+Room* RelayLobby::guest_to_replace(const std::string& client, const std::string& game, const std::string& uid) {
+  for (;;) {
+    auto mine = unbound_guests_.find(client);
+    const size_t held = mine == unbound_guests_.end() ? 0 : mine->second.slots.size();
+    // A guest that bound since its relay thread last held the registry is
+    // taken out here, and the order looked at again.
+    std::optional<std::tuple<std::string, uint64_t, uint32_t>> bound;
+    for (auto most = guest_holders_.rbegin(); most != guest_holders_.rend() && most->count > held && !bound;
+         ++most) {
+      for (const auto& [joined, id] : unbound_guests_.at(most->address).slots) {
+        Room& r = rooms_.at(id);
+        if ((!game.empty() && r.game != game) || (!uid.empty() && uid == r.slots[0].uid)) continue;
+        std::lock_guard in_room(r.lock.mutex);
+        if (r.leaving) continue;  // going: its relay thread removes it
+        if (!r.slots[1].connected) return &r;
+        bound.emplace(most->address, joined, id);
+        break;
+      }
+    }
+    if (!bound) return nullptr;
+    unindex_unbound_guest(std::get<0>(*bound), std::get<1>(*bound), std::get<2>(*bound));
+  }
+}
+
 void RelayLobby::add_room(Room room) {
   const uint32_t id = room.id;
   auto [it, added] = rooms_.emplace(id, std::move(room));
@@ -400,6 +453,7 @@ std::map<uint32_t, Room>::iterator RelayLobby::erase_room(std::map<uint32_t, Roo
   if (!unlist_room(r)) --active_;
   for (const RoomSlot& slot : r.slots)
     if (slot.in_use) unindex_uid(slot.uid, r.id);
+  if (r.slots[1].in_use) unindex_unbound_guest(r.slots[1].given_to, r.slots[1].joined, r.id);
   if (!r.creator.empty()) {
     auto made = rooms_by_creator_.find(r.creator);
     if (made != rooms_by_creator_.end()) {
@@ -487,7 +541,7 @@ void RelayLobby::handle_http(HttpResponse& response, const std::string& method, 
   } else if (path == "/pvp/join" && post) {
     text = reply_join(q, client, response.status);
   } else if (path == "/pvp/leave") {
-    text = reply_leave(q, client);
+    text = reply_leave(q, client, response.status);
   } else {
     response.status = 404;
     text = error_body("unknown_endpoint");
@@ -655,6 +709,7 @@ std::string RelayLobby::reply_join(const Query& q, const std::string& client, in
   const std::string* u = param(q, "uid");
   std::string uid = u ? *u : "";
   Room* room = nullptr;
+  bool replacing = false;
   if (id != 0) {
     auto it = rooms_.find(id);
     if (it == rooms_.end() || !it->second.slots[0].in_use || it->second.slots[1].in_use ||
@@ -681,10 +736,26 @@ std::string RelayLobby::reply_join(const Query& q, const std::string& client, in
           room = &rooms_.find(rid)->second;
           break;
         }
+    // No room is open: one address must not hold every guest slot by
+    // joining and never binding. An address that holds fewer unbound guests
+    // than another takes the place of the oldest of the one that holds the
+    // most. Players behind one address are never refused for it while a
+    // room is open.
+    if (!room && !client.empty()) {
+      room = guest_to_replace(client, game, uid);
+      replacing = room != nullptr;
+    }
     if (!room) {
       status = 404;
       return error_body("no_open_room");
     }
+  }
+  if (replacing) {
+    // The guest it replaces never bound: there is no address to tell, and
+    // its token is no longer the slot's, so its binds are refused.
+    const RoomSlot& gone = room->slots[1];
+    unindex_unbound_guest(gone.given_to, gone.joined, room->id);
+    unindex_uid(gone.uid, room->id);
   }
   std::unique_lock in_room(room->lock.mutex);
   RoomSlot& guest = room->slots[1];
@@ -695,17 +766,22 @@ std::string RelayLobby::reply_join(const Query& q, const std::string& client, in
   guest.name = n && !n->empty() ? *n : "P2_NAVI";
   guest.token = draw_token(0x7FFDFFFFu, 0x20000u);
   guest.given_to = client;
+  guest.joined = next_join_++;
   guest.last_seen = now();
   const std::string host_name = room->slots[0].name;
   in_room.unlock();
-  join_room(*room);
+  if (replacing)
+    index_uid(guest.uid, room->id);
+  else
+    join_room(*room);
+  index_unbound_guest(*room);
   std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(room->id) + ",\"slot\":2,\"token\":" +
                     std::to_string(guest.token) + ",\"host\":\"" + lobby_json_escape(host_name) + "\"";
   if (!legacy_) out += ",\"format\":\"" + format_word(room->bo3) + "\"";
   return out + "}";
 }
 
-std::string RelayLobby::reply_leave(const Query& q, const std::string& client) {
+std::string RelayLobby::reply_leave(const Query& q, const std::string& client, int32_t& status) {
   const std::string* rp = param(q, "room");
   const std::string* tp = param(q, "token");
   uint32_t id = rp ? lobby_parse_u32(*rp) : 0;
@@ -727,10 +803,14 @@ std::string RelayLobby::reply_leave(const Query& q, const std::string& client) {
         taken = from_slot_host(r.slots[leaver], client);
         if (taken) notify_slot(r, 1 - leaver);
       }
-      if (taken)
-        remove_room(id);
-      else
+      if (!taken) {
+        // Refused, and said so: the sender is not the slot's player, who
+        // never leaves from another address than its own.
         foreign_request_refusals_.fetch_add(1, std::memory_order_relaxed);
+        status = 403;
+        return error_body("wrong_address");
+      }
+      remove_room(id);
     }
   }
   return "{\"ok\":true}";
@@ -793,9 +873,20 @@ void RelayLobby::relay_datagram(Outbox& out, const uint8_t* data, size_t length,
     room = &it->second;
     room->lock.mutex.lock();
   }
-  const bool leave = relay_in_room(out, *room, h, data, payload, length, from);
+  bool guest_bound = false;
+  const bool leave = relay_in_room(out, *room, h, data, payload, length, from, guest_bound);
   out.budget_on = false;
+  // The guest's first datagram ends its time as an unbound guest; the
+  // index is the registry's, taken again for it (once a slot).
+  std::string given_to;
+  uint64_t joined = 0;
+  if (guest_bound) given_to = room->slots[1].given_to, joined = room->slots[1].joined;
   room->lock.mutex.unlock();
+  if (guest_bound && !given_to.empty()) {
+    std::unique_lock registry(mutex_, std::defer_lock);
+    if (!registry_held) registry.lock();
+    unindex_unbound_guest(given_to, joined, h.room_id);
+  }
   if (!leave) return;
   if (registry_held) {
     remove_leaving_room(h.room_id);
@@ -806,7 +897,8 @@ void RelayLobby::relay_datagram(Outbox& out, const uint8_t* data, size_t length,
 }
 
 bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, const uint8_t* data,
-                               const uint8_t* payload, size_t length, const platform::SocketAddress& from) {
+                               const uint8_t* payload, size_t length, const platform::SocketAddress& from,
+                               bool& guest_bound) {
   if (room.leaving) return false;
   const uint8_t* whole = data;
   const size_t whole_size = kTvrpHeaderSize + h.payload_length;
@@ -842,6 +934,7 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
     me.address = from;
     me.connected = true;
     me.address_seen = 1;
+    guest_bound = si == 1;
   } else if (me.address_seen < 2) {
     ++me.address_seen;
   }

@@ -67,6 +67,9 @@ struct RoomSlot {
   // (empty when the transport gives none): until the slot binds, a leave or
   // a create with its token counts only from there.
   std::string given_to;
+  // The join's place in the run's order of joins (guest slots): of the
+  // unbound guests of one address, the oldest is the lowest.
+  uint64_t joined = 0;
   // Accepted datagrams from `address` (at most 2): until it has been seen
   // twice, nothing larger than what it sent goes back there.
   uint8_t address_seen = 0;
@@ -191,6 +194,8 @@ class RelayLobby {
   // cause to be sent goes to `sink` (a relay thread's own socket) instead of
   // the lobby's.
   void handle_datagrams(const DatagramView* batch, size_t count, DatagramSink* sink);
+  // Unbound guest slots whose token was given to `client` (inspection).
+  size_t unbound_guests(const std::string& client);
   // Drops ended and silent rooms (also run before every lobby request,
   // unless set_sweep_per_request(false)).
   void sweep();
@@ -243,8 +248,9 @@ class RelayLobby {
                       bool registry_held);
   // The datagram's rules in its room, whose lock the caller holds; true
   // when the room is to be removed.
+  // `guest_bound` is set when the datagram bound the room's guest slot.
   bool relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, const uint8_t* data, const uint8_t* payload,
-                     size_t length, const platform::SocketAddress& from);
+                     size_t length, const platform::SocketAddress& from, bool& guest_bound);
   // Removes a room that a PKT_LEAVE marked (the registry's lock held).
   void remove_leaving_room(uint32_t id);
   // Sweeps up to `most` rooms from the first id not below `from`; the id to
@@ -289,7 +295,8 @@ class RelayLobby {
   void restart_ids_when_empty();
   std::string reply_join(const std::unordered_map<std::string, std::string>& q, const std::string& client,
                          int32_t& status);
-  std::string reply_leave(const std::unordered_map<std::string, std::string>& q, const std::string& client);
+  std::string reply_leave(const std::unordered_map<std::string, std::string>& q, const std::string& client,
+                          int32_t& status);
 
   ShortHoldMutex mutex_;  // the registry: rooms_, the open index and the lobby's settings
   Clock clock_;
@@ -354,6 +361,34 @@ class RelayLobby {
   // The oldest open room of an address that made more rooms than `client`
   // (of those that made the most), 0 when there is none.
   uint32_t room_to_give_up(const std::string& client) const;
+  // Guest slots not yet bound, by the address their token was given to, in
+  // join order, and those addresses ordered by how many they hold (the most
+  // last; of as many, the one whose oldest joined first last): a quick
+  // match that finds no open room finds the guest it may take the place of
+  // without walking every room. A guest leaves them as it binds, as its
+  // room goes, or as another takes its place.
+  struct HeldGuests {
+    std::set<std::pair<uint64_t, uint32_t>> slots;  // (join order, room id)
+  };
+  std::unordered_map<std::string, HeldGuests> unbound_guests_;
+  struct GuestHolder {
+    size_t count = 0;
+    uint64_t oldest = 0;
+    std::string address;
+    bool operator<(const GuestHolder& o) const {
+      if (count != o.count) return count < o.count;
+      if (oldest != o.oldest) return oldest > o.oldest;
+      return address < o.address;
+    }
+  };
+  std::set<GuestHolder> guest_holders_;
+  uint64_t next_join_ = 1;
+  void index_unbound_guest(const Room& room);
+  void unindex_unbound_guest(const std::string& address, uint64_t joined, uint32_t id);
+  // The open-less quick match's room: the oldest unbound guest, in a room
+  // the join may take, of the address that holds the most unbound guests
+  // and more than `client` does; null when there is none.
+  Room* guest_to_replace(const std::string& client, const std::string& game, const std::string& uid);
   void index_uid(const std::string& uid, uint32_t id);
   void unindex_uid(const std::string& uid, uint32_t id);
   static std::string listing_text(const OpenIndex& index, bool legacy);

@@ -623,7 +623,8 @@ TEST_F(LobbyFixture, StatusAndListingAgreeWithAllRoomsAfterRandomChanges) {
 // A create closes the rooms of its uid that it may (by the uid's slot token
 // from the host the slot bound from, or from the address that made a room
 // no match is on in) and counts what the uid and the maker's address still
-// hold, and a quick match takes the first open room it may, all from
+// hold, and a quick match takes the first open room it may (with none
+// open, the place of an unbound guest of an address that holds more), all from
 // indexes kept as rooms change: after every step of a random run they must
 // decide what a walk over every room decides.
 TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
@@ -644,7 +645,7 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
   };
   const char* games[] = {"qeb", "vyr"};
   std::set<uint32_t> ids;  // every room made and not yet seen gone
-  size_t closed = 0, refused[2] = {0, 0}, quick = 0;
+  size_t closed = 0, refused[2] = {0, 0}, quick = 0, replacements = 0;
   for (int step = 0; step < 4000; ++step) {
     std::vector<Room> live;
     for (auto it = ids.begin(); it != ids.end();) {
@@ -746,11 +747,43 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
           first = &r;
           break;
         }
+        // None open: the oldest unbound guest, in a room the join may take,
+        // of the address that holds the most unbound guests (of as many,
+        // the one whose oldest joined first) and more than the joiner's.
+        const Room* replaced = nullptr;
+        if (!first) {
+          std::map<std::string, std::vector<const Room*>> unbound;  // by address, in join order
+          for (const Room& r : live)
+            if (r.slots[1].in_use && !r.slots[1].connected && !r.slots[1].given_to.empty())
+              unbound[r.slots[1].given_to].push_back(&r);
+          std::vector<std::pair<std::string, std::vector<const Room*>>> holders(unbound.begin(), unbound.end());
+          for (auto& [address, rooms] : holders)
+            std::sort(rooms.begin(), rooms.end(),
+                      [](const Room* a, const Room* b) { return a->slots[1].joined < b->slots[1].joined; });
+          std::sort(holders.begin(), holders.end(), [](const auto& a, const auto& b) {
+            if (a.second.size() != b.second.size()) return a.second.size() > b.second.size();
+            return a.second.front()->slots[1].joined < b.second.front()->slots[1].joined;
+          });
+          const size_t held = unbound.count(client) ? unbound[client].size() : 0;
+          for (const auto& [address, rooms] : holders) {
+            if (rooms.size() <= held || replaced) break;
+            for (const Room* r : rooms)
+              if ((game.empty() || r->game == game) && (uid.empty() || r->slots[0].uid != uid)) {
+                replaced = r;
+                break;
+              }
+          }
+        }
+        const Room* given = first ? first : replaced;
         auto [status, body] = request("/pvp/join?" + up + "game=" + game, client);
-        ASSERT_EQ(status, first ? 200 : 404) << "step " << step << ": " << body;
-        if (first) {
-          EXPECT_EQ(json_field(body, "room_id"), std::to_string(first->id)) << "step " << step;
+        ASSERT_EQ(status, given ? 200 : 404) << "step " << step << ": " << body;
+        if (given) {
+          EXPECT_EQ(json_field(body, "room_id"), std::to_string(given->id)) << "step " << step;
           ++quick;
+          replacements += replaced != nullptr;
+          const auto now_there = lobby.find_room(given->id);
+          ASSERT_TRUE(now_there);
+          EXPECT_EQ(now_there->slots[1].given_to, client) << "step " << step;
         }
         break;
       }
@@ -790,4 +823,5 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
   EXPECT_GT(refused[0], 20u);
   EXPECT_GT(refused[1], 20u);
   EXPECT_GT(quick, 50u);
+  EXPECT_GT(replacements, 10u);
 }

@@ -129,7 +129,8 @@ TEST(HttpResponseText, Serialise) {
   EXPECT_EQ(serialize_http_response(empty), "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
 
   for (auto [status, reason] : std::vector<std::pair<int, std::string>>{
-           {200, "OK"}, {404, "Not Found"}, {409, "Conflict"}, {400, "Bad Request"}, {500, "Bad Request"}}) {
+           {200, "OK"}, {403, "Forbidden"}, {404, "Not Found"}, {409, "Conflict"}, {400, "Bad Request"},
+           {500, "Bad Request"}}) {
     HttpResponse r;
     r.status = status;
     EXPECT_EQ(serialize_http_response(r).substr(0, 13 + reason.size() + 2),

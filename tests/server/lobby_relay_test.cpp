@@ -269,6 +269,160 @@ TEST(ServerLobby, AFullLobbyKeepsARoomForAnAddressThatHoldsFewer) {
   lobby.set_sink(nullptr);
 }
 
+// A quick match that finds no room open takes the place of the oldest
+// unbound guest of the address that holds the most unbound guests, when the
+// joiner's address holds fewer (of as many, the address whose oldest joined
+// first gives way). The guest that gave way finds its token dead, its host
+// hears nothing but the new guest's start; a bound guest is never replaced,
+// and players behind one address are never refused while rooms are open.
+TEST(ServerLobby, AQuickMatchTakesTheOldestUnboundGuestOfTheAddressThatHoldsTheMost) {
+  struct Step {
+    char from;       // the joiner's address, by letter
+    bool binds;      // its guest binds at once, as a player's does
+    int32_t status;  // 200 or 404
+    char gave_way;   // whose unbound guest was replaced; '-' an open room or none
+  };
+  const struct Case {
+    const char* name;
+    int rooms;           // open rooms, each made and bound by a host of its own
+    const char* seated;  // guests joined first, in this order, by address
+    const char* bound;   // addresses whose seated guests then bind
+    std::vector<Step> steps;
+  } cases[] = {
+      {"one greedy address against honest guests", 4, "GGGG", "",
+       {{'H', true, 200, 'G'}, {'G', false, 404, '-'}, {'H', true, 200, 'G'}, {'I', true, 200, 'G'},
+        {'G', false, 404, '-'}, {'H', false, 200, 'G'}, {'H', false, 404, '-'}, {'G', false, 200, 'H'}}},
+      {"two addresses sharing the guest slots", 5, "AABAB", "",
+       // A holds 3, B 2. C takes A's oldest; then A and B hold 2 each and
+       // A's oldest joined first; then B and C hold 2, and B's joined first;
+       // then A's (2) joined before C's (2); then C alone holds 2.
+       {{'C', false, 200, 'A'}, {'C', false, 200, 'A'}, {'A', false, 200, 'B'}, {'D', false, 200, 'A'},
+        {'D', false, 200, 'C'}, {'D', false, 404, '-'}}},
+      {"players behind one router while rooms are open", 6, "GGG", "",
+       {{'R', false, 200, '-'}, {'R', false, 200, '-'}, {'R', false, 200, '-'}, {'R', false, 404, '-'},
+        {'S', false, 200, 'G'}}},
+      {"a bound guest is never replaced", 3, "GGG", "G",
+       {{'H', false, 404, '-'}, {'G', false, 404, '-'}}},
+      // '0': a request whose address is not known.
+      {"guests of no known address are not counted", 2, "00", "",
+       {{'H', false, 404, '-'}, {'0', false, 404, '-'}}},
+      {"an address as greedy as any other finds no room", 2, "GH", "",
+       {{'G', false, 404, '-'}, {'H', false, 404, '-'}, {'I', false, 200, 'G'}, {'G', false, 200, 'H'}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Sink : DatagramSink {
+      void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
+        TvrpHeader h;
+        if (!decode_packet_header(data, size, h, nullptr)) return;
+        sent.emplace_back(to.port(), h);
+        leaves += h.kind == PKT_LEAVE;
+      }
+      std::vector<std::pair<uint16_t, TvrpHeader>> sent;
+      size_t leaves = 0;
+    } sink;
+    int64_t now = 5000;
+    RelayLobby lobby([&now] { return now; });
+    lobby.set_sink(&sink);
+    lobby.set_sweep_per_request(false);
+    lobby.set_room_limit(4096);
+    lobby.set_owner_rules(16, server::kRoomsPerUid);
+    auto address = [](char letter, int host) {
+      return letter == '0' ? std::string() : std::string{'\x0a', static_cast<char>(host), '\x00', letter};
+    };
+    p::SocketAddress at;
+    uint16_t next_port = 7000;
+    auto bind = [&](uint8_t slot, uint32_t room, uint32_t token) {
+      p::ipv4_address("127.0.0.1", next_port, at);
+      const Bytes d = slot_datagram(PKT_BIND, slot, room, token, 0, 0, {});
+      lobby.handle_datagram(d.data(), d.size(), at);
+      return next_port++;
+    };
+    std::map<uint32_t, uint16_t> host_ports;
+    for (int i = 0; i < c.rooms; ++i) {
+      HttpResponse r;
+      lobby.handle_http(r, "POST", "/pvp/create?uid=H" + std::to_string(i), {}, address('h', i + 1));
+      ASSERT_EQ(r.status, 200);
+      const uint32_t id = static_cast<uint32_t>(std::stoul(json_field(std::string(r.body.begin(), r.body.end()),
+                                                                      "room_id")));
+      host_ports[id] = bind(1, id, lobby.find_room(id)->slots[0].token);
+    }
+    // The guests seated now, in join order: address, room, token, bound.
+    struct Guest {
+      char from;
+      uint32_t room;
+      uint32_t token;
+      bool bound;
+    };
+    std::vector<Guest> guests;
+    int uids = 0;
+    auto join = [&](char from) {
+      HttpResponse r;
+      lobby.handle_http(r, "POST", "/pvp/join?uid=J" + std::to_string(uids++), {}, address(from, 0));
+      const std::string body(r.body.begin(), r.body.end());
+      uint32_t room = 0;
+      if (r.status == 200) {
+        room = static_cast<uint32_t>(std::stoul(json_field(body, "room_id")));
+        EXPECT_EQ(static_cast<uint32_t>(std::stoul(json_field(body, "token"))), lobby.find_room(room)->slots[1].token);
+      } else {
+        EXPECT_EQ(body, "{\"ok\":false,\"error\":\"no_open_room\"}");
+      }
+      return std::make_pair(r.status, room);
+    };
+    for (const char* s = c.seated; *s; ++s) {
+      const auto [status, room] = join(*s);
+      ASSERT_EQ(status, 200);
+      guests.push_back({*s, room, lobby.find_room(room)->slots[1].token, false});
+    }
+    for (Guest& g : guests)
+      if (std::string(c.bound).find(g.from) != std::string::npos) {
+        bind(2, g.room, g.token);
+        g.bound = true;
+      }
+    sink.sent.clear();
+    for (size_t n = 0; n < c.steps.size(); ++n) {
+      const Step& step = c.steps[n];
+      SCOPED_TRACE("step " + std::to_string(n) + ", a join from " + step.from);
+      // The room the step must give: the oldest unbound guest's of the
+      // address named, else an open one.
+      auto oldest = std::find_if(guests.begin(), guests.end(),
+                                 [&](const Guest& g) { return g.from == step.gave_way && !g.bound; });
+      ASSERT_EQ(oldest == guests.end(), step.gave_way == '-');
+      const auto [status, room] = join(step.from);
+      ASSERT_EQ(status, step.status);
+      if (status != 200) continue;
+      if (oldest != guests.end()) {
+        EXPECT_EQ(room, oldest->room);
+        // Its token is no longer the slot's: its bind is refused unanswered.
+        sink.sent.clear();
+        const uint16_t port = bind(2, oldest->room, oldest->token);
+        for (const auto& [to, h] : sink.sent) EXPECT_NE(to, port) << "the replaced guest was answered";
+        guests.erase(oldest);
+      } else {
+        for (const Guest& g : guests) EXPECT_NE(g.room, room) << "an open room was wanted";
+      }
+      guests.push_back({step.from, room, lobby.find_room(room)->slots[1].token, false});
+      if (step.binds) {
+        sink.sent.clear();
+        const uint16_t port = bind(2, room, guests.back().token);
+        guests.back().bound = true;
+        // Both hear the start: the host's room went on with its new guest.
+        size_t starts = 0;
+        for (const auto& [to, h] : sink.sent) starts += h.kind == PKT_START && (to == port || to == host_ports[room]);
+        EXPECT_EQ(starts, 2u);
+      }
+      for (char a : std::string("ABCDGHIRS")) {
+        const size_t unbound = std::count_if(guests.begin(), guests.end(), [&](const Guest& g) { return g.from == a && !g.bound; });
+        EXPECT_EQ(lobby.unbound_guests(address(a, 0)), unbound) << a;
+      }
+    }
+    // No host was told its room or its guest was gone.
+    EXPECT_EQ(sink.leaves, 0u);
+    EXPECT_EQ(lobby.room_count(), static_cast<size_t>(c.rooms));
+    lobby.set_sink(nullptr);
+  }
+}
+
 // Creates a room with `target` and gives `peer` its host slot.
 void take_host_slot(LoopServer& s, Peer& peer, const std::string& target) {
   const std::string c = body_of(post(s, target));
@@ -299,6 +453,59 @@ void seat_and_bind_pair(LoopServer& s, Peer& host, Peer& guest) {
   guest.take();
 }
 
+// Through the server: an address that takes every room as it opens and
+// never binds keeps no honest guest from a quick match; each finds a room at
+// once (the greedy address's oldest), both players hear the start, and no
+// host is told its guest left.
+TEST(ServerLobby, AnAddressThatJoinsAndNeverBindsHoldsNoQuickMatch) {
+  LoopServer s(true);
+  ASSERT_TRUE(s.started);
+  auto from = [&](const std::string& source, const std::string& target) {
+    return s.request("POST " + target + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", source);
+  };
+  const std::string greedy = "127.0.0.2", honest = "127.0.0.3";
+  constexpr int kRooms = 6;
+  std::vector<std::unique_ptr<Peer>> hosts;
+  for (int i = 0; i < kRooms; ++i) {
+    hosts.push_back(std::make_unique<Peer>(s.server->port()));
+    take_host_slot(s, *hosts.back(), "/pvp/create?uid=H" + std::to_string(i) + "&name=Host");
+    hosts.back()->send(PKT_BIND);
+    s.passes(3);
+    const std::string taken = body_of(from(greedy, "/pvp/join?uid=GREEDY"));
+    EXPECT_EQ(json_field(taken, "room_id"), std::to_string(hosts.back()->room)) << taken;
+  }
+  const std::string none = from(greedy, "/pvp/join?uid=GREEDY");
+  EXPECT_EQ(none.rfind("HTTP/1.1 404 ", 0), 0u) << none;
+  for (int i = 0; i < kRooms; ++i) {
+    SCOPED_TRACE("honest guest " + std::to_string(i));
+    const std::string joined = from(honest, "/pvp/join?uid=G" + std::to_string(i) + "&name=Guesty");
+    ASSERT_EQ(joined.rfind("HTTP/1.1 200 ", 0), 0u) << joined;
+    Peer guest(s.server->port());
+    guest.room = static_cast<uint32_t>(std::stoul(json_field(body_of(joined), "room_id")));
+    guest.token = static_cast<uint32_t>(std::stoul(json_field(body_of(joined), "token")));
+    guest.slot = 2;
+    EXPECT_EQ(guest.room, hosts[i]->room);
+    // Twice: until its address has been seen twice, nothing larger than
+    // its bind goes back to it.
+    for (int bind = 0; bind < 2; ++bind) {
+      guest.send(PKT_BIND);
+      s.passes(3);
+    }
+    const Bytes to_guest = kinds(guest.take()), to_host = kinds(hosts[i]->take());
+    EXPECT_GE(std::count(to_guest.begin(), to_guest.end(), PKT_START), 1) << "the guest heard no start";
+    EXPECT_GE(std::count(to_host.begin(), to_host.end(), PKT_START), 1) << "the host heard no start";
+    // The greedy address holds no more than another: it finds nothing.
+    if (i + 1 == kRooms) {
+      const std::string left = from(greedy, "/pvp/join?uid=GREEDY");
+      EXPECT_EQ(left.rfind("HTTP/1.1 404 ", 0), 0u) << left;
+    }
+  }
+  s.passes(3);
+  later_copies(s);
+  for (auto& host : hosts) EXPECT_TRUE(host->take().empty()) << "a host was told its room was gone";
+  EXPECT_EQ(s.server->battle().room_count(), static_cast<size_t>(kRooms));
+}
+
 // Once a slot is bound, its token ends the room only from the host it bound
 // from: a leave or a create with it from anywhere else is refused, counted
 // and told in the log, and the match plays on. The uid alone from the
@@ -315,8 +522,11 @@ TEST(ServerLobby, AStrangersRequestWithASlotsTokenEndsNoMatch) {
   };
   const std::string room = std::to_string(host.room);
   const std::string tokens[2] = {std::to_string(host.token), std::to_string(guest.token)};
-  EXPECT_EQ(body_of(from(stranger, "/pvp/leave?room=" + room + "&token=" + tokens[1])), "{\"ok\":true}");
-  EXPECT_EQ(body_of(from(stranger, "/pvp/leave?room=" + room + "&token=" + tokens[0])), "{\"ok\":true}");
+  for (const std::string& token : tokens) {
+    const std::string leave = from(stranger, "/pvp/leave?room=" + room + "&token=" + token);
+    EXPECT_EQ(leave.rfind("HTTP/1.1 403 ", 0), 0u) << leave;
+    EXPECT_EQ(body_of(leave), "{\"ok\":false,\"error\":\"wrong_address\"}");
+  }
   const std::string create = from(stranger, "/pvp/create?uid=H&name=Thief&game=vyr&token=" + tokens[0]);
   EXPECT_EQ(create.rfind("HTTP/1.1 409 ", 0), 0u) << create;
   EXPECT_EQ(body_of(create), "{\"ok\":false,\"error\":\"uid_busy\"}");
@@ -448,9 +658,10 @@ TEST(ServerLobby, ASlotsTokenCountsOnlyFromItsHostBeforeAndAfterBinding) {
     for (const std::string& source : elsewhere) {
       SCOPED_TRACE("from " + source);
       const std::string answer = from(source, target);
-      if (c.ask == Ask::Create) {
-        EXPECT_EQ(json_field(body_of(answer), "error"), "uid_busy") << answer;
-      }
+      // A refused create is a busy uid's; a refused leave says why.
+      EXPECT_EQ(answer.rfind(c.ask == Ask::Create ? "HTTP/1.1 409 " : "HTTP/1.1 403 ", 0), 0u) << answer;
+      EXPECT_EQ(body_of(answer), c.ask == Ask::Create ? "{\"ok\":false,\"error\":\"uid_busy\"}"
+                                                      : "{\"ok\":false,\"error\":\"wrong_address\"}");
       const auto kept = s.server->battle().lobby().find_room(room);
       ASSERT_TRUE(kept.has_value()) << "the room was ended";
       EXPECT_TRUE(kept->slots[0].in_use && kept->slots[1].in_use);
@@ -462,7 +673,12 @@ TEST(ServerLobby, ASlotsTokenCountsOnlyFromItsHostBeforeAndAfterBinding) {
     EXPECT_TRUE(peers[0].take().empty()) << "nobody was told of a leave";
     EXPECT_TRUE(peers[1].take().empty()) << "nobody was told of a leave";
     // From the token's own host the request is taken.
-    const std::string answer = body_of(from(home, target));
+    const std::string taken = from(home, target);
+    EXPECT_EQ(taken.rfind("HTTP/1.1 200 ", 0), 0u) << taken;
+    const std::string answer = body_of(taken);
+    if (c.ask == Ask::Leave) {
+      EXPECT_EQ(answer, "{\"ok\":true}");
+    }
     EXPECT_EQ(json_field(answer, "ok"), "true") << answer;
     EXPECT_FALSE(s.server->battle().lobby().find_room(room)) << "the room is still there";
     EXPECT_EQ(s.server->battle().room_count(), c.ask == Ask::Create ? 1u : 0u);

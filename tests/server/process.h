@@ -3,10 +3,13 @@
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,14 @@
 #include "support.h"
 
 namespace tovra::test {
+
+// For `in_child`: the child may open no more descriptors than `open_files`.
+inline std::function<void()> limit_open_files(rlim_t open_files) {
+  return [open_files] {
+    const struct rlimit files = {open_files, open_files};
+    if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(121);
+  };
+}
 
 inline std::string server_binary() { return std::string(TOVRA_BINARY_DIR) + "/apps/tovra_server"; }
 
@@ -39,6 +50,8 @@ class ServerProcess {
       int err = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(out, 1);
       ::dup2(err, 2);
+      if (out > 2) ::close(out);
+      if (err > 2) ::close(err);
       if (closed_output) ::close(pipe_ends[0]);
       if (::chdir(work_dir.c_str()) != 0) ::_exit(120);
       if (in_child) in_child();
@@ -97,6 +110,31 @@ class ServerProcess {
   int stop(int signal_number, int timeout_ms = 20000) {
     ::kill(pid_, signal_number);
     return wait_exit(timeout_ms);
+  }
+  // Processor time used so far, user and system, in seconds (-1 when unknown).
+  double cpu_seconds() const {
+    std::string stat;
+    if (!platform::read_file("/proc/" + std::to_string(pid_) + "/stat", stat)) return -1;
+    // The fields after the name, which is in parentheses and may hold spaces.
+    const size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(name_end + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) utime = std::stoull(field);
+      if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+  // Descriptors the child holds open (-1 when unknown).
+  int open_descriptors() const {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+      ++n;
+    return ec ? -1 : n;
   }
   // Resident memory in KiB (0 when unknown).
   long resident_kib() const {

@@ -655,6 +655,116 @@ TEST(ServerProgram, ConnectionLimitAndSlowClients) {
   EXPECT_EQ(s.stop(SIGTERM), 0);
 }
 
+
+// Each signal that ends the server ends it the one way: what was saved is
+// on disk, the closing line is the last, the exit code 0. A server started
+// with the hang-up ignored (nohup) outlives one.
+TEST(ServerProgram, EveryStopSignalFlushesAndSaysTheClosingLine) {
+  const struct {
+    int signal_number;
+    const char* name;
+    bool hangup_ignored;  // as nohup starts a program
+  } cases[] = {{SIGTERM, "SIGTERM", false}, {SIGINT, "SIGINT", false}, {SIGHUP, "SIGHUP", false},
+               {SIGTERM, "SIGTERM after a hang-up under nohup", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const uint16_t port = free_port();
+    const std::string data = dir.file("data");
+    const Bytes record(2192, 0x5A);
+    {
+      struct sigaction ignore {}, before {};
+      ignore.sa_handler = SIG_IGN;
+      if (c.hangup_ignored) ::sigaction(SIGHUP, &ignore, &before);
+      ServerProcess s(serve_args(port, data), dir.path());
+      if (c.hangup_ignored) ::sigaction(SIGHUP, &before, nullptr);
+      ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
+      HttpResponse saved = get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "SIGNALLED"}}, record);
+      EXPECT_EQ(saved.body, (Bytes{0x03, 0x03}));
+      if (c.hangup_ignored) {
+        ::kill(s.pid(), SIGHUP);
+        platform::sleep_ms(200);
+        EXPECT_EQ(get(port, "GET", "/health").status, 200);
+        EXPECT_EQ(s.out().find("Shut down cleanly."), std::string::npos);
+      }
+      EXPECT_EQ(s.stop(c.signal_number), 0);
+      const std::string out = s.out();
+      ASSERT_GE(out.size(), 34u) << out;
+      EXPECT_EQ(out.substr(out.size() - 34), "[tovra_server] Shut down cleanly.\n");
+    }
+    ServerProcess again(serve_args(port, data), dir.path());
+    ASSERT_TRUE(again.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << again.err();
+    Bytes expected = {0x03, 0x03};
+    expected.insert(expected.end(), record.begin(), record.end());
+    EXPECT_EQ(get(port, "GET", "/qunvyr/isr.php?ty=load", {{"X-TOVRA-UID", "SIGNALLED"}}).body, expected);
+    EXPECT_EQ(again.stop(SIGTERM), 0);
+  }
+}
+
+// Few descriptors: the slots shrink to what the process may open and the
+// start says how many; a table filled past its slots (or past the
+// descriptors, when the process's own take more than half) leaves the loop
+// waiting, not turning, and once the fillers go an honest request is
+// answered.
+TEST(ServerProgram, FewDescriptorsGiveFewerSlotsAndNoBusyLoop) {
+  TempDir dir;
+  // The server's own descriptors, with no client: a limit just above them
+  // leaves fewer descriptors than slots.
+  int own = 0;
+  {
+    const uint16_t port = free_port();
+    ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d0"},
+                    dir.path(), {}, false, limit_open_files(40));
+    ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
+    own = s.open_descriptors();
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+  ASSERT_GT(own, 0);
+  struct rlimit mine {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &mine), 0);
+  const rlim_t enough = server::kMaxClients + 64;
+  struct Row {
+    rlim_t limit;
+    size_t slots;  // 0: as many as always, and no line
+    bool fill;     // the table is filled and the loop watched
+  };
+  std::vector<Row> rows = {{40, 20, true}, {static_cast<rlim_t>(own + 4), static_cast<size_t>(own + 4) / 2, true},
+                           {200, 136, true}, {1000, 936, false}};
+  if (mine.rlim_max == RLIM_INFINITY || mine.rlim_max >= enough) rows.push_back({enough, 0, false});
+  for (size_t n = 0; n < rows.size(); ++n) {
+    const Row& row = rows[n];
+    SCOPED_TRACE("open files " + std::to_string(row.limit));
+    const uint16_t port = free_port();
+    ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir",
+                     "d" + std::to_string(n + 1), "--ip-conns", "4096"},
+                    dir.path(), {}, false, limit_open_files(row.limit));
+    ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
+    const std::string line = "[tovra_server] Holding at most " + std::to_string(row.slots) +
+                             " connections at once: the process may open " + std::to_string(row.limit) + " files\n";
+    if (row.slots != 0) {
+      EXPECT_TRUE(s.wait_for_output(line, 5000)) << s.out();
+    } else {
+      EXPECT_EQ(get(port, "GET", "/health").status, 200);
+      EXPECT_EQ(s.out().find("Holding at most"), std::string::npos) << s.out();
+    }
+    if (row.fill) {
+      // More idle connections than slots: the table is full (or the
+      // descriptors are gone) and more wait in the listener's queue.
+      std::vector<std::unique_ptr<Client>> fillers;
+      for (size_t i = 0; i < row.slots + 8; ++i) fillers.push_back(std::make_unique<Client>(port));
+      platform::sleep_ms(200);
+      const double before = s.cpu_seconds();
+      platform::sleep_ms(1500);
+      const double used = s.cpu_seconds() - before;
+      ASSERT_GE(before, 0);
+      EXPECT_LT(used, 0.5) << "seconds of processor time in 1.5 s with the table full";
+      fillers.clear();
+      EXPECT_EQ(get(port, "GET", "/health").status, 200);
+    }
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+}
+
 }  // namespace
 }  // namespace tovra::test
 

@@ -116,6 +116,8 @@ const char* reason_text(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 403:
+      return "Forbidden";
     case 404:
       return "Not Found";
     case 409:

@@ -338,7 +338,15 @@ void Server::accept_clients() {
   for (;;) {
     platform::SocketAddress from;
     platform::socket_t s = platform::accept_socket(listener_, &from);
-    if (s == platform::kInvalidSocket) return;
+    if (s == platform::kInvalidSocket) {
+      // Out of descriptors the connection stays queued and the listener
+      // readable: polled on, it would turn the loop without a wait. It is
+      // let be until a connection closes, or tried again a while later
+      // (the descriptors may be the state writer's).
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        accept_paused_until_ = clock_() + kAcceptRetryMs;
+      return;
+    }
     int one = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     platform::set_nonblocking(s, true);
@@ -368,6 +376,7 @@ void Server::accept_clients() {
 
 void Server::close_client(ClientConnection& c) {
   platform::close_socket(c.socket);
+  accept_paused_until_ = 0;  // a descriptor is free again
   c.socket = platform::kInvalidSocket;
   auto it = per_peer_.find(c.peer);
   if (it != per_peer_.end() && --it->second == 0) per_peer_.erase(it);
@@ -507,7 +516,8 @@ bool Server::serve_client(ClientConnection& c, uint64_t now) {
 bool Server::pass() {
   constexpr size_t kFirstClient = 3;
   std::vector<platform::PollEntry> set(kFirstClient + clients_.size());
-  set[0] = {listener_, POLLIN, 0};
+  const bool accepting = clock_() >= accept_paused_until_;
+  set[0] = {listener_, static_cast<short>(accepting ? POLLIN : 0), 0};
   set[1] = {battle_.relay_threads_running() ? platform::kInvalidSocket : udp_, POLLIN, 0};
   set[2] = {writer_.ready_fd(), POLLIN, 0};  // a write of the state file ended
   for (size_t i = 0; i < clients_.size(); ++i) {
@@ -523,7 +533,7 @@ bool Server::pass() {
     report_write_failures();
   }
   if (set[1].revents & POLLIN) drain_udp(kUdpDrainPerPass);
-  if (set[0].revents & POLLIN) accept_clients();
+  if (accepting && (set[0].revents & POLLIN)) accept_clients();
 
   battle_.lobby().send_due_copies();
   const uint64_t now = clock_();

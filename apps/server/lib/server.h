@@ -32,6 +32,9 @@ inline constexpr size_t kReceiveChunk = 4096;
 inline constexpr uint64_t kConnectionLifetimeMs = 5000;
 inline constexpr uint64_t kFullHeadDeadlineMs = 500;
 inline constexpr uint64_t kSweepPeriodMs = 1000;
+// How soon a listener that found no descriptor free is tried again when no
+// connection closed in between.
+inline constexpr uint64_t kAcceptRetryMs = 100;
 inline constexpr size_t kDatagramBuffer = 1500;
 // Datagrams read per pass, and after each request, at most: a flood of
 // datagrams must leave the HTTP clients their turn.
@@ -136,6 +139,8 @@ class Server {
   std::vector<ClientConnection> clients_;
   std::unordered_map<std::string, size_t> per_peer_;  // open connections by host address
   uint64_t last_sweep_ = 0;
+  // Until then the listener is not polled: an accept found no descriptor.
+  uint64_t accept_paused_until_ = 0;
   // The relay's drops and the lobby's refusals of a slot's token from a
   // stranger's address, as far as the log has told them.
   uint64_t logged_foreign_drops_ = 0;

@@ -41,6 +41,10 @@ int server_main(int argc, char** argv) {
   }
   install(SIGINT);
   install(SIGTERM);
+  // A closed terminal or a service manager's hang-up ends it as a stop
+  // does, unless it was started to outlive one (nohup: the hang-up ignored).
+  struct sigaction hangup {};
+  if (sigaction(SIGHUP, nullptr, &hangup) != 0 || hangup.sa_handler != SIG_IGN) install(SIGHUP);
   // Every slot is a descriptor: the process may open as many as it serves
   // (and some for itself), or the slots shrink to what it may open.
   ServerOptions serving = options;
@@ -54,9 +58,10 @@ int server_main(int argc, char** argv) {
       ::setrlimit(RLIMIT_NOFILE, &files);
       ::getrlimit(RLIMIT_NOFILE, &files);
     }
+    // Below twice the spare, half is kept for the process's own.
     if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted)
-      serving.max_clients =
-          files.rlim_cur > 2 * kSpareDescriptors ? files.rlim_cur - kSpareDescriptors : kSpareDescriptors;
+      serving.max_clients = files.rlim_cur > 2 * kSpareDescriptors ? files.rlim_cur - kSpareDescriptors
+                                                                    : std::max<rlim_t>(files.rlim_cur / 2, 1);
   }
   // A peer or a log reader that went away is a failed write, not the end.
   std::signal(SIGPIPE, SIG_IGN);
@@ -67,6 +72,9 @@ int server_main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   Server server(serving, std::cout, std::cerr);
   if (int code = server.start(); code != 0) return code;
+  if (serving.max_clients < options.max_clients)
+    std::cout << "[tovra_server] Holding at most " << serving.max_clients
+              << " connections at once: the process may open " << files.rlim_cur << " files\n";
   return server.run(g_running);
 }
 

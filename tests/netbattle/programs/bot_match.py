@@ -426,8 +426,10 @@ def http_stranger_match(program, server, cartridge, work):
 
     run = play(program, server, cartridge, work, tag, CALM, host_extra=["--uid", uid], during=attack)
     check(said.get("alive"), "%s: a side had ended before the requests" % tag)
+    # Refused, and answered so: the slot's token from another address than the slot's.
     for slot in (1, 2):
-        check(said["leave %d" % slot] == (200, '{"ok":true}'), "%s: leave %d: %s" % (tag, slot, said["leave %d" % slot]))
+        check(said["leave %d" % slot] == (403, '{"ok":false,"error":"wrong_address"}'),
+              "%s: leave %d: %s" % (tag, slot, said["leave %d" % slot]))
     # Refused: the uid's slot token from another address than the slot's.
     check(said["create"][0] == 409, "%s: the stranger's create: %s" % (tag, said["create"]))
     check(said["uid alone"][0] == 200, "%s: the create by uid alone: %s" % (tag, said["uid alone"]))
