@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -762,7 +763,11 @@ TEST(JarLookup, DamagedEntriesAreSaidOnceAndTheGameGetsTheirBytesAsTheyCame) {
     bool sizes_in_local_header;  // behind a descriptor, yet the local header gives the sizes (its CRC left 0)
     std::vector<uint8_t> gets;
     std::string why;  // empty: whole, nothing said
+    size_t cut_to = 0;  // the archive's bytes kept (unzip tests it whole); 0: all
   };
+  // An entry alone behind a descriptor: its data end here, and its
+  // descriptor 16 bytes on, where the directory begins.
+  auto data_end = [&](const char* name) { return 30 + std::strlen(name) + fixtures::raw_deflate(data).size(); };
   const Case cases[] = {
       {"whole, deflated", entry("whole.dat", 8, false, std::nullopt), false, data, ""},
       {"whole, stored", entry("whole_stored.dat", 0, false, std::nullopt), false, data, ""},
@@ -776,6 +781,10 @@ TEST(JarLookup, DamagedEntriesAreSaidOnceAndTheGameGetsTheirBytesAsTheyCame) {
       {"bad CRC, stored", entry("crc_stored.dat", 0, false, crc ^ 0x80), false, data, bad_crc},
       {"bad CRC behind a descriptor", entry("crc_described.dat", 8, true, crc ^ 0x80), false, data, bad_crc},
       {"bad CRC in the descriptor only", entry("crc_local.dat", 8, true, crc ^ 0x80), true, data, bad_crc},
+      {"bad CRC in the descriptor, the directory cut away", entry("crc_cut.dat", 8, true, crc ^ 0x80), true, data,
+       bad_crc, data_end("crc_cut.dat") + 16},
+      {"the CRC in the descriptor only, cut away with it", entry("cut.dat", 8, true, crc ^ 0x80), true, data, "",
+       data_end("cut.dat")},
   };
   const bool have_unzip = platform::path_exists("/usr/bin/unzip");
   TempDir dir;
@@ -794,11 +803,18 @@ TEST(JarLookup, DamagedEntriesAreSaidOnceAndTheGameGetsTheirBytesAsTheyCame) {
     if (have_unzip) {
       std::vector<uint8_t> tested;
       const bool passed = run_capture("unzip -t " + quote(path) + " 2>&1", tested);
-      EXPECT_EQ(passed, c.why.empty()) << std::string(tested.begin(), tested.end());
+      // (The entry cut away with its descriptor carries a wrong CRC-32 there.)
+      EXPECT_EQ(passed, c.why.empty() && c.cut_to == 0) << std::string(tested.begin(), tested.end());
+    }
+    if (c.cut_to != 0) {
+      z.resize(c.cut_to);
+      ASSERT_TRUE(platform::write_file_atomic(path, z, false));
     }
     const std::shared_ptr<JarArchive> jar = JarArchive::open(path);
     ASSERT_TRUE(jar);
-    EXPECT_EQ(jar->problem(), "");
+    if (c.cut_to == 0) {
+      EXPECT_EQ(jar->problem(), "");
+    }
     for (const std::string& archive : {std::string("an archive the game opened"), "the JAR file " + path}) {
       testing::internal::CaptureStderr();
       for (int read = 0; read < 2; ++read) {
