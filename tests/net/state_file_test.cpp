@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -223,7 +225,11 @@ TEST(StateFile, UnwritableFileKeepsTheChangeInMemory) {
   TempDir dir;
   ServiceState s;
   s.state_path = dir.file("missing-folder/helvar_local.db");
+  ::testing::internal::CaptureStderr();
   HttpResponse r = s.handle_request("POST", "/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", "P"}}, Bytes(1748, 4));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cannot write the local service state file " + s.state_path +
+                                                          ": " + std::strerror(ENOENT) +
+                                                          "; its accounts hold for this run only\n");
   EXPECT_EQ(r.body, (Bytes{0x03, 0x03}));
   EXPECT_EQ(s.accounts["P"].qeb_save.size(), 1748u);
   EXPECT_FALSE(platform::path_exists(s.state_path));
