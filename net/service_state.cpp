@@ -293,8 +293,11 @@ bool ServiceState::save() {
   if (!server_file_form) {
     static std::set<std::string> said;
     if (said.insert(state_path).second) {
+      const int why = errno != 0 ? errno : EIO;
       std::fprintf(stderr, "Cannot write the local service state file %s: %s; its accounts hold for this run only\n",
-                   state_path.c_str(), platform::write_failure_reason(state_path, errno != 0 ? errno : EIO).c_str());
+                   state_path.c_str(),
+                   platform::path_is_directory(state_path) ? "it is a folder"
+                                                           : platform::write_failure_reason(state_path, why).c_str());
       std::fflush(stderr);
     }
   }
@@ -1115,12 +1118,13 @@ StateFileRead ServiceState::load() {
     if (kind == std::filesystem::file_type::not_found) return StateFileRead::Missing;
     std::vector<uint8_t> bytes;
     // A FIFO or a device is never opened (it would hold the start), and
-    // never replaced by a save: said once a run.
-    if (platform::path_is_special_file(state_path)) {
+    // neither it nor a folder is replaced by a save: said once a run.
+    const bool folder = kind == std::filesystem::file_type::directory;
+    if (folder || platform::path_is_special_file(state_path)) {
       static std::set<std::string> said;
       if (said.insert(state_path).second) {
         std::fprintf(stderr, "The local service state file %s is passed over: %s\n", state_path.c_str(),
-                     platform::kNotRegularFile);
+                     folder ? "it is a folder" : platform::kNotRegularFile);
         std::fflush(stderr);
       }
     }

@@ -146,7 +146,7 @@ class CentralIndex {
  public:
   CentralIndex(const uint8_t* b, uint64_t s) : b_(b), s_(s) {}
 
-  bool sizes(uint64_t from, const uint8_t* name, uint64_t n, uint64_t& c, uint64_t& u) {
+  bool sizes(uint64_t from, const uint8_t* name, uint64_t n, uint64_t& c, uint64_t& u, uint32_t& crc) {
     build_signatures();
     const std::string_view want(reinterpret_cast<const char*>(name), static_cast<size_t>(n));
     size_t i = first_at_or_after(from);
@@ -159,9 +159,9 @@ class CentralIndex {
         const auto& list = it->second;
         auto hit = std::lower_bound(list.begin(), list.end(), static_cast<uint32_t>(chain_pos_[i]));
         if (hit == list.end()) return false;
-        return take(root_[*hit], c, u);
+        return take(root_[*hit], c, u, crc);
       }
-      if (matches(i, want)) return take(i, c, u);
+      if (matches(i, want)) return take(i, c, u, crc);
       i = next(i);
     }
     return false;
@@ -199,8 +199,9 @@ class CentralIndex {
   }
   bool readable(size_t i) const { return sigs_[i] + kCentralHeader + u16(b_ + sigs_[i] + 28) <= s_; }
   bool matches(size_t i, std::string_view want) const { return readable(i) && name_at(i) == want; }
-  bool take(size_t i, uint64_t& c, uint64_t& u) const {
+  bool take(size_t i, uint64_t& c, uint64_t& u, uint32_t& crc) const {
     const uint64_t v = sigs_[i];
+    crc = u32(b_ + v + 16);
     c = u32(b_ + v + 20);
     u = u32(b_ + v + 24);
     const uint64_t extra = v + kCentralHeader + u16(b_ + v + 28), extra_length = u16(b_ + v + 30);
@@ -233,6 +234,9 @@ struct EntryView {
   bool encrypted = false;
   uint64_t data = 0, c = 0, u = 0;
   bool fits = false;  // the data lies inside the buffer
+  // The CRC-32 its headers give, when they give one.
+  uint32_t crc = 0;
+  bool crc_known = false;
 };
 
 bool usable(const EntryView& e) {
@@ -270,16 +274,25 @@ void walk(const uint8_t* b, uint64_t s, Visit&& visit) {
     if ((e.c == kZip64Mark || e.u == kZip64Mark) && e.data <= s)
       zip64_values(b + g + kLocalHeader + n, x, {&e.u, &e.c});
     const bool descriptor = (flags & 8) != 0;
+    // Behind a descriptor the local header's CRC is zero: it comes with the
+    // sizes from the directory, or else from the descriptor itself.
+    e.crc = u32(b + g + 14);
+    e.crc_known = !descriptor;
     if (descriptor && e.c == 0 && s >= e.data + kCentralHeader)
-      central.sizes(e.data, b + g + kLocalHeader, n, e.c, e.u);
+      e.crc_known = central.sizes(e.data, b + g + kLocalHeader, n, e.c, e.u, e.crc);
     e.readable = g + kLocalHeader + n <= s;
     if (e.readable) e.name = std::string_view(reinterpret_cast<const char*>(b + g + kLocalHeader), n);
     // A 64-bit size may be anything: compared without adding to it.
     e.fits = e.data <= s && e.c <= s - e.data;
+    g = e.fits ? e.data + e.c : 0;
+    const bool described = e.fits && descriptor && s >= g + kDescriptor && u32(b + g) == kDescriptorSig;
+    if (described && !e.crc_known) {
+      e.crc = u32(b + g + 4);
+      e.crc_known = true;
+    }
     if (visit(e)) return;
     if (!e.fits) return;
-    g = e.data + e.c;
-    if (descriptor && s >= g + kDescriptor && u32(b + g) == kDescriptorSig) {
+    if (described) {
       g += kDescriptor;
       // A ZIP64 entry's descriptor gives its sizes in eight bytes each.
       if (s >= g + 12 && u32(b + g) != kLocalSig && u32(b + g + 8) == kLocalSig) g += 8;
@@ -310,10 +323,42 @@ void say_unusable_entry(const std::string& archive, std::string_view name, const
   say_entry_fault(archive, name, "is not read: " + reason + "; the game goes without it");
 }
 
+// What an entry's headers say its bytes are: their size and, when given,
+// their CRC-32.
+struct Promised {
+  uint64_t u = 0;
+  uint32_t crc = 0;
+  bool crc_known = false;
+};
+
+std::string hex32(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", v);
+  return text;
+}
+
+// Why bytes that came out of packed data as a whole stream are not the
+// entry its headers give; empty when they are. The game gets them as they
+// came all the same.
+std::string mismatch(const std::vector<uint8_t>& out, uint32_t method, const Promised& p) {
+  // A stored entry's size is its data's: only its CRC can tell.
+  if (method != 0 && out.size() < p.u)
+    return "its data inflate to " + std::to_string(out.size()) + " of the " + std::to_string(p.u) +
+           " bytes its headers give";
+  if (method != 0 && out.size() > p.u)
+    return "its data inflate to " + std::to_string(out.size()) + " bytes, more than the " + std::to_string(p.u) +
+           " its headers give";
+  if (!p.crc_known) return {};
+  const uint32_t crc = static_cast<uint32_t>(crc32_z(0L, out.data(), out.size()));
+  if (crc == p.crc) return {};
+  return "its CRC-32 is " + hex32(crc) + " where its headers give " + hex32(p.crc);
+}
+
 // The entry's bytes from its packed data (`c` bytes of it at `packed`),
 // at most kMaxJarEntryBytes of them; what is not whole is said.
-std::vector<uint8_t> unpack(const uint8_t* packed, uint32_t method, uint64_t c, uint64_t u, const std::string& archive,
-                            std::string_view name) {
+std::vector<uint8_t> unpack(const uint8_t* packed, uint32_t method, uint64_t c, const Promised& promised,
+                            const std::string& archive, std::string_view name) {
+  const uint64_t u = promised.u;
   Unpacked how = Unpacked::whole;
   std::vector<uint8_t> out;
   if (method == 0) {
@@ -330,6 +375,8 @@ std::vector<uint8_t> unpack(const uint8_t* packed, uint32_t method, uint64_t c, 
     say_entry_fault(archive, name,
                     "is damaged: its packed data break off after " + std::to_string(out.size()) +
                         " bytes, which are all the game gets");
+  else if (const std::string why = mismatch(out, method, promised); !why.empty())
+    say_entry_fault(archive, name, "is damaged: " + why);
   return out;
 }
 
@@ -347,7 +394,7 @@ bool lookup(const uint8_t* b, uint64_t s, const std::string& wanted_in, std::vec
       if (refused.empty()) refused = unusable_reason(e);
       return false;
     }
-    out = unpack(b + e.data, e.method, e.c, e.u, kArchiveInMemory, e.name);
+    out = unpack(b + e.data, e.method, e.c, {e.u, e.crc, e.crc_known}, kArchiveInMemory, e.name);
     found = true;
     return true;
   });
@@ -490,7 +537,7 @@ std::shared_ptr<JarArchive> JarArchive::open(const std::string& path) {
   if (!read_at(fd, b.data(), size, 0)) return nullptr;
   a->size_ = size;
   walk(b.data(), size, [&](const EntryView& e) {
-    if (usable(e)) a->entries_.try_emplace(std::string(e.name), Entry{e.data, e.c, e.u, e.method});
+    if (usable(e)) a->entries_.try_emplace(std::string(e.name), Entry{e.data, e.c, e.u, e.method, e.crc, e.crc_known});
     else if (e.readable) a->refused_.try_emplace(std::string(e.name), unusable_reason(e));
     return false;
   });
@@ -522,7 +569,7 @@ bool JarArchive::read(const std::string& name, std::vector<uint8_t>& out) const 
   const uint64_t take = e.method == 0 ? std::min<uint64_t>(e.c, kMaxJarEntryBytes + 1) : e.c;
   std::vector<uint8_t> packed(static_cast<size_t>(take));
   if (!read_at(fd_, packed.data(), take, e.data)) return false;
-  out = unpack(packed.data(), e.method, take, e.u, "the JAR file " + path_, wanted);
+  out = unpack(packed.data(), e.method, take, {e.u, e.crc, e.crc_known}, "the JAR file " + path_, wanted);
   return true;
 }
 

@@ -52,6 +52,8 @@ class JarArchive {
   struct Entry {
     uint64_t data = 0, c = 0, u = 0;
     uint32_t method = 0;
+    uint32_t crc = 0;  // as its headers give it, when they do
+    bool crc_known = false;
   };
   struct NameHash {
     using is_transparent = void;

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -223,22 +225,30 @@ TEST(StateFile, UnwritableFileKeepsTheChangeInMemory) {
   TempDir dir;
   ServiceState s;
   s.state_path = dir.file("missing-folder/helvar_local.db");
+  ::testing::internal::CaptureStderr();
   HttpResponse r = s.handle_request("POST", "/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", "P"}}, Bytes(1748, 4));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cannot write the local service state file " + s.state_path +
+                                                          ": " + std::strerror(ENOENT) +
+                                                          "; its accounts hold for this run only\n");
   EXPECT_EQ(r.body, (Bytes{0x03, 0x03}));
   EXPECT_EQ(s.accounts["P"].qeb_save.size(), 1748u);
   EXPECT_FALSE(platform::path_exists(s.state_path));
 }
 
-// The game programs' state file that is a FIFO or a device node (the test's
-// own), or a link to one: never opened nor replaced. Said at the load and at
-// the first save, once each; the accounts hold in memory.
+// The game programs' state file that is a FIFO, a device node, a socket
+// (the test's own) or a folder, or a link to one: never opened nor replaced.
+// Said at the load and at the first save, once each; the accounts hold in
+// memory.
 TEST(StateFile, ALocalStateFileThatIsNoRegularFileIsSaidAndNeverReplaced) {
   TempDir dir;
-  const std::vector<std::pair<mode_t, bool>> cases = {
-      {S_IFIFO, false}, {S_IFIFO, true}, {S_IFCHR, false}, {S_IFCHR, true}};
+  const std::vector<std::pair<mode_t, bool>> cases = {{S_IFIFO, false}, {S_IFIFO, true}, {S_IFCHR, false},
+                                                      {S_IFCHR, true},  {S_IFSOCK, false}, {S_IFDIR, false},
+                                                      {S_IFDIR, true}};
   int n = 0;
   for (const auto& [kind, through_link] : cases) {
-    SCOPED_TRACE(std::string(kind == S_IFIFO ? "fifo" : "device") + (through_link ? " through a link" : ""));
+    const char* name = kind == S_IFIFO ? "fifo" : kind == S_IFCHR ? "device" : kind == S_IFSOCK ? "socket" : "folder";
+    SCOPED_TRACE(std::string(name) + (through_link ? " through a link" : ""));
+    const std::string why = kind == S_IFDIR ? "it is a folder" : "it is not a regular file";
     const std::string node = dir.file("node" + std::to_string(++n));
     const std::string path = through_link ? dir.file("link" + std::to_string(n)) : node;
     if (!tovra::test::make_node(node, kind)) continue;
@@ -252,14 +262,15 @@ TEST(StateFile, ALocalStateFileThatIsNoRegularFileIsSaidAndNeverReplaced) {
       EXPECT_EQ(r.body, (Bytes{0x03, 0x03}));
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "The local service state file " + path + " is passed over: it is not a regular file\n"
-                   "Cannot write the local service state file " + path +
-                       ": it is not a regular file; its accounts hold for this run only\n");
+    EXPECT_EQ(err, "The local service state file " + path + " is passed over: " + why +
+                       "\nCannot write the local service state file " + path + ": " + why +
+                       "; its accounts hold for this run only\n");
     EXPECT_EQ(s.accounts["P"].qeb_save.size(), 1748u) << "held in memory";
     tovra::test::expect_node_kept(node, kind);
     if (through_link) {
       EXPECT_TRUE(fs::is_symlink(path));
     }
+    tovra::test::expect_no_temporaries(dir.path);
   }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -718,6 +721,115 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
         EXPECT_EQ(err.rfind(head, 0), 0u) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "said once: " << err;
       }
+    }
+  }
+}
+
+// An entry whose packed data come out as a whole stream yet not as its
+// headers give it (fewer or more bytes, another CRC-32) is damaged: the game
+// gets the bytes as they came, and the entry is said once, with the archive,
+// the entry and why. unzip tests each fixture as damaged as it claims.
+TEST(JarLookup, DamagedEntriesAreSaidOnceAndTheGameGetsTheirBytesAsTheyCame) {
+  std::string text;
+  for (int i = 0; text.size() < 3600; ++i) text += "message " + std::to_string(i) + " of the system table\n";
+  text.resize(3600);
+  const std::vector<uint8_t> data = bytes_of(text);
+  const uint32_t crc = static_cast<uint32_t>(::crc32(0L, data.data(), static_cast<uInt>(data.size())));
+  const std::vector<uint8_t> shorter(data.begin(), data.begin() + 3501);
+  std::vector<uint8_t> longer = data;
+  longer.insert(longer.end(), data.begin(), data.begin() + 100);
+  auto hex = [](uint32_t v) {
+    char s[16];
+    std::snprintf(s, sizeof s, "0x%08x", v);
+    return std::string(s);
+  };
+  auto entry = [&](const std::string& name, uint16_t method, bool descriptor, std::optional<uint32_t> given) {
+    ZipEntry e = zip_entry(name, data, method);
+    e.descriptor = descriptor;
+    e.crc = given;
+    return e;
+  };
+  // Packed data that inflate to `out`, under headers giving the whole text.
+  auto packed_as = [&](const std::string& name, const std::vector<uint8_t>& out) {
+    ZipEntry e = raw_entry(name, fixtures::raw_deflate(out), 8, 3600);
+    e.crc = crc;
+    return e;
+  };
+  const std::string bad_crc = "is damaged: its CRC-32 is " + hex(crc) + " where its headers give " + hex(crc ^ 0x80);
+
+  struct Case {
+    const char* what;
+    ZipEntry entry;
+    bool sizes_in_local_header;  // behind a descriptor, yet the local header gives the sizes (its CRC left 0)
+    std::vector<uint8_t> gets;
+    std::string why;  // empty: whole, nothing said
+    size_t cut_to = 0;  // the archive's bytes kept (unzip tests it whole); 0: all
+  };
+  // An entry alone behind a descriptor: its data end here, and its
+  // descriptor 16 bytes on, where the directory begins.
+  auto data_end = [&](const char* name) { return 30 + std::strlen(name) + fixtures::raw_deflate(data).size(); };
+  const Case cases[] = {
+      {"whole, deflated", entry("whole.dat", 8, false, std::nullopt), false, data, ""},
+      {"whole, stored", entry("whole_stored.dat", 0, false, std::nullopt), false, data, ""},
+      {"whole, behind a descriptor", entry("whole_described.dat", 8, true, std::nullopt), false, data, ""},
+      {"whole, the CRC in the descriptor only", entry("whole_local.dat", 8, true, std::nullopt), true, data, ""},
+      {"inflates short", packed_as("short.dat", shorter), false, shorter,
+       "is damaged: its data inflate to 3501 of the 3600 bytes its headers give"},
+      {"inflates long", packed_as("long.dat", longer), false, longer,
+       "is damaged: its data inflate to 3700 bytes, more than the 3600 its headers give"},
+      {"bad CRC, deflated", entry("crc.dat", 8, false, crc ^ 0x80), false, data, bad_crc},
+      {"bad CRC, stored", entry("crc_stored.dat", 0, false, crc ^ 0x80), false, data, bad_crc},
+      {"bad CRC behind a descriptor", entry("crc_described.dat", 8, true, crc ^ 0x80), false, data, bad_crc},
+      {"bad CRC in the descriptor only", entry("crc_local.dat", 8, true, crc ^ 0x80), true, data, bad_crc},
+      {"bad CRC in the descriptor, the directory cut away", entry("crc_cut.dat", 8, true, crc ^ 0x80), true, data,
+       bad_crc, data_end("crc_cut.dat") + 16},
+      {"the CRC in the descriptor only, cut away with it", entry("cut.dat", 8, true, crc ^ 0x80), true, data, "",
+       data_end("cut.dat")},
+  };
+  const bool have_unzip = platform::path_exists("/usr/bin/unzip");
+  TempDir dir;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZipWriter w;
+    w.add(c.entry);
+    std::vector<uint8_t> z = w.finish();
+    if (c.sizes_in_local_header) {
+      put32(z, 18, static_cast<uint32_t>(fixtures::raw_deflate(data).size()));
+      put32(z, 22, static_cast<uint32_t>(data.size()));
+    }
+    const std::string path = dir.file("a" + std::to_string(n++) + ".jar");
+    ASSERT_TRUE(platform::write_file_atomic(path, z, false));
+    if (have_unzip) {
+      std::vector<uint8_t> tested;
+      const bool passed = run_capture("unzip -t " + quote(path) + " 2>&1", tested);
+      // (The entry cut away with its descriptor carries a wrong CRC-32 there.)
+      EXPECT_EQ(passed, c.why.empty() && c.cut_to == 0) << std::string(tested.begin(), tested.end());
+    }
+    if (c.cut_to != 0) {
+      z.resize(c.cut_to);
+      ASSERT_TRUE(platform::write_file_atomic(path, z, false));
+    }
+    const std::shared_ptr<JarArchive> jar = JarArchive::open(path);
+    ASSERT_TRUE(jar);
+    if (c.cut_to == 0) {
+      EXPECT_EQ(jar->problem(), "");
+    }
+    for (const std::string& archive : {std::string("an archive the game opened"), "the JAR file " + path}) {
+      testing::internal::CaptureStderr();
+      for (int read = 0; read < 2; ++read) {
+        std::vector<uint8_t> out;
+        StreamData s;
+        if (archive == "the JAR file " + path) {
+          ASSERT_TRUE(jar->read(c.entry.name, out));
+        } else {
+          ASSERT_TRUE(jar_inflate_entry(z.data(), z.size(), c.entry.name, s));
+          out = s.bytes;
+        }
+        EXPECT_EQ(out, c.gets);
+      }
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(err, c.why.empty() ? "" : "The entry " + c.entry.name + " of " + archive + " " + c.why + "\n");
     }
   }
 }
