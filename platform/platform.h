@@ -60,9 +60,10 @@ bool write_target(const std::string& path, std::string& target);
 // Replaces a file's contents safely: the bytes go to a temporary file in the
 // same folder, this process's own ("<file>.tmp<pid>"), are flushed to disk
 // when `sync` is set, and the temporary file is renamed over the target. On
-// any failure the target is left as it was and the temporary file is removed. A symbolic link is written through to its
-// target (write_target), in the target's folder. Only a file that may be
-// replaced is (replaceable_file): a read-only one is left as it is.
+// any failure the target is left as it was and the temporary file is
+// removed. A symbolic link is written through to its target (write_target),
+// in the target's folder. Only a file that may be replaced is
+// (replaceable_file): a read-only one is left as it is.
 bool write_file_atomic(const std::string& path, const void* data, size_t size, bool sync = true);
 inline bool write_file_atomic(const std::string& path, const std::vector<uint8_t>& data, bool sync = true) {
   return write_file_atomic(path, data.data(), data.size(), sync);
