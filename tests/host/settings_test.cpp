@@ -89,6 +89,32 @@ class SettingsTest : public ::testing::Test {
                        "): it is left as it is, and changed settings hold for this run only\n");
     EXPECT_EQ(s().config.player_name, "CHANGED") << "the change holds in this run";
   }
+  // A one-line file whose number is held to its key's range: what is said
+  // (after "<line> "; empty: nothing), said once however often a windowed
+  // start loads it, and the line a whole file written then holds (empty:
+  // not looked at).
+  struct HeldCase {
+    std::string line;  // the file's one line
+    std::string used;  // the line the written file holds for it
+    std::string said;  // after "<line> "; empty: nothing is said
+  };
+  void expect_held(const HeldCase& c) {
+    SCOPED_TRACE(c.line);
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + "/controls.cfg";
+    tovra::AudioMixer::instance().set_master_volume(60);
+    tovra::AudioMixer::instance().set_muted(false);
+    ::testing::internal::CaptureStderr();
+    s().load_text(c.line + "\n");
+    s().load_text(c.line + "\n");  // a windowed start loads twice: said once
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string p = "The settings file " + dir_ + "/controls.cfg, line 1: ";
+    EXPECT_EQ(err, c.said.empty() ? "" : p + c.line + " " + c.said + "\n");
+    const std::string text = s().serialize();
+    if (!c.used.empty()) {
+      EXPECT_NE(text.find("\n" + c.used + "\n"), std::string::npos) << text;
+    }
+  }
   const KeyAction& action(const char* name) {
     for (const KeyAction& a : s().config.actions)
       if (std::string(a.name) == name) return a;
@@ -249,11 +275,7 @@ TEST_F(SettingsTest, ValuesTheFileCannotUseAreSaidWithTheirKeyAndLine) {
 // whole file written holds it, and said once with the value used: every key
 // that is held, at both ends, with the values inside that are not said.
 TEST_F(SettingsTest, NumbersOutsideTheirRangeAreHeldToItAndSaid) {
-  struct Case {
-    std::string line;  // the file's one line
-    std::string used;  // the line the written file holds for it
-    std::string said;  // after "<key>=<value> "; empty: nothing is said
-  };
+  using Case = HeldCase;
   const std::string flag_held = "is neither 0 nor 1; 1 is used";
   std::vector<Case> cases = {
       {"master_volume=-5", "master_volume=0", "is outside 0..100; 0 is used"},
@@ -309,23 +331,11 @@ TEST_F(SettingsTest, NumbersOutsideTheirRangeAreHeldToItAndSaid) {
                           "assist_wild_boss_only", "assist_auto_full_hp", "assist_always_escape", "assist_show_hud",
                           "muted"})
     cases.push_back({std::string(key) + "=7", std::string(key) + "=1", flag_held});
-  const std::string p = "The settings file " + dir_ + "/controls.cfg, line 1: ";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    host_settings() = HostSettings();
-    s().config.config_path = dir_ + "/controls.cfg";
-    tovra::AudioMixer::instance().set_master_volume(60);
-    tovra::AudioMixer::instance().set_muted(false);
-    ::testing::internal::CaptureStderr();
-    s().load_text(c.line + "\n");
-    s().load_text(c.line + "\n");  // a windowed start loads twice: said once
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, c.said.empty() ? "" : p + c.line + " " + c.said + "\n");
-    const std::string text = s().serialize();
-    if (!c.used.empty()) {
-      EXPECT_NE(text.find("\n" + c.used + "\n"), std::string::npos) << text;
+    expect_held(c);
+    if (c.used.empty()) {
+      EXPECT_FALSE(s().touch.portrait_layout[2].custom) << c.line << ": a NaN places nothing";
     }
-    else EXPECT_FALSE(s().touch.portrait_layout[2].custom) << "a NaN places nothing";
   }
 }
 
@@ -1036,11 +1046,7 @@ TEST_F(SettingsTest, TheFileIsNeverWrittenPastTheReadLimit) {
 // bits: outside its key's range it is held to the range, and the line shows
 // the number as written.
 TEST_F(SettingsTest, NumbersPastThirtyTwoBitsAreHeldToTheirRange) {
-  struct Case {
-    std::string line;
-    std::string used;  // the line a whole file holds for it
-    std::string said;  // after "<line> "; empty: nothing is said
-  };
+  using Case = HeldCase;
   const std::string flag_held = "is neither 0 nor 1; 1 is used";
   const std::vector<Case> cases = {
       {"master_volume=4294967296", "master_volume=100", "is outside 0..100; 100 is used"},
@@ -1069,20 +1075,7 @@ TEST_F(SettingsTest, NumbersPastThirtyTwoBitsAreHeldToTheirRange) {
       {"assist_hotkey_mode=4294967297", "assist_hotkey_mode=0", "is neither 0 nor 1; 0 is used"},
       {"assist_hotkey_mode=18446744073709551617", "assist_hotkey_mode=0", "is neither 0 nor 1; 0 is used"},
   };
-  const std::string p = "The settings file " + dir_ + "/controls.cfg, line 1: ";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    host_settings() = HostSettings();
-    s().config.config_path = dir_ + "/controls.cfg";
-    tovra::AudioMixer::instance().set_master_volume(60);
-    tovra::AudioMixer::instance().set_muted(false);
-    ::testing::internal::CaptureStderr();
-    s().load_text(c.line + "\n");
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, c.said.empty() ? "" : p + c.line + " " + c.said + "\n");
-    const std::string text = s().serialize();
-    EXPECT_NE(text.find("\n" + c.used + "\n"), std::string::npos) << text;
-  }
+  for (const Case& c : cases) expect_held(c);
 }
 
 // A settings file whose path cannot be reached is said with the system's
