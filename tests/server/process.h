@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -30,7 +31,8 @@ inline std::string server_binary() { return std::string(TOVRA_BINARY_DIR) + "/ap
 
 class ServerProcess {
  public:
-  // `env` entries ("NAME=value") are added to the child's environment.
+  // `env` entries ("NAME=value") are added to the child's environment, each
+  // in place of the inherited variable of its name.
   // `closed_output`: standard output is a pipe whose reader is already gone.
   // `in_child` runs in the child before the program (to set its limits).
   ServerProcess(const std::vector<std::string>& args, const std::string& work_dir,
@@ -60,9 +62,14 @@ class ServerProcess {
       std::string asan = "ASAN_OPTIONS=";
       if (const char* v = std::getenv("ASAN_OPTIONS")) asan += std::string(v) + ":";
       asan += "quarantine_size_mb=1";
+      // An entry of `env` takes the place of the inherited one of its name.
+      auto named_in = [](const std::string& entry, const std::vector<std::string>& list) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      };
       std::vector<std::string> envs = {asan};
       for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) envs.push_back(*e);
+        if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0 && !named_in(*e, env)) envs.push_back(*e);
       envs.insert(envs.end(), env.begin(), env.end());
       std::vector<char*> envp;
       for (auto& e : envs) envp.push_back(e.data());

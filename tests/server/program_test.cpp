@@ -708,13 +708,21 @@ TEST(ServerProgram, EveryStopSignalFlushesAndSaysTheClosingLine) {
 // answered.
 TEST(ServerProgram, FewDescriptorsGiveFewerSlotsAndNoBusyLoop) {
   TempDir dir;
+  // The undefined-behaviour sanitizer checks an object's dynamic type by
+  // probing its vtable's memory through a pipe: with every descriptor taken
+  // that probe fails, and a sound object is reported as the wrong type. The
+  // check is suppressed for these servers alone.
+  ASSERT_TRUE(p::write_file_atomic(dir.file("ubsan.supp"), std::string("vptr_check:*\n")));
+  std::string ubsan = "UBSAN_OPTIONS=";
+  if (const char* v = std::getenv("UBSAN_OPTIONS")) ubsan += std::string(v) + ":";
+  const std::vector<std::string> env = {ubsan + "suppressions=" + dir.file("ubsan.supp")};
   // The server's own descriptors, with no client: a limit just above them
   // leaves fewer descriptors than slots.
   int own = 0;
   {
     const uint16_t port = free_port();
     ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d0"},
-                    dir.path(), {}, false, limit_open_files(40));
+                    dir.path(), env, false, limit_open_files(40));
     ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
     own = s.open_descriptors();
     EXPECT_EQ(s.stop(SIGTERM), 0);
@@ -737,7 +745,7 @@ TEST(ServerProgram, FewDescriptorsGiveFewerSlotsAndNoBusyLoop) {
     const uint16_t port = free_port();
     ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir",
                      "d" + std::to_string(n + 1), "--ip-conns", "4096"},
-                    dir.path(), {}, false, limit_open_files(row.limit));
+                    dir.path(), env, false, limit_open_files(row.limit));
     ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
     const std::string line = "[tovra_server] Holding at most " + std::to_string(row.slots) +
                              " connections at once: the process may open " + std::to_string(row.limit) + " files\n";
@@ -761,7 +769,7 @@ TEST(ServerProgram, FewDescriptorsGiveFewerSlotsAndNoBusyLoop) {
       fillers.clear();
       EXPECT_EQ(get(port, "GET", "/health").status, 200);
     }
-    EXPECT_EQ(s.stop(SIGTERM), 0);
+    EXPECT_EQ(s.stop(SIGTERM), 0) << s.out() << s.err();
   }
 }
 
