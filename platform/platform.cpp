@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 #include "platform/file_replace.h"
+#include "platform/process.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
@@ -183,12 +185,31 @@ std::string write_failure_reason(const std::string& path, int error) {
   return std::strerror(error != 0 ? error : EIO);
 }
 
-namespace {
+int create_temporary(const std::string& path, std::string& name, unsigned mode) {
+  constexpr int kMostNames = 100;
+  name.clear();
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  // The process's own: two programs writing one file never write into one
+  // copy, and a copy left by a killed write names its process.
+  const std::string own = path + ".tmp" + std::to_string(::getpid());
+  for (int n = 0; n < kMostNames; ++n) {
+    const std::string candidate = n == 0 ? own : own + "." + std::to_string(n);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd >= 0) {
+      name = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
 
-// The process's own temporary beside `path`: two programs writing one file
-// never write into one copy, and a copy left by a killed write names its
-// process (temporary_copies_of).
-std::string temporary_name(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
+namespace {
 
 // Removes the temporary copy and keeps errno as the failure left it.
 void drop_temporary(const std::string& tmp) {
@@ -204,8 +225,8 @@ bool replace_file(const std::string& link, const void* data, size_t size, bool s
   // Looked at before a temporary is made beside it (no copy left in /dev),
   // and again right before the rename, which would replace whatever is there.
   if (!replaceable_file(path)) return false;
-  const std::string tmp = temporary_name(path);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp;
+  int fd = create_temporary(path, tmp);
   if (fd < 0) return false;
   bool ok = write_all(fd, data, size);
   if (ok && sync) ok = ::fsync(fd) == 0;
@@ -268,8 +289,8 @@ bool write_new_file(const std::string& path, const void* data, size_t size, std:
     errno = ENOENT;
     return false;
   }
-  const std::string tmp = temporary_name(path);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp;
+  const int fd = create_temporary(path, tmp);
   if (fd < 0) return false;
   bool ok = write_all(fd, data, size);
   if (::close(fd) != 0) ok = false;
@@ -317,14 +338,104 @@ std::vector<TemporaryCopy> temporary_copies_of(const std::string& link) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    // "<pid>", or "<pid>.<n>" for a name create_temporary passed over to.
+    const size_t stop = name.find_first_not_of("0123456789", prefix.size());
+    const size_t pid_digits = (stop == std::string::npos ? name.size() : stop) - prefix.size();
+    if (stop != std::string::npos &&
+        (name[stop] != '.' || stop + 1 == name.size() ||
+         name.find_first_not_of("0123456789", stop + 1) != std::string::npos || name.size() - stop - 1 > 3))
+      continue;
     // A pid too long to be one is no copy of ours.
-    if (name.size() - prefix.size() > 18) continue;
+    if (pid_digits == 0 || pid_digits > 18) continue;
     std::error_code kind;
     if (!it->is_regular_file(kind) || kind || it->is_symlink(kind)) continue;
-    out.push_back({it->path().string(), std::stoll(name.substr(prefix.size()))});
+    out.push_back({it->path().string(), std::stoll(name.substr(prefix.size(), pid_digits))});
   }
   return out;
+}
+
+void remove_killed_temporaries(const std::string& path) {
+  const int64_t own = own_process_id();
+  for (const TemporaryCopy& copy : temporary_copies_of(path)) {
+    if (copy.pid != own && process_running(copy.pid)) continue;
+    ::unlink(copy.path.c_str());
+  }
+}
+
+HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void HeldLock::release() {
+  // Closing the only descriptor of the open file lets the lock go.
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+namespace {
+
+// flock, retried when a signal cuts the wait short.
+int flock_retrying(int fd, int how) {
+  int r;
+  do r = ::flock(fd, how);
+  while (r != 0 && errno == EINTR);
+  return r;
+}
+
+}  // namespace
+
+bool lock_replaced_file(const std::string& target, HeldLock& lock) {
+  lock.release();
+  for (;;) {
+    // Opened without waiting, so that a FIFO is refused, not waited on.
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int opened = errno;
+    struct stat st {};
+    int why = 0;
+    if (fd < 0) {
+      // A folder cannot be opened to be made; it is said as one.
+      struct stat there {};
+      why = ::stat(target.c_str(), &there) == 0 && S_ISDIR(there.st_mode) ? EISDIR : opened;
+    } else if (::fstat(fd, &st) != 0) {
+      why = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else if (flock_retrying(fd, LOCK_EX) != 0) {
+      why = errno;
+    }
+    if (why != 0) {
+      if (fd >= 0) ::close(fd);
+      errno = why;
+      return false;
+    }
+    // The file locked must still be the one at the name: a writer that held
+    // the lock before may have renamed its new copy over it meanwhile.
+    struct stat now {};
+    if (::stat(target.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+      lock.fd_ = fd;
+      return true;
+    }
+    ::close(fd);
+  }
+}
+
+bool try_lock_folder(const std::string& folder, HeldLock& lock) {
+  lock.release();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (flock_retrying(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return false;
+  }
+  lock.fd_ = fd;
+  return true;
 }
 
 bool write_file_replacing(const std::string& link, const std::vector<uint8_t>& data) {
@@ -332,8 +443,8 @@ bool write_file_replacing(const std::string& link, const std::vector<uint8_t>& d
   std::string path;
   if (!write_target(link, path)) return false;
   if (!replaceable_file(path)) return false;
-  const std::string tmp = temporary_name(path);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp;
+  int fd = create_temporary(path, tmp);
   if (fd < 0) return false;
   bool ok = write_all(fd, data.data(), data.size());
   if (ok) ok = ::fsync(fd) == 0;

@@ -88,15 +88,65 @@ bool write_new_file(const std::string& path, const void* data, size_t size, std:
 // (replaceable_file: made read-only, EACCES), which leaves it where it is.
 bool keep_file_aside(const std::string& file, const char* suffix, const char* what);
 
-// The temporary copies a write_file_atomic or write_file_replacing of
-// `path` leaves beside it when its process dies mid-write: regular files
-// named "<file name>.tmp<pid>" in the same folder, with the pid taken from
-// the name (for a link, beside its target).
+// Makes this process's own temporary for a write of `path`, beside it:
+// "<path>.tmp<pid>", or "<path>.tmp<pid>.<n>" (n = 1, 2 …) where that name
+// is taken. Each name is created exclusively and no link is followed, so
+// whatever is found at a name (a file, a link, a FIFO, a folder) is passed
+// over, never written through or waited on. Every writer in the tree makes
+// its temporaries here, so that a killed write's copy always has a name
+// temporary_copies_of knows. Returns the descriptor, open for writing and
+// closed on exec, with `name` set; -1 with errno set when none can be made
+// (EEXIST once 100 names are taken).
+int create_temporary(const std::string& path, std::string& name, unsigned mode = 0644);
+
+// The temporary copies that writes of `path` leave beside it when their
+// process dies mid-write: regular files named "<file name>.tmp<pid>" or
+// "<file name>.tmp<pid>.<n>" in the same folder, with the pid taken from the
+// name (for a link, beside its target).
 struct TemporaryCopy {
   std::string path;
   int64_t pid = 0;
 };
 std::vector<TemporaryCopy> temporary_copies_of(const std::string& path);
+// Removes the copies of `path` whose writer no longer runs, and the ones
+// named with this process's id (an earlier run's whose id came round
+// again): called before this process writes `path` at all. The copies of a
+// writer that still runs (another program on the same folder) stay.
+void remove_killed_temporaries(const std::string& path);
+
+// An exclusive lock that the system lets go of when the process ends,
+// however it ends (never a file whose presence is the lock): held while the
+// object lives, or until release().
+class HeldLock {
+ public:
+  HeldLock() = default;
+  ~HeldLock() { release(); }
+  HeldLock(HeldLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  HeldLock& operator=(HeldLock&& other) noexcept;
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+  void release();
+
+ private:
+  friend bool lock_replaced_file(const std::string& target, HeldLock& lock);
+  friend bool try_lock_folder(const std::string& folder, HeldLock& lock);
+  int fd_ = -1;
+};
+// Waits for the lock of a file that several programs change by reading it
+// and renaming a new copy over it (`target`, a path write_target gave).
+// The lock is on the file that stands at `target` once it is taken: a
+// writer that waited on a copy since renamed away takes it again on the new
+// one, so that a read, merge and rename under the lock never loses another
+// program's change. An empty file is made where none stands. False, with
+// errno set, when it cannot be taken (EISDIR for a folder, EINVAL for any
+// other kind that is no regular file, which is never waited on; the
+// system's reason where the file cannot be opened or made).
+bool lock_replaced_file(const std::string& target, HeldLock& lock);
+// Takes the lock of a folder without waiting: false, errno EWOULDBLOCK,
+// while another process (or another lock of this one) holds it; the
+// system's reason when the folder cannot be opened.
+bool try_lock_folder(const std::string& folder, HeldLock& lock);
 
 // Creates a new folder only this process uses, under the system's temporary
 // folder, named with the prefix and random characters. Empty on failure.

@@ -2,7 +2,6 @@
 
 #include "platform/file_replace.h"
 #include "platform/platform.h"
-#include "platform/process.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/io/save_slots.h"
 
@@ -76,15 +75,7 @@ void report_unwritable_save(const std::string& path, int error, const char* what
 }
 
 void remove_stale_sav_copies(const std::string& sav_path) {
-  if (sav_path.empty()) return;
-  const int64_t own = platform::own_process_id();
-  for (const platform::TemporaryCopy& copy : platform::temporary_copies_of(sav_path)) {
-    // A copy whose writer still runs is another instance's save under way.
-    // One named with this process's id is an earlier run's whose id came
-    // round again: nothing here has written yet.
-    if (copy.pid != own && platform::process_running(copy.pid)) continue;
-    std::remove(copy.path.c_str());
-  }
+  if (!sav_path.empty()) platform::remove_killed_temporaries(sav_path);
 }
 
 void DojaRuntime::load_sav_overlay() {

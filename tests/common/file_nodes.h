@@ -52,6 +52,18 @@ inline void expect_node_kept(const std::string& path, mode_t kind) {
   }
 }
 
+// Takes every name a write of `path` by process `pid` could make its
+// temporary at (folders, which nothing writes into), so that the write
+// fails as one that cannot make its copy.
+inline bool take_every_temporary_name(const std::string& path, long pid) {
+  const std::string own = path + ".tmp" + std::to_string(pid);
+  for (int n = 0; n < 100; ++n) {
+    std::error_code ec;
+    if (!std::filesystem::create_directories(n == 0 ? own : own + "." + std::to_string(n), ec) || ec) return false;
+  }
+  return true;
+}
+
 // No temporary file of a failed or refused write is left in `folder`.
 inline void expect_no_temporaries(const std::string& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))

@@ -463,6 +463,8 @@ TEST(PlatformFiles, AFailedWriteLeavesTheOldFileWhole) {
 // (an earlier run's whose id came round) is written over and gone. A folder
 // at the process's own name shows that name is the one used: the write
 // fails there, and only there.
+// Whatever stands at the process's own temporary name (an earlier run's
+// file whose id came round again, a folder) is passed over and kept.
 TEST(PlatformFiles, TemporaryNamesAreTheProcessOwn) {
   const std::string own = ".tmp" + std::to_string(::getpid());
   const std::string other = ".tmp" + std::to_string(::getpid() + 1);
@@ -474,7 +476,7 @@ TEST(PlatformFiles, TemporaryNamesAreTheProcessOwn) {
   };
   const std::vector<Case> cases = {
       {".tmp", false, true, true},  {".tmp", true, true, true},   {other, false, true, true},
-      {other, true, true, true},    {own, false, true, false},    {own, true, false, true},
+      {other, true, true, true},    {own, false, true, true},     {own, true, true, true},
   };
   for (const auto& [wname, write] : kWriters) {
     for (const Case& c : cases) {
@@ -565,6 +567,239 @@ TEST(PlatformFiles, TemporaryCopiesOfAFile) {
   EXPECT_EQ(copies[1].path, dir + "/G.sp.sav.tmp4242");
   EXPECT_EQ(copies[1].pid, 4242);
   EXPECT_TRUE(temporary_copies_of(dir + "/missing/G.sp.sav").empty());
+  remove_tree(dir);
+}
+
+// A temporary is made anew by the process: a link, FIFO, folder or file
+// found at its name is passed over, never written through or waited on,
+// and every writer leaves it as it was.
+TEST(PlatformFiles, ATemporaryNeverWritesThroughWhatStandsAtItsName) {
+  const std::string own = ".tmp" + std::to_string(::getpid());
+  using Write = bool (*)(const std::string&, const std::string&);
+  const std::pair<const char*, Write> writers[] = {
+      kWriters[0],
+      kWriters[1],
+      {"write_new_file",
+       [](const std::string& p, const std::string& d) {
+         std::string used;
+         return write_new_file(p, d.data(), d.size(), used) && used == p;
+       }},
+  };
+  for (const auto& [wname, write] : writers) {
+    for (const mode_t kind : {S_IFLNK, S_IFIFO, S_IFDIR, S_IFREG}) {
+      SCOPED_TRACE(std::string(wname) + " kind " + std::to_string(kind));
+      const std::string dir = make_private_temp_dir("tovra-plat-");
+      ASSERT_FALSE(dir.empty());
+      const std::string outside = dir + "/outside.txt";
+      ASSERT_TRUE(write_file_atomic(outside, std::string("mine")));
+      const std::string path = dir + "/f.sav";
+      const std::string taken = path + own;
+      // The second name taken as well: the write goes on to the third.
+      for (const std::string& at : {taken, taken + ".1"}) {
+        if (kind == S_IFLNK) {
+          ASSERT_EQ(::symlink("outside.txt", at.c_str()), 0);
+        } else {
+          ASSERT_TRUE(tovra::test::make_node(at, kind));
+        }
+      }
+      EXPECT_TRUE(write(path, "save bytes"));
+      std::string back;
+      ASSERT_TRUE(read_file(path, back));
+      EXPECT_EQ(back, "save bytes");
+      struct stat st {};
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "the file is no link";
+      ASSERT_TRUE(read_file(outside, back));
+      EXPECT_EQ(back, "mine") << "nothing written through a link";
+      for (const std::string& at : {taken, taken + ".1"}) tovra::test::expect_node_kept(at, kind);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(taken + ".2"))) << "the temporary used is gone";
+      remove_tree(dir);
+    }
+  }
+}
+
+// The names are created one by one, each exclusively; once all are taken
+// the write fails with EEXIST and leaves nothing.
+TEST(PlatformFiles, ATemporaryGivesUpOnceEveryNameIsTaken) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  const std::string path = dir + "/f.cfg";
+  const std::string own = path + ".tmp" + std::to_string(::getpid());
+  for (int n = 0; n < 99; ++n) ASSERT_TRUE(tovra::test::make_node(n == 0 ? own : own + "." + std::to_string(n), S_IFDIR));
+  std::string name;
+  int fd = create_temporary(path, name);
+  ASSERT_GE(fd, 0) << "the hundredth name is free";
+  EXPECT_EQ(name, own + ".99");
+  ::close(fd);
+  fd = create_temporary(path, name);
+  EXPECT_EQ(fd, -1);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_TRUE(name.empty());
+  EXPECT_FALSE(write_file_atomic(path, std::string("x")));
+  EXPECT_FALSE(fs::exists(path));
+  remove_tree(dir);
+}
+
+// A copy left by a killed write is known by its name, a passed-over one
+// too, and only those of processes that have ended (or of this process's
+// id) are removed.
+TEST(PlatformFiles, KilledWritesCopiesAreRemovedUnlessTheirWriterRuns) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  const std::string path = dir + "/controls.cfg";
+  const pid_t sleeper = ::fork();
+  ASSERT_GE(sleeper, 0);
+  if (sleeper == 0) {
+    ::pause();
+    _exit(0);
+  }
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const std::string running = std::to_string(sleeper), ended = std::to_string(gone),
+                    own = std::to_string(::getpid());
+  struct Row {
+    std::string name;
+    bool removed;
+  };
+  const Row rows[] = {
+      {"controls.cfg.tmp" + ended, true},          {"controls.cfg.tmp" + ended + ".3", true},
+      {"controls.cfg.tmp" + own, true},            {"controls.cfg.tmp" + own + ".12", true},
+      {"controls.cfg.tmp" + running, false},       {"controls.cfg.tmp" + running + ".1", false},
+      {"controls.cfg.tmp" + ended + ".", false},   {"controls.cfg.tmp" + ended + ".x", false},
+      {"controls.cfg.tmp" + ended + ".1.2", false}, {"controls.cfg.tmp" + ended + ".1234", false},
+      {"controls.cfg.tmp." + ended, false},        {"controls.cfg", false},
+  };
+  for (const Row& r : rows) ASSERT_TRUE(write_file_atomic(dir + "/" + r.name, std::string("x")));
+  remove_killed_temporaries(path);
+  for (const Row& r : rows) EXPECT_EQ(fs::exists(dir + "/" + r.name), !r.removed) << r.name;
+  ::kill(sleeper, SIGKILL);
+  ::waitpid(sleeper, &status, 0);
+  remove_tree(dir);
+}
+
+namespace {
+
+// Runs `body` in a child process and gives its exit code (-1 when it was
+// ended by a signal).
+template <typename Body>
+pid_t start_child(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) _exit(body());
+  return pid;
+}
+
+int exit_code_of(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Programs changing one file by read, merge and rename under the lock never
+// lose a change: each adds its own line to what it reads, many times over,
+// and the file ends with every line. A writer that waited on a copy since
+// renamed away takes the lock again on the new one.
+TEST(PlatformLocks, ReadMergeAndRenameUnderTheLockLoseNoChange) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  const std::string path = dir + "/controls.cfg";
+  constexpr int kWriters = 4, kEach = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    children.push_back(start_child([&, w] {
+      for (int n = 0; n < kEach; ++n) {
+        HeldLock lock;
+        if (!lock_replaced_file(path, lock)) return 1;
+        std::string text;
+        if (!read_file(path, text)) return 2;
+        text += "w" + std::to_string(w) + "n" + std::to_string(n) + "\n";
+        if (!write_file_atomic(path, text, false)) return 3;
+      }
+      return 0;
+    }));
+  }
+  for (const pid_t c : children) EXPECT_EQ(exit_code_of(c), 0);
+  std::string text;
+  ASSERT_TRUE(read_file(path, text));
+  for (int w = 0; w < kWriters; ++w)
+    for (int n = 0; n < kEach; ++n)
+      EXPECT_NE(text.find("w" + std::to_string(w) + "n" + std::to_string(n) + "\n"), std::string::npos) << w << " " << n;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), kWriters * kEach);
+  tovra::test::expect_no_temporaries(dir);
+  remove_tree(dir);
+}
+
+// What the lock is taken on: an empty file where none is, never a folder or
+// a FIFO (refused at once, not waited on).
+TEST(PlatformLocks, AReplacedFilesLockIsOnlyEverOnARegularFile) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  HeldLock lock;
+  ASSERT_TRUE(lock_replaced_file(dir + "/new.cfg", lock));
+  EXPECT_TRUE(lock.held());
+  std::string text = "x";
+  ASSERT_TRUE(read_file(dir + "/new.cfg", text));
+  EXPECT_EQ(text, "");
+  lock.release();
+  EXPECT_FALSE(lock.held());
+  for (const auto& [kind, error] : {std::pair{S_IFDIR, EISDIR}, std::pair{S_IFIFO, EINVAL}}) {
+    const std::string at = dir + "/node" + std::to_string(kind);
+    ASSERT_TRUE(tovra::test::make_node(at, kind));
+    errno = 0;
+    EXPECT_FALSE(lock_replaced_file(at, lock));
+    EXPECT_EQ(errno, error);
+    EXPECT_FALSE(lock.held());
+    tovra::test::expect_node_kept(at, kind);
+  }
+  errno = 0;
+  EXPECT_FALSE(lock_replaced_file(dir + "/missing/x.cfg", lock));
+  EXPECT_EQ(errno, ENOENT);
+  remove_tree(dir);
+}
+
+// One folder, one holder: a second lock is refused at once, in this process
+// and in another; the lock goes with its holder, a SIGKILL too, and leaves
+// nothing in the folder.
+TEST(PlatformLocks, AFolderHasOneHolderUntilItsProcessEnds) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  HeldLock first, second;
+  ASSERT_TRUE(try_lock_folder(dir, first));
+  errno = 0;
+  EXPECT_FALSE(try_lock_folder(dir, second));
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  EXPECT_EQ(exit_code_of(start_child([&] {
+              HeldLock other;
+              return !try_lock_folder(dir, other) && errno == EWOULDBLOCK ? 0 : 1;
+            })),
+            0);
+  first.release();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = start_child([&] {
+    HeldLock held;
+    const char c = try_lock_folder(dir, held) ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) return 1;
+    ::pause();
+    return 0;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  EXPECT_FALSE(try_lock_folder(dir, second));
+  ::kill(holder, SIGKILL);
+  EXPECT_EQ(exit_code_of(holder), -1);
+  EXPECT_TRUE(try_lock_folder(dir, second));
+  EXPECT_TRUE(fs::is_empty(dir));
+  ::close(ready[0]);
+  ::close(ready[1]);
+  errno = 0;
+  EXPECT_FALSE(try_lock_folder(dir + "/missing", first));
+  EXPECT_EQ(errno, ENOENT);
   remove_tree(dir);
 }
 

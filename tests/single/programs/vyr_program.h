@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/file_nodes.h"
 #include "tests/single/programs/program_run.h"
 
 #if defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
@@ -84,7 +85,7 @@ class VyrProgram : public ProgramRun {
     std::function<void(pid_t)> block;
     if (o.block_save) {
       block = [&](pid_t pid) {
-        EXPECT_TRUE(std::filesystem::create_directories(save + ".tmp" + std::to_string(pid) + "/in"));
+        EXPECT_TRUE(tovra::test::take_every_temporary_name(save, pid));
       };
     }
     Outcome r;
