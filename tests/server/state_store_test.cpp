@@ -396,9 +396,11 @@ TEST(StateStore, FailedMergeIsRetriedAsTheJournalGrows) {
   write_text(path, sealed_file(1));
   Opened o = open_server_state(path);
   ASSERT_EQ(o.read, StateFileRead::Loaded);
-  // The merge's temporary copy cannot be made: a folder holds its name.
+  // The merge's temporary copy cannot be made: folders hold every name it
+  // may take (one in its way alone is passed over).
   const std::string blocker = path + ".tmp" + std::to_string(::getpid());
-  std::filesystem::create_directories(blocker);
+  auto name = [&](int n) { return n == 0 ? blocker : blocker + "." + std::to_string(n); };
+  for (int n = 0; n < 100; ++n) std::filesystem::create_directories(name(n));
   StateWriter w(*o.state);
   w.set_compaction_floor(65536);  // about 18 saves
   ASSERT_TRUE(w.start());
@@ -417,7 +419,7 @@ TEST(StateStore, FailedMergeIsRetriedAsTheJournalGrows) {
   EXPECT_NE(failures[0].find("Failed to rewrite state file " + path + " from its journal: cannot create " + blocker),
             std::string::npos)
       << failures[0];
-  std::filesystem::remove(blocker);
+  for (int n = 0; n < 100; ++n) std::filesystem::remove(name(n));
   saves(30, 30);
   w.stop();
   EXPECT_TRUE(w.take_failures().empty());

@@ -149,6 +149,18 @@ int Server::start() {
          "; not starting\n");
     return 1;
   }
+  // One server at a time on a folder: two would write over each other's
+  // journal and snapshot. The system lets the lock go with the process,
+  // however it ends, so a killed server never keeps the next one out.
+  if (!platform::try_lock_folder(options_.data_dir, folder_lock_)) {
+    if (errno == EWOULDBLOCK)
+      warn("[tovra_server] Data folder " + options_.data_dir +
+           " is held by another server that is running; not starting\n");
+    else
+      warn("[tovra_server] Data folder " + options_.data_dir + " cannot be locked: " + std::strerror(errno) +
+           "; not starting\n");
+    return 1;
+  }
   const std::string state_path = options_.data_dir + "/helvar_state.db";
   // Every journal follows a snapshot (a first start writes one before its
   // journal), so a journal alone means the snapshot was lost: serving the

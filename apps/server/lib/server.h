@@ -18,6 +18,7 @@
 #include "apps/server/lib/options.h"
 #include "apps/server/lib/state_writer.h"
 #include "net/service_state.h"
+#include "platform/platform.h"
 #include "platform/socket.h"
 
 namespace tovra::server {
@@ -131,6 +132,8 @@ class Server {
   std::ostream& out_;
   std::ostream& err_;
   std::function<uint64_t()> clock_;
+  // The data folder's lock, held from the start for the process's life.
+  platform::HeldLock folder_lock_;
   ServiceState service_;
   StateWriter writer_{service_};
   ServerBattle battle_;

@@ -27,8 +27,56 @@ constexpr size_t kFailuresKept = 64;
 // How often a whole state that could not be written is tried again.
 constexpr uint64_t kWholeRetryMs = 1000;
 
-// The temporary copy's name: the state file's, ".tmp" and the process id.
-std::string temporary_path(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
+// The name create_temporary tries first for `path`: the one a failure to
+// make a temporary names.
+std::string temporary_name(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
+
+WrittenFile written_file(const struct stat& st) {
+  WrittenFile file;
+  file.present = true;
+  file.device = st.st_dev;
+  file.inode = st.st_ino;
+  file.size = static_cast<uint64_t>(st.st_size);
+  file.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return file;
+}
+
+// What stands at `path` now (nothing, when it cannot be looked at).
+WrittenFile file_at(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? written_file(st) : WrittenFile{};
+}
+
+// Empty when the file at `path` is `written`, else why not, naming it as
+// `what`: moved or removed, another file in its place, shorter or longer
+// than written, or (`by_time`) written over in place.
+std::string change_of(const std::string& what, const std::string& path, const WrittenFile& written, bool by_time) {
+  struct stat at {};
+  if (::stat(path.c_str(), &at) != 0) {
+    if (errno == ENOENT && !written.present) return {};
+    return what + " " + path + " is no longer in its place: " + std::strerror(errno);
+  }
+  if (!written.present) return what + " " + path + " was put there by another program";
+  if (at.st_dev != written.device || at.st_ino != written.inode)
+    return what + " " + path + " was replaced by another file";
+  const WrittenFile now = written_file(at);
+  if (now.size < written.size)
+    return what + " " + path + " was cut short: it holds " + std::to_string(now.size) + " of the " +
+           std::to_string(written.size) + " bytes written";
+  if (now.size > written.size)
+    return what + " " + path + " holds " + std::to_string(now.size) + " bytes, more than the " +
+           std::to_string(written.size) + " written";
+  if (by_time && now.modified_ns != written.modified_ns)
+    return what + " " + path + " was written over by another program";
+  return {};
+}
+
+// Appends go to the file's end wherever that is now: a file cut under the
+// writer never gets a hole of zeros before the next record.
+bool append_at_end(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0;
+}
 
 bool write_all(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -89,7 +137,7 @@ bool StateWriter::start() {
   if (!path_.empty()) {
     journal_ = journal_path(path_);
     merging_ = merging_journal_path(path_);
-    journal_fd_ = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    journal_fd_ = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     // A torn last record was dropped by the reader; the next record goes
     // where it began, so that it never sits behind a record that fails.
     if (journal_fd_ < 0 || ::ftruncate(journal_fd_, static_cast<off_t>(state_.journal_whole_bytes)) != 0 ||
@@ -101,16 +149,18 @@ bool StateWriter::start() {
     }
     journal_bytes_ = state_.journal_whole_bytes;
     snapshot_bytes_ = size_of(path_);
+    // The files as they were loaded are the ones this run goes on from.
+    snapshot_ = file_at(path_);
+    set_aside_ = file_at(merging_);
     if (const std::string failure = sync_folder_of(journal_); !failure.empty())
       fail("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
   }
+  // A compaction that a kill cut short is done again first.
+  const bool left_over = set_aside_.present;
+  if (left_over) compacting_ = true;
   state_.write_behind = [this] { return request(); };
   thread_ = std::thread([this] { run(); });
-  // A compaction that a kill cut short is done again first.
-  if (!path_.empty() && platform::path_exists(merging_)) {
-    compacting_ = true;
-    compactor_ = std::thread([this, id = next_id_] { compact(id); });
-  }
+  if (left_over) compactor_ = std::thread([this, id = next_id_] { compact(id); });
   return true;
 }
 
@@ -218,15 +268,23 @@ void StateWriter::end_writes(uint64_t number, bool stored) {
 std::string StateWriter::journal_moved() {
   if (journal_fd_ < 0) return {};
   // A journal moved, removed or replaced in the data folder would take the
-  // saves where no restart reads them.
-  struct stat open_file {}, at_path {};
+  // saves where no restart reads them. One cut short (a log tool's ": >")
+  // has lost records, and the next would follow a torn one; one grown
+  // holds bytes the writer never wrote.
+  struct stat open_file {};
   if (::fstat(journal_fd_, &open_file) != 0) return "cannot look at " + journal_ + ": " + std::strerror(errno);
-  if (::stat(journal_.c_str(), &at_path) != 0)
-    return "the journal " + journal_ + " is no longer in its place: " + std::strerror(errno);
-  if (open_file.st_dev != at_path.st_dev || open_file.st_ino != at_path.st_ino)
-    return "the journal " + journal_ + " was replaced by another file";
-  return {};
+  WrittenFile written = written_file(open_file);
+  written.size = journal_bytes_;
+  return change_of("the journal", journal_, written, false);
 }
+
+std::string StateWriter::snapshot_changed() const {
+  // Moved out, or an older copy put in its place: a merge over it would
+  // drop what it lacks.
+  return change_of("the state file", path_, snapshot_, true);
+}
+
+std::string StateWriter::merging_changed() const { return change_of("the journal", merging_, set_aside_, false); }
 
 std::string StateWriter::append(const std::string& batch) {
   if (batch.empty()) return {};
@@ -294,7 +352,9 @@ void StateWriter::idle(bool last) {
     number = taken_;
     next_id = next_id_;
   }
-  if (held_.empty() && !whole_ && journal_moved().empty()) return;
+  if (held_.empty() && !whole_ && journal_moved().empty() &&
+      (compacting_ || (snapshot_changed().empty() && merging_changed().empty())))
+    return;
   store_held(number, next_id, true, last);
 }
 
@@ -302,7 +362,12 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
   // A try again is no write of its own: only the last one is said.
   const bool said = !retry || last;
   if (!whole_) {
-    if (std::string moved = journal_moved(); !moved.empty()) {
+    std::string moved = journal_moved();
+    // While a compaction runs, the snapshot and the set-aside journal are
+    // its to look at.
+    if (moved.empty() && !compacting_) moved = snapshot_changed();
+    if (moved.empty() && !compacting_) moved = merging_changed();
+    if (!moved.empty()) {
       whole_ = true;
       whole_why_ = std::move(moved);
       whole_at_ = 0;
@@ -317,6 +382,14 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
   }
   const std::string failure = append(held_);
   if (failure.empty()) {
+    // Cut or replaced while the record went in: it may stand where no
+    // restart reads it, or alone.
+    if (std::string moved = journal_moved(); !moved.empty()) {
+      whole_ = true;
+      whole_why_ = std::move(moved);
+      held_.clear();
+      return write_whole(said);
+    }
     if (held_failed_ > 0)
       notice("[tovra_server] Wrote state file " + path_ + " again, with the changes of the " +
              std::to_string(held_failed_) + " writes that had failed\n");
@@ -345,7 +418,7 @@ void StateWriter::write_whole(bool said) {
   // One try a second while it fails.
   whole_at_ = static_cast<uint64_t>(platform::steady_ms()) + kWholeRetryMs;
   if (compactor_.joinable()) compactor_.join();  // it reads and replaces the snapshot
-  const std::string tmp = temporary_path(journal_);
+  std::string tmp;
   auto failed = [&](const std::string& step, int error, uint64_t number) {
     whole_failure_ = "[tovra_server] Failed to write state file " + path_ + ": " + whole_why_ +
                      "; writing every account anew: " + step + ": " + std::strerror(error) + "\n";
@@ -354,7 +427,14 @@ void StateWriter::write_whole(bool said) {
   };
   int fd = -1;
   if (const int e = fault(FileStep::NewFile); e != 0) errno = e;
-  else fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  else fd = platform::create_temporary(journal_, tmp);
+  if (fd >= 0 && !append_at_end(fd)) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    fd = -1;
+    errno = error;
+  }
   if (fd < 0) {
     const int error = errno;
     uint64_t number = 0;
@@ -362,7 +442,7 @@ void StateWriter::write_whole(bool said) {
       std::lock_guard<std::mutex> lock(mutex_);
       number = taken_;
     }
-    return failed("cannot create " + tmp, error, number);
+    return failed("cannot create " + temporary_name(journal_), error, number);
   }
   // Every write asked for so far is in memory, and so in this record.
   std::string record;
@@ -403,6 +483,10 @@ void StateWriter::write_whole(bool said) {
   whole_ = false;
   held_failed_ = 0;
   ::unlink(merging_.c_str());
+  set_aside_ = WrittenFile{};
+  // Whatever snapshot stands (none, or a copy put in its place) is merged
+  // under a journal that holds every account.
+  snapshot_ = file_at(path_);
   notice("[tovra_server] Wrote every account anew to " + journal_ + " (" + whole_why_ + "); storing goes on\n");
   if (!folder.empty()) fail("[tovra_server] Failed to write state file " + path_ + ": " + folder + "\n");
   end_writes(number, true);
@@ -414,12 +498,22 @@ void StateWriter::maybe_compact(int32_t next_id, bool now) {
   if (path_.empty() || compacting_ || whole_) return;
   if (compactor_.joinable()) compactor_.join();
   if (merge_failed_.exchange(false)) retry_at_ = journal_bytes_ + std::max(snapshot_bytes_.load(), floor_);
-  const bool left_over = platform::path_exists(merging_);  // an earlier merge failed
+  const bool left_over = set_aside_.present;  // an earlier merge failed
   // A merge, or a setting aside, that failed is tried again only once the
   // journal has grown as much again, not at every save.
   if (!now && journal_bytes_ < retry_at_) return;
+  if (!left_over && !now && journal_bytes_ <= std::max(snapshot_bytes_.load(), floor_)) return;
+  // A merge reads and replaces these: never over files the writer did not
+  // leave (the next write, or the next second, writes every account anew).
+  std::string changed = snapshot_changed();
+  if (changed.empty()) changed = merging_changed();
+  if (!changed.empty()) {
+    whole_ = true;
+    whole_why_ = std::move(changed);
+    whole_at_ = 0;
+    return;
+  }
   if (!left_over) {
-    if (!now && journal_bytes_ <= std::max(snapshot_bytes_.load(), floor_)) return;
     int error = fault(FileStep::NewFile);
     if (error == 0 && std::rename(journal_.c_str(), merging_.c_str()) != 0) error = errno;
     if (error != 0) {
@@ -427,13 +521,19 @@ void StateWriter::maybe_compact(int32_t next_id, bool now) {
       fail("[tovra_server] Failed to set the journal " + journal_ + " aside: " + std::strerror(error) + "\n");
       return;
     }
-    const int fresh = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The journal set aside is the one written to, all of it.
+    struct stat open_file {};
+    set_aside_ = ::fstat(journal_fd_, &open_file) == 0 ? written_file(open_file) : file_at(merging_);
+    set_aside_.size = journal_bytes_;
+    const int fresh = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
     std::string failure = fresh < 0 ? std::string("cannot create ") + journal_ + ": " + std::strerror(errno)
                                     : sync_folder_of(journal_);
     if (!failure.empty()) {
       // Go on with the old journal where it was.
       if (fresh >= 0) ::close(fresh);
-      if (std::rename(merging_.c_str(), journal_.c_str()) != 0) {
+      if (std::rename(merging_.c_str(), journal_.c_str()) == 0) {
+        set_aside_ = WrittenFile{};
+      } else {
         whole_ = true;
         whole_why_ = "the journal " + journal_ + " could not be put back after a failed merge";
         whole_at_ = 0;
@@ -452,9 +552,13 @@ void StateWriter::maybe_compact(int32_t next_id, bool now) {
 }
 
 void StateWriter::compact(int32_t next_id) {
-  const std::string failure = merge(next_id);
-  if (failure.empty()) {
-    snapshot_bytes_ = size_of(path_);
+  bool changed = false;
+  const std::string failure = merge(next_id, changed);
+  if (changed) {
+    // Nothing is said here: the writer's thread finds the change and
+    // writes every account anew, with its line.
+  } else if (failure.empty()) {
+    snapshot_bytes_ = snapshot_.size;
     ++compactions_;
   } else {
     fail("[tovra_server] Failed to rewrite state file " + path_ + " from its journal: " + failure + "\n");
@@ -463,17 +567,21 @@ void StateWriter::compact(int32_t next_id) {
   compacting_ = false;
 }
 
-std::string StateWriter::merge(int32_t next_id) {
+std::string StateWriter::merge(int32_t next_id, bool& changed) {
+  // Only the files written are merged: another file in the place of
+  // either would drop accounts it lacks, or bring in what was never stored.
+  changed = !merging_changed().empty() || !snapshot_changed().empty();
+  if (changed) return {};
   // What the set-aside journal changed; the snapshot's other lines are
   // copied as they are, so only the changes are ever held.
   ServiceState changes;
   changes.server_file_form = true;
   if (changes.load_journal_file(merging_) != StateFileRead::Loaded) return changes.read_fault.text();
 
-  const std::string tmp = temporary_path(path_);
+  std::string tmp;
   auto failed = [](const std::string& step) { return step + ": " + std::strerror(errno); };
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return failed("cannot create " + tmp);
+  int fd = platform::create_temporary(path_, tmp);
+  if (fd < 0) return failed("cannot create " + temporary_name(path_));
   constexpr size_t kChunk = 1 << 20;
   std::string buffer;
   buffer.reserve(kChunk + 16384);
@@ -519,7 +627,9 @@ std::string StateWriter::merge(int32_t next_id) {
     return true;
   });
   // No snapshot yet: the journal is all there is.
-  if (read != FileLines::Read && read != FileLines::Missing && reason.empty()) reason = failed("cannot read " + path_);
+  if (read != FileLines::Read && read != FileLines::Missing && reason.empty())
+    reason = platform::path_is_special_file(path_) ? "cannot read " + path_ + ": " + platform::kNotRegularFile
+                                                    : failed("cannot read " + path_);
   if (reason.empty()) {
     for (const auto& [uid, account] : changes.accounts) {
       put(changes.account_line(account));
@@ -550,16 +660,23 @@ std::string StateWriter::merge(int32_t next_id) {
   std::string failure = reason;
   if (failure.empty() && !ok) failure = failed("cannot write " + tmp);
   if (failure.empty() && ::fsync(fd) != 0) failure = failed("cannot flush " + tmp);
+  struct stat written {};
+  if (failure.empty() && ::fstat(fd, &written) != 0) failure = failed("cannot look at " + tmp);
   if (::close(fd) != 0 && failure.empty()) failure = failed("cannot close " + tmp);
-  if (failure.empty() && std::rename(tmp.c_str(), path_.c_str()) != 0)
+  // What was read is what the files held only while they are still the
+  // ones written: a cut or a copy put in place since is not in it.
+  changed = failure.empty() && (!merging_changed().empty() || !snapshot_changed().empty());
+  if (failure.empty() && !changed && std::rename(tmp.c_str(), path_.c_str()) != 0)
     failure = failed("cannot rename " + tmp + " to it");
-  if (!failure.empty()) {
+  if (!failure.empty() || changed) {
     ::unlink(tmp.c_str());
     return failure;
   }
+  snapshot_ = written_file(written);
   if (failure = sync_folder_of(path_); !failure.empty()) return failure;
   // Only now is the set-aside journal in the snapshot.
   if (::unlink(merging_.c_str()) != 0) return failed("cannot remove " + merging_);
+  set_aside_ = WrittenFile{};
   return sync_folder_of(path_);
 }
 

@@ -10,9 +10,13 @@
 // records of a write that failed stay in memory and go at the head of the
 // next one, so that the journal holds every change that memory serves;
 // when the journal can no longer take them (it was moved, replaced or
-// removed, or cut short by a failure, or the held records grow past the
-// snapshot), every account is written anew from memory instead.
+// removed, cut short, or could not be cut back after a failure, or the held
+// records grow past the snapshot), every account is written anew from
+// memory instead. The same is done when the snapshot, or the journal set
+// aside for a merge, is no longer the file the writer left there.
 #pragma once
+#include <sys/types.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -28,6 +32,20 @@ namespace tovra::server {
 
 // Journal bytes below which no compaction runs, however small the snapshot.
 inline constexpr uint64_t kCompactionFloorBytes = 1u << 20;
+// Descriptors the writer opens beside its journal at most at once: on its
+// thread a new journal or temporary and the folder (to sync it), in a
+// compaction the snapshot being read and the temporary of the new one.
+inline constexpr size_t kWriterDescriptors = 4;
+
+// What a writer left at a path: the file's identity, its size and the time
+// of its last change; or that it left nothing there.
+struct WrittenFile {
+  bool present = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+};
 
 class StateWriter {
  public:
@@ -92,10 +110,16 @@ class StateWriter {
   // stopping (made whenever the one before was).
   void store_held(uint64_t number, int32_t next_id, bool retry, bool last);
   // Once a second without writes, and at stop: held records are tried
-  // again, and the journal is checked to be still the one written.
+  // again, and the files are checked to be still the ones written.
   void idle(bool last);
-  // Empty when the journal at its path is the file written, else why not.
+  // Empty when the journal at its path is the file written, whole, else
+  // why not.
   std::string journal_moved();
+  // The same for the snapshot and the journal set aside for a merge: what
+  // a compaction reads and replaces. Looked at from the writer's thread only
+  // while no compaction runs, and by the compaction itself.
+  std::string snapshot_changed() const;
+  std::string merging_changed() const;
   // Empty when the batch is in the journal and synced, else why not.
   std::string append(const std::string& batch);
   // Writes every account and the ranking from memory as the journal's one
@@ -109,7 +133,10 @@ class StateWriter {
   void maybe_compact(int32_t next_id, bool now = false);
   // Merges the snapshot and the set-aside journal into a new snapshot.
   void compact(int32_t next_id);
-  std::string merge(int32_t next_id);
+  // Empty when merged, else why not; `changed` when it was not begun or
+  // not ended because either file is no longer the one written (the
+  // writer's thread then writes every account anew).
+  std::string merge(int32_t next_id, bool& changed);
 
   ServiceState& state_;
   std::string path_;
@@ -137,6 +164,10 @@ class StateWriter {
   std::atomic<bool> compacting_{false};
   std::atomic<uint64_t> compactions_{0};
   std::atomic<bool> merge_failed_{false};
+  // The snapshot as written, and the journal set aside for a merge: the
+  // compaction's while one runs, else the writer thread's.
+  WrittenFile snapshot_;
+  WrittenFile set_aside_;
   uint64_t retry_at_ = 0;  // writer thread only: journal bytes before a failed merge is tried again
   // Writer thread only: the records of failed writes, which the next
   // append carries first; and whether the journal can no longer hold
