@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include "support.h"
 
 namespace tovra::test {
@@ -176,6 +179,51 @@ TEST(ServerLoop, HeadDeadlineTightensAsSlotsFill) {
     s.passes(2);
     EXPECT_EQ(s.server->client_count(), 0u) << c.held;
   }
+}
+
+// Out of descriptors with slots still free (the limit counts every
+// descriptor of the process): the oldest request still coming in gives way
+// as it does to a full table, and a whole request queued behind idle
+// senders is answered; without the rule the queue would wait for good on a
+// clock that does not move.
+TEST(ServerLoop, OutOfDescriptorsTheOldestIncompleteRequestGivesWay) {
+  LoopServer s(true);
+  ASSERT_TRUE(s.started);
+  ASSERT_NE(s.request("GET /health HTTP/1.1\r\n\r\n").find("200 OK"), std::string::npos);
+  // Every client is connected before the descriptors run out: they are
+  // this process's descriptors too.
+  std::vector<std::unique_ptr<Client>> idle;
+  for (int i = 0; i < 6; ++i) {
+    idle.push_back(std::make_unique<Client>(s.server->port()));
+    idle.back()->send_some("POST /isr.php?ty=save HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc");
+  }
+  Client late(s.server->port(), 0, "127.0.0.2");
+  late.send_some("GET /health HTTP/1.1\r\n\r\n");
+  // A limit that leaves two numbers free: two connections can be accepted.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlim_t limit = 0;
+  for (int fd = 0, free = 0; free < 2 && static_cast<rlim_t>(fd) < before.rlim_cur; ++fd)
+    if (::fcntl(fd, F_GETFD) == -1 && ++free == 2) limit = static_cast<rlim_t>(fd) + 1;
+  ASSERT_GT(limit, 0u);
+  struct rlimit few = before;
+  few.rlim_cur = limit;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  for (int i = 0; i < 50 && !late.closed(); ++i) {
+    s.server->pass();
+    late.read_available();
+  }
+  const size_t held = s.server->client_count();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_NE(late.received().find("200 OK"), std::string::npos) << late.received();
+  EXPECT_LE(held, 2u);
+  int closed = 0;
+  for (auto& c : idle) {
+    c->read_available();
+    closed += c->closed();
+    EXPECT_EQ(c->received(), "");
+  }
+  EXPECT_GE(closed, 5);
 }
 
 TEST(ServerLoop, ConnectionsPerAddressAreCapped) {

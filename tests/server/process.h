@@ -134,13 +134,14 @@ class ServerProcess {
     }
     return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
   }
-  // Descriptors the child holds open (-1 when unknown).
-  int open_descriptors() const {
+  // Descriptors the child holds open, all or only those numbered below
+  // `below` (the numbers its limit lets it open) (-1 when unknown).
+  int open_descriptors(long below = -1) const {
     std::error_code ec;
     int n = 0;
     for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-      ++n;
+      if (below < 0 || std::atol(it->path().filename().c_str()) < below) ++n;
     return ec ? -1 : n;
   }
   // Resident memory in KiB (0 when unknown).

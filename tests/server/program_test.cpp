@@ -36,6 +36,18 @@ HttpResponse get(uint16_t port, const std::string& method, const std::string& ta
 
 std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
+// Each uid's save as the server loads it ("" when it has none).
+std::string loaded_save(uint16_t port, const std::string& uid) {
+  const HttpResponse r = get(port, "GET", "/qunvyr/isr.php?ty=load", {{"X-TOVRA-UID", uid}});
+  return r.body.size() > 2 && r.body[0] == 0x03 ? text(Bytes(r.body.begin() + 2, r.body.end())) : "";
+}
+
+Bytes numbered_save(int n) {
+  Bytes record(2192, static_cast<uint8_t>(n));
+  record[0] = static_cast<uint8_t>(n >> 8);
+  return record;
+}
+
 TEST(ServerProgram, HelpAndGuard) {
   TempDir dir;
   ServerProcess help({"--port", "1", "--help", "--bind", "x"}, dir.path());
@@ -701,12 +713,15 @@ TEST(ServerProgram, EveryStopSignalFlushesAndSaysTheClosingLine) {
   }
 }
 
-// Few descriptors: the slots shrink to what the process may open and the
-// start says how many; a table filled past its slots (or past the
-// descriptors, when the process's own take more than half) leaves the loop
-// waiting, not turning, and once the fillers go an honest request is
-// answered.
-TEST(ServerProgram, FewDescriptorsGiveFewerSlotsAndNoBusyLoop) {
+// Few descriptors: the slots are the descriptors left once the server's
+// own are open, less what the state writer opens later and the one an
+// accept needs to make room; the start says how many, and that many are
+// held at once. With the table full of idle senders from one address, a
+// save from another is answered at once and the writer still writes every
+// account anew; a table filled past its slots leaves the loop waiting, not
+// turning; once the fillers go an honest request is answered. Below the
+// least it can serve with, the server does not start.
+TEST(ServerProgram, FewDescriptorsGiveTheSlotsLeftAndNoBusyLoop) {
   TempDir dir;
   // The undefined-behaviour sanitizer checks an object's dynamic type by
   // probing its vtable's memory through a pipe: with every descriptor taken
@@ -716,60 +731,119 @@ TEST(ServerProgram, FewDescriptorsGiveFewerSlotsAndNoBusyLoop) {
   std::string ubsan = "UBSAN_OPTIONS=";
   if (const char* v = std::getenv("UBSAN_OPTIONS")) ubsan += std::string(v) + ":";
   const std::vector<std::string> env = {ubsan + "suppressions=" + dir.file("ubsan.supp")};
-  // The server's own descriptors, with no client: a limit just above them
-  // leaves fewer descriptors than slots.
-  int own = 0;
-  {
-    const uint16_t port = free_port();
-    ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", "d0"},
-                    dir.path(), env, false, limit_open_files(40));
-    ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
-    own = s.open_descriptors();
-    EXPECT_EQ(s.stop(SIGTERM), 0);
-  }
-  ASSERT_GT(own, 0);
   struct rlimit mine {};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &mine), 0);
   const rlim_t enough = server::kMaxClients + 64;
   struct Row {
     rlim_t limit;
-    size_t slots;  // 0: as many as always, and no line
-    bool fill;     // the table is filled and the loop watched
+    bool fill;  // the table is filled and the loop watched
   };
-  std::vector<Row> rows = {{40, 20, true}, {static_cast<rlim_t>(own + 4), static_cast<size_t>(own + 4) / 2, true},
-                           {200, 136, true}, {1000, 936, false}};
-  if (mine.rlim_max == RLIM_INFINITY || mine.rlim_max >= enough) rows.push_back({enough, 0, false});
+  std::vector<Row> rows = {{16, true}, {40, true}, {200, true}, {1000, false}};
+  if (mine.rlim_max == RLIM_INFINITY || mine.rlim_max >= enough) rows.push_back({enough, false});
+  const Bytes record(2192, 0x6B);
   for (size_t n = 0; n < rows.size(); ++n) {
     const Row& row = rows[n];
     SCOPED_TRACE("open files " + std::to_string(row.limit));
     const uint16_t port = free_port();
-    ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir",
-                     "d" + std::to_string(n + 1), "--ip-conns", "4096"},
+    const std::string data = dir.file("d" + std::to_string(n));
+    ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data,
+                     "--ip-conns", "4096"},
                     dir.path(), env, false, limit_open_files(row.limit));
     ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
-    const std::string line = "[tovra_server] Holding at most " + std::to_string(row.slots) +
-                             " connections at once: the process may open " + std::to_string(row.limit) + " files\n";
-    if (row.slots != 0) {
-      EXPECT_TRUE(s.wait_for_output(line, 5000)) << s.out();
-    } else {
+    if (row.limit == enough) {
       EXPECT_EQ(get(port, "GET", "/health").status, 200);
       EXPECT_EQ(s.out().find("Holding at most"), std::string::npos) << s.out();
+      EXPECT_EQ(s.stop(SIGTERM), 0);
+      continue;
     }
+    const std::string tail = " connections at once: the process may open " + std::to_string(row.limit) + " files\n";
+    ASSERT_TRUE(s.wait_for_output(tail, 5000)) << s.out() << s.err();
+    const std::string out = s.out();
+    const size_t at = out.find("[tovra_server] Holding at most ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t slots = std::stoul(out.substr(at + 31));
+    ASSERT_GE(slots, 1u);
+    // Every number below the limit is the process's own, held back, or a
+    // slot: none is left over, and none counted twice.
+    const int own = s.open_descriptors(static_cast<long>(row.limit));
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(static_cast<size_t>(own) + slots + server::kWriterDescriptors + 1, row.limit) << own << " own";
     if (row.fill) {
-      // More idle connections than slots: the table is full (or the
-      // descriptors are gone) and more wait in the listener's queue.
+      // As many idle senders as slots are all held at once.
+      const std::string half = "POST /isr.php?ty=save HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc";
       std::vector<std::unique_ptr<Client>> fillers;
-      for (size_t i = 0; i < row.slots + 8; ++i) fillers.push_back(std::make_unique<Client>(port));
+      for (size_t i = 0; i < slots; ++i) {
+        fillers.push_back(std::make_unique<Client>(port));
+        fillers.back()->send_some(half);
+      }
+      const int64_t give_up = platform::steady_ms() + 10000;
+      while (s.open_descriptors(static_cast<long>(row.limit)) < own + static_cast<int>(slots) &&
+             platform::steady_ms() < give_up)
+        platform::sleep_ms(10);
+      EXPECT_EQ(s.open_descriptors(static_cast<long>(row.limit)), own + static_cast<int>(slots));
+      for (auto& c : fillers) {
+        c->read_available();
+        EXPECT_FALSE(c->closed());
+      }
+      // More than the slots, at least twenty, from the one address: the
+      // table is full and more wait in the listener's queue.
+      while (fillers.size() < std::max<size_t>(slots + 8, 20)) {
+        fillers.push_back(std::make_unique<Client>(port));
+        fillers.back()->send_some(half);
+      }
       platform::sleep_ms(200);
       const double before = s.cpu_seconds();
       platform::sleep_ms(1500);
       const double used = s.cpu_seconds() - before;
       ASSERT_GE(before, 0);
       EXPECT_LT(used, 0.5) << "seconds of processor time in 1.5 s with the table full";
+      // A save from another address gets a slot at once, well within the
+      // time an idle sender is given; with the journal gone, the writer
+      // has the descriptors to write every account anew.
+      std::filesystem::remove(data + "/helvar_state.db.journal");
+      const std::string save = "POST /qunvyr/isr.php?ty=save HTTP/1.1\r\nX-TOVRA-UID: OTHER\r\nContent-Length: " +
+                               std::to_string(record.size()) + "\r\n\r\n" + text(record);
+      const int64_t asked = platform::steady_ms();
+      Client other(port, 0, "127.0.0.2");
+      size_t sent = 0;
+      while (!other.closed() && platform::steady_ms() - asked < 20000) {
+        sent = other.send_some(save, sent);
+        other.read_available();
+        platform::sleep_ms(2);
+      }
+      EXPECT_LT(platform::steady_ms() - asked, static_cast<int64_t>(server::kConnectionLifetimeMs / 2));
+      EXPECT_EQ(other.body(), "\x03\x03");
+      const int64_t written = platform::steady_ms() + 20000;
+      while (s.err().find("anew") == std::string::npos && platform::steady_ms() < written) platform::sleep_ms(10);
+      EXPECT_NE(s.err().find("[tovra_server] Wrote every account anew to " + data + "/helvar_state.db.journal"),
+                std::string::npos)
+          << s.err();
       fillers.clear();
       EXPECT_EQ(get(port, "GET", "/health").status, 200);
+      EXPECT_EQ(s.stop(SIGTERM), 0) << s.out() << s.err();
+      EXPECT_EQ(s.err().find("Failed"), std::string::npos) << s.err();
+      // What was answered stored is there after a restart.
+      ServerProcess again(serve_args(port, data), dir.path());
+      ASSERT_TRUE(again.wait_for_output("Persistent database")) << again.err();
+      EXPECT_EQ(loaded_save(port, "OTHER"), text(record));
+      EXPECT_EQ(again.stop(SIGTERM), 0);
+    } else {
+      EXPECT_EQ(get(port, "GET", "/health").status, 200);
+      EXPECT_EQ(s.stop(SIGTERM), 0) << s.out() << s.err();
     }
-    EXPECT_EQ(s.stop(SIGTERM), 0) << s.out() << s.err();
+  }
+  // Too few for one connection beside its own: not started, with the
+  // least it needs, and nothing made in the data folder.
+  for (const rlim_t limit : {rlim_t{8}, rlim_t{12}}) {
+    SCOPED_TRACE("open files " + std::to_string(limit));
+    ServerProcess s(serve_args(free_port(), dir.file("few")), dir.path(), env, false, limit_open_files(limit));
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_NE(s.err().find("[tovra_server] The process may open only " + std::to_string(limit) +
+                           " files, too few to serve: it needs at least "),
+              std::string::npos)
+        << s.err();
+    EXPECT_EQ(s.out().find("listening"), std::string::npos) << s.out();
+    EXPECT_FALSE(p::path_exists(dir.file("few")));
   }
 }
 
@@ -778,18 +852,6 @@ TEST(ServerProgram, FewDescriptorsGiveFewerSlotsAndNoBusyLoop) {
 
 namespace tovra::test {
 namespace {
-
-// Each uid's save as the server loads it ("" when it has none).
-std::string loaded_save(uint16_t port, const std::string& uid) {
-  const HttpResponse r = get(port, "GET", "/qunvyr/isr.php?ty=load", {{"X-TOVRA-UID", uid}});
-  return r.body.size() > 2 && r.body[0] == 0x03 ? text(Bytes(r.body.begin() + 2, r.body.end())) : "";
-}
-
-Bytes numbered_save(int n) {
-  Bytes record(2192, static_cast<uint8_t>(n));
-  record[0] = static_cast<uint8_t>(n >> 8);
-  return record;
-}
 
 // Under a file-size limit (ulimit -f) the journal's growth past it is a
 // failed write like a full disk: the save is answered as not stored, the

@@ -351,11 +351,16 @@ void Server::accept_clients() {
     platform::SocketAddress from;
     platform::socket_t s = platform::accept_socket(listener_, &from);
     if (s == platform::kInvalidSocket) {
-      // Out of descriptors the connection stays queued and the listener
+      const int why = errno;
+      // Out of descriptors the oldest request still coming in gives way,
+      // as it does to a full table: a slow sender keeps no descriptor
+      // against everyone else.
+      if (why == EMFILE && drop_oldest_incomplete()) continue;
+      // With none to give, the connection stays queued and the listener
       // readable: polled on, it would turn the loop without a wait. It is
       // let be until a connection closes, or tried again a while later
       // (the descriptors may be the state writer's).
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+      if (why == EMFILE || why == ENFILE || why == ENOBUFS || why == ENOMEM)
         accept_paused_until_ = clock_() + kAcceptRetryMs;
       return;
     }

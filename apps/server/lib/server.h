@@ -98,6 +98,10 @@ class Server {
   HttpResponse dispatch(const HttpRequest& request, PendingWrite* pending = nullptr);
 
   uint16_t port() const { return options_.port; }
+  // Connections held at once at most; set lower once the start has shown
+  // how many descriptors are left for them.
+  size_t max_clients() const { return options_.max_clients; }
+  void hold_at_most(size_t clients) { options_.max_clients = clients; }
   ServiceState& service() { return service_; }
   ServerBattle& battle() { return battle_; }
   StateWriter& writer() { return writer_; }

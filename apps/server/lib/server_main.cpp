@@ -1,5 +1,6 @@
 // The server program's entry: the startup guard, its options, the signals
 // that end it, and the serving loop.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -17,6 +18,28 @@ namespace {
 volatile std::sig_atomic_t g_running = 1;
 
 void on_signal(int) { g_running = 0; }
+
+// Descriptors asked for beyond the slots, so that the process's own fit.
+constexpr rlim_t kSpareDescriptors = 64;
+// Below this many files the relay reads one socket.
+constexpr rlim_t kFewDescriptors = 128;
+// Descriptors no connection may take: what the state writer opens while it
+// runs, and the one an accept needs to make room in a full table.
+constexpr size_t kHeldBack = kWriterDescriptors + 1;
+
+// Descriptors open below `limit`, the numbers a new one may take.
+size_t open_descriptors_below(size_t limit) {
+  size_t open = 0;
+  for (size_t fd = 0; fd < limit; ++fd)
+    if (::fcntl(static_cast<int>(fd), F_GETFD) != -1) ++open;
+  return open;
+}
+
+int too_few_files(size_t limit, size_t least) {
+  std::cerr << "[tovra_server] The process may open only " << limit << " files, too few to serve: it needs at least "
+            << least << "; not starting\n";
+  return 1;
+}
 
 void install(int signal_number) {
   struct sigaction action {};
@@ -46,11 +69,11 @@ int server_main(int argc, char** argv) {
   struct sigaction hangup {};
   if (sigaction(SIGHUP, nullptr, &hangup) != 0 || hangup.sa_handler != SIG_IGN) install(SIGHUP);
   // Every slot is a descriptor: the process may open as many as it serves
-  // (and some for itself), or the slots shrink to what it may open.
+  // and its own, or the slots shrink to the descriptors left.
   ServerOptions serving = options;
   serving.relay_threads = kProgramRelayThreads;
-  constexpr rlim_t kSpareDescriptors = 64;
   struct rlimit files {};
+  bool limited = false;
   if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
     const rlim_t wanted = serving.max_clients + kSpareDescriptors;
     if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted) {
@@ -58,10 +81,9 @@ int server_main(int argc, char** argv) {
       ::setrlimit(RLIMIT_NOFILE, &files);
       ::getrlimit(RLIMIT_NOFILE, &files);
     }
-    // Below twice the spare, half is kept for the process's own.
-    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted)
-      serving.max_clients = files.rlim_cur > 2 * kSpareDescriptors ? files.rlim_cur - kSpareDescriptors
-                                                                    : std::max<rlim_t>(files.rlim_cur / 2, 1);
+    limited = files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted;
+    // The relay's further sockets would each take a connection's place.
+    if (limited && files.rlim_cur < kFewDescriptors) serving.relay_threads = 1;
   }
   // A peer or a log reader that went away is a failed write, not the end.
   std::signal(SIGPIPE, SIG_IGN);
@@ -71,10 +93,26 @@ int server_main(int argc, char** argv) {
   std::cout << std::unitbuf;
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   Server server(serving, std::cout, std::cerr);
+  const size_t limit = limited ? static_cast<size_t>(files.rlim_cur) : 0;
+  // Beside what is open now (the standard streams, whatever the process
+  // was handed or its sanitizer holds, the writer's event), the start keeps
+  // the folder's lock, the listener, the journal and the relay's sockets.
+  if (limited) {
+    if (const size_t least = open_descriptors_below(limit) + 3 + serving.relay_threads + kHeldBack + 1; limit < least)
+      return too_few_files(limit, least);
+  }
   if (int code = server.start(); code != 0) return code;
-  if (serving.max_clients < options.max_clients)
-    std::cout << "[tovra_server] Holding at most " << serving.max_clients
-              << " connections at once: the process may open " << files.rlim_cur << " files\n";
+  if (limited) {
+    const size_t own = open_descriptors_below(limit);
+    if (limit < own + kHeldBack + 1) {
+      server.shutdown();
+      return too_few_files(limit, own + kHeldBack + 1);
+    }
+    server.hold_at_most(std::min(serving.max_clients, limit - own - kHeldBack));
+  }
+  if (server.max_clients() < options.max_clients)
+    std::cout << "[tovra_server] Holding at most " << server.max_clients()
+              << " connections at once: the process may open " << limit << " files\n";
   return server.run(g_running);
 }
 
