@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include <sys/resource.h>
@@ -825,7 +827,7 @@ TEST(ServerProgram, FewDescriptorsGiveTheSlotsLeftAndNoBusyLoop) {
       // What was answered stored is there after a restart.
       ServerProcess again(serve_args(port, data), dir.path());
       ASSERT_TRUE(again.wait_for_output("Persistent database")) << again.err();
-      EXPECT_EQ(loaded_save(port, "OTHER"), text(record));
+      EXPECT_TRUE(loaded_save(port, "OTHER") == text(record));
       EXPECT_EQ(again.stop(SIGTERM), 0);
     } else {
       EXPECT_EQ(get(port, "GET", "/health").status, 200);
@@ -953,6 +955,165 @@ TEST(ServerProgram, AJournalMovedWhileRunningLosesNothing) {
       EXPECT_EQ(s.stop(SIGTERM), 0);
     }
   }
+}
+
+// The snapshot moved out of the folder, or an older copy put in its place
+// (by a rename or written over it) while the server runs: every account is
+// written anew with its line, and after a kill each uid loads what it was
+// answered stored for, the accounts only the snapshot held among them.
+TEST(ServerProgram, ASnapshotMovedOrReplacedWhileRunningLosesNothing) {
+  ServiceState seed;
+  seed.server_file_form = true;
+  seed.fill_npc_ranking();
+  for (int i = 0; i < 30; ++i) seed.find_or_create_account("S" + std::to_string(i), "N").vyr_save = numbered_save(i);
+  const std::string older = seed.serialize();
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& state)> change;
+    const char* why;  // after the state file's name
+  } cases[] = {
+      {"moved away", [](const std::string& f) { std::filesystem::rename(f, f + ".away"); },
+       " is no longer in its place: No such file or directory"},
+      {"replaced by an older copy",
+       [&](const std::string& f) {
+         ASSERT_TRUE(p::write_file_atomic(f + ".older", older));
+         std::filesystem::rename(f + ".older", f);
+       },
+       " was replaced by another file"},
+      {"an older copy written over it", [&](const std::string& f) { std::ofstream(f, std::ios::trunc) << older; },
+       " was cut short: it holds "},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const uint16_t port = free_port();
+    const std::string data = dir.file("data");
+    const std::string state = data + "/helvar_state.db";
+    std::filesystem::create_directories(data);
+    ASSERT_TRUE(p::write_file_atomic(state, older));
+    {
+      ServerProcess s(serve_args(port, data), dir.path());
+      ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+      for (const char* uid : {"A", "S0"})
+        ASSERT_EQ(get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", uid}}, numbered_save(100)).body,
+                  (Bytes{0x03, 0x03}));
+      // The merge that follows every account written anew has put `uid`
+      // in the snapshot.
+      auto merged = [&](const char* uid) {
+        std::string snapshot;
+        const int64_t give_up = platform::steady_ms() + 20000;
+        while ((!p::read_file(state, snapshot) || snapshot.find(std::string("ACCOUNT ") + uid + " ") == std::string::npos ||
+                p::path_exists(state + ".journal.old")) &&
+               platform::steady_ms() < give_up)
+          platform::sleep_ms(10);
+        return snapshot.find(std::string("ACCOUNT ") + uid + " ") != std::string::npos;
+      };
+      // A journal gone is written anew and merged at once: then the
+      // snapshot holds what the older copy lacks.
+      std::filesystem::remove(state + ".journal");
+      EXPECT_EQ(get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "A"}}, numbered_save(101)).body,
+                (Bytes{0x03, 0x03}));
+      ASSERT_TRUE(merged("A"));
+      k.change(state);
+      EXPECT_EQ(get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "B"}}, numbered_save(102)).body,
+                (Bytes{0x03, 0x03}));
+      const std::string line = "[tovra_server] Wrote every account anew to " + state + " (the state file " + state + k.why;
+      const int64_t said = platform::steady_ms() + 20000;
+      while (s.err().find(line) == std::string::npos && platform::steady_ms() < said) platform::sleep_ms(10);
+      EXPECT_NE(s.err().find(line), std::string::npos) << s.err();
+      EXPECT_EQ(s.err().find("Failed"), std::string::npos) << s.err();
+      EXPECT_TRUE(merged("B"));
+      EXPECT_EQ(s.stop(SIGKILL), 128 + SIGKILL);
+    }
+    ServerProcess s(serve_args(port, data), dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    EXPECT_TRUE(loaded_save(port, "A") == text(numbered_save(101)));
+    EXPECT_TRUE(loaded_save(port, "B") == text(numbered_save(102)));
+    EXPECT_TRUE(loaded_save(port, "S0") == text(numbered_save(100)));
+    for (int i = 1; i < 30; ++i) EXPECT_TRUE(loaded_save(port, "S" + std::to_string(i)) == text(numbered_save(i))) << i;
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+}
+
+// The journal cut to nothing while two clients save, as a log tool does:
+// never a hole of zeros before the next record; every account is written
+// anew with its line, and after a kill the start loads each uid's newest
+// save answered stored.
+TEST(ServerProgram, AJournalCutShortWhileSavingLosesNothing) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  const std::string data = dir.file("data");
+  const std::string journal = data + "/helvar_state.db.journal";
+  std::atomic<int> acknowledged[2] = {0, 0};
+  {
+    ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data},
+                    dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    std::vector<std::thread> savers;
+    for (int c = 0; c < 2; ++c)
+      savers.emplace_back([&, c] {
+        for (int i = 1; i <= 60; ++i) {
+          const HttpResponse r = get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "C" + std::to_string(c)}},
+                                     numbered_save(i));
+          if (r.body == Bytes{0x03, 0x03}) acknowledged[c] = i;
+        }
+      });
+    const int64_t give_up = platform::steady_ms() + 20000;
+    while (acknowledged[0] + acknowledged[1] < 20 && platform::steady_ms() < give_up) platform::sleep_ms(1);
+    std::filesystem::resize_file(journal, 0);
+    for (std::thread& t : savers) t.join();
+    EXPECT_EQ(acknowledged[0], 60);
+    EXPECT_EQ(acknowledged[1], 60);
+    const std::string line = "[tovra_server] Wrote every account anew to " + journal + " (the journal " + journal +
+                             " was cut short: it holds ";
+    const int64_t said = platform::steady_ms() + 20000;
+    while (s.err().find(line) == std::string::npos && platform::steady_ms() < said) platform::sleep_ms(10);
+    EXPECT_NE(s.err().find(line), std::string::npos) << s.err();
+    std::string bytes;
+    ASSERT_TRUE(p::read_file(journal, bytes));
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    EXPECT_EQ(s.stop(SIGKILL), 128 + SIGKILL);
+  }
+  ServerProcess s(serve_args(port, data), dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  EXPECT_EQ(s.err(), "");
+  for (int c = 0; c < 2; ++c) EXPECT_TRUE(loaded_save(port, "C" + std::to_string(c)) == text(numbered_save(60))) << c;
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
+// One data folder holds one server: a second start on it, by its name or
+// through a link, is refused at once with a line and touches nothing; the
+// running one goes on serving. A server killed leaves no lock behind.
+TEST(ServerProgram, ADataFolderHoldsOneServerAtATime) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  const std::string data = dir.file("data");
+  std::optional<ServerProcess> first;
+  first.emplace(serve_args(port, data), dir.path());
+  ASSERT_TRUE(first->wait_for_output("Persistent database")) << first->err();
+  ASSERT_EQ(get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "A"}}, numbered_save(1)).body,
+            (Bytes{0x03, 0x03}));
+  std::filesystem::create_directory_symlink(data, dir.file("link"));
+  const auto before = folder_bytes(data);
+  for (const std::string& folder : {data, dir.file("link")}) {
+    SCOPED_TRACE(folder);
+    ServerProcess second(serve_args(free_port(), folder), dir.path());
+    EXPECT_EQ(second.wait_exit(), 1);
+    EXPECT_EQ(second.err(), "[tovra_server] Data folder " + folder +
+                                " is held by another server that is running; not starting\n");
+    EXPECT_EQ(second.out().find("listening"), std::string::npos) << second.out();
+  }
+  EXPECT_EQ(folder_bytes(data), before);
+  EXPECT_EQ(get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "B"}}, numbered_save(2)).body,
+            (Bytes{0x03, 0x03}));
+  EXPECT_TRUE(loaded_save(port, "A") == text(numbered_save(1)));
+  EXPECT_EQ(first->stop(SIGKILL), 128 + SIGKILL);
+  first.reset();
+  ServerProcess next(serve_args(port, data), dir.path());
+  ASSERT_TRUE(next.wait_for_output("Persistent database")) << next.err();
+  EXPECT_TRUE(loaded_save(port, "A") == text(numbered_save(1)));
+  EXPECT_TRUE(loaded_save(port, "B") == text(numbered_save(2)));
+  EXPECT_EQ(next.stop(SIGTERM), 0);
 }
 
 }  // namespace

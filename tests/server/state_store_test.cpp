@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <condition_variable>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -861,6 +862,169 @@ TEST(StateStore, AJournalMovedUnderTheWriterIsWrittenAnew) {
       ASSERT_EQ(last.read, StateFileRead::Loaded) << last.state->read_fault.text();
       EXPECT_TRUE(same_state(s, *last.state));
     }
+  }
+}
+
+// A state file that is no longer what the writer left there: the journal
+// cut short (a log tool's ": >") or grown, the snapshot moved, removed, cut
+// or written over, or replaced by an older copy, the journal set aside for
+// a merge cut or removed. Every account is written anew with its line, no
+// record ever follows a hole or a torn one, and the files hold every save
+// answered stored, however the next merge goes.
+TEST(StateStore, AStateFileChangedUnderTheWriterIsWrittenAnew) {
+  struct Case {
+    const char* what;
+    bool set_aside;  // the change meets a journal left set aside by a merge that failed
+    // Makes the change (the state file's path given); the reason the line names.
+    std::function<std::string(const std::string& state)> change;
+  };
+  auto cut_to = [](const std::string& file, uint64_t size) {
+    const uint64_t was = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, size);
+    return std::to_string(size) + " of the " + std::to_string(was) + " bytes written";
+  };
+  const std::string older = sealed_file(2);  // the snapshot the run began from
+  const Case cases[] = {
+      {"the journal cut to nothing", false,
+       [&](const std::string& state) {
+         return "the journal " + journal_path(state) + " was cut short: it holds " + cut_to(journal_path(state), 0);
+       }},
+      {"the journal cut inside its last record", false,
+       [&](const std::string& state) {
+         const std::string j = journal_path(state);
+         return "the journal " + j + " was cut short: it holds " + cut_to(j, std::filesystem::file_size(j) - 10);
+       }},
+      {"the journal grown by another program", false,
+       [&](const std::string& state) {
+         const std::string j = journal_path(state);
+         const uint64_t was = std::filesystem::file_size(j);
+         std::ofstream(j, std::ios::app) << "ACCOUNT X\n";
+         return "the journal " + j + " holds " + std::to_string(was + 10) + " bytes, more than the " +
+                std::to_string(was) + " written";
+       }},
+      {"the snapshot removed", false,
+       [&](const std::string& state) {
+         std::filesystem::remove(state);
+         return "the state file " + state + " is no longer in its place: No such file or directory";
+       }},
+      {"the snapshot moved away", false,
+       [&](const std::string& state) {
+         std::filesystem::rename(state, state + ".away");
+         return "the state file " + state + " is no longer in its place: No such file or directory";
+       }},
+      {"the snapshot replaced by an older copy", false,
+       [&](const std::string& state) {
+         write_text(state + ".older", older);
+         std::filesystem::rename(state + ".older", state);
+         return "the state file " + state + " was replaced by another file";
+       }},
+      {"an older copy written over the snapshot", false,
+       [&](const std::string& state) {
+         const uint64_t was = std::filesystem::file_size(state);
+         std::ofstream(state, std::ios::trunc) << older;
+         return "the state file " + state + " was cut short: it holds " + std::to_string(older.size()) + " of the " +
+                std::to_string(was) + " bytes written";
+       }},
+      {"the snapshot cut to nothing", false,
+       [&](const std::string& state) {
+         return "the state file " + state + " was cut short: it holds " + cut_to(state, 0);
+       }},
+      {"the snapshot's own bytes written over it", false,
+       [&](const std::string& state) {
+         const std::string same = read_text(state);
+         p::sleep_ms(50);  // a later time of change than the writer's
+         std::ofstream(state, std::ios::trunc) << same;
+         return "the state file " + state + " was written over by another program";
+       }},
+      {"the set-aside journal cut to nothing", true,
+       [&](const std::string& state) {
+         const std::string j = merging_journal_path(state);
+         return "the journal " + j + " was cut short: it holds " + cut_to(j, 0);
+       }},
+      {"the set-aside journal removed", true,
+       [&](const std::string& state) {
+         std::filesystem::remove(merging_journal_path(state));
+         return "the journal " + merging_journal_path(state) + " is no longer in its place: No such file or directory";
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    const std::string journal = journal_path(path);
+    write_text(path, older);
+    uint32_t n = 0;
+    auto save = [&](ServiceState& s, StateWriter& w) {
+      ++n;
+      PendingWrite pending;
+      EXPECT_EQ(save_request(s, "P" + std::to_string(n % 5), numbered_record(n), &pending), "\x03\x03") << n;
+      return wait_for(w, pending.write);
+    };
+    // A merge that cannot make its temporary leaves the journal set aside.
+    const std::string blocker = path + ".tmp" + std::to_string(::getpid());
+    auto block = [&](bool on) {
+      for (int i = 0; i < 100; ++i) {
+        const std::string name = i == 0 ? blocker : blocker + "." + std::to_string(i);
+        if (on)
+          std::filesystem::create_directories(name);
+        else
+          std::filesystem::remove(name);
+      }
+    };
+    {
+      // A first run merges, so that the snapshot holds
+      // accounts the journal does not; or its merges fail, and the journal
+      // it set aside holds them.
+      if (k.set_aside) block(true);
+      Opened o = open_server_state(path);
+      ASSERT_EQ(o.read, StateFileRead::Loaded);
+      StateWriter w(*o.state);
+      w.set_compaction_floor(16384);  // about 4 saves
+      ASSERT_TRUE(w.start());
+      for (int i = 0; i < 12; ++i) ASSERT_EQ(save(*o.state, w), StateWriter::Outcome::Stored);
+      if (k.set_aside) {
+        ASSERT_FALSE(lines_until(w, "Failed to rewrite").empty());
+      }
+      w.stop();
+      ASSERT_GE(w.compactions_done(), k.set_aside ? 0u : 1u);
+    }
+    // The run the change meets: with the usual floor no merge of its own
+    // runs meanwhile, and one left over fails again first.
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ASSERT_EQ(p::path_exists(merging_journal_path(path)), k.set_aside);
+    ServiceState& s = *o.state;
+    StateWriter w(s);
+    ASSERT_TRUE(w.start());
+    if (k.set_aside) {
+      ASSERT_FALSE(lines_until(w, "Failed to rewrite").empty());
+    }
+    while (w.compacting()) p::sleep_ms(1);
+    ASSERT_EQ(save(s, w), StateWriter::Outcome::Stored);
+    ASSERT_TRUE(w.take_failures().empty());
+    const std::string why = k.change(path);
+    block(false);
+    EXPECT_EQ(save(s, w), StateWriter::Outcome::Stored);
+    // A journal that cannot take the records is written anew; else the
+    // snapshot is, behind a record of every account in the journal.
+    const bool journal_changed = why.rfind("the journal " + journal + " ", 0) == 0;
+    const std::string line = "[tovra_server] Wrote every account anew to " + (journal_changed ? journal : path) + " (" +
+                             why + "); storing goes on\n";
+    EXPECT_EQ(lines_until(w, "anew"), std::vector<std::string>{line});
+    while (w.compacting()) p::sleep_ms(1);
+    Opened back = open_server_state(path);
+    ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+    EXPECT_TRUE(same_state(s, *back.state));
+    // Storing goes on, never past a hole.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(save(s, w), StateWriter::Outcome::Stored);
+    w.stop();
+    EXPECT_TRUE(w.take_failures().empty());
+    EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
+    EXPECT_EQ(read_text(journal).find('\0'), std::string::npos);
+    Opened last = open_server_state(path);
+    ASSERT_EQ(last.read, StateFileRead::Loaded) << last.state->read_fault.text();
+    EXPECT_TRUE(last.state->read_notice.empty()) << last.state->read_notice;
+    EXPECT_TRUE(same_state(s, *last.state));
   }
 }
 

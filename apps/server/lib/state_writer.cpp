@@ -362,12 +362,7 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
   // A try again is no write of its own: only the last one is said.
   const bool said = !retry || last;
   if (!whole_) {
-    std::string moved = journal_moved();
-    // While a compaction runs, the snapshot and the set-aside journal are
-    // its to look at.
-    if (moved.empty() && !compacting_) moved = snapshot_changed();
-    if (moved.empty() && !compacting_) moved = merging_changed();
-    if (!moved.empty()) {
+    if (std::string moved = journal_moved(); !moved.empty()) {
       whole_ = true;
       whole_why_ = std::move(moved);
       whole_at_ = 0;
@@ -395,6 +390,12 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
              std::to_string(held_failed_) + " writes that had failed\n");
     held_.clear();
     held_failed_ = 0;
+    // While a compaction runs, the snapshot and the set-aside journal are
+    // its to look at.
+    std::string changed;
+    if (!compacting_) changed = snapshot_changed();
+    if (!compacting_ && changed.empty()) changed = merging_changed();
+    if (!changed.empty()) return write_snapshot(number, said, last, changed);
     end_writes(number, true);
     return maybe_compact(next_id);
   }
@@ -494,6 +495,110 @@ void StateWriter::write_whole(bool said) {
   maybe_compact(next_id, true);
 }
 
+void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const std::string& why) {
+  // The journal holds write `number`: it is stored whatever becomes of the
+  // snapshot. One try a second while it fails, and a last one at the stop.
+  const uint64_t now = static_cast<uint64_t>(platform::steady_ms());
+  if (!last && now < snapshot_at_) return end_writes(number, true);
+  snapshot_at_ = now + kWholeRetryMs;
+  if (compactor_.joinable()) compactor_.join();
+  auto failed = [&](const std::string& step) {
+    if (said)
+      fail("[tovra_server] Failed to write state file " + path_ + ": " + why + "; writing every account anew: " + step +
+           "\n");
+  };
+  // Whatever else stands in its place is left as it is.
+  if (platform::path_is_special_file(path_) || platform::path_is_directory(path_)) {
+    failed(path_ + ": " + platform::kNotRegularFile);
+    return end_writes(number, true);
+  }
+  std::string tmp;
+  int fd = -1;
+  if (const int e = fault(FileStep::NewFile); e != 0) errno = e;
+  else fd = platform::create_temporary(path_, tmp);
+  if (fd < 0) {
+    failed("cannot create " + temporary_name(path_) + ": " + std::strerror(errno));
+    return end_writes(number, true);
+  }
+  // Every account and row as memory holds them after every write asked for
+  // so far: the journal's record of them, and the snapshot's lines.
+  std::string record;
+  uint64_t newest = 0, lines = 0;
+  int32_t next_id = 0;
+  {
+    std::lock_guard<std::mutex> service_lock(state_.mutex);
+    std::lock_guard<std::mutex> lock(mutex_);
+    newest = taken_ = asked_;
+    batch_.clear();
+    next_id = next_id_ = state_.next_id;
+    for (const auto& [uid, account] : state_.accounts) state_.append_account_line(record, account);
+    for (const RankRow& row : state_.ranking) state_.append_rank_line(record, row);
+    lines = 1 + state_.accounts.size() + state_.ranking.size();
+  }
+  const size_t body = record.size();
+  const std::string next = "NEXT_ID " + std::to_string(next_id) + "\n";
+  const std::string head = std::string(kStateFileComment) + "\n" + std::string(kSealLine) + "\n" + next;
+  const std::string end = end_line(lines, state_crc(state_crc(0, head), std::string_view(record).substr(0, body)));
+  record += next;  // last, so that the id set wins over the rows' own rule
+  record += commit_line(lines, state_crc(0, record));
+  // The record goes to the journal first, so that a start at any step from
+  // here on reads what memory holds, whichever snapshot and set-aside
+  // journal it finds: the journal's last record sets every account.
+  if (const std::string failure = append(record); !failure.empty()) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    // The journal cannot take the writes: every account is written anew
+    // to a new journal instead.
+    whole_ = true;
+    whole_why_ = why;
+    whole_failure_ = "[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n";
+    if (said) fail(whole_failure_);
+    whole_at_ = now + kWholeRetryMs;
+    end_writes(number, true);
+    return end_writes(newest, false);
+  }
+  if (std::string moved = journal_moved(); !moved.empty()) {
+    // Cut or replaced while the record went in.
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    whole_ = true;
+    whole_why_ = std::move(moved);
+    return write_whole(said);
+  }
+  std::string step;
+  int error = 0;
+  auto stop_at = [&](const std::string& what) {
+    error = errno;
+    step = what;
+  };
+  struct stat written {};
+  if (!write_all(fd, head.data(), head.size()) || !write_all(fd, record.data(), body) ||
+      !write_all(fd, end.data(), end.size()))
+    stop_at("cannot write " + tmp);
+  else if (::fsync(fd) != 0)
+    stop_at("cannot flush " + tmp);
+  else if (::fstat(fd, &written) != 0)
+    stop_at("cannot look at " + tmp);
+  if (::close(fd) != 0 && step.empty()) stop_at("cannot close " + tmp);
+  if (step.empty() && std::rename(tmp.c_str(), path_.c_str()) != 0) stop_at("cannot rename " + tmp + " to " + path_);
+  if (!step.empty()) {
+    ::unlink(tmp.c_str());
+    failed(step + ": " + std::strerror(error));
+    return end_writes(newest, true);
+  }
+  snapshot_ = written_file(written);
+  snapshot_bytes_ = snapshot_.size;
+  // The snapshot holds what a journal set aside for a merge held.
+  ::unlink(merging_.c_str());
+  set_aside_ = WrittenFile{};
+  const std::string folder = sync_folder_of(path_);
+  snapshot_at_ = 0;
+  notice("[tovra_server] Wrote every account anew to " + path_ + " (" + why + "); storing goes on\n");
+  if (!folder.empty()) fail("[tovra_server] Failed to write state file " + path_ + ": " + folder + "\n");
+  end_writes(newest, true);
+  maybe_compact(next_id);
+}
+
 void StateWriter::maybe_compact(int32_t next_id, bool now) {
   if (path_.empty() || compacting_ || whole_) return;
   if (compactor_.joinable()) compactor_.join();
@@ -504,15 +609,8 @@ void StateWriter::maybe_compact(int32_t next_id, bool now) {
   if (!now && journal_bytes_ < retry_at_) return;
   if (!left_over && !now && journal_bytes_ <= std::max(snapshot_bytes_.load(), floor_)) return;
   // A merge reads and replaces these: never over files the writer did not
-  // leave (the next write, or the next second, writes every account anew).
-  std::string changed = snapshot_changed();
-  if (changed.empty()) changed = merging_changed();
-  if (!changed.empty()) {
-    whole_ = true;
-    whole_why_ = std::move(changed);
-    whole_at_ = 0;
-    return;
-  }
+  // leave (the next write, or the next second, writes the snapshot anew).
+  if (!snapshot_changed().empty() || !merging_changed().empty()) return;
   if (!left_over) {
     int error = fault(FileStep::NewFile);
     if (error == 0 && std::rename(journal_.c_str(), merging_.c_str()) != 0) error = errno;

@@ -12,8 +12,10 @@
 // when the journal can no longer take them (it was moved, replaced or
 // removed, cut short, or could not be cut back after a failure, or the held
 // records grow past the snapshot), every account is written anew from
-// memory instead. The same is done when the snapshot, or the journal set
-// aside for a merge, is no longer the file the writer left there.
+// memory instead. When the snapshot, or the journal set aside for a merge,
+// is no longer the file the writer left there (moved, replaced, cut or
+// written over), the snapshot is written anew from memory, behind a record
+// of every account in the journal.
 #pragma once
 #include <sys/types.h>
 
@@ -127,6 +129,12 @@ class StateWriter {
   // snapshot; ends every write asked for so far. A failure is said when
   // `said`.
   void write_whole(bool said);
+  // The snapshot, or the journal set aside for a merge, is no longer the
+  // file written (`why`), while the journal holds write `number`: a record
+  // of every account is appended, and the snapshot is written anew from
+  // memory; ends every write asked for so far. `last`: the try at the stop,
+  // made however soon after the one before.
+  void write_snapshot(uint64_t number, bool said, bool last, const std::string& why);
   int fault(FileStep step) const { return fault_ ? fault_(step) : 0; }
   // Sets the journal aside and starts a compaction when it has outgrown
   // the snapshot (or at once, when `now`).
@@ -179,6 +187,7 @@ class StateWriter {
   std::string whole_why_;
   std::string whole_failure_;  // the line of the last failed try
   uint64_t whole_at_ = 0;
+  uint64_t snapshot_at_ = 0;  // the snapshot written anew not tried again before
   std::function<int(FileStep)> fault_;
   std::thread thread_;
   std::thread compactor_;
