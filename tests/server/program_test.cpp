@@ -1015,15 +1015,14 @@ TEST(ServerProgram, ASnapshotMovedOrReplacedWhileRunningLosesNothing) {
                 (Bytes{0x03, 0x03}));
       ASSERT_TRUE(merged("A"));
       k.change(state);
+      // The save that finds the change is answered once the snapshot is
+      // whole again: a kill right after it loses nothing.
       EXPECT_EQ(get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", "B"}}, numbered_save(102)).body,
                 (Bytes{0x03, 0x03}));
+      EXPECT_EQ(s.stop(SIGKILL), 128 + SIGKILL);
       const std::string line = "[tovra_server] Wrote every account anew to " + state + " (the state file " + state + k.why;
-      const int64_t said = platform::steady_ms() + 20000;
-      while (s.err().find(line) == std::string::npos && platform::steady_ms() < said) platform::sleep_ms(10);
       EXPECT_NE(s.err().find(line), std::string::npos) << s.err();
       EXPECT_EQ(s.err().find("Failed"), std::string::npos) << s.err();
-      EXPECT_TRUE(merged("B"));
-      EXPECT_EQ(s.stop(SIGKILL), 128 + SIGKILL);
     }
     ServerProcess s(serve_args(port, data), dir.path());
     ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();

@@ -286,6 +286,13 @@ std::string StateWriter::snapshot_changed() const {
 
 std::string StateWriter::merging_changed() const { return change_of("the journal", merging_, set_aside_, false); }
 
+std::string StateWriter::state_files_changed() {
+  // A compaction's own new snapshot is never taken for another file.
+  std::lock_guard<std::mutex> files(files_mutex_);
+  std::string changed = snapshot_changed();
+  return changed.empty() ? merging_changed() : changed;
+}
+
 std::string StateWriter::append(const std::string& batch) {
   if (batch.empty()) return {};
   if (journal_fd_ < 0) return "the journal " + journal_ + " is not open";
@@ -352,9 +359,7 @@ void StateWriter::idle(bool last) {
     number = taken_;
     next_id = next_id_;
   }
-  if (held_.empty() && !whole_ && journal_moved().empty() &&
-      (compacting_ || (snapshot_changed().empty() && merging_changed().empty())))
-    return;
+  if (held_.empty() && !whole_ && journal_moved().empty() && state_files_changed().empty()) return;
   store_held(number, next_id, true, last);
 }
 
@@ -390,12 +395,8 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
              std::to_string(held_failed_) + " writes that had failed\n");
     held_.clear();
     held_failed_ = 0;
-    // While a compaction runs, the snapshot and the set-aside journal are
-    // its to look at.
-    std::string changed;
-    if (!compacting_) changed = snapshot_changed();
-    if (!compacting_ && changed.empty()) changed = merging_changed();
-    if (!changed.empty()) return write_snapshot(number, said, last, changed);
+    if (std::string changed = state_files_changed(); !changed.empty())
+      return write_snapshot(number, said, last, changed);
     end_writes(number, true);
     return maybe_compact(next_id);
   }
@@ -610,7 +611,7 @@ void StateWriter::maybe_compact(int32_t next_id, bool now) {
   if (!left_over && !now && journal_bytes_ <= std::max(snapshot_bytes_.load(), floor_)) return;
   // A merge reads and replaces these: never over files the writer did not
   // leave (the next write, or the next second, writes the snapshot anew).
-  if (!snapshot_changed().empty() || !merging_changed().empty()) return;
+  if (!state_files_changed().empty()) return;
   if (!left_over) {
     int error = fault(FileStep::NewFile);
     if (error == 0 && std::rename(journal_.c_str(), merging_.c_str()) != 0) error = errno;
@@ -761,20 +762,26 @@ std::string StateWriter::merge(int32_t next_id, bool& changed) {
   struct stat written {};
   if (failure.empty() && ::fstat(fd, &written) != 0) failure = failed("cannot look at " + tmp);
   if (::close(fd) != 0 && failure.empty()) failure = failed("cannot close " + tmp);
-  // What was read is what the files held only while they are still the
-  // ones written: a cut or a copy put in place since is not in it.
-  changed = failure.empty() && (!merging_changed().empty() || !snapshot_changed().empty());
-  if (failure.empty() && !changed && std::rename(tmp.c_str(), path_.c_str()) != 0)
-    failure = failed("cannot rename " + tmp + " to it");
+  {
+    std::lock_guard<std::mutex> files(files_mutex_);
+    // What was read is what the files held only while they are still the
+    // ones written: a cut or a copy put in place since is not in it.
+    changed = failure.empty() && (!merging_changed().empty() || !snapshot_changed().empty());
+    if (failure.empty() && !changed && std::rename(tmp.c_str(), path_.c_str()) != 0)
+      failure = failed("cannot rename " + tmp + " to it");
+    if (failure.empty() && !changed) snapshot_ = written_file(written);
+  }
   if (!failure.empty() || changed) {
     ::unlink(tmp.c_str());
     return failure;
   }
-  snapshot_ = written_file(written);
   if (failure = sync_folder_of(path_); !failure.empty()) return failure;
   // Only now is the set-aside journal in the snapshot.
-  if (::unlink(merging_.c_str()) != 0) return failed("cannot remove " + merging_);
-  set_aside_ = WrittenFile{};
+  {
+    std::lock_guard<std::mutex> files(files_mutex_);
+    if (::unlink(merging_.c_str()) != 0) return failed("cannot remove " + merging_);
+    set_aside_ = WrittenFile{};
+  }
   return sync_folder_of(path_);
 }
 

@@ -118,10 +118,11 @@ class StateWriter {
   // why not.
   std::string journal_moved();
   // The same for the snapshot and the journal set aside for a merge: what
-  // a compaction reads and replaces. Looked at from the writer's thread only
-  // while no compaction runs, and by the compaction itself.
+  // a compaction reads and replaces.
   std::string snapshot_changed() const;
   std::string merging_changed() const;
+  // Either of them, looked at from the writer's thread.
+  std::string state_files_changed();
   // Empty when the batch is in the journal and synced, else why not.
   std::string append(const std::string& batch);
   // Writes every account and the ranking from memory as the journal's one
@@ -172,10 +173,13 @@ class StateWriter {
   std::atomic<bool> compacting_{false};
   std::atomic<uint64_t> compactions_{0};
   std::atomic<bool> merge_failed_{false};
-  // The snapshot as written, and the journal set aside for a merge: the
-  // compaction's while one runs, else the writer thread's.
+  // The snapshot as written, and the journal set aside for a merge: set by
+  // the compaction while one runs, else by the writer's thread. The
+  // compaction puts a file in their place, or takes one away, and sets its
+  // mark under `files_mutex_`, under which the writer's thread looks.
   WrittenFile snapshot_;
   WrittenFile set_aside_;
+  std::mutex files_mutex_;
   uint64_t retry_at_ = 0;  // writer thread only: journal bytes before a failed merge is tried again
   // Writer thread only: the records of failed writes, which the next
   // append carries first; and whether the journal can no longer hold
