@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <condition_variable>
@@ -877,6 +879,9 @@ TEST(StateStore, AStateFileChangedUnderTheWriterIsWrittenAnew) {
     bool set_aside;  // the change meets a journal left set aside by a merge that failed
     // Makes the change (the state file's path given); the reason the line names.
     std::function<std::string(const std::string& state)> change;
+    // The change is made as the next record goes into the journal; the
+    // line then ends with the sizes found after it.
+    bool as_a_record_goes_in = false;
   };
   auto cut_to = [](const std::string& file, uint64_t size) {
     const uint64_t was = std::filesystem::file_size(file);
@@ -889,6 +894,12 @@ TEST(StateStore, AStateFileChangedUnderTheWriterIsWrittenAnew) {
        [&](const std::string& state) {
          return "the journal " + journal_path(state) + " was cut short: it holds " + cut_to(journal_path(state), 0);
        }},
+      {"the journal cut as a record goes in", false,
+       [&](const std::string& state) {
+         std::filesystem::resize_file(journal_path(state), 0);
+         return std::string();
+       },
+       true},
       {"the journal cut inside its last record", false,
        [&](const std::string& state) {
          const std::string j = journal_path(state);
@@ -995,6 +1006,15 @@ TEST(StateStore, AStateFileChangedUnderTheWriterIsWrittenAnew) {
     ASSERT_EQ(p::path_exists(merging_journal_path(path)), k.set_aside);
     ServiceState& s = *o.state;
     StateWriter w(s);
+    std::atomic<bool> change_in_append{false};
+    std::atomic<uint64_t> cut_from{0};
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      if (step == StateWriter::FileStep::Append && change_in_append.exchange(false)) {
+        cut_from = std::filesystem::file_size(journal);
+        k.change(path);
+      }
+      return 0;
+    });
     ASSERT_TRUE(w.start());
     if (k.set_aside) {
       ASSERT_FALSE(lines_until(w, "Failed to rewrite").empty());
@@ -1002,15 +1022,34 @@ TEST(StateStore, AStateFileChangedUnderTheWriterIsWrittenAnew) {
     while (w.compacting()) p::sleep_ms(1);
     ASSERT_EQ(save(s, w), StateWriter::Outcome::Stored);
     ASSERT_TRUE(w.take_failures().empty());
-    const std::string why = k.change(path);
+    std::string why;
+    if (k.as_a_record_goes_in)
+      change_in_append = true;
+    else
+      why = k.change(path);
     block(false);
     EXPECT_EQ(save(s, w), StateWriter::Outcome::Stored);
+    const std::vector<std::string> lines = lines_until(w, "anew");
+    if (k.as_a_record_goes_in) {
+      // The record went to the journal's new end, not past a hole: the
+      // journal holds it alone, short of what was written before it.
+      why = "the journal " + journal + " was cut short: it holds ";
+      ASSERT_EQ(lines.size(), 1u);
+      const size_t at = lines[0].find(why);
+      ASSERT_NE(at, std::string::npos) << lines[0];
+      uint64_t held = 0, written = 0;
+      ASSERT_EQ(std::sscanf(lines[0].c_str() + at + why.size(), "%" SCNu64 " of the %" SCNu64, &held, &written), 2)
+          << lines[0];
+      EXPECT_GT(held, 0u);
+      EXPECT_EQ(written, cut_from + held) << lines[0];
+      why += std::to_string(held) + " of the " + std::to_string(written) + " bytes written";
+    }
     // A journal that cannot take the records is written anew; else the
     // snapshot is, behind a record of every account in the journal.
     const bool journal_changed = why.rfind("the journal " + journal + " ", 0) == 0;
     const std::string line = "[tovra_server] Wrote every account anew to " + (journal_changed ? journal : path) + " (" +
                              why + "); storing goes on\n";
-    EXPECT_EQ(lines_until(w, "anew"), std::vector<std::string>{line});
+    EXPECT_EQ(lines, std::vector<std::string>{line});
     while (w.compacting()) p::sleep_ms(1);
     Opened back = open_server_state(path);
     ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
@@ -1025,6 +1064,109 @@ TEST(StateStore, AStateFileChangedUnderTheWriterIsWrittenAnew) {
     ASSERT_EQ(last.read, StateFileRead::Loaded) << last.state->read_fault.text();
     EXPECT_TRUE(last.state->read_notice.empty()) << last.state->read_notice;
     EXPECT_TRUE(same_state(s, *last.state));
+  }
+}
+
+// The snapshot gone and its new one not to be written: a folder stands in
+// its place (left as it is), the new one cannot be renamed into place, or
+// the journal will not take the record of every account that goes before
+// it. The failure is said once and tried again once a second, saves go on
+// being stored in the journal where it takes them, and once the cause is
+// gone every account is written anew.
+TEST(StateStore, ASnapshotThatCannotBeWrittenAnewLosesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& state)> change;
+    // Whether a file step fails: an append (the how-many-th since the
+    // change) or a new file or a rename (likewise); 0, or the errno.
+    std::function<int(StateWriter::FileStep, int)> fault;
+    const char* failure;  // the failure line after the state file's name
+    bool journal_anew;    // every account is then written to a new journal
+    std::function<void(const std::string& state)> mend;
+  };
+  auto gone = [](const std::string& state) { std::filesystem::rename(state, state + ".away"); };
+  auto none = [](StateWriter::FileStep, int) { return 0; };
+  const Case cases[] = {
+      {"a folder in its place",
+       [](const std::string& state) {
+         std::filesystem::remove(state);
+         std::filesystem::create_directories(state + "/inside");
+       },
+       none, ": the state file @ was replaced by another file; writing every account anew: @: it is not a regular file",
+       false, [](const std::string& state) { std::filesystem::remove_all(state); }},
+      {"the new snapshot not to be renamed into place", gone,
+       [](StateWriter::FileStep step, int n) { return step == StateWriter::FileStep::NewFile && n % 2 == 0 ? EACCES : 0; },
+       ": the state file @ is no longer in its place: No such file or directory; writing every account anew: cannot "
+       "rename @.tmp# to @: Permission denied",
+       false, [](const std::string&) {}},
+      {"the journal refusing the record of every account", gone,
+       [](StateWriter::FileStep step, int n) { return step == StateWriter::FileStep::Append && n == 2 ? ENOSPC : 0; },
+       ": cannot write @.journal: No space left on device", true, [](const std::string&) {}},
+  };
+  auto named = [](std::string text, const std::string& state) {
+    for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, state);
+    for (size_t at; (at = text.find('#')) != std::string::npos;) text.replace(at, 1, std::to_string(::getpid()));
+    return text;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, sealed_file(2));
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ServiceState& s = *o.state;
+    std::atomic<bool> changed{false}, mended{false};
+    std::atomic<int> appends{0}, new_files{0};
+    StateWriter w(s);
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      if (!changed || mended) return 0;
+      return k.fault(step, step == StateWriter::FileStep::Append ? ++appends : ++new_files);
+    });
+    ASSERT_TRUE(w.start());
+    uint32_t n = 0;
+    std::map<std::string, uint32_t> stored;  // uid: the newest save answered stored
+    auto save = [&] {
+      ++n;
+      const std::string uid = "P" + std::to_string(n % 3);
+      PendingWrite pending;
+      EXPECT_EQ(save_request(s, uid, numbered_record(n), &pending), "\x03\x03");
+      const StateWriter::Outcome outcome = wait_for(w, pending.write);
+      if (outcome == StateWriter::Outcome::Stored) stored[uid] = n;
+      return outcome;
+    };
+    ASSERT_EQ(save(), StateWriter::Outcome::Stored);
+    k.change(path);
+    changed = true;
+    const int64_t began = p::steady_ms();
+    EXPECT_EQ(save(), StateWriter::Outcome::Stored);  // its own record is in the journal
+    for (int i = 0; i < 5; ++i) save();
+    const int64_t took = p::steady_ms() - began;
+    EXPECT_EQ(w.take_failures(),
+              std::vector<std::string>{"[tovra_server] Failed to write state file " + path + named(k.failure, path) + "\n"});
+    if (!k.journal_anew) {
+      // Tried again once a second at most, not at every save, which goes
+      // on into the journal.
+      EXPECT_LE(w.take_repeated_failures(), static_cast<uint64_t>(took / 1000 + 1)) << took << " ms";
+      EXPECT_EQ(stored.at("P" + std::to_string(n % 3)), n);
+    }
+    if (std::string("a folder in its place") == k.what) {
+      EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+    }
+    k.mend(path);
+    mended = true;
+    const std::vector<std::string> lines = lines_until(w, "anew");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "[tovra_server] Wrote every account anew to " + (k.journal_anew ? journal_path(path) : path) +
+                                " (the state file " + path +
+                                " is no longer in its place: No such file or directory); storing goes on\n");
+    EXPECT_EQ(save(), StateWriter::Outcome::Stored);
+    while (w.compacting()) p::sleep_ms(1);
+    w.stop();
+    Opened back = open_server_state(path);
+    ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+    EXPECT_TRUE(same_state(s, *back.state));
+    for (const auto& [uid, newest] : stored) EXPECT_GE(counter_of(back.state->accounts.at(uid).qeb_save), newest) << uid;
   }
 }
 

@@ -26,6 +26,9 @@ constexpr rlim_t kFewDescriptors = 128;
 // Descriptors no connection may take: what the state writer opens while it
 // runs, and the one an accept needs to make room in a full table.
 constexpr size_t kHeldBack = kWriterDescriptors + 1;
+// What the start keeps open beside the relay's sockets: the data folder's
+// lock, the listener and the journal.
+constexpr size_t kStartKeeps = 3;
 
 // Descriptors open below `limit`, the numbers a new one may take.
 size_t open_descriptors_below(size_t limit) {
@@ -95,19 +98,17 @@ int server_main(int argc, char** argv) {
   Server server(serving, std::cout, std::cerr);
   const size_t limit = limited ? static_cast<size_t>(files.rlim_cur) : 0;
   // Beside what is open now (the standard streams, whatever the process
-  // was handed or its sanitizer holds, the writer's event), the start keeps
-  // the folder's lock, the listener, the journal and the relay's sockets.
+  // was handed or its sanitizer holds, the writer's event) the start keeps
+  // its own; one connection at least must fit beside them.
   if (limited) {
-    if (const size_t least = open_descriptors_below(limit) + 3 + serving.relay_threads + kHeldBack + 1; limit < least)
-      return too_few_files(limit, least);
+    const size_t least = open_descriptors_below(limit) + kStartKeeps + serving.relay_threads + kHeldBack + 1;
+    if (limit < least) return too_few_files(limit, least);
   }
   if (int code = server.start(); code != 0) return code;
+  // The slots are what is left once the start has opened its own.
   if (limited) {
     const size_t own = open_descriptors_below(limit);
-    if (limit < own + kHeldBack + 1) {
-      server.shutdown();
-      return too_few_files(limit, own + kHeldBack + 1);
-    }
+    if (limit < own + kHeldBack + 1) return too_few_files(limit, own + kHeldBack + 1);
     server.hold_at_most(std::min(serving.max_clients, limit - own - kHeldBack));
   }
   if (server.max_clients() < options.max_clients)

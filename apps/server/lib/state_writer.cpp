@@ -57,7 +57,8 @@ std::string change_of(const std::string& what, const std::string& path, const Wr
     return what + " " + path + " is no longer in its place: " + std::strerror(errno);
   }
   if (!written.present) return what + " " + path + " was put there by another program";
-  if (at.st_dev != written.device || at.st_ino != written.inode)
+  // A number of a file removed may come again for the next one made.
+  if (at.st_dev != written.device || at.st_ino != written.inode || !S_ISREG(at.st_mode))
     return what + " " + path + " was replaced by another file";
   const WrittenFile now = written_file(at);
   if (now.size < written.size)
@@ -581,7 +582,11 @@ void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const st
   else if (::fstat(fd, &written) != 0)
     stop_at("cannot look at " + tmp);
   if (::close(fd) != 0 && step.empty()) stop_at("cannot close " + tmp);
-  if (step.empty() && std::rename(tmp.c_str(), path_.c_str()) != 0) stop_at("cannot rename " + tmp + " to " + path_);
+  if (step.empty()) {
+    const int e = fault(FileStep::NewFile);
+    if (e != 0) errno = e;
+    if (e != 0 || std::rename(tmp.c_str(), path_.c_str()) != 0) stop_at("cannot rename " + tmp + " to " + path_);
+  }
   if (!step.empty()) {
     ::unlink(tmp.c_str());
     failed(step + ": " + std::strerror(error));
