@@ -835,18 +835,42 @@ TEST(ServerProgram, FewDescriptorsGiveTheSlotsLeftAndNoBusyLoop) {
     }
   }
   // Too few for one connection beside its own: not started, with the
-  // least it needs, and nothing made in the data folder.
+  // least it needs, and nothing made in the data folder; with that least it
+  // starts and holds the one.
+  rlim_t least = 0;
+  auto refused = [&](rlim_t limit, const ServerProcess& s) {
+    const std::string line = "[tovra_server] The process may open only " + std::to_string(limit) +
+                             " files, too few to serve: it needs at least ";
+    const size_t at = s.err().find(line);
+    if (at == std::string::npos) return false;
+    least = std::stoul(s.err().substr(at + line.size()));
+    return true;
+  };
   for (const rlim_t limit : {rlim_t{8}, rlim_t{12}}) {
     SCOPED_TRACE("open files " + std::to_string(limit));
     ServerProcess s(serve_args(free_port(), dir.file("few")), dir.path(), env, false, limit_open_files(limit));
     EXPECT_EQ(s.wait_exit(), 1);
-    EXPECT_NE(s.err().find("[tovra_server] The process may open only " + std::to_string(limit) +
-                           " files, too few to serve: it needs at least "),
-              std::string::npos)
-        << s.err();
+    EXPECT_TRUE(refused(limit, s)) << s.err();
+    EXPECT_GT(least, limit);
     EXPECT_EQ(s.out().find("listening"), std::string::npos) << s.out();
     EXPECT_FALSE(p::path_exists(dir.file("few")));
   }
+  // Descriptors the process was handed between one limit and the next
+  // count below the next: the least is looked for again until it holds.
+  for (int tries = 0; tries < 8; ++tries) {
+    SCOPED_TRACE("open files " + std::to_string(least));
+    const uint16_t port = free_port();
+    ServerProcess s(serve_args(port, dir.file("least")), dir.path(), env, false, limit_open_files(least));
+    ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n") || refused(least, s)) << s.err();
+    if (!s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n", 10)) continue;
+    EXPECT_TRUE(s.wait_for_output("[tovra_server] Holding at most 1 connections at once: the process may open " +
+                                  std::to_string(least) + " files\n"))
+        << s.out();
+    EXPECT_EQ(get(port, "GET", "/health").status, 200);
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+    return;
+  }
+  ADD_FAILURE() << "no least that serves";
 }
 
 }  // namespace

@@ -1067,6 +1067,76 @@ TEST(StateStore, AStateFileChangedUnderTheWriterIsWrittenAnew) {
   }
 }
 
+// The snapshot replaced, or the journal set aside cut short, as a merge is
+// about to put its new snapshot in place: the merge is not put in place
+// over the change, which is said, and the snapshot is written anew.
+TEST(StateStore, AStateFileChangedAsAMergeEndsIsWrittenAnew) {
+  const std::string older = sealed_file(2);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& state)> change;
+    const char* why;  // after the file's name
+    bool set_aside;   // the file is the set-aside journal, not the snapshot
+  } cases[] = {
+      {"the snapshot replaced by an older copy",
+       [&](const std::string& state) {
+         write_text(state + ".older", older);
+         std::filesystem::rename(state + ".older", state);
+       },
+       " was replaced by another file", false},
+      {"the set-aside journal cut to nothing",
+       [](const std::string& state) { std::filesystem::resize_file(merging_journal_path(state), 0); },
+       " was cut short: it holds 0 of the ", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, older);
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ServiceState& s = *o.state;
+    // A merge's rename is the step it takes once its temporary is written.
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    std::atomic<bool> armed{false}, done{false};
+    StateWriter w(s);
+    w.set_compaction_floor(16384);  // about 4 saves
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      if (step == StateWriter::FileStep::NewFile && p::path_exists(tmp) && armed.exchange(false)) {
+        k.change(path);
+        done = true;
+      }
+      return 0;
+    });
+    ASSERT_TRUE(w.start());
+    armed = true;
+    for (uint32_t n = 1; n <= 40 && !done; ++n) {
+      PendingWrite pending;
+      ASSERT_EQ(save_request(s, "P" + std::to_string(n % 5), numbered_record(n), &pending), "\x03\x03");
+      ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+      while (w.compacting()) p::sleep_ms(1);
+    }
+    ASSERT_TRUE(done);
+    const std::vector<std::string> lines = lines_until(w, "anew");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string file = k.set_aside ? merging_journal_path(path) : path;
+    EXPECT_EQ(lines[0].rfind("[tovra_server] Wrote every account anew to " + path + " (" +
+                                 (k.set_aside ? "the journal " : "the state file ") + file + k.why,
+                             0),
+              0u)
+        << lines[0];
+    PendingWrite later;
+    ASSERT_EQ(save_request(s, "Q", numbered_record(99), &later), "\x03\x03");
+    EXPECT_EQ(wait_for(w, later.write), StateWriter::Outcome::Stored);
+    while (w.compacting()) p::sleep_ms(1);
+    w.stop();
+    EXPECT_TRUE(w.take_failures().empty());
+    Opened back = open_server_state(path);
+    ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+    EXPECT_TRUE(same_state(s, *back.state));
+  }
+}
+
 // The snapshot gone and its new one not to be written: a folder stands in
 // its place (left as it is), the new one cannot be renamed into place, or
 // the journal will not take the record of every account that goes before

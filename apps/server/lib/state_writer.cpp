@@ -767,6 +767,10 @@ std::string StateWriter::merge(int32_t next_id, bool& changed) {
   struct stat written {};
   if (failure.empty() && ::fstat(fd, &written) != 0) failure = failed("cannot look at " + tmp);
   if (::close(fd) != 0 && failure.empty()) failure = failed("cannot close " + tmp);
+  if (const int e = failure.empty() ? fault(FileStep::NewFile) : 0; e != 0) {
+    errno = e;
+    failure = failed("cannot rename " + tmp + " to it");
+  }
   {
     std::lock_guard<std::mutex> files(files_mutex_);
     // What was read is what the files held only while they are still the

@@ -87,8 +87,9 @@ class StateWriter {
   // The steps of the writer that a test can make fail: an append to the
   // journal, and a new file or a rename in the data folder.
   enum class FileStep { Append, NewFile };
-  // Called before each such step; a result other than 0 makes the step
-  // fail with that errno. Set before start().
+  // Called before each such step (a merge's rename on the merge's thread);
+  // a result other than 0 makes the step fail with that errno. Set before
+  // start().
   void set_fault_for_test(std::function<int(FileStep)> fault) { fault_ = std::move(fault); }
   // Journal bytes past which a compaction runs even below the snapshot's
   // size (tests set it low); set before start().
