@@ -204,6 +204,44 @@ TEST_F(ModalLoopTest, QuitRowLeavesThroughTheExitPathWithSettingsSaved) {
   EXPECT_TRUE(cfg_has("show_softkey_bar=1"));
 }
 
+// A menu that nobody closes in a frame-limited run: the frames it shows
+// count towards the limit, which ends the run there as at the limit in the
+// game (its status, which a quit never has here; no settings saved; the
+// menu's picture dumped). The game's own frame count stays where the menu
+// found it, even when the menu opened on the last frame.
+TEST_F(ModalLoopTest, TheFrameLimitEndsAMenuNobodyCloses) {
+  struct Case {
+    int32_t limit, frame;
+    int shown;
+  };
+  const Case cases[] = {{10, 4, 6}, {5, 4, 1}, {4, 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.frame) + " of " + std::to_string(c.limit));
+    // Each end shut SDL down with the run.
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    open_window();
+    rt_->max_frames = c.limit;
+    rt_->frame_count = c.frame;
+    rt_->frame_limit_exit_code = 1;
+    rt_->dump_ppm_path = dir_ + "/end" + std::to_string(c.limit) + ".ppm";
+    s().overlay.set_notice("start", 90);
+    try {
+      open_settings_menu(*rt_);
+      FAIL() << "the program should have ended";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(90 - s().overlay.notice_frames, c.shown) << "one presented frame for each frame the limit left";
+    EXPECT_EQ(rt_->frame_count, c.frame);
+    EXPECT_FALSE(s().menu.open);
+    EXPECT_FALSE(modal_menu_running);
+    EXPECT_TRUE(cfg().empty()) << "the frame limit saves no settings";
+    std::string ppm;
+    ASSERT_TRUE(platform::read_file(rt_->dump_ppm_path, ppm));
+    EXPECT_EQ(ppm.rfind("P6\n", 0), 0u);
+  }
+}
+
 TEST_F(ModalLoopTest, NoWindowNoLoopAndNoReentry) {
   EXPECT_FALSE(run_settings_menu(s(), nullptr, nullptr, nullptr, nullptr, rt_->canvas.data(), nullptr, nullptr, 3, 3));
   EXPECT_FALSE(s().menu.open);

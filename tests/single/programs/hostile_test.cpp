@@ -516,6 +516,34 @@ TEST_F(HostileRun, ABotRunASignalEndsBeforeItsMatchEndedSaysWhich) {
   }
 }
 
+// A windowed run whose settings menu a scripted F1 opens, and nobody
+// closes, ends when the frames it has waited there reach the frame limit:
+// exit code 0, and the frame dumped is the menu over the game as it froze,
+// the same whichever limit ended the wait (the game played no frame in it).
+TEST_F(HostileRun, TheFrameLimitEndsARunWaitingInTheSettingsMenu) {
+  ASSERT_FALSE(kSinglePrograms.empty());
+  for (const Program& p : {kSinglePrograms.front(), kSinglePrograms.back()}) {
+    SCOPED_TRACE(p.name);
+    auto windowed = [&](const char* limit, bool menu) {
+      const std::string work = prepared(p.game);
+      std::vector<std::string> args = {"--config", work + "/controls.cfg", "--fast-forward", "--max-frames", limit,
+                                       "--dump-ppm", work + "/end.ppm"};
+      if (menu) args.insert(args.end(), {"--inject-key", "50:100"});
+      return start(work, p.path, args, {}, 120000);
+    };
+    const Outcome early = windowed("150", true);
+    const Outcome late = windowed("200", true);
+    // The frame the menu opened on, without it.
+    const Outcome played = windowed("50", false);
+    for (const Outcome* r : {&early, &late, &played}) {
+      EXPECT_EQ(r->code, 0) << r->err;
+      ASSERT_FALSE(r->frame.rgb.empty()) << "no frame dumped\n" << r->err;
+    }
+    EXPECT_TRUE(early.frame.rgb == late.frame.rgb) << "the game went on under the menu";
+    EXPECT_FALSE(late.frame.rgb == played.frame.rgb) << "no menu over the frozen game";
+  }
+}
+
 TEST_F(HostileRun, AValueOutsideItsUsagesRangeIsHeldWithAWarning) {
   ASSERT_FALSE(kSinglePrograms.empty());
   const Program& p = kSinglePrograms.front();
