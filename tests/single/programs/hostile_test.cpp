@@ -2,7 +2,9 @@
 // start before it is read, a bad option value or heap budget is refused with
 // one line, and memory the machine refuses ends the game as Java's
 // OutOfMemoryError does. Nothing the run found is changed, nothing is added.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -411,6 +413,134 @@ TEST_F(HostileRun, ABotRunTheFrameLimitEndsBeforeAMatchSaysWhy) {
         "[PvP BOT END] end=none compared=0\n[PvP BOT NO MATCH] --max-frames 300 ended the run before a match began\n";
     ASSERT_GE(out.size(), end.size()) << out;
     EXPECT_EQ(out.substr(out.size() - end.size()), end) << "the last lines";
+  }
+}
+
+// A bot run that a signal ends before its match has ended is one with no
+// match too: exit code 7, its end line with no result line (there was no
+// result screen), and a last line that names the signal, at each wait a
+// run meets on its way to a result: the quick match's join tries while no
+// room is open, its own room waiting for a peer, and combat. Each game
+// meets each of the three signals once.
+TEST_F(HostileRun, ABotRunASignalEndsBeforeItsMatchEndedSaysWhich) {
+  tovra::test::TempDir data;
+  tovra::test::LoopbackServer server(data.file("data"), data.path());
+  ASSERT_TRUE(server.listening()) << server.err();
+  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  enum class Moment { Joining, WaitingForAPeer, InCombat };
+  struct Case {
+    Moment moment;
+    int signal;
+    const char* what;  // the last line's words
+  };
+  struct GameCases {
+    Program program;
+    std::vector<Case> cases;
+  };
+  ASSERT_FALSE(kSinglePrograms.empty());
+  const std::vector<GameCases> games = {
+      {kSinglePrograms.front(),
+       {{Moment::Joining, SIGHUP, "SIGHUP ended the run before a match began"},
+        {Moment::WaitingForAPeer, SIGTERM, "SIGTERM ended the run before a match began"},
+        {Moment::InCombat, SIGINT, "SIGINT ended the run before its match ended"}}},
+      {kSinglePrograms.back(),
+       {{Moment::Joining, SIGINT, "SIGINT ended the run before a match began"},
+        {Moment::WaitingForAPeer, SIGHUP, "SIGHUP ended the run before a match began"},
+        {Moment::InCombat, SIGTERM, "SIGTERM ended the run before its match ended"}}},
+  };
+  auto bot = [&](const std::string& work, const char* role) {
+    std::vector<std::string> args = {"--config", work + "/controls.cfg", "--headless", "--fast-forward", "--server",
+                                     address, "--pvp-auto-bot"};
+    if (std::string(role) == "host") args.push_back("--pvp-create");
+    else args.insert(args.end(), {"--pvp-join", "0"});
+    return args;
+  };
+  // Whether `text` turns up in what `read` gives within the bound (false
+  // too when the process `pid` ended first; it is left for its waiter).
+  auto wait_for = [](pid_t pid, const std::function<std::string()>& read, const std::string& text) {
+    for (int waited = 0; waited < 120000; waited += 20) {
+      if (read().find(text) != std::string::npos) return true;
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid)
+        return false;
+      tovra::platform::sleep_ms(20);
+    }
+    return false;
+  };
+  for (const GameCases& g : games) {
+    for (const Case& c : g.cases) {
+      SCOPED_TRACE(std::string(g.program.name) + ": " + c.what);
+      const std::string work = prepared(g.program.game);
+      const size_t logged = server.out().size();
+      const auto server_log = [&] { return server.out().substr(std::min(logged, server.out().size())); };
+      const auto own_out = [&] {
+        std::string out;
+        tovra::platform::read_file(work + "/out", out);
+        return out;
+      };
+      // In combat the signalled side is the room's host; its peer quick-joins.
+      pid_t peer = -1;
+      bool reached = false;
+      const Outcome r =
+          start(work, g.program.path, bot(work, c.moment == Moment::Joining ? "guest" : "host"), {}, 240000,
+                [&](pid_t pid) {
+                  if (c.moment == Moment::Joining) {
+                    reached = wait_for(pid, server_log, "POST /pvp/join?");
+                  } else if (c.moment == Moment::WaitingForAPeer) {
+                    reached = wait_for(pid, server_log, "POST /pvp/create?");
+                  } else {
+                    const std::string peer_work = prepared(g.program.game);
+                    peer = tovra::test::spawn_program(g.program.path, bot(peer_work, "guest"),
+                                                      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
+                                                      peer_work, peer_work + "/out", peer_work + "/err");
+                    reached = wait_for(pid, own_out, "[PvP BOT DIGEST] ");
+                  }
+                  ::kill(pid, c.signal);
+                });
+      EXPECT_TRUE(reached) << "the run never got to the moment of the signal\n" << r.err;
+      EXPECT_EQ(r.code, 7) << r.err;
+      const std::string out = own_out();
+      EXPECT_FALSE(has(out, "[PvP BOT RESULT]")) << out;
+      const std::string last = std::string("\n[PvP BOT NO MATCH] ") + c.what + "\n";
+      ASSERT_GE(out.size(), last.size()) << out;
+      EXPECT_EQ(out.substr(out.size() - last.size()), last) << "the last line";
+      const size_t end = out.rfind("[PvP BOT END] end=none compared=");
+      EXPECT_NE(end, std::string::npos) << out;
+      EXPECT_EQ(out.find('\n', end) + last.size(), out.size()) << "the end line just before it";
+      if (peer > 0) {
+        // The room was left as the run ended: its peer is judged the winner.
+        const int peer_code = tovra::test::wait_exit(peer, 120000);
+        EXPECT_TRUE(peer_code == 5 || peer_code == 4) << peer_code;
+      }
+    }
+  }
+}
+
+// A windowed run whose settings menu a scripted F1 opens, and nobody
+// closes, ends when the frames it has waited there reach the frame limit:
+// exit code 0, and the frame dumped is the menu over the game as it froze,
+// the same whichever limit ended the wait (the game played no frame in it).
+TEST_F(HostileRun, TheFrameLimitEndsARunWaitingInTheSettingsMenu) {
+  ASSERT_FALSE(kSinglePrograms.empty());
+  for (const Program& p : {kSinglePrograms.front(), kSinglePrograms.back()}) {
+    SCOPED_TRACE(p.name);
+    auto windowed = [&](const char* limit, bool menu) {
+      const std::string work = prepared(p.game);
+      std::vector<std::string> args = {"--config", work + "/controls.cfg", "--fast-forward", "--max-frames", limit,
+                                       "--dump-ppm", work + "/end.ppm"};
+      if (menu) args.insert(args.end(), {"--inject-key", "50:100"});
+      return start(work, p.path, args, {}, 120000);
+    };
+    const Outcome early = windowed("150", true);
+    const Outcome late = windowed("200", true);
+    // The frame the menu opened on, without it.
+    const Outcome played = windowed("50", false);
+    for (const Outcome* r : {&early, &late, &played}) {
+      EXPECT_EQ(r->code, 0) << r->err;
+      ASSERT_FALSE(r->frame.rgb.empty()) << "no frame dumped\n" << r->err;
+    }
+    EXPECT_TRUE(early.frame.rgb == late.frame.rgb) << "the game went on under the menu";
+    EXPECT_FALSE(late.frame.rgb == played.frame.rgb) << "no menu over the frozen game";
   }
 }
 
