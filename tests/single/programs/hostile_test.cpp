@@ -1359,6 +1359,83 @@ TEST_F(HostileRun, AZip64JarPlaysAsThePlainOneAndAnEntryPastTheLimitIsSaid) {
   }
 }
 
+// A JAR whose local header gives an entry half the packed size its
+// directory does (the second game's quest table, an entry in the middle of
+// the first game's) plays as the whole one: the header is said once at the
+// start, with the JAR, the entry and both sizes, and no entry after it is
+// lost or misread. The collection says it the same way.
+TEST_F(HostileRun, ALocalHeaderAtOddsWithItsDirectoryIsSaidOnceAndThePlayIsTheWholeJars) {
+  auto u16_at = [](const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+  };
+  auto u32_at = [&](const std::string& b, size_t at) { return u16_at(b, at) | u16_at(b, at + 2) << 16; };
+  // Halves the packed size the named entry's local header gives; that size
+  // before, or 0 when no header names it.
+  auto halve_local_size = [&](std::string& b, const std::string& name) -> uint32_t {
+    for (size_t g = 0; g + 30 <= b.size() && u32_at(b, g) == 0x04034B50u;) {
+      const uint32_t c = u32_at(b, g + 18), n = u16_at(b, g + 26), x = u16_at(b, g + 28);
+      if (b.compare(g + 30, n, name) == 0) {
+        for (int i = 0; i < 4; ++i) b[g + 18 + static_cast<size_t>(i)] = static_cast<char>((c / 2) >> (8 * i));
+        return c;
+      }
+      g += 30 + n + x + c;
+    }
+    return 0;
+  };
+  struct Run {
+    const Program* program;  // null: the collection
+    const char* game;
+    const char* jar;
+    const char* entry;
+  };
+  std::vector<Run> runs;
+  for (const Program& p : kSinglePrograms)
+    runs.push_back({&p, p.game, nullptr,
+                    std::string(p.game) == "vyr" ? "data/quest/quest.dat" : "data/new/sina_mes2.dat"});
+  runs.push_back({nullptr, "vyr", "assets/VyR/bin/VyR.jar", "data/quest/quest.dat"});
+  for (const Run& run : runs) {
+    const std::string jar = run.program ? std::string("assets/") + run.program->folder + "/bin/" +
+                                              run.program->file + ".jar"
+                                        : run.jar;
+    SCOPED_TRACE((run.program ? run.program->name : "tovra_collection --game vyr_en") + std::string(": ") + jar);
+    std::vector<std::string> args = {"--max-frames", "300"};
+    if (!run.program) args.insert(args.end(), {"--game", "vyr_en"});
+    const char* exe = run.program ? run.program->path : TOVRA_COLLECTION;
+    Outcome plain;
+    if (run.program) {
+      const std::string plain_work = prepared(run.game);
+      std::vector<std::string> plain_args = args;
+      plain_args.insert(plain_args.end(), {"--dump-ppm", plain_work + "/end.ppm"});
+      double seconds = 0;
+      plain = run_limited(plain_work, exe, plain_args, {}, seconds);
+      ASSERT_EQ(plain.code, 0) << plain.err;
+    }
+    const std::string work = prepared(run.game);
+    std::string bytes;
+    ASSERT_TRUE(tovra::platform::read_file(work + "/" + jar, bytes));
+    const uint32_t packed = halve_local_size(bytes, run.entry);
+    ASSERT_GT(packed, 1u) << run.entry;
+    ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + jar, bytes, false));
+    if (run.program) args.insert(args.end(), {"--dump-ppm", work + "/end.ppm"});
+    double seconds = 0;
+    const Outcome r = run_limited(work, exe, args, {}, seconds);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string line = std::string("The entry ") + run.entry + " of the JAR file " + jar +
+                             " is damaged: its local header gives " + std::to_string(packed / 2) +
+                             " packed bytes where its directory gives " + std::to_string(packed) +
+                             ": it is read as its directory gives it\n";
+    if (run.program) {
+      EXPECT_EQ(r.err, line);
+      EXPECT_GT(r.frame.rgb.size(), 0u);
+      EXPECT_TRUE(r.frame.rgb == plain.frame.rgb) << "the frame differs from the whole JAR's";
+    } else {
+      EXPECT_TRUE(has(r.err, line)) << r.err;
+      EXPECT_EQ(r.err.find("The entry "), r.err.rfind("The entry ")) << "said once: " << r.err;
+      EXPECT_FALSE(has(r.err, "Exception")) << r.err;
+    }
+  }
+}
+
 // ---- memory the machine refuses ----
 
 class HostileStandIn : public HostileRun {
