@@ -408,7 +408,8 @@ bool same_file(const std::string& path, const std::string& game_file) {
 
 // The build's two files, then every build's .sp and .jar wherever the
 // search for them looks (the collection's folder holds all four builds side
-// by side), each file once.
+// by side). A file found twice is named as it is found first: the build's
+// own as such.
 std::vector<GameFile> game_files_found(const DojaRuntime& rt, const std::string& asset_base) {
   std::vector<GameFile> found = {{rt.sp_path, "the game's own file"}, {rt.jar_path, "the game's own file"}};
   const std::vector<GameVariant> table = make_variant_table(BuildDescriptors{});
@@ -418,10 +419,7 @@ std::vector<GameFile> game_files_found(const DojaRuntime& rt, const std::string&
         const VariantBuild& build = variant_build(row, language);
         for (const std::string* file : {&build.sp_path, &build.jar_path}) {
           const std::string path = place.empty() ? *file : join_path(place, *file);
-          if (!is_regular(path) ||
-              std::any_of(found.begin(), found.end(), [&](const GameFile& g) { return same_file(path, g.path); }))
-            continue;
-          found.push_back({path, "the " + variant_build_name(row, language) + " build's file"});
+          if (is_regular(path)) found.push_back({path, "the " + variant_build_name(row, language) + " build's file"});
         }
       }
   return found;
