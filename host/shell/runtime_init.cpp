@@ -495,14 +495,15 @@ std::string written_by(const WrittenFile& f) {
 
 // Two files the run writes that are one file would be written over each
 // other (a picture over the save, the settings in the save's place): both
-// are said in one line, and the start ends before anything is written.
+// are said in one line, and the start ends before anything is written. (One
+// that is a game data file is said as such, and so is every file it is.)
 void refuse_writes_over_each_other(const std::vector<WrittenFile>& files, std::vector<bool>& refused) {
   std::vector<std::optional<WrittenKey>> keys;
   for (const WrittenFile& f : files) keys.push_back(written_key(f.path));
   for (size_t j = 0; j < files.size(); ++j) {
     if (refused[j] || !keys[j]) continue;
     for (size_t i = 0; i < j; ++i) {
-      if (refused[i] || keys[i] != keys[j]) continue;
+      if (keys[i] != keys[j]) continue;
       std::cerr << written_by(files[i]) << " and " << written_by(files[j]) << " name one file, "
                 << written_through(files[i].path) << ": they are refused, so that the " << files[i].what
                 << " and the " << files[j].what << " are not written over each other\n";
