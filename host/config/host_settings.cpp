@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string_view>
@@ -649,13 +648,30 @@ std::string unreadable_settings_reason(const std::string& path, bool& present, s
   // grows later is passed over rather than read (a single line of it could be
   // huge).
   if (!ec && size > kMaxConfigBytes) return "it holds " + std::to_string(size) + " bytes, more than 1048576";
+  // Opened without waiting: a FIFO put in the file's place since it was
+  // looked at is refused, never waited on (a write reads the file while it
+  // holds the file's lock, which other programs wait for).
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::strerror(errno != 0 ? errno : EIO);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno != 0 ? errno : EIO);
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return "it is not a regular file";
+  }
   text.assign(kMaxConfigBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  if (in.bad()) return "it cannot be read";
+  size_t got = 0;
+  bool failed = false;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  if (failed) return "it cannot be read";
   if (text.size() > kMaxConfigBytes) return "it grew past 1048576 bytes";
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -1356,7 +1372,10 @@ bool HostSettings::save() {
       drop_made_empty();
       return left_as_it_is("is read-only");
     }
-    if (unreadable_unchanged) return true;
+    if (unreadable_unchanged) {
+      drop_made_empty();
+      return true;
+    }
     if (over_disk && text == disk) {
       config_written = cfg_values();
       config_set.clear();
