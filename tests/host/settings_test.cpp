@@ -608,6 +608,29 @@ TEST_F(SettingsTest, LoadedBindingsWinOverDefaults) {
   EXPECT_EQ(action("cancel").key1, SDLK_z) << "two loaded slots with one key both stay";
 }
 
+// A key or a pad button bound to one slot is taken from every other slot
+// that holds it, the second key slots and the first button (A) too.
+TEST_F(SettingsTest, ABindingTakesItsKeyOrButtonFromEveryOtherSlot) {
+  struct Case {
+    const char* name;
+    void (*bind)(HostSettings&);
+    int32_t (*other)(const HostSettings&);  // the slot that held it
+    int32_t freed;
+  };
+  const Case cases[] = {
+      {"select's second key J bound to cancel", [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_j); },
+       [](const HostSettings& h) { return h.config.actions[4].key2; }, 0},
+      {"select's button A bound to cancel", [](HostSettings& h) { bind_action_pad(h, 5, SDL_CONTROLLER_BUTTON_A); },
+       [](const HostSettings& h) { return h.config.actions[4].pad; }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostSettings h;
+    c.bind(h);
+    EXPECT_EQ(c.other(h), c.freed);
+  }
+}
+
 TEST_F(SettingsTest, MissingOrUnreadableFileKeepsDefaultsAndAppliesOverrides) {
   s().overrides.lang_given = true;
   s().overrides.lang_override = 1;
@@ -926,6 +949,13 @@ TEST_F(SettingsTest, TwoProgramsOnOneFileKeepEachOthersChanges) {
          h.overrides.fps_given = true;
          h.overrides.fps_override = false;
        }},
+      {"a change the file already holds is not written again by a later write",
+       "player_name=P\n",
+       {{1, [](HostSettings& h) { h.config.player_name = "Q"; }},
+        {0, [](HostSettings& h) { h.config.player_name = "Q"; }},
+        {1, [](HostSettings& h) { h.config.player_name = "R"; }},
+        {0, [](HostSettings& h) { h.config.high_fps_mode = false; }}},
+       "high_fps_mode=0\nplayer_name=R\n"},
       {"a value set again is written once: a later write keeps the other's change",
        "high_fps_mode=1\nplayer_name=P\n",
        {{0, [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_m); }},
@@ -1040,12 +1070,19 @@ TEST_F(SettingsTest, WhereNoFileOrAnEmptyOneStandsTheWholeTextIsWritten) {
     ASSERT_TRUE(s().save());
     EXPECT_EQ(read_cfg(), s().serialize());
   }
-  fs::remove(s().config.config_path);
+  // A failed write: where no file stood none is left, an empty file that
+  // stood stays.
   ASSERT_TRUE(tovra::test::take_every_temporary_name(s().config.config_path, ::getpid()));
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(s().save());
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(fs::exists(fs::symlink_status(s().config.config_path))) << "no empty file is left";
+  for (const bool empty_file : {false, true}) {
+    SCOPED_TRACE(empty_file);
+    fs::remove(s().config.config_path);
+    if (empty_file) write_cfg("");
+    s().config.player_name = empty_file ? "FAILS" : "FAILS TOO";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(s().save());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fs::exists(fs::symlink_status(s().config.config_path)), empty_file);
+  }
 }
 
 // The temporaries of writes that were killed before their rename go when a
