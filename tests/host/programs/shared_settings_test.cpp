@@ -65,6 +65,7 @@ class SharedSettings : public ::testing::Test {
   std::vector<pid_t> start_writers(int rounds) {
     const std::string go = dir_ + "/go";
     fs::remove(go);
+    for (size_t i = 0; i < std::size(kWriters); ++i) fs::remove(out_of(i));
     std::vector<pid_t> pids;
     for (size_t i = 0; i < std::size(kWriters); ++i)
       pids.push_back(tovra::test::spawn_program(
@@ -195,6 +196,9 @@ TEST_F(SharedSettings, TwoWindowedRunsEndedByOneHangupKeepBothChanges) {
     ASSERT_TRUE(tovra::platform::write_file_atomic(data + "/controls.cfg", std::string("player_name=SHARED\n")));
     std::vector<pid_t> pids;
     for (size_t i = 0; i < changes.size(); ++i) {
+      // The last round's output is gone first: its "FRAME 2" would end this
+      // round's program before its start.
+      fs::remove(out_of(i));
       std::vector<std::string> args = {"--game", "qeb_jp", "--asset-dir", assets, "--data-dir", data};
       args.insert(args.end(), changes[i].begin(), changes[i].end());
       pids.push_back(tovra::test::spawn_program(TOVRA_TEST_APP, args, env, dir_, out_of(i), out_of(i)));
