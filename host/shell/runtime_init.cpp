@@ -16,6 +16,7 @@
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
 #include "host/present/display.h"
+#include "host/present/present.h"
 #include "host/present/window_fit.h"
 #include "host/shell/game_host.h"
 #include "host/shell/game_run.h"
@@ -682,6 +683,12 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
   if (!file_within_limit(rt.sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
   if (!file_within_limit(s.config.config_path, kMaxConfigFileBytes, "settings file")) return false;
   if (!file_within_limit(s.translation_pack_path(), kMaxTranslationPackBytes, "translation pack")) return false;
+  // Writes killed before their rename leave their temporaries: those of
+  // gone processes go before this run writes anything of its own (the
+  // save's and the settings' go as they are read).
+  platform::remove_killed_temporaries(place_beside("helvar_local.db", rt.data_dir, base));
+  if (!rt.dump_ppm_path.empty()) platform::remove_killed_temporaries(rt.dump_ppm_path);
+  remove_killed_screenshot_temporaries(s.config.data_dir);
   // The local service state, handed the image.
   service_state_load(place_beside("helvar_local.db", rt.data_dir, base), rt.scratchpad, rt.data_offset, second);
   // The overlay laid over the image, and the autosave beside it.
