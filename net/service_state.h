@@ -201,8 +201,8 @@ class ServiceState {
     std::array<size_t, 2> saves{};
     size_t changes = 0;
     std::deque<std::shared_ptr<PendingChange>> uploads;
-    int32_t row_id = 0;        // the row the uploads go to
-    bool row_stored = false;   // the ranking holds it
+    int32_t row_id = 0;       // the row the uploads go to
+    bool row_stored = false;  // the ranking holds it
     // The request that made the account: its address's share counts it.
     std::string made_by;
     int64_t made_at = 0;

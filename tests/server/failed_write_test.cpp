@@ -73,8 +73,9 @@ struct GatedServer : LoopServer {
   explicit GatedServer(const std::function<void(server::ServerOptions&)>& adjust = {})
       : LoopServer(true, adjust, [this](server::Server& s) { gate_on(s); }) {}
   void gate_on(server::Server& s) {
-    s.writer().set_fault_for_test(
-        [this](server::StateWriter::FileStep step) { return step == server::StateWriter::FileStep::Append ? gate.on_append() : 0; });
+    s.writer().set_fault_for_test([this](server::StateWriter::FileStep step) {
+      return step == server::StateWriter::FileStep::Append ? gate.on_append() : 0;
+    });
   }
   // Requests whose writes have not ended.
   size_t waiting() {
@@ -135,10 +136,14 @@ struct GatedServer : LoopServer {
   AppendGate gate;
 };
 
-std::string save_bytes(const std::string& uid, const Bytes& record) {
-  return "POST /isr.php?ty=save&k=4420 HTTP/1.1\r\nX-TOVRA-UID: " + uid + "\r\nContent-Length: " +
-         std::to_string(record.size()) + "\r\n\r\n" + std::string(record.begin(), record.end());
+// A save of the first game's record, or of the second game's.
+std::string save_bytes(const std::string& uid, const Bytes& record, bool second = false) {
+  return std::string("POST /isr.php?ty=save&k=") + (second ? "4421" : "4420") + " HTTP/1.1\r\nX-TOVRA-UID: " + uid +
+         "\r\nContent-Length: " + std::to_string(record.size()) + "\r\n\r\n" +
+         std::string(record.begin(), record.end());
 }
+
+Bytes record_of(bool second, uint8_t tag) { return Bytes(second ? 2192 : 1748, tag); }
 
 // An upload whose data block is 60 bytes of `tag`.
 std::string upload_bytes(const std::string& uid, int32_t score, uint8_t tag) {
@@ -158,23 +163,24 @@ std::vector<uint32_t> top_scores(const Bytes& reply) {
   return out;
 }
 
-Bytes load_of(GatedServer& s, const std::string& uid) {
-  return s.ask("GET", "/isr.php?ty=load&k=4420&b0=4", uid).body;
+Bytes load_of(GatedServer& s, const std::string& uid, bool second = false) {
+  return s.ask("GET", std::string("/isr.php?ty=load&b0=4&k=") + (second ? "4421" : "4420"), uid).body;
 }
 
 Bytes loaded(uint8_t tag) { return {0x03, 0x03, tag, tag, tag, tag}; }
 
 // Two saves of one account, S1 arriving before S2, whose writes fail or are
 // stored, in one append or in two, answered in the order they came or the
-// other way round, over an account that holds a stored save P or none yet:
-// each is answered as its write ended, and the account serves, and a
-// restart loads, the newest save answered as stored (P when neither was);
-// with no stored save and neither stored, there is no account at all.
+// other way round, over an account that holds a stored save P (and the
+// other game's save Q) or none yet, in either game's slot: each is
+// answered as its write ended, and the account serves, and a restart
+// loads, the newest save answered as stored (P when neither was), Q
+// untouched; with no stored save and neither stored, there is no account.
 TEST(FailedWrite, TwoSavesOfOneAccountInEveryOrder) {
-  constexpr uint8_t kP = 0x50, kS1 = 0x51, kS2 = 0x52;
+  constexpr uint8_t kP = 0x50, kQ = 0x5A, kS1 = 0x51, kS2 = 0x52;
   struct Row {
     const char* what;
-    bool together;   // both in one append
+    bool together;      // both in one append
     int first, second;  // the appends' results (0: stored); `second` unused when together
   } rows[] = {
       {"apart: both stored", false, 0, 0},
@@ -185,76 +191,83 @@ TEST(FailedWrite, TwoSavesOfOneAccountInEveryOrder) {
       {"together: both fail", true, ENOSPC, 0},
   };
   for (const Row& row : rows) {
-    for (const bool reverse : {false, true}) {
-      for (const bool fresh : {false, true}) {
-        SCOPED_TRACE(std::string(row.what) + (reverse ? ", answered S2 first" : ", answered S1 first") +
-                     (fresh ? ", a new account" : ", over a stored save"));
-        GatedServer s;
-        ASSERT_TRUE(s.started) << s.err.str();
-        if (!fresh) {
-          ASSERT_EQ(s.ask("POST", "/isr.php?ty=save&k=4420", "ACC", Bytes(1748, kP)).body, kStored);
-        }
-        s.gate.shut();
-        // Another account's save holds the writer while S1 and S2 come in.
-        const size_t gate_start = s.gate.count();
-        auto blocker = s.send(save_bytes("OTHER", Bytes(1748, 0x4F)));
-        ASSERT_TRUE(s.dispatched(1));
-        ASSERT_TRUE(s.gate.arrived(gate_start + 1));
-        // The one connected first is answered first when both are due.
-        std::unique_ptr<Client> c1, c2;
-        if (reverse) {
-          c2 = std::make_unique<Client>(s.server->port());
-          c1 = std::make_unique<Client>(s.server->port());
-        } else {
-          c1 = std::make_unique<Client>(s.server->port());
-          c2 = std::make_unique<Client>(s.server->port());
-        }
-        auto send_on = [&](Client& c, uint8_t tag) {
-          const std::string bytes = save_bytes("ACC", Bytes(1748, tag));
-          size_t sent = 0;
-          ASSERT_TRUE(s.pass_until([&] { return (sent = c.send_some(bytes, sent)) == bytes.size(); }));
-        };
-        const size_t gate_before = s.gate.count();
-        send_on(*c1, kS1);
+    // Each way of answering, of account and of game.
+    for (int way = 0; way < 8; ++way) {
+      const bool reverse = way & 1, fresh = way & 2, second = way & 4;
+      SCOPED_TRACE(std::string(row.what) + (reverse ? ", answered S2 first" : ", answered S1 first") +
+                   (fresh ? ", a new account" : ", over a stored save") + (second ? ", second game" : ", first game"));
+      GatedServer s;
+      ASSERT_TRUE(s.started) << s.err.str();
+      if (!fresh) {
+        for (const bool game : {second, !second})
+          ASSERT_EQ(s.ask("POST", std::string("/isr.php?ty=save&k=") + (game ? "4421" : "4420"), "ACC",
+                          record_of(game, game == second ? kP : kQ))
+                        .body,
+                    kStored);
+      }
+      s.gate.shut();
+      // Another account's save holds the writer while S1 and S2 come in.
+      const size_t gate_start = s.gate.count();
+      auto blocker = s.send(save_bytes("OTHER", Bytes(1748, 0x4F)));
+      ASSERT_TRUE(s.dispatched(1));
+      ASSERT_TRUE(s.gate.arrived(gate_start + 1));
+      // The one connected first is answered first when both are due.
+      std::unique_ptr<Client> c1, c2;
+      if (reverse) {
+        c2 = std::make_unique<Client>(s.server->port());
+        c1 = std::make_unique<Client>(s.server->port());
+      } else {
+        c1 = std::make_unique<Client>(s.server->port());
+        c2 = std::make_unique<Client>(s.server->port());
+      }
+      auto send_on = [&](Client& c, uint8_t tag) {
+        const std::string bytes = save_bytes("ACC", record_of(second, tag), second);
+        size_t sent = 0;
+        ASSERT_TRUE(s.pass_until([&] { return (sent = c.send_some(bytes, sent)) == bytes.size(); }));
+      };
+      const size_t gate_before = s.gate.count();
+      send_on(*c1, kS1);
+      ASSERT_TRUE(s.dispatched(2));
+      if (row.together) {
+        send_on(*c2, kS2);
+        ASSERT_TRUE(s.dispatched(3));
+        s.gate.release(0);  // the blocker
+        ASSERT_TRUE(s.gate.arrived(gate_before + 1));
+        s.gate.release(row.first);
+      } else {
+        s.gate.release(0);
+        ASSERT_TRUE(s.gate.arrived(gate_before + 1));
+        ASSERT_TRUE(s.pass_until([&] { return s.waiting() == 1; }));
+        send_on(*c2, kS2);
         ASSERT_TRUE(s.dispatched(2));
-        if (row.together) {
-          send_on(*c2, kS2);
-          ASSERT_TRUE(s.dispatched(3));
-          s.gate.release(0);  // the blocker
-          ASSERT_TRUE(s.gate.arrived(gate_before + 1));
-          s.gate.release(row.first);
-        } else {
-          s.gate.release(0);
-          ASSERT_TRUE(s.gate.arrived(gate_before + 1));
-          ASSERT_TRUE(s.pass_until([&] { return s.waiting() == 1; }));
-          send_on(*c2, kS2);
-          ASSERT_TRUE(s.dispatched(2));
-          s.gate.release(row.first);
-          ASSERT_TRUE(s.gate.arrived(gate_before + 2));
-          s.gate.release(row.second);
-        }
-        // Both writes end before either answer goes out.
-        for (int i = 0; i < 20000 && s.waiting() > 0; ++i) p::sleep_ms(1);
-        ASSERT_EQ(s.waiting(), 0u);
-        s.gate.open();
-        const bool s1 = row.first == 0, s2 = row.together ? s1 : row.second == 0;
-        const Bytes a1 = s.answer(*c1), a2 = s.answer(*c2);
-        EXPECT_EQ(a1, s1 ? kStored : kRefused);
-        EXPECT_EQ(a2, s2 ? kStored : kRefused);
-        EXPECT_EQ(s.answer(*blocker), kStored);
+        s.gate.release(row.first);
+        ASSERT_TRUE(s.gate.arrived(gate_before + 2));
+        s.gate.release(row.second);
+      }
+      // Both writes end before either answer goes out.
+      for (int i = 0; i < 20000 && s.waiting() > 0; ++i) p::sleep_ms(1);
+      ASSERT_EQ(s.waiting(), 0u);
+      s.gate.open();
+      const bool s1 = row.first == 0, s2 = row.together ? s1 : row.second == 0;
+      const Bytes a1 = s.answer(*c1), a2 = s.answer(*c2);
+      EXPECT_EQ(a1, s1 ? kStored : kRefused);
+      EXPECT_EQ(a2, s2 ? kStored : kRefused);
+      EXPECT_EQ(s.answer(*blocker), kStored);
 
-        const bool none = fresh && !s1 && !s2;
-        const Bytes expected = s2 ? loaded(kS2) : s1 ? loaded(kS1) : fresh ? kEmptySlot : loaded(kP);
-        const size_t accounts = none ? 1 : 2;  // OTHER's, and ACC's
-        EXPECT_EQ(load_of(s, "ACC"), expected);
-        EXPECT_EQ(s.accounts(), accounts);
-        s.restart();
-        ASSERT_TRUE(s.started) << s.err.str();
-        EXPECT_EQ(load_of(s, "ACC"), expected) << "after the restart";
-        EXPECT_EQ(s.accounts(), accounts) << "after the restart";
-        if (none) {
-          EXPECT_EQ(s.files().find("ACCOUNT ACC "), std::string::npos);
-        }
+      const bool none = fresh && !s1 && !s2;
+      const Bytes expected = s2 ? loaded(kS2) : s1 ? loaded(kS1) : fresh ? kEmptySlot : loaded(kP);
+      const size_t accounts = none ? 1 : 2;  // OTHER's, and ACC's
+      const Bytes other_game = fresh ? kEmptySlot : loaded(kQ);
+      EXPECT_EQ(load_of(s, "ACC", second), expected);
+      EXPECT_EQ(load_of(s, "ACC", !second), other_game);
+      EXPECT_EQ(s.accounts(), accounts);
+      s.restart();
+      ASSERT_TRUE(s.started) << s.err.str();
+      EXPECT_EQ(load_of(s, "ACC", second), expected) << "after the restart";
+      EXPECT_EQ(load_of(s, "ACC", !second), other_game) << "after the restart";
+      EXPECT_EQ(s.accounts(), accounts) << "after the restart";
+      if (none) {
+        EXPECT_EQ(s.files().find("ACCOUNT ACC "), std::string::npos);
       }
     }
   }
