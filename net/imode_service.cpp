@@ -421,10 +421,9 @@ void ServiceState::settle_writes(uint64_t write, bool stored) {
       --w.saves[slot];
       if (stored) {
         w.stored_save[slot] = change->record;
-      } else if (w.saves[slot] == 0) {
+      } else if (auto account = accounts.find(change->uid); account != accounts.end() && w.saves[slot] == 0) {
         // No newer save waits: the one last stored is served again.
-        ServiceAccount& account = accounts.at(change->uid);
-        (change->second_game ? account.vyr_save : account.qeb_save) = std::move(w.stored_save[slot]);
+        (change->second_game ? account->second.vyr_save : account->second.qeb_save) = std::move(w.stored_save[slot]);
       }
       change->answer = {0x03, 0x03};
     } else {

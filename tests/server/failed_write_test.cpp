@@ -82,6 +82,12 @@ struct GatedServer : LoopServer {
     std::lock_guard<std::mutex> lock(server->service().mutex);
     return server->service().waiting.size();
   }
+  // Once every write has ended, nothing is kept for the changes that waited.
+  bool nothing_kept() {
+    std::lock_guard<std::mutex> lock(server->service().mutex);
+    const ServiceState& service = server->service();
+    return service.waiting.empty() && service.waiting_accounts.empty() && service.waiting_rows.empty();
+  }
   // Passes until `done` holds (bounded); whether it came.
   bool pass_until(const std::function<bool()>& done) {
     for (int i = 0; i < 2000; ++i) {
@@ -253,6 +259,7 @@ TEST(FailedWrite, TwoSavesOfOneAccountInEveryOrder) {
       EXPECT_EQ(a1, s1 ? kStored : kRefused);
       EXPECT_EQ(a2, s2 ? kStored : kRefused);
       EXPECT_EQ(s.answer(*blocker), kStored);
+      EXPECT_TRUE(s.nothing_kept());
 
       const bool none = fresh && !s1 && !s2;
       const Bytes expected = s2 ? loaded(kS2) : s1 ? loaded(kS1) : fresh ? kEmptySlot : loaded(kP);
@@ -337,6 +344,77 @@ TEST(FailedWrite, AScoreNotStoredIsShownToNoOne) {
       EXPECT_EQ(data_of_row(), fails ? (there ? stored_data : no_row) : Bytes(60, 0x22)) << "after the restart";
       EXPECT_EQ(s.files().find(" " + std::to_string(kBetter) + " RUNNER ") == std::string::npos, fails);
     }
+  }
+}
+
+// Two uploads of a new player, the higher one first, stored or failing, in
+// one append or two: the row holds the best score answered as stored (none
+// when neither was), to every player and after a restart.
+TEST(FailedWrite, TwoUploadsOfANewPlayer) {
+  constexpr int32_t kHigh = 9500, kLow = 4000;
+  struct Row {
+    const char* what;
+    bool together;
+    int first, second;  // the appends' results; `second` unused when together
+    int32_t shown;      // the row's score (0: no row)
+  } rows[] = {
+      {"apart: both stored", false, 0, 0, kHigh},
+      {"apart: the high one fails", false, ENOSPC, 0, kLow},
+      {"apart: the low one fails", false, 0, ENOSPC, kHigh},
+      {"apart: both fail", false, ENOSPC, ENOSPC, 0},
+      {"together: stored", true, 0, 0, kHigh},
+      {"together: both fail", true, ENOSPC, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    GatedServer s;
+    ASSERT_TRUE(s.started) << s.err.str();
+    s.gate.shut();
+    const size_t gate_start = s.gate.count();
+    auto blocker = s.send(save_bytes("OTHER", Bytes(1748, 0x4F)));
+    ASSERT_TRUE(s.dispatched(1));
+    ASSERT_TRUE(s.gate.arrived(gate_start + 1));
+    auto high = s.send(upload_bytes("NEWBIE", kHigh, 0x31));
+    ASSERT_TRUE(s.dispatched(2));
+    std::unique_ptr<Client> low;
+    if (row.together) {
+      low = s.send(upload_bytes("NEWBIE", kLow, 0x32));
+      ASSERT_TRUE(s.dispatched(3));
+      s.gate.release(0);
+      ASSERT_TRUE(s.gate.arrived(gate_start + 2));
+      s.gate.release(row.first);
+    } else {
+      s.gate.release(0);
+      ASSERT_TRUE(s.gate.arrived(gate_start + 2));
+      ASSERT_TRUE(s.pass_until([&] { return s.waiting() == 1; }));
+      low = s.send(upload_bytes("NEWBIE", kLow, 0x32));
+      ASSERT_TRUE(s.dispatched(2));
+      s.gate.release(row.first);
+      ASSERT_TRUE(s.gate.arrived(gate_start + 3));
+      s.gate.release(row.second);
+    }
+    s.gate.open();
+    const bool high_stored = row.first == 0, low_stored = row.together ? high_stored : row.second == 0;
+    const Bytes a_high = s.answer(*high), a_low = s.answer(*low);
+    EXPECT_EQ(a_high == kRefused, !high_stored);
+    EXPECT_EQ(a_low == kRefused, !low_stored);
+    if (low_stored) {
+      ASSERT_EQ(a_low.size(), 269u);
+      EXPECT_EQ(u32_at(a_low, 5), static_cast<uint32_t>(row.shown)) << "the low one's reply tells the best stored";
+    }
+    EXPECT_EQ(s.answer(*blocker), kStored);
+    EXPECT_TRUE(s.nothing_kept());
+    auto shown = [&] {
+      const Bytes reply = s.ask("GET", "/isr.php?ty=qunsr&s=1", "VIEWER").body;
+      const std::vector<uint32_t> top = top_scores(reply);
+      for (uint32_t v : {uint32_t(kHigh), uint32_t(kLow)})
+        if (std::count(top.begin(), top.end(), v) > 0) return static_cast<int32_t>(v);
+      return 0;
+    };
+    EXPECT_EQ(shown(), row.shown);
+    s.restart();
+    ASSERT_TRUE(s.started) << s.err.str();
+    EXPECT_EQ(shown(), row.shown) << "after the restart";
   }
 }
 

@@ -921,6 +921,67 @@ TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
   EXPECT_EQ(back.state->accounts.count("P1") + back.state->accounts.count("P2"), 0u);
 }
 
+// What one failed write carried and memory still serves (a name a load
+// brought) is written again as memory holds it, within a second without a
+// write or at the stop, said with a line; what it changed is given back,
+// so a new account's failed first save leaves nothing to write, and no
+// empty record is written for it.
+TEST(StateStore, WhatAFailedWriteStillServesIsWrittenAgain) {
+  struct Case {
+    const char* what;
+    bool there;  // the account was stored before
+    bool stop;   // written by the stop's last try, else by the try once a second
+  } cases[] = {
+      {"a name it carried, tried again within a second", true, false},
+      {"a name it carried, at the stop", true, true},
+      {"a new account's first save, at the stop", false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, sealed_file(1));
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ServiceState& s = *o.state;
+    const std::string uid = k.there ? "P0" : "NEW";
+    std::atomic<bool> full{true};
+    StateWriter w(s);
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      return step == StateWriter::FileStep::Append && full ? ENOSPC : 0;
+    });
+    ASSERT_TRUE(w.start());
+    if (k.there)
+      s.handle_request("GET", "/salon/sreg/isr.php?ty=load", {{"X-TOVRA-UID", uid}, {"X-TOVRA-NAME", "RENAMED"}}, {});
+    PendingWrite pending;
+    ASSERT_EQ(save_request(s, uid, numbered_record(5), &pending), "\x03\x03");
+    ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Failed);
+    EXPECT_EQ(pending.change->answer, (Bytes{0x01, 0x00}));
+    full = false;
+    const std::string again = "[tovra_server] Wrote state file " + path + " again, after 1 writes that had failed\n";
+    if (k.stop) {
+      w.stop();
+      const std::vector<std::string> lines = w.take_failures();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), again), k.there ? 1 : 0);
+    } else {
+      const std::vector<std::string> lines = lines_until(w, "again");
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), again), 1);
+    }
+    Opened back = open_server_state(path);
+    ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+    EXPECT_EQ(back.state->read_notice, "");
+    if (k.there) {
+      const ServiceAccount& a = back.state->accounts.at(uid);
+      EXPECT_EQ(a.name, "RENAMED");
+      EXPECT_EQ(a.qeb_save, Bytes(40, 0x10)) << "the save stored before";
+    } else {
+      EXPECT_EQ(back.state->accounts.count(uid), 0u);
+    }
+    w.stop();
+    EXPECT_TRUE(same_state(s, *back.state));
+  }
+}
+
 // A data folder that refuses new files and renames (made read-only while
 // the server runs): saves still go to the open journal, and the merge that
 // cannot set it aside is said once and tried only as the journal grows;

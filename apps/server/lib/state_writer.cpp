@@ -151,7 +151,8 @@ uint64_t StateWriter::take(int32_t& next_id) {
   state_.changed_accounts.clear();
   taken_rows_.merge(state_.changed_rows);
   state_.changed_rows.clear();
-  taken_ranking_ = taken_ranking_ || std::exchange(state_.ranking_changed, false);
+  const bool ranking = std::exchange(state_.ranking_changed, false);
+  taken_ranking_ = taken_ranking_ || ranking;
   record_.clear();
   if (path_.empty()) return number;
   uint64_t lines = 0;
