@@ -291,22 +291,21 @@ std::string StateWriter::append(const std::string& batch) {
 
 void StateWriter::run() {
   for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      auto due = [this] { return stop_ || asked_ > taken_; };
-      if (path_.empty()) {
-        wake_.wait(lock, due);
-      } else if (!wake_.wait_for(lock, std::chrono::seconds(1), due)) {
-        lock.unlock();
-        idle(false);
-        continue;
-      }
-      if (asked_ == taken_) {  // stopping, and nothing left to write
-        lock.unlock();
-        idle(true);
-        return;
-      }
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto due = [this] { return stop_ || asked_ > taken_; };
+    if (path_.empty()) {
+      wake_.wait(lock, due);
+    } else if (!wake_.wait_for(lock, std::chrono::seconds(1), due)) {
+      lock.unlock();
+      idle(false);
+      continue;
     }
+    if (asked_ == taken_) {  // stopping, and nothing left to write
+      lock.unlock();
+      idle(true);
+      return;
+    }
+    lock.unlock();
     int32_t next_id = 0;
     const uint64_t number = take(next_id);
     write(number, next_id);
