@@ -26,6 +26,15 @@ bool AccountShares::admit(const std::string& address, size_t accounts, size_t ma
   return true;
 }
 
+void AccountShares::give_back(const std::string& address, int64_t made_at) {
+  auto found = made_.find(address);
+  if (found == made_.end()) return;
+  Made& m = found->second;
+  if (m.count > 0) --m.count;
+  if (m.in_window > 0 && made_at >= m.window_start && made_at - m.window_start < kAccountRateWindowMs) --m.in_window;
+  if (m.count == 0) made_.erase(found);
+}
+
 size_t AccountShares::made_by(const std::string& address) const {
   auto it = made_.find(address);
   return it == made_.end() ? 0 : it->second.count;

@@ -28,6 +28,10 @@ class AccountShares {
   // `accounts` of at most `max_accounts` (0: no cap) and has room for one
   // more; the account is counted when it may, the refusal when not.
   bool admit(const std::string& address, size_t accounts, size_t max_accounts, int64_t now);
+  // An account admitted for `address` at `made_at` that was not made after
+  // all (its first write failed): it no longer counts in the address's
+  // share, nor in its rate while the window it was made in runs.
+  void give_back(const std::string& address, int64_t made_at);
   // Accounts refused so far because their address was over its share.
   uint64_t refusals() const { return refusals_.load(std::memory_order_relaxed); }
   // Accounts the address made in this run.

@@ -1,6 +1,7 @@
 // The requests of the games' i-mode service: data downloads, the date check,
 // save and load, ranking upload and the per-entry ranking data.
 #include <algorithm>
+#include <utility>
 
 #include "net/pvp_session.h"
 #include "net/service_state.h"
@@ -105,6 +106,60 @@ std::vector<uint8_t> build_rank_data(int month) {
   return out;
 }
 
+namespace {
+
+// A ranking upload on its row: a row that is there takes the account's
+// name, and the score and data when the score is at least its own; a new
+// row (`there` false, its id set) takes all of them.
+void apply_upload(RankRow& row, bool there, const std::string& uid, int32_t score, const RankData& data,
+                  const std::string& name) {
+  if (!there) {
+    row.score = score;
+    row.uid = uid;
+    row.name = name.empty() ? std::string("DELVARO") : name;
+    row.data = data;
+    return;
+  }
+  if (!name.empty()) row.name = name;
+  if (score >= row.score) {
+    row.score = score;
+    row.data = data;
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> ServiceState::ranking_reply(const std::string& uid, int32_t score, const RankData& data) const {
+  std::vector<uint8_t> out;
+  out.reserve(269);
+  int32_t place = 1;
+  int32_t own_score = score;
+  for (size_t i = 0; i < ranking.size(); ++i) {
+    if (ranking[i].uid == uid) {
+      place = static_cast<int32_t>(i) + 1;
+      own_score = ranking[i].score;
+      break;
+    }
+  }
+  out.push_back(0x01);
+  put_u32be(out, static_cast<uint32_t>(place));
+  put_u32be(out, static_cast<uint32_t>(own_score));
+  for (size_t i = 0; i < 10; ++i) put_u32be(out, i < ranking.size() ? static_cast<uint32_t>(ranking[i].score) : 0);
+  for (size_t i = 0; i < 10; ++i) {
+    std::string n = i < ranking.size() ? ranking[i].name.substr(0, 12) : std::string("---");
+    n.resize(12, '\0');
+    out.insert(out.end(), n.begin(), n.end());
+  }
+  for (size_t i = 0; i < 10; ++i) put_u32be(out, i < ranking.size() ? static_cast<uint32_t>(ranking[i].row_id) : 0);
+  if (ranking.empty())
+    put_rank_data(out, data);
+  else if (ranking.size() >= 2 && ranking[0].uid == uid)
+    put_rank_data(out, ranking[1].data);
+  else
+    put_rank_data(out, ranking[0].data);
+  return out;
+}
+
 HttpResponse ServiceState::handle_request(const std::string& method, const std::string& url,
                                           const std::unordered_map<std::string, std::string>& request_headers,
                                           const std::vector<uint8_t>& body) {
@@ -194,14 +249,17 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
   // unknown uid as an account with nothing stored.
   const bool writes = is_save ? !body.empty() && body.size() <= kMaxSaveLength : ty == "qunsr";
   ServiceAccount* existing = nullptr;
+  bool made = false;
+  int64_t made_at = 0;
   if (auto it = accounts.find(uid); it != accounts.end()) {
     existing = &it->second;
   } else if (writes) {
     if (max_accounts != 0 && accounts.size() >= max_accounts) return refuse();
-    if (!account_shares.admit(client, accounts.size(), max_accounts, clock ? clock() : platform::steady_ms()))
-      return refuse();
+    made_at = clock ? clock() : platform::steady_ms();
+    if (!account_shares.admit(client, accounts.size(), max_accounts, made_at)) return refuse();
     existing = &find_or_create_account(uid, name);
     changed_accounts.insert(uid);
+    made = true;
   }
   if (existing && !name.empty() && existing->name != name) {
     existing->name = name;
@@ -211,12 +269,36 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
   ServiceAccount& account = existing ? *existing : none;
   // Hands the stored change to the writer, or writes the file now; false when
   // the file could not be rewritten.
-  auto store = [&](PendingWrite* save_request) {
+  auto store = [&] {
     if (!write_behind) return save();
-    const uint64_t write = write_behind();
-    if (pending && save_request) *pending = std::move(*save_request);
-    if (pending) pending->write = write;
+    write_behind();
     return true;
+  };
+  // With a writer behind and an answer that waits for it, the change waits
+  // for its write: what it stands on is kept beside it, so that the write's
+  // end can make it good or give it back (settle_writes).
+  const bool waits = write_behind && pending;
+  auto wait_for_write = [&](PendingChange::Kind kind) {
+    auto change = std::make_shared<PendingChange>();
+    change->kind = kind;
+    change->uid = uid;
+    auto [it, fresh] = waiting_accounts.try_emplace(uid);
+    if (fresh) {
+      // Without changes waiting, an account that is there is stored.
+      it->second.stored = !made;
+      if (made) {
+        it->second.made_by = client;
+        it->second.made_at = made_at;
+      }
+    }
+    ++it->second.changes;
+    return change;
+  };
+  auto hand_over = [&](std::shared_ptr<PendingChange> change) {
+    change->write = write_behind();
+    waiting.push_back(change);
+    pending->write = change->write;
+    pending->change = std::move(change);
   };
 
   if (ty.empty()) {
@@ -243,20 +325,23 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     } else {
       const bool second = vyr || body.size() == kVyrRecord;
       std::vector<uint8_t>& slot = second ? account.vyr_save : account.qeb_save;
-      std::vector<uint8_t> previous = std::move(slot);
-      slot = body;
-      changed_accounts.insert(uid);
-      PendingWrite undo;
-      if (write_behind && pending) {
-        undo.save = true;
-        undo.uid = uid;
-        undo.second_game = second;
-        undo.previous = previous;
-        undo.stored = body;
-      }
-      if (!store(&undo) && refuse_unstored_saves) {
-        slot = std::move(previous);
-        out = {0x01, 0x00};
+      if (waits) {
+        auto change = wait_for_write(PendingChange::Kind::Save);
+        change->second_game = second;
+        change->record = body;
+        AccountWaiting& w = waiting_accounts[uid];
+        if (w.saves[second]++ == 0) w.stored_save[second] = slot;
+        slot = body;
+        changed_accounts.insert(uid);
+        hand_over(std::move(change));
+      } else {
+        std::vector<uint8_t> previous = std::move(slot);
+        slot = body;
+        changed_accounts.insert(uid);
+        if (!store() && refuse_unstored_saves) {
+          slot = std::move(previous);
+          out = {0x01, 0x00};
+        }
       }
     }
   } else if (ty == "load") {
@@ -279,54 +364,41 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     RankData data = default_rank_data(0);
     if (body.size() >= 60)
       for (size_t i = 0; i < 30; ++i) data[i] = static_cast<uint16_t>(body[2 * i] | (body[2 * i + 1] << 8));
-    auto row = std::find_if(ranking.begin(), ranking.end(), [&](const RankRow& r) { return r.uid == uid; });
-    if (row != ranking.end()) {
-      changed_rows.insert(row->row_id);
-      if (!account.name.empty()) row->name = account.name;
-      if (score >= row->score) {
-        row->score = score;
-        row->data = data;
+    if (waits) {
+      // The ranking others are shown takes the score once it is stored;
+      // the reply is made then.
+      auto change = wait_for_write(PendingChange::Kind::Upload);
+      change->score = score;
+      change->data = data;
+      change->name = account.name;
+      AccountWaiting& w = waiting_accounts[uid];
+      if (w.uploads.empty()) {
+        auto row = std::find_if(ranking.begin(), ranking.end(), [&](const RankRow& r) { return r.uid == uid; });
+        w.row_stored = row != ranking.end();
+        w.row_id = w.row_stored ? row->row_id : std::exchange(next_id, next_row_id(next_id));
+        waiting_rows[w.row_id] = uid;
       }
-    } else {
-      RankRow r;
-      r.row_id = next_id;
-      changed_rows.insert(r.row_id);
-      next_id = next_row_id(next_id);
-      r.score = score;
-      r.uid = uid;
-      r.name = account.name.empty() ? std::string("DELVARO") : account.name;
-      r.data = data;
-      ranking.push_back(std::move(r));
+      w.uploads.push_back(change);
+      changed_rows.insert(w.row_id);
+      ranking_changed = true;
+      hand_over(std::move(change));
+      return finish();
     }
+    auto row = std::find_if(ranking.begin(), ranking.end(), [&](const RankRow& r) { return r.uid == uid; });
+    if (row == ranking.end()) {
+      ranking.emplace_back();
+      row = std::prev(ranking.end());
+      row->row_id = next_id;
+      next_id = next_row_id(next_id);
+      apply_upload(*row, false, uid, score, data, account.name);
+    } else {
+      apply_upload(*row, true, uid, score, data, account.name);
+    }
+    changed_rows.insert(row->row_id);
     sort_ranking();
     ranking_changed = true;
-    store(nullptr);
-
-    int32_t place = 1;
-    int32_t own_score = score;
-    for (size_t i = 0; i < ranking.size(); ++i) {
-      if (ranking[i].uid == uid) {
-        place = static_cast<int32_t>(i) + 1;
-        own_score = ranking[i].score;
-        break;
-      }
-    }
-    out.push_back(0x01);
-    put_u32be(out, static_cast<uint32_t>(place));
-    put_u32be(out, static_cast<uint32_t>(own_score));
-    for (size_t i = 0; i < 10; ++i) put_u32be(out, i < ranking.size() ? static_cast<uint32_t>(ranking[i].score) : 0);
-    for (size_t i = 0; i < 10; ++i) {
-      std::string n = i < ranking.size() ? ranking[i].name.substr(0, 12) : std::string("---");
-      n.resize(12, '\0');
-      out.insert(out.end(), n.begin(), n.end());
-    }
-    for (size_t i = 0; i < 10; ++i) put_u32be(out, i < ranking.size() ? static_cast<uint32_t>(ranking[i].row_id) : 0);
-    if (ranking.empty())
-      put_rank_data(out, data);
-    else if (ranking.size() >= 2 && ranking[0].uid == uid)
-      put_rank_data(out, ranking[1].data);
-    else
-      put_rank_data(out, ranking[0].data);
+    store();
+    out = ranking_reply(uid, score, data);
   } else {
     out = {0x01, 0x00};
   }
@@ -337,17 +409,82 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
 
 namespace tovra {
 
-uint64_t ServiceState::undo_save(const PendingWrite& pending) {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = accounts.find(pending.uid);
-  if (it == accounts.end()) return 0;
-  std::vector<uint8_t>& slot = pending.second_game ? it->second.vyr_save : it->second.qeb_save;
-  if (slot != pending.stored) return 0;
-  slot = pending.previous;
-  changed_accounts.insert(pending.uid);
-  // Written at once: the failed record may still reach the disk with a
-  // later write, and this one must follow it.
-  return write_behind ? write_behind() : 0;
+void ServiceState::settle_writes(uint64_t write, bool stored) {
+  // In write order, so that each change stands on what the older ones left.
+  while (!waiting.empty() && waiting.front()->write <= write) {
+    const std::shared_ptr<PendingChange> change = std::move(waiting.front());
+    waiting.pop_front();
+    const auto it = waiting_accounts.find(change->uid);
+    AccountWaiting& w = it->second;
+    if (change->kind == PendingChange::Kind::Save) {
+      const size_t slot = change->second_game ? 1 : 0;
+      --w.saves[slot];
+      if (stored) {
+        w.stored_save[slot] = change->record;
+      } else if (auto account = accounts.find(change->uid); account != accounts.end() && w.saves[slot] == 0) {
+        // No newer save waits: the one last stored is served again.
+        (change->second_game ? account->second.vyr_save : account->second.qeb_save) = std::move(w.stored_save[slot]);
+      }
+      change->answer = {0x03, 0x03};
+    } else {
+      w.uploads.pop_front();  // the oldest of them
+      if (stored) {
+        auto row = std::find_if(ranking.begin(), ranking.end(), [&](const RankRow& r) { return r.uid == change->uid; });
+        if (row == ranking.end()) {
+          ranking.emplace_back();
+          row = std::prev(ranking.end());
+          row->row_id = w.row_id;
+        }
+        apply_upload(*row, w.row_stored, change->uid, change->score, change->data, change->name);
+        w.row_stored = true;
+        sort_ranking();
+        change->answer = ranking_reply(change->uid, change->score, change->data);
+      }
+      if (w.uploads.empty()) waiting_rows.erase(w.row_id);
+    }
+    if (stored) {
+      w.stored = true;
+    } else {
+      change->answer = {0x01, 0x00};
+    }
+    change->stored = stored;
+    if (--w.changes == 0) {
+      if (!w.stored) {
+        // Made by writes that all failed: no account, and no place taken.
+        accounts.erase(change->uid);
+        changed_accounts.erase(change->uid);
+        account_shares.give_back(w.made_by, w.made_at);
+      }
+      waiting_accounts.erase(it);
+    }
+    change->settled.store(true, std::memory_order_release);
+  }
+}
+
+void ServiceState::for_each_row_as_written(const std::unordered_set<int32_t>* only,
+                                           const std::function<void(const RankRow&)>& row) const {
+  auto with_uploads = [](RankRow r, bool there, const AccountWaiting& w) {
+    for (const std::shared_ptr<PendingChange>& up : w.uploads) {
+      apply_upload(r, there, up->uid, up->score, up->data, up->name);
+      there = true;
+    }
+    return r;
+  };
+  for (const RankRow& r : ranking) {
+    if (only && !only->count(r.row_id)) continue;
+    const auto up = waiting_rows.empty() ? waiting_rows.end() : waiting_rows.find(r.row_id);
+    if (up == waiting_rows.end())
+      row(r);
+    else
+      row(with_uploads(r, true, waiting_accounts.at(up->second)));
+  }
+  for (const auto& [id, uid] : waiting_rows) {
+    const AccountWaiting& w = waiting_accounts.at(uid);
+    if (w.row_stored || (only && !only->count(id))) continue;
+    RankRow fresh;
+    fresh.row_id = id;
+    row(with_uploads(fresh, false, w));
+  }
 }
 
 }  // namespace tovra

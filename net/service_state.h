@@ -4,7 +4,10 @@
 // offline service (helvar_local.db) and the server program (helvar_state.db).
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -110,18 +113,35 @@ FileLines read_file_lines(const std::string& path, const std::function<bool(std:
 std::string end_line(uint64_t records, uint32_t crc);
 std::string commit_line(uint64_t lines, uint32_t crc);
 
-// A write that a request's answer waits for, when stored changes are written
-// behind (ServiceState::write_behind): its number, and whether the request
-// was a save, whose record is put back if the write fails (the answer then
-// becomes the failure reply, a save's or a ranking score's).
-struct PendingWrite {
-  uint64_t write = 0;  // 0: the answer waits for nothing
-  bool save = false;
-  // A save's record before and after, so that a failed write can be undone.
+// A writing request whose answer waits for its write, when stored changes
+// are written behind (ServiceState::write_behind): what it asked for, so
+// that the end of its write can make the change good or give it back
+// (ServiceState::settle_writes), and the answer that end gives it.
+struct PendingChange {
+  uint64_t write = 0;
+  enum class Kind { Save, Upload } kind = Kind::Save;
   std::string uid;
+  // A save: its slot and record.
   bool second_game = false;
-  std::vector<uint8_t> previous;
-  std::vector<uint8_t> stored;
+  std::vector<uint8_t> record;
+  // A ranking upload as asked: the score, the data block and the name the
+  // account had then.
+  int32_t score = 0;
+  RankData data{};
+  std::string name;
+  // Set once, when the write has ended (`answer` before `settled`): the
+  // save's or the upload's reply when stored, the failure reply when not.
+  std::atomic<bool> settled{false};
+  bool stored = false;
+  std::vector<uint8_t> answer;
+};
+
+// The write a request's answer waits for: its number (0: the answer waits
+// for nothing) and the change whose answer the write's end decides.
+struct PendingWrite {
+  uint64_t write = 0;
+  std::shared_ptr<PendingChange> change;
+  bool settled() const { return !change || change->settled.load(std::memory_order_acquire); }
 };
 
 class ServiceState {
@@ -163,12 +183,35 @@ class ServiceState {
   // called (mutex held) and returns the number of the write that will hold
   // them, which the request hands back in its PendingWrite.
   std::function<uint64_t()> write_behind;
-  // What changed since write_behind last ran: accounts whose file line
-  // differs (uids), and the ranking.
+  // What changed since the writer last took the changes: accounts whose
+  // file line differs (uids), and the ranking.
   std::unordered_set<std::string> changed_accounts;
   bool ranking_changed = false;
-  // Row ids of the ranking rows changed since write_behind last ran.
+  // Row ids of the ranking rows changed since the writer last took them.
   std::unordered_set<int32_t> changed_rows;
+
+  // Per uid, what the changes still waiting for their writes stand on: the
+  // account as stored (whether a stored write or the file holds it, and
+  // each save last stored while saves of it wait), and the uploads
+  // waiting, which change the ranking that requests are shown only once
+  // stored.
+  struct AccountWaiting {
+    bool stored = false;
+    std::array<std::vector<uint8_t>, 2> stored_save;
+    std::array<size_t, 2> saves{};
+    size_t changes = 0;
+    std::deque<std::shared_ptr<PendingChange>> uploads;
+    int32_t row_id = 0;       // the row the uploads go to
+    bool row_stored = false;  // the ranking holds it
+    // The request that made the account: its address's share counts it.
+    std::string made_by;
+    int64_t made_at = 0;
+  };
+  // The writing requests whose writes have not ended, in write order.
+  std::deque<std::shared_ptr<PendingChange>> waiting;
+  std::unordered_map<std::string, AccountWaiting> waiting_accounts;
+  // Row ids of the rows that uploads wait for, and their uids.
+  std::unordered_map<int32_t, std::string> waiting_rows;
 
   // What the last load found beyond its result: why a file was refused, and
   // the line of a torn journal record that was dropped (empty: none).
@@ -210,17 +253,33 @@ class ServiceState {
                               const std::unordered_map<std::string, std::string>& request_headers,
                               const std::vector<uint8_t>& body);
   // The same; with write_behind set, `pending` receives the write that the
-  // answer must wait for. `client` is the requester's host address bytes
-  // (empty: not known), whose share a new account is counted in.
+  // answer must wait for, and a save's or an upload's answer is the one
+  // the write's end gives (settle_writes). `client` is the requester's host
+  // address bytes (empty: not known), whose share a new account is counted
+  // in.
   HttpResponse handle_request(const std::string& method, const std::string& url,
                               const std::unordered_map<std::string, std::string>& request_headers,
                               const std::vector<uint8_t>& body, PendingWrite* pending,
                               const std::string& client = {});
 
-  // Takes the mutex: after a failed write, puts back the record that a save
-  // replaced, unless a later save has replaced it again, and hands the
-  // change to write_behind: the number of that write (0: none).
-  uint64_t undo_save(const PendingWrite& pending);
+  // With the mutex held, as each write ends (the writer behind
+  // write_behind calls it before it tells anyone): every request waiting
+  // for write `write` or an older one gets its answer. A stored one is
+  // made good: its save is the one stored, its upload joins the ranking.
+  // One whose write failed gives back what it changed, before anything
+  // else is written: the save last stored (or a newer one still waiting)
+  // is served again, its upload is dropped, and the account it made, when
+  // no write of it was stored and none waits, is removed with its place in
+  // the address's share. The writer builds every record from memory when
+  // it writes it, so nothing given back ever reaches the files.
+  void settle_writes(uint64_t write, bool stored);
+  // The ranking rows as the state file is to hold them: each with the
+  // uploads still waiting for their write, the rows of new uids' waiting
+  // uploads last; only those in `only` when it is set.
+  void for_each_row_as_written(const std::unordered_set<int32_t>* only,
+                               const std::function<void(const RankRow&)>& row) const;
+  // The ranking upload's 269-byte reply from the ranking as stored.
+  std::vector<uint8_t> ranking_reply(const std::string& uid, int32_t score, const RankData& data) const;
 
   // Installs a game's image from a whole .sp file (a 64-byte header, present
   // when the size mod 100 is 64, is skipped); false when the file cannot be

@@ -1,8 +1,9 @@
 // What the layers under the online battle engine (the runtime, the host,
 // the games, the assist) ask of it: whether a battle owns the game now, so
 // that they keep the player's saves, keys, assists and marks out of it, and
-// how a run that its frame limit ends stands. The engine fills the table in
-// wherever it is linked; without it no battle ever owns the game.
+// how a run that its frame limit or a signal ends stands. The engine fills
+// the table in wherever it is linked; without it no battle ever owns the
+// game.
 #pragma once
 
 namespace tovra {
@@ -19,6 +20,9 @@ struct OnlineBattleHooks {
   // one it would end with otherwise (an unattended battle run gives how its
   // match stood).
   int (*frame_limit_status)(DojaRuntime& rt, int status) = nullptr;
+  // The same for a run that a signal (SIGINT, SIGTERM or SIGHUP: `signal`)
+  // ends.
+  int (*signal_status)(DojaRuntime& rt, int status, int signal) = nullptr;
 };
 
 // Constant-initialised, so that it may be filled in from a static

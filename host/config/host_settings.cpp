@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string_view>
@@ -65,6 +64,14 @@ constexpr AssistInt kAssistInts[] = {
     {"assist_run_speed_pct", &AssistSettings::run_speed_pct, 50, 500},
     {"assist_custom_gauge_pct", &AssistSettings::custom_gauge_pct, 50, 10000},
     {"assist_drop_rank_mode", &AssistSettings::drop_rank_mode, 0, 2},
+};
+
+// The assist keys the command line can set, in the order of its given
+// flags (CommandLineOverrides::assist_given).
+constexpr const char* kOverridableAssistKeys[12] = {
+    "assist_buster_mult", "assist_damage_pct",   "assist_encounter_pct", "assist_wild_boss_only",
+    "assist_show_ex_boss", "assist_ex_boss_tier", "assist_zenny_pct",     "assist_run_speed_pct",
+    "assist_auto_full_hp", "assist_always_escape", "assist_custom_gauge_pct", "assist_drop_rank_mode",
 };
 
 // Wide enough for any number the file holds, however many digits it has.
@@ -163,13 +170,18 @@ void bind_action_key(HostSettings& s, int index, int slot, int32_t key) {
     }
   KeyAction& a = s.config.actions[static_cast<size_t>(index)];
   (slot == 0 ? a.key1 : a.key2) = key;
+  // Bound again to the key it holds here, it is still this run's binding:
+  // another program may have bound that key elsewhere since.
+  s.note_set(a.name + std::string(slot == 0 ? "_key1" : "_key2"));
 }
 
 void bind_action_pad(HostSettings& s, int index, int32_t button) {
   if (button >= 0)
     for (KeyAction& a : s.config.actions)
       if (a.pad == button) a.pad = -1;
-  s.config.actions[static_cast<size_t>(index)].pad = button;
+  KeyAction& a = s.config.actions[static_cast<size_t>(index)];
+  a.pad = button;
+  s.note_set(a.name + std::string("_pad"));
 }
 
 // Short names of a key and a pad binding for the menu's and the soft-key
@@ -261,6 +273,26 @@ std::array<KeyAction, kActionCount> default_actions() {
 }
 
 void HostSettings::set_default_bindings() { config.actions = default_actions(); }
+
+void HostSettings::note_set(std::string_view key) { config_set.emplace(key); }
+
+void HostSettings::note_bindings_set() {
+  for (const KeyAction& a : config.actions)
+    for (const char* slot : {"_key1", "_key2", "_pad"}) note_set(a.name + std::string(slot));
+}
+
+// What the reset of the assist options puts back: the master switch and the
+// twelve options (the hold mode and F7's multiplier are kept, not set).
+void HostSettings::note_assists_set() {
+  note_set("assist_master");
+  for (const char* key : kOverridableAssistKeys) note_set(key);
+}
+
+std::string HostSettings::assist_key(int32_t AssistSettings::*field) {
+  for (const AssistInt& a : kAssistInts)
+    if (a.field == field) return a.key;
+  return "";
+}
 
 // ---- small helpers ----
 
@@ -616,13 +648,30 @@ std::string unreadable_settings_reason(const std::string& path, bool& present, s
   // grows later is passed over rather than read (a single line of it could be
   // huge).
   if (!ec && size > kMaxConfigBytes) return "it holds " + std::to_string(size) + " bytes, more than 1048576";
+  // Opened without waiting: a FIFO put in the file's place since it was
+  // looked at is refused, never waited on (a write reads the file while it
+  // holds the file's lock, which other programs wait for).
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::strerror(errno != 0 ? errno : EIO);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno != 0 ? errno : EIO);
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return "it is not a regular file";
+  }
   text.assign(kMaxConfigBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  if (in.bad()) return "it cannot be read";
+  size_t got = 0;
+  bool failed = false;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  if (failed) return "it cannot be read";
   if (text.size() > kMaxConfigBytes) return "it grew past 1048576 bytes";
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -651,6 +700,9 @@ void say_unreadable_settings(const std::string& path, const std::string& reason,
 }  // namespace
 
 void HostSettings::load() {
+  // A write killed before its rename leaves its temporary beside the file;
+  // before this program writes the file, the copies of gone processes go.
+  platform::remove_killed_temporaries(config.config_path);
   bool present = false;
   std::string text;
   config_unreadable = unreadable_settings_reason(config.config_path, present, text);
@@ -898,29 +950,54 @@ void HostSettings::note_values_read(const std::set<std::string_view>& set_here) 
 }
 
 void HostSettings::apply_overrides() {
+  // What the command line gives is set by this run, whatever the file held.
   if (overrides.online_given) {
     config.online_mode = overrides.online_override;
-    if (!overrides.server_override.empty()) config.server_address = overrides.server_override;
+    note_set("online_mode");
+    if (!overrides.server_override.empty()) {
+      config.server_address = overrides.server_override;
+      note_set("server_url");
+    }
   }
-  if (overrides.fps_given) config.high_fps_mode = overrides.fps_override;
-  if (overrides.font_given) config.hd_font_mode = overrides.font_override;
+  if (overrides.fps_given) {
+    config.high_fps_mode = overrides.fps_override;
+    note_set("high_fps_mode");
+  }
+  if (overrides.font_given) {
+    config.hd_font_mode = overrides.font_override;
+    note_set("hd_font_mode");
+  }
   // A font forced on the command line outranks the saved choice.
   FontManager& fm = font_manager();
   if (fm.forced_hd_font_path.empty()) fm.select_font(FontManager::kHd, config.hd_font);
   if (fm.forced_pixel_font_path.empty()) fm.select_font(FontManager::kPixel, config.pixel_font);
-  if (overrides.bo3_given) config.pvp_bo3_mode = overrides.bo3_override;
+  if (overrides.bo3_given) {
+    config.pvp_bo3_mode = overrides.bo3_override;
+    note_set("pvp_bo3_mode");
+  }
   TranslationTable& table = translation_table();
   if (config.is_en_build) {
     table.mode = 2;
   } else {
-    if (overrides.lang_given) config.language_mode = overrides.lang_override;
+    if (overrides.lang_given) {
+      config.language_mode = overrides.lang_override;
+      note_set("language_mode");
+    }
     table.mode = config.language_mode;
   }
-  if (!overrides.uid_override.empty()) config.player_uid = overrides.uid_override;
-  if (!overrides.name_override.empty()) config.player_name = overrides.name_override;
+  if (!overrides.uid_override.empty()) {
+    config.player_uid = overrides.uid_override;
+    note_set("player_uid");
+  }
+  if (!overrides.name_override.empty()) {
+    config.player_name = overrides.name_override;
+    note_set("player_name");
+  }
   set_session_bo3(config.pvp_bo3_mode ? 1 : 0);
   const AssistSettings& o = overrides.assist;
   const auto& g = overrides.assist_given;
+  for (size_t i = 0; i < g.size(); ++i)
+    if (g[i]) note_set(kOverridableAssistKeys[i]);
   if (g[0]) assists.options.buster_mult = o.buster_mult;
   if (g[1]) assists.options.damage_taken_pct = o.damage_taken_pct;
   if (g[2]) assists.options.encounter_rate_pct = o.encounter_rate_pct;
@@ -1058,15 +1135,17 @@ std::string HostSettings::serialize() {
 
 namespace {
 
-// The keys whose value now differs from the one this run read or last wrote
-// (a line gained or gone counts), in the order of `now`.
+// The keys this run changed, in the order of `now`: those whose value now
+// differs from the one this run read or last wrote (a line gained or gone
+// counts), and those it set since its last write whatever their value.
 std::vector<std::string> changed_keys(const std::vector<HostSettings::CfgEntry>& now,
-                                      const std::map<std::string, std::string>& written) {
+                                      const std::map<std::string, std::string>& written,
+                                      const std::set<std::string>& set) {
   std::vector<std::string> changed;
   for (const HostSettings::CfgEntry& e : now) {
     const auto was = written.find(e.key);
     const bool had = was != written.end();
-    if (had != e.present || (had && was->second != e.value)) changed.push_back(e.key);
+    if (had != e.present || (had && was->second != e.value) || set.count(e.key)) changed.push_back(e.key);
   }
   return changed;
 }
@@ -1087,9 +1166,11 @@ int32_t bound_code(std::string_view key, std::string_view value) {
 // A key or button this run binds is taken from every other slot the file
 // binds it to (another program's binding), as the menu takes it in memory,
 // so that one key never drives two actions through the two programs' writes.
-// `written` is what this run read or last wrote of each key.
+// `written` is what this run read or last wrote of each key, `set` the keys
+// it set since.
 std::string merged_settings(std::string_view disk, const std::vector<HostSettings::CfgEntry>& now,
-                            const std::vector<std::string>& changed, const std::map<std::string, std::string>& written) {
+                            const std::vector<std::string>& changed, const std::map<std::string, std::string>& written,
+                            const std::set<std::string>& set) {
   const auto& keys = cfg_keys();
   std::string_view bom;
   if (disk.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -1155,8 +1236,8 @@ std::string merged_settings(std::string_view disk, const std::vector<HostSetting
     const std::string text = e.key + "=" + e.value;
     // A slot this run left unbound only to free its key for another action
     // is not unbound over another program's binding: the key it held is
-    // there no more.
-    if (e.binding && at != last.end()) {
+    // there no more. One the player cleared is.
+    if (e.binding && at != last.end() && !set.count(e.key)) {
       const std::string_view t = trim_view(lines[at->second].text);
       const auto was = written.find(e.key);
       const int32_t none = keys.at(e.key).kind == CfgKind::Pad ? -1 : 0;
@@ -1209,9 +1290,12 @@ bool read_only_settings(const std::string& path) {
 
 }  // namespace
 
-// Through a temporary file of its own name in the same folder and a rename,
-// so a failed or interrupted write never replaces the old file with a part of
-// the new one, and two programs saving at once never share a temporary file.
+// Through a temporary file of this process's own in the same folder and a
+// rename, so a failed or interrupted write never replaces the old file with
+// a part of the new one. The read, the merge and the rename are one step
+// under the file's lock: a program that saves meanwhile waits, then merges
+// over this write, so no program's change is lost to another's. The lock is
+// held across nothing else, and the system lets it go with the process.
 // When the rename cannot be made the old file stays and the new text is
 // dropped, rather than written in place where a failure would tear it.
 bool HostSettings::save() {
@@ -1243,87 +1327,132 @@ bool HostSettings::save() {
     if (why == EINVAL || platform::path_is_special_file(path)) return left_as_it_is("is not a regular file");
     return left_as_it_is(std::string("cannot be reached (") + std::strerror(why != 0 ? why : EIO) + ")");
   };
-  // Another program may have written the file since it was read: this run's
-  // changes go over it as it is now. Where there is no file to change, or
-  // none that can be read as one, the whole text is written.
-  const std::vector<CfgEntry> now = cfg_entries();
-  const std::vector<std::string> changed = changed_keys(now, config_written);
-  bool present = false;
-  std::string disk;
-  const bool over_disk = unreadable_settings_reason(path, present, disk).empty() && present;
-  const std::string text = over_disk ? merged_settings(disk, now, changed, config_written) : whole;
-  if (read_only_settings(path)) {
-    // Nothing to change on disk is no failure.
-    std::string on_disk;
-    if (platform::read_file(path, on_disk) && on_disk == text) return true;
-    return left_as_it_is("is read-only");
-  }
   // Nothing changed since the unreadable file was passed over: it stays as
   // it is, whatever it holds.
-  if (!config_unreadable.empty() && whole == config_unreadable_text) return true;
-  if (over_disk && text == disk) {
-    config_written = cfg_values();
-    return true;
-  }
-  // A device, a FIFO or a folder in the file's place (a link to one too) is
-  // never replaced by a regular file.
-  if (!platform::replaceable_file(path)) return not_replaceable();
-  // A file is never written larger than a start would read: the changes
-  // that do not fit are said and hold for this run.
-  if (text.size() > kMaxConfigFileBytes) {
-    static std::set<std::string> said;
-    std::string keys;
-    for (const std::string& k : changed) keys += (keys.empty() ? "" : ", ") + k;
-    if (said.insert(path + "\n" + keys).second) {
-      std::fprintf(stderr,
-                   "The settings file %s would hold %zu bytes, more than %llu: it is left as it is, and %s hold for "
-                   "this run only\n",
-                   path.c_str(), text.size(), static_cast<unsigned long long>(kMaxConfigFileBytes),
-                   keys.empty() ? "the settings" : ("the changes to " + keys).c_str());
-      std::fflush(stderr);
+  const bool unreadable_unchanged = !config_unreadable.empty() && whole == config_unreadable_text;
+  const std::vector<CfgEntry> now = cfg_entries();
+  const std::vector<std::string> changed = changed_keys(now, config_written, config_set);
+  platform::HeldLock lock;
+  // Taking the lock makes an empty file where none stands: a write that
+  // then fails takes it away again, so that a failure adds nothing.
+  bool made_empty = false;
+  auto drop_made_empty = [&path, &made_empty] {
+    struct stat st {};
+    if (made_empty && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+      const int why = errno;
+      ::unlink(path.c_str());
+      errno = why;
     }
-    return false;
-  }
-  // An unreadable file is kept aside before its first write over it.
-  std::error_code ec;
-  if (present && !over_disk && std::filesystem::is_regular_file(path, ec) &&
-      !platform::keep_file_aside(path, ".unreadable", "unreadable settings file")) {
-    report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
-    return false;
-  }
-  std::string tmp = path + ".tmpXXXXXX";
-  errno = 0;
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    report_unwritable_save(config.config_path, errno, "settings file");
-    return false;
-  }
-  bool ok = ::fchmod(fd, 0644) == 0;
-  size_t done = 0;
-  while (ok && done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  // Looked at again right before the rename, which replaces whatever is there.
-  if (ok && !platform::replaceable_file(path)) {
-    const int why = errno;
-    ::unlink(tmp.c_str());
-    errno = why;
-    return not_replaceable();
-  }
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int error = errno != 0 ? errno : EIO;
-    ::unlink(tmp.c_str());
-    report_unwritable_save(config.config_path, error, "settings file");
-    return false;
+    made_empty = false;
+  };
+  for (bool kept_aside = false;;) {
+    struct stat before {};
+    made_empty = ::lstat(path.c_str(), &before) != 0 && errno == ENOENT;
+    errno = 0;
+    if (!platform::lock_replaced_file(path, lock)) {
+      made_empty = false;
+      // A folder, a FIFO or a device in the file's place is never waited
+      // on nor replaced. Where the file cannot be opened at all, the steps
+      // below meet the same reason and say it.
+      if (errno == EISDIR || errno == EINVAL) return unreadable_unchanged || not_replaceable();
+    }
+    // Another program may have written the file since it was read: this
+    // run's changes go over it as it is now. Where there is no file to
+    // change (an empty one too, as the lock makes), or none that can be read
+    // as one, the whole text is written.
+    bool present = false;
+    std::string disk;
+    const std::string unreadable = unreadable_settings_reason(path, present, disk);
+    const bool over_disk = unreadable.empty() && present && !disk.empty();
+    const std::string text = over_disk ? merged_settings(disk, now, changed, config_written, config_set) : whole;
+    if (read_only_settings(path)) {
+      // Nothing to change on disk is no failure.
+      std::string on_disk;
+      if (platform::read_file(path, on_disk) && on_disk == text) return true;
+      drop_made_empty();
+      return left_as_it_is("is read-only");
+    }
+    if (unreadable_unchanged) {
+      drop_made_empty();
+      return true;
+    }
+    if (over_disk && text == disk) {
+      config_written = cfg_values();
+      config_set.clear();
+      return true;
+    }
+    // A device, a FIFO or a folder in the file's place (a link to one too) is
+    // never replaced by a regular file.
+    if (!platform::replaceable_file(path)) return not_replaceable();
+    // A file is never written larger than a start would read: the changes
+    // that do not fit are said and hold for this run.
+    if (text.size() > kMaxConfigFileBytes) {
+      drop_made_empty();
+      static std::set<std::string> said;
+      std::string keys;
+      for (const std::string& k : changed) keys += (keys.empty() ? "" : ", ") + k;
+      if (said.insert(path + "\n" + keys).second) {
+        std::fprintf(stderr,
+                     "The settings file %s would hold %zu bytes, more than %llu: it is left as it is, and %s hold for "
+                     "this run only\n",
+                     path.c_str(), text.size(), static_cast<unsigned long long>(kMaxConfigFileBytes),
+                     keys.empty() ? "the settings" : ("the changes to " + keys).c_str());
+        std::fflush(stderr);
+      }
+      return false;
+    }
+    // An unreadable file is kept aside before its first write over it; the
+    // lock is then taken again on what stands at the name, which another
+    // program may have written meanwhile.
+    std::error_code ec;
+    if (present && !unreadable.empty() && !kept_aside && std::filesystem::is_regular_file(path, ec)) {
+      if (!platform::keep_file_aside(path, ".unreadable", "unreadable settings file")) {
+        report_unwritable_save(config.config_path, errno != 0 ? errno : EIO, "settings file");
+        return false;
+      }
+      kept_aside = true;
+      continue;
+    }
+    std::string tmp;
+    errno = 0;
+    const int fd = platform::create_temporary(path, tmp);
+    if (fd < 0) {
+      const int why = errno;
+      drop_made_empty();
+      report_unwritable_save(config.config_path, why, "settings file");
+      return false;
+    }
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < text.size()) {
+      ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else done += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    // Looked at again right before the rename, which replaces whatever is
+    // there.
+    if (ok && !platform::replaceable_file(path)) {
+      const int why = errno;
+      ::unlink(tmp.c_str());
+      errno = why;
+      return not_replaceable();
+    }
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+      const int error = errno != 0 ? errno : EIO;
+      ::unlink(tmp.c_str());
+      drop_made_empty();
+      report_unwritable_save(config.config_path, error, "settings file");
+      return false;
+    }
+    break;
   }
   config_unreadable.clear();
   config_unreadable_text.clear();
   config_written = cfg_values();
+  config_set.clear();
   // The rename itself reaches the disk only with its folder.
   std::string dir = std::filesystem::path(path).parent_path().string();
   if (dir.empty()) dir = ".";

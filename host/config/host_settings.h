@@ -308,6 +308,11 @@ struct HostSettings {
   // differs from this, so that two programs sharing the file keep each
   // other's changes. Empty until a load: every key is then this run's.
   std::map<std::string, std::string> config_written;
+  // The keys this run set since its last write (a key bound, a name entered,
+  // a reset, the command line's values), written at the next write even
+  // where the value is the one read or last written: another program may
+  // have changed it in the file since.
+  std::set<std::string> config_set;
 
   void set_default_bindings();
   // Reads controls.cfg, then applies the command-line overrides.
@@ -334,6 +339,13 @@ struct HostSettings {
   // Takes the values just read as config_written (before the overrides);
   // `set_here` are the keys the file read has lines for.
   void note_values_read(const std::set<std::string_view>& set_here);
+  // Notes a key this run set (config_set); note_bindings_set and
+  // note_assists_set note every key-binding slot and every assist key.
+  void note_set(std::string_view key);
+  void note_bindings_set();
+  void note_assists_set();
+  // The key of an assist number, or empty for a field that has none.
+  static std::string assist_key(int32_t AssistSettings::*field);
   void apply_overrides();
   void release_all_keys();
   void close_settings_menu();

@@ -265,6 +265,7 @@ constexpr MenuRow kMainPageRows[] = {
      .step =
          [](HostSettings& s, int d) {
            AudioMixer::instance().step_master_volume(5 * d);
+           s.note_set("master_volume");
            s.save();
          }},
     {.name = "frame_rate",
@@ -371,6 +372,7 @@ constexpr MenuRow kMainPageRows[] = {
      .activate =
          [](HostSettings& s, bool&) {
            s.set_default_bindings();
+           s.note_bindings_set();
            s.save();
            s.overlay.set_notice("已恢复默认按键配置", 90);
          },
@@ -595,6 +597,7 @@ constexpr MenuRow kAssistPageRows[] = {
            m.wild_boss_only = m.auto_full_hp = m.always_escape = false;
            m.show_ex_boss = m.drop_rank_mode = 0;
            m.ex_boss_tier = -1;
+           s.note_assists_set();
            s.save();
            s.overlay.set_notice("已将全部减负辅助恢复原版默认", 90);
          },

@@ -27,7 +27,7 @@ void close_overlay(HostSettings& s) { s.close_settings_menu(); }
 void clear_binding_cell(HostSettings& s) {
   const int a = s.menu.row - kFirstBindingRow;
   if (s.menu.column == 2) bind_action_pad(s, a, -1);
-  else (s.menu.column == 0 ? s.config.actions[static_cast<size_t>(a)].key1 : s.config.actions[static_cast<size_t>(a)].key2) = 0;
+  else bind_action_key(s, a, s.menu.column == 0 ? 0 : 1, 0);
   s.save();
 }
 
@@ -248,6 +248,7 @@ void commit_text_entry(HostSettings& s) {
   }
   if (mode == kPlayerNameEntry) {
     s.config.player_name = text;
+    s.note_set("player_name");
     s.save();
     end_text_entry(s);
     s.overlay.set_notice("玩家昵称已更新: " + s.config.player_name, 90);
@@ -260,6 +261,7 @@ void commit_text_entry(HostSettings& s) {
   AssistSettings& a = s.assists.options;
   a.*r->field = std::atoi(text.c_str());
   a.normalize();
+  s.note_set(HostSettings::assist_key(r->field));
   s.save();
   end_text_entry(s);
   s.overlay.set_notice(r->entry_notice(a.*r->field), 90);

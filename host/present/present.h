@@ -26,5 +26,10 @@ bool write_ppm_dump(const HostConfig& config, const FrameBuffers& frames, const 
 // is ever replaced. The notice names the file written.
 void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* text_layer,
                      const uint32_t* hd_text_layer, int32_t hd_scale);
+// Removes the temporaries of screenshots whose writes were killed before
+// they took their name ("screenshot_<digits>.bmp.tmp<pid>", ".tmp<pid>.<n>"
+// in the folder screenshots go to: the data folder, else the working one),
+// leaving those of a writer that still runs.
+void remove_killed_screenshot_temporaries(const std::string& data_dir);
 
 }  // namespace tovra

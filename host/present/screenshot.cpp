@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/config/host_settings.h"
@@ -17,9 +20,44 @@
 namespace tovra {
 
 namespace {
+
 // Room for a BMP's file and info headers (the largest form is 138 bytes).
 constexpr size_t kBmpHeadRoom = 1024;
+
+// A screenshot's path: in the data folder when there is one, else in the
+// working folder.
+std::string screenshot_path(const std::string& data_dir, const std::string& name) {
+  if (data_dir.empty()) return name;
+  return data_dir.back() == '/' ? data_dir + name : data_dir + "/" + name;
+}
+
+// "screenshot_<digits>.bmp", the first name a screenshot tries, which its
+// temporary is named after.
+bool screenshot_first_name(std::string_view name) {
+  constexpr std::string_view kStem = "screenshot_", kExtension = ".bmp";
+  if (name.size() <= kStem.size() + kExtension.size() || name.substr(0, kStem.size()) != kStem ||
+      name.substr(name.size() - kExtension.size()) != kExtension)
+    return false;
+  const std::string_view digits = name.substr(kStem.size(), name.size() - kStem.size() - kExtension.size());
+  return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
+
+void remove_killed_screenshot_temporaries(const std::string& data_dir) {
+  namespace fs = std::filesystem;
+  const fs::path folder = data_dir.empty() ? fs::path(".") : fs::path(data_dir);
+  std::set<std::string> pictures;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const size_t tmp = name.rfind(".tmp");
+    if (tmp != std::string::npos && screenshot_first_name(std::string_view(name).substr(0, tmp)))
+      pictures.insert(name.substr(0, tmp));
+  }
+  // Each picture's copies as every writer's are told: by the pid in the name.
+  for (const std::string& picture : pictures) platform::remove_killed_temporaries(screenshot_path(data_dir, picture));
+}
 
 void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* text_layer,
                      const uint32_t* hd_text_layer, int32_t hd_scale) {
@@ -38,12 +76,7 @@ void save_screenshot(HostSettings& s, const uint32_t* canvas, const uint32_t* te
   if (!surface) return;
   char name[64];
   std::snprintf(name, sizeof name, "screenshot_%lld.bmp", static_cast<long long>(platform::unix_time_seconds()));
-  std::string path = name;
-  if (!s.config.data_dir.empty()) {
-    path = s.config.data_dir;
-    if (path.back() != '/') path += '/';
-    path += name;
-  }
+  const std::string path = screenshot_path(s.config.data_dir, name);
   // Made in memory, then written as a new file: a file, a folder, a FIFO or
   // a link already at that name (an earlier picture of the same second, a
   // file of the user's) is left as it is, and the picture takes the next

@@ -13,6 +13,7 @@
 #include "host/shell/display_check.h"
 #include "host/shell/game_host.h"
 #include "host/shell/game_run.h"
+#include "host/shell/process_exit.h"
 #include "host/shell/runtime_init.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"
@@ -98,6 +99,10 @@ CollectionChoice choose_build(const std::vector<GameVariant>& table, const Colle
 }
 
 int run_collection(const CollectionOptions& o, const BuildDescriptors& builds) {
+  // From the first wait on: a signal that comes before a game runs (in the
+  // launcher, above all) ends the run as closing the window does, and one
+  // that comes later ends the game at its first frame.
+  install_signal_handlers();
   uint64_t budget = 0;
   std::string budget_refusal;
   if (!heap_budget_setting(budget, budget_refusal)) {

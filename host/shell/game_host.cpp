@@ -44,7 +44,7 @@ void reset_shutdown_flush_for_tests() { g_flushed = false; }
 
 void GameHost::pump_events(DojaRuntime& rt) {
   HostSettings& s = host_settings();
-  if (quit_requested.load()) tovra::exit_program(rt, host_display().window != nullptr, 0);
+  if (quit_requested.load()) end_at_signal(rt, host_display().window != nullptr);
   net_apply_results();
   net_periodic_refresh();
   if (!online_battle_owns_game() && !rt.suppress_side_effects && battle_session_active() &&
@@ -197,6 +197,13 @@ void end_at_frame_limit(DojaRuntime& rt, bool compose) {
   // An unattended battle run says how its match stood and ends with that.
   if (online_battle_hooks.frame_limit_status) status = online_battle_hooks.frame_limit_status(rt, status);
   tovra::exit_program(rt, false, status);
+}
+
+void end_at_signal(DojaRuntime& rt, bool save_config) {
+  int status = 0;
+  // An unattended battle run says how its match stood and ends with that.
+  if (online_battle_hooks.signal_status) status = online_battle_hooks.signal_status(rt, status, quit_signal.load());
+  tovra::exit_program(rt, save_config, status);
 }
 
 void GameHost::idle_frame(DojaRuntime& rt) {

@@ -51,6 +51,9 @@ bool frame_limit_reached(const DojaRuntime& rt);
 // last frame dumped when asked (composed first unless `compose` is false,
 // for a picture already composed), then the common exit path.
 [[noreturn]] void end_at_frame_limit(DojaRuntime& rt, bool compose);
+// The end of a run that a signal asked to quit, from whichever loop saw it:
+// the common exit path, controls.cfg saved when `save_config`.
+[[noreturn]] void end_at_signal(DojaRuntime& rt, bool save_config);
 
 
 }  // namespace tovra

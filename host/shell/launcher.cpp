@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/present/window_fit.h"
+#include "host/shell/process_exit.h"
 #include "host/shell/variants.h"
 
 namespace tovra {
@@ -317,6 +318,9 @@ bool run_launcher(const std::vector<GameVariant>& table, int32_t& title, int32_t
 
   int32_t frames = 0;
   while (!leaving) {
+    // A signal (SIGINT, SIGTERM, or SIGHUP as the terminal closes) ends the
+    // wait as closing the window does.
+    if (quit_requested.load()) break;
     // The frame limit ends a run that waits here as closing the window does.
     if (max_frames > 0 && frames >= max_frames) {
       SDL_Log("TOVRA launcher: the frame limit of %d frames was reached before a game was chosen", max_frames);

@@ -133,7 +133,7 @@ void run_modal_choice(DojaRuntime& rt, ModalChoice& c) {
   clear_keys(rt, s);
   Edges e;
   int64_t waited = 0;
-  if (quit_requested.load()) leave(rt);
+  if (quit_requested.load()) end_at_signal(rt, true);
   for (;;) {
     SDL_Event ev;
     bool at_once = false;
@@ -148,7 +148,7 @@ void run_modal_choice(DojaRuntime& rt, ModalChoice& c) {
     // where they were.
     if (rt.max_frames > 0 && ++waited >= int64_t{rt.max_frames} - rt.frame_count) end_at_frame_limit(rt, false);
     platform::sleep_ms(16);
-    if (quit_requested.load()) leave(rt);
+    if (quit_requested.load()) end_at_signal(rt, true);
   }
   clear_keys(rt, s);
   s.menu.time_ms += platform::steady_ms() - start;

@@ -4,6 +4,7 @@
 // events while it is open.
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "host/config/host_settings.h"
@@ -12,6 +13,7 @@
 #include "host/present/display.h"
 #include "host/present/present.h"
 #include "host/shell/frame_picture.h"
+#include "host/shell/game_host.h"
 #include "host/input/touch_overlay.h"
 #include "host/shell/modal_menu.h"
 #include "host/shell/process_exit.h"
@@ -91,21 +93,30 @@ bool open_settings_menu(DojaRuntime& rt) {
   if (modal_menu_running) return true;
   modal_menu_running = true;
   const HostDisplay& d = host_display();
-  const bool quit = run_settings_menu(s, d.window, d.renderer, d.base_texture, d.hd_texture, rt.canvas.data(),
-                                      runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.window_scale);
+  // The frame limit ends a menu that nobody closes. Its frames count towards
+  // the limit but, like its time, are left out of the game's own count.
+  const int64_t frames_left = rt.max_frames > 0 ? std::max<int64_t>(1, int64_t{rt.max_frames} - rt.frame_count) : 0;
+  bool at_limit = false;
+  const bool quit =
+      run_settings_menu(s, d.window, d.renderer, d.base_texture, d.hd_texture, rt.canvas.data(), runtime_text_layer(rt),
+                        runtime_hd_text_layer(rt), rt.hd_scale, rt.window_scale, frames_left, &at_limit);
   modal_menu_running = false;
+  if (at_limit) end_at_frame_limit(rt, false);
+  if (quit && quit_requested.load()) end_at_signal(rt, true);
   if (quit) tovra::exit_program(rt, true, 0);
   return true;
 }
 
 bool run_settings_menu(HostSettings& s, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* base_texture,
                        SDL_Texture* hd_texture, const uint32_t* canvas, const uint32_t* text_layer,
-                       const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale) {
+                       const uint32_t* hd_text_layer, int32_t hd_scale, int32_t window_scale, int64_t frames_left,
+                       bool* at_limit) {
   if (!window || !renderer || (!base_texture && !hd_texture)) return false;
   const int64_t start = platform::steady_ms();
   pause_audio_device(true);
   reset_menu_state(s, true);
   bool result = false;
+  int64_t shown = 0;
   while (s.menu.open) {
     if (quit_requested.load()) {
       result = true;
@@ -130,6 +141,11 @@ bool run_settings_menu(HostSettings& s, SDL_Window* window, SDL_Renderer* render
     if (!s.menu.open) break;
     compose_overlay(canvas, text_layer, hd_text_layer, hd_scale, 0, true, false);
     present_frame(s, renderer, base_texture, hd_texture);
+    if (frames_left > 0 && ++shown >= frames_left) {
+      if (at_limit) *at_limit = true;
+      result = true;
+      break;
+    }
     platform::sleep_ms(16);
   }
   s.menu.open = false;

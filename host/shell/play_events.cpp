@@ -33,6 +33,7 @@ bool key_bound_to_action(const HostSettings& s, int32_t key) {
 
 void change_volume(int delta) {
   const int32_t volume = AudioMixer::instance().step_master_volume(delta);
+  host_settings().note_set("master_volume");
   host_settings().save();
   notice("主音量: " + std::to_string(volume) + "%", 90);
 }

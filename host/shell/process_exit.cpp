@@ -10,6 +10,7 @@
 namespace tovra {
 
 std::atomic<bool> quit_requested{false};
+std::atomic<int> quit_signal{0};
 
 namespace {
 
@@ -25,6 +26,8 @@ ProcessExitFn g_process_exit = nullptr;
 void set_process_exit(ProcessExitFn fn) { g_process_exit = fn; }
 
 void on_signal(int signal) {
+  int none = 0;
+  quit_signal.compare_exchange_strong(none, signal);
   quit_requested.store(true);
   std::signal(signal, SIG_DFL);
 }

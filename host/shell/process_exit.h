@@ -7,8 +7,10 @@ namespace tovra {
 
 class DojaRuntime;
 
-// Set by the SIGINT/SIGTERM/SIGHUP handler only.
+// Set by the SIGINT/SIGTERM/SIGHUP handler only, with the signal that came
+// first.
 extern std::atomic<bool> quit_requested;
+extern std::atomic<int> quit_signal;
 void on_signal(int signal);
 void install_signal_handlers();
 

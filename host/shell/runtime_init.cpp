@@ -16,6 +16,7 @@
 #include "host/config/host_settings.h"
 #include "host/links/wiring.h"
 #include "host/present/display.h"
+#include "host/present/present.h"
 #include "host/present/window_fit.h"
 #include "host/shell/game_host.h"
 #include "host/shell/game_run.h"
@@ -389,6 +390,14 @@ struct WrittenFile {
   std::string path;
 };
 
+// A game data file the program can find, and how a line names it: the
+// build's own ("the game's own file") or another build's ("the qeb_en
+// build's file").
+struct GameFile {
+  std::string path;
+  std::string named;
+};
+
 // Whether `path` is the file `game_file` is, links followed: the same device
 // and inode. A path that does not exist yet is no file of the build.
 bool same_file(const std::string& path, const std::string& game_file) {
@@ -398,28 +407,111 @@ bool same_file(const std::string& path, const std::string& game_file) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A file the run would write that is the build's .sp or .jar would replace
-// the game data (a save, the settings, a picture), or be moved aside as a
-// settings file that cannot be read: each such file ends the start with its
-// line, before anything is written.
-bool refuse_writes_over_game_files(const DojaRuntime& rt, const std::vector<WrittenFile>& files) {
-  bool refused = false;
-  for (const WrittenFile& f : files) {
-    for (const std::string* game_file : {&rt.sp_path, &rt.jar_path}) {
-      if (!same_file(f.path, *game_file)) continue;
+// The build's two files, then every build's .sp and .jar wherever the
+// search for them looks (the collection's folder holds all four builds side
+// by side). A file found twice is named as it is found first: the build's
+// own as such.
+std::vector<GameFile> game_files_found(const DojaRuntime& rt, const std::string& asset_base) {
+  std::vector<GameFile> found = {{rt.sp_path, "the game's own file"}, {rt.jar_path, "the game's own file"}};
+  const std::vector<GameVariant> table = make_variant_table(BuildDescriptors{});
+  for (const std::string& place : search_places(asset_base))
+    for (const GameVariant& row : table)
+      for (const int32_t language : {kLangJp, kLangEn}) {
+        const VariantBuild& build = variant_build(row, language);
+        for (const std::string* file : {&build.sp_path, &build.jar_path}) {
+          const std::string path = place.empty() ? *file : join_path(place, *file);
+          if (is_regular(path)) found.push_back({path, "the " + variant_build_name(row, language) + " build's file"});
+        }
+      }
+  return found;
+}
+
+// A file the run would write that is a game data file would replace it (a
+// save, the settings, a picture over the build's .sp, or another build's
+// that then no longer starts), or be moved aside as a settings file that
+// cannot be read: each such file ends the start with its line, before
+// anything is written. Those refused are marked in `refused`.
+void refuse_writes_over_game_files(const std::vector<GameFile>& game_files, const std::vector<WrittenFile>& files,
+                                   std::vector<bool>& refused) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const WrittenFile& f = files[i];
+    for (const GameFile& game_file : game_files) {
+      if (!same_file(f.path, game_file.path)) continue;
       if (!f.option)
-        std::cerr << "The " << f.what << " " << f.path << " is the game's own file " << *game_file;
+        std::cerr << "The " << f.what << " " << f.path << " is " << game_file.named << " " << game_file.path;
       else if (f.value == f.path)
-        std::cerr << f.option << " " << f.value << " names the game's own file " << *game_file;
+        std::cerr << f.option << " " << f.value << " names " << game_file.named << " " << game_file.path;
       else
-        std::cerr << f.option << " " << f.value << " names the game's own file " << *game_file << " as the " << f.what
-                  << " " << f.path;
+        std::cerr << f.option << " " << f.value << " names " << game_file.named << " " << game_file.path
+                  << " as the " << f.what << " " << f.path;
       std::cerr << ": it is refused, so that the game data are not written over\n";
-      refused = true;
+      refused[i] = true;
       break;
     }
   }
-  return !refused;
+}
+
+// The path a write of `path` goes to: a symbolic link in its place is
+// written through, to the file it names (which may not exist yet).
+std::string written_through(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) break;
+    target.resize(static_cast<size_t>(n));
+    path = fs::path(target).is_absolute() ? target : (fs::path(path).parent_path() / target).string();
+  }
+  return path;
+}
+
+// What a file the run writes is, whether or not it is there yet: its device
+// and inode, or, for one still to be made, its folder's and its name. Empty
+// when its folder cannot be looked at either (the write fails and says so).
+struct WrittenKey {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string name;  // empty: the file itself
+  bool operator==(const WrittenKey&) const = default;
+};
+std::optional<WrittenKey> written_key(const std::string& path) {
+  struct stat st {};
+  if (path.empty()) return std::nullopt;
+  if (::stat(path.c_str(), &st) == 0) return WrittenKey{st.st_dev, st.st_ino, {}};
+  const fs::path to(written_through(path));
+  const std::string name = to.filename().string();
+  const std::string folder = to.parent_path().empty() ? "." : to.parent_path().string();
+  if (name.empty() || name == "." || name == ".." || ::stat(folder.c_str(), &st) != 0) return std::nullopt;
+  return WrittenKey{st.st_dev, st.st_ino, name};
+}
+
+// How a line names a file the run writes: by the option that named it, and
+// where the option does not give the path itself, by what the file is.
+std::string written_by(const WrittenFile& f) {
+  if (!f.option) return std::string("the ") + f.what + " " + f.path;
+  if (f.value == f.path) return std::string(f.option) + " " + f.value;
+  return std::string(f.option) + " " + f.value + " as the " + f.what + " " + f.path;
+}
+
+// Two files the run writes that are one file would be written over each
+// other (a picture over the save, the settings in the save's place): both
+// are said in one line, and the start ends before anything is written. (One
+// that is a game data file is said as such, and so is every file it is.)
+void refuse_writes_over_each_other(const std::vector<WrittenFile>& files, std::vector<bool>& refused) {
+  std::vector<std::optional<WrittenKey>> keys;
+  for (const WrittenFile& f : files) keys.push_back(written_key(f.path));
+  for (size_t j = 0; j < files.size(); ++j) {
+    if (refused[j] || !keys[j]) continue;
+    for (size_t i = 0; i < j; ++i) {
+      if (keys[i] != keys[j]) continue;
+      std::cerr << written_by(files[i]) << " and " << written_by(files[j]) << " name one file, "
+                << written_through(files[i].path) << ": they are refused, so that the " << files[i].what
+                << " and the " << files[j].what << " are not written over each other\n";
+      refused[j] = true;
+      break;
+    }
+  }
 }
 
 void start_sdl_parts() {
@@ -581,13 +673,22 @@ bool init_runtime(DojaRuntime& rt, const std::string& jar, const std::string& sp
         {data_option, rt.data_dir, "service state file", place_beside("helvar_local.db", rt.data_dir, base)},
     };
     if (!rt.dump_ppm_path.empty()) written.push_back({"--dump-ppm", rt.dump_ppm_path, "picture", rt.dump_ppm_path});
-    if (!refuse_writes_over_game_files(rt, written)) return false;
+    std::vector<bool> refused(written.size(), false);
+    refuse_writes_over_game_files(game_files_found(rt, asset_base), written, refused);
+    refuse_writes_over_each_other(written, refused);
+    if (std::find(refused.begin(), refused.end(), true) != refused.end()) return false;
   }
   const uint64_t area = rt.scratchpad.size() > rt.data_offset ? rt.scratchpad.size() - rt.data_offset : 0;
   if (!check_sav_file(rt.sav_path, area, game)) return false;
   if (!file_within_limit(rt.sav_path + ".autosave", kMaxAutosaveFileBytes, "autosave file")) return false;
   if (!file_within_limit(s.config.config_path, kMaxConfigFileBytes, "settings file")) return false;
   if (!file_within_limit(s.translation_pack_path(), kMaxTranslationPackBytes, "translation pack")) return false;
+  // Writes killed before their rename leave their temporaries: those of
+  // gone processes go before this run writes anything of its own (the
+  // save's and the settings' go as they are read).
+  platform::remove_killed_temporaries(place_beside("helvar_local.db", rt.data_dir, base));
+  if (!rt.dump_ppm_path.empty()) platform::remove_killed_temporaries(rt.dump_ppm_path);
+  remove_killed_screenshot_temporaries(s.config.data_dir);
   // The local service state, handed the image.
   service_state_load(place_beside("helvar_local.db", rt.data_dir, base), rt.scratchpad, rt.data_offset, second);
   // The overlay laid over the image, and the autosave beside it.

@@ -1,5 +1,6 @@
 #include "pvp/common/match_driver.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -498,8 +499,8 @@ bool DriverFrame::combat_frame() {
 namespace {
 
 // How the unattended run's match stands, as the driver's last frame left it:
-// the frame limit ends the run outside the driver, with the lines and the
-// code the driver's own ends give.
+// the frame limit or a signal ends the run outside the driver, with the
+// lines and the code the driver's own ends give.
 struct MatchStand {
   const MatchCore* m = nullptr;
   const BotDigestLog* log = nullptr;
@@ -518,21 +519,41 @@ void note_stand(MatchGame& game) {
   g_stand.r.hp1 = game.hp(1);
 }
 
-int frame_limit_status(DojaRuntime& rt, int status) {
-  if (!auto_bot()) return status;
+// The lines and the code of an unattended run that `cause` ended outside
+// the driver.
+int stand_status(const std::string& cause) {
   static const MatchCore none;
   static const BotDigestLog no_log;
   const MatchCore& m = g_stand.m ? *g_stand.m : none;
   if (m.end_reason == MatchEnd::NONE)
-    set_no_match_reason("--max-frames " + std::to_string(rt.max_frames) + " ended the run before " +
-                        (in_match(m.phase) ? "its match ended" : "a match began"));
+    set_no_match_reason(cause + " ended the run before " + (in_match(m.phase) ? "its match ended" : "a match began"));
   print_bot_lines(m, g_stand.r, g_stand.log ? *g_stand.log : no_log);
   std::fflush(stdout);
   return match_exit_code(m.end_reason, m.desyncs);
 }
 
-[[maybe_unused]] const bool g_frame_limit_hook = [] {
+int frame_limit_status(DojaRuntime& rt, int status) {
+  if (!auto_bot()) return status;
+  return stand_status("--max-frames " + std::to_string(rt.max_frames));
+}
+
+const char* signal_name(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
+int signal_status(DojaRuntime&, int status, int signal) {
+  if (!auto_bot()) return status;
+  return stand_status(signal_name(signal));
+}
+
+[[maybe_unused]] const bool g_run_end_hooks = [] {
   online_battle_hooks.frame_limit_status = frame_limit_status;
+  online_battle_hooks.signal_status = signal_status;
   return true;
 }();
 

@@ -237,6 +237,9 @@ struct EntryView {
   // The CRC-32 its headers give, when they give one.
   uint32_t crc = 0;
   bool crc_known = false;
+  // What the local header gives that the directory, whose sizes are taken,
+  // does not; empty when they agree.
+  std::string header_fault;
 };
 
 bool usable(const EntryView& e) {
@@ -253,6 +256,115 @@ std::string unusable_reason(const EntryView& e) {
   return "its data run past the end of the file";
 }
 
+constexpr uint32_t kEndSig = 0x06054B50;
+constexpr uint64_t kEndRecord = 22;
+constexpr uint64_t kMaxComment = 0xFFFF;
+
+// An entry as the archive's directory lists it.
+struct Listed {
+  uint64_t local = 0, c = 0, u = 0;
+  uint32_t crc = 0;
+  std::string_view name;
+};
+
+// What is wrong with the directory whose end record is at `end`: empty when
+// every entry it lists lies whole inside the file, before the directory and
+// before the next entry. The entries of a whole one are put in `out` (when
+// given) in the order of their local headers.
+std::string directory_problem(const uint8_t* b, uint64_t end, std::vector<Listed>* out) {
+  const uint64_t count = u16(b + end + 10);
+  const uint64_t size = u32(b + end + 12);
+  const uint64_t offset = u32(b + end + 16);
+  // A zip64 archive keeps the true values elsewhere; JARs of this size are
+  // never written so, and such an archive is left to the entry lookup.
+  if (count == 0xFFFF || size == 0xFFFFFFFFu || offset == 0xFFFFFFFFu) return {};
+  if (offset + size > end)
+    return "its directory (" + std::to_string(size) + " bytes at byte " + std::to_string(offset) +
+           ") runs past its end record at byte " + std::to_string(end);
+  std::vector<Listed> listed;
+  listed.reserve(static_cast<size_t>(std::min<uint64_t>(count, size / kCentralHeader)));
+  uint64_t p = offset;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (p + kCentralHeader > offset + size || u32(b + p) != kCentralSig ||
+        p + kCentralHeader + u16(b + p + 28) > offset + size)
+      return "its directory is cut short at entry " + std::to_string(i + 1) + " of " + std::to_string(count);
+    const uint64_t n = u16(b + p + 28);
+    uint64_t local = u32(b + p + 42), c = u32(b + p + 20), u = u32(b + p + 24);
+    const uint64_t extra = p + kCentralHeader + n, extra_length = u16(b + p + 30);
+    if ((c == kZip64Mark || u == kZip64Mark || local == kZip64Mark) && extra + extra_length <= offset + size)
+      zip64_values(b + extra, extra_length, {&u, &c, &local});
+    listed.push_back(
+        {local, c, u, u32(b + p + 16), std::string_view(reinterpret_cast<const char*>(b + p + kCentralHeader), n)});
+    p += kCentralHeader + n + u16(b + p + 30) + u16(b + p + 32);
+  }
+  std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& z) { return a.local < z.local; });
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const Listed& e = listed[i];
+    const std::string name(e.name);
+    // A 64-bit offset may be anything: compared without adding to it.
+    const bool header_inside = e.local <= offset && offset - e.local >= kLocalHeader;
+    const uint64_t n = header_inside ? u16(b + e.local + 26) : 0;
+    if (!header_inside || u32(b + e.local) != kLocalSig || e.local + kLocalHeader + n > offset ||
+        std::string_view(reinterpret_cast<const char*>(b + e.local + kLocalHeader), n) != e.name)
+      return "its entry " + name + " is not at byte " + std::to_string(e.local) + ", where its directory puts it";
+    // The entry's data ends before the next entry (or the directory) begins.
+    uint64_t limit = offset;
+    for (size_t k = i + 1; k < listed.size(); ++k)
+      if (listed[k].local > e.local) {
+        limit = listed[k].local;
+        break;
+      }
+    const uint64_t data = e.local + kLocalHeader + n + u16(b + e.local + 28);
+    if (data > limit || limit - data < e.c)
+      return "its entry " + name + " is cut short (" + std::to_string(data > limit ? 0 : limit - data) + " of its " +
+             std::to_string(e.c) + " bytes)";
+  }
+  if (out) *out = std::move(listed);
+  return {};
+}
+
+// What makes the archive unfit to run from, as jar_archive_problem gives it;
+// the entries of a whole directory are put in `listed` (when given).
+std::string read_directory(const uint8_t* b, uint64_t s, std::vector<Listed>* listed) {
+  if (s >= kEndRecord) {
+    // The end record closes the file, its comment running to the last byte.
+    const uint64_t lowest = s > kEndRecord + kMaxComment ? s - kEndRecord - kMaxComment : 0;
+    for (uint64_t at = s - kEndRecord + 1; at-- > lowest;)
+      if (u32(b + at) == kEndSig && at + kEndRecord + u16(b + at + 20) == s) return directory_problem(b, at, listed);
+    // Otherwise the last end record near the end may still be the archive's
+    // own, with bytes added after it.
+    for (uint64_t at = s - kEndRecord + 1; at-- > lowest;)
+      if (u32(b + at) == kEndSig) {
+        if (directory_problem(b, at, listed).empty()) return {};
+        return "it is cut short: its directory's end record is missing (" + std::to_string(s) + " bytes)";
+      }
+  }
+  return "it is not a zip archive (" + std::to_string(s) + " bytes)";
+}
+
+// The entry a whole directory lists with its local header at `g` under the
+// name that header gives; null when it lists none there.
+const Listed* listed_at(const std::vector<Listed>& listed, uint64_t g, std::string_view name) {
+  auto it = std::lower_bound(listed.begin(), listed.end(), g, [](const Listed& e, uint64_t at) { return e.local < at; });
+  for (; it != listed.end() && it->local == g; ++it)
+    if (it->name == name) return &*it;
+  return nullptr;
+}
+
+// The sizes a local header gives that its directory does not ("370 packed
+// bytes where its directory gives 741").
+std::string header_disagreement(bool other_c, bool other_u, uint64_t c, uint64_t u, uint64_t listed_c,
+                                uint64_t listed_u) {
+  const std::string gives = other_c && other_u ? std::to_string(c) + " packed and " + std::to_string(u) + " unpacked"
+                            : other_c          ? std::to_string(c) + " packed"
+                                               : std::to_string(u) + " unpacked";
+  const std::string listed = other_c && other_u ? std::to_string(listed_c) + " and " + std::to_string(listed_u)
+                             : other_c          ? std::to_string(listed_c)
+                                                : std::to_string(listed_u);
+  return "is damaged: its local header gives " + gives + " bytes where its directory gives " + listed +
+         ": it is read as its directory gives it";
+}
+
 // Walks the local headers from the start of the buffer in file order, as far
 // as they chain, calling visit for each until it returns true.
 template <typename Visit>
@@ -260,6 +372,11 @@ void walk(const uint8_t* b, uint64_t s, Visit&& visit) {
   if (s < kLocalHeader) return;
   uint64_t g = 0;
   CentralIndex central(b, s);
+  // Where an entry's data end is the directory's to say: a local header
+  // that gives other sizes is not followed, or the walk would read the rest
+  // of the entry as a header, or skip the next.
+  std::vector<Listed> listed;
+  read_directory(b, s, &listed);
   for (;;) {
     if (u32(b + g) != kLocalSig) return;
     const uint32_t flags = u16(b + g + 6);
@@ -274,14 +391,27 @@ void walk(const uint8_t* b, uint64_t s, Visit&& visit) {
     if ((e.c == kZip64Mark || e.u == kZip64Mark) && e.data <= s)
       zip64_values(b + g + kLocalHeader + n, x, {&e.u, &e.c});
     const bool descriptor = (flags & 8) != 0;
+    e.readable = g + kLocalHeader + n <= s;
+    if (e.readable) e.name = std::string_view(reinterpret_cast<const char*>(b + g + kLocalHeader), n);
     // Behind a descriptor the local header's CRC is zero: it comes with the
     // sizes from the directory, or else from the descriptor itself.
     e.crc = u32(b + g + 14);
     e.crc_known = !descriptor;
-    if (descriptor && e.c == 0 && s >= e.data + kCentralHeader)
+    // A size the header gives (not zero behind a descriptor, nor marked as
+    // 64-bit without a value) is held against the directory's.
+    const Listed* in_directory = e.readable ? listed_at(listed, g, e.name) : nullptr;
+    auto given = [&](uint64_t v) { return v != kZip64Mark && !(descriptor && v == 0); };
+    const bool other_c = in_directory && given(e.c) && e.c != in_directory->c;
+    const bool other_u = in_directory && given(e.u) && e.u != in_directory->u;
+    if (other_c || other_u) {
+      e.header_fault = header_disagreement(other_c, other_u, e.c, e.u, in_directory->c, in_directory->u);
+      e.c = in_directory->c;
+      e.u = in_directory->u;
+      e.crc = in_directory->crc;
+      e.crc_known = true;
+    } else if (descriptor && e.c == 0 && s >= e.data + kCentralHeader) {
       e.crc_known = central.sizes(e.data, b + g + kLocalHeader, n, e.c, e.u, e.crc);
-    e.readable = g + kLocalHeader + n <= s;
-    if (e.readable) e.name = std::string_view(reinterpret_cast<const char*>(b + g + kLocalHeader), n);
+    }
     // A 64-bit size may be anything: compared without adding to it.
     e.fits = e.data <= s && e.c <= s - e.data;
     g = e.fits ? e.data + e.c : 0;
@@ -394,6 +524,7 @@ bool lookup(const uint8_t* b, uint64_t s, const std::string& wanted_in, std::vec
       if (refused.empty()) refused = unusable_reason(e);
       return false;
     }
+    if (!e.header_fault.empty()) say_entry_fault(kArchiveInMemory, e.name, e.header_fault);
     out = unpack(b + e.data, e.method, e.c, {e.u, e.crc, e.crc_known}, kArchiveInMemory, e.name);
     found = true;
     return true;
@@ -402,85 +533,9 @@ bool lookup(const uint8_t* b, uint64_t s, const std::string& wanted_in, std::vec
   return found;
 }
 
-constexpr uint32_t kEndSig = 0x06054B50;
-constexpr uint64_t kEndRecord = 22;
-constexpr uint64_t kMaxComment = 0xFFFF;
-
-// What is wrong with the directory whose end record is at `end`: empty when
-// every entry it lists lies whole inside the file, before the directory and
-// before the next entry.
-std::string directory_problem(const uint8_t* b, uint64_t end) {
-  const uint64_t count = u16(b + end + 10);
-  const uint64_t size = u32(b + end + 12);
-  const uint64_t offset = u32(b + end + 16);
-  // A zip64 archive keeps the true values elsewhere; JARs of this size are
-  // never written so, and such an archive is left to the entry lookup.
-  if (count == 0xFFFF || size == 0xFFFFFFFFu || offset == 0xFFFFFFFFu) return {};
-  if (offset + size > end)
-    return "its directory (" + std::to_string(size) + " bytes at byte " + std::to_string(offset) +
-           ") runs past its end record at byte " + std::to_string(end);
-  struct Listed {
-    uint64_t local, c;
-    std::string_view name;
-  };
-  std::vector<Listed> listed;
-  listed.reserve(static_cast<size_t>(std::min<uint64_t>(count, size / kCentralHeader)));
-  uint64_t p = offset;
-  for (uint64_t i = 0; i < count; ++i) {
-    if (p + kCentralHeader > offset + size || u32(b + p) != kCentralSig ||
-        p + kCentralHeader + u16(b + p + 28) > offset + size)
-      return "its directory is cut short at entry " + std::to_string(i + 1) + " of " + std::to_string(count);
-    const uint64_t n = u16(b + p + 28);
-    uint64_t local = u32(b + p + 42), c = u32(b + p + 20), u = u32(b + p + 24);
-    const uint64_t extra = p + kCentralHeader + n, extra_length = u16(b + p + 30);
-    if ((c == kZip64Mark || u == kZip64Mark || local == kZip64Mark) && extra + extra_length <= offset + size)
-      zip64_values(b + extra, extra_length, {&u, &c, &local});
-    listed.push_back({local, c, std::string_view(reinterpret_cast<const char*>(b + p + kCentralHeader), n)});
-    p += kCentralHeader + n + u16(b + p + 30) + u16(b + p + 32);
-  }
-  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& z) { return a.local < z.local; });
-  for (size_t i = 0; i < listed.size(); ++i) {
-    const Listed& e = listed[i];
-    const std::string name(e.name);
-    // A 64-bit offset may be anything: compared without adding to it.
-    const bool header_inside = e.local <= offset && offset - e.local >= kLocalHeader;
-    const uint64_t n = header_inside ? u16(b + e.local + 26) : 0;
-    if (!header_inside || u32(b + e.local) != kLocalSig || e.local + kLocalHeader + n > offset ||
-        std::string_view(reinterpret_cast<const char*>(b + e.local + kLocalHeader), n) != e.name)
-      return "its entry " + name + " is not at byte " + std::to_string(e.local) + ", where its directory puts it";
-    // The entry's data ends before the next entry (or the directory) begins.
-    uint64_t limit = offset;
-    for (size_t k = i + 1; k < listed.size(); ++k)
-      if (listed[k].local > e.local) {
-        limit = listed[k].local;
-        break;
-      }
-    const uint64_t data = e.local + kLocalHeader + n + u16(b + e.local + 28);
-    if (data > limit || limit - data < e.c)
-      return "its entry " + name + " is cut short (" + std::to_string(data > limit ? 0 : limit - data) + " of its " +
-             std::to_string(e.c) + " bytes)";
-  }
-  return {};
-}
-
 }  // namespace
 
-std::string jar_archive_problem(const uint8_t* b, size_t s) {
-  if (s >= kEndRecord) {
-    // The end record closes the file, its comment running to the last byte.
-    const uint64_t lowest = s > kEndRecord + kMaxComment ? s - kEndRecord - kMaxComment : 0;
-    for (uint64_t at = s - kEndRecord + 1; at-- > lowest;)
-      if (u32(b + at) == kEndSig && at + kEndRecord + u16(b + at + 20) == s) return directory_problem(b, at);
-    // Otherwise the last end record near the end may still be the archive's
-    // own, with bytes added after it.
-    for (uint64_t at = s - kEndRecord + 1; at-- > lowest;)
-      if (u32(b + at) == kEndSig) {
-        if (directory_problem(b, at).empty()) return {};
-        return "it is cut short: its directory's end record is missing (" + std::to_string(s) + " bytes)";
-      }
-  }
-  return "it is not a zip archive (" + std::to_string(s) + " bytes)";
-}
+std::string jar_archive_problem(const uint8_t* b, size_t s) { return read_directory(b, s, nullptr); }
 
 namespace {
 
@@ -537,6 +592,9 @@ std::shared_ptr<JarArchive> JarArchive::open(const std::string& path) {
   if (!read_at(fd, b.data(), size, 0)) return nullptr;
   a->size_ = size;
   walk(b.data(), size, [&](const EntryView& e) {
+    // A header at odds with the directory is the file's damage, whether or
+    // not the game reads the entry: said when the file is opened.
+    if (!e.header_fault.empty()) say_entry_fault("the JAR file " + path, e.name, e.header_fault);
     if (usable(e)) a->entries_.try_emplace(std::string(e.name), Entry{e.data, e.c, e.u, e.method, e.crc, e.crc_known});
     else if (e.readable) a->refused_.try_emplace(std::string(e.name), unusable_reason(e));
     return false;

@@ -2,6 +2,8 @@
 // the pieces of runtime initialisation.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -277,6 +279,87 @@ TEST_F(WindowTest, TwoScreenshotsInOneSecondAreBothKept) {
   EXPECT_NE(err.find(".bmp: No such file or directory\n"), std::string::npos) << err;
   EXPECT_EQ(host_settings().overlay.notice_text, "");
   EXPECT_FALSE(fs::exists(gone));
+}
+
+// A screenshot's temporary is its own: a link (to a file of the user's), a
+// FIFO or a file at "<picture>.tmp<pid>" is passed over and left as it is,
+// and the picture is written under its own name.
+TEST_F(WindowTest, AScreenshotsTemporaryIsMadeAnew) {
+  host_settings().config.hd_font_mode = false;
+  for (const mode_t kind : {S_IFLNK, S_IFIFO, S_IFREG}) {
+    SCOPED_TRACE(kind);
+    const std::string folder = dir_ + "/tmp" + std::to_string(kind);
+    ASSERT_TRUE(fs::create_directory(folder));
+    host_settings().config.data_dir = folder;
+    const std::string outside = folder + "/outside.txt";
+    ASSERT_TRUE(platform::write_file_atomic(outside, std::string("mine"), false));
+    const int64_t now = platform::unix_time_seconds();
+    std::vector<std::string> taken;
+    for (int64_t t = now; t <= now + 2; ++t) {
+      const std::string at = folder + "/screenshot_" + std::to_string(t) + ".bmp.tmp" + std::to_string(::getpid());
+      if (kind == S_IFLNK) {
+        ASSERT_EQ(::symlink("outside.txt", at.c_str()), 0);
+      } else {
+        ASSERT_TRUE(tovra::test::make_node(at, kind));
+      }
+      taken.push_back(at);
+    }
+    host_settings().overlay.notice_text.clear();
+    save_screenshot(host_settings(), rt_->canvas.data(), nullptr, nullptr, 3);
+    const std::string notice = host_settings().overlay.notice_text;
+    const std::string prefix = "已保存截图: ";
+    ASSERT_EQ(notice.rfind(prefix, 0), 0u) << notice;
+    const std::string picture = folder + "/" + notice.substr(prefix.size());
+    EXPECT_EQ(picture.find("_1.bmp"), std::string::npos) << "the picture keeps its first name: " << picture;
+    SDL_Surface* loaded = SDL_LoadBMP(picture.c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_FreeSurface(loaded);
+    std::string back;
+    ASSERT_TRUE(platform::read_file(outside, back));
+    EXPECT_EQ(back, "mine") << "nothing written through the link";
+    for (const std::string& at : taken) tovra::test::expect_node_kept(at, kind);
+  }
+}
+
+// At a start the temporaries of screenshots whose writes were killed go from
+// the folder screenshots are written to: only a screenshot's own name with
+// a writer that no longer runs; those of a running writer, other names and
+// other folders stay.
+TEST_F(WindowTest, KilledScreenshotWritesTemporariesGo) {
+  const pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    ::pause();
+    _exit(0);
+  }
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const std::string g = std::to_string(gone), r = std::to_string(running);
+  fs::create_directories(dir_ + "/pictures");
+  fs::create_directories(dir_ + "/elsewhere");
+  struct Row {
+    std::string name;
+    bool removed;
+  };
+  const Row rows[] = {
+      {"pictures/screenshot_1700000000.bmp.tmp" + g, true},
+      {"pictures/screenshot_1700000000.bmp.tmp" + g + ".1", true},
+      {"pictures/screenshot_1700000001.bmp.tmp" + r, false},
+      {"pictures/screenshot_1700000000_1.bmp.tmp" + g, false},
+      {"pictures/screenshot_.bmp.tmp" + g, false},
+      {"pictures/screenshot_17x.bmp.tmp" + g, false},
+      {"pictures/holiday.bmp.tmp" + g, false},
+      {"pictures/screenshot_1700000000.png.tmp" + g, false},
+      {"elsewhere/screenshot_1700000000.bmp.tmp" + g, false},
+  };
+  for (const Row& row : rows) ASSERT_TRUE(platform::write_file_atomic(dir_ + "/" + row.name, std::string("x"), false));
+  remove_killed_screenshot_temporaries(dir_ + "/pictures");
+  for (const Row& row : rows) EXPECT_EQ(fs::exists(dir_ + "/" + row.name), !row.removed) << row.name;
+  ::kill(running, SIGKILL);
+  ::waitpid(running, &status, 0);
 }
 
 TEST_F(WindowTest, IdleFrameWithoutAWindowIsAFrameEnd) {

@@ -3,6 +3,10 @@
 // capture, and the hotkey actions.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "host/present/overlay.h"
 #include "host/menus/menu_actions.h"
 #include "host/menus/menu_rows.h"
@@ -522,6 +526,98 @@ TEST_F(MenuTest, OverlayHotkeys) {
   expect_notice("减负辅助总开关: 关闭", 90);
   EXPECT_TRUE(cfg_has("assist_master=0"));
   EXPECT_TRUE(s().menu.open);
+}
+
+// A setting chosen again at the value this program holds is still written:
+// another program may have changed it in the file since this one read it,
+// and the choice made last is the one the file keeps.
+TEST_F(MenuTest, ASettingChosenAgainIsWrittenOverAnotherProgramsChange) {
+  struct Case {
+    const char* name;
+    std::string read;   // the file this program read
+    std::string other;  // the file as another program has written it since
+    std::function<void()> choose;
+    std::vector<std::string> lines;  // the file then has
+  };
+  const std::vector<Case> cases = {
+      {"a key bound to the slot that holds it",
+       "select_key1=Z\n",
+       "select_key1=None\ncancel_key1=Z\n",
+       [this] {
+         go_to(17);
+         press(SDLK_RETURN);
+         press(SDLK_z);
+       },
+       {"select_key1=Z", "cancel_key1=None"}},
+      {"an empty cell cleared",
+       "cancel_key2=None\n",
+       "cancel_key2=M\n",
+       [this] {
+         go_to(18);
+         press(SDLK_RIGHT);
+         press(SDLK_BACKSPACE);
+       },
+       {"cancel_key2=None"}},
+      {"the name entered as it is",
+       "player_name=P\n",
+       "player_name=OTHER\n",
+       [this] {
+         s().menu.row = 3;
+         press(SDLK_SPACE);
+         press(SDLK_RETURN);
+       },
+       {"player_name=P"}},
+      {"an assist number entered as it is",
+       "assist_damage_pct=50\n",
+       "assist_damage_pct=80\n",
+       [this] {
+         open_menu_page(s(), 1);
+         s().menu.row = 3;
+         press(SDLK_RETURN);
+         press(SDLK_DELETE);
+         s().menu.skip_next_text_input = false;
+         menu(text_event("50"));
+         press(SDLK_KP_ENTER);
+       },
+       {"assist_damage_pct=50"}},
+      {"the default bindings put back where they stand",
+       "player_name=P\n",
+       "player_name=P\nup_key1=None\n",
+       [this] {
+         go_to(25);
+         press(SDLK_RETURN);
+       },
+       {"up_key1=Up"}},
+      {"the assists reset where they are the defaults",
+       "player_name=P\n",
+       "player_name=P\nassist_damage_pct=0\n",
+       [this] {
+         open_menu_page(s(), 1);
+         s().menu.row = 15;
+         press(SDLK_RETURN);
+       },
+       {"assist_damage_pct=100"}},
+      {"the volume stepped up at its top",
+       "master_volume=100\n",
+       "master_volume=40\n",
+       [this] {
+         go_to(5);
+         press(SDLK_RIGHT);
+       },
+       {"master_volume=100"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + "/controls.cfg";
+    AudioMixer::instance().set_master_volume(100);
+    ASSERT_TRUE(platform::write_file_atomic(s().config.config_path, c.read, false));
+    s().load();
+    ASSERT_TRUE(platform::write_file_atomic(s().config.config_path, c.other, false));
+    reset_menu_state(s(), false);
+    c.choose();
+    for (const std::string& line : c.lines) EXPECT_TRUE(cfg_has(line)) << line << " in:\n" << cfg();
+  }
 }
 
 TEST(MenuActionTest, BusterBoostAssistAndEncounterCycles) {

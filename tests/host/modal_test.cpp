@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 #include "host/menus/menu_rows.h"
 #include "host/menus/settings_menu.h"
 #include "host/shell/modal_menu.h"
+#include "host/shell/process_exit.h"
 #include "menu_fixture.h"
+#include "runtime/online_battle.h"
 
 using namespace tovra;
 using namespace tovra::testing_menu;
@@ -202,6 +205,92 @@ TEST_F(ModalLoopTest, QuitRowLeavesThroughTheExitPathWithSettingsSaved) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_TRUE(cfg_has("show_softkey_bar=1"));
+}
+
+// A menu that nobody closes in a frame-limited run: the frames it shows
+// count towards the limit, which ends the run there as at the limit in the
+// game (its status, which a quit never has here; no settings saved; the
+// menu's picture dumped). The game's own frame count stays where the menu
+// found it, even when the menu opened on the last frame.
+TEST_F(ModalLoopTest, TheFrameLimitEndsAMenuNobodyCloses) {
+  struct Case {
+    int32_t limit, frame;
+    int shown;
+  };
+  const Case cases[] = {{10, 4, 6}, {5, 4, 1}, {4, 4, 1}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.frame) + " of " + std::to_string(c.limit));
+    // Each end shut SDL down with the run.
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    open_window();
+    rt_->max_frames = c.limit;
+    rt_->frame_count = c.frame;
+    rt_->frame_limit_exit_code = 1;
+    rt_->dump_ppm_path = dir_ + "/end" + std::to_string(c.limit) + ".ppm";
+    s().overlay.set_notice("start", 90);
+    try {
+      open_settings_menu(*rt_);
+      FAIL() << "the program should have ended";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(90 - s().overlay.notice_frames, c.shown) << "one presented frame for each frame the limit left";
+    EXPECT_EQ(rt_->frame_count, c.frame);
+    EXPECT_FALSE(s().menu.open);
+    EXPECT_FALSE(modal_menu_running);
+    EXPECT_TRUE(cfg().empty()) << "the frame limit saves no settings";
+    std::string ppm;
+    ASSERT_TRUE(platform::read_file(rt_->dump_ppm_path, ppm));
+    EXPECT_EQ(ppm.rfind("P6\n", 0), 0u);
+  }
+  // The loop itself says the program is to end there.
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+  open_window();
+  const HostDisplay& d = host_display();
+  bool at_limit = false;
+  EXPECT_TRUE(run_settings_menu(s(), d.window, d.renderer, d.base_texture, d.hd_texture, rt_->canvas.data(), nullptr,
+                                nullptr, 3, 3, 2, &at_limit));
+  EXPECT_TRUE(at_limit);
+}
+
+// A signal that comes while the menu is open ends the run as a signal does
+// anywhere (an unattended battle run gives its own status then), with the
+// settings saved; the menu's own quit is a plain quit.
+TEST_F(ModalLoopTest, ASignalInTheMenuEndsTheRunAsASignalDoes) {
+  static int seen = 0;
+  const auto saved_hook = online_battle_hooks.signal_status;
+  online_battle_hooks.signal_status = [](DojaRuntime&, int, int signal) {
+    seen = signal;
+    return 7;
+  };
+  open_window();
+  quit_requested = true;
+  quit_signal = SIGHUP;
+  try {
+    open_settings_menu(*rt_);
+    ADD_FAILURE() << "the program should have ended";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 7);
+  }
+  quit_requested = false;
+  quit_signal = 0;
+  EXPECT_EQ(seen, SIGHUP);
+  EXPECT_TRUE(cfg_has("show_softkey_bar=1")) << "the settings saved";
+
+  seen = 0;
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+  open_window();
+  push(key_event(SDLK_UP));      // row 27
+  push(key_event(SDLK_RETURN));  // no game has offered a save: it only says so
+  push(key_event(SDLK_RETURN));  // quit without one
+  try {
+    open_settings_menu(*rt_);
+    ADD_FAILURE() << "the program should have ended";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_EQ(seen, 0) << "no signal came";
+  online_battle_hooks.signal_status = saved_hook;
 }
 
 TEST_F(ModalLoopTest, NoWindowNoLoopAndNoReentry) {

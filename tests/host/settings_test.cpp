@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -606,6 +608,29 @@ TEST_F(SettingsTest, LoadedBindingsWinOverDefaults) {
   EXPECT_EQ(action("cancel").key1, SDLK_z) << "two loaded slots with one key both stay";
 }
 
+// A key or a pad button bound to one slot is taken from every other slot
+// that holds it, the second key slots and the first button (A) too.
+TEST_F(SettingsTest, ABindingTakesItsKeyOrButtonFromEveryOtherSlot) {
+  struct Case {
+    const char* name;
+    void (*bind)(HostSettings&);
+    int32_t (*other)(const HostSettings&);  // the slot that held it
+    int32_t freed;
+  };
+  const Case cases[] = {
+      {"select's second key J bound to cancel", [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_j); },
+       [](const HostSettings& h) { return h.config.actions[4].key2; }, 0},
+      {"select's button A bound to cancel", [](HostSettings& h) { bind_action_pad(h, 5, SDL_CONTROLLER_BUTTON_A); },
+       [](const HostSettings& h) { return h.config.actions[4].pad; }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostSettings h;
+    c.bind(h);
+    EXPECT_EQ(c.other(h), c.freed);
+  }
+}
+
 TEST_F(SettingsTest, MissingOrUnreadableFileKeepsDefaultsAndAppliesOverrides) {
   s().overrides.lang_given = true;
   s().overrides.lang_override = 1;
@@ -827,7 +852,9 @@ TEST_F(SettingsTest, CommandLineOverridesAfterLoading) {
 // Two programs on one settings file, each writing the settings it changes:
 // a write changes only the keys that run changed, over the file as the other
 // program left it, and the lines of neither are lost. A key or a button one
-// binds is bound to nothing else in the file, whoever bound it before.
+// binds is bound to nothing else in the file, whoever bound it before. What
+// a run sets is written even where it holds that value already: the other
+// program may have changed it in the file since.
 TEST_F(SettingsTest, TwoProgramsOnOneFileKeepEachOthersChanges) {
   struct Step {
     int program;  // 0 or 1
@@ -838,6 +865,7 @@ TEST_F(SettingsTest, TwoProgramsOnOneFileKeepEachOthersChanges) {
     std::string file;
     std::vector<Step> steps;
     std::string after;
+    void (*command_line)(HostSettings&) = nullptr;  // the first program's, before it reads the file
   };
   const std::vector<Case> cases = {
       {"the font, then another setting",
@@ -897,11 +925,50 @@ TEST_F(SettingsTest, TwoProgramsOnOneFileKeepEachOthersChanges) {
        {{0, [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_m); }},
         {1, [](HostSettings& h) { bind_action_key(h, 6, 0, SDLK_n); }}},
        "cancel_key1=M\nsoft1_key1=N\n"},
+      {"a key bound again to the slot it held, which the other bound elsewhere since",
+       "select_key1=Z\ncancel_key1=X\n",
+       {{1, [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_z); }},
+        {0, [](HostSettings& h) { bind_action_key(h, 4, 0, SDLK_z); }}},
+       "select_key1=Z\ncancel_key1=None\n"},
+      {"a button bound again to the action it held, which the other bound elsewhere since",
+       "select_pad=a\n",
+       {{1, [](HostSettings& h) { bind_action_pad(h, 5, SDL_CONTROLLER_BUTTON_A); }},
+        {0, [](HostSettings& h) { bind_action_pad(h, 4, SDL_CONTROLLER_BUTTON_A); }}},
+       "select_pad=a\ncancel_pad=None\n"},
+      {"a slot cleared again, which the other bound since",
+       "cancel_key2=None\n",
+       {{1, [](HostSettings& h) { bind_action_key(h, 5, 1, SDLK_m); }},
+        {0, [](HostSettings& h) { bind_action_key(h, 5, 1, 0); }}},
+       "cancel_key2=None\n"},
+      {"a frame rate the command line gives as the file had it, which the other changed since",
+       "high_fps_mode=0\n",
+       {{1, [](HostSettings& h) { h.config.high_fps_mode = true; }},
+        {0, [](HostSettings& h) { h.config.player_name = "Q"; }}},
+       "high_fps_mode=0\nplayer_name=Q\n",
+       [](HostSettings& h) {
+         h.overrides.fps_given = true;
+         h.overrides.fps_override = false;
+       }},
+      {"a change the file already holds is not written again by a later write",
+       "player_name=P\n",
+       {{1, [](HostSettings& h) { h.config.player_name = "Q"; }},
+        {0, [](HostSettings& h) { h.config.player_name = "Q"; }},
+        {1, [](HostSettings& h) { h.config.player_name = "R"; }},
+        {0, [](HostSettings& h) { h.config.high_fps_mode = false; }}},
+       "high_fps_mode=0\nplayer_name=R\n"},
+      {"a value set again is written once: a later write keeps the other's change",
+       "high_fps_mode=1\nplayer_name=P\n",
+       {{0, [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_m); }},
+        {1, [](HostSettings& h) { h.config.high_fps_mode = false; }},
+        {1, [](HostSettings& h) { bind_action_key(h, 5, 0, SDLK_n); }},
+        {0, [](HostSettings& h) { h.config.player_name = "Q"; }}},
+       "high_fps_mode=0\nplayer_name=Q\ncancel_key1=N\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_cfg(c.file);
     std::array<HostSettings, 2> programs;
+    if (c.command_line) c.command_line(programs[0]);
     ::testing::internal::CaptureStderr();
     for (HostSettings& h : programs) {
       h.config.config_path = dir_ + "/controls.cfg";
@@ -915,6 +982,143 @@ TEST_F(SettingsTest, TwoProgramsOnOneFileKeepEachOthersChanges) {
     EXPECT_EQ(read_cfg(), c.after);
     EXPECT_EQ(temp_files_left(), 0);
   }
+}
+
+// A program that writes while another holds the file's lock waits for it,
+// then merges over what the other wrote: here the other program (a child
+// process) renames its new copy over the file a while after taking the
+// lock, as a slow write would.
+TEST_F(SettingsTest, AWriteWaitsForTheLockAndMergesOverTheOtherWrite) {
+  write_cfg("player_name=P\n");
+  s().load();
+  const std::string path = s().config.config_path;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    platform::HeldLock lock;
+    if (!platform::lock_replaced_file(path, lock)) _exit(2);
+    if (::write(ready[1], "L", 1) != 1) _exit(3);
+    platform::sleep_ms(400);
+    const std::string copy = path + ".other";
+    FILE* f = std::fopen(copy.c_str(), "wb");
+    if (!f || std::fputs("player_name=OTHER\n", f) < 0 || std::fclose(f) != 0) _exit(4);
+    _exit(std::rename(copy.c_str(), path.c_str()) == 0 ? 0 : 5);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  s().config.high_fps_mode = false;
+  EXPECT_TRUE(s().save());
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read_cfg(), "high_fps_mode=0\nplayer_name=OTHER\n");
+  EXPECT_EQ(temp_files_left(), 0);
+}
+
+// The write's temporary is made anew by the program, never one found at its
+// name: a link there (to a file of the user's), a FIFO, a file or a folder
+// is passed over and left as it is, and the settings file is a regular file
+// with the whole text.
+TEST_F(SettingsTest, TheTemporaryIsMadeAnewWhateverStandsAtItsName) {
+  const std::string own = s().config.config_path + ".tmp" + std::to_string(::getpid());
+  const std::string outside = dir_ + "/outside.txt";
+  for (const mode_t kind : {S_IFLNK, S_IFIFO, S_IFREG, S_IFDIR}) {
+    SCOPED_TRACE(kind);
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + "/controls.cfg";
+    fs::remove(s().config.config_path);
+    ASSERT_TRUE(platform::write_file_atomic(outside, std::string("mine")));
+    for (const std::string& at : {own, own + ".1"}) {
+      if (kind == S_IFLNK) {
+        ASSERT_EQ(::symlink("outside.txt", at.c_str()), 0);
+      } else {
+        ASSERT_TRUE(tovra::test::make_node(at, kind));
+      }
+    }
+    s().config.player_name = "NEW";
+    ASSERT_TRUE(s().save());
+    struct stat st {};
+    ASSERT_EQ(::lstat(s().config.config_path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_cfg(), s().serialize());
+    std::string back;
+    ASSERT_TRUE(platform::read_file(outside, back));
+    EXPECT_EQ(back, "mine") << "nothing written through the link";
+    for (const std::string& at : {own, own + ".1"}) {
+      tovra::test::expect_node_kept(at, kind);
+      platform::remove_tree(at);
+    }
+    EXPECT_EQ(temp_files_left(), 0);
+  }
+}
+
+// Where no file stands, or an empty one (as taking the lock makes), the
+// whole text is written; a write that fails there leaves no file behind.
+TEST_F(SettingsTest, WhereNoFileOrAnEmptyOneStandsTheWholeTextIsWritten) {
+  for (const bool empty_file : {false, true}) {
+    SCOPED_TRACE(empty_file);
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + "/controls.cfg";
+    fs::remove(s().config.config_path);
+    if (empty_file) write_cfg("");
+    s().load();
+    s().config.player_name = "WHOLE";
+    ASSERT_TRUE(s().save());
+    EXPECT_EQ(read_cfg(), s().serialize());
+  }
+  // A failed write: where no file stood none is left, an empty file that
+  // stood stays.
+  ASSERT_TRUE(tovra::test::take_every_temporary_name(s().config.config_path, ::getpid()));
+  for (const bool empty_file : {false, true}) {
+    SCOPED_TRACE(empty_file);
+    fs::remove(s().config.config_path);
+    if (empty_file) write_cfg("");
+    s().config.player_name = empty_file ? "FAILS" : "FAILS TOO";
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(s().save());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fs::exists(fs::symlink_status(s().config.config_path)), empty_file);
+  }
+}
+
+// The temporaries of writes that were killed before their rename go when a
+// program reads the file; those of a writer that still runs, and files of
+// other names, stay.
+TEST_F(SettingsTest, KilledWritesTemporariesGoWhenTheFileIsRead) {
+  const pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    ::pause();
+    _exit(0);
+  }
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const std::string cfg = s().config.config_path;
+  struct Row {
+    std::string path;
+    bool removed;
+  };
+  const Row rows[] = {
+      {cfg + ".tmp" + std::to_string(gone), true},
+      {cfg + ".tmp" + std::to_string(gone) + ".2", true},
+      {cfg + ".tmp" + std::to_string(running), false},
+      {cfg + ".tmpAb3xYz", false},
+      {dir_ + "/other.cfg.tmp" + std::to_string(gone), false},
+  };
+  write_cfg("player_name=P\n");
+  for (const Row& r : rows) ASSERT_TRUE(platform::write_file_atomic(r.path, std::string("x"), false));
+  s().load();
+  for (const Row& r : rows) EXPECT_EQ(fs::exists(r.path), !r.removed) << r.path;
+  EXPECT_EQ(s().config.player_name, "P");
+  ::kill(running, SIGKILL);
+  ::waitpid(running, &status, 0);
 }
 
 // What the command line forces is this run's change: written at the next

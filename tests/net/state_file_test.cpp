@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,6 +272,34 @@ TEST(StateFile, ALocalStateFileThatIsNoRegularFileIsSaidAndNeverReplaced) {
       EXPECT_TRUE(fs::is_symlink(path));
     }
     tovra::test::expect_no_temporaries(dir.path);
+  }
+}
+
+// The local state's temporary is made anew by the program: a link there (to
+// a file of the user's), a FIFO or a file is passed over and left as it is,
+// and the state file is a regular file with the accounts.
+TEST(StateFile, ATemporaryAtItsNameIsPassedOver) {
+  for (const mode_t kind : {S_IFLNK, S_IFIFO, S_IFREG}) {
+    SCOPED_TRACE(kind);
+    TempDir dir;
+    const std::string outside = dir.file("outside.txt");
+    write_text(outside, "mine");
+    ServiceState s;
+    s.state_path = dir.file("helvar_local.db");
+    s.find_or_create_account("U1", "AB");
+    const std::string at = s.state_path + ".tmp" + std::to_string(::getpid());
+    if (kind == S_IFLNK) {
+      ASSERT_EQ(::symlink("outside.txt", at.c_str()), 0);
+    } else {
+      ASSERT_TRUE(tovra::test::make_node(at, kind));
+    }
+    ASSERT_TRUE(s.save());
+    struct stat st {};
+    ASSERT_EQ(::lstat(s.state_path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(read_text(s.state_path).find("\nACCOUNT U1 4142 "), std::string::npos);
+    EXPECT_EQ(read_text(outside), "mine") << "nothing written through the link";
+    tovra::test::expect_node_kept(at, kind);
   }
 }
 

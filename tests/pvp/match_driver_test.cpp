@@ -4,6 +4,7 @@
 // answering, and game code that throws.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <new>
 #include <string>
@@ -464,6 +465,52 @@ TEST_F(DriverOverRelay, TheFrameLimitEndsAnUnattendedRunWithHowItsMatchStood) {
   EXPECT_EQ(out.find("NO MATCH"), std::string::npos) << out;
   m.desyncs = 1;
   EXPECT_EQ(status(out), kExitDesync);
+  set_auto_bot(false);
+}
+
+// A signal ends an unattended run outside the driver as the frame limit
+// does, its last line naming the signal; a match already played to its
+// result keeps its own code. A run that is not unattended keeps its status.
+TEST_F(DriverOverRelay, ASignalEndsAnUnattendedRunWithHowItsMatchStood) {
+  ASSERT_NE(online_battle_hooks.signal_status, nullptr);
+  EXPECT_EQ(online_battle_hooks.signal_status(rt, 0, SIGTERM), 0);
+  set_auto_bot(true);
+  m.phase = Phase::CUSTOM_SCREEN;
+  try {
+    frame();
+  } catch (const ProgramExit& e) {
+    FAIL() << "the frame ended the run with " << e.code;
+  }
+  const struct {
+    int signal;
+    Phase phase;
+    MatchEnd end;
+    int code;
+    const char* last;  // the line after the end line ("" for none)
+  } cases[] = {
+      {SIGHUP, Phase::IDLE, MatchEnd::NONE, kExitNoMatch, "SIGHUP ended the run before a match began"},
+      {SIGINT, Phase::HANDSHAKE, MatchEnd::NONE, kExitNoMatch, "SIGINT ended the run before its match ended"},
+      {SIGTERM, Phase::COMBAT, MatchEnd::NONE, kExitNoMatch, "SIGTERM ended the run before its match ended"},
+      {SIGTERM, Phase::RESULT, MatchEnd::FINISHED, kExitFinished, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last);
+    m.phase = c.phase;
+    m.end_reason = c.end;
+    ::testing::internal::CaptureStdout();
+    const int code = online_battle_hooks.signal_status(rt, 0, c.signal);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, c.code);
+    const std::string end = std::string("[PvP BOT END] end=") + (c.end == MatchEnd::NONE ? "none" : "finished") +
+                            " compared=0\n";
+    if (*c.last) {
+      EXPECT_EQ(out, end + "[PvP BOT NO MATCH] " + c.last + "\n");
+    } else {
+      EXPECT_EQ(out.rfind("[PvP BOT RESULT] ", 0), 0u) << out;
+      EXPECT_EQ(out.substr(out.find('\n') + 1), end);
+    }
+  }
+  m.end_reason = MatchEnd::NONE;
   set_auto_bot(false);
 }
 

@@ -633,9 +633,6 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
   // A stored entry whose local header marks its sizes with no block to give them.
   std::vector<uint8_t> unmarked = archive({entry("m", bytes_of("marked"), 0, false)});
   for (int i = 18; i < 26; ++i) unmarked[i] = 0xFF;
-  // A ZIP64 entry whose compressed size is 4 GiB more than its data.
-  std::vector<uint8_t> huge = archive({entry("huge", bytes_of("data"), 0, true)});
-  huge[30 + 4 + 4 + 8 + 4] = 1;  // the high word of the local header's compressed size
   ZipWriter broken;
   broken.add(raw_entry("damaged.dat", {0x00, 0x05, 0x00, 0xFA, 0xFF, 'h', 'e', 'l', 'l', 'o', 0x07, 0x00}, 8, 5));
   const std::vector<uint8_t> damaged = broken.finish();
@@ -668,8 +665,6 @@ TEST(JarLookup, EntriesNotGotWholeAreSaidOnceWithTheArchiveTheEntryAndWhy) {
        "is not read: it is packed with method 12, which this reader does not take; the game goes without it"},
       {"encrypted", &encrypted, "key", std::nullopt,
        "is not read: it is encrypted, which this reader does not take; the game goes without it"},
-      {"a 64-bit size past the end", &huge, "huge", std::nullopt,
-       "is not read: its data run past the end of the file; the game goes without it"},
       {"64-bit sizes not given", &unmarked, "m", std::nullopt,
        "is not read: its header marks its sizes as 64-bit but does not give them; the game goes without it"},
       {"damaged stream", &damaged, "damaged.dat", 5,
@@ -832,4 +827,136 @@ TEST(JarLookup, DamagedEntriesAreSaidOnceAndTheGameGetsTheirBytesAsTheyCame) {
       EXPECT_EQ(err, c.why.empty() ? "" : "The entry " + c.entry.name + " of " + archive + " " + c.why + "\n");
     }
   }
+}
+
+// A local header that gives an entry other sizes than the directory does is
+// said once, with the archive, the entry and both sizes: the entry is read as
+// the directory gives it, and so is every entry after it (the walk steps by
+// the directory's size, never into the entry's data or past the next
+// header). unzip reads the others alike. With the directory gone there is
+// nothing to hold the header against, and it is followed.
+TEST(JarLookup, ALocalHeaderAtOddsWithItsDirectoryIsSaidOnceAndNothingElseIsMisread) {
+  const std::vector<uint8_t> text = noise(9000, 21);
+  std::vector<uint8_t> table;
+  for (int i = 0; i < 800; ++i) table.push_back(static_cast<uint8_t>(i % 7));
+  const uint64_t packed = fixtures::raw_deflate(table).size();
+  struct Case {
+    const char* what;
+    uint16_t method;
+    bool descriptor;
+    bool zip64;
+    std::optional<uint64_t> local_c, local_u;  // what the liar's local header gives
+    std::string why;                           // after "The entry <name> of <archive> "
+    bool unzip_reads = true;                   // unzip gives up on the whole archive otherwise
+  };
+  const std::string read_so = ": it is read as its directory gives it";
+  const std::string p = std::to_string(packed);
+  const Case cases[] = {
+      {"packed size halved", 8, false, false, packed / 2, std::nullopt,
+       "is damaged: its local header gives " + std::to_string(packed / 2) + " packed bytes where its directory gives " +
+           p + read_so},
+      {"packed size one more", 8, false, false, packed + 1, std::nullopt,
+       "is damaged: its local header gives " + std::to_string(packed + 1) + " packed bytes where its directory gives " +
+           p + read_so},
+      {"packed size past the next header", 8, false, false, packed + 200, std::nullopt,
+       "is damaged: its local header gives " + std::to_string(packed + 200) +
+           " packed bytes where its directory gives " + p + read_so},
+      {"packed size zero without a descriptor", 8, false, false, 0, std::nullopt,
+       "is damaged: its local header gives 0 packed bytes where its directory gives " + p + read_so},
+      {"unpacked size halved", 8, false, false, std::nullopt, 400,
+       "is damaged: its local header gives 400 unpacked bytes where its directory gives 800" + read_so},
+      {"both sizes other", 8, false, false, packed - 1, 801,
+       "is damaged: its local header gives " + std::to_string(packed - 1) + " packed and 801 unpacked bytes where "
+           "its directory gives " + p + " and 800" + read_so},
+      {"stored, packed size halved", 0, false, false, 400, std::nullopt,
+       "is damaged: its local header gives 400 packed bytes where its directory gives 800" + read_so},
+      {"behind a descriptor, a size given and short", 8, true, false, packed / 2, std::nullopt,
+       "is damaged: its local header gives " + std::to_string(packed / 2) + " packed bytes where its directory gives " +
+           p + read_so},
+      {"ZIP64, 4 GiB more packed", 0, false, true, 800 + (uint64_t{1} << 32), std::nullopt,
+       "is damaged: its local header gives 4294968096 packed bytes where its directory gives 800" + read_so, false},
+      // Zeros behind a descriptor give no size: nothing to say.
+      {"behind a descriptor, zeros", 8, true, false, std::nullopt, std::nullopt, ""},
+      {"sizes as the directory's", 8, false, false, packed, 800, ""},
+  };
+  const bool have_unzip = platform::path_exists("/usr/bin/unzip");
+  TempDir dir;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Names of the case's own: each entry is said once a run.
+    const std::string tag = std::to_string(n++);
+    const std::string liar = "data/liar" + tag + ".dat";
+    ZipWriter w;
+    w.add(zip_entry("data/first" + tag + ".dat", text, 8));
+    ZipEntry e = zip_entry(liar, table, c.method);
+    e.descriptor = c.descriptor;
+    e.zip64 = c.zip64;
+    e.local_compressed_size = c.local_c;
+    e.local_uncompressed_size = c.local_u;
+    w.add(e);
+    w.add(zip_entry("data/next" + tag + ".dat", bytes_of("the entry after it"), 0));
+    w.add(zip_entry("data/last" + tag + ".dat", text, 8));
+    const std::vector<uint8_t> z = w.finish();
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> entries = {
+        {"data/first" + tag + ".dat", text},
+        {liar, table},
+        {"data/next" + tag + ".dat", bytes_of("the entry after it")},
+        {"data/last" + tag + ".dat", text}};
+    const std::string path = dir.file("liar" + tag + ".jar");
+    ASSERT_TRUE(platform::write_file_atomic(path, z, false));
+    if (have_unzip && c.unzip_reads) {
+      // unzip passes every entry the header does not touch, with the same bytes.
+      std::vector<uint8_t> tested;
+      run_capture("unzip -t " + quote(path) + " 2>&1", tested);
+      for (const std::string& line : lines(tested)) {
+        const size_t at = line.find("testing: ");
+        if (at == std::string::npos) continue;
+        const std::string name = line.substr(at + 9, line.find(' ', at + 9) - at - 9);
+        if (name != liar) {
+          EXPECT_EQ(line.substr(line.size() - 2), "OK") << line;
+        }
+      }
+      for (const auto& [name, bytes] : entries) {
+        if (name != liar) {
+          EXPECT_EQ(unzip_entry(path, name), bytes) << name;
+        }
+      }
+    }
+    // From the file: said at its opening, whatever the game reads; each
+    // entry read twice.
+    testing::internal::CaptureStderr();
+    const std::shared_ptr<JarArchive> jar = JarArchive::open(path);
+    ASSERT_TRUE(jar);
+    EXPECT_EQ(jar->problem(), "");
+    for (int read = 0; read < 2; ++read)
+      for (const auto& [name, bytes] : entries) {
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(jar->read(name, out)) << name;
+        EXPECT_EQ(out, bytes) << name;
+      }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.why.empty() ? "" : "The entry " + liar + " of the JAR file " + path + " " + c.why + "\n");
+    // In memory: said when the entry is looked up.
+    testing::internal::CaptureStderr();
+    for (int read = 0; read < 2; ++read)
+      for (const auto& [name, bytes] : entries) EXPECT_EQ(lookup(z, name), std::optional(bytes)) << name;
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.why.empty() ? "" : "The entry " + liar + " of an archive the game opened " + c.why + "\n");
+  }
+
+  // The ZIP64 liar with the directory cut away: its 64-bit size is followed,
+  // and runs past the end.
+  ZipEntry huge = zip_entry("huge", bytes_of("data"), 0);
+  huge.zip64 = true;
+  huge.local_compressed_size = 4 + (uint64_t{1} << 32);
+  ZipWriter w;
+  w.add(huge);
+  std::vector<uint8_t> z = w.finish();
+  z.resize(30 + 4 + 20 + 4);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(lookup(z, "huge").has_value());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "The entry huge of an archive the game opened is not read: its data run past the end of the file; the "
+            "game goes without it\n");
 }

@@ -725,17 +725,17 @@ TEST(StateStore, FailedWritesAreNeverAnsweredAsStored) {
         op.answer = save_request(s, op.uid, numbered_record(op.n), &op.pending);
       }
     };
-    // What the server does with an answer: a save that failed is put back.
+    // The answer each request gets as its write ends, which agrees with
+    // the writer's outcome.
     auto settle = [&](Op& op) {
       const StateWriter::Outcome outcome = wait_for(w, op.pending.write);
+      ASSERT_TRUE(op.pending.settled());
+      EXPECT_EQ(op.pending.change->stored, outcome == StateWriter::Outcome::Stored);
       if (outcome == StateWriter::Outcome::Stored) {
         if (op.score)
           scored[op.uid] = std::max(scored[op.uid], static_cast<int32_t>(op.n));
         else
           saved[op.uid] = op.n;
-      } else if (op.pending.save) {
-        // The record put back is written too; the next append waits for it.
-        if (const uint64_t undo = s.undo_save(op.pending); undo != 0) wait_for(w, undo);
       }
     };
     auto check_disk = [&](const char* when) {
@@ -1241,8 +1241,8 @@ TEST(StateStore, ASnapshotThatCannotBeWrittenAnewLosesNothing) {
 }
 
 // A failing write is said once; the same failure again is only counted,
-// until a write is stored again, which is said with the writes it holds;
-// a failure after that is said again.
+// until a write is stored again, which is said with the count of the writes
+// that had failed; a failure after that is said again.
 TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
   TempDir dir;
   const std::string path = dir.file("helvar_state.db");
@@ -1273,25 +1273,91 @@ TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
   EXPECT_EQ(w.take_failures(),
             (std::vector<std::string>{tovra::server::repeated_failures_line(13),
                                       "[tovra_server] Wrote state file " + path +
-                                          " again, with the changes of the 14 writes that had failed\n"}));
+                                          " again, after 14 writes that had failed\n"}));
   EXPECT_EQ(w.take_repeated_failures(), 0u);
   // Stored as any write is: nothing to say.
   EXPECT_EQ(save(18), StateWriter::Outcome::Stored);
   EXPECT_TRUE(w.take_failures().empty());
   full = true;
+  // A name that a load brings goes with the next write, which fails.
+  s.handle_request("GET", "/salon/sreg/isr.php?ty=load", {{"X-TOVRA-UID", "P0"}, {"X-TOVRA-NAME", "RENAMED"}}, {});
   EXPECT_EQ(save(16), StateWriter::Outcome::Failed);
   EXPECT_EQ(save(17), StateWriter::Outcome::Failed);
   EXPECT_EQ(w.take_failures(), std::vector<std::string>{failed});
   EXPECT_EQ(w.take_repeated_failures(), 1u);
   EXPECT_EQ(w.take_repeated_failures(), 0u);
   full = false;
-  w.stop();  // the last try holds what failed
+  w.stop();  // the last try writes what memory still serves of what failed
   EXPECT_EQ(w.take_failures(), std::vector<std::string>{"[tovra_server] Wrote state file " + path +
-                                                        " again, with the changes of the 2 writes that had failed\n"});
+                                                        " again, after 2 writes that had failed\n"});
   Opened back = open_server_state(path);
   ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
   EXPECT_TRUE(same_state(s, *back.state));
-  EXPECT_EQ(counter_of(back.state->accounts.at("P2").qeb_save), 17u);
+  EXPECT_EQ(back.state->accounts.at("P0").name, "RENAMED");
+  EXPECT_EQ(counter_of(back.state->accounts.at("P0").qeb_save), 18u);
+  // P1's and P2's saves were all answered as not stored: no account.
+  EXPECT_EQ(back.state->accounts.count("P1") + back.state->accounts.count("P2"), 0u);
+}
+
+// What one failed write carried and memory still serves (a name a load
+// brought) is written again as memory holds it, within a second without a
+// write or at the stop, said with a line; what it changed is given back,
+// so a new account's failed first save leaves nothing to write, and no
+// empty record is written for it.
+TEST(StateStore, WhatAFailedWriteStillServesIsWrittenAgain) {
+  struct Case {
+    const char* what;
+    bool there;  // the account was stored before
+    bool stop;   // written by the stop's last try, else by the try once a second
+  } cases[] = {
+      {"a name it carried, tried again within a second", true, false},
+      {"a name it carried, at the stop", true, true},
+      {"a new account's first save, at the stop", false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, sealed_file(1));
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ServiceState& s = *o.state;
+    const std::string uid = k.there ? "P0" : "NEW";
+    std::atomic<bool> full{true};
+    StateWriter w(s);
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      return step == StateWriter::FileStep::Append && full ? ENOSPC : 0;
+    });
+    ASSERT_TRUE(w.start());
+    if (k.there)
+      s.handle_request("GET", "/salon/sreg/isr.php?ty=load", {{"X-TOVRA-UID", uid}, {"X-TOVRA-NAME", "RENAMED"}}, {});
+    PendingWrite pending;
+    ASSERT_EQ(save_request(s, uid, numbered_record(5), &pending), "\x03\x03");
+    ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Failed);
+    EXPECT_EQ(pending.change->answer, (Bytes{0x01, 0x00}));
+    full = false;
+    const std::string again = "[tovra_server] Wrote state file " + path + " again, after 1 writes that had failed\n";
+    if (k.stop) {
+      w.stop();
+      const std::vector<std::string> lines = w.take_failures();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), again), k.there ? 1 : 0);
+    } else {
+      const std::vector<std::string> lines = lines_until(w, "again");
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), again), 1);
+    }
+    Opened back = open_server_state(path);
+    ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+    EXPECT_EQ(back.state->read_notice, "");
+    if (k.there) {
+      const ServiceAccount& a = back.state->accounts.at(uid);
+      EXPECT_EQ(a.name, "RENAMED");
+      EXPECT_EQ(a.qeb_save, Bytes(40, 0x10)) << "the save stored before";
+    } else {
+      EXPECT_EQ(back.state->accounts.count(uid), 0u);
+    }
+    w.stop();
+    EXPECT_TRUE(same_state(s, *back.state));
+  }
 }
 
 // A data folder that refuses new files and renames (made read-only while

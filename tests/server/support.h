@@ -119,23 +119,23 @@ class Client {
 
 // A server on 127.0.0.1 with a clock the test moves.
 struct LoopServer {
-  // `adjust` changes the options before the start.
-  explicit LoopServer(bool quiet = false, const std::function<void(server::ServerOptions&)>& adjust = {}) {
-    server::ServerOptions o;
+  // `adjust` changes the options before the start; `prepare` the server
+  // (its state writer's fault seam, say).
+  explicit LoopServer(bool quiet = false, const std::function<void(server::ServerOptions&)>& adjust = {},
+                      const std::function<void(server::Server&)>& prepare = {}) {
     o.bind_address = "127.0.0.1";
     o.port = free_port();
     o.data_dir = dir.path() + "/data";
     o.quiet = quiet;
     if (adjust) adjust(o);
-    // Another test may take the port between its draw and the bind here.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      out.str("");
-      err.str("");
-      server = std::make_unique<server::Server>(o, out, err, [this] { return now; });
-      started = server->start() == 0;
-      if (started || err.str().find("Failed to bind") == std::string::npos) break;
-      o.port = free_port();
-    }
+    start(prepare);
+  }
+  // The server shut down, and another started on its data folder (the
+  // options as they are now), as after a restart of the program.
+  void restart(const std::function<void(server::Server&)>& prepare = {}) {
+    server->shutdown();
+    server.reset();
+    start(prepare);
   }
   void passes(int n) {
     for (int i = 0; i < n; ++i) server->pass();
@@ -160,10 +160,25 @@ struct LoopServer {
   }
 
   TempDir dir;
+  server::ServerOptions o;
   std::ostringstream out, err;
   uint64_t now = 100000;
   std::unique_ptr<server::Server> server;
   bool started = false;
+
+ private:
+  void start(const std::function<void(server::Server&)>& prepare) {
+    // Another test may take the port between its draw and the bind here.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      out.str("");
+      err.str("");
+      server = std::make_unique<server::Server>(o, out, err, [this] { return now; });
+      if (prepare) prepare(*server);
+      started = server->start() == 0;
+      if (started || err.str().find("Failed to bind") == std::string::npos) break;
+      o.port = free_port();
+    }
+  }
 };
 
 }  // namespace tovra::test

@@ -427,14 +427,13 @@ void Server::report_repeated_write_failures() {
 
 namespace {
 
-// A save or a ranking score whose write failed is answered as not stored,
-// and a save's record that the disk still holds is the one served again.
-void settle(ServiceState& service, HttpResponse& response, const PendingWrite& pending,
-            StateWriter::Outcome outcome) {
-  if (outcome != StateWriter::Outcome::Failed) return;
-  if (pending.save) service.undo_save(pending);
-  response.body = {0x01, 0x00};
-  response.headers["Content-Length"] = "2";
+// A request that waited for its write gets the answer the service gave it
+// as the write ended (ServiceState::settle_writes), which also took back
+// what a failed write changed.
+void settle(HttpResponse& response, const PendingWrite& pending) {
+  if (!pending.change) return;
+  response.body = pending.change->answer;
+  response.headers["Content-Length"] = std::to_string(response.body.size());
 }
 
 }  // namespace
@@ -444,10 +443,9 @@ HttpResponse Server::dispatch(const HttpRequest& request, PendingWrite* pending)
   HttpResponse response = route(request, pending ? pending : &own);
   if (!pending && own.write != 0) {
     // No loop to go on with: wait here for the write.
-    StateWriter::Outcome outcome;
-    while ((outcome = writer_.outcome(own.write)) == StateWriter::Outcome::Pending) platform::sleep_ms(1);
+    while (!own.settled()) platform::sleep_ms(1);
     report_write_failures();
-    settle(service_, response, own, outcome);
+    settle(response, own);
   }
   return response;
 }
@@ -487,9 +485,8 @@ bool Server::serve_client(ClientConnection& c, uint64_t now) {
   if (c.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
   if (c.pending.write != 0) {
     // The answer goes out only once the state file holds what it reports.
-    const StateWriter::Outcome outcome = writer_.outcome(c.pending.write);
-    if (outcome != StateWriter::Outcome::Pending) {
-      settle(service_, c.waiting_response, c.pending, outcome);
+    if (c.pending.settled()) {
+      settle(c.waiting_response, c.pending);
       c.pending = PendingWrite{};
       finish_request(c, c.waiting_request, c.waiting_response);
       c.waiting_request = HttpRequest{};

@@ -179,43 +179,58 @@ void StateWriter::stop() {
 }
 
 uint64_t StateWriter::request() {
-  // The record is built outside the writer's lock: the thread only ever
-  // waits for the exchange of the text.
-  std::string record;
-  uint64_t lines = 0;
-  uint32_t crc = 0;
-  for (const std::string& uid : state_.changed_accounts) {
-    auto it = state_.accounts.find(uid);
-    if (it != state_.accounts.end()) add_line(record, lines, crc, state_.account_line(it->second));
-  }
-  state_.changed_accounts.clear();
-  if (!state_.changed_rows.empty() || state_.ranking_changed) {
-    for (const RankRow& row : state_.ranking)
-      if (state_.changed_rows.count(row.row_id)) add_line(record, lines, crc, state_.rank_line(row));
-    // Last, so that the id set wins over the rows' own rule.
-    add_line(record, lines, crc, "NEXT_ID " + std::to_string(state_.next_id) + "\n");
-  }
-  state_.changed_rows.clear();
-  state_.ranking_changed = false;
-  if (lines > 0) record += commit_line(lines, crc);
-
+  // The record is built when the thread takes it, from what memory holds
+  // then: a change given back in between is never written.
   uint64_t number = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    batch_ += record;
-    next_id_ = state_.next_id;
     number = ++asked_;
   }
   wake_.notify_one();
   return number;
 }
 
+uint64_t StateWriter::take(int32_t& next_id) {
+  std::lock_guard<std::mutex> service_lock(state_.mutex);
+  uint64_t number = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    number = taken_ = asked_;
+    next_id = next_id_ = state_.next_id;
+  }
+  taken_accounts_.merge(state_.changed_accounts);
+  state_.changed_accounts.clear();
+  taken_rows_.merge(state_.changed_rows);
+  state_.changed_rows.clear();
+  const bool ranking = std::exchange(state_.ranking_changed, false);
+  taken_ranking_ = taken_ranking_ || ranking;
+  record_.clear();
+  if (path_.empty()) return number;
+  uint64_t lines = 0;
+  uint32_t crc = 0;
+  for (const std::string& uid : taken_accounts_) {
+    auto it = state_.accounts.find(uid);
+    if (it != state_.accounts.end()) add_line(record_, lines, crc, state_.account_line(it->second));
+  }
+  if (!taken_rows_.empty() || taken_ranking_) {
+    state_.for_each_row_as_written(&taken_rows_,
+                                   [&](const RankRow& row) { add_line(record_, lines, crc, state_.rank_line(row)); });
+    // Last, so that the id set wins over the rows' own rule.
+    add_line(record_, lines, crc, "NEXT_ID " + std::to_string(state_.next_id) + "\n");
+  }
+  if (lines > 0) record_ += commit_line(lines, crc);
+  return number;
+}
+
 StateWriter::Outcome StateWriter::outcome(uint64_t write) const {
-  // Every write up to the stored mark is on disk: a write that failed is
-  // held by the next that is stored, whose append carries its records.
-  if (stored_.load() >= write) return Outcome::Stored;
-  if (done_.load() >= write) return Outcome::Failed;
-  return Outcome::Pending;
+  if (done_.load() < write) return Outcome::Pending;
+  // A write that failed stays failed: what it carried was given back, and
+  // a later write never carries it.
+  std::lock_guard<std::mutex> lock(failed_mutex_);
+  const auto after = std::upper_bound(failed_.begin(), failed_.end(), write,
+                                      [](uint64_t w, const std::pair<uint64_t, uint64_t>& r) { return w < r.first; });
+  if (after != failed_.begin() && write <= std::prev(after)->second) return Outcome::Failed;
+  return Outcome::Stored;
 }
 
 void StateWriter::acknowledge() {
@@ -258,8 +273,30 @@ void StateWriter::notice(const std::string& line) {
 }
 
 void StateWriter::end_writes(uint64_t number, bool stored) {
-  if (stored) stored_.store(number);
-  done_.store(number);
+  {
+    // The requests learn how their writes ended from the service, which
+    // gives back what a failed one changed before anything else is taken;
+    // what the round took is then written again as memory holds it.
+    std::lock_guard<std::mutex> service_lock(state_.mutex);
+    state_.settle_writes(number, stored);
+    if (!stored) {
+      state_.changed_accounts.merge(taken_accounts_);
+      state_.changed_rows.merge(taken_rows_);
+      state_.ranking_changed = state_.ranking_changed || taken_ranking_;
+    }
+    taken_accounts_.clear();
+    taken_rows_.clear();
+    taken_ranking_ = false;
+  }
+  const uint64_t done = done_.load();
+  if (!stored && number > done) {
+    std::lock_guard<std::mutex> lock(failed_mutex_);
+    if (!failed_.empty() && failed_.back().second == done)
+      failed_.back().second = number;
+    else
+      failed_.emplace_back(done + 1, number);
+  }
+  done_.store(std::max(done, number));
   const uint64_t one = 1;
   if (event_fd_ >= 0 && ::write(event_fd_, &one, sizeof one) < 0) {
     // the loop still sees the outcome at its next pass
@@ -319,7 +356,6 @@ std::string StateWriter::append(const std::string& batch) {
 }
 
 void StateWriter::run() {
-  std::string batch;
   for (;;) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto due = [this] { return stop_ || asked_ > taken_; };
@@ -335,33 +371,30 @@ void StateWriter::run() {
       idle(true);
       return;
     }
-    const uint64_t number = asked_;
-    const int32_t next_id = next_id_;
-    taken_ = number;
-    batch.clear();
-    batch.swap(batch_);
     lock.unlock();
-    write(number, batch, next_id);
+    int32_t next_id = 0;
+    const uint64_t number = take(next_id);
+    write(number, next_id);
   }
 }
 
-void StateWriter::write(uint64_t number, const std::string& batch, int32_t next_id) {
+void StateWriter::write(uint64_t number, int32_t next_id) {
   if (path_.empty()) return end_writes(number, true);
-  held_ += batch;
   store_held(number, next_id, false, false);
 }
 
 void StateWriter::idle(bool last) {
   if (path_.empty()) return;
-  uint64_t number = 0;
-  int32_t next_id = 0;
+  if (held_failed_ == 0 && !whole_ && journal_moved().empty() && state_files_changed().empty()) return;
+  uint64_t before = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    number = taken_;
-    next_id = next_id_;
+    before = taken_;
   }
-  if (held_.empty() && !whole_ && journal_moved().empty() && state_files_changed().empty()) return;
-  store_held(number, next_id, true, last);
+  int32_t next_id = 0;
+  const uint64_t number = take(next_id);
+  // A write asked for meanwhile makes this a write of its own.
+  store_held(number, next_id, number == before, last);
 }
 
 void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool last) {
@@ -375,26 +408,32 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
     }
   }
   if (whole_) {
-    held_.clear();  // memory holds them, and the whole state is written from it
+    record_.clear();  // memory holds them, and the whole state is written from it
     if (last || static_cast<uint64_t>(platform::steady_ms()) >= whole_at_) return write_whole(said);
     // Tried less than a second ago: not again for every write.
     if (said && !whole_failure_.empty()) fail(whole_failure_);
     return end_writes(number, false);
   }
-  const std::string failure = append(held_);
+  // Nothing that memory still serves is left to write (a try again after
+  // every change was given back).
+  if (record_.empty()) {
+    if (std::string changed = state_files_changed(); !changed.empty())
+      return write_snapshot(number, said, last, changed);
+    return end_writes(number, true);
+  }
+  const std::string failure = append(record_);
+  record_.clear();
   if (failure.empty()) {
     // Cut or replaced while the record went in: it may stand where no
     // restart reads it, or alone.
     if (std::string moved = journal_moved(); !moved.empty()) {
       whole_ = true;
       whole_why_ = std::move(moved);
-      held_.clear();
       return write_whole(said);
     }
     if (held_failed_ > 0)
-      notice("[tovra_server] Wrote state file " + path_ + " again, with the changes of the " +
-             std::to_string(held_failed_) + " writes that had failed\n");
-    held_.clear();
+      notice("[tovra_server] Wrote state file " + path_ + " again, after " + std::to_string(held_failed_) +
+             " writes that had failed\n");
     held_failed_ = 0;
     if (std::string changed = state_files_changed(); !changed.empty())
       return write_snapshot(number, said, last, changed);
@@ -403,14 +442,7 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
   }
   if (said) fail("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
   if (!retry) ++held_failed_;
-  // Held records beyond the snapshot's size are better written as a new
-  // whole state than carried on.
-  if (!whole_ && held_.size() > std::max(snapshot_bytes_.load(), floor_)) {
-    whole_ = true;
-    whole_why_ = "the changes of " + std::to_string(held_failed_) + " failed writes outgrew the journal";
-  }
   if (whole_) {
-    held_.clear();
     whole_failure_ = "[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n";
     whole_at_ = static_cast<uint64_t>(platform::steady_ms()) + kWholeRetryMs;
   }
@@ -455,13 +487,18 @@ void StateWriter::write_whole(bool said) {
     std::lock_guard<std::mutex> service_lock(state_.mutex);
     std::lock_guard<std::mutex> lock(mutex_);
     number = taken_ = asked_;
-    batch_.clear();
+    state_.changed_accounts.clear();
+    state_.changed_rows.clear();
+    state_.ranking_changed = false;
     next_id = next_id_ = state_.next_id;
+    uint64_t lines = 1 + state_.accounts.size();
     for (const auto& [uid, account] : state_.accounts) state_.append_account_line(record, account);
-    for (const RankRow& row : state_.ranking) state_.append_rank_line(record, row);
+    state_.for_each_row_as_written(nullptr, [&](const RankRow& row) {
+      state_.append_rank_line(record, row);
+      ++lines;
+    });
     // Last, so that the id set wins over the rows' own rule.
     record += "NEXT_ID " + std::to_string(state_.next_id) + "\n";
-    const uint64_t lines = 1 + state_.accounts.size() + state_.ranking.size();
     record += commit_line(lines, state_crc(0, record));
   }
   std::string step;
@@ -531,11 +568,16 @@ void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const st
     std::lock_guard<std::mutex> service_lock(state_.mutex);
     std::lock_guard<std::mutex> lock(mutex_);
     newest = taken_ = asked_;
-    batch_.clear();
+    state_.changed_accounts.clear();
+    state_.changed_rows.clear();
+    state_.ranking_changed = false;
     next_id = next_id_ = state_.next_id;
+    lines = 1 + state_.accounts.size();
     for (const auto& [uid, account] : state_.accounts) state_.append_account_line(record, account);
-    for (const RankRow& row : state_.ranking) state_.append_rank_line(record, row);
-    lines = 1 + state_.accounts.size() + state_.ranking.size();
+    state_.for_each_row_as_written(nullptr, [&](const RankRow& row) {
+      state_.append_rank_line(record, row);
+      ++lines;
+    });
   }
   const size_t body = record.size();
   const std::string next = "NEXT_ID " + std::to_string(next_id) + "\n";

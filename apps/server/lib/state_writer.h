@@ -6,16 +6,18 @@
 // aside and merged with the snapshot into a new one on a thread of its own,
 // while saves go on into a fresh journal.
 //
-// A write is answered as stored only once its own lines are on disk. The
-// records of a write that failed stay in memory and go at the head of the
-// next one, so that the journal holds every change that memory serves;
-// when the journal can no longer take them (it was moved, replaced or
-// removed, cut short, or could not be cut back after a failure, or the held
-// records grow past the snapshot), every account is written anew from
-// memory instead. When the snapshot, or the journal set aside for a merge,
-// is no longer the file the writer left there (moved, replaced, cut or
-// written over), the snapshot is written anew from memory, behind a record
-// of every account in the journal.
+// A write is answered as stored only once its own lines are on disk. Each
+// record is built when it is written, from what memory holds then. When a
+// write fails, its requests give back what they changed (the service's
+// settle_writes) before anyone is told, and the lines it took are marked
+// changed again: the next record holds what memory serves of them, and
+// nothing the failed write carried. When the journal can no longer take
+// records (it was moved, replaced or removed, cut short, or could not be cut
+// back after a failure), every account is written anew from memory instead.
+// When the snapshot, or the journal set aside for a merge, is no longer the
+// file the writer left there (moved, replaced, cut or written over), the
+// snapshot is written anew from memory, behind a record of every account in
+// the journal.
 #pragma once
 #include <sys/types.h>
 
@@ -26,6 +28,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "net/service_state.h"
@@ -65,7 +69,8 @@ class StateWriter {
   // ends the threads and removes the hook.
   void stop();
 
-  // How a write that a request waits for turned out.
+  // How a write that a request waits for turned out (the requests
+  // themselves are answered by settle_writes as it ends).
   enum class Outcome { Pending, Stored, Failed };
   Outcome outcome(uint64_t write) const;
   // Readable (poll) whenever a write has ended; drained by acknowledge().
@@ -96,24 +101,31 @@ class StateWriter {
   void set_compaction_floor(uint64_t bytes) { floor_ = bytes; }
 
  private:
-  // Called with the service mutex held: the changed lines become one
-  // journal record; returns the number of the write that will hold it.
+  // Called with the service mutex held: returns the number of the write
+  // that will hold the changed lines.
   uint64_t request();
   void run();
   void fail(const std::string& line);
   // A line that is no failure; the next failure is said again.
   void notice(const std::string& line);
-  // Ends writes up to `number`: stored or not.
+  // Ends writes up to `number`, stored or not: the service settles their
+  // requests first, and a failure marks the lines the round took changed
+  // again.
   void end_writes(uint64_t number, bool stored);
-  // Writes the batch of write `number` behind the records still held.
-  void write(uint64_t number, const std::string& batch, int32_t next_id);
-  // Appends the held records, or writes the whole state when the journal
-  // cannot take them; ends the writes up to `number`. `retry`: a try
-  // again of held records, said only when `last`, the final try before
-  // stopping (made whenever the one before was).
+  // Takes the service mutex: the lines changed so far become this round's
+  // record, as memory holds them now; the number of the newest write
+  // asked for, which the record holds, and the ranking id with it.
+  uint64_t take(int32_t& next_id);
+  // Writes the round of write `number`.
+  void write(uint64_t number, int32_t next_id);
+  // Appends the round's record, or writes the whole state when the journal
+  // cannot take it; ends the writes up to `number`. `retry`: a try again
+  // of the lines failed writes took, said only when `last`, the final try
+  // before stopping (made whenever the one before was).
   void store_held(uint64_t number, int32_t next_id, bool retry, bool last);
-  // Once a second without writes, and at stop: held records are tried
-  // again, and the files are checked to be still the ones written.
+  // Once a second without writes, and at stop: the lines failed writes
+  // took are tried again, and the files are checked to be still the ones
+  // written.
   void idle(bool last);
   // Empty when the journal at its path is the file written, whole, else
   // why not.
@@ -159,7 +171,6 @@ class StateWriter {
 
   std::mutex mutex_;  // guards the fields up to `stop_`
   std::condition_variable wake_;
-  std::string batch_;      // records asked for and not yet taken
   int32_t next_id_ = 0;    // the ranking id as of the newest record
   uint64_t asked_ = 0;     // number of the newest write asked for
   uint64_t taken_ = 0;     // number of the newest write begun
@@ -168,8 +179,10 @@ class StateWriter {
   std::string last_failure_;   // said, and the same again is only counted
   uint64_t repeated_ = 0;      // failures counted and not said
 
-  std::atomic<uint64_t> done_{0};    // newest write ended
-  std::atomic<uint64_t> stored_{0};  // every write up to this one is on disk
+  std::atomic<uint64_t> done_{0};  // newest write ended
+  // The writes that failed, as ranges of numbers in order (first, last).
+  mutable std::mutex failed_mutex_;
+  std::vector<std::pair<uint64_t, uint64_t>> failed_;
   std::atomic<uint64_t> snapshot_bytes_{0};
   std::atomic<bool> compacting_{false};
   std::atomic<uint64_t> compactions_{0};
@@ -182,12 +195,16 @@ class StateWriter {
   WrittenFile set_aside_;
   std::mutex files_mutex_;
   uint64_t retry_at_ = 0;  // writer thread only: journal bytes before a failed merge is tried again
-  // Writer thread only: the records of failed writes, which the next
-  // append carries first; and whether the journal can no longer hold
-  // them, so that the whole state must be written anew (not tried again
-  // before `whole_at_`, steady milliseconds).
-  std::string held_;
-  uint64_t held_failed_ = 0;  // failed writes whose records are held
+  // Writer thread only: the round's record and the lines it took (marked
+  // changed again when it fails); the failed writes since the last stored
+  // one, whose lines wait to be written again; and whether the journal
+  // can no longer take records, so that the whole state must be written
+  // anew (not tried again before `whole_at_`, steady milliseconds).
+  std::string record_;
+  std::unordered_set<std::string> taken_accounts_;
+  std::unordered_set<int32_t> taken_rows_;
+  bool taken_ranking_ = false;
+  uint64_t held_failed_ = 0;
   bool whole_ = false;
   std::string whole_why_;
   std::string whole_failure_;  // the line of the last failed try

@@ -299,6 +299,28 @@ TEST_F(ProgramTest, FrameLimitEndsARunWaitingInTheLauncher) {
   EXPECT_FALSE(has(r, "CLINIT")) << r.out;
 }
 
+// A run waiting in the launcher, where nobody picks a game, ends on a
+// termination signal as closing the window does: exit code 0. SIGHUP (the
+// terminal closed) among them, whose default action would end the process
+// by the signal.
+TEST_F(ProgramTest, TerminationSignalEndsARunWaitingInTheLauncher) {
+  add_build("QeB_jp", "QeB");
+  for (const int sig : {SIGHUP, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Child c(TOVRA_TEST_APP, {"--asset-dir", assets_, "--data-dir", data_},
+            dir_ + "/launcher" + std::to_string(sig) + ".txt",
+            {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, work_);
+    // The builds are looked for just before the launcher opens.
+    ASSERT_TRUE(c.wait_for_output("TOVRA title=vyr zh_pack_ready=", 20000)) << c.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(c.pid(), sig);
+    Outcome r = c.finish();
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(has(r, "TOVRA launcher exited without selecting a game (proceed=0")) << r.out;
+    EXPECT_FALSE(has(r, "CLINIT")) << r.out;
+  }
+}
+
 TEST_F(ProgramTest, WindowedRunUnderTheDummyDriverWritesSettings) {
   add_build("QeB_jp", "QeB");
   Outcome r = app({"--game", "qeb_jp", "--max-frames", "3", "--asset-dir", assets_, "--data-dir", data_},

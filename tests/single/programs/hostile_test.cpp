@@ -2,7 +2,9 @@
 // start before it is read, a bad option value or heap budget is refused with
 // one line, and memory the machine refuses ends the game as Java's
 // OutOfMemoryError does. Nothing the run found is changed, nothing is added.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -411,6 +413,134 @@ TEST_F(HostileRun, ABotRunTheFrameLimitEndsBeforeAMatchSaysWhy) {
         "[PvP BOT END] end=none compared=0\n[PvP BOT NO MATCH] --max-frames 300 ended the run before a match began\n";
     ASSERT_GE(out.size(), end.size()) << out;
     EXPECT_EQ(out.substr(out.size() - end.size()), end) << "the last lines";
+  }
+}
+
+// A bot run that a signal ends before its match has ended is one with no
+// match too: exit code 7, its end line with no result line (there was no
+// result screen), and a last line that names the signal, at each wait a
+// run meets on its way to a result: the quick match's join tries while no
+// room is open, its own room waiting for a peer, and combat. Each game
+// meets each of the three signals once.
+TEST_F(HostileRun, ABotRunASignalEndsBeforeItsMatchEndedSaysWhich) {
+  tovra::test::TempDir data;
+  tovra::test::LoopbackServer server(data.file("data"), data.path());
+  ASSERT_TRUE(server.listening()) << server.err();
+  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  enum class Moment { Joining, WaitingForAPeer, InCombat };
+  struct Case {
+    Moment moment;
+    int signal;
+    const char* what;  // the last line's words
+  };
+  struct GameCases {
+    Program program;
+    std::vector<Case> cases;
+  };
+  ASSERT_FALSE(kSinglePrograms.empty());
+  const std::vector<GameCases> games = {
+      {kSinglePrograms.front(),
+       {{Moment::Joining, SIGHUP, "SIGHUP ended the run before a match began"},
+        {Moment::WaitingForAPeer, SIGTERM, "SIGTERM ended the run before a match began"},
+        {Moment::InCombat, SIGINT, "SIGINT ended the run before its match ended"}}},
+      {kSinglePrograms.back(),
+       {{Moment::Joining, SIGINT, "SIGINT ended the run before a match began"},
+        {Moment::WaitingForAPeer, SIGHUP, "SIGHUP ended the run before a match began"},
+        {Moment::InCombat, SIGTERM, "SIGTERM ended the run before its match ended"}}},
+  };
+  auto bot = [&](const std::string& work, const char* role) {
+    std::vector<std::string> args = {"--config", work + "/controls.cfg", "--headless", "--fast-forward", "--server",
+                                     address, "--pvp-auto-bot"};
+    if (std::string(role) == "host") args.push_back("--pvp-create");
+    else args.insert(args.end(), {"--pvp-join", "0"});
+    return args;
+  };
+  // Whether `text` turns up in what `read` gives within the bound (false
+  // too when the process `pid` ended first; it is left for its waiter).
+  auto wait_for = [](pid_t pid, const std::function<std::string()>& read, const std::string& text) {
+    for (int waited = 0; waited < 120000; waited += 20) {
+      if (read().find(text) != std::string::npos) return true;
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid)
+        return false;
+      tovra::platform::sleep_ms(20);
+    }
+    return false;
+  };
+  for (const GameCases& g : games) {
+    for (const Case& c : g.cases) {
+      SCOPED_TRACE(std::string(g.program.name) + ": " + c.what);
+      const std::string work = prepared(g.program.game);
+      const size_t logged = server.out().size();
+      const auto server_log = [&] { return server.out().substr(std::min(logged, server.out().size())); };
+      const auto own_out = [&] {
+        std::string out;
+        tovra::platform::read_file(work + "/out", out);
+        return out;
+      };
+      // In combat the signalled side is the room's host; its peer quick-joins.
+      pid_t peer = -1;
+      bool reached = false;
+      const Outcome r =
+          start(work, g.program.path, bot(work, c.moment == Moment::Joining ? "guest" : "host"), {}, 240000,
+                [&](pid_t pid) {
+                  if (c.moment == Moment::Joining) {
+                    reached = wait_for(pid, server_log, "POST /pvp/join?");
+                  } else if (c.moment == Moment::WaitingForAPeer) {
+                    reached = wait_for(pid, server_log, "POST /pvp/create?");
+                  } else {
+                    const std::string peer_work = prepared(g.program.game);
+                    peer = tovra::test::spawn_program(g.program.path, bot(peer_work, "guest"),
+                                                      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
+                                                      peer_work, peer_work + "/out", peer_work + "/err");
+                    reached = wait_for(pid, own_out, "[PvP BOT DIGEST] ");
+                  }
+                  ::kill(pid, c.signal);
+                });
+      EXPECT_TRUE(reached) << "the run never got to the moment of the signal\n" << r.err;
+      EXPECT_EQ(r.code, 7) << r.err;
+      const std::string out = own_out();
+      EXPECT_FALSE(has(out, "[PvP BOT RESULT]")) << out;
+      const std::string last = std::string("\n[PvP BOT NO MATCH] ") + c.what + "\n";
+      ASSERT_GE(out.size(), last.size()) << out;
+      EXPECT_EQ(out.substr(out.size() - last.size()), last) << "the last line";
+      const size_t end = out.rfind("[PvP BOT END] end=none compared=");
+      EXPECT_NE(end, std::string::npos) << out;
+      EXPECT_EQ(out.find('\n', end) + last.size(), out.size()) << "the end line just before it";
+      if (peer > 0) {
+        // The room was left as the run ended: its peer is judged the winner.
+        const int peer_code = tovra::test::wait_exit(peer, 120000);
+        EXPECT_TRUE(peer_code == 5 || peer_code == 4) << peer_code;
+      }
+    }
+  }
+}
+
+// A windowed run whose settings menu a scripted F1 opens, and nobody
+// closes, ends when the frames it has waited there reach the frame limit:
+// exit code 0, and the frame dumped is the menu over the game as it froze,
+// the same whichever limit ended the wait (the game played no frame in it).
+TEST_F(HostileRun, TheFrameLimitEndsARunWaitingInTheSettingsMenu) {
+  ASSERT_FALSE(kSinglePrograms.empty());
+  for (const Program& p : {kSinglePrograms.front(), kSinglePrograms.back()}) {
+    SCOPED_TRACE(p.name);
+    auto windowed = [&](const char* limit, bool menu) {
+      const std::string work = prepared(p.game);
+      std::vector<std::string> args = {"--config", work + "/controls.cfg", "--fast-forward", "--max-frames", limit,
+                                       "--dump-ppm", work + "/end.ppm"};
+      if (menu) args.insert(args.end(), {"--inject-key", "50:100"});
+      return start(work, p.path, args, {}, 120000);
+    };
+    const Outcome early = windowed("150", true);
+    const Outcome late = windowed("200", true);
+    // The frame the menu opened on, without it.
+    const Outcome played = windowed("50", false);
+    for (const Outcome* r : {&early, &late, &played}) {
+      EXPECT_EQ(r->code, 0) << r->err;
+      ASSERT_FALSE(r->frame.rgb.empty()) << "no frame dumped\n" << r->err;
+    }
+    EXPECT_TRUE(early.frame.rgb == late.frame.rgb) << "the game went on under the menu";
+    EXPECT_FALSE(late.frame.rgb == played.frame.rgb) << "no menu over the frozen game";
   }
 }
 
@@ -1188,6 +1318,290 @@ TEST_F(HostileRun, ACollectionDataFolderNamingTheBuildsOwnFileIsRefused) {
   }
 }
 
+// ---- files a run writes that are one file ----
+
+// The files added, removed or changed between two snapshots, by name.
+std::string changed(const Snapshot& before, const Snapshot& after) {
+  std::string names;
+  for (const auto& [name, v] : after) {
+    const auto it = before.find(name);
+    if (it == before.end()) names += " added " + name;
+    else if (it->second != v) names += " changed " + name;
+  }
+  for (const auto& [name, v] : before)
+    if (!after.count(name)) names += " removed " + name;
+  return names;
+}
+
+// The files a game program's run writes, in the order the start looks at
+// them: each on a path of its own in the run's folder unless a case puts it
+// elsewhere. The autosave is the --sav file's with ".autosave" added; the
+// service state file is the working folder's helvar_local.db when there is
+// one (else the one beside the program, which no case here touches).
+enum Written { kSave, kAutosave, kConfigFile, kState, kPicture };
+struct Output {
+  const char* what;  // as the line names it
+  const char* own;   // its own path
+};
+const Output kOutputs[] = {{"save file", "a.sav"},
+                           {"autosave file", "b.sav.autosave"},
+                           {"settings file", "c.cfg"},
+                           {"service state file", "helvar_local.db"},
+                           {"picture", "d.ppm"}};
+
+std::string one_file_refusal(const std::string& first, const std::string& second, const std::string& file,
+                             const char* first_what, const char* second_what) {
+  return first + " and " + second + " name one file, " + file + ": they are refused, so that the " + first_what +
+         " and the " + second_what + " are not written over each other\n";
+}
+
+// Two files a run would write that are one file (named alike, a symbolic
+// link to the other, to where the other is still to be made, or a hard
+// link) end the start with exit code 1 and one line naming both and the
+// file, and nothing is written: a picture never replaces the save, the
+// settings never take the save's place. Every pair for the first program,
+// the issue's own pair for the others.
+TEST_F(HostileRun, FilesARunWritesThatAreOneFileAreRefusedTogether) {
+  ASSERT_FALSE(kSinglePrograms.empty());
+  enum Way { kNamedAlike, kLink, kLinkToNone, kHardLink };
+  const char* const way_names[] = {"named alike", "through a link", "through a link to a file not there yet",
+                                   "through a hard link"};
+  for (const Program& p : kSinglePrograms) {
+    const bool whole = &p == &kSinglePrograms.front();
+    for (int a = kSave; a <= kPicture; ++a) {
+      for (int b = a + 1; b <= kPicture; ++b) {
+        if (!whole && !(a == kSave && b == kPicture)) continue;
+        for (int way = kNamedAlike; way <= kHardLink; ++way) {
+          // Named alike takes an option whose value is the path itself.
+          auto free_path = [](int k) { return k == kSave || k == kConfigFile || k == kPicture; };
+          // (The autosave's name is the save's with ".autosave" added.)
+          if (way == kNamedAlike && ((!free_path(a) && !free_path(b)) || (a == kSave && b == kAutosave))) continue;
+          // A service state file not in the working folder is the one beside the program.
+          if (way == kLinkToNone && a == kState) continue;
+          if (!whole && way != kNamedAlike) continue;
+          SCOPED_TRACE(std::string(p.name) + ": the " + kOutputs[a].what + " and the " + kOutputs[b].what + " " +
+                       way_names[way]);
+          const std::string work = prepared(p.game);
+          std::string path[5];
+          for (int k = kSave; k <= kPicture; ++k) path[k] = kOutputs[k].own;
+          if (a == kSave && b == kAutosave) path[kAutosave] = path[kSave] + ".autosave";
+          if (way == kNamedAlike) {
+            if (free_path(b)) path[b] = path[a];
+            else path[a] = path[b];
+          }
+          // The first file is there, but where a case would make it anew.
+          if (way != kLinkToNone) std::ofstream(work + "/" + path[a]) << "kept";
+          if (way == kLink || way == kLinkToNone) fs::create_symlink(path[a], work + "/" + path[b]);
+          if (way == kHardLink) fs::create_hard_link(work + "/" + path[a], work + "/" + path[b]);
+          const std::string sav_value = path[kAutosave].substr(0, path[kAutosave].size() - std::string(".autosave").size());
+          const bool sav_in_pair = a == kSave || b == kSave;
+          std::vector<std::string> args = {"--sav", sav_in_pair ? path[kSave] : sav_value};
+          if (a == kConfigFile || b == kConfigFile) args.insert(args.end(), {"--config", path[kConfigFile]});
+          if (a == kPicture || b == kPicture) args.insert(args.end(), {"--dump-ppm", path[kPicture]});
+          args.insert(args.end(), {"--max-frames", "30"});
+          auto named = [&](int k) {
+            switch (k) {
+              case kSave: return "--sav " + path[kSave];
+              case kAutosave: return "--sav " + sav_value + " as the autosave file " + path[kAutosave];
+              case kConfigFile: return "--config " + path[kConfigFile];
+              case kState: return std::string("the service state file helvar_local.db");
+              default: return "--dump-ppm " + path[kPicture];
+            }
+          };
+          const Snapshot before = snapshot(work);
+          double seconds = 0;
+          const Outcome r = run_limited(work, p.path, args, {}, seconds);
+          EXPECT_EQ(r.code, 1) << r.err;
+          EXPECT_EQ(r.err, one_file_refusal(named(a), named(b), path[a], kOutputs[a].what, kOutputs[b].what));
+          EXPECT_EQ(changed(before, snapshot(work)), "");
+          EXPECT_EQ(fs::symlink_status(work + "/" + path[a]).type(),
+                    way == kLinkToNone ? fs::file_type::not_found : fs::file_type::regular);
+        }
+      }
+    }
+  }
+  // Files of one name in two folders, one there and one still to be made,
+  // are two, and each is written.
+  const Program& p = kSinglePrograms.front();
+  for (const bool there : {false, true}) {
+    SCOPED_TRACE(there ? "the save there" : "neither there");
+    const std::string work = prepared(p.game);
+    fs::create_directories(work + "/one");
+    fs::create_directories(work + "/two");
+    if (there) std::ofstream(work + "/one/same") << "";
+    double seconds = 0;
+    const Outcome r = run_limited(work, p.path, {"--sav", "one/same", "--dump-ppm", "two/same", "--max-frames", "30"},
+                                  {}, seconds);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(work + "/one/same"));
+    EXPECT_TRUE(fs::is_regular_file(work + "/two/same"));
+  }
+}
+
+// In the collection's data folder the files are the run's own by their
+// names; one that is a link to another there ends the start the same way.
+TEST_F(HostileRun, ACollectionDataFolderWhoseFilesAreOneFileIsRefused) {
+  const char* const names[] = {"QeB.sp.sav", "QeB.sp.sav.autosave", "controls.cfg", "helvar_local.db"};
+  const char* const whats[] = {"save file", "autosave file", "settings file", "service state file"};
+  for (int a = 0; a < 4; ++a) {
+    for (int b = a + 1; b < 4; ++b) {
+      for (const bool hard : {false, true}) {
+        SCOPED_TRACE(std::string(names[a]) + " and " + names[b] + (hard ? " through a hard link" : " through a link"));
+        const std::string work = prepared("qeb");
+        const std::string data = work + "/data";
+        fs::create_directories(data);
+        std::ofstream(data + "/" + names[a]) << "kept";
+        if (hard) fs::create_hard_link(data + "/" + names[a], data + "/" + names[b]);
+        else fs::create_symlink(names[a], data + "/" + names[b]);
+        const Snapshot before = snapshot(work);
+        const Outcome r = start(work, TOVRA_COLLECTION,
+                                {"--data-dir", data, "--headless", "--fast-forward", "--max-frames", "30", "--game",
+                                 "qeb_jp"},
+                                {}, 60000);
+        EXPECT_EQ(r.code, 1) << r.err;
+        auto named = [&](int k) { return "--data-dir " + data + " as the " + whats[k] + " " + data + "/" + names[k]; };
+        EXPECT_TRUE(has(r.err, one_file_refusal(named(a), named(b), data + "/" + names[a], whats[a], whats[b])))
+            << r.err;
+        EXPECT_EQ(changed(before, snapshot(work)), "");
+      }
+    }
+  }
+}
+
+// ---- files a run writes that are another build's data ----
+
+namespace {
+// The four builds' files, by the build names the lines use.
+struct BuildFiles {
+  const char* build;
+  const char* sp;
+  const char* jar;
+};
+const BuildFiles kBuildFiles[] = {
+    {"qeb_jp", "assets/QeB_jp/sp/QeB.sp", "assets/QeB_jp/bin/QeB.jar"},
+    {"qeb_en", "assets/QeB/sp/QeB.sp", "assets/QeB/bin/QeB.jar"},
+    {"vyr_jp", "assets/VyR_jp/sp/VyR.sp", "assets/VyR_jp/bin/VyR.jar"},
+    {"vyr_en", "assets/VyR/sp/VyR.sp", "assets/VyR/bin/VyR.jar"},
+};
+
+std::string other_build_refusal(const std::string& named_by, const char* build, const std::string& file,
+                                const std::string& as = "") {
+  return named_by + " names the " + build + " build's file " + file + (as.empty() ? "" : " as the " + as) +
+         ": it is refused, so that the game data are not written over\n";
+}
+}  // namespace
+
+// Where all four builds stand side by side (the collection's folder), a file
+// a game program would write that is another build's .sp or .jar ends the
+// start as its own build's does: named directly, through a link, or found in
+// the --asset-dir folder the program searches first. The file is unchanged.
+TEST_F(HostileRun, AnOptionNamingAnotherBuildsFileForAWriteIsRefused) {
+  auto four_builds = [&](const std::string& into) {
+    fs::create_directories(into + "/assets");
+    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", into + "/assets",
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
+    fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", into + "/assets",
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
+  };
+  const char* const options[] = {"--sav", "--config", "--dump-ppm"};
+  int n = 0;
+  for (const Program& p : kSinglePrograms) {
+    const bool whole = &p == &kSinglePrograms.front();
+    for (const BuildFiles& other : kBuildFiles) {
+      if (std::string(p.name) == std::string("tovra_") + other.build) continue;
+      for (const char* file : {other.sp, other.jar}) {
+        const char* option = options[n++ % 3];
+        for (const bool link : {false, true}) {
+          if (link && !whole) continue;
+          SCOPED_TRACE(std::string(p.name) + " " + option + " " + file + (link ? " through a link" : ""));
+          const std::string work = prepared(p.game);
+          four_builds(work);
+          std::string value = file;
+          if (link) {
+            value = work + "/elsewhere/named";
+            fs::create_directories(work + "/elsewhere");
+            fs::create_symlink(work + "/" + file, value);
+          }
+          const Snapshot before = snapshot(work);
+          double seconds = 0;
+          const Outcome r = run_limited(work, p.path, {option, value, "--max-frames", "30"}, {}, seconds);
+          EXPECT_EQ(r.code, 1) << r.err;
+          EXPECT_EQ(r.err, other_build_refusal(std::string(option) + " " + value, other.build, file));
+          EXPECT_EQ(changed(before, snapshot(work)), "");
+        }
+      }
+    }
+  }
+  // The builds in the --asset-dir folder, none in the working folder; the
+  // save placed by itself beside the .sp is no option's.
+  const Program& p = kSinglePrograms.front();
+  for (const BuildFiles& other : kBuildFiles) {
+    if (std::string(p.name) == std::string("tovra_") + other.build) continue;
+    SCOPED_TRACE(std::string("--asset-dir lib, the ") + other.build + " build's .jar");
+    const std::string work = fresh_work(p.game);
+    fs::remove_all(work + "/assets");
+    four_builds(work + "/lib");
+    std::ofstream(work + "/controls.cfg") << kSettings;
+    const std::string jar = std::string("lib/") + other.jar;
+    const Snapshot before = snapshot(work);
+    double seconds = 0;
+    const Outcome r = run_limited(work, p.path, {"--asset-dir", "lib", "--dump-ppm", jar, "--max-frames", "30"}, {},
+                                  seconds);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.err, other_build_refusal("--dump-ppm " + jar, other.build, jar));
+    EXPECT_EQ(changed(before, snapshot(work)), "");
+  }
+}
+
+// The collection's data folder whose files are links to another build's
+// .sp or .jar, beside the collection or in the working folder, is refused
+// the same way.
+TEST_F(HostileRun, ACollectionDataFolderNamingAnotherBuildsFileIsRefused) {
+  // A program folder of its own, with all four builds beside the program.
+  const std::string prog = fresh_work("qeb");
+  fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/vyr/installed/assets", prog + "/assets",
+           fs::copy_options::recursive | fs::copy_options::skip_existing);
+  const std::string exe = prog + "/tovra_collection";
+  std::error_code ec;
+  fs::create_hard_link(TOVRA_COLLECTION, exe, ec);
+  if (ec) fs::copy_file(TOVRA_COLLECTION, exe);
+  const char* const names[] = {"QeB.sp.sav", "controls.cfg", "helvar_local.db"};
+  const char* const whats[] = {"save file", "settings file", "service state file"};
+  int n = 0;
+  for (const bool beside_program : {false, true}) {
+    for (const BuildFiles& other : kBuildFiles) {
+      if (std::string(other.build) == "qeb_jp") continue;
+      for (const char* file : {other.sp, other.jar}) {
+        const int k = n++ % 3;
+        SCOPED_TRACE(std::string(beside_program ? "beside the program: " : "in the working folder: ") + names[k] +
+                     " linked to " + file);
+        std::string work = prepared("vyr");
+        if (beside_program) {
+          work += "/away";
+          fs::create_directories(work);
+        } else {
+          fs::copy(std::string(TOVRA_BINARY_DIR) + "/cartridges/qeb/installed/assets", work + "/assets",
+                   fs::copy_options::recursive | fs::copy_options::skip_existing);
+        }
+        const std::string found = beside_program ? prog + "/" + file : file;
+        const std::string data = work + "/data";
+        fs::create_directories(data);
+        fs::create_symlink(beside_program ? found : work + "/" + found, data + "/" + names[k]);
+        const Snapshot before = snapshot(beside_program ? prog : work);
+        const Outcome r = start(work, beside_program ? exe.c_str() : TOVRA_COLLECTION,
+                                {"--data-dir", data, "--headless", "--fast-forward", "--max-frames", "30", "--game",
+                                 "qeb_jp", "--lang", "jp"},
+                                {}, 60000);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_TRUE(has(r.err, other_build_refusal("--data-dir " + data, other.build, found,
+                                                   std::string(whats[k]) + " " + data + "/" + names[k])))
+            << r.err;
+        EXPECT_EQ(changed(before, snapshot(beside_program ? prog : work)), "");
+      }
+    }
+  }
+}
+
 // The collection started with an --asset-dir that lacks the build's files
 // plays the build from where its search found them, beside the program or
 // in the working folder, and says so once, as a game program does.
@@ -1356,6 +1770,83 @@ TEST_F(HostileRun, AZip64JarPlaysAsThePlainOneAndAnEntryPastTheLimitIsSaid) {
                          " inflates past the limit of 16777216 bytes for one entry: it is cut there\n");
     EXPECT_TRUE(r.frame.rgb == plain.frame.rgb) << "the title differs from the plain JAR's";
     EXPECT_GT(r.frame.rgb.size(), 0u);
+  }
+}
+
+// A JAR whose local header gives an entry half the packed size its
+// directory does (the second game's quest table, an entry in the middle of
+// the first game's) plays as the whole one: the header is said once at the
+// start, with the JAR, the entry and both sizes, and no entry after it is
+// lost or misread. The collection says it the same way.
+TEST_F(HostileRun, ALocalHeaderAtOddsWithItsDirectoryIsSaidOnceAndThePlayIsTheWholeJars) {
+  auto u16_at = [](const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+  };
+  auto u32_at = [&](const std::string& b, size_t at) { return u16_at(b, at) | u16_at(b, at + 2) << 16; };
+  // Halves the packed size the named entry's local header gives; that size
+  // before, or 0 when no header names it.
+  auto halve_local_size = [&](std::string& b, const std::string& name) -> uint32_t {
+    for (size_t g = 0; g + 30 <= b.size() && u32_at(b, g) == 0x04034B50u;) {
+      const uint32_t c = u32_at(b, g + 18), n = u16_at(b, g + 26), x = u16_at(b, g + 28);
+      if (b.compare(g + 30, n, name) == 0) {
+        for (int i = 0; i < 4; ++i) b[g + 18 + static_cast<size_t>(i)] = static_cast<char>((c / 2) >> (8 * i));
+        return c;
+      }
+      g += 30 + n + x + c;
+    }
+    return 0;
+  };
+  struct Run {
+    const Program* program;  // null: the collection
+    const char* game;
+    const char* jar;
+    const char* entry;
+  };
+  std::vector<Run> runs;
+  for (const Program& p : kSinglePrograms)
+    runs.push_back({&p, p.game, nullptr,
+                    std::string(p.game) == "vyr" ? "data/quest/quest.dat" : "data/new/sina_mes2.dat"});
+  runs.push_back({nullptr, "vyr", "assets/VyR/bin/VyR.jar", "data/quest/quest.dat"});
+  for (const Run& run : runs) {
+    const std::string jar = run.program ? std::string("assets/") + run.program->folder + "/bin/" +
+                                              run.program->file + ".jar"
+                                        : run.jar;
+    SCOPED_TRACE((run.program ? run.program->name : "tovra_collection --game vyr_en") + std::string(": ") + jar);
+    std::vector<std::string> args = {"--max-frames", "300"};
+    if (!run.program) args.insert(args.end(), {"--game", "vyr_en"});
+    const char* exe = run.program ? run.program->path : TOVRA_COLLECTION;
+    Outcome plain;
+    if (run.program) {
+      const std::string plain_work = prepared(run.game);
+      std::vector<std::string> plain_args = args;
+      plain_args.insert(plain_args.end(), {"--dump-ppm", plain_work + "/end.ppm"});
+      double seconds = 0;
+      plain = run_limited(plain_work, exe, plain_args, {}, seconds);
+      ASSERT_EQ(plain.code, 0) << plain.err;
+    }
+    const std::string work = prepared(run.game);
+    std::string bytes;
+    ASSERT_TRUE(tovra::platform::read_file(work + "/" + jar, bytes));
+    const uint32_t packed = halve_local_size(bytes, run.entry);
+    ASSERT_GT(packed, 1u) << run.entry;
+    ASSERT_TRUE(tovra::platform::write_file_atomic(work + "/" + jar, bytes, false));
+    if (run.program) args.insert(args.end(), {"--dump-ppm", work + "/end.ppm"});
+    double seconds = 0;
+    const Outcome r = run_limited(work, exe, args, {}, seconds);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string line = std::string("The entry ") + run.entry + " of the JAR file " + jar +
+                             " is damaged: its local header gives " + std::to_string(packed / 2) +
+                             " packed bytes where its directory gives " + std::to_string(packed) +
+                             ": it is read as its directory gives it\n";
+    if (run.program) {
+      EXPECT_EQ(r.err, line);
+      EXPECT_GT(r.frame.rgb.size(), 0u);
+      EXPECT_TRUE(r.frame.rgb == plain.frame.rgb) << "the frame differs from the whole JAR's";
+    } else {
+      EXPECT_TRUE(has(r.err, line)) << r.err;
+      EXPECT_EQ(r.err.find("The entry "), r.err.rfind("The entry ")) << "said once: " << r.err;
+      EXPECT_FALSE(has(r.err, "Exception")) << r.err;
+    }
   }
 }
 

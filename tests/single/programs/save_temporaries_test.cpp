@@ -1,14 +1,25 @@
 // A program killed while it writes its save leaves the temporary copy of the
 // .sav beside it; the next start removes that copy and leaves alone one of
-// the same form whose writer is still running. All four programs.
+// the same form whose writer is still running. All four programs. Every
+// file a run writes (the .sav, the .autosave, the settings file, the
+// --dump-ppm picture, the local service state, a screenshot) has its killed
+// writes' temporaries removed so at the start, and a link, a FIFO or a file
+// found at a write's temporary name is never written through or waited on.
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/common/file_nodes.h"
 #include "tests/single/programs/program_run.h"
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN) && defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
@@ -94,6 +105,181 @@ TEST_F(SaveTemporaries, AKillDuringTheSaveLeavesACopyThatTheNextStartRemoves) {
       EXPECT_TRUE(read_file(f, kept) && kept == f) << f << " is left alone";
     }
     EXPECT_FALSE(fs::exists(save + ".tmp" + std::to_string(child_))) << "the next run's own copy is gone after its rename";
+  }
+}
+
+// The jack-in of the first game's field script: the net map it leads to
+// is the first new place, which the autosave writes.
+const std::vector<std::string> kQebJackIn = {"500:20", "520:20", "530:18", "540:18", "550:20",
+                                             "560:20", "570:20", "580:20"};
+constexpr int kQebJackedFrame = 610;
+
+// The options of a run that writes every file it can in a short run, and
+// those files under its folder: headless, the save and the picture at its
+// end and, in the first game, the autosave at the net map; windowed (SDL's
+// dummy driver), the settings as well (--fps 15 is a change). A windowed
+// run with no frame limit when `frames` is 0.
+std::vector<std::string> writing_run(const Program& p, const std::string& work, bool windowed, int frames) {
+  std::vector<std::string> args = {"--fast-forward", "--config", work + "/controls.cfg", "--dump-ppm",
+                                   work + "/end.ppm"};
+  if (windowed) args.insert(args.end(), {"--fps", "15"});
+  const bool jack_in = !windowed && std::string(p.game) == "qeb";
+  if (!windowed) args.insert(args.begin(), "--headless");
+  if (frames > 0) args.insert(args.end(), {"--max-frames", std::to_string(jack_in ? kQebJackedFrame : frames)});
+  if (jack_in)
+    for (const std::string& k : kQebJackIn) args.insert(args.end(), {"--inject-key", k});
+  return args;
+}
+std::vector<std::string> written_files(const Program& p, const std::string& work, bool windowed) {
+  std::vector<std::string> files = {work + "/" + p.save, work + "/end.ppm"};
+  if (windowed) files.push_back(work + "/controls.cfg");
+  else if (std::string(p.game) == "qeb") files.push_back(work + "/" + p.save + ".autosave");
+  return files;
+}
+
+// Runs `program` with `args` through the shell, which first makes a node of
+// `kind` at "<file>.tmp<its own pid>" for each file (the pid the program
+// keeps once the shell becomes it): a link to work/outside.txt, a FIFO or a
+// file holding "old".
+pid_t spawn_with_nodes(const std::string& work, const char* program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& files, mode_t kind, const std::string& tmp_dir) {
+  std::string script;
+  for (const std::string& f : files) {
+    const std::string at = "'" + f + "'.tmp$$";
+    if (kind == S_IFLNK) script += "ln -s '" + work + "/outside.txt' " + at + " || exit 91\n";
+    else if (kind == S_IFIFO) script += "mkfifo " + at + " || exit 92\n";
+    else script += "printf old > " + at + " || exit 93\n";
+  }
+  script += "exec \"$0\" \"$@\"\n";
+  std::vector<std::string> sh_args = {"-c", script, program};
+  sh_args.insert(sh_args.end(), args.begin(), args.end());
+  return tovra::test::spawn_program("/bin/sh", sh_args,
+                                    {{"TMPDIR", tmp_dir}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
+                                    work, work + "/out", work + "/err");
+}
+
+class WriteTemporaries : public ProgramRun {
+ protected:
+  WriteTemporaries() : ProgramRun("tovra_write_tmp") {}
+  // The test's own temporary folder, beside the run folders.
+  static std::string tmp_of(const std::string& work) { return fs::path(work).parent_path().string() + "/tmp"; }
+
+  // What the writes of `files` left: each a regular file with what it
+  // should hold, the user's outside.txt untouched, each link and FIFO as it
+  // was. A regular file named with the program's own id is an earlier run's
+  // copy (the id came round again): the start removed it.
+  void expect_written(const Program& p, const std::string& work, pid_t pid, mode_t kind,
+                      const std::vector<std::string>& files) {
+    for (const std::string& f : files) {
+      SCOPED_TRACE(f);
+      struct stat st {};
+      ASSERT_EQ(::lstat(f.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "a regular file";
+      const std::string at = f + ".tmp" + std::to_string(pid);
+      if (kind == S_IFREG) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(at))) << at;
+      } else {
+        tovra::test::expect_node_kept(at, kind);
+      }
+      std::string text;
+      ASSERT_TRUE(read_file(f, text));
+      if (f == work + "/" + p.save) {
+        EXPECT_GT(text.size(), kLimit) << "the save written whole";
+      } else if (f == work + "/" + p.save + ".autosave") {
+        EXPECT_EQ(text.compare(0, 8, "TOVRAS01"), 0);
+      } else if (f == work + "/end.ppm") {
+        EXPECT_EQ(text.compare(0, 3, "P6\n"), 0);
+      } else {
+        EXPECT_NE(text.find("\nhigh_fps_mode=0\n"), std::string::npos) << text;
+      }
+    }
+    std::string text;
+    EXPECT_TRUE(read_file(work + "/outside.txt", text) && text == "mine") << "nothing written through a link";
+  }
+};
+
+// A link (to a file of the user's), a FIFO or a file at the temporary name
+// of each file a run writes: the run ends with exit 0, every file is a
+// regular one with its bytes, and no link is written through.
+TEST_F(WriteTemporaries, WhatStandsAtATemporarysNameIsPassedOver) {
+  for (const Program& p : kPrograms) {
+    for (const bool windowed : {false, true}) {
+      for (const mode_t kind : {S_IFLNK, S_IFIFO, S_IFREG}) {
+        SCOPED_TRACE(std::string(p.name) + (windowed ? " windowed" : " headless") + " kind " + std::to_string(kind));
+        const std::string work = fresh_work(p.game);
+        std::ofstream(work + "/outside.txt") << "mine";
+        const std::vector<std::string> files = written_files(p, work, windowed);
+        const pid_t pid = spawn_with_nodes(work, p.path, writing_run(p, work, windowed, 10), files, kind, tmp_of(work));
+        const int code = tovra::test::wait_exit(pid, 120000);
+        std::string err;
+        read_file(work + "/err", err);
+        ASSERT_EQ(code, 0) << err;
+        expect_written(p, work, pid, kind, files);
+      }
+    }
+  }
+}
+
+// With a FIFO at the save's and the settings' temporary names, a run ended
+// by SIGTERM ends with exit 0 and both written: no write waits on the
+// FIFOs. F5 (the font mode) pressed at frame 3 writes the settings during
+// play; the save is written at the end.
+TEST_F(WriteTemporaries, AFifoAtATemporarysNameNeverHoldsTheEnd) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string work = fresh_work(p.game);
+    std::ofstream(work + "/outside.txt") << "mine";
+    std::vector<std::string> args = writing_run(p, work, true, 0);
+    args.insert(args.end(), {"--inject-key", "3:106"});
+    // The picture is the frame limit's: a run ended otherwise writes none.
+    const std::vector<std::string> files = {work + "/" + p.save, work + "/controls.cfg"};
+    const pid_t pid = spawn_with_nodes(work, p.path, args, files, S_IFIFO, tmp_of(work));
+    std::string cfg;
+    for (int waited = 0; waited < 60000; waited += 10) {
+      if (read_file(work + "/controls.cfg", cfg) && cfg.find("\nhd_font_mode=0\n") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(cfg.find("\nhd_font_mode=0\n"), std::string::npos) << "the write during play";
+    ::kill(pid, SIGTERM);
+    const int code = tovra::test::wait_exit(pid, 60000);
+    std::string err;
+    read_file(work + "/err", err);
+    ASSERT_EQ(code, 0) << "the end waited on a FIFO\n" << err;
+    expect_written(p, work, pid, S_IFIFO, files);
+  }
+}
+
+// Temporaries that killed writes left beside every file a run writes go at
+// its start when their writer no longer runs; those of a writer that still
+// runs (this test) stay. The local service state and the screenshots are
+// the working folder's here, as a program without a data folder keeps them.
+TEST_F(WriteTemporaries, KilledWritesTemporariesOfEveryFileGoAtTheStart) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string work = fresh_work(p.game);
+    ASSERT_TRUE(tovra::platform::write_file_atomic(
+        work + "/helvar_local.db", std::string("# tovra Helvar i-mode persistent service state\nNEXT_ID 2050\n"), false));
+    const std::vector<std::string> files = {
+        work + "/game.sav",        work + "/game.sav.autosave",          work + "/controls.cfg",
+        work + "/helvar_local.db", work + "/screenshot_1700000000.bmp", work + "/end.ppm",
+    };
+    for (const std::string& f : files)
+      for (const pid_t writer : {gone, ::getpid()})
+        ASSERT_TRUE(tovra::platform::write_file_atomic(f + ".tmp" + std::to_string(writer), std::string("x"), false));
+    const Outcome r = start(work, p.path,
+                            {"--headless", "--fast-forward", "--max-frames", "5", "--config", work + "/controls.cfg",
+                             "--sav", work + "/game.sav", "--dump-ppm", work + "/end.ppm"},
+                            {}, 60000);
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const std::string& f : files) {
+      EXPECT_FALSE(fs::exists(f + ".tmp" + std::to_string(gone))) << f << ": the killed write's copy is removed";
+      EXPECT_TRUE(fs::exists(f + ".tmp" + std::to_string(::getpid()))) << f << ": a running writer's copy stays";
+    }
   }
 }
 
