@@ -16,6 +16,11 @@ tovra_server and the test forwarder.
   bot_match.py http-stranger PROGRAM SERVER CARTRIDGE   mid-match lobby leaves and creates with the players'
                                                         tokens from a third address, and the host's uid alone
   bot_match.py http-leave PROGRAM SERVER CARTRIDGE   mid-match, the guest's leave from the guest's own address
+  bot_match.py join-flood PROGRAM SERVER CARTRIDGE [SEED]   a third address asks for a quick match 20 times a
+                                                        second, never binding, from before the guest joins
+  bot_match.py join-flood-slow PROGRAM SERVER CARTRIDGE [SEED]   the same 5 times a second, at 200 ms delay
+
+SEED, where taken, is the room seed and the forwarder's (default 1234567 and 7).
 
 Each run has its own server, forwarder and copies of the cartridge, so runs
 of several builds can go on side by side."""
@@ -86,18 +91,19 @@ def wait_for_line(proc, text, limit=20):
 class Net:
     """A server and a forwarder in front of it."""
 
-    def __init__(self, server, faults, work):
+    def __init__(self, server, faults, work, seed=None):
         self.port = free_port()
         self.front = free_port()
         data = os.path.join(work, "server_data")
         os.makedirs(data)
         self.server = subprocess.Popen([server, "--port", str(self.port), "--bind", "127.0.0.1", "--data-dir", data,
-                                        "--quiet", "--room-seed", ROOM_SEED],
+                                        "--quiet", "--room-seed", str(seed) if seed else ROOM_SEED],
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if not wait_for_line(self.server, "listening"):
             raise RuntimeError("server did not start")
         self.forwarder = subprocess.Popen([sys.executable, os.path.join(HERE, "forwarder.py"), "--listen",
-                                           str(self.front), "--upstream", str(self.port), "--seed", "7",
+                                           str(self.front), "--upstream", str(self.port),
+                                           "--seed", str(seed) if seed else "7",
                                            "--lifetime", str(RUN_LIMIT + 30)] + faults,
                                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if not wait_for_line(self.forwarder, "forwarder ready"):
@@ -239,14 +245,17 @@ def check(cond, message):
         raise Failure(message)
 
 
-def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=None, during=None):
-    net = Net(server, faults, os.path.join(work, tag))
+def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=None, during=None, seed=None,
+         before_guest=None):
+    net = Net(server, faults, os.path.join(work, tag), seed)
     try:
         a = prepare(program, cartridge, work, tag + "_host", net.front)
         b = prepare(program, cartridge, work, tag + "_guest", net.front)
         before = (sav_files(a), sav_files(b))
         pa = start_bot(program, a, net.front, "host", host_extra, host_env)
         time.sleep(0.3)
+        if before_guest:
+            before_guest(net, pa)
         pb = start_bot(program, b, net.front, "guest")
         if during:
             try:
@@ -457,6 +466,44 @@ def http_leave_run(program, server, cartridge, work):
     check(host_took <= END_SLACK, "%s: the host took %.1f s to hear the leave" % (tag, host_took))
 
 
+def join_flood_run(program, server, cartridge, work, seed, per_second, faults):
+    """A third address asks for a quick match `per_second` times a second
+    and never binds, from before the guest joins to the match's end: its
+    joins hold no seat, the guest's bind takes the host's room, and the
+    match plays to an agreeing end."""
+    tag = "join-flood"
+    game = "vyr" if "_vyr_" in os.path.basename(program) else "qeb"
+    stop = threading.Event()
+    said = {"joins": 0, "given": 0, "other": []}
+
+    def flood(net):
+        while not stop.is_set():
+            status, body = net.lobby("127.0.0.2", "/pvp/join?uid=STRANGER&name=Stranger&game=" + game)
+            said["joins"] += 1
+            if status == 200:
+                said["given"] += 1
+            elif status != 404:
+                said["other"].append((status, body))
+            stop.wait(1.0 / per_second)
+
+    def start_flood(net, pa):
+        threading.Thread(target=flood, args=(net,), daemon=True).start()
+        # The guest starts once the stranger has been given the host's room.
+        end = time.monotonic() + RUN_LIMIT
+        while said["given"] == 0:
+            check(time.monotonic() < end and pa.poll() is None, "%s: the host's room never opened" % tag)
+            time.sleep(0.02)
+
+    try:
+        run = play(program, server, cartridge, work, tag, faults, seed=seed, before_guest=start_flood)
+    finally:
+        stop.set()
+    check(not said["other"], "%s: the stranger's joins were answered %s" % (tag, said["other"][:3]))
+    print("%s: seed %s, %d joins of the stranger (%d given the room), %s" % (tag, seed, said["joins"], said["given"],
+                                                                          " ".join(faults) or "no delay"))
+    check_agreed(run, tag)
+
+
 def heavy_loss_run(program, server, cartridge, work):
     run = play(program, server, cartridge, work, "heavy", HEAVY)
     check(run["codes"] == [0, 0], "heavy: exit codes %s\n%s\n%s" % (run["codes"], run["err"][0][-1500:],
@@ -473,6 +520,7 @@ def heavy_loss_run(program, server, cartridge, work):
 
 def main():
     mode, program, server, cartridge = sys.argv[1:5]
+    seed = int(sys.argv[5]) if len(sys.argv) > 5 else None
     work = tempfile.mkdtemp(prefix="bot_match_")
     try:
         if mode == "lossy":
@@ -528,6 +576,10 @@ def main():
             http_stranger_match(program, server, cartridge, work)
         elif mode == "http-leave":
             http_leave_run(program, server, cartridge, work)
+        elif mode == "join-flood":
+            join_flood_run(program, server, cartridge, work, seed, 20, CALM)
+        elif mode == "join-flood-slow":
+            join_flood_run(program, server, cartridge, work, seed, 5, ["--delay-ms", "200"])
         elif mode == "kill":
             net = Net(server, LOSSY, os.path.join(work, "kill"))
             try:
