@@ -387,6 +387,7 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
     Op op;
     const char* guest;  // by name; its address is the name's first letter
     int expect;         // a status for joins and leaves, an Expect for binds, ms for waits
+    int room = 0;       // joins and a host's leave: the room, by its host (1 the first); 0 any
   };
   const struct Case {
     const char* name;
@@ -426,6 +427,12 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       {"a refused seat is forgotten after its time", 1,
        {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kWait, "", int{kSeatTokenMs} + 1},
         {kBind, "B", kUnheard}}, 0},
+      {"a token given up leaves its room's place in the spread", 2,
+       {{kJoin, "A", 200, 1}, {kGuestLeaves, "A", 200}, {kJoin, "B", 200, 1}, {kJoin, "C", 200, 2},
+        {kBind, "C", kSeated}}, 1},
+      {"a room that goes refuses its own guests only", 2,
+       {{kJoin, "A", 200, 1}, {kJoin, "B", 200, 2}, {kHostLeaves, "", 0, 1}, {kBind, "A", kRefused},
+        {kJoin, "C", 200, 2}, {kBind, "B", kSeated}, {kBind, "C", kRefused}}, 0},
       {"joins never binding leave the room to the guest that binds", 2,
        {{kJoin, "X1", 200}, {kJoin, "X2", 200}, {kJoin, "X3", 200}, {kJoin, "A", 200}, {kBind, "A", kSeated},
         {kJoin, "B", 200}, {kBind, "B", kSeated}}, 0},
@@ -459,6 +466,9 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
         case kJoin:
         case kJoinSamePort:
           EXPECT_EQ(l.join(name, from, 0, step.op == kJoinSamePort), step.expect);
+          if (step.room) {
+            EXPECT_EQ(l.guests.at(name).room, l.hosts[step.room - 1].room);
+          }
           // A join tells no one anything, and takes no room from the list.
           EXPECT_TRUE(l.sink.sent.empty());
           break;
@@ -507,15 +517,21 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
           }
           break;
         }
-        case kHostLeaves:
-          l.datagram(PKT_LEAVE, 1, l.hosts[0].room, l.hosts[0].token, l.hosts[0].port);
-          EXPECT_FALSE(l.lobby.find_room(l.hosts[0].room));
+        case kHostLeaves: {
+          const QuickMatchLobby::Host& h = l.hosts[step.room ? step.room - 1 : 0];
+          l.datagram(PKT_LEAVE, 1, h.room, h.token, h.port);
+          EXPECT_FALSE(l.lobby.find_room(h.room));
           break;
+        }
         case kGuestLeaves: {
+          // A's token, from the step's guest's address.
           const auto& a = l.guests.at("A");
+          const uint64_t refusals = l.lobby.foreign_request_refusals();
           const HttpResponse r =
               l.ask("/pvp/leave?room=" + std::to_string(a.room) + "&token=" + std::to_string(a.token), from);
           EXPECT_EQ(r.status, step.expect) << l.text(r);
+          // A refusal is counted once.
+          EXPECT_EQ(l.lobby.foreign_request_refusals(), refusals + (r.status == 403));
           break;
         }
         case kWait:
