@@ -365,6 +365,8 @@ TEST_F(DriverOverRelay, AQuickMatchGuestWhoseSeatWasTakenAsksAgainWithinItsTries
     SCOPED_TRACE(c.name);
     lobby.pending = PendingLobbyRequest{};
     lobby.pending.join_failures = c.failures_before;
+    // Left from an earlier join by room id: the new ask is a quick match.
+    lobby.pending.room = 4242;
     host.notices.clear();
     m.phase = Phase::IDLE;
     m.room_id = 0;
