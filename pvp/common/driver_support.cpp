@@ -194,6 +194,8 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, Match
         LobbyHost* lobby = lobby_host();
         if (refused && lobby && ask_quick_match_again(*lobby)) {
           rt.host().show_notice(rt, kSeatTaken, kNoticeFrames);
+          // An unattended run goes on: its log says why it joins again.
+          if (auto_bot()) std::fprintf(stderr, "[PvP NOTICE] %s\n", kSeatTaken);
           return false;
         }
         rt.host().show_notice(rt, kRoomGone, kNoticeFrames);

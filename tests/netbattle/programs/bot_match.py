@@ -20,6 +20,10 @@ tovra_server and the test forwarder.
                                                         second, never binding, from before the guest joins
   bot_match.py join-flood-slow PROGRAM SERVER CARTRIDGE [SEED]   the same 5 times a second, at 200 ms delay
 
+  bot_match.py seat-taken PROGRAM SERVER CARTRIDGE   two quick-match guests given one room, their binds held
+                                                        back a second: the second to bind asks again and plays
+                                                        in a room that opens later
+
 SEED, where taken, is the room seed and the forwarder's (default 1234567 and 7).
 
 Each run has its own server, forwarder and copies of the cartridge, so runs
@@ -504,6 +508,74 @@ def join_flood_run(program, server, cartridge, work, seed, per_second, faults):
     check_agreed(run, tag)
 
 
+SEAT_TAKEN = "房间已被其他玩家加入，正在寻找其他房间..."
+
+
+def seat_taken_run(program, server, cartridge, work):
+    """One room open and two quick-match guests started together, whose
+    binds the network holds back a second: both are given the room, the
+    first bind takes it, and the other guest is told at once, asks for a
+    quick match again and plays in a second host's room, which opens a few
+    seconds later. Both matches play to agreeing ends, and every file is as
+    it was."""
+    tag = "seat-taken"
+    game = "vyr" if "_vyr_" in os.path.basename(program) else "qeb"
+    net = Net(server, CALM + ["--bind-delay-ms", "1000"], os.path.join(work, tag))
+    names = ("host1", "guest1", "guest2", "host2")
+    procs = {}
+    try:
+        folders = {n: prepare(program, cartridge, work, tag + "_" + n, net.front) for n in names}
+        before = {n: sav_files(folders[n]) for n in names}
+        procs["host1"] = start_bot(program, folders["host1"], net.front, "host")
+        end = time.monotonic() + RUN_LIMIT
+        while True:
+            c = http.client.HTTPConnection("127.0.0.1", net.port, timeout=5)
+            try:
+                c.request("GET", "/pvp/rooms?game=" + game)
+                listed = '"room_id"' in c.getresponse().read().decode("utf-8", "replace")
+            finally:
+                c.close()
+            if listed:
+                break
+            check(time.monotonic() < end and procs["host1"].poll() is None, "%s: the first room never opened" % tag)
+            time.sleep(0.05)
+        for n in ("guest1", "guest2"):
+            procs[n] = start_bot(program, folders[n], net.front, "guest")
+        time.sleep(3)
+        procs["host2"] = start_bot(program, folders["host2"], net.front, "host")
+        codes = {}
+        for n in names:
+            try:
+                codes[n] = procs[n].wait(timeout=max(1, end - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                raise Failure("%s: %s did not end within %d s" % (tag, n, RUN_LIMIT))
+        out = {n: read(folders[n], "out.txt") for n in names}
+        err = {n: read(folders[n], "err.txt") for n in names}
+        check(all(c == 0 for c in codes.values()), "%s: exit codes %s\n%s" % (
+            tag, codes, "\n".join("%s: %s" % (n, err[n][-1500:]) for n in names if codes[n] != 0)))
+        told = [n for n in ("guest1", "guest2") if "[PvP NOTICE] " + SEAT_TAKEN in err[n]]
+        check(len(told) == 1, "%s: the guests told their seat was taken: %s" % (tag, told))
+        # Each guest's match is one of the hosts', to the digest; each host
+        # had one guest, so all four ending means the two rooms each played.
+        for g in ("guest1", "guest2"):
+            rg = result_fields(out[g])
+            check(rg and rg["desyncs"] == "0", "%s: %s: %s" % (tag, g, rg))
+            keys = ("winner", "bo3", "games", "w0", "w1", "turns", "rounds", "hp0", "hp1")
+            check(any(result_fields(out[h]) and all(result_fields(out[h])[k] == rg[k] for k in keys) and
+                      digests(out[h]) == digests(out[g]) and digests(out[g]) for h in ("host1", "host2")),
+                  "%s: %s's match agrees with no host's" % (tag, g))
+        for n in names:
+            check(end_line(out[n])[0] == "finished", "%s: %s: end line %s" % (tag, n, end_line(out[n])[0]))
+            check(sav_files(folders[n]) == before[n], "%s: %s's save or settings changed" % (tag, n))
+        print("%s: %s was told its seat was taken, asked again and played" % (tag, told[0]))
+    finally:
+        for p in procs.values():
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        net.close()
+
+
 def heavy_loss_run(program, server, cartridge, work):
     run = play(program, server, cartridge, work, "heavy", HEAVY)
     check(run["codes"] == [0, 0], "heavy: exit codes %s\n%s\n%s" % (run["codes"], run["err"][0][-1500:],
@@ -576,6 +648,8 @@ def main():
             http_stranger_match(program, server, cartridge, work)
         elif mode == "http-leave":
             http_leave_run(program, server, cartridge, work)
+        elif mode == "seat-taken":
+            seat_taken_run(program, server, cartridge, work)
         elif mode == "join-flood":
             join_flood_run(program, server, cartridge, work, seed, 20, CALM)
         elif mode == "join-flood-slow":
