@@ -102,6 +102,7 @@ bool join_room(PvpSession& s, const ServerAddress& server, uint32_t room, const 
   s.peer_name = clean_display_name(json_field(body, "host"));
   s.bo3 = bo3_word(json_field(body, "format"));
   s.slot = 2;
+  s.quick_match = room == 0;
   s.lobby_server = server;
   if (open_relay_socket(s, server)) return true;
   s.last_lobby_error = "relay_socket";
@@ -121,6 +122,7 @@ void leave_room(PvpSession& s) {
   s.room_id = 0;
   s.token = 0;
   s.bound = false;
+  s.quick_match = false;
   if (room != 0 && server.valid) {
     HttpResponse r;
     http_request(server, "POST", "/pvp/leave?room=" + std::to_string(room) + "&token=" + std::to_string(token), {},

@@ -44,6 +44,10 @@ class MatchLink {
   virtual bool room_started() const = 0;
   // The peer left the room, or the relay never answered for it.
   virtual bool peer_left() const = 0;
+  // A quick-match guest's room was closed to it before its bind was
+  // answered: another guest's bind took the seat first, or the room went.
+  // Another quick match may find it a room.
+  virtual bool seat_refused() const = 0;
   virtual void leave() = 0;
   virtual MatchTerms terms() const = 0;
   // The peer's name as it gave it (not yet made fit for the screen).

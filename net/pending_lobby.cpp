@@ -39,6 +39,14 @@ uint8_t run_pending_lobby_request(LobbyHost& host, PvpSession& session, uint32_t
   return 0;
 }
 
+bool ask_quick_match_again(LobbyHost& host) {
+  PendingLobbyRequest& req = host.pending_lobby_request();
+  if (++req.join_failures > kPendingJoinAttempts) return false;
+  req.action = 2;
+  req.room = 0;
+  return true;
+}
+
 uint8_t run_pending_lobby_request(DojaRuntime&, uint32_t& room_out) {
   LobbyHost* host = lobby_host();
   if (!host) return 0;

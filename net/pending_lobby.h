@@ -18,5 +18,9 @@ inline constexpr uint32_t kPendingJoinAttempts = 80;
 uint8_t run_pending_lobby_request(LobbyHost& host, PvpSession& session, uint32_t& room_out);
 // The engines' form: the registered host and the one battle session.
 uint8_t run_pending_lobby_request(DojaRuntime& rt, uint32_t& room_out);
+// A quick-match guest whose seat was refused asks for a quick match again
+// on the next idle frame, counted as a failed join: false when its joins
+// are used up (nothing is asked then).
+bool ask_quick_match_again(LobbyHost& host);
 
 }  // namespace tovra

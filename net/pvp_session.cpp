@@ -100,6 +100,7 @@ void reset_session(PvpSession& s) {
   s.bo3_settled = false;
   s.started = false;
   s.peer_gone = false;
+  s.closed_before_bind = false;
   s.match_end_received = false;
   s.match_end_value = -1;
   s.peer_build_received = false;
@@ -338,6 +339,7 @@ bool poll_session(PvpSession& s) {
         }
         break;
       case PKT_LEAVE:
+        if (!s.bound && !s.started) s.closed_before_bind = true;
         s.started = false;
         s.peer_gone = true;
         break;

@@ -43,6 +43,11 @@ struct PvpSession : MatchLink {
   bool bound = false;
   bool started = false;
   bool peer_gone = false;
+  // The room came from a quick match (a join with no room id).
+  bool quick_match = false;
+  // The room-closed notice came before any answer to this side's bind: the
+  // seat was taken by another guest, or the room went, before it bound.
+  bool closed_before_bind = false;
   bool match_end_received = false;
   int32_t match_end_value = -1;
   bool peer_build_received = false;
@@ -95,6 +100,7 @@ struct PvpSession : MatchLink {
   uint32_t room() const override { return room_id; }
   bool room_started() const override { return started; }
   bool peer_left() const override { return peer_gone; }
+  bool seat_refused() const override { return quick_match && slot == 2 && closed_before_bind; }
   void leave() override;
   MatchTerms terms() const override { return {slot, room_seed, bo3, bo3_asked, peer_knows_formats}; }
   std::string peer_display_name() const override { return peer_name; }

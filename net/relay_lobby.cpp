@@ -7,7 +7,6 @@
 #include <chrono>
 #include <thread>
 #include <cstdlib>
-#include <tuple>
 
 #include "net/input_store.h"
 #include "net/tvrp_codec.h"
@@ -321,8 +320,13 @@ bool RelayLobby::from_slot_host(const RoomSlot& slot, const std::string& client)
   if (client.empty()) return !owner_rules_;
   // The token travels in the clear from the moment it is given: before its
   // slot binds, it counts only from the address it was given to.
-  if (!slot.connected) return slot.given_to.empty() ? !owner_rules_ : slot.given_to == client;
+  if (!slot.connected) return from_given_host(slot.given_to, client);
   return host_key(slot.address) == client;
+}
+
+bool RelayLobby::from_given_host(const std::string& given_to, const std::string& client) const {
+  if (client.empty() || given_to.empty()) return !owner_rules_;
+  return given_to == client;
 }
 
 void RelayLobby::close_room(std::map<uint32_t, Room>::iterator it) {
@@ -351,58 +355,6 @@ void RelayLobby::unindex_uid(const std::string& uid, uint32_t id) {
   if (it->second.empty()) rooms_by_uid_.erase(it);
 }
 
-void RelayLobby::index_unbound_guest(const Room& r) {
-  const RoomSlot& guest = r.slots[1];
-  if (!guest.in_use || guest.connected || guest.given_to.empty()) return;
-  HeldGuests& held = unbound_guests_[guest.given_to];
-  if (!held.slots.empty()) guest_holders_.erase({held.slots.size(), held.slots.begin()->first, guest.given_to});
-  held.slots.emplace(guest.joined, r.id);
-  guest_holders_.insert({held.slots.size(), held.slots.begin()->first, guest.given_to});
-}
-
-void RelayLobby::unindex_unbound_guest(const std::string& address, uint64_t joined, uint32_t id) {
-  auto it = unbound_guests_.find(address);
-  if (it == unbound_guests_.end()) return;
-  HeldGuests& held = it->second;
-  const GuestHolder before{held.slots.size(), held.slots.begin()->first, address};
-  if (held.slots.erase({joined, id}) == 0) return;
-  guest_holders_.erase(before);
-  if (held.slots.empty())
-    unbound_guests_.erase(it);
-  else
-    guest_holders_.insert({held.slots.size(), held.slots.begin()->first, address});
-}
-
-size_t RelayLobby::unbound_guests(const std::string& client) {
-  std::lock_guard lock(mutex_);
-  auto it = unbound_guests_.find(client);
-  return it == unbound_guests_.end() ? 0 : it->second.slots.size();
-}
-
-Room* RelayLobby::guest_to_replace(const std::string& client, const std::string& game, const std::string& uid) {
-  for (;;) {
-    auto mine = unbound_guests_.find(client);
-    const size_t held = mine == unbound_guests_.end() ? 0 : mine->second.slots.size();
-    // A guest that bound since its relay thread last held the registry is
-    // taken out here, and the order looked at again.
-    std::optional<std::tuple<std::string, uint64_t, uint32_t>> bound;
-    for (auto most = guest_holders_.rbegin(); most != guest_holders_.rend() && most->count > held && !bound;
-         ++most) {
-      for (const auto& [joined, id] : unbound_guests_.at(most->address).slots) {
-        Room& r = rooms_.at(id);
-        if ((!game.empty() && r.game != game) || (!uid.empty() && uid == r.slots[0].uid)) continue;
-        std::lock_guard in_room(r.lock.mutex);
-        if (r.leaving) continue;  // going: its relay thread removes it
-        if (!r.slots[1].connected) return &r;
-        bound.emplace(most->address, joined, id);
-        break;
-      }
-    }
-    if (!bound) return nullptr;
-    unindex_unbound_guest(std::get<0>(*bound), std::get<1>(*bound), std::get<2>(*bound));
-  }
-}
-
 void RelayLobby::add_room(Room room) {
   const uint32_t id = room.id;
   auto [it, added] = rooms_.emplace(id, std::move(room));
@@ -417,14 +369,17 @@ void RelayLobby::add_room(Room room) {
   }
   r.list_entry = room_list_entry(r, false);
   open_.rooms.emplace(id, &r);
+  open_.by_waiting.emplace(r.waiting, id);
   open_.listing_current = false;
   OpenIndex& game = open_by_game_[r.game];
   game.rooms.emplace(id, &r);
+  game.by_waiting.emplace(r.waiting, id);
   game.listing_current = false;
 }
 
 bool RelayLobby::unlist_room(const Room& r) {
   if (open_.rooms.erase(r.id) == 0) return false;
+  open_.by_waiting.erase({r.waiting, r.id});
   if (!r.creator.empty()) {
     auto made = rooms_by_creator_.find(r.creator);
     if (made != rooms_by_creator_.end()) made->second.open.erase(r.id);
@@ -433,6 +388,7 @@ bool RelayLobby::unlist_room(const Room& r) {
   auto g = open_by_game_.find(r.game);
   if (g != open_by_game_.end()) {
     g->second.rooms.erase(r.id);
+    g->second.by_waiting.erase({r.waiting, r.id});
     g->second.listing_current = false;
     if (g->second.rooms.empty()) open_by_game_.erase(g);
   }
@@ -442,6 +398,118 @@ bool RelayLobby::unlist_room(const Room& r) {
 void RelayLobby::join_room(Room& room) {
   index_uid(room.slots[1].uid, room.id);
   if (unlist_room(room)) ++active_;
+  // Its seat is taken: the quick-match guests' binds are told so.
+  refuse_seats(room);
+}
+
+void RelayLobby::count_waiting(const Room& room, size_t before) {
+  if (before == room.waiting || !open_.rooms.count(room.id)) return;
+  open_.by_waiting.erase({before, room.id});
+  open_.by_waiting.emplace(room.waiting, room.id);
+  auto g = open_by_game_.find(room.game);
+  if (g == open_by_game_.end()) return;
+  g->second.by_waiting.erase({before, room.id});
+  g->second.by_waiting.emplace(room.waiting, room.id);
+}
+
+namespace {
+uint64_t seat_key(uint32_t room, uint32_t token) { return (uint64_t{room} << 32) | token; }
+}  // namespace
+
+const SeatToken& RelayLobby::give_seat(Room& room, const std::string& uid, const std::string& name,
+                                       const std::string& client) {
+  // Within the bounds first: the joiner's own address's oldest token, and
+  // past the whole bound the oldest of all.
+  if (!client.empty()) {
+    auto mine = seats_by_address_.find(client);
+    if (mine != seats_by_address_.end() && mine->second.size() >= kSeatTokensPerAddress)
+      forget_seat(seats_.find(mine->second.begin()->second));
+  }
+  if (seats_.size() >= kSeatTokensMax) forget_seat(seats_.find(seats_by_age_.begin()->second));
+  SeatToken seat;
+  seat.room = room.id;
+  // A token no other guest of the room holds or held.
+  do seat.token = draw_token(0x7FFDFFFFu, 0x20000u);
+  while (seats_.count(seat_key(room.id, seat.token)));
+  seat.uid = uid;
+  seat.name = name;
+  seat.given_to = client;
+  seat.given = now();
+  seat.order = next_seat_order_++;
+  const uint64_t key = seat_key(room.id, seat.token);
+  seats_by_age_.emplace(seat.order, key);
+  waiting_by_age_.emplace(seat.order, key);
+  if (!client.empty()) seats_by_address_[client].emplace(seat.order, key);
+  const size_t before = room.waiting++;
+  count_waiting(room, before);
+  return seats_.emplace(key, std::move(seat)).first->second;
+}
+
+void RelayLobby::refuse_seat(SeatToken& seat, Room* room) {
+  if (seat.refused) return;
+  seat.refused = true;
+  ++refused_count_;
+  waiting_by_age_.erase({seat.order, seat_key(seat.room, seat.token)});
+  if (room) {
+    const size_t before = room->waiting--;
+    count_waiting(*room, before);
+  }
+}
+
+void RelayLobby::refuse_seats(Room& room) {
+  if (room.waiting == 0) return;
+  for (auto it = seats_.lower_bound(seat_key(room.id, 0)); it != seats_.end() && it->second.room == room.id; ++it)
+    refuse_seat(it->second, &room);
+}
+
+void RelayLobby::forget_seat(std::map<uint64_t, SeatToken>::iterator it) {
+  SeatToken& seat = it->second;
+  if (!seat.refused) {
+    auto room = rooms_.find(seat.room);
+    refuse_seat(seat, room == rooms_.end() ? nullptr : &room->second);
+  }
+  --refused_count_;
+  seats_by_age_.erase({seat.order, it->first});
+  if (!seat.given_to.empty()) {
+    auto mine = seats_by_address_.find(seat.given_to);
+    if (mine != seats_by_address_.end()) {
+      mine->second.erase({seat.order, it->first});
+      if (mine->second.empty()) seats_by_address_.erase(mine);
+    }
+  }
+  seats_.erase(it);
+}
+
+void RelayLobby::expire_seats(int64_t t) {
+  auto old = [t](int64_t stamp, int64_t limit) { return stamp < t && t - stamp > limit; };
+  while (!waiting_by_age_.empty()) {
+    SeatToken& seat = seats_.at(waiting_by_age_.begin()->second);
+    if (!old(seat.given, kWaitingSeatMs)) break;
+    auto room = rooms_.find(seat.room);
+    refuse_seat(seat, room == rooms_.end() ? nullptr : &room->second);
+  }
+  while (!seats_by_age_.empty()) {
+    auto oldest = seats_.find(seats_by_age_.begin()->second);
+    if (!old(oldest->second.given, kSeatTokenMs)) break;
+    forget_seat(oldest);
+  }
+}
+
+size_t RelayLobby::waiting_seats() {
+  std::lock_guard lock(mutex_);
+  return seats_.size() - refused_count_;
+}
+
+size_t RelayLobby::refused_seats() {
+  std::lock_guard lock(mutex_);
+  return refused_count_;
+}
+
+std::optional<SeatToken> RelayLobby::find_seat(uint32_t room, uint32_t token) {
+  std::lock_guard lock(mutex_);
+  auto it = seats_.find(seat_key(room, token));
+  if (it == seats_.end()) return std::nullopt;
+  return it->second;
 }
 
 std::map<uint32_t, Room>::iterator RelayLobby::erase_room(std::map<uint32_t, Room>::iterator it) {
@@ -453,7 +521,10 @@ std::map<uint32_t, Room>::iterator RelayLobby::erase_room(std::map<uint32_t, Roo
   if (!unlist_room(r)) --active_;
   for (const RoomSlot& slot : r.slots)
     if (slot.in_use) unindex_uid(slot.uid, r.id);
-  if (r.slots[1].in_use) unindex_unbound_guest(r.slots[1].given_to, r.slots[1].joined, r.id);
+  // Its quick-match guests' binds are told the room is gone.
+  if (r.waiting != 0)
+    for (auto seat = seats_.lower_bound(seat_key(r.id, 0)); seat != seats_.end() && seat->second.room == r.id; ++seat)
+      refuse_seat(seat->second, nullptr);
   if (!r.creator.empty()) {
     auto made = rooms_by_creator_.find(r.creator);
     if (made != rooms_by_creator_.end()) {
@@ -488,6 +559,7 @@ void RelayLobby::set_sweep_per_request(bool on) {
 uint32_t RelayLobby::sweep_from_locked(uint32_t from, size_t most) {
   int64_t t = now();
   auto old = [t](int64_t stamp, int64_t limit) { return stamp < t && t - stamp > limit; };
+  if (from == 0) expire_seats(t);
   auto it = rooms_.lower_bound(from);
   for (size_t seen = 0; it != rooms_.end() && seen < most; ++seen) {
     Room& r = it->second;
@@ -561,7 +633,7 @@ std::string RelayLobby::reply_status() {
 const std::string& RelayLobby::reply_rooms(const Query& q) {
   const std::string* g = param(q, "game");
   std::string filter = g ? *g : "";
-  static const OpenIndex none{{}, "{\"ok\":true,\"rooms\":[]}", true};
+  static const OpenIndex none{{}, {}, "{\"ok\":true,\"rooms\":[]}", true};
   OpenIndex* index = &open_;
   if (!filter.empty() && filter != "all") {
     auto it = open_by_game_.find(filter);
@@ -708,8 +780,10 @@ std::string RelayLobby::reply_join(const Query& q, const std::string& client, in
   std::string game = g ? *g : "";
   const std::string* u = param(q, "uid");
   std::string uid = u ? *u : "";
+  const std::string* n = param(q, "name");
+  const std::string guest_uid = u ? *u : "P2";
+  const std::string guest_name = n && !n->empty() ? *n : "P2_NAVI";
   Room* room = nullptr;
-  bool replacing = false;
   if (id != 0) {
     auto it = rooms_.find(id);
     if (it == rooms_.end() || !it->second.slots[0].in_use || it->second.slots[1].in_use ||
@@ -723,58 +797,50 @@ std::string RelayLobby::reply_join(const Query& q, const std::string& client, in
     }
     room = &it->second;
   } else {
-    // The first open room in id order, from the open index: full rooms
-    // cost nothing to pass over.
+    // Of the open rooms, the one with the fewest quick-match tokens waiting
+    // (then the first by id), from the open index: full rooms cost nothing
+    // to pass over.
     const OpenIndex* open = &open_;
     if (!game.empty()) {
       auto by_game = open_by_game_.find(game);
       open = by_game == open_by_game_.end() ? nullptr : &by_game->second;
     }
     if (open)
-      for (const auto& [rid, r] : open->rooms)
-        if (uid.empty() || uid != r->slots[0].uid) {
-          room = &rooms_.find(rid)->second;
+      for (const auto& [held, rid] : open->by_waiting) {
+        Room& r = rooms_.find(rid)->second;
+        if (uid.empty() || uid != r.slots[0].uid) {
+          room = &r;
           break;
         }
-    // No room is open: one address must not hold every guest slot by
-    // joining and never binding. An address that holds fewer unbound guests
-    // than another takes the place of the oldest of the one that holds the
-    // most. Players behind one address are never refused for it while a
-    // room is open.
-    if (!room && !client.empty()) {
-      room = guest_to_replace(client, game, uid);
-      replacing = room != nullptr;
-    }
+      }
     if (!room) {
       status = 404;
       return error_body("no_open_room");
     }
-  }
-  if (replacing) {
-    // The guest it replaces never bound: there is no address to tell, and
-    // its token is no longer the slot's, so its binds are refused.
-    const RoomSlot& gone = room->slots[1];
-    unindex_unbound_guest(gone.given_to, gone.joined, room->id);
-    unindex_uid(gone.uid, room->id);
+    // A quick match takes no slot: the token waits for the guest's first
+    // bind, which takes the slot if no other guest's bind took it first.
+    // Players behind one address are never refused for it while a room is
+    // open.
+    const SeatToken& guest = give_seat(*room, guest_uid, guest_name, client);
+    std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(room->id) + ",\"slot\":2,\"token\":" +
+                      std::to_string(guest.token) + ",\"host\":\"" + lobby_json_escape(room->slots[0].name) + "\"";
+    if (!legacy_) out += ",\"format\":\"" + format_word(room->bo3) + "\"";
+    return out + "}";
   }
   std::unique_lock in_room(room->lock.mutex);
   RoomSlot& guest = room->slots[1];
   guest = RoomSlot{};
   guest.in_use = true;
-  guest.uid = u ? *u : "P2";
-  const std::string* n = param(q, "name");
-  guest.name = n && !n->empty() ? *n : "P2_NAVI";
-  guest.token = draw_token(0x7FFDFFFFu, 0x20000u);
+  guest.uid = guest_uid;
+  guest.name = guest_name;
+  // Never a token a quick-match guest of the room holds or held.
+  do guest.token = draw_token(0x7FFDFFFFu, 0x20000u);
+  while (seats_.count(seat_key(room->id, guest.token)));
   guest.given_to = client;
-  guest.joined = next_join_++;
   guest.last_seen = now();
   const std::string host_name = room->slots[0].name;
   in_room.unlock();
-  if (replacing)
-    index_uid(guest.uid, room->id);
-  else
-    join_room(*room);
-  index_unbound_guest(*room);
+  join_room(*room);
   std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(room->id) + ",\"slot\":2,\"token\":" +
                     std::to_string(guest.token) + ",\"host\":\"" + lobby_json_escape(host_name) + "\"";
   if (!legacy_) out += ",\"format\":\"" + format_word(room->bo3) + "\"";
@@ -794,6 +860,17 @@ std::string RelayLobby::reply_leave(const Query& q, const std::string& client, i
     int leaver = -1;
     if (r.slots[0].in_use && r.slots[0].token == token) leaver = 0;
     else if (r.slots[1].in_use && r.slots[1].token == token) leaver = 1;
+    auto seat = seats_.find(seat_key(id, token));
+    if (leaver < 0 && tp && seat != seats_.end()) {
+      // A quick-match guest that never bound gives its token up; the room
+      // stays open.
+      if (!from_given_host(seat->second.given_to, client)) {
+        foreign_request_refusals_.fetch_add(1, std::memory_order_relaxed);
+        status = 403;
+        return error_body("wrong_address");
+      }
+      forget_seat(seat);
+    }
     if (leaver >= 0) {
       bool taken = false;
       {
@@ -869,24 +946,24 @@ void RelayLobby::relay_datagram(Outbox& out, const uint8_t* data, size_t length,
     std::unique_lock registry(mutex_, std::defer_lock);
     if (!registry_held) registry.lock();
     auto it = rooms_.find(h.room_id);
-    if (it == rooms_.end()) return;
+    if (it == rooms_.end()) {
+      if (h.slot == 2) seat_datagram(out, nullptr, h, from);
+      return;
+    }
     room = &it->second;
     room->lock.mutex.lock();
+    // Only a guest's datagram with a token that is not its slot's needs
+    // the registry here: a quick-match guest's bind, or a refused one's.
+    const RoomSlot& guest = room->slots[1];
+    if (h.slot == 2 && !(guest.in_use && guest.token == h.token) &&
+        seat_datagram(out, room, h, from) == Seat::kHandled) {
+      room->lock.mutex.unlock();
+      return;
+    }
   }
-  bool guest_bound = false;
-  const bool leave = relay_in_room(out, *room, h, data, payload, length, from, guest_bound);
+  const bool leave = relay_in_room(out, *room, h, data, payload, length, from);
   out.budget_on = false;
-  // The guest's first datagram ends its time as an unbound guest; the
-  // index is the registry's, taken again for it (once a slot).
-  std::string given_to;
-  uint64_t joined = 0;
-  if (guest_bound) given_to = room->slots[1].given_to, joined = room->slots[1].joined;
   room->lock.mutex.unlock();
-  if (guest_bound && !given_to.empty()) {
-    std::unique_lock registry(mutex_, std::defer_lock);
-    if (!registry_held) registry.lock();
-    unindex_unbound_guest(given_to, joined, h.room_id);
-  }
   if (!leave) return;
   if (registry_held) {
     remove_leaving_room(h.room_id);
@@ -896,9 +973,53 @@ void RelayLobby::relay_datagram(Outbox& out, const uint8_t* data, size_t length,
   }
 }
 
+RelayLobby::Seat RelayLobby::seat_datagram(Outbox& out, Room* room, const TvrpHeader& h,
+                                           const platform::SocketAddress& from) {
+  auto it = seats_.find(seat_key(h.room_id, h.token));
+  if (it == seats_.end()) return Seat::kNotASeat;
+  // A source over its wrong-token limit is not heard: a token found by
+  // trying would take a seat as a slot's would.
+  if (wrong_token(from, false)) return Seat::kHandled;
+  SeatToken& seat = it->second;
+  if (h.kind == PKT_LEAVE) {
+    // A guest that gives its token up, or that heard its seat was refused.
+    forget_seat(it);
+    return Seat::kHandled;
+  }
+  // Only a bind takes the seat; nothing else of a guest counts before it.
+  if (h.kind != PKT_BIND) return Seat::kHandled;
+  if (!seat.refused && room && (room->leaving || room->slots[1].in_use || room->ended != 0)) {
+    // The room is going or its seat went, and nothing has said so yet.
+    refuse_seats(*room);
+  }
+  if (seat.refused || !room) {
+    // The room-closed notice, as a room's guest is told its host left.
+    TvrpHeader n;
+    n.kind = PKT_LEAVE;
+    n.slot = 1;
+    n.room_id = h.room_id;
+    n.token = h.token;
+    send_to(out, from, encode_packet(n, nullptr, 0));
+    return Seat::kHandled;
+  }
+  RoomSlot& guest = room->slots[1];
+  guest = RoomSlot{};
+  guest.in_use = true;
+  guest.uid = std::move(seat.uid);
+  guest.name = std::move(seat.name);
+  guest.token = seat.token;
+  guest.given_to = std::move(seat.given_to);
+  guest.last_seen = now();
+  // Its token is the slot's now; the other guests' binds are refused.
+  refuse_seat(seat, room);
+  seat.given_to = guest.given_to;  // for the address index
+  forget_seat(it);
+  join_room(*room);
+  return Seat::kSeated;
+}
+
 bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, const uint8_t* data,
-                               const uint8_t* payload, size_t length, const platform::SocketAddress& from,
-                               bool& guest_bound) {
+                               const uint8_t* payload, size_t length, const platform::SocketAddress& from) {
   if (room.leaving) return false;
   const uint8_t* whole = data;
   const size_t whole_size = kTvrpHeaderSize + h.payload_length;
@@ -934,7 +1055,6 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
     me.address = from;
     me.connected = true;
     me.address_seen = 1;
-    guest_bound = si == 1;
   } else if (me.address_seen < 2) {
     ++me.address_seen;
   }

@@ -67,9 +67,6 @@ struct RoomSlot {
   // (empty when the transport gives none): until the slot binds, a leave or
   // a create with its token counts only from there.
   std::string given_to;
-  // The join's place in the run's order of joins (guest slots): of the
-  // unbound guests of one address, the oldest is the lowest.
-  uint64_t joined = 0;
   // Accepted datagrams from `address` (at most 2): until it has been seen
   // twice, nothing larger than what it sent goes back there.
   uint8_t address_seen = 0;
@@ -81,6 +78,21 @@ struct RoomSlot {
   bool has_commit = false;
   uint16_t commit_round = 0;
   std::vector<uint8_t> commit;  // the whole PKT_COMMIT datagram
+};
+
+// A quick-match guest's token for an open room: it holds no slot. Its
+// first PKT_BIND takes the guest slot if it is still free; a bind that
+// finds the slot taken or the room gone is answered with the room-closed
+// notice (the seat is refused), so a join that never binds keeps no one out.
+struct SeatToken {
+  uint32_t room = 0;
+  uint32_t token = 0;
+  std::string uid;
+  std::string name;
+  std::string given_to;  // the joiner's host address bytes (empty: not known)
+  int64_t given = 0;     // when the join was answered
+  uint64_t order = 0;    // its place among all joins: the oldest is the lowest
+  bool refused = false;  // its seat went: its binds get the room-closed notice
 };
 
 struct Room {
@@ -102,6 +114,9 @@ struct Room {
   // A PKT_LEAVE came: nothing more is relayed, and the room goes as soon as
   // the registry's lock is taken.
   bool leaving = false;
+  // Quick-match tokens of this open room still waiting for their bind (the
+  // tokens are the registry's; changed under its lock alone).
+  size_t waiting = 0;
   // What the lobby sets (the slots' use, uids, names and tokens, the
   // creator, the entry) changes under the registry's lock and this one;
   // what datagrams set (addresses, times, inputs, builds, commits, start
@@ -140,6 +155,21 @@ inline constexpr size_t kRoomListMax = 200;
 inline constexpr int64_t kLeaveCopyGapMs = 700;
 // Later copies waiting at once at most.
 inline constexpr size_t kLaterCopiesMax = 8192;
+// A quick-match token not bound this long is refused, as a silent slot
+// would be dropped.
+inline constexpr int64_t kWaitingSeatMs = kSilentSlotMs;
+// A quick-match token is kept this long after its join, so that a bind
+// that comes after its seat went (taken by another guest, its room closed,
+// or the wait over) is answered with the room-closed notice at once and
+// its guest asks again.
+inline constexpr int64_t kSeatTokenMs = kWaitingSeatMs + kSilentSlotMs;
+// Quick-match tokens kept at once: per known address, and in all. A join
+// past a bound puts out the oldest token of its own address, or past the
+// whole bound the oldest of all: a flood of joins that never bind, from
+// few addresses or many, puts out its own tokens, never an honest guest's
+// within its round trip.
+inline constexpr size_t kSeatTokensPerAddress = 32;
+inline constexpr size_t kSeatTokensMax = 32768;
 // Datagrams with a wrong token that one source (address and port) may send
 // in one window; beyond that its datagrams for rooms are dropped unread until
 // the window ends, so that a slot's token cannot be found by trying. A
@@ -194,8 +224,10 @@ class RelayLobby {
   // cause to be sent goes to `sink` (a relay thread's own socket) instead of
   // the lobby's.
   void handle_datagrams(const DatagramView* batch, size_t count, DatagramSink* sink);
-  // Unbound guest slots whose token was given to `client` (inspection).
-  size_t unbound_guests(const std::string& client);
+  // Quick-match tokens kept: waiting for their bind, and refused (inspection).
+  size_t waiting_seats();
+  size_t refused_seats();
+  std::optional<SeatToken> find_seat(uint32_t room, uint32_t token);
   // Drops ended and silent rooms (also run before every lobby request,
   // unless set_sweep_per_request(false)).
   void sweep();
@@ -248,9 +280,29 @@ class RelayLobby {
                       bool registry_held);
   // The datagram's rules in its room, whose lock the caller holds; true
   // when the room is to be removed.
-  // `guest_bound` is set when the datagram bound the room's guest slot.
   bool relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, const uint8_t* data, const uint8_t* payload,
-                     size_t length, const platform::SocketAddress& from, bool& guest_bound);
+                     size_t length, const platform::SocketAddress& from);
+  // A guest-slot datagram whose token is not the slot's: a quick-match
+  // guest's (its bind takes the free slot, its leave gives the token up)
+  // or a refused one's (its bind is answered with the room-closed notice).
+  // The registry's lock held, and the room's when `room` is not null (no
+  // room: it is gone). kSeated when the slot is now the sender's and the
+  // datagram goes on as the slot's, kHandled when nothing more is done,
+  // kNotASeat for a token of neither kind.
+  enum class Seat { kNotASeat, kSeated, kHandled };
+  Seat seat_datagram(Outbox& out, Room* room, const TvrpHeader& h, const platform::SocketAddress& from);
+  // The quick-match token of a new join for `room`, kept within the bounds.
+  const SeatToken& give_seat(Room& room, const std::string& uid, const std::string& name, const std::string& client);
+  // The room's waiting tokens are refused (it is no longer open).
+  void refuse_seats(Room& room);
+  void refuse_seat(SeatToken& seat, Room* room);
+  void forget_seat(std::map<uint64_t, SeatToken>::iterator it);
+  // Refuses the waiting tokens past kWaitingSeatMs and forgets those past
+  // kSeatTokenMs.
+  void expire_seats(int64_t t);
+  // Keeps the open indexes' order by waiting tokens after the room's count
+  // changed from `before`.
+  void count_waiting(const Room& room, size_t before);
   // Removes a room that a PKT_LEAVE marked (the registry's lock held).
   void remove_leaving_room(uint32_t id);
   // Sweeps up to `most` rooms from the first id not below `from`; the id to
@@ -263,6 +315,8 @@ class RelayLobby {
   // before, only from the one its token was given to.
   // The caller holds the room's lock.
   bool from_slot_host(const RoomSlot& slot, const std::string& client) const;
+  // Whether a request from `client` counts for a token given to `given_to`.
+  bool from_given_host(const std::string& given_to, const std::string& client) const;
   // Notifies a room's bound slots and removes it (the registry's lock held).
   void close_room(std::map<uint32_t, Room>::iterator it);
   void remove_room(uint32_t id);
@@ -339,6 +393,10 @@ class RelayLobby {
   // listing costs the same whatever the number of rooms.
   struct OpenIndex {
     std::map<uint32_t, const Room*> rooms;
+    // The same rooms by how many quick-match tokens wait for them, then by
+    // id: a quick match gives the one that waits for the fewest, so that
+    // guests joining together spread over the open rooms.
+    std::set<std::pair<size_t, uint32_t>> by_waiting;
     std::string listing;
     bool listing_current = false;
   };
@@ -361,38 +419,20 @@ class RelayLobby {
   // The oldest open room of an address that made more rooms than `client`
   // (of those that made the most), 0 when there is none.
   uint32_t room_to_give_up(const std::string& client) const;
-  // Guest slots not yet bound, by the address their token was given to, in
-  // join order, and those addresses ordered by how many they hold (the most
-  // last; of as many, the one whose oldest joined first last): a quick
-  // match that finds no open room finds the guest it may take the place of
-  // without walking every room. A guest leaves them as it binds, as its
-  // room goes, or as another takes its place.
-  struct HeldGuests {
-    std::set<std::pair<uint64_t, uint32_t>> slots;  // (join order, room id)
-  };
-  std::unordered_map<std::string, HeldGuests> unbound_guests_;
-  struct GuestHolder {
-    size_t count = 0;
-    uint64_t oldest = 0;
-    std::string address;
-    bool operator<(const GuestHolder& o) const {
-      if (count != o.count) return count < o.count;
-      if (oldest != o.oldest) return oldest > o.oldest;
-      return address < o.address;
-    }
-  };
-  std::set<GuestHolder> guest_holders_;
-  uint64_t next_join_ = 1;
-  void index_unbound_guest(const Room& room);
-  void unindex_unbound_guest(const std::string& address, uint64_t joined, uint32_t id);
-  // The open-less quick match's room: the oldest unbound guest, in a room
-  // the join may take, of the address that holds the most unbound guests
-  // and more than `client` does; null when there is none.
-  Room* guest_to_replace(const std::string& client, const std::string& game, const std::string& uid);
   void index_uid(const std::string& uid, uint32_t id);
   void unindex_uid(const std::string& uid, uint32_t id);
   static std::string listing_text(const OpenIndex& index, bool legacy);
   std::string legacy_listing_;  // the older server's form is made at each request
+  // Quick-match tokens by (room id << 32 | token): a room's are one range.
+  // In join order, all and those still waiting, and by the joiner's address
+  // (known ones): what the bounds and the sweep put out first.
+  std::map<uint64_t, SeatToken> seats_;
+  using SeatOrder = std::set<std::pair<uint64_t, uint64_t>>;  // (order, key)
+  uint64_t next_seat_order_ = 0;
+  SeatOrder seats_by_age_;
+  SeatOrder waiting_by_age_;
+  std::unordered_map<std::string, SeatOrder> seats_by_address_;
+  size_t refused_count_ = 0;
   size_t active_ = 0;
   bool sweep_per_request_ = true;
   uint32_t sweep_cursor_ = 0;  // room id the next slice starts at

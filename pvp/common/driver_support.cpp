@@ -19,6 +19,7 @@ constexpr uint32_t kDigestEvery = 60;
 constexpr int64_t kLobbyRetryMs = 250;
 constexpr int32_t kNoticeFrames = 150;
 const char* const kRoomGone = "房间已超时或对手已离开";
+const char* const kSeatTaken = "房间已被其他玩家加入，正在寻找其他房间...";
 const char* const kInterrupted = "对战连接中断，正在等待对手...";
 
 std::string& no_match_reason() {
@@ -184,12 +185,24 @@ bool lobby_and_session_step(DojaRuntime& rt, int32_t canvas, MatchCore& m, Match
     s.poll();
     if (m.phase == Phase::IDLE || m.phase == Phase::LOBBY_WAIT) {
       if (s.peer_left()) {
+        const bool refused = s.seat_refused();
         s.leave();
         m.phase = Phase::IDLE;
         reset_draw_commands();
+        // A quick match whose seat another guest took first (or whose room
+        // went) looks again, within the join's tries.
+        LobbyHost* lobby = lobby_host();
+        if (refused && lobby && ask_quick_match_again(*lobby)) {
+          rt.host().show_notice(rt, kSeatTaken, kNoticeFrames);
+          // An unattended run goes on: its log says why it joins again.
+          if (auto_bot()) std::fprintf(stderr, "[PvP NOTICE] %s\n", kSeatTaken);
+          return false;
+        }
         rt.host().show_notice(rt, kRoomGone, kNoticeFrames);
         if (auto_bot()) {
-          set_no_match_reason("the room was closed before the match began: the peer left or it timed out");
+          set_no_match_reason(refused ? "every room the quick matches gave was taken by another guest or closed "
+                                        "before this side bound"
+                                      : "the room was closed before the match began: the peer left or it timed out");
           game.end_bot_run(rt, -2, true);
         }
         return false;

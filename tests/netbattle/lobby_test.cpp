@@ -107,6 +107,12 @@ TEST_F(LobbyFixture, StatusCreateJoinRoomsAndLeaveBodies) {
   EXPECT_EQ(s3, 200);
   EXPECT_EQ(j, "{\"ok\":true,\"room_id\":1002,\"slot\":2,\"token\":" + std::to_string(token_of(j)) +
                    ",\"host\":\"Bee\",\"format\":\"bo3\"}");
+  // The quick match's room stays open until its guest binds.
+  EXPECT_EQ(http("GET", "/pvp/status").second,
+            "{\"ok\":true,\"server\":\"tovra_server\",\"version\":1,\"open_rooms\":2,\"active_matches\":0,"
+            "\"online_players\":2}");
+  EXPECT_EQ(json_field(http("GET", "/pvp/rooms?game=vyr").second, "room_id"), "1002");
+  datagram(5002, PKT_BIND, 1002, 2, token_of(j));
   EXPECT_EQ(http("GET", "/pvp/status").second,
             "{\"ok\":true,\"server\":\"tovra_server\",\"version\":1,\"open_rooms\":1,\"active_matches\":1,"
             "\"online_players\":3}");
@@ -190,7 +196,7 @@ TEST_F(LobbyFixture, CreateBySameUidClosesItsRoomWithNotices) {
   uint32_t t1 = token_of(http("POST", "/pvp/create?uid=a").second);
   uint32_t t2 = token_of(http("POST", "/pvp/join?uid=b").second);
   datagram(5001, PKT_PING, 1001, 1, t1);
-  datagram(5002, PKT_PING, 1001, 2, t2);
+  datagram(5002, PKT_BIND, 1001, 2, t2);
   sink.sent.clear();
   EXPECT_EQ(json_field(http("POST", "/pvp/create?uid=b").second, "room_id"), "1001");
   // Each notice is said more than once, the host's first, and its copies
@@ -558,10 +564,15 @@ TEST_F(LobbyFixture, StatusAndListingAgreeWithAllRoomsAfterRandomChanges) {
       }
       case 4: case 5: {  // a join by id or the first open room of a game
         std::string target = "/pvp/join?uid=g" + std::to_string(step);
-        if (some && pick(2)) target += "&room=" + std::to_string(some->id);
+        const bool quick = !(some && pick(2));
+        if (!quick) target += "&room=" + std::to_string(some->id);
         else target += "&game=" + std::string(games[pick(4)]);
         auto [st, b] = http("POST", target);
-        if (st == 200) tokens[1][static_cast<uint32_t>(std::stoul(json_field(b, "room_id")))] = token_of(b);
+        if (st != 200) break;
+        const uint32_t room = static_cast<uint32_t>(std::stoul(json_field(b, "room_id")));
+        tokens[1][room] = token_of(b);
+        // A quick match's guest takes its seat with its bind, mostly at once.
+        if (quick && pick(3) != 0) datagram(static_cast<uint16_t>(30000 + step), PKT_BIND, room, 2, token_of(b));
         break;
       }
       case 6:  // a leave by either player's token
@@ -623,10 +634,10 @@ TEST_F(LobbyFixture, StatusAndListingAgreeWithAllRoomsAfterRandomChanges) {
 // A create closes the rooms of its uid that it may (by the uid's slot token
 // from the host the slot bound from, or from the address that made a room
 // no match is on in) and counts what the uid and the maker's address still
-// hold, and a quick match takes the first open room it may (with none
-// open, the place of an unbound guest of an address that holds more), all from
-// indexes kept as rooms change: after every step of a random run they must
-// decide what a walk over every room decides.
+// hold, and a quick match gives the open room it may with the fewest
+// guests waiting, whose first bind takes its seat, all from indexes kept as
+// rooms change: after every step of a random run they must decide what a
+// walk over every room decides.
 TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
   constexpr size_t kPerAddress = 3, kPerUid = 2;
   lobby.set_sweep_per_request(false);
@@ -645,7 +656,8 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
   };
   const char* games[] = {"qeb", "vyr"};
   std::set<uint32_t> ids;  // every room made and not yet seen gone
-  size_t closed = 0, refused[2] = {0, 0}, quick = 0, replacements = 0;
+  size_t closed = 0, refused[2] = {0, 0}, quick = 0, seated = 0, refusals = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> seats;  // quick matches' rooms and tokens
   for (int step = 0; step < 4000; ++step) {
     std::vector<Room> live;
     for (auto it = ids.begin(); it != ids.end();) {
@@ -661,7 +673,7 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
     const std::string clients[] = {"c0", "c1", "c2", std::string("\x7f\x00\x00\x01", 4)};
     const std::string any_client = clients[pick(4)];
     const std::string& client = any_client;
-    switch (pick(10)) {
+    switch (pick(11)) {
       case 0: case 1: case 2: {  // a create, maybe with some room's host token
         const std::string up = uid_param();
         const std::string uid = up.empty() ? "P1" : up == "uid=&" ? "" : up.substr(4, up.size() - 5);
@@ -740,53 +752,56 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
         const std::string up = uid_param();
         const std::string uid = up.empty() || up == "uid=&" ? "" : up.substr(4, up.size() - 5);
         const std::string game = pick(3) == 0 ? "" : games[pick(2)];
-        const Room* first = nullptr;
+        // The open room with the fewest quick-match guests waiting, then
+        // the first by id; it takes no slot.
+        const Room* given = nullptr;
         for (const Room& r : live) {  // in id order
           if (!r.slots[0].in_use || r.slots[1].in_use || (!game.empty() && r.game != game)) continue;
           if (!uid.empty() && r.slots[0].uid == uid) continue;
-          first = &r;
-          break;
+          if (!given || r.waiting < given->waiting) given = &r;
         }
-        // None open: the oldest unbound guest, in a room the join may take,
-        // of the address that holds the most unbound guests (of as many,
-        // the one whose oldest joined first) and more than the joiner's.
-        const Room* replaced = nullptr;
-        if (!first) {
-          std::map<std::string, std::vector<const Room*>> unbound;  // by address, in join order
-          for (const Room& r : live)
-            if (r.slots[1].in_use && !r.slots[1].connected && !r.slots[1].given_to.empty())
-              unbound[r.slots[1].given_to].push_back(&r);
-          std::vector<std::pair<std::string, std::vector<const Room*>>> holders(unbound.begin(), unbound.end());
-          for (auto& [address, rooms] : holders)
-            std::sort(rooms.begin(), rooms.end(),
-                      [](const Room* a, const Room* b) { return a->slots[1].joined < b->slots[1].joined; });
-          std::sort(holders.begin(), holders.end(), [](const auto& a, const auto& b) {
-            if (a.second.size() != b.second.size()) return a.second.size() > b.second.size();
-            return a.second.front()->slots[1].joined < b.second.front()->slots[1].joined;
-          });
-          const size_t held = unbound.count(client) ? unbound[client].size() : 0;
-          for (const auto& [address, rooms] : holders) {
-            if (rooms.size() <= held || replaced) break;
-            for (const Room* r : rooms)
-              if ((game.empty() || r->game == game) && (uid.empty() || r->slots[0].uid != uid)) {
-                replaced = r;
-                break;
-              }
-          }
-        }
-        const Room* given = first ? first : replaced;
         auto [status, body] = request("/pvp/join?" + up + "game=" + game, client);
         ASSERT_EQ(status, given ? 200 : 404) << "step " << step << ": " << body;
         if (given) {
           EXPECT_EQ(json_field(body, "room_id"), std::to_string(given->id)) << "step " << step;
           ++quick;
-          replacements += replaced != nullptr;
+          const uint32_t token = token_of(body);
           const auto now_there = lobby.find_room(given->id);
           ASSERT_TRUE(now_there);
-          EXPECT_EQ(now_there->slots[1].given_to, client) << "step " << step;
+          EXPECT_FALSE(now_there->slots[1].in_use) << "step " << step;
+          EXPECT_EQ(now_there->waiting, given->waiting + 1) << "step " << step;
+          const auto seat = lobby.find_seat(given->id, token);
+          ASSERT_TRUE(seat) << "step " << step;
+          EXPECT_EQ(seat->given_to, client) << "step " << step;
+          EXPECT_FALSE(seat->refused) << "step " << step;
+          seats.emplace_back(given->id, token);
         }
         break;
       }
+      case 8:  // a quick-match guest binds, each from a port of its own
+        if (!seats.empty()) {
+          // Mostly one of the latest, as a guest binds at once.
+          const size_t back = pick(3) != 0 ? pick(std::min<size_t>(3, seats.size())) : pick(seats.size());
+          const auto [room_id, token] = seats[seats.size() - 1 - back];
+          const auto seat = lobby.find_seat(room_id, token);
+          const auto room = lobby.find_room(room_id);
+          const uint16_t port = static_cast<uint16_t>(30000 + step);
+          sink.sent.clear();
+          datagram(port, PKT_BIND, room_id, 2, token);
+          if (!seat) break;  // forgotten, or seated: nothing to foresee
+          const bool takes = !seat->refused && room && !room->slots[1].in_use && room->ended == 0;
+          ASSERT_FALSE(sink.sent.empty()) << "step " << step << ": a seat's bind went unanswered";
+          EXPECT_EQ(sink.sent[0].port, port) << "step " << step;
+          EXPECT_EQ(sink.sent[0].h().kind, takes ? PKT_BIND_ACK : PKT_LEAVE) << "step " << step;
+          if (takes) {
+            ++seated;
+            EXPECT_EQ(lobby.find_room(room_id)->slots[1].token, token) << "step " << step;
+            EXPECT_FALSE(lobby.find_seat(room_id, token)) << "step " << step;
+          } else {
+            ++refusals;
+          }
+        }
+        break;
       case 5:  // a join by id
         if (some) request("/pvp/join?" + uid_param() + "room=" + std::to_string(some->id), client);
         break;
@@ -823,5 +838,6 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
   EXPECT_GT(refused[0], 20u);
   EXPECT_GT(refused[1], 20u);
   EXPECT_GT(quick, 50u);
-  EXPECT_GT(replacements, 10u);
+  EXPECT_GT(seated, 20u);
+  EXPECT_GT(refusals, 20u);
 }

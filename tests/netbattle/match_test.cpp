@@ -279,10 +279,23 @@ TEST(LoopbackMatch, LobbyClientQueriesAndErrors) {
   EXPECT_FALSE(join_room(guest, relay.address(), 0, "you", "x", "qeb"));
   EXPECT_EQ(guest.last_lobby_error, "no_open_room");
   ASSERT_TRUE(join_room(guest, relay.address(), 1001, "you", "x", "vyr"));
+  EXPECT_FALSE(guest.quick_match);
   ASSERT_TRUE(fetch_lobby_status(relay.address(), 1500, status));
   EXPECT_EQ(status, "房间:0 对战中:1");
   leave_room(host);  // the lobby leave closes the room at once
   EXPECT_EQ(relay.lobby().room_count(), 0u);
+  // A quick match's session says so (its seat, refused, is asked for
+  // again); its leave, and a join by room id, forget it.
+  PvpSession other;
+  for (const uint32_t by_id : {0u, 1u}) {
+    ASSERT_TRUE(create_room(other, relay.address(), "other", "Two", "qeb"));
+    ASSERT_TRUE(join_room(guest, relay.address(), by_id ? other.room_id : 0, "you", "x", "qeb"));
+    EXPECT_EQ(guest.room_id, other.room_id);
+    EXPECT_EQ(guest.quick_match, by_id == 0);
+    leave_room(guest);
+    EXPECT_FALSE(guest.quick_match);
+  }
+  leave_room(other);
 
   // Nothing listening: a network error.
   uint16_t dead_port = relay.port();

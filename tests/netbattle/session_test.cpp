@@ -156,6 +156,41 @@ TEST_F(SessionFixture, ALeavesLateCopyDoesNoHarm) {
   EXPECT_TRUE(s.started);
 }
 
+// The room-closed notice before any answer to the bind is a refused seat,
+// for a quick-match guest only: one that came after its bind was answered,
+// or after the start, is a peer that left, and a host or a guest that
+// joined by room id was never refused one.
+TEST_F(SessionFixture, ANoticeBeforeTheBindIsAnsweredRefusesAQuickMatchSeat) {
+  const struct {
+    const char* name;
+    uint8_t slot;
+    bool quick;
+    uint8_t answered;  // 0 nothing, else the kind that came first
+    bool refused;
+  } cases[] = {
+      {"quick-match guest, no answer yet", 2, true, 0, true},
+      {"quick-match guest, bind answered", 2, true, PKT_BIND_ACK, false},
+      {"quick-match guest, started", 2, true, PKT_START, false},
+      {"guest that joined by room id", 2, false, 0, false},
+      {"host", 1, false, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_session(s);
+    s.bound = false;
+    s.slot = c.slot;
+    s.quick_match = c.quick;
+    if (c.answered) deliver(to_client(c.answered));
+    EXPECT_FALSE(s.seat_refused());
+    deliver(to_client(PKT_LEAVE));
+    EXPECT_TRUE(s.peer_left());
+    EXPECT_EQ(s.seat_refused(), c.refused);
+    // A new room starts with no refusal.
+    reset_session(s);
+    EXPECT_FALSE(s.seat_refused());
+  }
+}
+
 TEST_F(SessionFixture, BuildSettlesTheFormat) {
   FighterBuild b;
   b.name = std::string("Ab\xE6\x97\xA5", 5);

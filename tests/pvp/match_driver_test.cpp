@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "net/http_client.h"
 #include "net/lobby_client.h"
 #include "net/loopback_relay.h"
+#include "net/pending_lobby.h"
 #include "net/pvp_session.h"
 #include "platform/platform.h"
 #include "pvp/common/run_mode.h"
 #include "pvp/common/match_driver.h"
 #include "runtime/online_battle.h"
+#include "tests/netbattle/fake_host.h"
 
 using namespace tovra;
 using namespace tovra::pvp;
@@ -339,6 +342,87 @@ TEST_F(DriverOverRelay, APeerThatStopsAnsweringIsWaitedOutToALocalWin) {
     EXPECT_NE(peer.peer_match_end(), std::optional<uint32_t>(kMatchEndDraw));
     unseat();
   }
+}
+
+// A quick-match guest whose bind finds its seat taken by another guest's is
+// told at once; the driver asks for a quick match again, counted among the
+// join's tries, and plays in the room that one gives. With its tries used
+// up it stays out and says the room is gone.
+TEST_F(DriverOverRelay, AQuickMatchGuestWhoseSeatWasTakenAsksAgainWithinItsTries) {
+  unseat();
+  test::FakeHost lobby;
+  lobby.server = relay.address();
+  set_lobby_host(&lobby);
+  const ServerAddress server(relay.address());
+  const struct {
+    const char* name;
+    uint32_t failures_before;
+  } cases[] = {
+      {"tries used up", kPendingJoinAttempts},
+      {"asks again and plays", 0},
+      {"asks again on its last try", kPendingJoinAttempts - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lobby.pending = PendingLobbyRequest{};
+    lobby.pending.join_failures = c.failures_before;
+    // Left from an earlier join by room id: the new ask is a quick match.
+    lobby.pending.room = 4242;
+    host.notices.clear();
+    m.phase = Phase::IDLE;
+    m.room_id = 0;
+    m.end_reason = MatchEnd::NONE;
+    // The only open room; this side's quick match is given its token, and a
+    // rival's bind takes the seat before this side's bind comes.
+    PvpSession room_host, rival, second_host;
+    ASSERT_TRUE(create_room(room_host, server, "uid-h", "Hosty", "qeb"));
+    HttpResponse r;
+    ASSERT_TRUE(http_request(server, "POST", "/pvp/join?uid=uid-a&name=Alpha&game=qeb", {}, {}, r, 2000));
+    const std::string given(r.body.begin(), r.body.end());
+    ASSERT_EQ(r.status, 200) << given;
+    ASSERT_TRUE(join_room(rival, server, 0, "uid-r", "Rival", "qeb"));
+    ASSERT_TRUE(wait_until([&] {
+      poll_session(room_host);
+      poll_session(rival);
+      return rival.started;
+    }));
+    PvpSession& s = get_pvp_session();
+    reset_session(s);
+    s.room_id = static_cast<uint32_t>(std::stoul(json_field(given, "room_id")));
+    s.token = static_cast<uint32_t>(std::stoul(json_field(given, "token")));
+    s.slot = 2;
+    s.quick_match = true;
+    s.lobby_server = server;
+    ASSERT_TRUE(open_relay_socket(s, server));
+    // Another room opens meanwhile.
+    ASSERT_TRUE(create_room(second_host, server, "uid-h2", "Second", "qeb"));
+    const bool asks_again = c.failures_before < kPendingJoinAttempts;
+    ASSERT_TRUE(wait_until([&] {
+      frame();
+      poll_session(second_host);
+      return asks_again ? s.started : !s.in_room() && !host.notices.empty();
+    }));
+    ASSERT_FALSE(host.notices.empty());
+    if (asks_again) {
+      EXPECT_EQ(host.notices.front().first, "房间已被其他玩家加入，正在寻找其他房间...");
+      EXPECT_EQ(s.room_id, second_host.room_id);
+      EXPECT_TRUE(s.started);
+      EXPECT_EQ(lobby.pending.join_failures, c.failures_before + 1);
+      EXPECT_EQ(lobby.pending.action, 0);
+    } else {
+      EXPECT_EQ(host.notices.back().first, "房间已超时或对手已离开");
+      EXPECT_FALSE(s.in_room());
+      EXPECT_EQ(lobby.pending.action, 0) << "a join was asked again";
+      // Nothing more is asked on later frames.
+      for (int i = 0; i < 5; ++i) frame();
+      EXPECT_FALSE(s.in_room());
+    }
+    leave_room(s);
+    leave_room(rival);
+    leave_room(room_host);
+    leave_room(second_host);
+  }
+  set_lobby_host(nullptr);
 }
 
 namespace {

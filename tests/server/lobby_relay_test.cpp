@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <map>
 #include <mutex>
@@ -124,6 +125,17 @@ TEST(ServerLobby, CreateJoinRoomsLeave) {
   const std::string joined = post(s, "/pvp/join?uid=GUEST&name=Mayl&room=0");
   EXPECT_EQ(json_field(body_of(joined), "slot"), "2");
   EXPECT_EQ(json_field(body_of(joined), "host"), "Lan");
+  // A quick match's room stays open, and listed, until its guest binds.
+  EXPECT_EQ(json_field(body_of(s.request("GET /pvp/rooms HTTP/1.1\r\n\r\n")), "room_id"), "1001");
+  EXPECT_NE(body_of(s.request("GET /pvp/status HTTP/1.1\r\n\r\n"))
+                .find("\"open_rooms\":1,\"active_matches\":0,\"online_players\":1"),
+            std::string::npos);
+  Peer guest(s.server->port());
+  guest.room = 1001;
+  guest.token = static_cast<uint32_t>(std::stoul(json_field(body_of(joined), "token")));
+  guest.slot = 2;
+  guest.send(PKT_BIND);
+  s.passes(3);
   EXPECT_EQ(body_of(s.request("GET /pvp/rooms HTTP/1.1\r\n\r\n")), "{\"ok\":true,\"rooms\":[]}");
   EXPECT_NE(body_of(s.request("GET /pvp/status HTTP/1.1\r\n\r\n")).find("\"active_matches\":1,\"online_players\":2"),
             std::string::npos);
@@ -269,157 +281,395 @@ TEST(ServerLobby, AFullLobbyKeepsARoomForAnAddressThatHoldsFewer) {
   lobby.set_sink(nullptr);
 }
 
-// A quick match that finds no room open takes the place of the oldest
-// unbound guest of the address that holds the most unbound guests, when the
-// joiner's address holds fewer (of as many, the address whose oldest joined
-// first gives way). The guest that gave way finds its token dead, its host
-// hears nothing but the new guest's start; a bound guest is never replaced,
-// and players behind one address are never refused while rooms are open.
-TEST(ServerLobby, AQuickMatchTakesTheOldestUnboundGuestOfTheAddressThatHoldsTheMost) {
-  struct Step {
-    char from;       // the joiner's address, by letter
-    bool binds;      // its guest binds at once, as a player's does
-    int32_t status;  // 200 or 404
-    char gave_way;   // whose unbound guest was replaced; '-' an open room or none
+// A lobby with the server's rules on a clock of the test's own, its
+// datagrams recorded by the port they went to: hosts that made and bound
+// their rooms, and quick-match guests that join and bind, each join from a
+// socket of its own unless told otherwise.
+struct QuickMatchLobby {
+  struct Sink : DatagramSink {
+    void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
+      TvrpHeader h;
+      if (decode_packet_header(data, size, h, nullptr)) sent.push_back({to.port(), h, size});
+    }
+    struct Sent {
+      uint16_t port;
+      TvrpHeader h;
+      size_t size;
+    };
+    std::vector<Sent> sent;
+  } sink;
+  int64_t now = 5000;
+  RelayLobby lobby{[this] { return now; }};
+  struct Host {
+    uint32_t room;
+    uint32_t token;
+    uint16_t port;
   };
-  const struct Case {
-    const char* name;
-    int rooms;           // open rooms, each made and bound by a host of its own
-    const char* seated;  // guests joined first, in this order, by address
-    const char* bound;   // addresses whose seated guests then bind
-    std::vector<Step> steps;
-  } cases[] = {
-      {"one greedy address against honest guests", 4, "GGGG", "",
-       {{'H', true, 200, 'G'}, {'G', false, 404, '-'}, {'H', true, 200, 'G'}, {'I', true, 200, 'G'},
-        {'G', false, 404, '-'}, {'H', false, 200, 'G'}, {'H', false, 404, '-'}, {'G', false, 200, 'H'}}},
-      {"two addresses sharing the guest slots", 5, "AABAB", "",
-       // A holds 3, B 2. C takes A's oldest; then A and B hold 2 each and
-       // A's oldest joined first; then B and C hold 2, and B's joined first;
-       // then A's (2) joined before C's (2); then C alone holds 2.
-       {{'C', false, 200, 'A'}, {'C', false, 200, 'A'}, {'A', false, 200, 'B'}, {'D', false, 200, 'A'},
-        {'D', false, 200, 'C'}, {'D', false, 404, '-'}}},
-      {"players behind one router while rooms are open", 6, "GGG", "",
-       {{'R', false, 200, '-'}, {'R', false, 200, '-'}, {'R', false, 200, '-'}, {'R', false, 404, '-'},
-        {'S', false, 200, 'G'}}},
-      {"a bound guest is never replaced", 3, "GGG", "G",
-       {{'H', false, 404, '-'}, {'G', false, 404, '-'}}},
-      // '0': a request whose address is not known.
-      {"guests of no known address are not counted", 2, "00", "",
-       {{'H', false, 404, '-'}, {'0', false, 404, '-'}}},
-      {"an address as greedy as any other finds no room", 2, "GH", "",
-       {{'G', false, 404, '-'}, {'H', false, 404, '-'}, {'I', false, 200, 'G'}, {'G', false, 200, 'H'}}},
+  std::vector<Host> hosts;
+  struct Guest {
+    std::string address;
+    uint16_t port = 0;
+    uint32_t room = 0;
+    uint32_t token = 0;
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    struct Sink : DatagramSink {
-      void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
-        TvrpHeader h;
-        if (!decode_packet_header(data, size, h, nullptr)) return;
-        sent.emplace_back(to.port(), h);
-        leaves += h.kind == PKT_LEAVE;
-      }
-      std::vector<std::pair<uint16_t, TvrpHeader>> sent;
-      size_t leaves = 0;
-    } sink;
-    int64_t now = 5000;
-    RelayLobby lobby([&now] { return now; });
+  std::map<std::string, Guest> guests;  // by name, their latest join
+  uint16_t next_port = 7000;
+  int uids = 0;
+
+  QuickMatchLobby() {
     lobby.set_sink(&sink);
     lobby.set_sweep_per_request(false);
     lobby.set_room_limit(4096);
     lobby.set_owner_rules(16, server::kRoomsPerUid);
-    auto address = [](char letter, int host) {
-      return letter == '0' ? std::string() : std::string{'\x0a', static_cast<char>(host), '\x00', letter};
-    };
+  }
+  ~QuickMatchLobby() { lobby.set_sink(nullptr); }
+
+  static std::string address(int a, int b = 0) {
+    return std::string{'\x0a', static_cast<char>(b), static_cast<char>(a >> 8), static_cast<char>(a)};
+  }
+  HttpResponse ask(const std::string& target, const std::string& client) {
+    HttpResponse r;
+    lobby.handle_http(r, "POST", target, {}, client);
+    return r;
+  }
+  static std::string text(const HttpResponse& r) { return std::string(r.body.begin(), r.body.end()); }
+  void datagram(uint8_t kind, uint8_t slot, uint32_t room, uint32_t token, uint16_t port) {
     p::SocketAddress at;
-    uint16_t next_port = 7000;
-    auto bind = [&](uint8_t slot, uint32_t room, uint32_t token) {
-      p::ipv4_address("127.0.0.1", next_port, at);
-      const Bytes d = slot_datagram(PKT_BIND, slot, room, token, 0, 0, {});
-      lobby.handle_datagram(d.data(), d.size(), at);
-      return next_port++;
-    };
-    std::map<uint32_t, uint16_t> host_ports;
-    for (int i = 0; i < c.rooms; ++i) {
-      HttpResponse r;
-      lobby.handle_http(r, "POST", "/pvp/create?uid=H" + std::to_string(i), {}, address('h', i + 1));
-      ASSERT_EQ(r.status, 200);
-      const uint32_t id = static_cast<uint32_t>(std::stoul(json_field(std::string(r.body.begin(), r.body.end()),
-                                                                      "room_id")));
-      host_ports[id] = bind(1, id, lobby.find_room(id)->slots[0].token);
+    p::ipv4_address("127.0.0.1", port, at);
+    const Bytes d = slot_datagram(kind, slot, room, token, 0, 0, {});
+    lobby.handle_datagram(d.data(), d.size(), at);
+  }
+  void create() {
+    const int n = static_cast<int>(hosts.size());
+    const HttpResponse r = ask("/pvp/create?uid=H" + std::to_string(n) + "&name=Host", address(9000 + n));
+    ASSERT_EQ(r.status, 200);
+    Host h{static_cast<uint32_t>(std::stoul(json_field(text(r), "room_id"))),
+           static_cast<uint32_t>(std::stoul(json_field(text(r), "token"))), next_port++};
+    datagram(PKT_BIND, 1, h.room, h.token, h.port);
+    hosts.push_back(h);
+  }
+  // A quick match (or a join of `room`) of guest `name` from `from`: its status.
+  int32_t join(const std::string& name, const std::string& from, uint32_t room = 0, bool same_port = false) {
+    Guest& g = guests[name];
+    const HttpResponse r = ask("/pvp/join?uid=G" + name + std::to_string(uids++) + "&name=" + name +
+                                   (room ? "&room=" + std::to_string(room) : ""),
+                               from);
+    g.address = from;
+    if (!same_port || g.port == 0) g.port = next_port++;
+    if (r.status == 200) {
+      g.room = static_cast<uint32_t>(std::stoul(json_field(text(r), "room_id")));
+      g.token = static_cast<uint32_t>(std::stoul(json_field(text(r), "token")));
+    } else {
+      EXPECT_EQ(text(r), "{\"ok\":false,\"error\":\"no_open_room\"}");
     }
-    // The guests seated now, in join order: address, room, token, bound.
-    struct Guest {
-      char from;
-      uint32_t room;
-      uint32_t token;
-      bool bound;
-    };
-    std::vector<Guest> guests;
-    int uids = 0;
-    auto join = [&](char from) {
-      HttpResponse r;
-      lobby.handle_http(r, "POST", "/pvp/join?uid=J" + std::to_string(uids++), {}, address(from, 0));
-      const std::string body(r.body.begin(), r.body.end());
-      uint32_t room = 0;
-      if (r.status == 200) {
-        room = static_cast<uint32_t>(std::stoul(json_field(body, "room_id")));
-        EXPECT_EQ(static_cast<uint32_t>(std::stoul(json_field(body, "token"))), lobby.find_room(room)->slots[1].token);
-      } else {
-        EXPECT_EQ(body, "{\"ok\":false,\"error\":\"no_open_room\"}");
-      }
-      return std::make_pair(r.status, room);
-    };
-    for (const char* s = c.seated; *s; ++s) {
-      const auto [status, room] = join(*s);
-      ASSERT_EQ(status, 200);
-      guests.push_back({*s, room, lobby.find_room(room)->slots[1].token, false});
-    }
-    for (Guest& g : guests)
-      if (std::string(c.bound).find(g.from) != std::string::npos) {
-        bind(2, g.room, g.token);
-        g.bound = true;
-      }
-    sink.sent.clear();
+    return r.status;
+  }
+  const Host* host_of(uint32_t room) const {
+    for (const Host& h : hosts)
+      if (h.room == room) return &h;
+    return nullptr;
+  }
+  size_t open_rooms() {
+    const HttpResponse r = ask("/pvp/status", {});
+    return std::stoul(json_field(text(r), "open_rooms"));
+  }
+};
+
+// A quick match holds no seat: the first of its guests to bind takes it,
+// and every bind that finds the seat taken, the room gone or the wait over
+// is answered at once with the room-closed notice. No join pushes another
+// out, and players behind one address are never refused for it while a
+// room is open.
+TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
+  enum Op { kCreate, kJoin, kJoinSamePort, kJoinFirstRoom, kBind, kHostLeaves, kGuestLeaves, kWait };
+  enum Expect { kAny, kSeated, kRefused, kUnheard };
+  struct Step {
+    Op op;
+    const char* guest;  // by name; its address is the name's first letter
+    int expect;         // a status for joins and leaves, an Expect for binds, ms for waits
+    int room = 0;       // joins and a host's leave: the room, by its host (1 the first); 0 any
+  };
+  const struct Case {
+    const char* name;
+    int rooms;
+    std::vector<Step> steps;
+    size_t open_after;  // rooms still open at the end
+  } cases[] = {
+      {"two guests a moment apart: the first to bind plays", 1,
+       {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kBind, "B", kRefused}, {kJoin, "B", 404}}, 0},
+      {"the later joiner binding first plays", 1,
+       {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "B", kSeated}, {kBind, "A", kRefused}}, 0},
+      {"guests joining in turn push no one out", 1,
+       {{kJoin, "A", 200}, {kJoin, "B", 200}, {kJoin, "A", 200}, {kJoin, "B", 200}, {kJoin, "A", 200},
+        {kJoin, "B", 200}, {kBind, "A", kSeated}, {kBind, "B", kRefused}, {kJoin, "B", 404}}, 0},
+      {"guests joining together spread over the open rooms", 3,
+       {{kJoin, "A", 200}, {kJoin, "B", 200}, {kJoin, "C", 200}, {kBind, "C", kSeated}, {kBind, "A", kSeated},
+        {kBind, "B", kSeated}}, 0},
+      {"a refused guest joins again from its port and binds at once", 1,
+       {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kBind, "B", kRefused}, {kBind, "B", kRefused},
+        {kCreate, "", 0}, {kJoinSamePort, "B", 200}, {kBind, "B", kSeated}}, 0},
+      {"a late bind after a join by room id took the seat", 1,
+       {{kJoin, "A", 200}, {kJoinFirstRoom, "C", 200}, {kBind, "A", kRefused}}, 0},
+      {"a bind after its room went", 1, {{kJoin, "A", 200}, {kHostLeaves, "", 0}, {kBind, "A", kRefused}}, 0},
+      {"a token not bound within its wait is given up, the room stays open", 1,
+       {{kJoin, "A", 200}, {kWait, "", int{kWaitingSeatMs} + 1}, {kBind, "A", kRefused}, {kJoin, "B", 200},
+        {kBind, "B", kSeated}}, 0},
+      {"a token bound just within its wait takes the seat", 1,
+       {{kJoin, "A", 200}, {kWait, "", int{kWaitingSeatMs}}, {kBind, "A", kSeated}}, 0},
+      {"a guest that gives its token up keeps no one out", 1,
+       {{kJoin, "A", 200}, {kGuestLeaves, "A", 200}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
+        {kBind, "B", kSeated}}, 0},
+      {"a leave with a waiting token from elsewhere is refused", 1,
+       {{kJoin, "A", 200}, {kGuestLeaves, "B", 403}, {kBind, "A", kSeated}}, 0},
+      {"players behind one router while rooms are open", 3,
+       {{kJoin, "R1", 200}, {kJoin, "R2", 200}, {kJoin, "R3", 200}, {kJoin, "R4", 200}, {kBind, "R1", kSeated},
+        {kBind, "R2", kSeated}, {kBind, "R3", kSeated}, {kBind, "R4", kRefused}, {kJoin, "R4", 404}}, 0},
+      {"a refused seat is forgotten after its time", 1,
+       {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kWait, "", int{kSeatTokenMs} + 1},
+        {kBind, "B", kUnheard}}, 0},
+      {"a token given up leaves its room's place in the spread", 2,
+       {{kJoin, "A", 200, 1}, {kGuestLeaves, "A", 200}, {kJoin, "B", 200, 1}, {kJoin, "C", 200, 2},
+        {kBind, "C", kSeated}}, 1},
+      {"a room that goes refuses its own guests only", 2,
+       {{kJoin, "A", 200, 1}, {kJoin, "B", 200, 2}, {kHostLeaves, "", 0, 1}, {kBind, "A", kRefused},
+        {kJoin, "C", 200, 2}, {kBind, "B", kSeated}, {kBind, "C", kRefused}}, 0},
+      {"joins never binding leave the room to the guest that binds", 2,
+       {{kJoin, "X1", 200}, {kJoin, "X2", 200}, {kJoin, "X3", 200}, {kJoin, "A", 200}, {kBind, "A", kSeated},
+        {kJoin, "B", 200}, {kBind, "B", kSeated}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuickMatchLobby l;
+    for (int i = 0; i < c.rooms; ++i) ASSERT_NO_FATAL_FAILURE(l.create());
+    // Which guest holds which room's seat.
+    std::map<uint32_t, std::string> seated;
     for (size_t n = 0; n < c.steps.size(); ++n) {
       const Step& step = c.steps[n];
-      SCOPED_TRACE("step " + std::to_string(n) + ", a join from " + step.from);
-      // The room the step must give: the oldest unbound guest's of the
-      // address named, else an open one.
-      auto oldest = std::find_if(guests.begin(), guests.end(),
-                                 [&](const Guest& g) { return g.from == step.gave_way && !g.bound; });
-      ASSERT_EQ(oldest == guests.end(), step.gave_way == '-');
-      const auto [status, room] = join(step.from);
-      ASSERT_EQ(status, step.status);
-      if (status != 200) continue;
-      if (oldest != guests.end()) {
-        EXPECT_EQ(room, oldest->room);
-        // Its token is no longer the slot's: its bind is refused unanswered.
-        sink.sent.clear();
-        const uint16_t port = bind(2, oldest->room, oldest->token);
-        for (const auto& [to, h] : sink.sent) EXPECT_NE(to, port) << "the replaced guest was answered";
-        guests.erase(oldest);
-      } else {
-        for (const Guest& g : guests) EXPECT_NE(g.room, room) << "an open room was wanted";
-      }
-      guests.push_back({step.from, room, lobby.find_room(room)->slots[1].token, false});
-      if (step.binds) {
-        sink.sent.clear();
-        const uint16_t port = bind(2, room, guests.back().token);
-        guests.back().bound = true;
-        // Both hear the start: the host's room went on with its new guest.
-        size_t starts = 0;
-        for (const auto& [to, h] : sink.sent) starts += h.kind == PKT_START && (to == port || to == host_ports[room]);
-        EXPECT_EQ(starts, 2u);
-      }
-      for (char a : std::string("ABCDGHIRS")) {
-        const size_t unbound = std::count_if(guests.begin(), guests.end(), [&](const Guest& g) { return g.from == a && !g.bound; });
-        EXPECT_EQ(lobby.unbound_guests(address(a, 0)), unbound) << a;
+      const std::string name = step.guest;
+      SCOPED_TRACE("step " + std::to_string(n) + " (" + name + ")");
+      const std::string from = QuickMatchLobby::address(name.empty() ? 0 : name[0]);
+      l.sink.sent.clear();
+      // No host is told its room is gone but by its own leave: a quick
+      // match holds nothing that could end a room.
+      struct NoHostLeave {
+        const QuickMatchLobby& l;
+        ~NoHostLeave() {
+          for (const auto& s : l.sink.sent)
+            for (const QuickMatchLobby::Host& h : l.hosts)
+              EXPECT_FALSE(s.port == h.port && s.h.kind == PKT_LEAVE) << "the host of room " << h.room << " was told";
+        }
+      } no_host_leave{l};
+      switch (step.op) {
+        case kCreate:
+          ASSERT_NO_FATAL_FAILURE(l.create());
+          break;
+        case kJoin:
+        case kJoinSamePort:
+          EXPECT_EQ(l.join(name, from, 0, step.op == kJoinSamePort), step.expect);
+          if (step.room) {
+            EXPECT_EQ(l.guests.at(name).room, l.hosts[step.room - 1].room);
+          }
+          // A join tells no one anything, and takes no room from the list.
+          EXPECT_TRUE(l.sink.sent.empty());
+          break;
+        case kJoinFirstRoom:
+          EXPECT_EQ(l.join(name, from, l.hosts[0].room), step.expect);
+          seated[l.hosts[0].room] = name;
+          break;
+        case kBind: {
+          const auto& g = l.guests.at(name);
+          l.datagram(PKT_BIND, 2, g.room, g.token, g.port);
+          const QuickMatchLobby::Host* host = l.host_of(g.room);
+          ASSERT_NE(host, nullptr);
+          if (step.expect == kSeated) {
+            EXPECT_FALSE(seated.count(g.room)) << "two guests took one seat";
+            seated[g.room] = name;
+            std::vector<std::pair<uint16_t, uint8_t>> heard;
+            for (const auto& s : l.sink.sent) heard.emplace_back(s.port, s.h.kind);
+            EXPECT_EQ(heard, (std::vector<std::pair<uint16_t, uint8_t>>{
+                                 {g.port, PKT_BIND_ACK}, {host->port, PKT_START}, {g.port, PKT_START}}));
+            const auto room = l.lobby.find_room(g.room);
+            ASSERT_TRUE(room);
+            EXPECT_EQ(room->slots[1].token, g.token);
+            EXPECT_EQ(room->slots[1].name, name);
+            EXPECT_TRUE(room->slots[1].connected);
+          } else if (step.expect == kRefused) {
+            // At once, to the bind's own port, and as a room-closed notice.
+            ASSERT_EQ(l.sink.sent.size(), 1u);
+            const auto& s = l.sink.sent[0];
+            EXPECT_EQ(s.port, g.port);
+            EXPECT_EQ(s.size, kTvrpHeaderSize);
+            EXPECT_EQ(s.h.version, 1);
+            EXPECT_EQ(s.h.kind, PKT_LEAVE);
+            EXPECT_EQ(s.h.slot, 1);
+            EXPECT_EQ(s.h.flags, 0);
+            EXPECT_EQ(s.h.room_id, g.room);
+            EXPECT_EQ(s.h.token, g.token);
+            EXPECT_EQ(s.h.seq, 0u);
+            EXPECT_EQ(s.h.ack, 0u);
+            EXPECT_EQ(s.h.extra, 0);
+            // The seat stays with the one that took it.
+            if (const auto room = l.lobby.find_room(g.room)) {
+              EXPECT_NE(room->slots[1].token, g.token);
+            }
+          } else if (step.expect == kUnheard) {
+            EXPECT_TRUE(l.sink.sent.empty());
+          }
+          break;
+        }
+        case kHostLeaves: {
+          const QuickMatchLobby::Host& h = l.hosts[step.room ? step.room - 1 : 0];
+          l.datagram(PKT_LEAVE, 1, h.room, h.token, h.port);
+          EXPECT_FALSE(l.lobby.find_room(h.room));
+          break;
+        }
+        case kGuestLeaves: {
+          // A's token, from the step's guest's address.
+          const auto& a = l.guests.at("A");
+          const uint64_t refusals = l.lobby.foreign_request_refusals();
+          const HttpResponse r =
+              l.ask("/pvp/leave?room=" + std::to_string(a.room) + "&token=" + std::to_string(a.token), from);
+          EXPECT_EQ(r.status, step.expect) << l.text(r);
+          // A refusal is counted once.
+          EXPECT_EQ(l.lobby.foreign_request_refusals(), refusals + (r.status == 403));
+          break;
+        }
+        case kWait:
+          l.now += step.expect;
+          l.lobby.sweep();
+          break;
       }
     }
-    // No host was told its room or its guest was gone.
-    EXPECT_EQ(sink.leaves, 0u);
-    EXPECT_EQ(lobby.room_count(), static_cast<size_t>(c.rooms));
-    lobby.set_sink(nullptr);
+    EXPECT_EQ(l.open_rooms(), c.open_after);
+  }
+}
+
+// Quick-match tokens are bounded per address and in all: a flood of joins
+// that never bind puts out its own oldest tokens, never an honest guest's
+// that binds within its round trip, and the sweep forgets them in time.
+TEST(ServerLobby, QuickMatchTokensStayBoundedUnderAJoinFlood) {
+  struct Case {
+    const char* name;
+    int addresses;
+    int joins;  // each
+  } cases[] = {
+      {"one address", 1, 20000},
+      {"many addresses", 2000, 20},  // past the bound of all tokens
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuickMatchLobby l;
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(l.create());
+    ASSERT_EQ(l.join("honest", QuickMatchLobby::address('H')), 200);
+    const auto& honest = l.guests.at("honest");
+    std::optional<std::pair<uint32_t, uint32_t>> first_flood;
+    for (int n = 0; n < c.joins; ++n)
+      for (int a = 0; a < c.addresses; ++a) {
+        ASSERT_EQ(l.join("flood", QuickMatchLobby::address(1000 + a, 1)), 200);
+        if (!first_flood) first_flood.emplace(l.guests.at("flood").room, l.guests.at("flood").token);
+      }
+    const size_t kept = l.lobby.waiting_seats() + l.lobby.refused_seats();
+    if (c.addresses == 1) {
+      EXPECT_EQ(kept, kSeatTokensPerAddress + 1);
+    } else {
+      EXPECT_EQ(kept, kSeatTokensMax);
+    }
+    EXPECT_FALSE(l.lobby.find_seat(first_flood->first, first_flood->second)) << "the flood's first token is kept";
+    if (c.addresses == 1) {
+      // Its round trip is a flood of joins long: its seat still waits.
+      const auto seat = l.lobby.find_seat(honest.room, honest.token);
+      ASSERT_TRUE(seat);
+      EXPECT_FALSE(seat->refused);
+      l.sink.sent.clear();
+      l.datagram(PKT_BIND, 2, honest.room, honest.token, honest.port);
+      ASSERT_FALSE(l.sink.sent.empty());
+      EXPECT_EQ(l.sink.sent[0].h.kind, PKT_BIND_ACK);
+    }
+    // A guest joining amid the flood binds at once and plays.
+    ASSERT_EQ(l.join("late", QuickMatchLobby::address('L')), 200);
+    const auto& late = l.guests.at("late");
+    l.sink.sent.clear();
+    l.datagram(PKT_BIND, 2, late.room, late.token, late.port);
+    ASSERT_FALSE(l.sink.sent.empty());
+    EXPECT_EQ(l.sink.sent[0].h.kind, PKT_BIND_ACK);
+    EXPECT_EQ(l.lobby.room_count(), 4u);
+    // Given up once their wait is over, forgotten after their time.
+    l.now += kWaitingSeatMs + 1;
+    l.lobby.sweep();
+    EXPECT_EQ(l.lobby.waiting_seats(), 0u);
+    EXPECT_GT(l.lobby.refused_seats(), 0u);
+    l.now += kSeatTokenMs - kWaitingSeatMs;
+    l.lobby.sweep();
+    EXPECT_EQ(l.lobby.refused_seats(), 0u);
+  }
+}
+
+// Side by side, on the lobby's own clock: 20 hosts wait, 5 honest guests
+// join, bind 50 ms later, play a second and join again (250 ms after a 404
+// or a refusal, as the programs do), while a flood of quick-match joins
+// that never bind comes from 2, 8, 32 or 253 addresses. The honest guests
+// start at least 80 % of the matches they start without the flood.
+TEST(ServerLobby, HonestGuestsStartTheirMatchesBesideAJoinFlood) {
+  constexpr int kHosts = 20, kGuests = 5;
+  constexpr int64_t kRunMs = 10000, kBindAfterMs = 50, kMatchMs = 1000, kRetryMs = 250;
+  constexpr int kFloodPerMs = 3;
+  auto matches = [&](int flood_addresses) {
+    QuickMatchLobby l;
+    for (int i = 0; i < kHosts; ++i) l.create();
+    struct Honest {
+      enum { kIdle, kJoined, kPlaying } state = kIdle;
+      int64_t due = 0;
+    } guests[kGuests];
+    int started = 0;
+    size_t flood_next = 0;
+    const int64_t start = l.now;
+    for (; l.now < start + kRunMs; ++l.now) {
+      for (int n = 0; flood_addresses && n < kFloodPerMs; ++n)
+        l.join("flood", QuickMatchLobby::address(2000 + static_cast<int>(flood_next++ % flood_addresses), 2));
+      for (int i = 0; i < kGuests; ++i) {
+        Honest& h = guests[i];
+        if (l.now < h.due) continue;
+        const std::string name = "g" + std::to_string(i);
+        if (h.state == Honest::kIdle) {
+          const bool joined = l.join(name, QuickMatchLobby::address(100 + i, 3)) == 200;
+          h.state = joined ? Honest::kJoined : Honest::kIdle;
+          h.due = l.now + (joined ? kBindAfterMs : kRetryMs);
+        } else if (h.state == Honest::kJoined) {
+          const auto& g = l.guests.at(name);
+          l.sink.sent.clear();
+          l.datagram(PKT_BIND, 2, g.room, g.token, g.port);
+          const bool seated = !l.sink.sent.empty() && l.sink.sent[0].h.kind == PKT_BIND_ACK;
+          started += seated;
+          h.state = seated ? Honest::kPlaying : Honest::kIdle;
+          h.due = l.now + (seated ? kMatchMs : kRetryMs);
+        } else {
+          // The match is over: the guest leaves, its host makes its room again.
+          const auto& g = l.guests.at(name);
+          l.datagram(PKT_LEAVE, 2, g.room, g.token, g.port);
+          for (auto& host : l.hosts)
+            if (host.room == g.room) {
+              const std::string n = std::to_string(&host - l.hosts.data());
+              const HttpResponse r =
+                  l.ask("/pvp/create?uid=H" + n + "&name=Host", QuickMatchLobby::address(9000 + std::stoi(n)));
+              host.room = static_cast<uint32_t>(std::stoul(json_field(l.text(r), "room_id")));
+              host.token = static_cast<uint32_t>(std::stoul(json_field(l.text(r), "token")));
+              l.datagram(PKT_BIND, 1, host.room, host.token, host.port);
+            }
+          h.state = Honest::kIdle;
+          h.due = l.now;
+        }
+      }
+      if ((l.now - start) % 1000 == 0) l.lobby.sweep();
+    }
+    return started;
+  };
+  const int alone = matches(0);
+  ASSERT_GT(alone, kGuests * 5);
+  for (const int addresses : {2, 8, 32, 253}) {
+    const int beside = matches(addresses);
+    std::printf("[ flood ] %d addresses, %d joins a second: %d matches started, %d without the flood\n", addresses,
+                kFloodPerMs * 1000, beside, alone);
+    EXPECT_GE(beside * 10, alone * 8) << addresses << " flood addresses";
   }
 }
 
@@ -453,57 +703,94 @@ void seat_and_bind_pair(LoopServer& s, Peer& host, Peer& guest) {
   guest.take();
 }
 
-// Through the server: an address that takes every room as it opens and
-// never binds keeps no honest guest from a quick match; each finds a room at
-// once (the greedy address's oldest), both players hear the start, and no
-// host is told its guest left.
-TEST(ServerLobby, AnAddressThatJoinsAndNeverBindsHoldsNoQuickMatch) {
+// Through the server: an address that joins every room as it opens and
+// never binds keeps no honest guest from a quick match. Two guests joining
+// a moment apart both get the room's token; the first to bind plays, and
+// the other's bind is answered at once with the room-closed notice, again
+// at each bind, while its port stays free: its next join binds from there
+// at once. No host is told its room or its guest went.
+TEST(ServerLobby, ThroughTheServerAQuickMatchSeatGoesToTheFirstBind) {
   LoopServer s(true);
   ASSERT_TRUE(s.started);
   auto from = [&](const std::string& source, const std::string& target) {
     return s.request("POST " + target + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", source);
   };
-  const std::string greedy = "127.0.0.2", honest = "127.0.0.3";
-  constexpr int kRooms = 6;
-  std::vector<std::unique_ptr<Peer>> hosts;
-  for (int i = 0; i < kRooms; ++i) {
-    hosts.push_back(std::make_unique<Peer>(s.server->port()));
-    take_host_slot(s, *hosts.back(), "/pvp/create?uid=H" + std::to_string(i) + "&name=Host");
-    hosts.back()->send(PKT_BIND);
-    s.passes(3);
-    const std::string taken = body_of(from(greedy, "/pvp/join?uid=GREEDY"));
-    EXPECT_EQ(json_field(taken, "room_id"), std::to_string(hosts.back()->room)) << taken;
-  }
-  const std::string none = from(greedy, "/pvp/join?uid=GREEDY");
-  EXPECT_EQ(none.rfind("HTTP/1.1 404 ", 0), 0u) << none;
-  for (int i = 0; i < kRooms; ++i) {
-    SCOPED_TRACE("honest guest " + std::to_string(i));
-    const std::string joined = from(honest, "/pvp/join?uid=G" + std::to_string(i) + "&name=Guesty");
-    ASSERT_EQ(joined.rfind("HTTP/1.1 200 ", 0), 0u) << joined;
-    Peer guest(s.server->port());
+  auto join = [&](const std::string& source, Peer& guest, const std::string& uid) {
+    const std::string joined = from(source, "/pvp/join?uid=" + uid + "&name=Guesty");
+    EXPECT_EQ(joined.rfind("HTTP/1.1 200 ", 0), 0u) << joined;
     guest.room = static_cast<uint32_t>(std::stoul(json_field(body_of(joined), "room_id")));
     guest.token = static_cast<uint32_t>(std::stoul(json_field(body_of(joined), "token")));
     guest.slot = 2;
-    EXPECT_EQ(guest.room, hosts[i]->room);
-    // Twice: until its address has been seen twice, nothing larger than
-    // its bind goes back to it.
+  };
+  const std::string greedy = "127.0.0.2";
+  std::vector<std::unique_ptr<Peer>> hosts;
+  auto open_room = [&] {
+    hosts.push_back(std::make_unique<Peer>(s.server->port()));
+    take_host_slot(s, *hosts.back(), "/pvp/create?uid=H" + std::to_string(hosts.size()) + "&name=Host");
+    hosts.back()->send(PKT_BIND);
+    s.passes(3);
+    // The greedy address joins it again and again.
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(json_field(body_of(from(greedy, "/pvp/join?uid=GREEDY")), "ok"), "true");
+  };
+  // Twice: until its address has been seen twice, nothing larger than its
+  // bind goes back to it, so its start comes at the second.
+  auto plays = [&](Peer& guest, Peer& host) {
     for (int bind = 0; bind < 2; ++bind) {
       guest.send(PKT_BIND);
       s.passes(3);
     }
-    const Bytes to_guest = kinds(guest.take()), to_host = kinds(hosts[i]->take());
+    const Bytes to_guest = kinds(guest.take()), to_host = kinds(host.take());
     EXPECT_GE(std::count(to_guest.begin(), to_guest.end(), PKT_START), 1) << "the guest heard no start";
     EXPECT_GE(std::count(to_host.begin(), to_host.end(), PKT_START), 1) << "the host heard no start";
-    // The greedy address holds no more than another: it finds nothing.
-    if (i + 1 == kRooms) {
-      const std::string left = from(greedy, "/pvp/join?uid=GREEDY");
-      EXPECT_EQ(left.rfind("HTTP/1.1 404 ", 0), 0u) << left;
+  };
+  open_room();
+  Peer first(s.server->port()), second(s.server->port());
+  join("127.0.0.3", first, "FIRST");
+  join("127.0.0.4", second, "SECOND");
+  EXPECT_EQ(second.room, first.room);
+  // The room is still open, and listed, until a guest binds.
+  EXPECT_EQ(json_field(body_of(s.request("GET /pvp/status HTTP/1.1\r\n\r\n")), "open_rooms"), "1");
+  EXPECT_EQ(json_field(body_of(s.request("GET /pvp/rooms HTTP/1.1\r\n\r\n")), "room_id"),
+            std::to_string(first.room));
+  plays(first, *hosts[0]);
+  for (int bind = 0; bind < 3; ++bind) {
+    SCOPED_TRACE("the late bind " + std::to_string(bind));
+    second.send(PKT_BIND);
+    s.passes(3);
+    const auto told = second.take();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first.kind, PKT_LEAVE);
+    EXPECT_EQ(told[0].first.slot, 1);
+    EXPECT_EQ(told[0].first.room_id, second.room);
+    EXPECT_EQ(told[0].first.token, second.token);
+    EXPECT_TRUE(told[0].second.empty());
+  }
+  const std::string none = from("127.0.0.4", "/pvp/join?uid=SECOND");
+  EXPECT_EQ(none.rfind("HTTP/1.1 404 ", 0), 0u) << none;
+  // Another room opens: the refused guest joins again and binds from the
+  // same port at once; and so does every honest guest after it.
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE("room " + std::to_string(i + 2));
+    open_room();
+    if (i == 0) {
+      join("127.0.0.4", second, "SECOND");
+      EXPECT_EQ(second.room, hosts.back()->room);
+      plays(second, *hosts.back());
+    } else {
+      Peer guest(s.server->port());
+      join("127.0.0.5", guest, "G" + std::to_string(i));
+      EXPECT_EQ(guest.room, hosts.back()->room);
+      plays(guest, *hosts.back());
     }
   }
+  EXPECT_EQ(json_field(body_of(s.request("GET /pvp/status HTTP/1.1\r\n\r\n")), "open_rooms"), "0");
   s.passes(3);
   later_copies(s);
-  for (auto& host : hosts) EXPECT_TRUE(host->take().empty()) << "a host was told its room was gone";
-  EXPECT_EQ(s.server->battle().room_count(), static_cast<size_t>(kRooms));
+  for (auto& host : hosts) {
+    const Bytes heard = kinds(host->take());
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), PKT_LEAVE), 0) << "a host was told its room was gone";
+  }
+  EXPECT_EQ(s.server->battle().room_count(), hosts.size());
 }
 
 // Once a slot is bound, its token ends the room only from the host it bound

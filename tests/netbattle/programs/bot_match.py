@@ -16,6 +16,15 @@ tovra_server and the test forwarder.
   bot_match.py http-stranger PROGRAM SERVER CARTRIDGE   mid-match lobby leaves and creates with the players'
                                                         tokens from a third address, and the host's uid alone
   bot_match.py http-leave PROGRAM SERVER CARTRIDGE   mid-match, the guest's leave from the guest's own address
+  bot_match.py join-flood PROGRAM SERVER CARTRIDGE [SEED]   a third address asks for a quick match 20 times a
+                                                        second, never binding, from before the guest joins
+  bot_match.py join-flood-slow PROGRAM SERVER CARTRIDGE [SEED]   the same 5 times a second, at 200 ms delay
+
+  bot_match.py seat-taken PROGRAM SERVER CARTRIDGE   two quick-match guests given one room, their binds held
+                                                        back a second: the second to bind asks again and plays
+                                                        in a room that opens later
+
+SEED, where taken, is the room seed and the forwarder's (default 1234567 and 7).
 
 Each run has its own server, forwarder and copies of the cartridge, so runs
 of several builds can go on side by side."""
@@ -86,18 +95,19 @@ def wait_for_line(proc, text, limit=20):
 class Net:
     """A server and a forwarder in front of it."""
 
-    def __init__(self, server, faults, work):
+    def __init__(self, server, faults, work, seed=None):
         self.port = free_port()
         self.front = free_port()
         data = os.path.join(work, "server_data")
         os.makedirs(data)
         self.server = subprocess.Popen([server, "--port", str(self.port), "--bind", "127.0.0.1", "--data-dir", data,
-                                        "--quiet", "--room-seed", ROOM_SEED],
+                                        "--quiet", "--room-seed", str(seed) if seed else ROOM_SEED],
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if not wait_for_line(self.server, "listening"):
             raise RuntimeError("server did not start")
         self.forwarder = subprocess.Popen([sys.executable, os.path.join(HERE, "forwarder.py"), "--listen",
-                                           str(self.front), "--upstream", str(self.port), "--seed", "7",
+                                           str(self.front), "--upstream", str(self.port),
+                                           "--seed", str(seed) if seed else "7",
                                            "--lifetime", str(RUN_LIMIT + 30)] + faults,
                                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if not wait_for_line(self.forwarder, "forwarder ready"):
@@ -239,14 +249,17 @@ def check(cond, message):
         raise Failure(message)
 
 
-def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=None, during=None):
-    net = Net(server, faults, os.path.join(work, tag))
+def play(program, server, cartridge, work, tag, faults, host_extra=(), host_env=None, during=None, seed=None,
+         before_guest=None):
+    net = Net(server, faults, os.path.join(work, tag), seed)
     try:
         a = prepare(program, cartridge, work, tag + "_host", net.front)
         b = prepare(program, cartridge, work, tag + "_guest", net.front)
         before = (sav_files(a), sav_files(b))
         pa = start_bot(program, a, net.front, "host", host_extra, host_env)
         time.sleep(0.3)
+        if before_guest:
+            before_guest(net, pa)
         pb = start_bot(program, b, net.front, "guest")
         if during:
             try:
@@ -457,6 +470,112 @@ def http_leave_run(program, server, cartridge, work):
     check(host_took <= END_SLACK, "%s: the host took %.1f s to hear the leave" % (tag, host_took))
 
 
+def join_flood_run(program, server, cartridge, work, seed, per_second, faults):
+    """A third address asks for a quick match `per_second` times a second
+    and never binds, from before the guest joins to the match's end: its
+    joins hold no seat, the guest's bind takes the host's room, and the
+    match plays to an agreeing end."""
+    tag = "join-flood"
+    game = "vyr" if "_vyr_" in os.path.basename(program) else "qeb"
+    stop = threading.Event()
+    said = {"joins": 0, "given": 0, "other": []}
+
+    def flood(net):
+        while not stop.is_set():
+            status, body = net.lobby("127.0.0.2", "/pvp/join?uid=STRANGER&name=Stranger&game=" + game)
+            said["joins"] += 1
+            if status == 200:
+                said["given"] += 1
+            elif status != 404:
+                said["other"].append((status, body))
+            stop.wait(1.0 / per_second)
+
+    def start_flood(net, pa):
+        threading.Thread(target=flood, args=(net,), daemon=True).start()
+        # The guest starts once the stranger has been given the host's room.
+        end = time.monotonic() + RUN_LIMIT
+        while said["given"] == 0:
+            check(time.monotonic() < end and pa.poll() is None, "%s: the host's room never opened" % tag)
+            time.sleep(0.02)
+
+    try:
+        run = play(program, server, cartridge, work, tag, faults, seed=seed, before_guest=start_flood)
+    finally:
+        stop.set()
+    check(not said["other"], "%s: the stranger's joins were answered %s" % (tag, said["other"][:3]))
+    print("%s: seed %s, %d joins of the stranger (%d given the room), %s" % (tag, seed, said["joins"], said["given"],
+                                                                          " ".join(faults) or "no delay"))
+    check_agreed(run, tag)
+
+
+SEAT_TAKEN = "房间已被其他玩家加入，正在寻找其他房间..."
+
+
+def seat_taken_run(program, server, cartridge, work):
+    """One room open and two quick-match guests started together, whose
+    binds the network holds back a second: both are given the room, the
+    first bind takes it, and the other guest is told at once, asks for a
+    quick match again and plays in a second host's room, which opens a few
+    seconds later. Both matches play to agreeing ends, and every file is as
+    it was."""
+    tag = "seat-taken"
+    game = "vyr" if "_vyr_" in os.path.basename(program) else "qeb"
+    net = Net(server, CALM + ["--bind-delay-ms", "1000"], os.path.join(work, tag))
+    names = ("host1", "guest1", "guest2", "host2")
+    procs = {}
+    try:
+        folders = {n: prepare(program, cartridge, work, tag + "_" + n, net.front) for n in names}
+        before = {n: sav_files(folders[n]) for n in names}
+        procs["host1"] = start_bot(program, folders["host1"], net.front, "host")
+        end = time.monotonic() + RUN_LIMIT
+        while True:
+            c = http.client.HTTPConnection("127.0.0.1", net.port, timeout=5)
+            try:
+                c.request("GET", "/pvp/rooms?game=" + game)
+                listed = '"room_id"' in c.getresponse().read().decode("utf-8", "replace")
+            finally:
+                c.close()
+            if listed:
+                break
+            check(time.monotonic() < end and procs["host1"].poll() is None, "%s: the first room never opened" % tag)
+            time.sleep(0.05)
+        for n in ("guest1", "guest2"):
+            procs[n] = start_bot(program, folders[n], net.front, "guest")
+        time.sleep(3)
+        procs["host2"] = start_bot(program, folders["host2"], net.front, "host")
+        codes = {}
+        for n in names:
+            try:
+                codes[n] = procs[n].wait(timeout=max(1, end - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                raise Failure("%s: %s did not end within %d s" % (tag, n, RUN_LIMIT))
+        out = {n: read(folders[n], "out.txt") for n in names}
+        err = {n: read(folders[n], "err.txt") for n in names}
+        check(all(c == 0 for c in codes.values()), "%s: exit codes %s\n%s" % (
+            tag, codes, "\n".join("%s: %s" % (n, err[n][-1500:]) for n in names if codes[n] != 0)))
+        told = [n for n in ("guest1", "guest2") if "[PvP NOTICE] " + SEAT_TAKEN in err[n]]
+        check(len(told) == 1, "%s: the guests told their seat was taken: %s" % (tag, told))
+        # Each guest's match is one of the hosts', to the digest; each host
+        # had one guest, so all four ending means the two rooms each played.
+        for g in ("guest1", "guest2"):
+            rg = result_fields(out[g])
+            check(rg and rg["desyncs"] == "0", "%s: %s: %s" % (tag, g, rg))
+            keys = ("winner", "bo3", "games", "w0", "w1", "turns", "rounds", "hp0", "hp1")
+            check(any(result_fields(out[h]) and all(result_fields(out[h])[k] == rg[k] for k in keys) and
+                      digests(out[h]) == digests(out[g]) and digests(out[g]) for h in ("host1", "host2")),
+                  "%s: %s's match agrees with no host's" % (tag, g))
+        for n in names:
+            check(end_line(out[n])[0] == "finished", "%s: %s: end line %s" % (tag, n, end_line(out[n])[0]))
+            check(sav_files(folders[n]) == before[n], "%s: %s's save or settings changed" % (tag, n))
+        print("%s: %s was told its seat was taken, asked again and played" % (tag, told[0]))
+    finally:
+        for p in procs.values():
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        net.close()
+
+
 def heavy_loss_run(program, server, cartridge, work):
     run = play(program, server, cartridge, work, "heavy", HEAVY)
     check(run["codes"] == [0, 0], "heavy: exit codes %s\n%s\n%s" % (run["codes"], run["err"][0][-1500:],
@@ -473,6 +592,7 @@ def heavy_loss_run(program, server, cartridge, work):
 
 def main():
     mode, program, server, cartridge = sys.argv[1:5]
+    seed = int(sys.argv[5]) if len(sys.argv) > 5 else None
     work = tempfile.mkdtemp(prefix="bot_match_")
     try:
         if mode == "lossy":
@@ -528,6 +648,12 @@ def main():
             http_stranger_match(program, server, cartridge, work)
         elif mode == "http-leave":
             http_leave_run(program, server, cartridge, work)
+        elif mode == "seat-taken":
+            seat_taken_run(program, server, cartridge, work)
+        elif mode == "join-flood":
+            join_flood_run(program, server, cartridge, work, seed, 20, CALM)
+        elif mode == "join-flood-slow":
+            join_flood_run(program, server, cartridge, work, seed, 5, ["--delay-ms", "200"])
         elif mode == "kill":
             net = Net(server, LOSSY, os.path.join(work, "kill"))
             try:

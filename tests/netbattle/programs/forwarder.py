@@ -36,7 +36,7 @@ class Faults:
         return now + max(d, 0.0) / 1000.0
 
 
-PKT_COMMIT = 11
+PKT_BIND, PKT_COMMIT = 1, 11
 
 
 class CommitWatch:
@@ -103,6 +103,8 @@ def main():
                     help="seconds without any datagram from the first round commit on")
     ap.add_argument("--outage-from-slot", type=int, default=0, choices=(0, 1, 2),
                     help="the outage drops only what this slot sends to the server (0: everything)")
+    ap.add_argument("--bind-delay-ms", type=float, default=0.0,
+                    help="binds on their way to the server are held this much longer")
     a = ap.parse_args()
     if not loopback(a.host):
         sys.exit("forwarder: loopback addresses only")
@@ -145,6 +147,8 @@ def main():
         if commits.blocked(now, data, addr == upstream):
             return
         t = faults.due(now)
+        if t is not None and addr == upstream and len(data) >= 28 and data[:4] == b"TVRP" and data[5] == PKT_BIND:
+            t += a.bind_delay_ms / 1000.0
         if t is not None:
             order += 1
             heapq.heappush(held, (t, order, sock, addr, data))
