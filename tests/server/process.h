@@ -144,6 +144,34 @@ class ServerProcess {
       if (below < 0 || std::atol(it->path().filename().c_str()) < below) ++n;
     return ec ? -1 : n;
   }
+  // UDP sockets the child holds open (-1 when unknown): its descriptors
+  // whose socket the system lists among the UDP ones.
+  int udp_sockets() const {
+    std::string table;
+    if (!platform::read_file("/proc/net/udp", table)) return -1;
+    std::vector<std::string> udp;  // the inode column of each row
+    std::istringstream rows(table);
+    std::string row;
+    std::getline(rows, row);  // the heading
+    while (std::getline(rows, row)) {
+      std::istringstream fields(row);
+      std::string field;
+      for (int i = 0; i < 10 && fields >> field; ++i) {
+      }
+      if (fields) udp.push_back(field);
+    }
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      std::error_code link_ec;
+      const std::string target = std::filesystem::read_symlink(it->path(), link_ec).string();
+      if (!link_ec && target.rfind("socket:[", 0) == 0 &&
+          std::find(udp.begin(), udp.end(), target.substr(8, target.size() - 9)) != udp.end())
+        ++n;
+    }
+    return ec ? -1 : n;
+  }
   // Resident memory in KiB (0 when unknown).
   long resident_kib() const {
     std::string status;

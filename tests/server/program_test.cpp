@@ -739,8 +739,11 @@ TEST(ServerProgram, FewDescriptorsGiveTheSlotsLeftAndNoBusyLoop) {
   struct Row {
     rlim_t limit;
     bool fill;  // the table is filled and the loop watched
+    // The process is handed descriptors numbered from its limit up: they
+    // take none of the numbers it may open.
+    bool handed_above = false;
   };
-  std::vector<Row> rows = {{16, true}, {40, true}, {200, true}, {1000, false}};
+  std::vector<Row> rows = {{16, true}, {40, true}, {127, false, true}, {128, false}, {200, true}, {1000, false}};
   if (mine.rlim_max == RLIM_INFINITY || mine.rlim_max >= enough) rows.push_back({enough, false});
   const Bytes record(2192, 0x6B);
   for (size_t n = 0; n < rows.size(); ++n) {
@@ -748,10 +751,20 @@ TEST(ServerProgram, FewDescriptorsGiveTheSlotsLeftAndNoBusyLoop) {
     SCOPED_TRACE("open files " + std::to_string(row.limit));
     const uint16_t port = free_port();
     const std::string data = dir.file("d" + std::to_string(n));
+    const std::function<void()> limit = limit_open_files(row.limit);
+    const std::function<void()> in_child = [&] {
+      if (row.handed_above)
+        for (const rlim_t fd : {row.limit, row.limit + 3})
+          if (::dup2(2, static_cast<int>(fd)) < 0) ::_exit(122);
+      limit();
+    };
     ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data,
                      "--ip-conns", "4096"},
-                    dir.path(), env, false, limit_open_files(row.limit));
+                    dir.path(), env, false, in_child);
     ASSERT_TRUE(s.wait_for_output("(TCP HTTP/1.1 + UDP Relay)\n")) << s.err();
+    // Below a hundred and twenty-eight files the relay reads one socket,
+    // whose place the others would each take from a connection.
+    EXPECT_EQ(s.udp_sockets(), row.limit < 128 ? 1 : static_cast<int>(server::kProgramRelayThreads));
     if (row.limit == enough) {
       EXPECT_EQ(get(port, "GET", "/health").status, 200);
       EXPECT_EQ(s.out().find("Holding at most"), std::string::npos) << s.out();

@@ -263,6 +263,15 @@ TEST(StateStore, SavesGoToTheJournalAndCompactionKeepsEverything) {
     ASSERT_EQ(save_request(s, "P" + std::to_string(i % 5), Bytes(1748, static_cast<uint8_t>(i)), &pending), "\x03\x03");
     ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
     while (w.compacting()) p::sleep_ms(1);
+    // A save's record holds its account alone, whatever the records before
+    // it held (unless a merge has just begun a fresh journal).
+    const std::string journal = read_text(journal_path(path));
+    if (!journal.empty()) {
+      const size_t last = journal.rfind(kCommitLinePrefix);
+      ASSERT_NE(last, std::string::npos) << i;
+      EXPECT_EQ(journal.compare(last, kCommitLinePrefix.size() + 2, std::string(kCommitLinePrefix) + "1 "), 0)
+          << i << ": " << journal.substr(last);
+    }
     if (i == 0) {
       EXPECT_EQ(read_text(path), snapshot);
       EXPECT_NE(read_text(journal_path(path)).find("ACCOUNT P0 0 "), std::string::npos);
@@ -1251,9 +1260,12 @@ TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
   ASSERT_EQ(o.read, StateFileRead::Loaded);
   ServiceState& s = *o.state;
   std::atomic<bool> full{true};
+  std::atomic<int> appends{0};
   StateWriter w(s);
   w.set_fault_for_test([&](StateWriter::FileStep step) {
-    return step == StateWriter::FileStep::Append && full ? ENOSPC : 0;
+    if (step != StateWriter::FileStep::Append) return 0;
+    ++appends;
+    return full ? ENOSPC : 0;
   });
   ASSERT_TRUE(w.start());
   auto save = [&](uint32_t n) {
@@ -1286,6 +1298,11 @@ TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
   EXPECT_EQ(w.take_failures(), std::vector<std::string>{failed});
   EXPECT_EQ(w.take_repeated_failures(), 1u);
   EXPECT_EQ(w.take_repeated_failures(), 0u);
+  // The writer's own tries again, once a second while nothing is asked,
+  // fail too: they are no writes of their own, neither said nor counted.
+  const int asked = appends;
+  for (const int64_t give_up = p::steady_ms() + 20000; appends < asked + 2 && p::steady_ms() < give_up;) p::sleep_ms(10);
+  ASSERT_GE(appends.load(), asked + 2);
   full = false;
   w.stop();  // the last try writes what memory still serves of what failed
   EXPECT_EQ(w.take_failures(), std::vector<std::string>{"[tovra_server] Wrote state file " + path +
