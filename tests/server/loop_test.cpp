@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <atomic>
+
 #include "support.h"
 
 namespace tovra::test {
@@ -224,6 +226,64 @@ TEST(ServerLoop, OutOfDescriptorsTheOldestIncompleteRequestGivesWay) {
     EXPECT_EQ(c->received(), "");
   }
   EXPECT_GE(closed, 5);
+}
+
+// Out of descriptors with no incomplete request to give way, the queued
+// connection is let be for a while: the loop waits instead of turning on
+// a listener it cannot accept from, and serves it once a number is free.
+TEST(ServerLoop, OutOfDescriptorsWithNoneToGiveWayTheLoopWaits) {
+  LoopServer s(true);
+  ASSERT_TRUE(s.started);
+  Client queued(s.server->port());
+  queued.send_some("GET /health HTTP/1.1\r\n\r\n");
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  // A limit at the lowest free number: no descriptor can be made.
+  rlim_t limit = 0;
+  while (limit < before.rlim_cur && ::fcntl(static_cast<int>(limit), F_GETFD) != -1) ++limit;
+  struct rlimit none = before;
+  none.rlim_cur = limit;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  const int64_t began = platform::steady_ms();
+  for (int i = 0; i < 6; ++i) s.server->pass();
+  const int64_t took = platform::steady_ms() - began;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_EQ(s.server->client_count(), 0u);
+  // Each pass after the first waits out its poll (the test's clock stands
+  // still): a loop that turned would take none.
+  EXPECT_GE(took, 2 * server::kPollTimeoutMs) << "ms for six passes";
+  s.now += server::kAcceptRetryMs;
+  s.serve_until_closed(queued);
+  EXPECT_NE(queued.received().find("200 OK"), std::string::npos) << queued.received();
+}
+
+// An answer given as its write ends carries its own length, whether the
+// write stored it (a ranking place) or not (the short refusal).
+TEST(ServerLoop, AnAnswerSettledByItsWriteCarriesItsLength) {
+  std::atomic<bool> full{false};
+  LoopServer s(true, {}, [&](server::Server& srv) {
+    srv.writer().set_fault_for_test([&](server::StateWriter::FileStep step) {
+      return step == server::StateWriter::FileStep::Append && full ? ENOSPC : 0;
+    });
+  });
+  ASSERT_TRUE(s.started);
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "not stored" : "stored");
+    full = fails;
+    const std::string response = s.request("GET /salon/sreg/isr.php?ty=qunsr&s=777 HTTP/1.1\r\nX-TOVRA-UID: B" +
+                                           std::to_string(fails) + "\r\nContent-Length: 60\r\n\r\n" +
+                                           std::string(60, '\x02'));
+    const size_t head = response.find("\r\n\r\n");
+    ASSERT_NE(head, std::string::npos) << response;
+    const std::string body = response.substr(head + 4);
+    const size_t at = response.find("Content-Length: ");
+    ASSERT_LT(at, head) << response;
+    EXPECT_EQ(std::stoul(response.substr(at + 16)), body.size()) << response;
+    if (fails)
+      EXPECT_EQ(body, std::string("\x01\x00", 2));
+    else
+      EXPECT_GT(body.size(), 2u);
+  }
 }
 
 TEST(ServerLoop, ConnectionsPerAddressAreCapped) {

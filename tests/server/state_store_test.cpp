@@ -1267,6 +1267,9 @@ TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
     ++appends;
     return full ? ENOSPC : 0;
   });
+  // Merged after every write: the merge that follows the last try again
+  // keeps the ids to come.
+  w.set_compaction_floor(1);
   ASSERT_TRUE(w.start());
   auto save = [&](uint32_t n) {
     PendingWrite pending;
