@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 
+#include "net/account_shares.h"
 #include "net/service_state.h"
 #include "support.h"
 
@@ -477,6 +478,53 @@ TEST(FailedWrite, AFirstSaveNotStoredMakesNoAccount) {
       EXPECT_EQ(save("E", a, 0x0E), kRefused) << "after the restart";
     }
   }
+}
+
+// A place given back by an account that was not made after all: it leaves
+// the address's share at once, and its rate only in the window it was
+// made in; an address that made nothing, or another address, is left as
+// it was.
+TEST(FailedWrite, APlaceGivenBackLeavesTheShareAndItsOwnMinute) {
+  const std::string a = "a", b = "b";
+  const int64_t w = kAccountRateWindowMs;
+  struct Row {
+    const char* what;
+    size_t per_address, per_minute;
+    std::vector<int64_t> made;  // a's accounts admitted at these times
+    std::string back_from;      // the address given back to
+    int64_t back;               // its made_at
+    int64_t next;               // when a asks for one more
+    bool admitted;              // that one is admitted
+    size_t made_by;             // a's count after it
+  } rows[] = {
+      {"the share", 2, 0, {0, 10}, a, 10, 20, true, 2},
+      {"the share, given back to another address", 2, 0, {0, 10}, b, 10, 20, false, 2},
+      {"the rate, this minute", 0, 2, {0, 10}, a, 10, 20, true, 2},
+      {"the rate, this minute begun anew", 0, 1, {0, w + 5}, a, w + 5, w + 10, true, 2},
+      {"the rate, made in an earlier minute", 0, 1, {0, w + 5}, a, 0, w + 10, false, 1},
+      {"the last one", 1, 1, {7}, a, 7, 8, true, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    AccountShares shares;
+    shares.set_limits(row.per_address, row.per_minute);
+    size_t accounts = 0;
+    for (const int64_t t : row.made) ASSERT_TRUE(shares.admit(a, accounts++, 0, t));
+    ASSERT_TRUE(shares.admit(b, accounts++, 0, row.made.back()));
+    shares.give_back(row.back_from, row.back);
+    const bool gave_back = row.back_from == a;
+    EXPECT_EQ(shares.made_by(a), row.made.size() - (gave_back ? 1 : 0));
+    EXPECT_EQ(shares.made_by(b), gave_back ? 1u : 0u);
+    EXPECT_EQ(shares.admit(a, accounts, 0, row.next), row.admitted);
+    EXPECT_EQ(shares.made_by(a), row.made_by);
+  }
+  // Given back to an address that made none: nothing is counted anew.
+  AccountShares shares;
+  shares.set_limits(1, 1);
+  shares.give_back(a, 0);
+  EXPECT_EQ(shares.made_by(a), 0u);
+  EXPECT_TRUE(shares.admit(a, 0, 0, 0));
+  EXPECT_FALSE(shares.admit(a, 1, 0, 1));
 }
 
 }  // namespace
