@@ -422,20 +422,27 @@ TEST(FailedWrite, TwoUploadsOfANewPlayer) {
 // A first save whose write fails makes no account and takes no place: not
 // in the account cap, not in its address's share or its rate; another
 // first save is then taken, as it is after a restart, and the cap still
-// counts what was made. Also when the client goes away before its answer.
+// counts what was made. Also when the client goes away before its answer,
+// and when the address made an account before B in the same minute.
 TEST(FailedWrite, AFirstSaveNotStoredMakesNoAccount) {
-  // B, then C and E, come from `a`; A and D from addresses of their own.
+  // F (when made), B, then C and E, come from `a`; A and D from addresses
+  // of their own.
   const std::string a = "127.0.0.2", others[] = {"127.0.0.3", "127.0.0.4"};
   struct Row {
     const char* what;
     std::function<void(server::ServerOptions&)> limits;
     bool hang_up;  // B's client goes before its answer
     bool capped;   // the refusal after C is the cap's, which a restart keeps
+    bool earlier;  // F is made before B
   } rows[] = {
-      {"the account cap", [](server::ServerOptions& o) { o.max_accounts = 3; }, false, true},
-      {"the account cap, the client gone", [](server::ServerOptions& o) { o.max_accounts = 3; }, true, true},
-      {"the address's share", [](server::ServerOptions& o) { o.accounts_per_ip = 1; }, false, false},
-      {"the address's rate", [](server::ServerOptions& o) { o.account_rate_per_ip = 1; }, false, false},
+      {"the account cap", [](server::ServerOptions& o) { o.max_accounts = 3; }, false, true, false},
+      {"the account cap, the client gone", [](server::ServerOptions& o) { o.max_accounts = 3; }, true, true, false},
+      {"the address's share", [](server::ServerOptions& o) { o.accounts_per_ip = 1; }, false, false, false},
+      {"the address's rate", [](server::ServerOptions& o) { o.account_rate_per_ip = 1; }, false, false, false},
+      {"the address's share, one made before", [](server::ServerOptions& o) { o.accounts_per_ip = 2; }, false, false,
+       true},
+      {"the address's rate, one made before", [](server::ServerOptions& o) { o.account_rate_per_ip = 2; }, false,
+       false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -447,6 +454,10 @@ TEST(FailedWrite, AFirstSaveNotStoredMakesNoAccount) {
     };
     EXPECT_EQ(save("A", others[0], 0x0A), kStored);
     EXPECT_EQ(save("D", others[1], 0x0D), kStored);
+    if (row.earlier) {
+      EXPECT_EQ(save("F", a, 0x0F), kStored);
+    }
+    const size_t before = row.earlier ? 3 : 2;
     s.gate.shut();
     const size_t gate_start = s.gate.count();
     auto c = s.send(save_bytes("B", Bytes(1748, 0x0B)), a);
@@ -462,16 +473,19 @@ TEST(FailedWrite, AFirstSaveNotStoredMakesNoAccount) {
     if (!row.hang_up) {
       EXPECT_EQ(s.answer(*c), kRefused);
     }
-    EXPECT_EQ(s.accounts(), 2u);
+    EXPECT_EQ(s.accounts(), before);
     EXPECT_EQ(load_of(s, "B"), kEmptySlot);
     // The place B did not take is C's, from the same address.
     EXPECT_EQ(save("C", a, 0x0C), kStored);
     EXPECT_EQ(save("E", a, 0x0E), kRefused) << "the limit still counts what was made";
     s.restart();
     ASSERT_TRUE(s.started) << s.err.str();
-    EXPECT_EQ(s.accounts(), 3u);
+    EXPECT_EQ(s.accounts(), before + 1);
     for (const auto& [uid, tag] : {std::pair<const char*, uint8_t>{"A", 0x0A}, {"D", 0x0D}, {"C", 0x0C}})
       EXPECT_EQ(load_of(s, uid), loaded(tag)) << uid;
+    if (row.earlier) {
+      EXPECT_EQ(load_of(s, "F"), loaded(0x0F));
+    }
     EXPECT_EQ(load_of(s, "B"), kEmptySlot);
     EXPECT_EQ(s.files().find("ACCOUNT B "), std::string::npos);
     if (row.capped) {
