@@ -128,6 +128,11 @@ struct GatedServer : LoopServer {
     r.body = std::move(body);
     return server->dispatch(r);
   }
+  // The ranking left with no spare room: the next row moves it.
+  void ranking_without_room() {
+    std::lock_guard<std::mutex> lock(server->service().mutex);
+    server->service().ranking.shrink_to_fit();
+  }
   size_t accounts() {
     std::lock_guard<std::mutex> lock(server->service().mutex);
     return server->service().accounts.size();
@@ -350,7 +355,8 @@ TEST(FailedWrite, AScoreNotStoredIsShownToNoOne) {
 
 // Two uploads of a new player, the higher one first, stored or failing, in
 // one append or two: the row holds the best score answered as stored (none
-// when neither was), to every player and after a restart.
+// when neither was), to every player and after a restart. The ranking has
+// no spare room when the row is made, so that making it moves the rows.
 TEST(FailedWrite, TwoUploadsOfANewPlayer) {
   constexpr int32_t kHigh = 9500, kLow = 4000;
   struct Row {
@@ -383,6 +389,7 @@ TEST(FailedWrite, TwoUploadsOfANewPlayer) {
       ASSERT_TRUE(s.dispatched(3));
       s.gate.release(0);
       ASSERT_TRUE(s.gate.arrived(gate_start + 2));
+      s.ranking_without_room();
       s.gate.release(row.first);
     } else {
       s.gate.release(0);
@@ -390,6 +397,7 @@ TEST(FailedWrite, TwoUploadsOfANewPlayer) {
       ASSERT_TRUE(s.pass_until([&] { return s.waiting() == 1; }));
       low = s.send(upload_bytes("NEWBIE", kLow, 0x32));
       ASSERT_TRUE(s.dispatched(2));
+      s.ranking_without_room();
       s.gate.release(row.first);
       ASSERT_TRUE(s.gate.arrived(gate_start + 3));
       s.gate.release(row.second);
