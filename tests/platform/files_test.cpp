@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -618,16 +620,22 @@ TEST(PlatformFiles, ATemporaryNeverWritesThroughWhatStandsAtItsName) {
   }
 }
 
-// The names are created one by one, each exclusively; once all are taken
-// the write fails with EEXIST and leaves nothing.
+// The names are created one by one, each exclusively, the process's own
+// name first; once all are taken the write fails with EEXIST and leaves
+// nothing.
 TEST(PlatformFiles, ATemporaryGivesUpOnceEveryNameIsTaken) {
   const std::string dir = make_private_temp_dir("tovra-plat-");
   ASSERT_FALSE(dir.empty());
   const std::string path = dir + "/f.cfg";
   const std::string own = path + ".tmp" + std::to_string(::getpid());
-  for (int n = 0; n < 99; ++n) ASSERT_TRUE(tovra::test::make_node(n == 0 ? own : own + "." + std::to_string(n), S_IFDIR));
   std::string name;
   int fd = create_temporary(path, name);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(name, own) << "nothing taken: the plain name";
+  ::close(fd);
+  ASSERT_EQ(::unlink(own.c_str()), 0);
+  for (int n = 0; n < 99; ++n) ASSERT_TRUE(tovra::test::make_node(n == 0 ? own : own + "." + std::to_string(n), S_IFDIR));
+  fd = create_temporary(path, name);
   ASSERT_GE(fd, 0) << "the hundredth name is free";
   EXPECT_EQ(name, own + ".99");
   ::close(fd);
@@ -758,6 +766,21 @@ TEST(PlatformLocks, AReplacedFilesLockIsOnlyEverOnARegularFile) {
   errno = 0;
   EXPECT_FALSE(lock_replaced_file(dir + "/missing/x.cfg", lock));
   EXPECT_EQ(errno, ENOENT);
+  // A lock taken anew lets go the one it held.
+  auto locked_elsewhere = [](const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+  };
+  ASSERT_TRUE(lock_replaced_file(dir + "/a.cfg", lock));
+  EXPECT_TRUE(locked_elsewhere(dir + "/a.cfg"));
+  ASSERT_TRUE(lock_replaced_file(dir + "/b.cfg", lock));
+  EXPECT_TRUE(locked_elsewhere(dir + "/b.cfg"));
+  EXPECT_FALSE(locked_elsewhere(dir + "/a.cfg"));
+  lock.release();
+  EXPECT_FALSE(locked_elsewhere(dir + "/b.cfg"));
   remove_tree(dir);
 }
 
@@ -800,6 +823,26 @@ TEST(PlatformLocks, AFolderHasOneHolderUntilItsProcessEnds) {
   errno = 0;
   EXPECT_FALSE(try_lock_folder(dir + "/missing", first));
   EXPECT_EQ(errno, ENOENT);
+  // A lock moved goes with its new holder; one moved over a held lock
+  // lets that one go.
+  const std::string other_dir = dir + "/other";
+  ASSERT_TRUE(fs::create_directory(other_dir));
+  HeldLock moved(std::move(second));
+  EXPECT_TRUE(moved.held());
+  EXPECT_FALSE(second.held());
+  HeldLock over;
+  ASSERT_TRUE(try_lock_folder(other_dir, over));
+  over = std::move(moved);
+  EXPECT_TRUE(over.held());
+  EXPECT_FALSE(moved.held());
+  HeldLock probe;
+  EXPECT_TRUE(try_lock_folder(other_dir, probe)) << "the lock moved over is let go";
+  EXPECT_FALSE(try_lock_folder(dir, probe)) << "the lock moved is still held";
+  EXPECT_FALSE(probe.held());
+  HeldLock again;
+  EXPECT_TRUE(try_lock_folder(other_dir, again)) << "a lock tried anew lets go the one it held";
+  over.release();
+  EXPECT_TRUE(try_lock_folder(dir, probe));
   remove_tree(dir);
 }
 

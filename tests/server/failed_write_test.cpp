@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 
+#include "net/account_shares.h"
 #include "net/service_state.h"
 #include "support.h"
 
@@ -126,6 +127,11 @@ struct GatedServer : LoopServer {
     r.headers["X-TOVRA-UID"] = uid;
     r.body = std::move(body);
     return server->dispatch(r);
+  }
+  // The ranking left with no spare room: the next row moves it.
+  void ranking_without_room() {
+    std::lock_guard<std::mutex> lock(server->service().mutex);
+    server->service().ranking.shrink_to_fit();
   }
   size_t accounts() {
     std::lock_guard<std::mutex> lock(server->service().mutex);
@@ -349,7 +355,8 @@ TEST(FailedWrite, AScoreNotStoredIsShownToNoOne) {
 
 // Two uploads of a new player, the higher one first, stored or failing, in
 // one append or two: the row holds the best score answered as stored (none
-// when neither was), to every player and after a restart.
+// when neither was), to every player and after a restart. The ranking has
+// no spare room when the row is made, so that making it moves the rows.
 TEST(FailedWrite, TwoUploadsOfANewPlayer) {
   constexpr int32_t kHigh = 9500, kLow = 4000;
   struct Row {
@@ -382,6 +389,7 @@ TEST(FailedWrite, TwoUploadsOfANewPlayer) {
       ASSERT_TRUE(s.dispatched(3));
       s.gate.release(0);
       ASSERT_TRUE(s.gate.arrived(gate_start + 2));
+      s.ranking_without_room();
       s.gate.release(row.first);
     } else {
       s.gate.release(0);
@@ -389,6 +397,7 @@ TEST(FailedWrite, TwoUploadsOfANewPlayer) {
       ASSERT_TRUE(s.pass_until([&] { return s.waiting() == 1; }));
       low = s.send(upload_bytes("NEWBIE", kLow, 0x32));
       ASSERT_TRUE(s.dispatched(2));
+      s.ranking_without_room();
       s.gate.release(row.first);
       ASSERT_TRUE(s.gate.arrived(gate_start + 3));
       s.gate.release(row.second);
@@ -421,20 +430,27 @@ TEST(FailedWrite, TwoUploadsOfANewPlayer) {
 // A first save whose write fails makes no account and takes no place: not
 // in the account cap, not in its address's share or its rate; another
 // first save is then taken, as it is after a restart, and the cap still
-// counts what was made. Also when the client goes away before its answer.
+// counts what was made. Also when the client goes away before its answer,
+// and when the address made an account before B in the same minute.
 TEST(FailedWrite, AFirstSaveNotStoredMakesNoAccount) {
-  // B, then C and E, come from `a`; A and D from addresses of their own.
+  // F (when made), B, then C and E, come from `a`; A and D from addresses
+  // of their own.
   const std::string a = "127.0.0.2", others[] = {"127.0.0.3", "127.0.0.4"};
   struct Row {
     const char* what;
     std::function<void(server::ServerOptions&)> limits;
     bool hang_up;  // B's client goes before its answer
     bool capped;   // the refusal after C is the cap's, which a restart keeps
+    bool earlier;  // F is made before B
   } rows[] = {
-      {"the account cap", [](server::ServerOptions& o) { o.max_accounts = 3; }, false, true},
-      {"the account cap, the client gone", [](server::ServerOptions& o) { o.max_accounts = 3; }, true, true},
-      {"the address's share", [](server::ServerOptions& o) { o.accounts_per_ip = 1; }, false, false},
-      {"the address's rate", [](server::ServerOptions& o) { o.account_rate_per_ip = 1; }, false, false},
+      {"the account cap", [](server::ServerOptions& o) { o.max_accounts = 3; }, false, true, false},
+      {"the account cap, the client gone", [](server::ServerOptions& o) { o.max_accounts = 3; }, true, true, false},
+      {"the address's share", [](server::ServerOptions& o) { o.accounts_per_ip = 1; }, false, false, false},
+      {"the address's rate", [](server::ServerOptions& o) { o.account_rate_per_ip = 1; }, false, false, false},
+      {"the address's share, one made before", [](server::ServerOptions& o) { o.accounts_per_ip = 2; }, false, false,
+       true},
+      {"the address's rate, one made before", [](server::ServerOptions& o) { o.account_rate_per_ip = 2; }, false,
+       false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -446,6 +462,10 @@ TEST(FailedWrite, AFirstSaveNotStoredMakesNoAccount) {
     };
     EXPECT_EQ(save("A", others[0], 0x0A), kStored);
     EXPECT_EQ(save("D", others[1], 0x0D), kStored);
+    if (row.earlier) {
+      EXPECT_EQ(save("F", a, 0x0F), kStored);
+    }
+    const size_t before = row.earlier ? 3 : 2;
     s.gate.shut();
     const size_t gate_start = s.gate.count();
     auto c = s.send(save_bytes("B", Bytes(1748, 0x0B)), a);
@@ -461,22 +481,72 @@ TEST(FailedWrite, AFirstSaveNotStoredMakesNoAccount) {
     if (!row.hang_up) {
       EXPECT_EQ(s.answer(*c), kRefused);
     }
-    EXPECT_EQ(s.accounts(), 2u);
+    EXPECT_EQ(s.accounts(), before);
     EXPECT_EQ(load_of(s, "B"), kEmptySlot);
     // The place B did not take is C's, from the same address.
     EXPECT_EQ(save("C", a, 0x0C), kStored);
     EXPECT_EQ(save("E", a, 0x0E), kRefused) << "the limit still counts what was made";
     s.restart();
     ASSERT_TRUE(s.started) << s.err.str();
-    EXPECT_EQ(s.accounts(), 3u);
+    EXPECT_EQ(s.accounts(), before + 1);
     for (const auto& [uid, tag] : {std::pair<const char*, uint8_t>{"A", 0x0A}, {"D", 0x0D}, {"C", 0x0C}})
       EXPECT_EQ(load_of(s, uid), loaded(tag)) << uid;
+    if (row.earlier) {
+      EXPECT_EQ(load_of(s, "F"), loaded(0x0F));
+    }
     EXPECT_EQ(load_of(s, "B"), kEmptySlot);
     EXPECT_EQ(s.files().find("ACCOUNT B "), std::string::npos);
     if (row.capped) {
       EXPECT_EQ(save("E", a, 0x0E), kRefused) << "after the restart";
     }
   }
+}
+
+// A place given back by an account that was not made after all: it leaves
+// the address's share at once, and its rate only in the window it was
+// made in; an address that made nothing, or another address, is left as
+// it was.
+TEST(FailedWrite, APlaceGivenBackLeavesTheShareAndItsOwnMinute) {
+  const std::string a = "a", b = "b";
+  const int64_t w = kAccountRateWindowMs;
+  struct Row {
+    const char* what;
+    size_t per_address, per_minute;
+    std::vector<int64_t> made;  // a's accounts admitted at these times
+    std::string back_from;      // the address given back to
+    int64_t back;               // its made_at
+    int64_t next;               // when a asks for one more
+    bool admitted;              // that one is admitted
+    size_t made_by;             // a's count after it
+  } rows[] = {
+      {"the share", 2, 0, {0, 10}, a, 10, 20, true, 2},
+      {"the share, given back to another address", 2, 0, {0, 10}, b, 10, 20, false, 2},
+      {"the rate, this minute", 0, 2, {0, 10}, a, 10, 20, true, 2},
+      {"the rate, this minute begun anew", 0, 1, {0, w + 5}, a, w + 5, w + 10, true, 2},
+      {"the rate, made in an earlier minute", 0, 1, {0, w + 5}, a, 0, w + 10, false, 1},
+      {"the last one", 1, 1, {7}, a, 7, 8, true, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    AccountShares shares;
+    shares.set_limits(row.per_address, row.per_minute);
+    size_t accounts = 0;
+    for (const int64_t t : row.made) ASSERT_TRUE(shares.admit(a, accounts++, 0, t));
+    ASSERT_TRUE(shares.admit(b, accounts++, 0, row.made.back()));
+    shares.give_back(row.back_from, row.back);
+    const bool gave_back = row.back_from == a;
+    EXPECT_EQ(shares.made_by(a), row.made.size() - (gave_back ? 1 : 0));
+    EXPECT_EQ(shares.made_by(b), gave_back ? 1u : 0u);
+    EXPECT_EQ(shares.admit(a, accounts, 0, row.next), row.admitted);
+    EXPECT_EQ(shares.made_by(a), row.made_by);
+  }
+  // Given back to an address that made none: nothing is counted anew.
+  AccountShares shares;
+  shares.set_limits(1, 1);
+  shares.give_back(a, 0);
+  EXPECT_EQ(shares.made_by(a), 0u);
+  EXPECT_TRUE(shares.admit(a, 0, 0, 0));
+  EXPECT_FALSE(shares.admit(a, 1, 0, 1));
 }
 
 }  // namespace
