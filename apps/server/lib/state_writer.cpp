@@ -481,26 +481,12 @@ void StateWriter::write_whole(bool said) {
   }
   // Every write asked for so far is in memory, and so in this record.
   std::string record;
-  uint64_t number = 0;
+  uint64_t lines = 0;
   int32_t next_id = 0;
-  {
-    std::lock_guard<std::mutex> service_lock(state_.mutex);
-    std::lock_guard<std::mutex> lock(mutex_);
-    number = taken_ = asked_;
-    state_.changed_accounts.clear();
-    state_.changed_rows.clear();
-    state_.ranking_changed = false;
-    next_id = next_id_ = state_.next_id;
-    uint64_t lines = 1 + state_.accounts.size();
-    for (const auto& [uid, account] : state_.accounts) state_.append_account_line(record, account);
-    state_.for_each_row_as_written(nullptr, [&](const RankRow& row) {
-      state_.append_rank_line(record, row);
-      ++lines;
-    });
-    // Last, so that the id set wins over the rows' own rule.
-    record += "NEXT_ID " + std::to_string(state_.next_id) + "\n";
-    record += commit_line(lines, state_crc(0, record));
-  }
+  const uint64_t number = take_every_account(record, lines, next_id);
+  // Last, so that the id set wins over the rows' own rule.
+  record += "NEXT_ID " + std::to_string(next_id) + "\n";
+  record += commit_line(lines, state_crc(0, record));
   std::string step;
   if (!write_all(fd, record.data(), record.size()))
     step = "cannot write " + tmp;
@@ -534,6 +520,23 @@ void StateWriter::write_whole(bool said) {
   maybe_compact(next_id, true);
 }
 
+uint64_t StateWriter::take_every_account(std::string& record, uint64_t& lines, int32_t& next_id) {
+  std::lock_guard<std::mutex> service_lock(state_.mutex);
+  std::lock_guard<std::mutex> lock(mutex_);
+  // What is marked changed is in these lines: nothing is left to write.
+  state_.changed_accounts.clear();
+  state_.changed_rows.clear();
+  state_.ranking_changed = false;
+  next_id = next_id_ = state_.next_id;
+  lines = 1 + state_.accounts.size();
+  for (const auto& [uid, account] : state_.accounts) state_.append_account_line(record, account);
+  state_.for_each_row_as_written(nullptr, [&](const RankRow& row) {
+    state_.append_rank_line(record, row);
+    ++lines;
+  });
+  return taken_ = asked_;
+}
+
 void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const std::string& why) {
   // The journal holds write `number`: it is stored whatever becomes of the
   // snapshot. One try a second while it fails, and a last one at the stop.
@@ -562,23 +565,9 @@ void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const st
   // Every account and row as memory holds them after every write asked for
   // so far: the journal's record of them, and the snapshot's lines.
   std::string record;
-  uint64_t newest = 0, lines = 0;
+  uint64_t lines = 0;
   int32_t next_id = 0;
-  {
-    std::lock_guard<std::mutex> service_lock(state_.mutex);
-    std::lock_guard<std::mutex> lock(mutex_);
-    newest = taken_ = asked_;
-    state_.changed_accounts.clear();
-    state_.changed_rows.clear();
-    state_.ranking_changed = false;
-    next_id = next_id_ = state_.next_id;
-    lines = 1 + state_.accounts.size();
-    for (const auto& [uid, account] : state_.accounts) state_.append_account_line(record, account);
-    state_.for_each_row_as_written(nullptr, [&](const RankRow& row) {
-      state_.append_rank_line(record, row);
-      ++lines;
-    });
-  }
+  const uint64_t newest = take_every_account(record, lines, next_id);
   const size_t body = record.size();
   const std::string next = "NEXT_ID " + std::to_string(next_id) + "\n";
   const std::string head = std::string(kStateFileComment) + "\n" + std::string(kSealLine) + "\n" + next;

@@ -143,6 +143,10 @@ class StateWriter {
   // snapshot; ends every write asked for so far. A failure is said when
   // `said`.
   void write_whole(bool said);
+  // Appends every account and ranking row as memory holds them to
+  // `record` (its line count, the NEXT_ID line's among them, in `lines`),
+  // under the service's lock: the write number they hold, all asked so far.
+  uint64_t take_every_account(std::string& record, uint64_t& lines, int32_t& next_id);
   // The snapshot, or the journal set aside for a merge, is no longer the
   // file written (`why`), while the journal holds write `number`: a record
   // of every account is appended, and the snapshot is written anew from
