@@ -841,3 +841,60 @@ TEST_F(LobbyFixture, CreateAndQuickMatchDecideAsAWalkOverEveryRoom) {
   EXPECT_GT(seated, 20u);
   EXPECT_GT(refusals, 20u);
 }
+
+// Room ids start again once the lobby is empty: a quick-match token of a
+// room that went is refused in the room made later under its id, whose
+// seat stays for a guest of its own.
+TEST_F(LobbyFixture, AQuickMatchTokenOfAGoneRoomTakesNoSeatInALaterRoomOfItsId) {
+  const struct {
+    const char* name;
+    bool lobby_leave;  // the host leaves by the lobby, else by its datagram
+  } cases[] = {{"the host's leave datagram", false}, {"the host's lobby leave", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RelayLobby l{[this] { return clock; }};
+    l.set_sink(&sink);
+    auto ask = [&l](const std::string& target) {
+      HttpResponse r;
+      l.handle_http(r, "POST", target, {});
+      return std::pair<int32_t, std::string>{r.status, std::string(r.body.begin(), r.body.end())};
+    };
+    auto send = [&l](uint16_t port, uint8_t kind, uint32_t room, uint8_t slot, uint32_t token) {
+      const auto d = tovra::test::slot_datagram(kind, slot, room, token, 0, 0, {});
+      l.handle_datagram(d.data(), d.size(), addr(port));
+    };
+    const uint32_t host = token_of(ask("/pvp/create?uid=h&name=Host").second);
+    send(6001, PKT_BIND, kFirstRoomId, 1, host);
+    const auto given = ask("/pvp/join?uid=a&name=Alpha");
+    ASSERT_EQ(given.first, 200);
+    ASSERT_EQ(json_field(given.second, "room_id"), std::to_string(kFirstRoomId));
+    const uint32_t old_token = token_of(given.second);
+    if (c.lobby_leave) {
+      EXPECT_EQ(ask("/pvp/leave?room=" + std::to_string(kFirstRoomId) + "&token=" + std::to_string(host)).first, 200);
+    } else {
+      send(6001, PKT_LEAVE, kFirstRoomId, 1, host);
+    }
+    ASSERT_EQ(l.room_count(), 0u);
+    // The next room has the gone room's id.
+    const uint32_t next_host = token_of(ask("/pvp/create?uid=h2&name=Next").second);
+    send(6003, PKT_BIND, kFirstRoomId, 1, next_host);
+    ASSERT_TRUE(l.find_room(kFirstRoomId));
+    sink.sent.clear();
+    send(6002, PKT_BIND, kFirstRoomId, 2, old_token);
+    ASSERT_EQ(sink.sent.size(), 1u) << "the old token was heard as the new room's guest";
+    EXPECT_EQ(sink.sent[0].port, 6002);
+    EXPECT_EQ(sink.sent[0].h().kind, PKT_LEAVE);
+    EXPECT_FALSE(l.find_room(kFirstRoomId)->slots[1].in_use);
+    // The seat waits for a guest of the new room.
+    const auto joined = ask("/pvp/join?uid=b&name=Beta");
+    ASSERT_EQ(joined.first, 200);
+    EXPECT_EQ(json_field(joined.second, "room_id"), std::to_string(kFirstRoomId));
+    sink.sent.clear();
+    send(6004, PKT_BIND, kFirstRoomId, 2, token_of(joined.second));
+    ASSERT_FALSE(sink.sent.empty());
+    EXPECT_EQ(sink.sent[0].h().kind, PKT_BIND_ACK);
+    EXPECT_TRUE(l.find_room(kFirstRoomId)->started);
+    l.set_sink(nullptr);
+    sink.sent.clear();
+  }
+}

@@ -357,10 +357,11 @@ TEST_F(DriverOverRelay, AQuickMatchGuestWhoseSeatWasTakenAsksAgainWithinItsTries
   const struct {
     const char* name;
     uint32_t failures_before;
+    Phase waiting;  // the guest's phase as its refusal comes
   } cases[] = {
-      {"tries used up", kPendingJoinAttempts},
-      {"asks again and plays", 0},
-      {"asks again on its last try", kPendingJoinAttempts - 1},
+      {"tries used up", kPendingJoinAttempts, Phase::LOBBY_WAIT},
+      {"asks again and plays", 0, Phase::LOBBY_WAIT},
+      {"asks again on its last try", kPendingJoinAttempts - 1, Phase::IDLE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,7 +370,7 @@ TEST_F(DriverOverRelay, AQuickMatchGuestWhoseSeatWasTakenAsksAgainWithinItsTries
     // Left from an earlier join by room id: the new ask is a quick match.
     lobby.pending.room = 4242;
     host.notices.clear();
-    m.phase = Phase::IDLE;
+    m.phase = c.waiting;
     m.room_id = 0;
     m.end_reason = MatchEnd::NONE;
     // The only open room; this side's quick match is given its token, and a
@@ -412,6 +413,9 @@ TEST_F(DriverOverRelay, AQuickMatchGuestWhoseSeatWasTakenAsksAgainWithinItsTries
     } else {
       EXPECT_EQ(host.notices.back().first, "房间已超时或对手已离开");
       EXPECT_FALSE(s.in_room());
+      // Back to single play, no match begun or ended.
+      EXPECT_EQ(m.phase, Phase::IDLE);
+      EXPECT_EQ(m.end_reason, MatchEnd::NONE);
       EXPECT_EQ(lobby.pending.action, 0) << "a join was asked again";
       // Nothing more is asked on later frames.
       for (int i = 0; i < 5; ++i) frame();
