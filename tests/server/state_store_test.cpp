@@ -106,6 +106,13 @@ bool same_state(const ServiceState& a, const ServiceState& b) {
   return true;
 }
 
+// A start on the files at `path` loads what `served` serves.
+void expect_start_loads(const ServiceState& served, const std::string& path) {
+  Opened back = open_server_state(path);
+  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
+  EXPECT_TRUE(same_state(served, *back.state));
+}
+
 // Waits until the writer has ended write `n`.
 StateWriter::Outcome wait_for(StateWriter& w, uint64_t n) {
   StateWriter::Outcome o;
@@ -437,9 +444,7 @@ TEST(StateStore, FailedMergeIsRetriedAsTheJournalGrows) {
   EXPECT_TRUE(w.take_failures().empty());
   EXPECT_GE(w.compactions_done(), 1u);
   EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
-  Opened back = open_server_state(path);
-  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
-  EXPECT_TRUE(same_state(*o.state, *back.state));
+  expect_start_loads(*o.state, path);
 }
 
 // A snapshot of many megabytes is read in parts on several threads: what it
@@ -857,9 +862,7 @@ TEST(StateStore, AJournalMovedUnderTheWriterIsWrittenAnew) {
       const std::vector<std::string> lines = lines_until(w, "anew");
       ASSERT_EQ(lines, std::vector<std::string>{line});
       while (w.compacting()) p::sleep_ms(1);
-      Opened back = open_server_state(path);
-      ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
-      EXPECT_TRUE(same_state(s, *back.state));
+      expect_start_loads(s, path);
       if (std::string("moved away") == k.what) {
         EXPECT_EQ(read_text(journal + ".away"), before);
       }
@@ -869,9 +872,7 @@ TEST(StateStore, AJournalMovedUnderTheWriterIsWrittenAnew) {
       EXPECT_EQ(wait_for(w, later.write), StateWriter::Outcome::Stored);
       w.stop();
       EXPECT_TRUE(w.take_failures().empty());
-      Opened last = open_server_state(path);
-      ASSERT_EQ(last.read, StateFileRead::Loaded) << last.state->read_fault.text();
-      EXPECT_TRUE(same_state(s, *last.state));
+      expect_start_loads(s, path);
     }
   }
 }
@@ -1060,9 +1061,7 @@ TEST(StateStore, AStateFileChangedUnderTheWriterIsWrittenAnew) {
                              why + "); storing goes on\n";
     EXPECT_EQ(lines, std::vector<std::string>{line});
     while (w.compacting()) p::sleep_ms(1);
-    Opened back = open_server_state(path);
-    ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
-    EXPECT_TRUE(same_state(s, *back.state));
+    expect_start_loads(s, path);
     // Storing goes on, never past a hole.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(save(s, w), StateWriter::Outcome::Stored);
     w.stop();
@@ -1140,9 +1139,7 @@ TEST(StateStore, AStateFileChangedAsAMergeEndsIsWrittenAnew) {
     while (w.compacting()) p::sleep_ms(1);
     w.stop();
     EXPECT_TRUE(w.take_failures().empty());
-    Opened back = open_server_state(path);
-    ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
-    EXPECT_TRUE(same_state(s, *back.state));
+    expect_start_loads(s, path);
   }
 }
 
@@ -1435,9 +1432,7 @@ TEST(StateStore, AFolderThatRefusesNewFilesLosesNothing) {
   while (w.compacting()) p::sleep_ms(1);
   EXPECT_GE(w.compactions_done(), 1u);
   w.stop();
-  Opened back = open_server_state(path);
-  ASSERT_EQ(back.read, StateFileRead::Loaded) << back.state->read_fault.text();
-  EXPECT_TRUE(same_state(s, *back.state));
+  expect_start_loads(s, path);
   EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
 }
 
