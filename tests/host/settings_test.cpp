@@ -1083,6 +1083,26 @@ TEST_F(SettingsTest, WhereNoFileOrAnEmptyOneStandsTheWholeTextIsWritten) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(fs::exists(fs::symlink_status(s().config.config_path)), empty_file);
   }
+  // Under a umask that takes every write bit, the file the lock makes is
+  // born read-only: a write that then gives up leaves no empty file, and one
+  // that goes through leaves the whole text.
+  fs::create_directories(dir_ + "/umask");
+  host_settings() = HostSettings();
+  s().config.config_path = dir_ + "/umask/controls.cfg";
+  s().config.player_name = "UMASK";
+  const mode_t old_mask = ::umask(0222);
+  ::testing::internal::CaptureStderr();
+  const bool saved = s().save();
+  ::testing::internal::GetCapturedStderr();
+  ::umask(old_mask);
+  if (saved) {
+    std::string now;
+    ASSERT_TRUE(platform::read_file(s().config.config_path, now));
+    EXPECT_EQ(now, s().serialize());
+  } else {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(s().config.config_path))) << "no empty file left by a failed write";
+  }
+  EXPECT_EQ(temp_files_left(), 0);
 }
 
 // The temporaries of writes that were killed before their rename go when a
