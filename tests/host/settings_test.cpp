@@ -1083,6 +1083,18 @@ TEST_F(SettingsTest, WhereNoFileOrAnEmptyOneStandsTheWholeTextIsWritten) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(fs::exists(fs::symlink_status(s().config.config_path)), empty_file);
   }
+  // A file passed over as unreadable and then taken away, with nothing
+  // changed since: the write has nothing to do, and leaves no empty file.
+  host_settings() = HostSettings();
+  s().config.config_path = dir_ + "/gone.cfg";
+  ASSERT_TRUE(platform::write_file_atomic(s().config.config_path, std::string("player_name=P\n\0", 15), false));
+  ::testing::internal::CaptureStderr();
+  s().load();
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(s().config_unreadable.empty());
+  fs::remove(s().config.config_path);
+  EXPECT_TRUE(s().save());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(s().config.config_path))) << "nothing made by a write with nothing to do";
   // Under a umask that takes every write bit, the file the lock makes is
   // born read-only: a write that then gives up leaves no empty file, and one
   // that goes through leaves the whole text.
