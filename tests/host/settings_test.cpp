@@ -1083,6 +1083,38 @@ TEST_F(SettingsTest, WhereNoFileOrAnEmptyOneStandsTheWholeTextIsWritten) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(fs::exists(fs::symlink_status(s().config.config_path)), empty_file);
   }
+  // A file passed over as unreadable and then taken away, with nothing
+  // changed since: the write has nothing to do, and leaves no empty file.
+  host_settings() = HostSettings();
+  s().config.config_path = dir_ + "/gone.cfg";
+  ASSERT_TRUE(platform::write_file_atomic(s().config.config_path, std::string("player_name=P\n\0", 15), false));
+  ::testing::internal::CaptureStderr();
+  s().load();
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(s().config_unreadable.empty());
+  fs::remove(s().config.config_path);
+  EXPECT_TRUE(s().save());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(s().config.config_path))) << "nothing made by a write with nothing to do";
+  // Under a umask that takes every write bit, the file the lock makes is
+  // born read-only: a write that then gives up leaves no empty file, and one
+  // that goes through leaves the whole text.
+  fs::create_directories(dir_ + "/umask");
+  host_settings() = HostSettings();
+  s().config.config_path = dir_ + "/umask/controls.cfg";
+  s().config.player_name = "UMASK";
+  const mode_t old_mask = ::umask(0222);
+  ::testing::internal::CaptureStderr();
+  const bool saved = s().save();
+  ::testing::internal::GetCapturedStderr();
+  ::umask(old_mask);
+  if (saved) {
+    std::string now;
+    ASSERT_TRUE(platform::read_file(s().config.config_path, now));
+    EXPECT_EQ(now, s().serialize());
+  } else {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(s().config.config_path))) << "no empty file left by a failed write";
+  }
+  EXPECT_EQ(temp_files_left(), 0);
 }
 
 // The temporaries of writes that were killed before their rename go when a

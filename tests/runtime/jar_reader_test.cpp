@@ -360,6 +360,11 @@ TEST(JarArchiveCheck, WholeArchivesPassAndCutOrMisplacedOnesAreNamed) {
   std::vector<uint8_t> commented = whole;
   commented[end_record(commented) + 20] = 5;
   commented.insert(commented.end(), {'h', 'e', 'l', 'l', 'o'});
+  // The longest comment an end record can give: the record is still found.
+  std::vector<uint8_t> longest_comment = whole;
+  longest_comment[end_record(longest_comment) + 20] = 0xFF;
+  longest_comment[end_record(longest_comment) + 21] = 0xFF;
+  longest_comment.insert(longest_comment.end(), 0xFFFF, 'c');
   std::vector<uint8_t> trailing = whole;
   trailing.insert(trailing.end(), 40, 0);
 
@@ -392,6 +397,7 @@ TEST(JarArchiveCheck, WholeArchivesPassAndCutOrMisplacedOnesAreNamed) {
       {"whole", whole, ""},
       {"with data descriptors", described, ""},
       {"with a comment", commented, ""},
+      {"with the longest comment", longest_comment, ""},
       {"with bytes after the end record", trailing, ""},
       {"empty archive", empty_zip, ""},
       {"cut to 99 %", cut_to(99), "it is cut short: its directory's end record is missing ("},
@@ -848,6 +854,7 @@ TEST(JarLookup, ALocalHeaderAtOddsWithItsDirectoryIsSaidOnceAndNothingElseIsMisr
     std::optional<uint64_t> local_c, local_u;  // what the liar's local header gives
     std::string why;                           // after "The entry <name> of <archive> "
     bool unzip_reads = true;                   // unzip gives up on the whole archive otherwise
+    bool liar_first = false;                   // the liar opens the archive, at byte 0
   };
   const std::string read_so = ": it is read as its directory gives it";
   const std::string p = std::to_string(packed);
@@ -875,6 +882,10 @@ TEST(JarLookup, ALocalHeaderAtOddsWithItsDirectoryIsSaidOnceAndNothingElseIsMisr
            p + read_so},
       {"ZIP64, 4 GiB more packed", 0, false, true, 800 + (uint64_t{1} << 32), std::nullopt,
        "is damaged: its local header gives 4294968096 packed bytes where its directory gives 800" + read_so, false},
+      {"packed size halved, the archive's first entry", 8, false, false, packed / 2, std::nullopt,
+       "is damaged: its local header gives " + std::to_string(packed / 2) + " packed bytes where its directory gives " +
+           p + read_so,
+       true, true},
       // Zeros behind a descriptor give no size: nothing to say.
       {"behind a descriptor, zeros", 8, true, false, std::nullopt, std::nullopt, ""},
       {"sizes as the directory's", 8, false, false, packed, 800, ""},
@@ -888,13 +899,14 @@ TEST(JarLookup, ALocalHeaderAtOddsWithItsDirectoryIsSaidOnceAndNothingElseIsMisr
     const std::string tag = std::to_string(n++);
     const std::string liar = "data/liar" + tag + ".dat";
     ZipWriter w;
-    w.add(zip_entry("data/first" + tag + ".dat", text, 8));
     ZipEntry e = zip_entry(liar, table, c.method);
     e.descriptor = c.descriptor;
     e.zip64 = c.zip64;
     e.local_compressed_size = c.local_c;
     e.local_uncompressed_size = c.local_u;
-    w.add(e);
+    if (c.liar_first) w.add(e);
+    w.add(zip_entry("data/first" + tag + ".dat", text, 8));
+    if (!c.liar_first) w.add(e);
     w.add(zip_entry("data/next" + tag + ".dat", bytes_of("the entry after it"), 0));
     w.add(zip_entry("data/last" + tag + ".dat", text, 8));
     const std::vector<uint8_t> z = w.finish();
