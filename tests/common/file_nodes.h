@@ -4,8 +4,10 @@
 // through it would harm nothing.
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,5 +71,33 @@ inline void expect_no_temporaries(const std::string& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
+
+// Two process ids that tell a killed writer's leftovers from a running
+// one's: `running` is a process that waits until this goes (it is killed
+// then, however the test ends), `ended` one that has ended and been reaped.
+struct WriterIds {
+  pid_t running = -1;
+  pid_t ended = -1;
+  WriterIds() {
+    running = ::fork();
+    if (running == 0) {
+      ::pause();
+      _exit(0);
+    }
+    ended = ::fork();
+    if (ended == 0) _exit(0);
+    int status = 0;
+    if (ended > 0 && ::waitpid(ended, &status, 0) != ended) ended = -1;
+  }
+  ~WriterIds() {
+    if (running <= 0) return;
+    ::kill(running, SIGKILL);
+    int status = 0;
+    ::waitpid(running, &status, 0);
+  }
+  WriterIds(const WriterIds&) = delete;
+  WriterIds& operator=(const WriterIds&) = delete;
+  bool made() const { return running > 0 && ended > 0; }
+};
 
 }  // namespace tovra::test

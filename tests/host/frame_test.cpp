@@ -326,17 +326,9 @@ TEST_F(WindowTest, AScreenshotsTemporaryIsMadeAnew) {
 // a writer that no longer runs; those of a running writer, other names and
 // other folders stay.
 TEST_F(WindowTest, KilledScreenshotWritesTemporariesGo) {
-  const pid_t running = ::fork();
-  ASSERT_GE(running, 0);
-  if (running == 0) {
-    ::pause();
-    _exit(0);
-  }
-  const pid_t gone = ::fork();
-  ASSERT_GE(gone, 0);
-  if (gone == 0) _exit(0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const tovra::test::WriterIds writers;
+  ASSERT_TRUE(writers.made());
+  const pid_t running = writers.running, gone = writers.ended;
   const std::string g = std::to_string(gone), r = std::to_string(running);
   fs::create_directories(dir_ + "/pictures");
   fs::create_directories(dir_ + "/elsewhere");
@@ -358,8 +350,6 @@ TEST_F(WindowTest, KilledScreenshotWritesTemporariesGo) {
   for (const Row& row : rows) ASSERT_TRUE(platform::write_file_atomic(dir_ + "/" + row.name, std::string("x"), false));
   remove_killed_screenshot_temporaries(dir_ + "/pictures");
   for (const Row& row : rows) EXPECT_EQ(fs::exists(dir_ + "/" + row.name), !row.removed) << row.name;
-  ::kill(running, SIGKILL);
-  ::waitpid(running, &status, 0);
 }
 
 TEST_F(WindowTest, IdleFrameWithoutAWindowIsAFrameEnd) {

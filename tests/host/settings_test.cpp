@@ -1121,17 +1121,9 @@ TEST_F(SettingsTest, WhereNoFileOrAnEmptyOneStandsTheWholeTextIsWritten) {
 // program reads the file; those of a writer that still runs, and files of
 // other names, stay.
 TEST_F(SettingsTest, KilledWritesTemporariesGoWhenTheFileIsRead) {
-  const pid_t running = ::fork();
-  ASSERT_GE(running, 0);
-  if (running == 0) {
-    ::pause();
-    _exit(0);
-  }
-  const pid_t gone = ::fork();
-  ASSERT_GE(gone, 0);
-  if (gone == 0) _exit(0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const tovra::test::WriterIds writers;
+  ASSERT_TRUE(writers.made());
+  const pid_t running = writers.running, gone = writers.ended;
   const std::string cfg = s().config.config_path;
   struct Row {
     std::string path;
@@ -1149,8 +1141,6 @@ TEST_F(SettingsTest, KilledWritesTemporariesGoWhenTheFileIsRead) {
   s().load();
   for (const Row& r : rows) EXPECT_EQ(fs::exists(r.path), !r.removed) << r.path;
   EXPECT_EQ(s().config.player_name, "P");
-  ::kill(running, SIGKILL);
-  ::waitpid(running, &status, 0);
 }
 
 // What the command line forces is this run's change: written at the next

@@ -655,17 +655,9 @@ TEST(PlatformFiles, KilledWritesCopiesAreRemovedUnlessTheirWriterRuns) {
   const std::string dir = make_private_temp_dir("tovra-plat-");
   ASSERT_FALSE(dir.empty());
   const std::string path = dir + "/controls.cfg";
-  const pid_t sleeper = ::fork();
-  ASSERT_GE(sleeper, 0);
-  if (sleeper == 0) {
-    ::pause();
-    _exit(0);
-  }
-  const pid_t gone = ::fork();
-  ASSERT_GE(gone, 0);
-  if (gone == 0) _exit(0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const tovra::test::WriterIds writers;
+  ASSERT_TRUE(writers.made());
+  const pid_t sleeper = writers.running, gone = writers.ended;
   const std::string running = std::to_string(sleeper), ended = std::to_string(gone),
                     own = std::to_string(::getpid());
   struct Row {
@@ -683,8 +675,6 @@ TEST(PlatformFiles, KilledWritesCopiesAreRemovedUnlessTheirWriterRuns) {
   for (const Row& r : rows) ASSERT_TRUE(write_file_atomic(dir + "/" + r.name, std::string("x")));
   remove_killed_temporaries(path);
   for (const Row& r : rows) EXPECT_EQ(fs::exists(dir + "/" + r.name), !r.removed) << r.name;
-  ::kill(sleeper, SIGKILL);
-  ::waitpid(sleeper, &status, 0);
   remove_tree(dir);
 }
 
