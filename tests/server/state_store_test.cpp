@@ -690,6 +690,19 @@ Bytes numbered_record(uint32_t n) {
   return record;
 }
 
+// Storing goes on: a later save of `uid` is stored, the writer stops with
+// nothing left to say, and a start loads what was served.
+void expect_storing_goes_on(ServiceState& s, StateWriter& w, const std::string& path, const std::string& uid,
+                            uint32_t n) {
+  PendingWrite later;
+  ASSERT_EQ(save_request(s, uid, numbered_record(n), &later), "\x03\x03");
+  EXPECT_EQ(wait_for(w, later.write), StateWriter::Outcome::Stored);
+  while (w.compacting()) p::sleep_ms(1);
+  w.stop();
+  EXPECT_TRUE(w.take_failures().empty());
+  expect_start_loads(s, path);
+}
+
 // Saves and ranking scores go on while the disk fills and empties between
 // them: what each was answered is what the files hold when read back at any
 // moment (as after a kill), and once the writer stops, the files hold what
@@ -867,12 +880,7 @@ TEST(StateStore, AJournalMovedUnderTheWriterIsWrittenAnew) {
         EXPECT_EQ(read_text(journal + ".away"), before);
       }
       // Storing goes on in the new journal.
-      PendingWrite later;
-      ASSERT_EQ(save_request(s, "C", numbered_record(3), &later), "\x03\x03");
-      EXPECT_EQ(wait_for(w, later.write), StateWriter::Outcome::Stored);
-      w.stop();
-      EXPECT_TRUE(w.take_failures().empty());
-      expect_start_loads(s, path);
+      expect_storing_goes_on(s, w, path, "C", 3);
     }
   }
 }
@@ -1133,13 +1141,7 @@ TEST(StateStore, AStateFileChangedAsAMergeEndsIsWrittenAnew) {
                              0),
               0u)
         << lines[0];
-    PendingWrite later;
-    ASSERT_EQ(save_request(s, "Q", numbered_record(99), &later), "\x03\x03");
-    EXPECT_EQ(wait_for(w, later.write), StateWriter::Outcome::Stored);
-    while (w.compacting()) p::sleep_ms(1);
-    w.stop();
-    EXPECT_TRUE(w.take_failures().empty());
-    expect_start_loads(s, path);
+    expect_storing_goes_on(s, w, path, "Q", 99);
   }
 }
 

@@ -150,13 +150,7 @@ class Net:
         """A POST to the server's lobby from `source`, a loopback address,
         straight to the server (what the forwarder passes on comes from
         127.0.0.1): its status and body."""
-        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5, source_address=(source, 0))
-        try:
-            c.request("POST", target, body=b"")
-            r = c.getresponse()
-            return r.status, r.read().decode("utf-8", "replace")
-        finally:
-            c.close()
+        return lobby_post(self.port, source, target)
 
     def close(self):
         for p in (self.forwarder, self.server):
@@ -238,6 +232,18 @@ def ticks_played(text, last_game_turns):
 def end_line(text):
     m = re.search(r"^\[PvP BOT END\] end=(\w+) compared=(\d+)$", text, re.M)
     return (m.group(1), int(m.group(2))) if m else (None, 0)
+
+
+def lobby_post(port, source, target):
+    """A POST of `target` to the lobby on `port` from the loopback address
+    `source`: its status and body."""
+    c = http.client.HTTPConnection("127.0.0.1", port, timeout=5, source_address=(source, 0))
+    try:
+        c.request("POST", target, body=b"")
+        r = c.getresponse()
+        return r.status, r.read().decode("utf-8", "replace")
+    finally:
+        c.close()
 
 
 class Failure(Exception):

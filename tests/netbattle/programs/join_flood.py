@@ -13,7 +13,6 @@ first run has no flood. Every run must have each guest's bind answered
 (a start or the room-closed notice), and with the flood the honest guests
 must start at least 80 % of the matches they start without it."""
 import argparse
-import http.client
 import os
 import shutil
 import socket
@@ -26,7 +25,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from bot_match import free_port, wait_for_line  # noqa: E402
+from bot_match import free_port, lobby_post, wait_for_line  # noqa: E402
 
 PKT_BIND, PKT_BIND_ACK, PKT_START, PKT_PING, PKT_LEAVE = 1, 2, 3, 4, 8
 HOSTS, GUESTS = 20, 5
@@ -61,13 +60,7 @@ class Lobby:
         self.port = port
 
     def post(self, source, target):
-        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5, source_address=(source, 0))
-        try:
-            c.request("POST", target, body=b"")
-            r = c.getresponse()
-            return r.status, r.read().decode("utf-8", "replace")
-        finally:
-            c.close()
+        return lobby_post(self.port, source, target)
 
 
 class Run:
