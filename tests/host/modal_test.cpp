@@ -149,7 +149,22 @@ TEST_F(TextEntryTest, PasteKeepsOnlyWhatTheBoxAccepts) {
   EXPECT_EQ(s().menu.text_edit_buffer, "123456");
 }
 
-class ModalLoopTest : public MenuFixture {};
+class ModalLoopTest : public MenuFixture {
+ protected:
+  // The menu's quit row, where no game has offered a save: the program ends
+  // with 0.
+  void quit_without_a_save() {
+    push(key_event(SDLK_UP));      // row 27
+    push(key_event(SDLK_RETURN));  // no game has offered a save: it only says so
+    push(key_event(SDLK_RETURN));  // quit without one
+    try {
+      open_settings_menu(*rt_);
+      ADD_FAILURE() << "the program should have ended";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 0);
+    }
+  }
+};
 
 TEST_F(ModalLoopTest, FreezesTheGameAndComesBack) {
   open_window();
@@ -195,15 +210,7 @@ TEST_F(ModalLoopTest, FreezesTheGameAndComesBack) {
 
 TEST_F(ModalLoopTest, QuitRowLeavesThroughTheExitPathWithSettingsSaved) {
   open_window();
-  push(key_event(SDLK_UP));      // row 27
-  push(key_event(SDLK_RETURN));  // no game has offered a save: it only says so
-  push(key_event(SDLK_RETURN));  // quit without one
-  try {
-    open_settings_menu(*rt_);
-    FAIL() << "the program should have ended";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
-  }
+  quit_without_a_save();
   EXPECT_TRUE(cfg_has("show_softkey_bar=1"));
 }
 
@@ -280,15 +287,7 @@ TEST_F(ModalLoopTest, ASignalInTheMenuEndsTheRunAsASignalDoes) {
   seen = 0;
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
   open_window();
-  push(key_event(SDLK_UP));      // row 27
-  push(key_event(SDLK_RETURN));  // no game has offered a save: it only says so
-  push(key_event(SDLK_RETURN));  // quit without one
-  try {
-    open_settings_menu(*rt_);
-    ADD_FAILURE() << "the program should have ended";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
-  }
+  quit_without_a_save();
   EXPECT_EQ(seen, 0) << "no signal came";
   online_battle_hooks.signal_status = saved_hook;
 }

@@ -124,6 +124,16 @@ class HostileRun : public ProgramRun {
     return work;
   }
 
+  // `program` (the collection unless named) started on the data folder
+  // `data` for a few frames of the first game's JP build, `more` after.
+  Outcome start_on_data_folder(const std::string& work, const std::string& data, std::vector<std::string> more = {},
+                               const char* program = TOVRA_COLLECTION) {
+    std::vector<std::string> args{"--data-dir", data, "--headless", "--fast-forward", "--max-frames", "30", "--game",
+                                  "qeb_jp"};
+    args.insert(args.end(), more.begin(), more.end());
+    return start(work, program, args, {}, 60000);
+  }
+
   // Runs the program in `work` headless with the settings file there (unless
   // `args` name one), inside an address space of 1 GiB (not under the
   // sanitizer); `seconds` is how long it took.
@@ -1305,10 +1315,7 @@ TEST_F(HostileRun, ACollectionDataFolderNamingTheBuildsOwnFileIsRefused) {
         fs::create_directories(data);
         n.make(work, *file, data + "/" + w.name);
         const Snapshot before = snapshot(work);
-        const Outcome r = start(work, TOVRA_COLLECTION,
-                                {"--data-dir", data, "--headless", "--fast-forward", "--max-frames", "30", "--game",
-                                 "qeb_jp"},
-                                {}, 60000);
+        const Outcome r = start_on_data_folder(work, data);
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_TRUE(has(r.err, refusal("--data-dir " + data, *file, std::string(w.what) + " " + data + "/" + w.name)))
             << r.err;
@@ -1454,10 +1461,7 @@ TEST_F(HostileRun, ACollectionDataFolderWhoseFilesAreOneFileIsRefused) {
         if (hard) fs::create_hard_link(data + "/" + names[a], data + "/" + names[b]);
         else fs::create_symlink(names[a], data + "/" + names[b]);
         const Snapshot before = snapshot(work);
-        const Outcome r = start(work, TOVRA_COLLECTION,
-                                {"--data-dir", data, "--headless", "--fast-forward", "--max-frames", "30", "--game",
-                                 "qeb_jp"},
-                                {}, 60000);
+        const Outcome r = start_on_data_folder(work, data);
         EXPECT_EQ(r.code, 1) << r.err;
         auto named = [&](int k) { return "--data-dir " + data + " as the " + whats[k] + " " + data + "/" + names[k]; };
         EXPECT_TRUE(has(r.err, one_file_refusal(named(a), named(b), data + "/" + names[a], whats[a], whats[b])))
@@ -1588,10 +1592,8 @@ TEST_F(HostileRun, ACollectionDataFolderNamingAnotherBuildsFileIsRefused) {
         fs::create_directories(data);
         fs::create_symlink(beside_program ? found : work + "/" + found, data + "/" + names[k]);
         const Snapshot before = snapshot(beside_program ? prog : work);
-        const Outcome r = start(work, beside_program ? exe.c_str() : TOVRA_COLLECTION,
-                                {"--data-dir", data, "--headless", "--fast-forward", "--max-frames", "30", "--game",
-                                 "qeb_jp", "--lang", "jp"},
-                                {}, 60000);
+        const Outcome r =
+            start_on_data_folder(work, data, {"--lang", "jp"}, beside_program ? exe.c_str() : TOVRA_COLLECTION);
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_TRUE(has(r.err, other_build_refusal("--data-dir " + data, other.build, found,
                                                    std::string(whats[k]) + " " + data + "/" + names[k])))
