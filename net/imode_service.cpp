@@ -127,6 +127,17 @@ void apply_upload(RankRow& row, bool there, const std::string& uid, int32_t scor
   }
 }
 
+// The ranking row of `uid`, or a new one with id `id` at the end (`there`
+// false then).
+RankRow& find_or_add_row(std::vector<RankRow>& ranking, const std::string& uid, int32_t id, bool& there) {
+  auto row = std::find_if(ranking.begin(), ranking.end(), [&](const RankRow& r) { return r.uid == uid; });
+  there = row != ranking.end();
+  if (there) return *row;
+  RankRow& added = ranking.emplace_back();
+  added.row_id = id;
+  return added;
+}
+
 }  // namespace
 
 std::vector<uint8_t> ServiceState::ranking_reply(const std::string& uid, int32_t score, const RankData& data) const {
@@ -384,17 +395,11 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
       hand_over(std::move(change));
       return finish();
     }
-    auto row = std::find_if(ranking.begin(), ranking.end(), [&](const RankRow& r) { return r.uid == uid; });
-    if (row == ranking.end()) {
-      ranking.emplace_back();
-      row = std::prev(ranking.end());
-      row->row_id = next_id;
-      next_id = next_row_id(next_id);
-      apply_upload(*row, false, uid, score, data, account.name);
-    } else {
-      apply_upload(*row, true, uid, score, data, account.name);
-    }
-    changed_rows.insert(row->row_id);
+    bool there = false;
+    RankRow& row = find_or_add_row(ranking, uid, next_id, there);
+    if (!there) next_id = next_row_id(next_id);
+    apply_upload(row, there, uid, score, data, account.name);
+    changed_rows.insert(row.row_id);
     sort_ranking();
     ranking_changed = true;
     store();
@@ -429,13 +434,9 @@ void ServiceState::settle_writes(uint64_t write, bool stored) {
     } else {
       w.uploads.pop_front();  // the oldest of them
       if (stored) {
-        auto row = std::find_if(ranking.begin(), ranking.end(), [&](const RankRow& r) { return r.uid == change->uid; });
-        if (row == ranking.end()) {
-          ranking.emplace_back();
-          row = std::prev(ranking.end());
-          row->row_id = w.row_id;
-        }
-        apply_upload(*row, w.row_stored, change->uid, change->score, change->data, change->name);
+        bool there = false;
+        RankRow& row = find_or_add_row(ranking, change->uid, w.row_id, there);
+        apply_upload(row, w.row_stored, change->uid, change->score, change->data, change->name);
         w.row_stored = true;
         sort_ranking();
         change->answer = ranking_reply(change->uid, change->score, change->data);

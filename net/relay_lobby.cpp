@@ -517,14 +517,12 @@ std::map<uint32_t, Room>::iterator RelayLobby::erase_room(std::map<uint32_t, Roo
   // here may still be inside it: it is waited out. No other can come in.
   it->second.lock.mutex.lock();
   it->second.lock.mutex.unlock();
-  const Room& r = it->second;
+  Room& r = it->second;
   if (!unlist_room(r)) --active_;
   for (const RoomSlot& slot : r.slots)
     if (slot.in_use) unindex_uid(slot.uid, r.id);
   // Its quick-match guests' binds are told the room is gone.
-  if (r.waiting != 0)
-    for (auto seat = seats_.lower_bound(seat_key(r.id, 0)); seat != seats_.end() && seat->second.room == r.id; ++seat)
-      refuse_seat(seat->second, nullptr);
+  refuse_seats(r);
   if (!r.creator.empty()) {
     auto made = rooms_by_creator_.find(r.creator);
     if (made != rooms_by_creator_.end()) {
@@ -822,10 +820,7 @@ std::string RelayLobby::reply_join(const Query& q, const std::string& client, in
     // Players behind one address are never refused for it while a room is
     // open.
     const SeatToken& guest = give_seat(*room, guest_uid, guest_name, client);
-    std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(room->id) + ",\"slot\":2,\"token\":" +
-                      std::to_string(guest.token) + ",\"host\":\"" + lobby_json_escape(room->slots[0].name) + "\"";
-    if (!legacy_) out += ",\"format\":\"" + format_word(room->bo3) + "\"";
-    return out + "}";
+    return join_body(*room, guest.token, room->slots[0].name);
   }
   std::unique_lock in_room(room->lock.mutex);
   RoomSlot& guest = room->slots[1];
@@ -841,9 +836,13 @@ std::string RelayLobby::reply_join(const Query& q, const std::string& client, in
   const std::string host_name = room->slots[0].name;
   in_room.unlock();
   join_room(*room);
-  std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(room->id) + ",\"slot\":2,\"token\":" +
-                    std::to_string(guest.token) + ",\"host\":\"" + lobby_json_escape(host_name) + "\"";
-  if (!legacy_) out += ",\"format\":\"" + format_word(room->bo3) + "\"";
+  return join_body(*room, guest.token, host_name);
+}
+
+std::string RelayLobby::join_body(const Room& room, uint32_t token, const std::string& host_name) const {
+  std::string out = "{\"ok\":true,\"room_id\":" + std::to_string(room.id) + ",\"slot\":2,\"token\":" +
+                    std::to_string(token) + ",\"host\":\"" + lobby_json_escape(host_name) + "\"";
+  if (!legacy_) out += ",\"format\":\"" + format_word(room.bo3) + "\"";
   return out + "}";
 }
 
@@ -1008,11 +1007,10 @@ RelayLobby::Seat RelayLobby::seat_datagram(Outbox& out, Room* room, const TvrpHe
   guest.uid = std::move(seat.uid);
   guest.name = std::move(seat.name);
   guest.token = seat.token;
-  guest.given_to = std::move(seat.given_to);
+  guest.given_to = seat.given_to;  // kept in the seat for the address index
   guest.last_seen = now();
   // Its token is the slot's now; the other guests' binds are refused.
   refuse_seat(seat, room);
-  seat.given_to = guest.given_to;  // for the address index
   forget_seat(it);
   join_room(*room);
   return Seat::kSeated;

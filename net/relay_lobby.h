@@ -315,6 +315,8 @@ class RelayLobby {
   // before, only from the one its token was given to.
   // The caller holds the room's lock.
   bool from_slot_host(const RoomSlot& slot, const std::string& client) const;
+  // A join's answer: the guest's token for `room`, hosted by `host_name`.
+  std::string join_body(const Room& room, uint32_t token, const std::string& host_name) const;
   // Whether a request from `client` counts for a token given to `given_to`.
   bool from_given_host(const std::string& given_to, const std::string& client) const;
   // Notifies a room's bound slots and removes it (the registry's lock held).

@@ -125,14 +125,12 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, uint64_t max_
   return read_whole(path, out, max_size);
 }
 
-static bool write_all(int fd, const void* data, size_t size) {
+bool write_all(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t w = ::write(fd, p, size);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
     p += w;
     size -= static_cast<size_t>(w);
   }

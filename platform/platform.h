@@ -50,6 +50,10 @@ bool read_file(const std::string& path, std::string& out);
 // failure and is never held in memory whole.
 bool read_file(const std::string& path, std::vector<uint8_t>& out, uint64_t max_size);
 
+// Writes all `size` bytes to `fd`, going on after interrupted writes: false
+// (errno set by the write) when one fails.
+bool write_all(int fd, const void* data, size_t size);
+
 // The file a write to `path` lands in: a symbolic link is followed to what it
 // names (a relative one from the link's folder), so that the replace below
 // renames over the target and the link stays. `path` itself when it is no

@@ -1422,14 +1422,7 @@ bool HostSettings::save() {
       report_unwritable_save(config.config_path, why, "settings file");
       return false;
     }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-      ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else done += static_cast<size_t>(n);
-    }
+    bool ok = platform::write_all(fd, text.data(), text.size());
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     // Looked at again right before the rename, which replaces whatever is

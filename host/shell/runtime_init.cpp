@@ -452,18 +452,12 @@ void refuse_writes_over_game_files(const std::vector<GameFile>& game_files, cons
 }
 
 // The path a write of `path` goes to: a symbolic link in its place is
-// written through, to the file it names (which may not exist yet).
-std::string written_through(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<size_t>(n) >= target.size()) break;
-    target.resize(static_cast<size_t>(n));
-    path = fs::path(target).is_absolute() ? target : (fs::path(path).parent_path() / target).string();
-  }
-  return path;
+// written through, to the file it names (which may not exist yet). A chain
+// that cannot be followed ends where it broke, which the write then meets.
+std::string written_through(const std::string& path) {
+  std::string target;
+  platform::write_target(path, target);
+  return target;
 }
 
 // What a file the run writes is, whether or not it is there yet: its device

@@ -79,17 +79,6 @@ bool append_at_end(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0;
 }
 
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Empty when the folder holding `path` is synced, else why not: a rename or
 // a new file must survive a crash before it is relied on.
 std::string sync_folder_of(const std::string& path) {
@@ -337,7 +326,7 @@ std::string StateWriter::append(const std::string& batch) {
   std::string failure;
   if (const int e = fault(FileStep::Append); e != 0)
     failure = "cannot write " + journal_ + ": " + std::strerror(e);
-  else if (!write_all(journal_fd_, batch.data(), batch.size()))
+  else if (!platform::write_all(journal_fd_, batch.data(), batch.size()))
     failure = "cannot write " + journal_ + ": " + std::strerror(errno);
   else if (::fdatasync(journal_fd_) != 0)
     failure = "cannot flush " + journal_ + ": " + std::strerror(errno);
@@ -488,7 +477,7 @@ void StateWriter::write_whole(bool said) {
   record += "NEXT_ID " + std::to_string(next_id) + "\n";
   record += commit_line(lines, state_crc(0, record));
   std::string step;
-  if (!write_all(fd, record.data(), record.size()))
+  if (!platform::write_all(fd, record.data(), record.size()))
     step = "cannot write " + tmp;
   else if (::fdatasync(fd) != 0)
     step = "cannot flush " + tmp;
@@ -605,8 +594,8 @@ void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const st
     step = what;
   };
   struct stat written {};
-  if (!write_all(fd, head.data(), head.size()) || !write_all(fd, record.data(), body) ||
-      !write_all(fd, end.data(), end.size()))
+  if (!platform::write_all(fd, head.data(), head.size()) || !platform::write_all(fd, record.data(), body) ||
+      !platform::write_all(fd, end.data(), end.size()))
     stop_at("cannot write " + tmp);
   else if (::fsync(fd) != 0)
     stop_at("cannot flush " + tmp);
@@ -727,7 +716,7 @@ std::string StateWriter::merge(int32_t next_id, bool& changed) {
     crc = state_crc(crc, text);
     buffer.append(text);
     if (buffer.size() >= kChunk) {
-      ok = ok && write_all(fd, buffer.data(), buffer.size());
+      ok = ok && platform::write_all(fd, buffer.data(), buffer.size());
       buffer.clear();
     }
   };
@@ -790,7 +779,7 @@ std::string StateWriter::merge(int32_t next_id, bool& changed) {
     }
     const std::string end = end_line(records, crc);
     buffer += end;
-    ok = ok && write_all(fd, buffer.data(), buffer.size());
+    ok = ok && platform::write_all(fd, buffer.data(), buffer.size());
   }
   std::string failure = reason;
   if (failure.empty() && !ok) failure = failed("cannot write " + tmp);
