@@ -683,6 +683,24 @@ TEST_F(SettingsTest, AnUnreadableFileStaysUntilASettingChangesThenIsKeptAside) {
   s().load();
   EXPECT_TRUE(s().config_unreadable.empty()) << s().config_unreadable;
   EXPECT_FALSE(fs::exists(path + ".unreadable.2"));
+
+  // A name that leaves no room for the kept copy's: it cannot be kept aside,
+  // so it is not written over; said with the system's reason.
+  host_settings() = HostSettings();
+  const std::string longest = dir_ + "/" + std::string(250, 'c');
+  s().config.config_path = longest;
+  write_cfg(junk);
+  ::testing::internal::CaptureStderr();
+  s().load();
+  s().config.high_fps_mode = false;
+  EXPECT_FALSE(s().save());
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Cannot write the settings file " + longest + ": " + std::strerror(ENAMETOOLONG) + "\n"),
+            std::string::npos)
+      << err;
+  std::string left;
+  ASSERT_TRUE(platform::read_file(longest, left));
+  EXPECT_EQ(left, junk);
 }
 
 // A settings file kept elsewhere through a symbolic link: saved into the
