@@ -683,6 +683,24 @@ TEST_F(SettingsTest, AnUnreadableFileStaysUntilASettingChangesThenIsKeptAside) {
   s().load();
   EXPECT_TRUE(s().config_unreadable.empty()) << s().config_unreadable;
   EXPECT_FALSE(fs::exists(path + ".unreadable.2"));
+
+  // A name that leaves no room for the kept copy's: it cannot be kept aside,
+  // so it is not written over; said with the system's reason.
+  host_settings() = HostSettings();
+  const std::string longest = dir_ + "/" + std::string(250, 'c');
+  s().config.config_path = longest;
+  write_cfg(junk);
+  ::testing::internal::CaptureStderr();
+  s().load();
+  s().config.high_fps_mode = false;
+  EXPECT_FALSE(s().save());
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Cannot write the settings file " + longest + ": " + std::strerror(ENAMETOOLONG) + "\n"),
+            std::string::npos)
+      << err;
+  std::string left;
+  ASSERT_TRUE(platform::read_file(longest, left));
+  EXPECT_EQ(left, junk);
 }
 
 // A settings file kept elsewhere through a symbolic link: saved into the
@@ -720,10 +738,14 @@ TEST_F(SettingsTest, ALinkedFileIsWrittenThroughAndStaysALink) {
   ASSERT_TRUE(platform::read_file(target, text));
   EXPECT_NE(text.find("\nplayer_name=AGAIN\n"), std::string::npos) << text;
 
-  // A loop of links: an error, said, and nothing made.
+  // A loop of links: an error, said with the system's reason, and nothing
+  // made.
   fs::remove(link);
   fs::create_symlink("controls.cfg", link);
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(s().save());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Cannot write the settings file " + link + ": " + std::strerror(ELOOP) + "\n");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(temp_files_left(), 0);
 }
@@ -743,10 +765,14 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
   const std::string before = read_cfg();
   // The disk "fills up" after 100 bytes: the new text cannot be written whole.
   bool ok = false;
+  ::testing::internal::CaptureStderr();
   {
     const tovra::test::FileSizeLimit full_disk(100);
     ok = s().save();
   }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Cannot write the settings file " + s().config.config_path + ": " + std::strerror(EFBIG) + "\n")
+      << "said with the system's reason";
   EXPECT_FALSE(ok);
   EXPECT_EQ(read_cfg(), before);
   EXPECT_EQ(temp_files_left(), 0);
@@ -834,6 +860,7 @@ TEST_F(SettingsTest, CommandLineOverridesAfterLoading) {
   s().overrides.bo3_given = true;
   s().overrides.bo3_override = true;
   s().overrides.name_override = "CLI";
+  s().overrides.uid_override = "NV00C0FFEE";
   s().overrides.assist.damage_taken_pct = 900;
   s().overrides.assist_given[1] = true;
   s().load();
@@ -841,6 +868,7 @@ TEST_F(SettingsTest, CommandLineOverridesAfterLoading) {
   EXPECT_EQ(s().config.server_address, "b:2");
   EXPECT_TRUE(s().config.pvp_bo3_mode);
   EXPECT_EQ(s().config.player_name, "CLI");
+  EXPECT_EQ(s().config.player_uid, "NV00C0FFEE");
   EXPECT_EQ(s().assists.options.damage_taken_pct, 500) << "the override is normalised too";
   set_fps_option(29);
   EXPECT_TRUE(s().overrides.fps_given);
@@ -948,6 +976,69 @@ TEST_F(SettingsTest, TwoProgramsOnOneFileKeepEachOthersChanges) {
        [](HostSettings& h) {
          h.overrides.fps_given = true;
          h.overrides.fps_override = false;
+       }},
+      {"the online set-up the command line gives as the file had it, which the other changed since",
+       "online_mode=1\nserver_url=a:1\n",
+       {{1,
+         [](HostSettings& h) {
+           h.config.online_mode = false;
+           h.config.server_address = "b:2";
+         }},
+        {0, [](HostSettings& h) { h.config.player_name = "Q"; }}},
+       "online_mode=1\nserver_url=a:1\nplayer_name=Q\n",
+       [](HostSettings& h) {
+         h.overrides.online_given = true;
+         h.overrides.online_override = true;
+         h.overrides.server_override = "a:1";
+       }},
+      {"the HD font the command line gives as the file had it, which the other changed since",
+       "hd_font_mode=1\n",
+       {{1, [](HostSettings& h) { h.config.hd_font_mode = false; }},
+        {0, [](HostSettings& h) { h.config.player_name = "Q"; }}},
+       "hd_font_mode=1\nplayer_name=Q\n",
+       [](HostSettings& h) {
+         h.overrides.font_given = true;
+         h.overrides.font_override = true;
+       }},
+      {"best of three the command line gives as the file had it, which the other changed since",
+       "pvp_bo3_mode=0\n",
+       {{1, [](HostSettings& h) { h.config.pvp_bo3_mode = true; }},
+        {0, [](HostSettings& h) { h.config.player_name = "Q"; }}},
+       "player_name=Q\npvp_bo3_mode=0\n",
+       [](HostSettings& h) {
+         h.overrides.bo3_given = true;
+         h.overrides.bo3_override = false;
+       }},
+      {"a language the command line gives as the file had it, which the other changed since",
+       "language_mode=zh\n",
+       {{1, [](HostSettings& h) { h.config.language_mode = 2; }},
+        {0, [](HostSettings& h) { h.config.player_name = "Q"; }}},
+       "player_name=Q\nlanguage_mode=zh\n",
+       [](HostSettings& h) {
+         h.overrides.lang_given = true;
+         h.overrides.lang_override = 1;
+       }},
+      {"a uid and a name the command line gives as the file had them, which the other changed since",
+       "player_uid=NV00A1B2\nplayer_name=P\n",
+       {{1,
+         [](HostSettings& h) {
+           h.config.player_uid = "NV00C3D4";
+           h.config.player_name = "Q";
+         }},
+        {0, [](HostSettings& h) { h.config.hd_font_mode = false; }}},
+       "hd_font_mode=0\nplayer_uid=NV00A1B2\nplayer_name=P\n",
+       [](HostSettings& h) {
+         h.overrides.uid_override = "NV00A1B2";
+         h.overrides.name_override = "P";
+       }},
+      {"an assist value the command line gives as the file had it, which the other changed since",
+       "assist_master=1\nassist_damage_pct=50\n",
+       {{1, [](HostSettings& h) { h.assists.options.damage_taken_pct = 200; }},
+        {0, [](HostSettings& h) { h.config.player_name = "Q"; }}},
+       "player_name=Q\nassist_master=1\nassist_damage_pct=50\n",
+       [](HostSettings& h) {
+         h.overrides.assist.damage_taken_pct = 50;
+         h.overrides.assist_given[1] = true;
        }},
       {"a change the file already holds is not written again by a later write",
        "player_name=P\n",

@@ -385,6 +385,30 @@ TEST(JarArchiveCheck, WholeArchivesPassAndCutOrMisplacedOnesAreNamed) {
     p += 46 + whole[p + 28] + whole[p + 30] + whole[p + 32];
     put32(entry_moved, p + 42, get32(whole, p + 42) + 1);
   }
+  // A comment on the first entry's central header: the next header follows it.
+  std::vector<uint8_t> entry_comment = whole;
+  {
+    const size_t p = get32(whole, end_record(whole) + 16);
+    entry_comment[p + 32] = 7;
+    entry_comment.insert(entry_comment.begin() + static_cast<std::ptrdiff_t>(p + 46 + whole[p + 28] + whole[p + 30]),
+                         {'a', ' ', 'n', 'o', 't', 'e', '.'});
+    put32(entry_comment, end_record(entry_comment) + 12, get32(whole, end_record(whole) + 12) + 7);
+  }
+  // The end record's entry count, directory size or directory place marked
+  // as kept in a ZIP64 record: the check leaves such an archive to the lookup.
+  auto zip64_marked = [&](size_t field, size_t bytes) {
+    std::vector<uint8_t> z = whole;
+    for (size_t i = 0; i < bytes; ++i) z[end_record(z) + field + i] = 0xFF;
+    return z;
+  };
+  // A comment the end record gives, cut away with the file's end.
+  std::vector<uint8_t> comment_cut_away = whole;
+  comment_cut_away[end_record(comment_cut_away) + 20] = 5;
+  // A directory that is not whole under an end record with a comment.
+  std::vector<uint8_t> commented_cut = last_entry_cut(whole, 7);
+  commented_cut[end_record(commented_cut) + 20] = 5;
+  commented_cut.insert(commented_cut.end(), {'h', 'e', 'l', 'l', 'o'});
+
   ZipWriter empty_writer;
   const std::vector<uint8_t> empty_zip = empty_writer.finish();
 
@@ -399,6 +423,12 @@ TEST(JarArchiveCheck, WholeArchivesPassAndCutOrMisplacedOnesAreNamed) {
       {"with a comment", commented, ""},
       {"with the longest comment", longest_comment, ""},
       {"with bytes after the end record", trailing, ""},
+      {"with its comment cut away", comment_cut_away, ""},
+      {"with a comment on an entry", entry_comment, ""},
+      {"entries counted in a ZIP64 record", zip64_marked(10, 2), ""},
+      {"the directory's size in a ZIP64 record", zip64_marked(12, 4), ""},
+      {"the directory's place in a ZIP64 record", zip64_marked(16, 4), ""},
+      {"with a comment, its last entry cut short", commented_cut, "its entry last.bin is cut short ("},
       {"empty archive", empty_zip, ""},
       {"cut to 99 %", cut_to(99), "it is cut short: its directory's end record is missing ("},
       {"cut to 90 %", cut_to(90), "it is cut short: its directory's end record is missing ("},
@@ -426,10 +456,25 @@ TEST(JarArchiveCheck, WholeArchivesPassAndCutOrMisplacedOnesAreNamed) {
     else
       EXPECT_EQ(jar->problem().substr(0, c.problem.size()), c.problem) << jar->problem();
   }
-  // The cut entry's line says how much of it is there.
-  const std::string path = dir.file("cut.jar");
-  ASSERT_TRUE(platform::write_file_atomic(path, last_entry_cut(whole, 7), false));
-  EXPECT_EQ(JarArchive::open(path)->problem(), "its entry last.bin is cut short (493 of its 500 bytes)");
+  // The cut entry's line says how much of it is there: none where the cut
+  // reaches into its header's extra block.
+  ZipWriter big;
+  big.add_stored("first.dat", noise(300, 5));
+  ZipEntry last = zip_entry("last.bin", noise(500, 4), 0);
+  last.zip64 = true;
+  big.add(last);
+  const struct {
+    std::vector<uint8_t> archive;
+    std::string problem;
+  } cut_cases[] = {
+      {last_entry_cut(whole, 7), "its entry last.bin is cut short (493 of its 500 bytes)"},
+      {last_entry_cut(big.finish(), 500 + 10), "its entry last.bin is cut short (0 of its 500 bytes)"},
+  };
+  for (const auto& c : cut_cases) {
+    const std::string path = dir.file("cut.jar");
+    ASSERT_TRUE(platform::write_file_atomic(path, c.archive, false));
+    EXPECT_EQ(JarArchive::open(path)->problem(), c.problem);
+  }
 }
 
 // ---- against Info-ZIP's unzip on archives made by zip and jar ----
