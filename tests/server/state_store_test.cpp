@@ -1227,6 +1227,17 @@ TEST(StateStore, ASnapshotThatCannotBeWrittenAnewLosesNothing) {
       // on into the journal.
       EXPECT_LE(w.take_repeated_failures(), static_cast<uint64_t>(took / 1000 + 1)) << took << " ms";
       EXPECT_EQ(stored.at("P" + std::to_string(n % 3)), n);
+      // The writer's own tries while nothing is asked (seen where the
+      // rename is refused, two file steps a try) are no writes of their
+      // own: neither said nor counted.
+      if (new_files > 0) {
+        const int tried = new_files;
+        for (const int64_t give_up = p::steady_ms() + 20000; new_files < tried + 4 && p::steady_ms() < give_up;)
+          p::sleep_ms(10);
+        ASSERT_GE(new_files.load(), tried + 4);
+        EXPECT_TRUE(w.take_failures().empty());
+        EXPECT_EQ(w.take_repeated_failures(), 0u);
+      }
     }
     if (std::string("a folder in its place") == k.what) {
       EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
