@@ -885,6 +885,51 @@ TEST(StateStore, AJournalMovedUnderTheWriterIsWrittenAnew) {
   }
 }
 
+// A folder put in the journal's place: every account cannot be renamed
+// into place over it. The failure is said once with its cause, and a save
+// after it is only counted; the saves meanwhile are answered as not stored,
+// and once the folder is gone every account is written anew and storing
+// goes on.
+TEST(StateStore, AFolderInTheJournalsPlaceIsSaidUntilItGoes) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  const std::string journal = journal_path(path);
+  write_text(path, sealed_file(2));
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded);
+  ServiceState& s = *o.state;
+  StateWriter w(s);
+  ASSERT_TRUE(w.start());
+  PendingWrite first;
+  ASSERT_EQ(save_request(s, "A", numbered_record(1), &first), "\x03\x03");
+  ASSERT_EQ(wait_for(w, first.write), StateWriter::Outcome::Stored);
+  std::filesystem::remove(journal);
+  std::filesystem::create_directories(journal + "/inside");
+  for (uint32_t n : {2u, 3u}) {
+    PendingWrite pending;
+    ASSERT_EQ(save_request(s, "A", numbered_record(n), &pending), "\x03\x03");
+    EXPECT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Failed) << n;
+    ASSERT_TRUE(pending.settled());
+    EXPECT_EQ(pending.change->answer, (Bytes{0x01, 0x00})) << n;
+  }
+  EXPECT_EQ(w.take_failures(),
+            std::vector<std::string>{"[tovra_server] Failed to write state file " + path + ": the journal " + journal +
+                                     " was replaced by another file; writing every account anew: cannot rename " +
+                                     journal + ".tmp" + std::to_string(::getpid()) + " to " + journal +
+                                     ": Is a directory\n"});
+  EXPECT_EQ(w.take_repeated_failures(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(journal + "/inside"));
+  std::filesystem::remove_all(journal);
+  const std::vector<std::string> lines = lines_until(w, "anew");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "[tovra_server] Wrote every account anew to " + journal + " (the journal " + journal +
+                              " was replaced by another file); storing goes on\n");
+  while (w.compacting()) p::sleep_ms(1);
+  expect_start_loads(s, path);
+  EXPECT_EQ(counter_of(s.accounts.at("A").qeb_save), 1u);
+  expect_storing_goes_on(s, w, path, "C", 4);
+}
+
 // A state file that is no longer what the writer left there: the journal
 // cut short (a log tool's ": >") or grown, the snapshot moved, removed, cut
 // or written over, or replaced by an older copy, the journal set aside for
@@ -1227,6 +1272,17 @@ TEST(StateStore, ASnapshotThatCannotBeWrittenAnewLosesNothing) {
       // on into the journal.
       EXPECT_LE(w.take_repeated_failures(), static_cast<uint64_t>(took / 1000 + 1)) << took << " ms";
       EXPECT_EQ(stored.at("P" + std::to_string(n % 3)), n);
+      // The writer's own tries while nothing is asked (seen where the
+      // rename is refused, two file steps a try) are no writes of their
+      // own: neither said nor counted.
+      if (new_files > 0) {
+        const int tried = new_files;
+        for (const int64_t give_up = p::steady_ms() + 20000; new_files < tried + 4 && p::steady_ms() < give_up;)
+          p::sleep_ms(10);
+        ASSERT_GE(new_files.load(), tried + 4);
+        EXPECT_TRUE(w.take_failures().empty());
+        EXPECT_EQ(w.take_repeated_failures(), 0u);
+      }
     }
     if (std::string("a folder in its place") == k.what) {
       EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
