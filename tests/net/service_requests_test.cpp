@@ -427,6 +427,12 @@ TEST_F(ServiceRequests, RankingUploadAndTopTen) {
   EXPECT_EQ(state.ranking[0].data, mine);
   EXPECT_EQ(state.next_id, 2002);
 
+  // A name of twelve bytes, the most a name header keeps, is shown whole.
+  r = ask("/salon/sreg/isr.php?ty=qunsr&s=1", {{"X-TOVRA-UID", "P1"}, {"X-TOVRA-NAME", "Twelve+Bytes+More"}},
+          Bytes(60, 1));
+  top[0].name = "Twelve Bytes";
+  EXPECT_EQ(r.body, ranking_reply(1, 10000, top, v0));
+
   // Equal scores keep the order in which the rows came.
   ask("/salon/sreg/isr.php?ty=qunsr&s=9200", {{"X-TOVRA-UID", "A"}});
   ask("/salon/sreg/isr.php?ty=qunsr&s=9200", {{"X-TOVRA-UID", "B"}});

@@ -547,6 +547,16 @@ TEST(FailedWrite, APlaceGivenBackLeavesTheShareAndItsOwnMinute) {
   EXPECT_EQ(shares.made_by(a), 0u);
   EXPECT_TRUE(shares.admit(a, 0, 0, 0));
   EXPECT_FALSE(shares.admit(a, 1, 0, 1));
+  // Its only account given back, an address is as one that made none: its
+  // minute begins with its next account, not with the one given back.
+  AccountShares emptied;
+  emptied.set_limits(0, 1);
+  const int64_t t = 10 * w;
+  ASSERT_TRUE(emptied.admit(a, 0, 0, t));
+  emptied.give_back(a, t);
+  EXPECT_TRUE(emptied.admit(a, 0, 0, t + w - 5));
+  EXPECT_FALSE(emptied.admit(a, 1, 0, t + w + 1)) << "within a minute of the account before";
+  EXPECT_TRUE(emptied.admit(a, 1, 0, t + 2 * w - 5)) << "a minute after it";
 }
 
 }  // namespace
