@@ -281,10 +281,11 @@ TEST(ServerLobby, AFullLobbyKeepsARoomForAnAddressThatHoldsFewer) {
   lobby.set_sink(nullptr);
 }
 
-// A lobby with the server's rules on a clock of the test's own, its
-// datagrams recorded by the port they went to: hosts that made and bound
-// their rooms, and quick-match guests that join and bind, each join from a
-// socket of its own unless told otherwise.
+// A lobby with the server's rules (or, not shared, the in-process relay's)
+// on a clock of the test's own, its datagrams recorded by the port they
+// went to: hosts that made and bound their rooms, and quick-match guests
+// that join and bind, each join from a socket of its own unless told
+// otherwise.
 struct QuickMatchLobby {
   struct Sink : DatagramSink {
     void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
@@ -316,11 +317,11 @@ struct QuickMatchLobby {
   uint16_t next_port = 7000;
   int uids = 0;
 
-  QuickMatchLobby() {
+  explicit QuickMatchLobby(bool shared = true) {
     lobby.set_sink(&sink);
     lobby.set_sweep_per_request(false);
     lobby.set_room_limit(4096);
-    lobby.set_owner_rules(16, server::kRoomsPerUid);
+    if (shared) lobby.set_owner_rules(16, server::kRoomsPerUid);
   }
   ~QuickMatchLobby() { lobby.set_sink(nullptr); }
 
@@ -359,14 +360,17 @@ struct QuickMatchLobby {
     if (r.status == 200) {
       g.room = static_cast<uint32_t>(std::stoul(json_field(text(r), "room_id")));
       g.token = static_cast<uint32_t>(std::stoul(json_field(text(r), "token")));
+      // The guest is told whom it is to play.
+      EXPECT_EQ(json_field(text(r), "host"), "Host");
     } else {
       EXPECT_EQ(text(r), "{\"ok\":false,\"error\":\"no_open_room\"}");
     }
     return r.status;
   }
+  // The latest host of the room id (an id may come again).
   const Host* host_of(uint32_t room) const {
-    for (const Host& h : hosts)
-      if (h.room == room) return &h;
+    for (auto h = hosts.rbegin(); h != hosts.rend(); ++h)
+      if (h->room == room) return &*h;
     return nullptr;
   }
   size_t open_rooms() {
@@ -387,13 +391,15 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
     Op op;
     const char* guest;  // by name; its address is the name's first letter
     int expect;         // a status for joins and leaves, an Expect for binds, ms for waits
-    int room = 0;       // joins and a host's leave: the room, by its host (1 the first); 0 any
+    int room = 0;       // joins and a host's leave: the room, by its host (1 the first); 0 any;
+                        // a create: the host whose room id it is given again
   };
   const struct Case {
     const char* name;
     int rooms;
     std::vector<Step> steps;
     size_t open_after;  // rooms still open at the end
+    bool shared = true;  // the server's rules; not shared, room ids come again once the lobby is empty
   } cases[] = {
       {"two guests a moment apart: the first to bind plays", 1,
        {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kBind, "B", kRefused}, {kJoin, "B", 404}}, 0},
@@ -436,13 +442,17 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       {"a room that goes refuses its own guests only", 2,
        {{kJoin, "A", 200, 1}, {kJoin, "B", 200, 2}, {kHostLeaves, "", 0, 1}, {kBind, "A", kRefused},
         {kJoin, "C", 200, 2}, {kBind, "B", kSeated}, {kBind, "C", kRefused}}, 0},
+      {"a bind for a room gone whose id came again", 2,
+       {{kJoin, "A", 200, 1}, {kJoin, "B", 200, 2}, {kHostLeaves, "", 0, 2}, {kHostLeaves, "", 0, 1},
+        {kCreate, "", 0, 1}, {kCreate, "", 0, 2}, {kBind, "B", kRefused}, {kBind, "A", kRefused}, {kJoin, "C", 200, 3},
+        {kBind, "C", kSeated}}, 1, false},
       {"joins never binding leave the room to the guest that binds", 2,
        {{kJoin, "X1", 200}, {kJoin, "X2", 200}, {kJoin, "X3", 200}, {kJoin, "A", 200}, {kBind, "A", kSeated},
         {kJoin, "B", 200}, {kBind, "B", kSeated}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QuickMatchLobby l;
+    QuickMatchLobby l(c.shared);
     for (int i = 0; i < c.rooms; ++i) ASSERT_NO_FATAL_FAILURE(l.create());
     // Which guest holds which room's seat.
     std::map<uint32_t, std::string> seated;
@@ -465,6 +475,9 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       switch (step.op) {
         case kCreate:
           ASSERT_NO_FATAL_FAILURE(l.create());
+          if (step.room) {
+            EXPECT_EQ(l.hosts.back().room, l.hosts[step.room - 1].room);
+          }
           break;
         case kJoin:
         case kJoinSamePort:
