@@ -385,7 +385,7 @@ struct QuickMatchLobby {
 // out, and players behind one address are never refused for it while a
 // room is open.
 TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
-  enum Op { kCreate, kJoin, kJoinSamePort, kJoinFirstRoom, kBind, kHostLeaves, kGuestLeaves, kWait };
+  enum Op { kCreate, kJoin, kJoinSamePort, kJoinFirstRoom, kBind, kHostLeaves, kGuestLeaves, kGuestSendsLeave, kWait };
   enum Expect { kAny, kSeated, kRefused, kUnheard };
   struct Step {
     Op op;
@@ -425,6 +425,12 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       {"a guest that gives its token up keeps no one out", 1,
        {{kJoin, "A", 200}, {kGuestLeaves, "A", 200}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
         {kBind, "B", kSeated}}, 0},
+      {"a guest that sends its leave before binding keeps no one out", 1,
+       {{kJoin, "A", 200}, {kGuestSendsLeave, "A", 0}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
+        {kBind, "B", kSeated}}, 0},
+      {"a refused guest's leave gives its token up", 1,
+       {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kBind, "B", kRefused},
+        {kGuestSendsLeave, "B", 0}, {kBind, "B", kUnheard}}, 0},
       {"a leave with a waiting token from elsewhere is refused", 1,
        {{kJoin, "A", 200}, {kGuestLeaves, "B", 403}, {kBind, "A", kSeated}}, 0},
       {"players behind one router while rooms are open", 3,
@@ -548,6 +554,12 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
           EXPECT_EQ(r.status, step.expect) << l.text(r);
           // A refusal is counted once.
           EXPECT_EQ(l.lobby.foreign_request_refusals(), refusals + (r.status == 403));
+          break;
+        }
+        case kGuestSendsLeave: {
+          const auto& g = l.guests.at(name);
+          l.datagram(PKT_LEAVE, 2, g.room, g.token, g.port);
+          EXPECT_TRUE(l.sink.sent.empty());
           break;
         }
         case kWait:
