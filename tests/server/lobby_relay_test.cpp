@@ -389,7 +389,7 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
   enum Expect { kAny, kSeated, kRefused, kUnheard };
   struct Step {
     Op op;
-    const char* guest;  // by name; its address is the name's first letter
+    const char* guest;  // by name; its address is the name's first letter (none: not known)
     int expect;         // a status for joins and leaves, an Expect for binds, ms for waits
     int room = 0;       // joins and a host's leave: the room, by its host (1 the first); 0 any;
                         // a create: the host whose room id it is given again
@@ -433,6 +433,11 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
         {kGuestSendsLeave, "B", 0}, {kBind, "B", kUnheard}}, 0},
       {"a leave with a waiting token from elsewhere is refused", 1,
        {{kJoin, "A", 200}, {kGuestLeaves, "B", 403}, {kBind, "A", kSeated}}, 0},
+      {"a leave with a waiting token from an address not known is refused", 1,
+       {{kJoin, "A", 200}, {kGuestLeaves, "", 403}, {kBind, "A", kSeated}}, 0},
+      {"a lobby no stranger shares takes a leave from an address not known", 1,
+       {{kJoin, "A", 200}, {kGuestLeaves, "", 200}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
+        {kBind, "B", kSeated}}, 0, false},
       {"players behind one router while rooms are open", 3,
        {{kJoin, "R1", 200}, {kJoin, "R2", 200}, {kJoin, "R3", 200}, {kJoin, "R4", 200}, {kBind, "R1", kSeated},
         {kBind, "R2", kSeated}, {kBind, "R3", kSeated}, {kBind, "R4", kRefused}, {kJoin, "R4", 404}}, 0},
@@ -466,7 +471,7 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       const Step& step = c.steps[n];
       const std::string name = step.guest;
       SCOPED_TRACE("step " + std::to_string(n) + " (" + name + ")");
-      const std::string from = QuickMatchLobby::address(name.empty() ? 0 : name[0]);
+      const std::string from = name.empty() ? std::string() : QuickMatchLobby::address(name[0]);
       l.sink.sent.clear();
       // No host is told its room is gone but by its own leave: a quick
       // match holds nothing that could end a room.
