@@ -577,6 +577,29 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
   }
 }
 
+// A room whose quick-match guest bound is a match, never the open room that
+// a full lobby gives up for an address that holds fewer.
+TEST(ServerLobby, AFullLobbyNeverGivesUpARoomAQuickMatchTook) {
+  QuickMatchLobby l;
+  l.lobby.set_room_limit(2);
+  const std::string maker = QuickMatchLobby::address(9000);
+  std::vector<uint32_t> rooms;
+  for (const char* uid : {"H0", "H1"}) {
+    const HttpResponse r = l.ask(std::string("/pvp/create?name=Host&uid=") + uid, maker);
+    ASSERT_EQ(r.status, 200);
+    rooms.push_back(static_cast<uint32_t>(std::stoul(json_field(l.text(r), "room_id"))));
+  }
+  ASSERT_EQ(l.join("A", QuickMatchLobby::address('A')), 200);
+  const auto& a = l.guests.at("A");
+  ASSERT_EQ(a.room, rooms[0]);
+  l.datagram(PKT_BIND, 2, a.room, a.token, a.port);
+  ASSERT_TRUE(l.lobby.find_room(rooms[0])->slots[1].connected);
+  const HttpResponse r = l.ask("/pvp/create?uid=NEW", QuickMatchLobby::address(9001));
+  EXPECT_EQ(r.status, 200) << l.text(r);
+  EXPECT_TRUE(l.lobby.find_room(rooms[0])) << "the match was given up";
+  EXPECT_FALSE(l.lobby.find_room(rooms[1]));
+}
+
 // Quick-match tokens are bounded per address and in all: a flood of joins
 // that never bind puts out its own oldest tokens, never an honest guest's
 // that binds within its round trip, and the sweep forgets them in time.
