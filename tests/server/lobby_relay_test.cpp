@@ -281,10 +281,11 @@ TEST(ServerLobby, AFullLobbyKeepsARoomForAnAddressThatHoldsFewer) {
   lobby.set_sink(nullptr);
 }
 
-// A lobby with the server's rules on a clock of the test's own, its
-// datagrams recorded by the port they went to: hosts that made and bound
-// their rooms, and quick-match guests that join and bind, each join from a
-// socket of its own unless told otherwise.
+// A lobby with the server's rules (or, not shared, the in-process relay's)
+// on a clock of the test's own, its datagrams recorded by the port they
+// went to: hosts that made and bound their rooms, and quick-match guests
+// that join and bind, each join from a socket of its own unless told
+// otherwise.
 struct QuickMatchLobby {
   struct Sink : DatagramSink {
     void send_datagram(const p::SocketAddress& to, const uint8_t* data, size_t size) override {
@@ -316,11 +317,11 @@ struct QuickMatchLobby {
   uint16_t next_port = 7000;
   int uids = 0;
 
-  QuickMatchLobby() {
+  explicit QuickMatchLobby(bool shared = true) {
     lobby.set_sink(&sink);
     lobby.set_sweep_per_request(false);
     lobby.set_room_limit(4096);
-    lobby.set_owner_rules(16, server::kRoomsPerUid);
+    if (shared) lobby.set_owner_rules(16, server::kRoomsPerUid);
   }
   ~QuickMatchLobby() { lobby.set_sink(nullptr); }
 
@@ -359,14 +360,17 @@ struct QuickMatchLobby {
     if (r.status == 200) {
       g.room = static_cast<uint32_t>(std::stoul(json_field(text(r), "room_id")));
       g.token = static_cast<uint32_t>(std::stoul(json_field(text(r), "token")));
+      // The guest is told whom it is to play.
+      EXPECT_EQ(json_field(text(r), "host"), "Host");
     } else {
       EXPECT_EQ(text(r), "{\"ok\":false,\"error\":\"no_open_room\"}");
     }
     return r.status;
   }
+  // The latest host of the room id (an id may come again).
   const Host* host_of(uint32_t room) const {
-    for (const Host& h : hosts)
-      if (h.room == room) return &h;
+    for (auto h = hosts.rbegin(); h != hosts.rend(); ++h)
+      if (h->room == room) return &*h;
     return nullptr;
   }
   size_t open_rooms() {
@@ -381,19 +385,21 @@ struct QuickMatchLobby {
 // out, and players behind one address are never refused for it while a
 // room is open.
 TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
-  enum Op { kCreate, kJoin, kJoinSamePort, kJoinFirstRoom, kBind, kHostLeaves, kGuestLeaves, kWait };
+  enum Op { kCreate, kJoin, kJoinSamePort, kJoinFirstRoom, kBind, kHostLeaves, kGuestLeaves, kGuestSendsLeave, kWait };
   enum Expect { kAny, kSeated, kRefused, kUnheard };
   struct Step {
     Op op;
-    const char* guest;  // by name; its address is the name's first letter
+    const char* guest;  // by name; its address is the name's first letter (none: not known)
     int expect;         // a status for joins and leaves, an Expect for binds, ms for waits
-    int room = 0;       // joins and a host's leave: the room, by its host (1 the first); 0 any
+    int room = 0;       // joins and a host's leave: the room, by its host (1 the first); 0 any;
+                        // a create: the host whose room id it is given again
   };
   const struct Case {
     const char* name;
     int rooms;
     std::vector<Step> steps;
     size_t open_after;  // rooms still open at the end
+    bool shared = true;  // the server's rules; not shared, room ids come again once the lobby is empty
   } cases[] = {
       {"two guests a moment apart: the first to bind plays", 1,
        {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kBind, "B", kRefused}, {kJoin, "B", 404}}, 0},
@@ -419,8 +425,19 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       {"a guest that gives its token up keeps no one out", 1,
        {{kJoin, "A", 200}, {kGuestLeaves, "A", 200}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
         {kBind, "B", kSeated}}, 0},
+      {"a guest that sends its leave before binding keeps no one out", 1,
+       {{kJoin, "A", 200}, {kGuestSendsLeave, "A", 0}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
+        {kBind, "B", kSeated}}, 0},
+      {"a refused guest's leave gives its token up", 1,
+       {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kBind, "B", kRefused},
+        {kGuestSendsLeave, "B", 0}, {kBind, "B", kUnheard}}, 0},
       {"a leave with a waiting token from elsewhere is refused", 1,
        {{kJoin, "A", 200}, {kGuestLeaves, "B", 403}, {kBind, "A", kSeated}}, 0},
+      {"a leave with a waiting token from an address not known is refused", 1,
+       {{kJoin, "A", 200}, {kGuestLeaves, "", 403}, {kBind, "A", kSeated}}, 0},
+      {"a lobby no stranger shares takes a leave from an address not known", 1,
+       {{kJoin, "A", 200}, {kGuestLeaves, "", 200}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
+        {kBind, "B", kSeated}}, 0, false},
       {"players behind one router while rooms are open", 3,
        {{kJoin, "R1", 200}, {kJoin, "R2", 200}, {kJoin, "R3", 200}, {kJoin, "R4", 200}, {kBind, "R1", kSeated},
         {kBind, "R2", kSeated}, {kBind, "R3", kSeated}, {kBind, "R4", kRefused}, {kJoin, "R4", 404}}, 0},
@@ -436,13 +453,17 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       {"a room that goes refuses its own guests only", 2,
        {{kJoin, "A", 200, 1}, {kJoin, "B", 200, 2}, {kHostLeaves, "", 0, 1}, {kBind, "A", kRefused},
         {kJoin, "C", 200, 2}, {kBind, "B", kSeated}, {kBind, "C", kRefused}}, 0},
+      {"a bind for a room gone whose id came again", 2,
+       {{kJoin, "A", 200, 1}, {kJoin, "B", 200, 2}, {kHostLeaves, "", 0, 2}, {kHostLeaves, "", 0, 1},
+        {kCreate, "", 0, 1}, {kCreate, "", 0, 2}, {kBind, "B", kRefused}, {kBind, "A", kRefused}, {kJoin, "C", 200, 3},
+        {kBind, "C", kSeated}}, 1, false},
       {"joins never binding leave the room to the guest that binds", 2,
        {{kJoin, "X1", 200}, {kJoin, "X2", 200}, {kJoin, "X3", 200}, {kJoin, "A", 200}, {kBind, "A", kSeated},
         {kJoin, "B", 200}, {kBind, "B", kSeated}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QuickMatchLobby l;
+    QuickMatchLobby l(c.shared);
     for (int i = 0; i < c.rooms; ++i) ASSERT_NO_FATAL_FAILURE(l.create());
     // Which guest holds which room's seat.
     std::map<uint32_t, std::string> seated;
@@ -450,7 +471,7 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       const Step& step = c.steps[n];
       const std::string name = step.guest;
       SCOPED_TRACE("step " + std::to_string(n) + " (" + name + ")");
-      const std::string from = QuickMatchLobby::address(name.empty() ? 0 : name[0]);
+      const std::string from = name.empty() ? std::string() : QuickMatchLobby::address(name[0]);
       l.sink.sent.clear();
       // No host is told its room is gone but by its own leave: a quick
       // match holds nothing that could end a room.
@@ -465,6 +486,9 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       switch (step.op) {
         case kCreate:
           ASSERT_NO_FATAL_FAILURE(l.create());
+          if (step.room) {
+            EXPECT_EQ(l.hosts.back().room, l.hosts[step.room - 1].room);
+          }
           break;
         case kJoin:
         case kJoinSamePort:
@@ -537,6 +561,12 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
           EXPECT_EQ(l.lobby.foreign_request_refusals(), refusals + (r.status == 403));
           break;
         }
+        case kGuestSendsLeave: {
+          const auto& g = l.guests.at(name);
+          l.datagram(PKT_LEAVE, 2, g.room, g.token, g.port);
+          EXPECT_TRUE(l.sink.sent.empty());
+          break;
+        }
         case kWait:
           l.now += step.expect;
           l.lobby.sweep();
@@ -545,6 +575,29 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
     }
     EXPECT_EQ(l.open_rooms(), c.open_after);
   }
+}
+
+// A room whose quick-match guest bound is a match, never the open room that
+// a full lobby gives up for an address that holds fewer.
+TEST(ServerLobby, AFullLobbyNeverGivesUpARoomAQuickMatchTook) {
+  QuickMatchLobby l;
+  l.lobby.set_room_limit(2);
+  const std::string maker = QuickMatchLobby::address(9000);
+  std::vector<uint32_t> rooms;
+  for (const char* uid : {"H0", "H1"}) {
+    const HttpResponse r = l.ask(std::string("/pvp/create?name=Host&uid=") + uid, maker);
+    ASSERT_EQ(r.status, 200);
+    rooms.push_back(static_cast<uint32_t>(std::stoul(json_field(l.text(r), "room_id"))));
+  }
+  ASSERT_EQ(l.join("A", QuickMatchLobby::address('A')), 200);
+  const auto& a = l.guests.at("A");
+  ASSERT_EQ(a.room, rooms[0]);
+  l.datagram(PKT_BIND, 2, a.room, a.token, a.port);
+  ASSERT_TRUE(l.lobby.find_room(rooms[0])->slots[1].connected);
+  const HttpResponse r = l.ask("/pvp/create?uid=NEW", QuickMatchLobby::address(9001));
+  EXPECT_EQ(r.status, 200) << l.text(r);
+  EXPECT_TRUE(l.lobby.find_room(rooms[0])) << "the match was given up";
+  EXPECT_FALSE(l.lobby.find_room(rooms[1]));
 }
 
 // Quick-match tokens are bounded per address and in all: a flood of joins
