@@ -17,7 +17,6 @@
 #include "host/input/touch_overlay.h"
 #include "host/links/wiring.h"
 #include "host/present/display.h"
-#include "host/present/present.h"
 #include "host/shell/frame_picture.h"
 #include "host/shell/modal_menu.h"
 #include "host/shell/play_events.h"
@@ -25,7 +24,6 @@
 #include "platform/platform.h"
 #include "runtime/app_descriptor.h"
 #include "runtime/doja_runtime.h"
-#include "runtime/self_test_run.h"
 
 namespace tovra {
 
@@ -184,27 +182,6 @@ void GameHost::end_frame(DojaRuntime& rt) {
 }
 
 bool frame_limit_reached(const DojaRuntime& rt) { return rt.max_frames > 0 && rt.frame_count >= rt.max_frames; }
-
-void end_at_frame_limit(DojaRuntime& rt, bool compose) {
-  HostSettings& s = host_settings();
-  if (!rt.dump_ppm_path.empty()) {
-    if (compose)
-      compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
-                      false, online_battle_owns_game());
-    write_ppm_dump(s.config, s.frames, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
-  }
-  int status = rt.frame_limit_exit_code;
-  // An unattended battle run says how its match stood and ends with that.
-  if (online_battle_hooks.frame_limit_status) status = online_battle_hooks.frame_limit_status(rt, status);
-  tovra::exit_program(rt, false, status);
-}
-
-void end_at_signal(DojaRuntime& rt, bool save_config) {
-  int status = 0;
-  // An unattended battle run says how its match stood and ends with that.
-  if (online_battle_hooks.signal_status) status = online_battle_hooks.signal_status(rt, status, quit_signal.load());
-  tovra::exit_program(rt, save_config, status);
-}
 
 void GameHost::idle_frame(DojaRuntime& rt) {
   const int64_t start = steady_ns();

@@ -47,13 +47,5 @@ void game_sleep(DojaRuntime& rt, int64_t ms);
 
 // Whether the run has played the frames --max-frames gives it.
 bool frame_limit_reached(const DojaRuntime& rt);
-// The end of a run at its frame limit, from whichever loop reached it: the
-// last frame dumped when asked (composed first unless `compose` is false,
-// for a picture already composed), then the common exit path.
-[[noreturn]] void end_at_frame_limit(DojaRuntime& rt, bool compose);
-// The end of a run that a signal asked to quit, from whichever loop saw it:
-// the common exit path, controls.cfg saved when `save_config`.
-[[noreturn]] void end_at_signal(DojaRuntime& rt, bool save_config);
-
 
 }  // namespace tovra

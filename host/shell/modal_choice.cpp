@@ -10,7 +10,6 @@
 #include "host/present/display.h"
 #include "host/present/present.h"
 #include "host/shell/frame_picture.h"
-#include "host/shell/game_host.h"
 #include "host/shell/process_exit.h"
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"

@@ -13,7 +13,6 @@
 #include "host/present/display.h"
 #include "host/present/present.h"
 #include "host/shell/frame_picture.h"
-#include "host/shell/game_host.h"
 #include "host/input/touch_overlay.h"
 #include "host/shell/modal_menu.h"
 #include "host/shell/process_exit.h"

@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 #include "host/config/host_settings.h"
+#include "host/present/present.h"
+#include "host/shell/frame_picture.h"
 #include "runtime/doja_runtime.h"
+#include "runtime/online_battle.h"
 #include "runtime/self_test_run.h"
 
 namespace tovra {
@@ -52,6 +55,27 @@ void exit_program(DojaRuntime& rt, bool save_config, int status) {
   if (save_config) host_settings().save();
   rt.shutdown();
   end_process(status);
+}
+
+void end_at_frame_limit(DojaRuntime& rt, bool compose) {
+  HostSettings& s = host_settings();
+  if (!rt.dump_ppm_path.empty()) {
+    if (compose)
+      compose_overlay(rt.canvas.data(), runtime_text_layer(rt), runtime_hd_text_layer(rt), rt.hd_scale, rt.key_bits,
+                      false, online_battle_owns_game());
+    write_ppm_dump(s.config, s.frames, rt.dump_ppm_path, rt.window_scale, rt.hd_scale);
+  }
+  int status = rt.frame_limit_exit_code;
+  // An unattended battle run says how its match stood and ends with that.
+  if (online_battle_hooks.frame_limit_status) status = online_battle_hooks.frame_limit_status(rt, status);
+  exit_program(rt, false, status);
+}
+
+void end_at_signal(DojaRuntime& rt, bool save_config) {
+  int status = 0;
+  // An unattended battle run says how its match stood and ends with that.
+  if (online_battle_hooks.signal_status) status = online_battle_hooks.signal_status(rt, status, quit_signal.load());
+  exit_program(rt, save_config, status);
 }
 
 }  // namespace tovra

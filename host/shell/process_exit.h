@@ -1,5 +1,6 @@
-// How the process ends: the signal flag, and the one exit path that saves
-// the settings when asked, releases the run and ends the process.
+// How the process ends: the signal flag, the one exit path that saves the
+// settings when asked, releases the run and ends the process, and the ends
+// of a run (its frame limit, a signal) that every loop of the run takes.
 #pragma once
 #include <atomic>
 
@@ -16,6 +17,13 @@ void install_signal_handlers();
 
 // Saves controls.cfg when asked, releases the run, and ends the process.
 [[noreturn]] void exit_program(DojaRuntime& rt, bool save_config, int status);
+// The end of a run at its frame limit, from whichever loop reached it: the
+// last frame dumped when asked (composed first unless `compose` is false,
+// for a picture already composed), then the common exit path.
+[[noreturn]] void end_at_frame_limit(DojaRuntime& rt, bool compose);
+// The end of a run that a signal asked to quit, from whichever loop saw it:
+// the common exit path, controls.cfg saved when `save_config`.
+[[noreturn]] void end_at_signal(DojaRuntime& rt, bool save_config);
 // How the process ends (std::exit unless a test replaces it; the replacement
 // must not return).
 using ProcessExitFn = void (*)(int);
