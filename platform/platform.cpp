@@ -385,10 +385,31 @@ int flock_retrying(int fd, int how) {
   return r;
 }
 
+// How often a wait for a held lock tries again.
+constexpr int64_t kLockRetryMs = 5;
+
+// Takes the exclusive lock on `fd`, trying without waiting until the steady
+// clock reaches `deadline`: a holder that is stopped or never lets go keeps
+// no one longer, and a signal only makes a try come sooner. EWOULDBLOCK
+// when the time ran out.
+int flock_until(int fd, int64_t deadline) {
+  for (;;) {
+    if (flock_retrying(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK) return -1;
+    const int64_t left = deadline - steady_ms();
+    if (left <= 0) {
+      errno = EWOULDBLOCK;
+      return -1;
+    }
+    sleep_ms(std::min(left, kLockRetryMs));
+  }
+}
+
 }  // namespace
 
 bool lock_replaced_file(const std::string& target, HeldLock& lock) {
   lock.release();
+  const int64_t deadline = steady_ms() + kReplacedFileLockWaitMs;
   for (;;) {
     // Opened without waiting, so that a FIFO is refused, not waited on.
     const int fd = ::open(target.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
@@ -403,7 +424,7 @@ bool lock_replaced_file(const std::string& target, HeldLock& lock) {
       why = errno;
     } else if (!S_ISREG(st.st_mode)) {
       why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    } else if (flock_retrying(fd, LOCK_EX) != 0) {
+    } else if (flock_until(fd, deadline) != 0) {
       why = errno;
     }
     if (why != 0) {

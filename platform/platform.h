@@ -137,15 +137,20 @@ class HeldLock {
   friend bool try_lock_folder(const std::string& folder, HeldLock& lock);
   int fd_ = -1;
 };
+// The longest lock_replaced_file waits for another holder.
+inline constexpr int64_t kReplacedFileLockWaitMs = 3000;
 // Waits for the lock of a file that several programs change by reading it
 // and renaming a new copy over it (`target`, a path write_target gave).
 // The lock is on the file that stands at `target` once it is taken: a
 // writer that waited on a copy since renamed away takes it again on the new
 // one, so that a read, merge and rename under the lock never loses another
-// program's change. An empty file is made where none stands. False, with
-// errno set, when it cannot be taken (EISDIR for a folder, EINVAL for any
-// other kind that is no regular file, which is never waited on; the
-// system's reason where the file cannot be opened or made).
+// program's change. An empty file is made where none stands. The wait is
+// kReplacedFileLockWaitMs at most, signals or not, so that a holder that is
+// stopped, or the user's own lock, holds no program's end. False, with errno
+// set, when it cannot be taken (EWOULDBLOCK when another still holds it
+// once the wait is over; EISDIR for a folder, EINVAL for any other kind
+// that is no regular file, which is never waited on; the system's reason
+// where the file cannot be opened or made).
 bool lock_replaced_file(const std::string& target, HeldLock& lock);
 // Takes the lock of a folder without waiting: false, errno EWOULDBLOCK,
 // while another process (or another lock of this one) holds it; the

@@ -1355,6 +1355,10 @@ bool HostSettings::save() {
       // on nor replaced. Where the file cannot be opened at all, the steps
       // below meet the same reason and say it.
       if (errno == EISDIR || errno == EINVAL) return unreadable_unchanged || not_replaceable();
+      // Another program still holds the file after the longest wait (one
+      // that is stopped, the user's own lock): nothing is written, so that
+      // no change of the holder's is lost, and the run goes on.
+      if (errno == EWOULDBLOCK) return unreadable_unchanged || left_as_it_is("is held by another program");
     }
     // Another program may have written the file since it was read: this
     // run's changes go over it as it is now. Where there is no file to

@@ -23,6 +23,7 @@
 #include "runtime/translation.h"
 #include "tests/common/file_nodes.h"
 #include "tests/common/file_size_limit.h"
+#include "tests/common/lock_holder.h"
 
 namespace fs = std::filesystem;
 using namespace tovra;
@@ -1108,6 +1109,37 @@ TEST_F(SettingsTest, AWriteWaitsForTheLockAndMergesOverTheOtherWrite) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(read_cfg(), "high_fps_mode=0\nplayer_name=OTHER\n");
   EXPECT_EQ(temp_files_left(), 0);
+}
+
+// Another program that keeps the file's lock past the longest wait, running
+// (the user's own `flock controls.cfg sleep 20`) or stopped (Ctrl-Z, a
+// debugger): the save gives up, said in a line naming the file, writes
+// nothing and leaves no temporary; once the holder lets go, a save writes
+// the changes.
+TEST_F(SettingsTest, AFileHeldElsewherePastTheWaitIsLeftAsItIsUntilItIsLetGo) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "a stopped holder" : "a running holder");
+    host_settings() = HostSettings();
+    s().config.config_path = dir_ + (stopped ? "/stopped.cfg" : "/running.cfg");
+    write_cfg("player_name=P\n");
+    s().load();
+    tovra::test::LockHolder holder(s().config.config_path, stopped);
+    ASSERT_TRUE(holder.holding());
+    s().config.player_name = "NEW";
+    s().config.high_fps_mode = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(s().save());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "The settings file " + s().config.config_path +
+                  " is held by another program: it is left as it is, and changed settings hold for this run only\n");
+    EXPECT_EQ(read_cfg(), "player_name=P\n");
+    EXPECT_EQ(temp_files_left(), 0);
+    EXPECT_EQ(s().config.player_name, "NEW") << "the change holds in this run";
+    holder.release();
+    EXPECT_TRUE(s().save());
+    EXPECT_EQ(read_cfg(), "high_fps_mode=0\nplayer_name=NEW\n");
+    EXPECT_EQ(temp_files_left(), 0);
+  }
 }
 
 // The write's temporary is made anew by the program, never one found at its

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "platform/process.h"
 #include "tests/common/file_nodes.h"
 #include "tests/common/file_size_limit.h"
+#include "tests/common/lock_holder.h"
 
 namespace fs = std::filesystem;
 using namespace tovra::platform;
@@ -771,6 +775,65 @@ TEST(PlatformLocks, AReplacedFilesLockIsOnlyEverOnARegularFile) {
   EXPECT_FALSE(locked_elsewhere(dir + "/a.cfg"));
   lock.release();
   EXPECT_FALSE(locked_elsewhere(dir + "/b.cfg"));
+  remove_tree(dir);
+}
+
+// A lock that another process keeps, running or stopped, is waited for
+// kReplacedFileLockWaitMs and no longer, however many signals come during
+// the wait: then the call gives up with EWOULDBLOCK, holding nothing and
+// changing nothing. A lock let go during the wait is taken.
+TEST(PlatformLocks, AReplacedFilesLockHeldElsewhereIsWaitedForABoundedTime) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  const std::string path = dir + "/controls.cfg";
+  ASSERT_TRUE(write_file_atomic(path, std::string("mine\n"), false));
+  // Signals handled without SA_RESTART, as the programs' own are, every few
+  // milliseconds of a wait.
+  struct sigaction quiet {}, before {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
+  auto signalled_lock = [&path](HeldLock& lock) {
+    const pthread_t waiter = ::pthread_self();
+    std::atomic<bool> waiting{true};
+    std::thread signaller([&] {
+      while (waiting) {
+        ::pthread_kill(waiter, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(7));
+      }
+    });
+    errno = 0;
+    const bool taken = lock_replaced_file(path, lock);
+    const int why = errno;
+    waiting = false;
+    signaller.join();
+    errno = why;
+    return taken;
+  };
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "a stopped holder" : "a running holder");
+    // Killed after 20 s: a wait that would not end takes the lock then.
+    tovra::test::LockHolder holder(path, stopped, 20000);
+    ASSERT_TRUE(holder.holding());
+    HeldLock lock;
+    const int64_t start = steady_ms();
+    EXPECT_FALSE(signalled_lock(lock));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_GE(steady_ms() - start, kReplacedFileLockWaitMs) << "given up before the wait was over";
+    EXPECT_FALSE(lock.held());
+    std::thread let_go([&holder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      holder.release();
+    });
+    EXPECT_TRUE(signalled_lock(lock)) << std::strerror(errno);
+    let_go.join();
+    EXPECT_TRUE(lock.held());
+  }
+  ::sigaction(SIGUSR1, &before, nullptr);
+  std::string text;
+  ASSERT_TRUE(read_file(path, text));
+  EXPECT_EQ(text, "mine\n");
+  tovra::test::expect_no_temporaries(dir);
   remove_tree(dir);
 }
 

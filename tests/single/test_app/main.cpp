@@ -55,6 +55,9 @@ void start_play(DojaRuntime& rt, int32_t app) {
     rt.scratchpad[rt.data_offset] = 0x5A;
     rt.dirty = 1;
   }
+  // What is above is seen at once: a test may wait for the run to be under
+  // way (its save to be written at the end) before it signals it.
+  std::fflush(stdout);
   const char* n = std::getenv("TOVRA_SINGLE_TEST_FRAMES");
   const int frames = n ? std::atoi(n) : 8;
   bool hd_font = s.config.hd_font_mode;
