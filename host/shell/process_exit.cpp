@@ -32,7 +32,11 @@ void on_signal(int signal) {
   int none = 0;
   quit_signal.compare_exchange_strong(none, signal);
   quit_requested.store(true);
-  std::signal(signal, SIG_DFL);
+  // A second Ctrl+C or SIGTERM is the user insisting: it ends at once. A
+  // hangup comes more than once by itself (a closing terminal's shell sends
+  // its jobs one, then the system sends the foreground group another), so
+  // the handler stays: the end the first one began is never cut short.
+  if (signal != SIGHUP) std::signal(signal, SIG_DFL);
 }
 
 // Without SA_RESTART: a call the signal finds blocked (an open or a read

@@ -9,7 +9,8 @@ namespace tovra {
 class DojaRuntime;
 
 // Set by the SIGINT/SIGTERM/SIGHUP handler only, with the signal that came
-// first.
+// first. A second SIGINT or SIGTERM ends the process at once; any number of
+// SIGHUPs only ask for the end again.
 extern std::atomic<bool> quit_requested;
 extern std::atomic<int> quit_signal;
 void on_signal(int signal);

@@ -104,6 +104,47 @@ class SharedSettings : public ::testing::Test {
     return values;
   }
 
+  // Two windowed runs of the collection on one data folder, each with a
+  // change of its own, ended by `hangups` SIGHUPs each, 2 ms apart, in four
+  // rounds: every round ends both with code 0, and both changes are in the
+  // file, over its own line.
+  void hang_up_windowed_runs(int hangups) {
+    const std::string assets = dir_ + "/cart", data = dir_ + "/data";
+    fs::create_directories(assets + "/assets/QeB_jp/bin");
+    fs::create_directories(assets + "/assets/QeB_jp/sp");
+    fs::create_directories(data);
+    std::ofstream(assets + "/assets/QeB_jp/bin/QeB.jar") << std::string("PK\x05\x06") + std::string(18, '\0');
+    std::ofstream(assets + "/assets/QeB_jp/sp/QeB.sp") << std::string(1000, '\0');
+    const std::map<std::string, std::string> env = {
+        {"TOVRA_TEST_LOOP", "1"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+    const std::vector<std::vector<std::string>> changes = {{"--fps", "20"}, {"--lang", "zh"}};
+    constexpr int kRuns = 4;
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(run);
+      ASSERT_TRUE(tovra::platform::write_file_atomic(data + "/controls.cfg", std::string("player_name=SHARED\n")));
+      std::vector<pid_t> pids;
+      for (size_t i = 0; i < changes.size(); ++i) {
+        // The last round's output is gone first: its "FRAME 2" would end this
+        // round's program before its start.
+        fs::remove(out_of(i));
+        std::vector<std::string> args = {"--game", "qeb_jp", "--asset-dir", assets, "--data-dir", data};
+        args.insert(args.end(), changes[i].begin(), changes[i].end());
+        pids.push_back(tovra::test::spawn_program(TOVRA_TEST_APP, args, env, dir_, out_of(i), out_of(i)));
+      }
+      for (size_t i = 0; i < pids.size(); ++i)
+        for (int waited = 0; output(i).find("FRAME 2") == std::string::npos && waited < 60000; waited += 10)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int n = 0; n < hangups; ++n) {
+        if (n > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (const pid_t pid : pids) ::kill(pid, SIGHUP);
+      }
+      for (size_t i = 0; i < pids.size(); ++i) EXPECT_EQ(tovra::test::wait_exit(pids[i], 60000), 0) << output(i);
+      std::string cfg;
+      ASSERT_TRUE(read_file(data + "/controls.cfg", cfg));
+      EXPECT_EQ(cfg, "high_fps_mode=0\nplayer_name=SHARED\nlanguage_mode=zh\n");
+    }
+  }
+
   std::string dir_, cfg_;
 };
 
@@ -180,38 +221,11 @@ TEST_F(SharedSettings, WritersKilledAtAnyMomentNeverTearTheFile) {
 // Two windowed runs of the collection with one data folder, one started
 // with --fps 20 and the other with --lang zh, ended by one SIGHUP each sent
 // together: both changes are in the settings file, over its own line.
-TEST_F(SharedSettings, TwoWindowedRunsEndedByOneHangupKeepBothChanges) {
-  const std::string assets = dir_ + "/cart", data = dir_ + "/data";
-  fs::create_directories(assets + "/assets/QeB_jp/bin");
-  fs::create_directories(assets + "/assets/QeB_jp/sp");
-  fs::create_directories(data);
-  std::ofstream(assets + "/assets/QeB_jp/bin/QeB.jar") << std::string("PK\x05\x06") + std::string(18, '\0');
-  std::ofstream(assets + "/assets/QeB_jp/sp/QeB.sp") << std::string(1000, '\0');
-  const std::map<std::string, std::string> env = {
-      {"TOVRA_TEST_LOOP", "1"}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
-  const std::vector<std::vector<std::string>> changes = {{"--fps", "20"}, {"--lang", "zh"}};
-  constexpr int kRuns = 4;
-  for (int run = 0; run < kRuns; ++run) {
-    SCOPED_TRACE(run);
-    ASSERT_TRUE(tovra::platform::write_file_atomic(data + "/controls.cfg", std::string("player_name=SHARED\n")));
-    std::vector<pid_t> pids;
-    for (size_t i = 0; i < changes.size(); ++i) {
-      // The last round's output is gone first: its "FRAME 2" would end this
-      // round's program before its start.
-      fs::remove(out_of(i));
-      std::vector<std::string> args = {"--game", "qeb_jp", "--asset-dir", assets, "--data-dir", data};
-      args.insert(args.end(), changes[i].begin(), changes[i].end());
-      pids.push_back(tovra::test::spawn_program(TOVRA_TEST_APP, args, env, dir_, out_of(i), out_of(i)));
-    }
-    for (size_t i = 0; i < pids.size(); ++i)
-      for (int waited = 0; output(i).find("FRAME 2") == std::string::npos && waited < 60000; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (const pid_t pid : pids) ::kill(pid, SIGHUP);
-    for (size_t i = 0; i < pids.size(); ++i) EXPECT_EQ(tovra::test::wait_exit(pids[i], 60000), 0) << output(i);
-    std::string cfg;
-    ASSERT_TRUE(read_file(data + "/controls.cfg", cfg));
-    EXPECT_EQ(cfg, "high_fps_mode=0\nplayer_name=SHARED\nlanguage_mode=zh\n");
-  }
-}
+TEST_F(SharedSettings, TwoWindowedRunsEndedByOneHangupKeepBothChanges) { hang_up_windowed_runs(1); }
+
+// The same ended as a closing terminal ends them: a second SIGHUP comes a
+// moment after the first (the shell passes one to its jobs, then the system
+// sends the foreground group one), while the ends write the file.
+TEST_F(SharedSettings, TwoWindowedRunsSentTwoHangupsKeepBothChanges) { hang_up_windowed_runs(2); }
 
 }  // namespace

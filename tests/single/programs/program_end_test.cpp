@@ -1,7 +1,8 @@
-// How a game program's end goes when another program holds its settings
-// file: a holder that never lets go (the user's own lock, a stopped
-// program) keeps the end, or a window's F5, for a few seconds at most.
-// Both games; nothing of the user's is lost or left behind.
+// How a game program's end goes when its terminal closes and when another
+// program holds its settings file: repeated hangups never cut the end's
+// save short, and a holder that never lets go (the user's own lock, a
+// stopped program) keeps the end, or a window's F5, for a few seconds at
+// most. Both games; nothing of the user's is lost or left behind.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,18 @@ bool catches(pid_t pid, int sig) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);)
     if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
+// Whether the process has `path` open (the settings save takes its lock on
+// an open copy; nothing else keeps the file open).
+bool has_open(pid_t pid, const std::string& path) {
+  std::error_code ec;
+  const fs::path want = fs::canonical(path, ec);
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code gone;
+    if (fs::read_symlink(e.path(), gone) == want) return true;
+  }
   return false;
 }
 
@@ -117,6 +130,32 @@ class ProgramEnd : public ProgramRun {
     tovra::test::expect_no_temporaries(fs::path(r.work + "/" + p.sp).parent_path().string());
   }
 };
+
+// A closing terminal: the first SIGHUP begins the end, whose settings save
+// waits here for the lock the test holds, and four more SIGHUPs come while
+// it waits. The end goes on: once the lock is let go the name is written,
+// the save too, nothing is left beside the files, and the code is 0.
+TEST_F(ProgramEnd, RepeatedHangupsNeverCutTheEndsSaveShort) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    std::unique_ptr<tovra::test::LockHolder> holder;
+    const Outcome r = renamed_run(
+        p, {}, [&](const std::string& cfg) { holder = std::make_unique<tovra::test::LockHolder>(cfg, false); },
+        [&](pid_t pid, const std::string& cfg) {
+          ASSERT_TRUE(holder->holding());
+          ::kill(pid, SIGHUP);
+          EXPECT_TRUE(wait_until(pid, [&] { return has_open(pid, cfg); })) << "the end never reached its save";
+          for (int n = 0; n < 4; ++n) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::kill(pid, SIGHUP);
+          }
+          holder->release();
+        });
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(has(r.err, kHeldLine)) << r.err;
+    expect_left(p, r, "player_name=NEW\n");
+  }
+}
 
 // A settings file another program holds and never lets go: the user's own
 // `flock controls.cfg sleep 20`, or a program stopped while it holds it.
