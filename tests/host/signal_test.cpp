@@ -66,3 +66,34 @@ TEST(SignalHandler, ASignalEndsACallThatIsBlocked) {
   }
   tovra::platform::remove_tree(dir);
 }
+
+// What a signal after the first does: any number of SIGHUPs (a closing
+// terminal sends more than one) only ask for the end again, after any first
+// signal, while a second SIGINT or SIGTERM ends the process at once by the
+// signal. The first signal is the one the end is told of.
+TEST(SignalHandler, OnlyASecondSigintOrSigtermEndsTheProcessAtOnce) {
+  struct Case {
+    int first, then;
+    bool survives;
+  };
+  const Case cases[] = {
+      {SIGHUP, SIGHUP, true}, {SIGINT, SIGHUP, true}, {SIGINT, SIGINT, false}, {SIGTERM, SIGTERM, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.then));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      tovra::install_signal_handlers();
+      ::raise(c.first);
+      for (int n = 0; n < 5; ++n) ::raise(c.then);
+      _exit(tovra::quit_requested.load() && tovra::quit_signal.load() == c.first ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.survives) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.then) << status;
+    }
+  }
+}
