@@ -377,7 +377,7 @@ void HeldLock::release() {
 
 namespace {
 
-// flock, retried when a signal cuts the wait short.
+// flock, tried again when a signal interrupts it.
 int flock_retrying(int fd, int how) {
   int r;
   do r = ::flock(fd, how);
@@ -390,17 +390,14 @@ constexpr int64_t kLockRetryMs = 5;
 
 // Takes the exclusive lock on `fd`, trying without waiting until the steady
 // clock reaches `deadline`: a holder that is stopped or never lets go keeps
-// no one longer, and a signal only makes a try come sooner. EWOULDBLOCK
-// when the time ran out.
+// no one longer, and signals during the wait do not lengthen it.
+// EWOULDBLOCK when the time ran out.
 int flock_until(int fd, int64_t deadline) {
   for (;;) {
     if (flock_retrying(fd, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno != EWOULDBLOCK) return -1;
     const int64_t left = deadline - steady_ms();
-    if (left <= 0) {
-      errno = EWOULDBLOCK;
-      return -1;
-    }
+    if (left <= 0) return -1;  // errno is the try's EWOULDBLOCK
     sleep_ms(std::min(left, kLockRetryMs));
   }
 }
