@@ -43,8 +43,11 @@ void on_signal(int signal) {
 // that waits for a writer) returns, so the run reaches its next event pump
 // and ends there instead of sleeping through the request. A SIGHUP (the
 // terminal closed) ends the run as a SIGTERM does: its default action would
-// end the process without the save.
+// end the process without the save. A pipe's reader that went (a closing
+// terminal's `| tee`) must not end the run either: a line the end writes
+// then fails, and the save is still written.
 void install_signal_handlers() {
+  std::signal(SIGPIPE, SIG_IGN);
   struct sigaction act {};
   act.sa_handler = on_signal;
   sigemptyset(&act.sa_mask);

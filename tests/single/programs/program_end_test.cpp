@@ -3,7 +3,9 @@
 // save short, and a holder that never lets go (the user's own lock, a
 // stopped program) keeps the end, or a window's F5, for a few seconds at
 // most. Both games; nothing of the user's is lost or left behind.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +194,34 @@ TEST_F(ProgramEnd, ASettingsFileHeldElsewhereHoldsNoEnd) {
     EXPECT_TRUE(has(r.err, "The settings file " + cfg_path + kHeldLine)) << r.err;
     holder->release();
     expect_left(c.program, r, "player_name=OLD\n");
+  }
+}
+
+// A closing terminal's `prog 2>&1 | tee log`: the pipe's reader is gone by
+// the time the end writes its line (here the held settings file's), which
+// then fails; the end goes on and writes the save, and the code is 0.
+TEST_F(ProgramEnd, AGoneReaderOfItsLinesCutsNoEndShort) {
+  for (const Program& p : {kPrograms[0], kPrograms[1]}) {
+    SCOPED_TRACE(p.name);
+    std::unique_ptr<tovra::test::LockHolder> holder;
+    int reader = -1;
+    const Outcome r = renamed_run(
+        p, {},
+        [&](const std::string& cfg) {
+          holder = std::make_unique<tovra::test::LockHolder>(cfg, true);
+          // The run's standard error, a pipe whose reader the test holds.
+          const std::string err = fs::path(cfg).parent_path().string() + "/err";
+          ASSERT_EQ(::mkfifo(err.c_str(), 0600), 0);
+          reader = ::open(err.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          ASSERT_GE(reader, 0);
+        },
+        [&](pid_t pid, const std::string&) {
+          ::close(reader);
+          ::kill(pid, SIGTERM);
+        });
+    EXPECT_EQ(r.code, 0);
+    holder->release();
+    expect_left(p, r, "player_name=OLD\n");
   }
 }
 
