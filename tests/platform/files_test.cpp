@@ -458,6 +458,24 @@ TEST(PlatformFiles, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(entries, 1u) << "no temporary left";
     remove_tree(dir);
   }
+  // A new file that cannot be written whole takes no name at all.
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  std::string written = "x";
+  bool ok = false;
+  int why = 0;
+  {
+    const tovra::test::FileSizeLimit full_disk(100);
+    const std::string bytes(1000, 'n');
+    errno = 0;
+    ok = write_new_file(dir + "/s.bmp", bytes.data(), bytes.size(), written);
+    why = errno;
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(why, EFBIG);
+  EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(fs::is_empty(dir)) << "no picture and no temporary left";
+  remove_tree(dir);
 }
 
 // Each writer's temporary is "<path>.tmp<pid>", its own process's: what

@@ -206,55 +206,51 @@ TEST(PlatformTemporaries, ACopyAStartHoldsIsLeftToIt) {
   remove_tree(dir);
 }
 
-// A left copy whose name a new writer takes after the start locked the old
-// copy, and before it looks at the name again: the new copy stays.
-TEST(PlatformTemporaries, ANameTakenAgainWhileAStartHoldsTheOldCopyStays) {
-  const std::string dir = make_private_temp_dir("tovra-tmps-");
-  ASSERT_FALSE(dir.empty());
-  const std::string path = dir + "/g.sav", own = own_name(path);
-  leave_copy(own);
-  std::string name;
-  int fd = -1;
-  {
-    const AtStep seam(TemporaryStep::Taken, own, [&] {
-      ::unlink(own.c_str());
-      fd = create_temporary(path, name);
-    });
-    remove_killed_temporaries(path);
-    EXPECT_TRUE(seam.acted());
-  }
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(name, own);
-  EXPECT_TRUE(names(own, fd)) << "the new writer's copy stays";
-  ::close(fd);
-  remove_tree(dir);
-}
-
-// Two starts at once on one left copy: while the first is about to unlink
-// its name, the second leaves it to the first, so that a writer that took
-// the name after a second start's unlink could not lose its copy to the
-// first's.
-TEST(PlatformTemporaries, TwoStartsNeverBothRemoveOneName) {
-  const std::string dir = make_private_temp_dir("tovra-tmps-");
-  ASSERT_FALSE(dir.empty());
-  const std::string path = dir + "/g.sav", own = own_name(path);
-  leave_copy(own);
-  std::string name;
-  int fd = -1;
-  {
-    const AtStep seam(TemporaryStep::Removing, own, [&] {
+// Whatever another start or a new writer does at a left copy's name
+// between a start's steps, no live copy is taken away: a new writer that
+// takes the name once the start holds the old copy's locks keeps its copy,
+// and of two starts at once only one ever unlinks the name, so that a
+// writer that took it after one start's unlink never loses its copy to the
+// other's. The left copy goes.
+TEST(PlatformTemporaries, NoStepOfAStartTakesAwayALiveCopy) {
+  struct Case {
+    const char* what;
+    TemporaryStep step;
+    bool second_start;
+  };
+  const Case cases[] = {
+      {"a new writer once the start holds the old copy", TemporaryStep::Taken, false},
+      {"a second start as the first is about to unlink", TemporaryStep::Removing, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = make_private_temp_dir("tovra-tmps-");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/g.sav", own = own_name(path);
+    leave_copy(own);
+    std::string name;
+    int fd = -1;
+    {
+      const AtStep seam(c.step, own, [&] {
+        if (c.second_start) remove_killed_temporaries(path);
+        else ::unlink(own.c_str());
+        if (!fs::exists(fs::symlink_status(own))) fd = create_temporary(path, name);
+      });
       remove_killed_temporaries(path);
-      if (!fs::exists(fs::symlink_status(own))) fd = create_temporary(path, name);
-    });
-    remove_killed_temporaries(path);
-    EXPECT_TRUE(seam.acted());
+      EXPECT_TRUE(seam.acted());
+    }
+    if (!c.second_start) {
+      EXPECT_GE(fd, 0) << "the new writer made its copy";
+    }
+    if (fd >= 0) {
+      EXPECT_EQ(name, own);
+      EXPECT_TRUE(names(own, fd)) << "a writer's copy was taken away";
+      ::close(fd);
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(own))) << "the left copy goes";
+    }
+    remove_tree(dir);
   }
-  if (fd >= 0) {
-    EXPECT_TRUE(names(name, fd)) << "a writer's copy was taken away";
-    ::close(fd);
-  }
-  EXPECT_FALSE(fs::exists(own)) << "the left copy goes";
-  remove_tree(dir);
 }
 
 // Writers of every kind write over and over while another process removes
