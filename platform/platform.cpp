@@ -1,8 +1,8 @@
 #include "platform/platform.h"
 #include "platform/file_replace.h"
-#include "platform/process.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <chrono>
@@ -183,6 +183,38 @@ std::string write_failure_reason(const std::string& path, int error) {
   return std::strerror(error != 0 ? error : EIO);
 }
 
+namespace {
+
+std::atomic<TemporaryStepHook> g_temporary_step_hook{nullptr};
+
+void at_step(TemporaryStep step, const std::string& name) {
+  if (const TemporaryStepHook hook = g_temporary_step_hook.load(std::memory_order_acquire)) hook(step, name);
+}
+
+// Locks the whole of the open file behind `fd` as `type`, without waiting.
+// The lock is the open file's own: it meets every other open of the file,
+// this process's too, never a flock, and goes with the open file's last
+// descriptor.
+int lock_open_file(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however long the file grows
+  return ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// Whether `name` itself (no link followed) still leads to the file open as `fd`.
+bool names_open_file(const std::string& name, int fd) {
+  struct stat open_file {}, named {};
+  return ::fstat(fd, &open_file) == 0 && ::lstat(name.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+         open_file.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+void set_temporary_step_hook(TemporaryStepHook hook) { g_temporary_step_hook.store(hook, std::memory_order_release); }
+
 int create_temporary(const std::string& path, std::string& name, unsigned mode) {
   constexpr int kMostNames = 100;
   name.clear();
@@ -197,22 +229,45 @@ int create_temporary(const std::string& path, std::string& name, unsigned mode) 
     const std::string candidate = n == 0 ? own : own + "." + std::to_string(n);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           static_cast<mode_t>(mode));
-    if (fd >= 0) {
-      name = candidate;
-      return fd;
+    if (fd < 0) {
+      if (errno != EEXIST) return -1;
+      continue;
     }
-    if (errno != EEXIST) return -1;
+    at_step(TemporaryStep::Made, candidate);
+    // Until it is locked a start may take the new file for a killed write's
+    // and remove it. One that holds it now does so: the file is left to it.
+    // Where the file system has no such locks the copy goes unlocked, and no
+    // start can take a lock to remove it either.
+    if (lock_open_file(fd, F_WRLCK) != 0 && (errno == EAGAIN || errno == EACCES)) {
+      ::close(fd);
+      continue;
+    }
+    // Removed before the lock was taken, and perhaps made anew by another
+    // writer since: the name is no longer this writer's.
+    if (!names_open_file(candidate, fd)) {
+      ::close(fd);
+      continue;
+    }
+    name = candidate;
+    return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
+bool temporary_flushed(int fd) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  return copy >= 0 && ::close(copy) == 0;
+}
+
 namespace {
 
-// Removes the temporary copy and keeps errno as the failure left it.
-void drop_temporary(const std::string& tmp) {
+// Removes the temporary copy, then closes it (its lock held until the name
+// is gone), and keeps errno as the failure left it.
+void drop_temporary(const std::string& tmp, int fd) {
   const int why = errno;
   ::unlink(tmp.c_str());
+  ::close(fd);
   errno = why;
 }
 
@@ -228,13 +283,14 @@ bool replace_file(const std::string& link, const void* data, size_t size, bool s
   if (fd < 0) return false;
   bool ok = write_all(fd, data, size);
   if (ok && sync) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
+  if (ok) ok = temporary_flushed(fd);
   if (ok) ok = replaceable_file(path);
   if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
-    drop_temporary(tmp);
+    drop_temporary(tmp, fd);
     return false;
   }
+  ::close(fd);
   if (sync_dir) {
     // Make the rename itself durable.
     std::string dir = fs::path(path).parent_path().string();
@@ -290,19 +346,19 @@ bool write_new_file(const std::string& path, const void* data, size_t size, std:
   std::string tmp;
   const int fd = create_temporary(path, tmp);
   if (fd < 0) return false;
-  bool ok = write_all(fd, data, size);
-  if (::close(fd) != 0) ok = false;
+  bool ok = write_all(fd, data, size) && temporary_flushed(fd);
   // Each name is taken or refused in one step: one looked at first could be
   // taken by another process before the write.
   for (int n = 0; ok && n < kMostNames; ++n) {
     const std::string name = numbered_name(path, n);
     if (give_free_name(tmp, name)) {
+      ::close(fd);
       written = name;
       return true;
     }
     ok = errno == EEXIST;
   }
-  drop_temporary(tmp);
+  drop_temporary(tmp, fd);
   return false;
 }
 
@@ -353,10 +409,26 @@ std::vector<TemporaryCopy> temporary_copies_of(const std::string& link) {
 }
 
 void remove_killed_temporaries(const std::string& path) {
-  const int64_t own = own_process_id();
   for (const TemporaryCopy& copy : temporary_copies_of(path)) {
-    if (copy.pid != own && process_running(copy.pid)) continue;
-    ::unlink(copy.path.c_str());
+    // Opened without waiting and no link followed: what was seen as a
+    // regular file may be a FIFO, a device or a link by now.
+    const int fd = ::open(copy.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // The first lock fails while a writer holds its copy, whatever its pid
+    // and wherever it runs. The second keeps two starts apart, so that only
+    // one of them ever unlinks the name.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lock_open_file(fd, F_RDLCK) == 0 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      at_step(TemporaryStep::Taken, copy.path);
+      // Another start may have removed it first and a new writer taken the
+      // name since: only the file locked here goes.
+      if (names_open_file(copy.path, fd)) {
+        at_step(TemporaryStep::Removing, copy.path);
+        ::unlink(copy.path.c_str());
+      }
+    }
+    ::close(fd);
   }
 }
 
@@ -464,18 +536,21 @@ bool write_file_replacing(const std::string& link, const std::vector<uint8_t>& d
   if (fd < 0) return false;
   bool ok = write_all(fd, data.data(), data.size());
   if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
+  if (ok) ok = temporary_flushed(fd);
   if (ok) ok = replaceable_file(path);
   if (!ok) {
-    drop_temporary(tmp);
+    drop_temporary(tmp, fd);
     return false;
   }
-  if (std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  if (std::rename(tmp.c_str(), path.c_str()) == 0) {
+    ::close(fd);
+    return true;
+  }
   // Where the folder refuses the rename, the file itself is still writable:
   // write it in place rather than lose the save. Opened without waiting and
   // looked at before it is cut, so that a FIFO or a device put there since
   // is neither waited on nor written.
-  ::unlink(tmp.c_str());
+  drop_temporary(tmp, fd);
   fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   struct stat st {};

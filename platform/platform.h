@@ -101,7 +101,18 @@ bool keep_file_aside(const std::string& file, const char* suffix, const char* wh
 // temporary_copies_of knows. Returns the descriptor, open for writing and
 // closed on exec, with `name` set; -1 with errno set when none can be made
 // (EEXIST once 100 names are taken).
+//
+// The temporary is locked through that descriptor (a lock of its own open
+// file, which no flock of the same file meets), and the system lets the
+// lock go when the writer ends however it ends: that lock, not the pid in
+// the name, tells remove_killed_temporaries that the writer is alive. A
+// writer keeps the descriptor open until the temporary has been renamed
+// into place or removed; closed earlier, its copy may be taken away.
 int create_temporary(const std::string& path, std::string& name, unsigned mode = 0644);
+// Whether the writes through a temporary's descriptor are done as closing
+// it would say (a network file system reports a failed write only there),
+// asked without closing it, so that the temporary stays locked.
+bool temporary_flushed(int fd);
 
 // The temporary copies that writes of `path` leave beside it when their
 // process dies mid-write: regular files named "<file name>.tmp<pid>" or
@@ -112,11 +123,25 @@ struct TemporaryCopy {
   int64_t pid = 0;
 };
 std::vector<TemporaryCopy> temporary_copies_of(const std::string& path);
-// Removes the copies of `path` whose writer no longer runs, and the ones
-// named with this process's id (an earlier run's whose id came round
-// again): called before this process writes `path` at all. The copies of a
-// writer that still runs (another program on the same folder) stay.
+// Removes the copies of `path` that no live writer holds: called before
+// this process writes `path` at all. A copy is removed only when its lock
+// can be taken, whatever pid its name shows, so that a writer this process
+// cannot see (another PID namespace, a /proc that hides it) keeps its copy,
+// and so does a live one of this process. A copy left unlocked (a killed
+// write's, or one an older version made) goes. A name that is no regular
+// file (a link, a FIFO, a folder, a device) is left untouched and is never
+// opened in a way that waits.
 void remove_killed_temporaries(const std::string& path);
+
+// The steps at which another process may act between two of a temporary's
+// system calls, for tests to act there: `Made`, once create_temporary has
+// made `name` and before it locks it; `Taken`, once
+// remove_killed_temporaries holds the locks of the copy at `name` and
+// before it looks at the name again; `Removing`, once it found that the
+// name still leads to that copy and before it unlinks the name.
+enum class TemporaryStep { Made, Taken, Removing };
+using TemporaryStepHook = void (*)(TemporaryStep step, const std::string& name);
+void set_temporary_step_hook(TemporaryStepHook hook);
 
 // An exclusive lock that the system lets go of when the process ends,
 // however it ends (never a file whose presence is the lock): held while the

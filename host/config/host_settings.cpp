@@ -1426,24 +1426,29 @@ bool HostSettings::save() {
       report_unwritable_save(config.config_path, why, "settings file");
       return false;
     }
+    // The descriptor holds the copy's lock: it stays open until the copy
+    // is renamed or removed, so that a start meanwhile leaves it.
     bool ok = platform::write_all(fd, text.data(), text.size());
     if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
+    if (ok && !platform::temporary_flushed(fd)) ok = false;
     // Looked at again right before the rename, which replaces whatever is
     // there.
     if (ok && !platform::replaceable_file(path)) {
       const int why = errno;
       ::unlink(tmp.c_str());
+      ::close(fd);
       errno = why;
       return not_replaceable();
     }
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
       const int error = errno != 0 ? errno : EIO;
       ::unlink(tmp.c_str());
+      ::close(fd);
       drop_made_empty();
       report_unwritable_save(config.config_path, error, "settings file");
       return false;
     }
+    ::close(fd);
     break;
   }
   config_unreadable.clear();

@@ -55,7 +55,7 @@ void remove_killed_screenshot_temporaries(const std::string& data_dir) {
     if (tmp != std::string::npos && screenshot_first_name(std::string_view(name).substr(0, tmp)))
       pictures.insert(name.substr(0, tmp));
   }
-  // Each picture's copies as every writer's are told: by the pid in the name.
+  // Each picture's copies as every writer's are told: by the lock a live writer holds.
   for (const std::string& picture : pictures) platform::remove_killed_temporaries(screenshot_path(data_dir, picture));
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/doja_runtime.h"
 #include "runtime/io/scratchpad.h"
 #include "tests/common/file_nodes.h"
+#include "tests/common/held_temporaries.h"
 #include "tests/host/sdl_test_window.h"
 
 namespace fs = std::filesystem;
@@ -322,9 +323,9 @@ TEST_F(WindowTest, AScreenshotsTemporaryIsMadeAnew) {
 }
 
 // At a start the temporaries of screenshots whose writes were killed go from
-// the folder screenshots are written to: only a screenshot's own name with
-// a writer that no longer runs; those of a running writer, other names and
-// other folders stay.
+// the folder screenshots are written to: only a screenshot's own name, held
+// by no live writer (whatever pid it is named with); one a live writer
+// holds, other names and other folders stay.
 TEST_F(WindowTest, KilledScreenshotWritesTemporariesGo) {
   const tovra::test::WriterIds writers;
   ASSERT_TRUE(writers.made());
@@ -339,7 +340,7 @@ TEST_F(WindowTest, KilledScreenshotWritesTemporariesGo) {
   const Row rows[] = {
       {"pictures/screenshot_1700000000.bmp.tmp" + g, true},
       {"pictures/screenshot_1700000000.bmp.tmp" + g + ".1", true},
-      {"pictures/screenshot_1700000001.bmp.tmp" + r, false},
+      {"pictures/screenshot_1700000001.bmp.tmp" + r, true},
       {"pictures/screenshot_1700000000_1.bmp.tmp" + g, false},
       {"pictures/screenshot_.bmp.tmp" + g, false},
       {"pictures/screenshot_17x.bmp.tmp" + g, false},
@@ -348,8 +349,12 @@ TEST_F(WindowTest, KilledScreenshotWritesTemporariesGo) {
       {"elsewhere/screenshot_1700000000.bmp.tmp" + g, false},
   };
   for (const Row& row : rows) ASSERT_TRUE(platform::write_file_atomic(dir_ + "/" + row.name, std::string("x"), false));
+  const std::string held = dir_ + "/pictures/screenshot_1700000002.bmp";
+  const tovra::test::OwnTemporaries live({{held, held + ".tmp" + g}});
+  ASSERT_TRUE(live.made());
   remove_killed_screenshot_temporaries(dir_ + "/pictures");
   for (const Row& row : rows) EXPECT_EQ(fs::exists(dir_ + "/" + row.name), !row.removed) << row.name;
+  EXPECT_TRUE(fs::exists(live.names()[0])) << "a live writer's copy stays";
 }
 
 TEST_F(WindowTest, IdleFrameWithoutAWindowIsAFrameEnd) {

@@ -23,6 +23,7 @@
 #include "runtime/translation.h"
 #include "tests/common/file_nodes.h"
 #include "tests/common/file_size_limit.h"
+#include "tests/common/held_temporaries.h"
 #include "tests/common/lock_holder.h"
 
 namespace fs = std::filesystem;
@@ -1241,8 +1242,8 @@ TEST_F(SettingsTest, WhereNoFileOrAnEmptyOneStandsTheWholeTextIsWritten) {
 }
 
 // The temporaries of writes that were killed before their rename go when a
-// program reads the file; those of a writer that still runs, and files of
-// other names, stay.
+// program reads the file, whatever pid they are named with (a running
+// process's too); one a live writer holds, and files of other names, stay.
 TEST_F(SettingsTest, KilledWritesTemporariesGoWhenTheFileIsRead) {
   const tovra::test::WriterIds writers;
   ASSERT_TRUE(writers.made());
@@ -1255,14 +1256,17 @@ TEST_F(SettingsTest, KilledWritesTemporariesGoWhenTheFileIsRead) {
   const Row rows[] = {
       {cfg + ".tmp" + std::to_string(gone), true},
       {cfg + ".tmp" + std::to_string(gone) + ".2", true},
-      {cfg + ".tmp" + std::to_string(running), false},
+      {cfg + ".tmp" + std::to_string(running), true},
       {cfg + ".tmpAb3xYz", false},
       {dir_ + "/other.cfg.tmp" + std::to_string(gone), false},
   };
   write_cfg("player_name=P\n");
   for (const Row& r : rows) ASSERT_TRUE(platform::write_file_atomic(r.path, std::string("x"), false));
+  const tovra::test::OwnTemporaries live({{cfg, cfg + ".tmp" + std::to_string(gone) + ".3"}});
+  ASSERT_TRUE(live.made());
   s().load();
   for (const Row& r : rows) EXPECT_EQ(fs::exists(r.path), !r.removed) << r.path;
+  EXPECT_TRUE(fs::exists(live.names()[0])) << "a live writer's copy stays";
   EXPECT_EQ(s().config.player_name, "P");
 }
 

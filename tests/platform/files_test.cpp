@@ -24,6 +24,7 @@
 #include "platform/process.h"
 #include "tests/common/file_nodes.h"
 #include "tests/common/file_size_limit.h"
+#include "tests/common/held_temporaries.h"
 #include "tests/common/lock_holder.h"
 
 namespace fs = std::filesystem;
@@ -461,6 +462,24 @@ TEST(PlatformFiles, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(entries, 1u) << "no temporary left";
     remove_tree(dir);
   }
+  // A new file that cannot be written whole takes no name at all.
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  std::string written = "x";
+  bool ok = false;
+  int why = 0;
+  {
+    const tovra::test::FileSizeLimit full_disk(100);
+    const std::string bytes(1000, 'n');
+    errno = 0;
+    ok = write_new_file(dir + "/s.bmp", bytes.data(), bytes.size(), written);
+    why = errno;
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(why, EFBIG);
+  EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(fs::is_empty(dir)) << "no picture and no temporary left";
+  remove_tree(dir);
 }
 
 // Each writer's temporary is "<path>.tmp<pid>", its own process's: what
@@ -653,9 +672,11 @@ TEST(PlatformFiles, ATemporaryGivesUpOnceEveryNameIsTaken) {
 }
 
 // A copy left by a killed write is known by its name, a passed-over one
-// too, and only those of processes that have ended (or of this process's
-// id) are removed.
-TEST(PlatformFiles, KilledWritesCopiesAreRemovedUnlessTheirWriterRuns) {
+// too, and is removed only when no live writer holds it, whatever pid its
+// name shows: a running process's id, an ended one's or this process's. A
+// live writer's copies stay, another process's and this process's own, and
+// go once their writer has been killed.
+TEST(PlatformFiles, OnlyCopiesNoLiveWriterHoldsAreRemoved) {
   const std::string dir = make_private_temp_dir("tovra-plat-");
   ASSERT_FALSE(dir.empty());
   const std::string path = dir + "/controls.cfg";
@@ -663,7 +684,7 @@ TEST(PlatformFiles, KilledWritesCopiesAreRemovedUnlessTheirWriterRuns) {
   ASSERT_TRUE(writers.made());
   const pid_t sleeper = writers.running, gone = writers.ended;
   const std::string running = std::to_string(sleeper), ended = std::to_string(gone),
-                    own = std::to_string(::getpid());
+                    own = std::to_string(::getpid()), tmp = path + ".tmp";
   struct Row {
     std::string name;
     bool removed;
@@ -671,14 +692,26 @@ TEST(PlatformFiles, KilledWritesCopiesAreRemovedUnlessTheirWriterRuns) {
   const Row rows[] = {
       {"controls.cfg.tmp" + ended, true},          {"controls.cfg.tmp" + ended + ".3", true},
       {"controls.cfg.tmp" + own, true},            {"controls.cfg.tmp" + own + ".12", true},
-      {"controls.cfg.tmp" + running, false},       {"controls.cfg.tmp" + running + ".1", false},
+      {"controls.cfg.tmp" + running, true},        {"controls.cfg.tmp" + running + ".1", true},
       {"controls.cfg.tmp" + ended + ".", false},   {"controls.cfg.tmp" + ended + ".x", false},
       {"controls.cfg.tmp" + ended + ".1.2", false}, {"controls.cfg.tmp" + ended + ".1234", false},
       {"controls.cfg.tmp." + ended, false},        {"controls.cfg", false},
   };
   for (const Row& r : rows) ASSERT_TRUE(write_file_atomic(dir + "/" + r.name, std::string("x")));
+  tovra::test::WriterProcess writer(
+      {{path, ""}, {path, tmp + ended + ".5"}, {path, tmp + running + ".6"}, {path, tmp + own + ".7"}});
+  ASSERT_TRUE(writer.made());
+  const tovra::test::OwnTemporaries held({{path, ""}, {path, tmp + ended + ".9"}});
+  ASSERT_TRUE(held.made());
   remove_killed_temporaries(path);
   for (const Row& r : rows) EXPECT_EQ(fs::exists(dir + "/" + r.name), !r.removed) << r.name;
+  for (const auto* names : {&writer.names(), &held.names()})
+    for (const std::string& name : *names) EXPECT_TRUE(fs::is_regular_file(name)) << name << " is held";
+  const std::vector<std::string> killed = writer.names();
+  writer.kill();
+  remove_killed_temporaries(path);
+  for (const std::string& name : killed) EXPECT_FALSE(fs::exists(name)) << name << ": its writer was killed";
+  for (const std::string& name : held.names()) EXPECT_TRUE(fs::is_regular_file(name)) << name << " is held";
   remove_tree(dir);
 }
 

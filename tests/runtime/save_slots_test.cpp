@@ -13,6 +13,7 @@
 #include "runtime/io/save_slots.h"
 #include "runtime/io/scratchpad.h"
 #include "runtime/translation.h"
+#include "tests/common/held_temporaries.h"
 
 using namespace tovra;
 namespace fs = std::filesystem;
@@ -346,9 +347,9 @@ TEST(SaveSlots, AReadOnlyUnusableAutosaveIsNotMovedAside) {
 
 // The temporary an autosave writes is its process's own; at the read of the
 // autosave, before this program writes one, the copies killed writes left
-// go: those of gone processes and one named with this process's id. A
-// running process's copy (another program on the same folder) and other
-// names stay.
+// go, whatever pid they are named with (a gone process's, this process's, a
+// running one's). A copy a live writer holds (another program on the same
+// folder) and other names stay.
 TEST(SaveSlots, StaleCopiesOfTheAutosaveGoAtItsRead) {
   TempDir dir;
   DojaRuntime rt;
@@ -360,15 +361,18 @@ TEST(SaveSlots, StaleCopiesOfTheAutosaveGoAtItsRead) {
   ASSERT_EQ(::waitpid(gone, &status, 0), gone);
   const std::string& a = rt.autosave_path;
   const std::vector<std::string> removed = {a + ".tmp" + std::to_string(gone),
-                                            a + ".tmp" + std::to_string(::getpid())};
-  const std::vector<std::string> kept = {a + ".tmp" + std::to_string(::getppid()), a + ".tmp",
-                                         a + ".tmp" + std::to_string(gone) + "b",
+                                            a + ".tmp" + std::to_string(::getpid()),
+                                            a + ".tmp" + std::to_string(::getppid()) + ".1"};
+  const std::vector<std::string> kept = {a + ".tmp", a + ".tmp" + std::to_string(gone) + "b",
                                          rt.sav_path + ".tmp" + std::to_string(gone)};
   for (const std::string& f : removed) ASSERT_TRUE(platform::write_file_atomic(f, std::string("torn"), false));
   for (const std::string& f : kept) ASSERT_TRUE(platform::write_file_atomic(f, std::string("torn"), false));
+  const tovra::test::OwnTemporaries live({{a, a + ".tmp" + std::to_string(gone) + ".2"}});
+  ASSERT_TRUE(live.made());
   EXPECT_FALSE(read_autosave_file(rt));
   for (const std::string& f : removed) EXPECT_FALSE(fs::exists(f)) << f;
   for (const std::string& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_TRUE(fs::exists(live.names()[0])) << "a live writer's copy stays, whatever pid it is named with";
 }
 
 TEST(SaveSlots, WriterRefusesImplausibleCaptures) {

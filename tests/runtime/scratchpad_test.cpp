@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "runtime/doja_runtime.h"
 #include "runtime/io/scratchpad.h"
+#include "tests/common/held_temporaries.h"
 
 using namespace tovra;
 namespace fs = std::filesystem;
@@ -97,9 +98,10 @@ TEST(ScratchPad, OverlayLoadReplacesDataAreaOnlyWhenItFits) {
   EXPECT_EQ(rt.scratchpad[74], 0x22);
 }
 
-// At the load, the copies of the save that killed writes left go: those of
-// gone processes and one named with this process's id, which has written
-// nothing yet. A running process's copy and other names stay.
+// At the load, the copies of the save that killed writes left go, whatever
+// pid they are named with: a gone process's, this process's (it has written
+// nothing yet), a running one's. A copy a live writer holds and other names
+// stay.
 TEST(ScratchPad, OverlayLoadRemovesStaleCopiesOfTheSave) {
   TempDir dir;
   DojaRuntime rt;
@@ -113,16 +115,19 @@ TEST(ScratchPad, OverlayLoadRemovesStaleCopiesOfTheSave) {
   ASSERT_EQ(::waitpid(gone, &status, 0), gone);
   const std::string stale = rt.sav_path + ".tmp" + std::to_string(gone);
   const std::string own = rt.sav_path + ".tmp" + std::to_string(::getpid());
-  const std::string live = rt.sav_path + ".tmp" + std::to_string(::getppid());
-  const std::string others[] = {live, rt.sav_path + ".tmp", rt.sav_path + ".tmp" + std::to_string(gone) + "b",
+  const std::string unheld = rt.sav_path + ".tmp" + std::to_string(::getppid());
+  const std::string others[] = {rt.sav_path + ".tmp", rt.sav_path + ".tmp" + std::to_string(gone) + "b",
                                 dir.path + "/VyR.sp.sav.tmp" + std::to_string(gone)};
-  for (const std::string& f : {stale, own}) ASSERT_TRUE(platform::write_file_atomic(f, std::vector<uint8_t>(30, 1)));
+  for (const std::string& f : {stale, own, unheld})
+    ASSERT_TRUE(platform::write_file_atomic(f, std::vector<uint8_t>(30, 1)));
   for (const std::string& f : others) ASSERT_TRUE(platform::write_file_atomic(f, std::vector<uint8_t>(30, 1)));
   ASSERT_TRUE(platform::write_file_atomic(rt.sav_path, std::vector<uint8_t>(100, 0x22)));
+  const tovra::test::OwnTemporaries live({{rt.sav_path, stale + ".1"}});
+  ASSERT_TRUE(live.made());
   rt.load_sav_overlay();
-  EXPECT_FALSE(fs::exists(stale));
-  EXPECT_FALSE(fs::exists(own));
+  for (const std::string& f : {stale, own, unheld}) EXPECT_FALSE(fs::exists(f)) << f;
   for (const std::string& f : others) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_TRUE(fs::exists(live.names()[0])) << "a live writer's copy stays";
   EXPECT_EQ(rt.scratchpad[64], 0x22) << "the save itself still loads";
 }
 

@@ -454,8 +454,8 @@ void StateWriter::write_whole(bool said) {
   else fd = platform::create_temporary(journal_, tmp);
   if (fd >= 0 && !append_at_end(fd)) {
     const int error = errno;
-    ::close(fd);
     ::unlink(tmp.c_str());
+    ::close(fd);
     fd = -1;
     errno = error;
   }
@@ -485,8 +485,8 @@ void StateWriter::write_whole(bool said) {
     step = "cannot rename " + tmp + " to " + journal_;
   if (!step.empty()) {
     const int error = errno;
-    ::close(fd);
     ::unlink(tmp.c_str());
+    ::close(fd);
     return failed(step, error, number);
   }
   // The journal in its place now holds every account over whatever
@@ -567,8 +567,8 @@ void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const st
   // here on reads what memory holds, whichever snapshot and set-aside
   // journal it finds: the journal's last record sets every account.
   if (const std::string failure = append(record); !failure.empty()) {
-    ::close(fd);
     ::unlink(tmp.c_str());
+    ::close(fd);
     // The journal cannot take the writes: every account is written anew
     // to a new journal instead.
     whole_ = true;
@@ -581,8 +581,8 @@ void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const st
   }
   if (std::string moved = journal_moved(); !moved.empty()) {
     // Cut or replaced while the record went in.
-    ::close(fd);
     ::unlink(tmp.c_str());
+    ::close(fd);
     whole_ = true;
     whole_why_ = std::move(moved);
     return write_whole(said);
@@ -601,7 +601,9 @@ void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const st
     stop_at("cannot flush " + tmp);
   else if (::fstat(fd, &written) != 0)
     stop_at("cannot look at " + tmp);
-  if (::close(fd) != 0 && step.empty()) stop_at("cannot close " + tmp);
+  // The descriptor holds the temporary's lock until it is renamed or
+  // removed, so that no start takes it away meanwhile.
+  if (step.empty() && !platform::temporary_flushed(fd)) stop_at("cannot close " + tmp);
   if (step.empty()) {
     const int e = fault(FileStep::NewFile);
     if (e != 0) errno = e;
@@ -609,9 +611,11 @@ void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const st
   }
   if (!step.empty()) {
     ::unlink(tmp.c_str());
+    ::close(fd);
     failed(step + ": " + std::strerror(error));
     return end_writes(newest, true);
   }
+  ::close(fd);
   snapshot_ = written_file(written);
   snapshot_bytes_ = snapshot_.size;
   // The snapshot holds what a journal set aside for a merge held.
@@ -786,7 +790,7 @@ std::string StateWriter::merge(int32_t next_id, bool& changed) {
   if (failure.empty() && ::fsync(fd) != 0) failure = failed("cannot flush " + tmp);
   struct stat written {};
   if (failure.empty() && ::fstat(fd, &written) != 0) failure = failed("cannot look at " + tmp);
-  if (::close(fd) != 0 && failure.empty()) failure = failed("cannot close " + tmp);
+  if (failure.empty() && !platform::temporary_flushed(fd)) failure = failed("cannot close " + tmp);
   if (const int e = failure.empty() ? fault(FileStep::NewFile) : 0; e != 0) {
     errno = e;
     failure = failed("cannot rename " + tmp + " to it");
@@ -802,8 +806,10 @@ std::string StateWriter::merge(int32_t next_id, bool& changed) {
   }
   if (!failure.empty() || changed) {
     ::unlink(tmp.c_str());
+    ::close(fd);
     return failure;
   }
+  ::close(fd);
   if (failure = sync_folder_of(path_); !failure.empty()) return failure;
   // Only now is the set-aside journal in the snapshot.
   {

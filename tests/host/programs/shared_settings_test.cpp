@@ -6,6 +6,7 @@
 // it, and the temporary it left goes at the next start.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,6 +166,37 @@ TEST_F(SharedSettings, WritersAtOnceKeepEveryChange) {
     for (const auto& e : fs::directory_iterator(dir_ + "/cfg"))
       EXPECT_EQ(e.path().filename(), "controls.cfg") << "left beside the file";
   }
+}
+
+// The same while another program keeps removing the copies no writer
+// holds, as every start does: no writer's save fails, every last value is
+// in the file and nothing is left beside it.
+TEST_F(SharedSettings, WritersBesideAStartRemovingLeftCopiesKeepEveryChange) {
+  constexpr int kRounds = 30;
+  ASSERT_TRUE(tovra::platform::write_file_atomic(cfg_, kStart));
+  const std::vector<pid_t> pids = start_writers(kRounds);
+  // This test is the start, again and again until every writer has ended
+  // (two minutes at most).
+  std::vector<int> codes(pids.size(), -1);
+  size_t ended = 0;
+  for (const int64_t until = tovra::platform::steady_ms() + 120000;
+       ended < pids.size() && tovra::platform::steady_ms() < until;) {
+    tovra::platform::remove_killed_temporaries(cfg_);
+    for (size_t i = 0; i < pids.size(); ++i) {
+      int status = 0;
+      if (codes[i] != -1 || ::waitpid(pids[i], &status, WNOHANG) != pids[i]) continue;
+      codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      ++ended;
+    }
+  }
+  for (size_t i = 0; i < pids.size(); ++i) {
+    if (codes[i] == -1) codes[i] = tovra::test::wait_exit(pids[i], 0);
+    EXPECT_EQ(codes[i], 0) << "exit 4 is a save that failed\n" << output(i);
+  }
+  std::map<std::string, std::string> values = read_settings();
+  for (const Writer& w : kWriters) EXPECT_EQ(values[w.key], std::to_string(w.first + kRounds - 1)) << w.key;
+  for (const auto& e : fs::directory_iterator(dir_ + "/cfg"))
+    EXPECT_EQ(e.path().filename(), "controls.cfg") << "left beside the file";
 }
 
 // The same with two of the six killed at a random moment of their writes

@@ -1,6 +1,7 @@
 // A program killed while it writes its save leaves the temporary copy of the
 // .sav beside it; the next start removes that copy and leaves alone one of
-// the same form whose writer is still running. All four programs. Every
+// the same form that a live writer holds, whatever pid its name shows and
+// wherever that writer runs (another PID namespace too). All four programs. Every
 // file a run writes (the .sav, the .autosave, the settings file, the
 // --dump-ppm picture, the local service state, a screenshot) has its killed
 // writes' temporaries removed so at the start, and a link, a FIFO or a file
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tests/common/file_nodes.h"
+#include "tests/common/held_temporaries.h"
 #include "tests/single/programs/program_run.h"
 
 #if defined(TOVRA_QEB_JP) && defined(TOVRA_QEB_EN) && defined(TOVRA_VYR_JP) && defined(TOVRA_VYR_EN)
@@ -87,23 +89,30 @@ TEST_F(SaveTemporaries, AKillDuringTheSaveLeavesACopyThatTheNextStartRemoves) {
     EXPECT_EQ(fs::file_size(left), kLimit);
     EXPECT_FALSE(fs::exists(save));
 
-    // Like-named files that are no stale copy of this save: one of a process
-    // still running (this test), one whose name does not end in a pid, and a
-    // copy of the other build's save, which is that program's to remove.
-    const std::string live = save + ".tmp" + std::to_string(::getpid());
+    // Like-named files that are no stale copy of this save: one whose name
+    // does not end in a pid, and a copy of the other build's save, which is
+    // that program's to remove. One named with a running process's id (this
+    // test's) that no writer holds is a stale copy all the same.
     const std::string not_a_pid = save + ".tmp" + std::to_string(child_) + "x";
     const std::string other = work + "/" + p.other + ".tmp" + std::to_string(child_);
-    for (const std::string& f : {live, not_a_pid, other}) ASSERT_TRUE(tovra::platform::write_file_atomic(f, f, false));
+    const std::string unheld = save + ".tmp" + std::to_string(::getpid()) + ".1";
+    for (const std::string& f : {not_a_pid, other, unheld})
+      ASSERT_TRUE(tovra::platform::write_file_atomic(f, f, false));
+    // A live writer's copy, here this test's own.
+    const tovra::test::OwnTemporaries live({{work + "/" + p.save, ""}});
+    ASSERT_TRUE(live.made());
 
     const Outcome next = run(p, work, false);
     ASSERT_EQ(next.code, 0) << next.err;
     EXPECT_FALSE(fs::exists(left)) << "the stale copy is removed";
+    EXPECT_FALSE(fs::exists(unheld)) << "a stale copy named with a running process's id is removed";
     EXPECT_TRUE(fs::is_regular_file(save));
     EXPECT_GT(fs::file_size(save), kLimit) << "the save written whole";
-    for (const std::string& f : {live, not_a_pid, other}) {
+    for (const std::string& f : {not_a_pid, other}) {
       std::string kept;
       EXPECT_TRUE(read_file(f, kept) && kept == f) << f << " is left alone";
     }
+    EXPECT_TRUE(fs::is_regular_file(live.names()[0])) << "a live writer's copy is left alone";
     EXPECT_FALSE(fs::exists(save + ".tmp" + std::to_string(child_))) << "the next run's own copy is gone after its rename";
   }
 }
@@ -250,9 +259,9 @@ TEST_F(WriteTemporaries, AFifoAtATemporarysNameNeverHoldsTheEnd) {
 }
 
 // Temporaries that killed writes left beside every file a run writes go at
-// its start when their writer no longer runs; those of a writer that still
-// runs (this test) stay. The local service state and the screenshots are
-// the working folder's here, as a program without a data folder keeps them.
+// its start, whatever pid they are named with; those a live writer holds
+// (this test) stay. The local service state and the screenshots are the
+// working folder's here, as a program without a data folder keeps them.
 TEST_F(WriteTemporaries, KilledWritesTemporariesOfEveryFileGoAtTheStart) {
   const pid_t gone = ::fork();
   ASSERT_GE(gone, 0);
@@ -268,9 +277,14 @@ TEST_F(WriteTemporaries, KilledWritesTemporariesOfEveryFileGoAtTheStart) {
         work + "/game.sav",        work + "/game.sav.autosave",          work + "/controls.cfg",
         work + "/helvar_local.db", work + "/screenshot_1700000000.bmp", work + "/end.ppm",
     };
-    for (const std::string& f : files)
-      for (const pid_t writer : {gone, ::getpid()})
-        ASSERT_TRUE(tovra::platform::write_file_atomic(f + ".tmp" + std::to_string(writer), std::string("x"), false));
+    std::vector<tovra::test::HeldCopy> held;
+    for (const std::string& f : files) {
+      for (const std::string& left : {f + ".tmp" + std::to_string(gone), f + ".tmp" + std::to_string(::getpid()) + ".1"})
+        ASSERT_TRUE(tovra::platform::write_file_atomic(left, std::string("x"), false));
+      held.push_back({f, f + ".tmp" + std::to_string(::getpid())});
+    }
+    const tovra::test::OwnTemporaries live(held);
+    ASSERT_TRUE(live.made());
     const Outcome r = start(work, p.path,
                             {"--headless", "--fast-forward", "--max-frames", "5", "--config", work + "/controls.cfg",
                              "--sav", work + "/game.sav", "--dump-ppm", work + "/end.ppm"},
@@ -278,7 +292,43 @@ TEST_F(WriteTemporaries, KilledWritesTemporariesOfEveryFileGoAtTheStart) {
     ASSERT_EQ(r.code, 0) << r.err;
     for (const std::string& f : files) {
       EXPECT_FALSE(fs::exists(f + ".tmp" + std::to_string(gone))) << f << ": the killed write's copy is removed";
-      EXPECT_TRUE(fs::exists(f + ".tmp" + std::to_string(::getpid()))) << f << ": a running writer's copy stays";
+      EXPECT_FALSE(fs::exists(f + ".tmp" + std::to_string(::getpid()) + ".1"))
+          << f << ": a copy no writer holds is removed, though its name shows a running process";
+      EXPECT_TRUE(fs::exists(f + ".tmp" + std::to_string(::getpid()))) << f << ": a live writer's copy stays";
+    }
+  }
+}
+
+// A program started in another PID namespace (as a desktop sandbox starts
+// it) sees no process of the writers outside it: a writer outside that holds
+// copies of the .sav, the .autosave and the settings file while it starts
+// keeps them, and its writes then take their files' places.
+TEST_F(WriteTemporaries, AStartInAnotherPidNamespaceLeavesALiveWritersCopies) {
+  const char* unshare = "/usr/bin/unshare";
+  const std::vector<std::string> pid_namespace = {"--pid", "--fork", "--mount-proc"};
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string work = fresh_work(p.game);
+    if (&p == kPrograms) {
+      std::vector<std::string> probe = pid_namespace;
+      probe.push_back("/bin/sh");
+      probe.insert(probe.end(), {"-c", "true"});
+      const pid_t pid = tovra::test::spawn_program(unshare, probe, {}, work, work + "/probe", work + "/probe");
+      if (!fs::exists(unshare) || tovra::test::wait_exit(pid, 60000) != 0)
+        GTEST_SKIP() << "no PID namespace can be made here";
+    }
+    const std::string save = work + "/" + p.save, autosave = save + ".autosave", cfg = work + "/controls.cfg";
+    tovra::test::WriterProcess outside({{save, ""}, {autosave, ""}, {cfg, ""}});
+    ASSERT_TRUE(outside.made());
+    std::vector<std::string> args = pid_namespace;
+    args.insert(args.end(), {p.path, "--headless", "--fast-forward", "--max-frames", "10", "--config", cfg});
+    const Outcome r = start(work, unshare, args, {}, 120000);
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const std::string& name : outside.names()) EXPECT_TRUE(fs::is_regular_file(name)) << name << " is left";
+    ASSERT_TRUE(outside.finish()) << "the writer outside could not rename its copies into place";
+    for (const std::string& f : {save, autosave, cfg}) {
+      std::string text;
+      EXPECT_TRUE(read_file(f, text) && text == "live") << f;
     }
   }
 }
