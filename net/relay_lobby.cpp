@@ -530,6 +530,11 @@ size_t RelayLobby::gone_seats() {
   return gone_.size();
 }
 
+size_t RelayLobby::seat_addresses() {
+  std::lock_guard lock(mutex_);
+  return seats_by_address_.size();
+}
+
 std::optional<SeatToken> RelayLobby::find_seat(uint32_t room, uint32_t token) {
   std::lock_guard lock(mutex_);
   auto it = seats_.find(seat_key(room, token));

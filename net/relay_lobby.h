@@ -238,6 +238,8 @@ class RelayLobby {
   size_t refused_seats();
   // Tokens no longer kept whose binds are still answered.
   size_t gone_seats();
+  // Addresses that hold quick-match tokens (an address not known is one).
+  size_t seat_addresses();
   std::optional<SeatToken> find_seat(uint32_t room, uint32_t token);
   // Drops ended and silent rooms (also run before every lobby request,
   // unless set_sweep_per_request(false)).

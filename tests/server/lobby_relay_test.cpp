@@ -653,11 +653,11 @@ TEST(ServerLobby, QuickMatchTokensStayBoundedUnderAJoinFlood) {
     const std::string flood_at = QuickMatchLobby::address(1000, 1);
     ASSERT_EQ(l.join("honest", c.behind ? flood_at : QuickMatchLobby::address('H')), 200);
     const QuickMatchLobby::Guest honest = l.guests.at("honest");
-    std::vector<QuickMatchLobby::Guest> flood;  // its first two joins
+    std::vector<QuickMatchLobby::Guest> flood;  // its first three joins
     for (int n = 0; n < c.joins; ++n)
       for (int a = 0; a < c.addresses; ++a) {
         ASSERT_EQ(l.join("flood", QuickMatchLobby::address(1000 + a, 1)), 200);
-        if (flood.size() < 2) flood.push_back(l.guests.at("flood"));
+        if (flood.size() < 3) flood.push_back(l.guests.at("flood"));
       }
     EXPECT_EQ(l.lobby.waiting_seats() + l.lobby.refused_seats(), std::min<size_t>(c.joins * c.addresses + 1, max));
     auto bind = [&l](const QuickMatchLobby::Guest& g) {
@@ -706,18 +706,58 @@ TEST(ServerLobby, QuickMatchTokensStayBoundedUnderAJoinFlood) {
     EXPECT_EQ(bind(flood[1]), refused);
     if (&c != &cases[0]) continue;
     // The latest tokens no longer kept are remembered, up to their bound:
-    // past it the first of them goes, and its bind is unheard.
+    // past it each one more puts out the first of them, whose bind is
+    // then unheard.
     const size_t gone = l.lobby.gone_seats();
     ASSERT_LT(gone, kGoneSeatsMax);
     const int more = max + static_cast<int>(kGoneSeatsMax - gone);
     for (int n = 0; n < more; ++n) ASSERT_EQ(l.join("flood", flood_at), 200);
     EXPECT_EQ(l.lobby.gone_seats(), kGoneSeatsMax);
     EXPECT_EQ(bind(flood[0]), refused);
-    ASSERT_EQ(l.join("flood", flood_at), 200);
-    EXPECT_EQ(l.lobby.gone_seats(), kGoneSeatsMax);
-    EXPECT_EQ(bind(flood[0]), Bytes{});
-    EXPECT_EQ(bind(flood[1]), refused);
+    for (size_t n = 0; n < 2; ++n) {
+      ASSERT_EQ(l.join("flood", flood_at), 200);
+      EXPECT_EQ(l.lobby.gone_seats(), kGoneSeatsMax);
+      EXPECT_EQ(bind(flood[n]), Bytes{});
+    }
+    EXPECT_EQ(bind(flood[2]), refused);
   }
+}
+
+// Which address holds the most changes as tokens go: once a flood's tokens
+// are past their time, the bound puts out the next flood's own, never a
+// guest's that joined between the two, and an address that holds none is
+// no longer kept.
+TEST(ServerLobby, TheBoundFollowsTheAddressThatHoldsTheMostNow) {
+  const int max = static_cast<int>(kSeatTokensMax);
+  QuickMatchLobby l;
+  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(l.create());
+  for (int n = 0; n < max - 1; ++n) ASSERT_EQ(l.join("first", QuickMatchLobby::address(1000, 1)), 200);
+  l.now += kSeatTokenMs - 1000;
+  ASSERT_EQ(l.join("honest", QuickMatchLobby::address('H')), 200);
+  const QuickMatchLobby::Guest honest = l.guests.at("honest");
+  l.now += 1001;
+  l.lobby.sweep();
+  ASSERT_EQ(l.lobby.waiting_seats() + l.lobby.refused_seats(), 1u);
+  EXPECT_EQ(l.lobby.seat_addresses(), 1u);
+  std::optional<QuickMatchLobby::Guest> second;
+  for (int n = 0; n < max; ++n) {
+    ASSERT_EQ(l.join("second", QuickMatchLobby::address(1001, 1)), 200);
+    if (!second) second = l.guests.at("second");
+  }
+  EXPECT_EQ(l.lobby.waiting_seats() + l.lobby.refused_seats(), kSeatTokensMax);
+  EXPECT_EQ(l.lobby.seat_addresses(), 2u);
+  EXPECT_FALSE(l.lobby.find_seat(second->room, second->token)) << "the second flood's first token is kept";
+  const auto seat = l.lobby.find_seat(honest.room, honest.token);
+  ASSERT_TRUE(seat) << "the guest between the floods was put out";
+  EXPECT_FALSE(seat->refused);
+  l.sink.sent.clear();
+  l.datagram(PKT_BIND, 2, honest.room, honest.token, honest.port);
+  ASSERT_FALSE(l.sink.sent.empty());
+  EXPECT_EQ(l.sink.sent[0].h.kind, PKT_BIND_ACK);
+  l.now += kSeatTokenMs + 1;
+  l.lobby.sweep();
+  EXPECT_EQ(l.lobby.waiting_seats() + l.lobby.refused_seats(), 0u);
+  EXPECT_EQ(l.lobby.seat_addresses(), 0u);
 }
 
 // Side by side, on the lobby's own clock: 20 hosts wait, 5 honest guests
