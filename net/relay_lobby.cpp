@@ -416,21 +416,40 @@ namespace {
 uint64_t seat_key(uint32_t room, uint32_t token) { return (uint64_t{room} << 32) | token; }
 }  // namespace
 
+bool RelayLobby::token_in_use(uint32_t room, uint32_t token) const {
+  const uint64_t key = seat_key(room, token);
+  return seats_.count(key) != 0 || gone_.count(key) != 0;
+}
+
+void RelayLobby::index_seat_address(const std::string& address, const std::pair<uint64_t, uint64_t>& entry,
+                                    bool added) {
+  SeatOrder& mine = seats_by_address_[address];
+  if (!mine.empty()) holders_.erase({mine.size(), ~mine.begin()->first});
+  if (added) {
+    mine.insert(entry);
+  } else {
+    mine.erase(entry);
+  }
+  if (mine.empty()) {
+    seats_by_address_.erase(address);
+  } else {
+    holders_.emplace(mine.size(), ~mine.begin()->first);
+  }
+}
+
 const SeatToken& RelayLobby::give_seat(Room& room, const std::string& uid, const std::string& name,
                                        const std::string& client) {
-  // Within the bounds first: the joiner's own address's oldest token, and
-  // past the whole bound the oldest of all.
-  if (!client.empty()) {
-    auto mine = seats_by_address_.find(client);
-    if (mine != seats_by_address_.end() && mine->second.size() >= kSeatTokensPerAddress)
-      forget_seat(seats_.find(mine->second.begin()->second));
+  // Within the bound first: the oldest token of the address that holds the
+  // most goes.
+  if (seats_.size() >= kSeatTokensMax) {
+    const uint64_t order = ~holders_.rbegin()->second;
+    forget_seat(seats_.find(seats_by_age_.lower_bound({order, 0})->second), true);
   }
-  if (seats_.size() >= kSeatTokensMax) forget_seat(seats_.find(seats_by_age_.begin()->second));
   SeatToken seat;
   seat.room = room.id;
   // A token no other guest of the room holds or held.
   do seat.token = draw_token(0x7FFDFFFFu, 0x20000u);
-  while (seats_.count(seat_key(room.id, seat.token)));
+  while (token_in_use(room.id, seat.token));
   seat.uid = uid;
   seat.name = name;
   seat.given_to = client;
@@ -439,7 +458,7 @@ const SeatToken& RelayLobby::give_seat(Room& room, const std::string& uid, const
   const uint64_t key = seat_key(room.id, seat.token);
   seats_by_age_.emplace(seat.order, key);
   waiting_by_age_.emplace(seat.order, key);
-  if (!client.empty()) seats_by_address_[client].emplace(seat.order, key);
+  index_seat_address(client, {seat.order, key}, true);
   const size_t before = room.waiting++;
   count_waiting(room, before);
   return seats_.emplace(key, std::move(seat)).first->second;
@@ -462,7 +481,7 @@ void RelayLobby::refuse_seats(Room& room) {
     refuse_seat(it->second, &room);
 }
 
-void RelayLobby::forget_seat(std::map<uint64_t, SeatToken>::iterator it) {
+void RelayLobby::forget_seat(std::map<uint64_t, SeatToken>::iterator it, bool remembered) {
   SeatToken& seat = it->second;
   if (!seat.refused) {
     auto room = rooms_.find(seat.room);
@@ -470,11 +489,12 @@ void RelayLobby::forget_seat(std::map<uint64_t, SeatToken>::iterator it) {
   }
   --refused_count_;
   seats_by_age_.erase({seat.order, it->first});
-  if (!seat.given_to.empty()) {
-    auto mine = seats_by_address_.find(seat.given_to);
-    if (mine != seats_by_address_.end()) {
-      mine->second.erase({seat.order, it->first});
-      if (mine->second.empty()) seats_by_address_.erase(mine);
+  index_seat_address(seat.given_to, {seat.order, it->first}, false);
+  if (remembered && gone_.insert(it->first).second) {
+    gone_order_.push_back(it->first);
+    if (gone_order_.size() > kGoneSeatsMax) {
+      gone_.erase(gone_order_.front());
+      gone_order_.pop_front();
     }
   }
   seats_.erase(it);
@@ -491,7 +511,7 @@ void RelayLobby::expire_seats(int64_t t) {
   while (!seats_by_age_.empty()) {
     auto oldest = seats_.find(seats_by_age_.begin()->second);
     if (!old(oldest->second.given, kSeatTokenMs)) break;
-    forget_seat(oldest);
+    forget_seat(oldest, true);
   }
 }
 
@@ -503,6 +523,16 @@ size_t RelayLobby::waiting_seats() {
 size_t RelayLobby::refused_seats() {
   std::lock_guard lock(mutex_);
   return refused_count_;
+}
+
+size_t RelayLobby::gone_seats() {
+  std::lock_guard lock(mutex_);
+  return gone_.size();
+}
+
+size_t RelayLobby::seat_addresses() {
+  std::lock_guard lock(mutex_);
+  return seats_by_address_.size();
 }
 
 std::optional<SeatToken> RelayLobby::find_seat(uint32_t room, uint32_t token) {
@@ -830,7 +860,7 @@ std::string RelayLobby::reply_join(const Query& q, const std::string& client, in
   guest.name = guest_name;
   // Never a token a quick-match guest of the room holds or held.
   do guest.token = draw_token(0x7FFDFFFFu, 0x20000u);
-  while (seats_.count(seat_key(room->id, guest.token)));
+  while (token_in_use(room->id, guest.token));
   guest.given_to = client;
   guest.last_seen = now();
   const std::string host_name = room->slots[0].name;
@@ -868,7 +898,7 @@ std::string RelayLobby::reply_leave(const Query& q, const std::string& client, i
         status = 403;
         return error_body("wrong_address");
       }
-      forget_seat(seat);
+      forget_seat(seat, true);
     }
     if (leaver >= 0) {
       bool taken = false;
@@ -972,17 +1002,36 @@ void RelayLobby::relay_datagram(Outbox& out, const uint8_t* data, size_t length,
   }
 }
 
+void RelayLobby::refuse_bind(Outbox& out, const TvrpHeader& h, const platform::SocketAddress& from) {
+  // The room-closed notice, as a room's guest is told its host left: no
+  // larger than the bind it answers.
+  TvrpHeader n;
+  n.kind = PKT_LEAVE;
+  n.slot = 1;
+  n.room_id = h.room_id;
+  n.token = h.token;
+  send_to(out, from, encode_packet(n, nullptr, 0));
+}
+
 RelayLobby::Seat RelayLobby::seat_datagram(Outbox& out, Room* room, const TvrpHeader& h,
                                            const platform::SocketAddress& from) {
-  auto it = seats_.find(seat_key(h.room_id, h.token));
-  if (it == seats_.end()) return Seat::kNotASeat;
+  const uint64_t key = seat_key(h.room_id, h.token);
+  auto it = seats_.find(key);
+  if (it == seats_.end()) {
+    if (!gone_.count(key)) return Seat::kNotASeat;
+    // A token this lobby gave and no longer keeps (put out by the bound,
+    // past its time, or given up): its seat cannot be had, and its guest
+    // is told so as a refused one is.
+    if (h.kind == PKT_BIND && !wrong_token(from, false)) refuse_bind(out, h, from);
+    return Seat::kHandled;
+  }
   // A source over its wrong-token limit is not heard: a token found by
   // trying would take a seat as a slot's would.
   if (wrong_token(from, false)) return Seat::kHandled;
   SeatToken& seat = it->second;
   if (h.kind == PKT_LEAVE) {
     // A guest that gives its token up, or that heard its seat was refused.
-    forget_seat(it);
+    forget_seat(it, true);
     return Seat::kHandled;
   }
   // Only a bind takes the seat; nothing else of a guest counts before it.
@@ -992,13 +1041,7 @@ RelayLobby::Seat RelayLobby::seat_datagram(Outbox& out, Room* room, const TvrpHe
     refuse_seats(*room);
   }
   if (seat.refused || !room) {
-    // The room-closed notice, as a room's guest is told its host left.
-    TvrpHeader n;
-    n.kind = PKT_LEAVE;
-    n.slot = 1;
-    n.room_id = h.room_id;
-    n.token = h.token;
-    send_to(out, from, encode_packet(n, nullptr, 0));
+    refuse_bind(out, h, from);
     return Seat::kHandled;
   }
   RoomSlot& guest = room->slots[1];
@@ -1011,7 +1054,7 @@ RelayLobby::Seat RelayLobby::seat_datagram(Outbox& out, Room* room, const TvrpHe
   guest.last_seen = now();
   // Its token is the slot's now; the other guests' binds are refused.
   refuse_seat(seat, room);
-  forget_seat(it);
+  forget_seat(it, false);
   join_room(*room);
   return Seat::kSeated;
 }
@@ -1029,7 +1072,12 @@ bool RelayLobby::relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, con
   int si = h.slot - 1;
   RoomSlot& me = room.slots[si];
   RoomSlot& other = room.slots[1 - si];
-  if (!me.in_use) return false;
+  if (!me.in_use) {
+    // A free seat's token is a waiting quick-match guest's, and one that
+    // is none of them is a try at finding one.
+    wrong_token(from, true);
+    return false;
+  }
   // The slot's own player, from the address it bound with its token, is
   // never held back by what others sent under its address. Any other
   // source is judged by its own failures first, so that a token cannot be

@@ -7,6 +7,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <random>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -163,13 +165,20 @@ inline constexpr int64_t kWaitingSeatMs = kSilentSlotMs;
 // or the wait over) is answered with the room-closed notice at once and
 // its guest asks again.
 inline constexpr int64_t kSeatTokenMs = kWaitingSeatMs + kSilentSlotMs;
-// Quick-match tokens kept at once: per known address, and in all. A join
-// past a bound puts out the oldest token of its own address, or past the
-// whole bound the oldest of all: a flood of joins that never bind, from
-// few addresses or many, puts out its own tokens, never an honest guest's
-// within its round trip.
-inline constexpr size_t kSeatTokensPerAddress = 32;
+// Quick-match tokens kept at once. A join past the bound puts out the
+// oldest token of the address that holds the most (of those, the one whose
+// oldest token is the oldest of all): a flood of joins that never bind,
+// from few addresses or many, puts out its own tokens, never those of an
+// address that holds fewer, and behind the flood's own address a token
+// lasts as long as the flood takes to make the whole bound anew, far
+// longer than an honest guest's round trip.
 inline constexpr size_t kSeatTokensMax = 32768;
+// Tokens no longer kept (put out, past their time, or given up), the
+// latest this many: their binds are still answered with the room-closed
+// notice, so that the guest joins again at once instead of waiting out a
+// silent relay. Only a token the lobby gave is answered so: a bind with a
+// token it never gave, or gave too long ago, gets no answer.
+inline constexpr size_t kGoneSeatsMax = 65536;
 // Datagrams with a wrong token that one source (address and port) may send
 // in one window; beyond that its datagrams for rooms are dropped unread until
 // the window ends, so that a slot's token cannot be found by trying. A
@@ -227,6 +236,10 @@ class RelayLobby {
   // Quick-match tokens kept: waiting for their bind, and refused (inspection).
   size_t waiting_seats();
   size_t refused_seats();
+  // Tokens no longer kept whose binds are still answered.
+  size_t gone_seats();
+  // Addresses that hold quick-match tokens (an address not known is one).
+  size_t seat_addresses();
   std::optional<SeatToken> find_seat(uint32_t room, uint32_t token);
   // Drops ended and silent rooms (also run before every lobby request,
   // unless set_sweep_per_request(false)).
@@ -283,8 +296,9 @@ class RelayLobby {
   bool relay_in_room(Outbox& out, Room& room, const TvrpHeader& h, const uint8_t* data, const uint8_t* payload,
                      size_t length, const platform::SocketAddress& from);
   // A guest-slot datagram whose token is not the slot's: a quick-match
-  // guest's (its bind takes the free slot, its leave gives the token up)
-  // or a refused one's (its bind is answered with the room-closed notice).
+  // guest's (its bind takes the free slot, its leave gives the token up),
+  // a refused one's or one no longer kept (its bind is answered with the
+  // room-closed notice).
   // The registry's lock held, and the room's when `room` is not null (no
   // room: it is gone). kSeated when the slot is now the sender's and the
   // datagram goes on as the slot's, kHandled when nothing more is done,
@@ -296,7 +310,17 @@ class RelayLobby {
   // The room's waiting tokens are refused (it is no longer open).
   void refuse_seats(Room& room);
   void refuse_seat(SeatToken& seat, Room* room);
-  void forget_seat(std::map<uint64_t, SeatToken>::iterator it);
+  // Forgets a token; `remembered` keeps its key among the gone ones, whose
+  // binds are answered (all but a token that took its seat).
+  void forget_seat(std::map<uint64_t, SeatToken>::iterator it, bool remembered);
+  // Keeps the by-address index and its order of holders as a token of
+  // `address` is added or forgotten.
+  void index_seat_address(const std::string& address, const std::pair<uint64_t, uint64_t>& entry, bool added);
+  // Whether a new guest token for the room would be one a guest holds or
+  // held.
+  bool token_in_use(uint32_t room, uint32_t token) const;
+  // The room-closed notice that answers a bind whose seat cannot be had.
+  void refuse_bind(Outbox& out, const TvrpHeader& h, const platform::SocketAddress& from);
   // Refuses the waiting tokens past kWaitingSeatMs and forgets those past
   // kSeatTokenMs.
   void expire_seats(int64_t t);
@@ -427,13 +451,21 @@ class RelayLobby {
   std::string legacy_listing_;  // the older server's form is made at each request
   // Quick-match tokens by (room id << 32 | token): a room's are one range.
   // In join order, all and those still waiting, and by the joiner's address
-  // (known ones): what the bounds and the sweep put out first.
+  // (those of no known address as one): what the bound and the sweep put
+  // out first.
   std::map<uint64_t, SeatToken> seats_;
   using SeatOrder = std::set<std::pair<uint64_t, uint64_t>>;  // (order, key)
   uint64_t next_seat_order_ = 0;
   SeatOrder seats_by_age_;
   SeatOrder waiting_by_age_;
   std::unordered_map<std::string, SeatOrder> seats_by_address_;
+  // The addresses by how many tokens they hold, then by how old their
+  // oldest is (count, ~its order): the last is the one the bound puts out
+  // first.
+  std::set<std::pair<size_t, uint64_t>> holders_;
+  // Keys of the tokens no longer kept, in the order they went.
+  std::unordered_set<uint64_t> gone_;
+  std::deque<uint64_t> gone_order_;
   size_t refused_count_ = 0;
   size_t active_ = 0;
   bool sweep_per_request_ = true;

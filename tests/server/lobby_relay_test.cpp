@@ -380,17 +380,20 @@ struct QuickMatchLobby {
 };
 
 // A quick match holds no seat: the first of its guests to bind takes it,
-// and every bind that finds the seat taken, the room gone or the wait over
-// is answered at once with the room-closed notice. No join pushes another
-// out, and players behind one address are never refused for it while a
-// room is open.
+// and every bind that finds the seat taken, the room gone, the wait over or
+// its token no longer kept (given up, or past its time) is answered at once
+// with the room-closed notice; a token the lobby never gave is unheard and
+// counted against its source. No join pushes another out, and players
+// behind one address are never refused for it while a room is open.
 TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
-  enum Op { kCreate, kJoin, kJoinSamePort, kJoinFirstRoom, kBind, kHostLeaves, kGuestLeaves, kGuestSendsLeave, kWait };
+  enum Op {
+    kCreate, kJoin, kJoinSamePort, kJoinFirstRoom, kBind, kGuess, kHostLeaves, kGuestLeaves, kGuestSendsLeave, kWait
+  };
   enum Expect { kAny, kSeated, kRefused, kUnheard };
   struct Step {
     Op op;
     const char* guest;  // by name; its address is the name's first letter (none: not known)
-    int expect;         // a status for joins and leaves, an Expect for binds, ms for waits
+    int expect;         // a status for joins and leaves, an Expect for binds, ms for waits, binds for guesses
     int room = 0;       // joins and a host's leave: the room, by its host (1 the first); 0 any;
                         // a create: the host whose room id it is given again
   };
@@ -423,27 +426,40 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
       {"a token bound just within its wait takes the seat", 1,
        {{kJoin, "A", 200}, {kWait, "", int{kWaitingSeatMs}}, {kBind, "A", kSeated}}, 0},
       {"a guest that gives its token up keeps no one out", 1,
-       {{kJoin, "A", 200}, {kGuestLeaves, "A", 200}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
+       {{kJoin, "A", 200}, {kGuestLeaves, "A", 200}, {kBind, "A", kRefused}, {kJoin, "B", 200},
         {kBind, "B", kSeated}}, 0},
       {"a guest that sends its leave before binding keeps no one out", 1,
-       {{kJoin, "A", 200}, {kGuestSendsLeave, "A", 0}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
+       {{kJoin, "A", 200}, {kGuestSendsLeave, "A", 0}, {kBind, "A", kRefused}, {kJoin, "B", 200},
         {kBind, "B", kSeated}}, 0},
       {"a refused guest's leave gives its token up", 1,
        {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kBind, "B", kRefused},
-        {kGuestSendsLeave, "B", 0}, {kBind, "B", kUnheard}}, 0},
+        {kGuestSendsLeave, "B", 0}, {kBind, "B", kRefused}}, 0},
       {"a leave with a waiting token from elsewhere is refused", 1,
        {{kJoin, "A", 200}, {kGuestLeaves, "B", 403}, {kBind, "A", kSeated}}, 0},
       {"a leave with a waiting token from an address not known is refused", 1,
        {{kJoin, "A", 200}, {kGuestLeaves, "", 403}, {kBind, "A", kSeated}}, 0},
       {"a lobby no stranger shares takes a leave from an address not known", 1,
-       {{kJoin, "A", 200}, {kGuestLeaves, "", 200}, {kBind, "A", kUnheard}, {kJoin, "B", 200},
+       {{kJoin, "A", 200}, {kGuestLeaves, "", 200}, {kBind, "A", kRefused}, {kJoin, "B", 200},
         {kBind, "B", kSeated}}, 0, false},
       {"players behind one router while rooms are open", 3,
        {{kJoin, "R1", 200}, {kJoin, "R2", 200}, {kJoin, "R3", 200}, {kJoin, "R4", 200}, {kBind, "R1", kSeated},
         {kBind, "R2", kSeated}, {kBind, "R3", kSeated}, {kBind, "R4", kRefused}, {kJoin, "R4", 404}}, 0},
-      {"a refused seat is forgotten after its time", 1,
+      {"a refused seat's bind is answered after its time too", 1,
        {{kJoin, "A", 200}, {kJoin, "B", 200}, {kBind, "A", kSeated}, {kWait, "", int{kSeatTokenMs} + 1},
-        {kBind, "B", kUnheard}}, 0},
+        {kBind, "B", kRefused}, {kWait, "", 3600000}, {kBind, "B", kRefused}}, 0},
+      {"a guest held past the time its token is kept hears at once and joins again", 1,
+       {{kJoin, "A", 200}, {kWait, "", int{kSeatTokenMs} + 1}, {kBind, "A", kRefused}, {kJoin, "A", 200},
+        {kBind, "A", kSeated}}, 0},
+      {"a token never given is unheard, and so are a source's binds once its tries are spent", 1,
+       {{kJoin, "A", 200}, {kJoin, "B", 200}, {kGuess, "A", 1}, {kBind, "A", kSeated},
+        {kGuess, "B", int{kWrongTokenLimit} - 1}, {kBind, "B", kRefused}, {kGuess, "B", 1}, {kBind, "B", kUnheard}},
+       0},
+      {"tries at a waiting token are held back per source", 1,
+       {{kJoin, "A", 200}, {kGuess, "A", int{kWrongTokenLimit}}, {kBind, "A", kUnheard},
+        {kWait, "", int{kWrongTokenWindowMs}}, {kBind, "A", kSeated}}, 0},
+      {"a token given up from a source whose tries are spent is unheard", 1,
+       {{kJoin, "A", 200}, {kGuestSendsLeave, "A", 0}, {kGuess, "A", int{kWrongTokenLimit}},
+        {kBind, "A", kUnheard}}, 1},
       {"a token given up leaves its room's place in the spread", 2,
        {{kJoin, "A", 200, 1}, {kGuestLeaves, "A", 200}, {kJoin, "B", 200, 1}, {kJoin, "C", 200, 2},
         {kBind, "C", kSeated}}, 1},
@@ -544,6 +560,14 @@ TEST(ServerLobby, AQuickMatchSeatGoesToItsFirstBind) {
           }
           break;
         }
+        case kGuess: {
+          // Binds from the guest's port with tokens the lobby never gave.
+          const auto& g = l.guests.at(name);
+          for (int i = 1; i <= step.expect; ++i)
+            l.datagram(PKT_BIND, 2, g.room, g.token ^ (static_cast<uint32_t>(i) << 18), g.port);
+          EXPECT_TRUE(l.sink.sent.empty());
+          break;
+        }
         case kHostLeaves: {
           const QuickMatchLobby::Host& h = l.hosts[step.room ? step.room - 1 : 0];
           l.datagram(PKT_LEAVE, 1, h.room, h.token, h.port);
@@ -600,56 +624,78 @@ TEST(ServerLobby, AFullLobbyNeverGivesUpARoomAQuickMatchTook) {
   EXPECT_FALSE(l.lobby.find_room(rooms[1]));
 }
 
-// Quick-match tokens are bounded per address and in all: a flood of joins
-// that never bind puts out its own oldest tokens, never an honest guest's
-// that binds within its round trip, and the sweep forgets them in time.
+// Quick-match tokens are bounded: a flood of joins that never bind puts
+// out its own address's oldest tokens, never those of an address that
+// holds fewer, and once every address holds one, the oldest of all. Each
+// token put out is answered at its bind with the room-closed notice, and
+// its guest's next join binds at once; the sweep forgets the rest in time,
+// and the tokens no longer kept are bounded too.
 TEST(ServerLobby, QuickMatchTokensStayBoundedUnderAJoinFlood) {
-  struct Case {
+  const int max = static_cast<int>(kSeatTokensMax);
+  const struct Case {
     const char* name;
-    int addresses;
-    int joins;  // each
+    int addresses;  // the flood's
+    int joins;      // each
+    bool behind;    // the honest guest joins from the flood's first address
+    bool kept;      // the honest guest's token is still kept after the flood
+    bool put_out;   // and the flood's first one is not
   } cases[] = {
-      {"one address", 1, 20000},
-      {"many addresses", 2000, 20},  // past the bound of all tokens
+      {"one address", 1, max + 7232, false, true, true},
+      {"many addresses", 2000, 20, false, true, true},
+      {"every address holding one", max + 7232, 1, false, false, true},
+      {"behind the flood's address, the bound just reached", 1, max - 1, true, true, false},
+      {"behind the flood's address, past the bound", 1, max, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QuickMatchLobby l;
     for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(l.create());
-    ASSERT_EQ(l.join("honest", QuickMatchLobby::address('H')), 200);
-    const auto& honest = l.guests.at("honest");
-    std::optional<std::pair<uint32_t, uint32_t>> first_flood;
+    const std::string flood_at = QuickMatchLobby::address(1000, 1);
+    ASSERT_EQ(l.join("honest", c.behind ? flood_at : QuickMatchLobby::address('H')), 200);
+    const QuickMatchLobby::Guest honest = l.guests.at("honest");
+    std::vector<QuickMatchLobby::Guest> flood;  // its first three joins
     for (int n = 0; n < c.joins; ++n)
       for (int a = 0; a < c.addresses; ++a) {
         ASSERT_EQ(l.join("flood", QuickMatchLobby::address(1000 + a, 1)), 200);
-        if (!first_flood) first_flood.emplace(l.guests.at("flood").room, l.guests.at("flood").token);
+        if (flood.size() < 3) flood.push_back(l.guests.at("flood"));
       }
-    const size_t kept = l.lobby.waiting_seats() + l.lobby.refused_seats();
-    if (c.addresses == 1) {
-      EXPECT_EQ(kept, kSeatTokensPerAddress + 1);
-    } else {
-      EXPECT_EQ(kept, kSeatTokensMax);
+    EXPECT_EQ(l.lobby.waiting_seats() + l.lobby.refused_seats(), std::min<size_t>(c.joins * c.addresses + 1, max));
+    auto bind = [&l](const QuickMatchLobby::Guest& g) {
+      l.sink.sent.clear();
+      l.datagram(PKT_BIND, 2, g.room, g.token, g.port);
+      // What the guest heard; no one else hears of a bind but the host of
+      // the match it starts.
+      std::vector<uint8_t> heard;
+      for (const auto& s : l.sink.sent)
+        if (s.port == g.port) heard.push_back(s.h.kind);
+      EXPECT_EQ(l.sink.sent.size(), heard.size() + (!heard.empty() && heard[0] == PKT_BIND_ACK));
+      return heard;
+    };
+    const Bytes refused{PKT_LEAVE};
+    EXPECT_EQ(static_cast<bool>(l.lobby.find_seat(flood[0].room, flood[0].token)), !c.put_out);
+    if (c.put_out) {
+      EXPECT_EQ(bind(flood[0]), refused) << "the flood's first token, put out";
     }
-    EXPECT_FALSE(l.lobby.find_seat(first_flood->first, first_flood->second)) << "the flood's first token is kept";
-    if (c.addresses == 1) {
-      // Its round trip is a flood of joins long: its seat still waits.
+    if (c.kept) {
       const auto seat = l.lobby.find_seat(honest.room, honest.token);
       ASSERT_TRUE(seat);
       EXPECT_FALSE(seat->refused);
-      l.sink.sent.clear();
-      l.datagram(PKT_BIND, 2, honest.room, honest.token, honest.port);
-      ASSERT_FALSE(l.sink.sent.empty());
-      EXPECT_EQ(l.sink.sent[0].h.kind, PKT_BIND_ACK);
+      EXPECT_EQ(bind(honest).at(0), PKT_BIND_ACK);
+    } else {
+      EXPECT_FALSE(l.lobby.find_seat(honest.room, honest.token));
+      // Told at once, again at each bind: its guest joins again and plays.
+      EXPECT_EQ(bind(honest), refused);
+      EXPECT_EQ(bind(honest), refused);
+      ASSERT_EQ(l.join("honest", c.behind ? flood_at : QuickMatchLobby::address('H')), 200);
+      EXPECT_EQ(bind(l.guests.at("honest")).at(0), PKT_BIND_ACK);
     }
-    // A guest joining amid the flood binds at once and plays.
-    ASSERT_EQ(l.join("late", QuickMatchLobby::address('L')), 200);
-    const auto& late = l.guests.at("late");
-    l.sink.sent.clear();
-    l.datagram(PKT_BIND, 2, late.room, late.token, late.port);
-    ASSERT_FALSE(l.sink.sent.empty());
-    EXPECT_EQ(l.sink.sent[0].h.kind, PKT_BIND_ACK);
+    // A guest joining amid the flood, behind its address or not, binds at
+    // once and plays.
+    ASSERT_EQ(l.join("late", c.behind ? flood_at : QuickMatchLobby::address('L')), 200);
+    EXPECT_EQ(bind(l.guests.at("late")).at(0), PKT_BIND_ACK);
     EXPECT_EQ(l.lobby.room_count(), 4u);
-    // Given up once their wait is over, forgotten after their time.
+    // Given up once their wait is over, forgotten after their time; their
+    // binds are still answered.
     l.now += kWaitingSeatMs + 1;
     l.lobby.sweep();
     EXPECT_EQ(l.lobby.waiting_seats(), 0u);
@@ -657,19 +703,74 @@ TEST(ServerLobby, QuickMatchTokensStayBoundedUnderAJoinFlood) {
     l.now += kSeatTokenMs - kWaitingSeatMs;
     l.lobby.sweep();
     EXPECT_EQ(l.lobby.refused_seats(), 0u);
+    EXPECT_EQ(bind(flood[1]), refused);
+    if (&c != &cases[0]) continue;
+    // The latest tokens no longer kept are remembered, up to their bound:
+    // past it each one more puts out the first of them, whose bind is
+    // then unheard.
+    const size_t gone = l.lobby.gone_seats();
+    ASSERT_LT(gone, kGoneSeatsMax);
+    const int more = max + static_cast<int>(kGoneSeatsMax - gone);
+    for (int n = 0; n < more; ++n) ASSERT_EQ(l.join("flood", flood_at), 200);
+    EXPECT_EQ(l.lobby.gone_seats(), kGoneSeatsMax);
+    EXPECT_EQ(bind(flood[0]), refused);
+    for (size_t n = 0; n < 2; ++n) {
+      ASSERT_EQ(l.join("flood", flood_at), 200);
+      EXPECT_EQ(l.lobby.gone_seats(), kGoneSeatsMax);
+      EXPECT_EQ(bind(flood[n]), Bytes{});
+    }
+    EXPECT_EQ(bind(flood[2]), refused);
   }
+}
+
+// Which address holds the most changes as tokens go: once a flood's tokens
+// are past their time, the bound puts out the next flood's own, never a
+// guest's that joined between the two, and an address that holds none is
+// no longer kept.
+TEST(ServerLobby, TheBoundFollowsTheAddressThatHoldsTheMostNow) {
+  const int max = static_cast<int>(kSeatTokensMax);
+  QuickMatchLobby l;
+  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(l.create());
+  for (int n = 0; n < max - 1; ++n) ASSERT_EQ(l.join("first", QuickMatchLobby::address(1000, 1)), 200);
+  l.now += kSeatTokenMs - 1000;
+  ASSERT_EQ(l.join("honest", QuickMatchLobby::address('H')), 200);
+  const QuickMatchLobby::Guest honest = l.guests.at("honest");
+  l.now += 1001;
+  l.lobby.sweep();
+  ASSERT_EQ(l.lobby.waiting_seats() + l.lobby.refused_seats(), 1u);
+  EXPECT_EQ(l.lobby.seat_addresses(), 1u);
+  std::optional<QuickMatchLobby::Guest> second;
+  for (int n = 0; n < max; ++n) {
+    ASSERT_EQ(l.join("second", QuickMatchLobby::address(1001, 1)), 200);
+    if (!second) second = l.guests.at("second");
+  }
+  EXPECT_EQ(l.lobby.waiting_seats() + l.lobby.refused_seats(), kSeatTokensMax);
+  EXPECT_EQ(l.lobby.seat_addresses(), 2u);
+  EXPECT_FALSE(l.lobby.find_seat(second->room, second->token)) << "the second flood's first token is kept";
+  const auto seat = l.lobby.find_seat(honest.room, honest.token);
+  ASSERT_TRUE(seat) << "the guest between the floods was put out";
+  EXPECT_FALSE(seat->refused);
+  l.sink.sent.clear();
+  l.datagram(PKT_BIND, 2, honest.room, honest.token, honest.port);
+  ASSERT_FALSE(l.sink.sent.empty());
+  EXPECT_EQ(l.sink.sent[0].h.kind, PKT_BIND_ACK);
+  l.now += kSeatTokenMs + 1;
+  l.lobby.sweep();
+  EXPECT_EQ(l.lobby.waiting_seats() + l.lobby.refused_seats(), 0u);
+  EXPECT_EQ(l.lobby.seat_addresses(), 0u);
 }
 
 // Side by side, on the lobby's own clock: 20 hosts wait, 5 honest guests
 // join, bind 50 ms later, play a second and join again (250 ms after a 404
 // or a refusal, as the programs do), while a flood of quick-match joins
-// that never bind comes from 2, 8, 32 or 253 addresses. The honest guests
-// start at least 80 % of the matches they start without the flood.
+// that never bind comes from 2, 8, 32 or 253 addresses, or from the one
+// address all the honest guests are behind, fast enough to fill the bound
+// of tokens three times over. The honest guests start at least 80 % of the
+// matches they start without the flood.
 TEST(ServerLobby, HonestGuestsStartTheirMatchesBesideAJoinFlood) {
   constexpr int kHosts = 20, kGuests = 5;
   constexpr int64_t kRunMs = 10000, kBindAfterMs = 50, kMatchMs = 1000, kRetryMs = 250;
-  constexpr int kFloodPerMs = 3;
-  auto matches = [&](int flood_addresses) {
+  auto matches = [&](int flood_addresses, int flood_per_ms, bool behind) {
     QuickMatchLobby l;
     for (int i = 0; i < kHosts; ++i) l.create();
     struct Honest {
@@ -680,14 +781,15 @@ TEST(ServerLobby, HonestGuestsStartTheirMatchesBesideAJoinFlood) {
     size_t flood_next = 0;
     const int64_t start = l.now;
     for (; l.now < start + kRunMs; ++l.now) {
-      for (int n = 0; flood_addresses && n < kFloodPerMs; ++n)
+      for (int n = 0; n < flood_per_ms; ++n)
         l.join("flood", QuickMatchLobby::address(2000 + static_cast<int>(flood_next++ % flood_addresses), 2));
       for (int i = 0; i < kGuests; ++i) {
         Honest& h = guests[i];
         if (l.now < h.due) continue;
         const std::string name = "g" + std::to_string(i);
         if (h.state == Honest::kIdle) {
-          const bool joined = l.join(name, QuickMatchLobby::address(100 + i, 3)) == 200;
+          const bool joined =
+              l.join(name, behind ? QuickMatchLobby::address(2000, 2) : QuickMatchLobby::address(100 + i, 3)) == 200;
           h.state = joined ? Honest::kJoined : Honest::kIdle;
           h.due = l.now + (joined ? kBindAfterMs : kRetryMs);
         } else if (h.state == Honest::kJoined) {
@@ -719,13 +821,17 @@ TEST(ServerLobby, HonestGuestsStartTheirMatchesBesideAJoinFlood) {
     }
     return started;
   };
-  const int alone = matches(0);
+  const int alone = matches(1, 0, false);
   ASSERT_GT(alone, kGuests * 5);
-  for (const int addresses : {2, 8, 32, 253}) {
-    const int beside = matches(addresses);
-    std::printf("[ flood ] %d addresses, %d joins a second: %d matches started, %d without the flood\n", addresses,
-                kFloodPerMs * 1000, beside, alone);
-    EXPECT_GE(beside * 10, alone * 8) << addresses << " flood addresses";
+  const struct {
+    int addresses, per_ms;
+    bool behind;
+  } floods[] = {{2, 3, false}, {8, 3, false}, {32, 3, false}, {253, 3, false}, {1, 10, true}};
+  for (const auto& f : floods) {
+    const int beside = matches(f.addresses, f.per_ms, f.behind);
+    std::printf("[ flood ] %d addresses%s, %d joins a second: %d matches started, %d without the flood\n",
+                f.addresses, f.behind ? " (the guests' own)" : "", f.per_ms * 1000, beside, alone);
+    EXPECT_GE(beside * 10, alone * 8) << f.addresses << " flood addresses" << (f.behind ? ", the guests' own" : "");
   }
 }
 

@@ -23,11 +23,16 @@ tovra_server and the test forwarder.
   bot_match.py seat-taken PROGRAM SERVER CARTRIDGE   two quick-match guests given one room, their binds held
                                                         back a second: the second to bind asks again and plays
                                                         in a room that opens later
+  bot_match.py token-put-out PROGRAM SERVER CARTRIDGE   a quick-match guest stopped as it joins while joins
+                                                        from its address put its token out: resumed, it asks
+                                                        again and plays
+  bot_match.py token-expired PROGRAM SERVER CARTRIDGE   the same, stopped past the time its token is kept
 
 SEED, where taken, is the room seed and the forwarder's (default 1234567 and 7).
 
 Each run has its own server, forwarder and copies of the cartridge, so runs
 of several builds can go on side by side."""
+import asyncio
 import hashlib
 import http.client
 import os
@@ -582,6 +587,80 @@ def seat_taken_run(program, server, cartridge, work):
         net.close()
 
 
+# Quick-match tokens the lobby keeps at once, and how long it keeps one
+# after its join (s).
+SEAT_TOKENS = 32768
+SEAT_TOKEN_S = 24
+
+
+def lobby_joins(port, source, target, count, at_once=16):
+    """`count` lobby POSTs of `target` from `source`, `at_once` of them at a
+    time: how many of them were answered 200."""
+    request = ("POST %s HTTP/1.1\r\nHost: tovra\r\nContent-Length: 0\r\n\r\n" % target).encode()
+
+    async def one(gate, said):
+        async with gate:
+            r, w = await asyncio.open_connection("127.0.0.1", port, local_addr=(source, 0))
+            try:
+                w.write(request)
+                answer = await asyncio.wait_for(r.read(), 10)
+            finally:
+                w.close()
+            said.append(answer.startswith(b"HTTP/1.1 200 "))
+
+    async def all_of_them():
+        gate, said = asyncio.Semaphore(at_once), []
+        await asyncio.gather(*(one(gate, said) for _ in range(count)))
+        return sum(said)
+
+    return asyncio.run(all_of_them())
+
+
+def token_gone_run(program, server, cartridge, work, put_out):
+    """One room open and a quick-match guest whose binds are lost from its
+    join on; it is stopped there, as a suspended program, while its token
+    goes: put out by as many joins from its own address as the lobby keeps
+    tokens (`put_out`), or past the time the lobby keeps it. Resumed, its
+    bind is answered at once: it is shown that its seat went, asks for a
+    quick match again and plays the host's room to an agreeing end, and
+    every file is as it was."""
+    tag = "token-put-out" if put_out else "token-expired"
+    game = "vyr" if "_vyr_" in os.path.basename(program) else "qeb"
+    said = {}
+
+    def stop_guest(net, pa, pb):
+        line = net.wait_line("slot seen slot=2 ", RUN_LIMIT)
+        check(line is not None, "%s: the guest never bound" % tag)
+        pb.send_signal(signal.SIGSTOP)
+        joined = net.events[line]
+        if put_out:
+            # What the forwarder passes on comes from 127.0.0.1, the guest's
+            # join too: its token is that address's oldest.
+            said["joins"] = lobby_joins(net.port, "127.0.0.1", "/pvp/join?uid=CARRIER&name=Neighbour&game=" + game,
+                                        SEAT_TOKENS)
+            said["took"] = time.monotonic() - joined
+        else:
+            time.sleep(max(0.0, joined + SEAT_TOKEN_S + 2 - time.monotonic()))
+        said["alive"] = pa.poll() is None and pb.poll() is None
+        net.forwarder.send_signal(signal.SIGUSR1)
+        pb.send_signal(signal.SIGCONT)
+
+    run = play(program, server, cartridge, work, tag, CALM + ["--hold-guest-binds"], during=stop_guest)
+    check(said.get("alive"), "%s: a side ended while the guest was stopped" % tag)
+    if put_out:
+        check(said["joins"] == SEAT_TOKENS, "%s: %d of the %d joins were answered 200" % (tag, said["joins"],
+                                                                                          SEAT_TOKENS))
+    check("[PvP NOTICE] " + SEAT_TAKEN in run["err"][1], "%s: the guest was not told its seat went\n%s"
+          % (tag, run["err"][1][-1500:]))
+    check_agreed(run, tag)
+    if put_out:
+        # Slower joins than that leave the token past its time instead: the
+        # guest hears the same.
+        print("%s: %d joins from the guest's address in %.1f s after its join%s" % (
+            tag, said["joins"], said["took"], "" if said["took"] < SEAT_TOKEN_S else ", past the time its token is kept"))
+    print("%s: the guest was told its seat went, asked again and played" % tag)
+
+
 def heavy_loss_run(program, server, cartridge, work):
     run = play(program, server, cartridge, work, "heavy", HEAVY)
     check(run["codes"] == [0, 0], "heavy: exit codes %s\n%s\n%s" % (run["codes"], run["err"][0][-1500:],
@@ -656,6 +735,8 @@ def main():
             http_leave_run(program, server, cartridge, work)
         elif mode == "seat-taken":
             seat_taken_run(program, server, cartridge, work)
+        elif mode in ("token-put-out", "token-expired"):
+            token_gone_run(program, server, cartridge, work, mode == "token-put-out")
         elif mode == "join-flood":
             join_flood_run(program, server, cartridge, work, seed, 20, CALM)
         elif mode == "join-flood-slow":

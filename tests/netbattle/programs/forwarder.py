@@ -9,6 +9,7 @@ import heapq
 import ipaddress
 import random
 import selectors
+import signal
 import socket
 import sys
 import time
@@ -105,6 +106,8 @@ def main():
                     help="the outage drops only what this slot sends to the server (0: everything)")
     ap.add_argument("--bind-delay-ms", type=float, default=0.0,
                     help="binds on their way to the server are held this much longer")
+    ap.add_argument("--hold-guest-binds", action="store_true",
+                    help="the guest slot's binds are lost until the forwarder is sent SIGUSR1")
     a = ap.parse_args()
     if not loopback(a.host):
         sys.exit("forwarder: loopback addresses only")
@@ -133,6 +136,13 @@ def main():
         stranger.bind((a.host, 0))
         stranger.setblocking(False)
     stranger_rng = random.Random(a.seed + 1)
+    guest_binds_lost = [a.hold_guest_binds]
+
+    def release_guest_binds(signum, frame):
+        guest_binds_lost[0] = False
+
+    signal.signal(signal.SIGUSR1, release_guest_binds)
+
     print("forwarder ready", flush=True)
 
     peers = {}       # client address -> its upstream socket
@@ -143,6 +153,9 @@ def main():
     def hold(sock, addr, data):
         nonlocal order
         now = time.monotonic()
+        if (guest_binds_lost[0] and addr == upstream and len(data) >= 28 and data[:4] == b"TVRP" and
+                data[5] == PKT_BIND and data[6] == 2):
+            return
         commits.look(data, now)
         if commits.blocked(now, data, addr == upstream):
             return

@@ -9,9 +9,11 @@ room again once its match is over), 5 honest guests ask for a quick match,
 bind 50 ms after the answer, play a second and ask again (250 ms after a
 404 or a refused seat), while the flood asks for quick matches as fast as
 it can from the given number of loopback addresses and never binds. The
-first run has no flood. Every run must have each guest's bind answered
-(a start or the room-closed notice), and with the flood the honest guests
-must start at least 80 % of the matches they start without it."""
+first run has no flood, the last has it from the one address that all the
+honest guests are behind (a carrier's). Every run must have each guest's
+bind answered (a start or the room-closed notice), and with the flood the
+honest guests must start at least 80 % of the matches they start without
+it."""
 import argparse
 import os
 import shutil
@@ -64,8 +66,9 @@ class Lobby:
 
 
 class Run:
-    def __init__(self, server, addresses, seconds, flood_threads):
+    def __init__(self, server, addresses, seconds, flood_threads, behind=False):
         self.server_path, self.addresses, self.seconds = server, addresses, seconds
+        self.behind = behind  # the guests and the flood behind one address
         self.flood_threads = flood_threads
         self.stop = threading.Event()
         self.lock = threading.Lock()
@@ -115,7 +118,7 @@ class Run:
         u.close()
 
     def guest(self, lobby, n):
-        address = "127.0.2.%d" % (n + 1)
+        address = "127.0.2.%d" % (1 if self.behind else n + 1)
         relay = ("127.0.0.1", lobby.port)
         while not self.stop.is_set():
             status, body = lobby.post(address, "/pvp/join?uid=G%d&name=Guest%d&game=qeb" % (n, n))
@@ -157,7 +160,7 @@ class Run:
     def flood(self, lobby, first, step):
         i = first
         while not self.stop.is_set():
-            address = "127.0.3.%d" % (i % self.addresses + 1)
+            address = "127.0.2.1" if self.behind else "127.0.3.%d" % (i % self.addresses + 1)
             i += step
             try:
                 status, body = lobby.post(address, "/pvp/join?uid=FLOOD&name=Flood&game=qeb")
@@ -223,18 +226,19 @@ def main():
         failures.append("no flood: %d binds unanswered" % unanswered)
     if base < GUESTS:
         failures.append("no flood: only %d matches started" % base)
-    for n in [int(x) for x in a.addresses.split(",")]:
-        run = Run(a.server, n, a.seconds, a.flood_threads)
+    for n, behind in [(int(x), False) for x in a.addresses.split(",")] + [(1, True)]:
+        run = Run(a.server, n, a.seconds, a.flood_threads, behind)
         started, refused, unanswered, joins = run.play()
         share = 100.0 * started / max(base, 1)
-        print("%d flood addresses: %d joins (%.0f a second), %d matches started (%.0f %% of %d), %d seats refused, "
-              "%d binds unanswered" % (n, joins, run.rate, started, share, base, refused, unanswered))
+        what = "the guests' own flood address" if behind else "%d flood addresses" % n
+        print("%s: %d joins (%.0f a second), %d matches started (%.0f %% of %d), %d seats refused, "
+              "%d binds unanswered" % (what, joins, run.rate, started, share, base, refused, unanswered))
         if share < 80:
-            failures.append("%d flood addresses: %.0f %% of the matches" % (n, share))
+            failures.append("%s: %.0f %% of the matches" % (what, share))
         if unanswered:
-            failures.append("%d flood addresses: %d binds unanswered" % (n, unanswered))
+            failures.append("%s: %d binds unanswered" % (what, unanswered))
         if run.flood_errors:
-            failures.append("%d flood addresses: the flood's joins were answered %s" % (n, run.flood_errors[:3]))
+            failures.append("%s: the flood's joins were answered %s" % (what, run.flood_errors[:3]))
     if failures:
         print("FAIL: " + "; ".join(failures))
         return 1
