@@ -192,9 +192,9 @@ class ServiceState {
 
   // Per uid, what the changes still waiting for their writes stand on: the
   // account as stored (whether a stored write or the file holds it, and
-  // each save last stored while saves of it wait), and the uploads
-  // waiting, which change the ranking that requests are shown only once
-  // stored.
+  // each save last stored while saves of it wait, which is what loads
+  // serve meanwhile), and the uploads waiting, which change the ranking
+  // that requests are shown only once stored.
   struct AccountWaiting {
     bool stored = false;
     std::array<std::vector<uint8_t>, 2> stored_save;

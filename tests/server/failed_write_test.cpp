@@ -237,23 +237,36 @@ TEST(FailedWrite, TwoSavesOfOneAccountInEveryOrder) {
         size_t sent = 0;
         ASSERT_TRUE(s.pass_until([&] { return (sent = c.send_some(bytes, sent)) == bytes.size(); }));
       };
+      // A load from another connection (another device, or the same one
+      // again) is served the save last stored, never one still waiting.
+      const Bytes before = fresh ? kEmptySlot : loaded(kP), other_game = fresh ? kEmptySlot : loaded(kQ);
+      auto expect_loads = [&](const Bytes& expected, const char* when) {
+        EXPECT_EQ(load_of(s, "ACC", second), expected) << when;
+        EXPECT_EQ(load_of(s, "ACC", !second), other_game) << when;
+      };
       const size_t gate_before = s.gate.count();
       send_on(*c1, kS1);
       ASSERT_TRUE(s.dispatched(2));
+      expect_loads(before, "S1 waiting");
       if (row.together) {
         send_on(*c2, kS2);
         ASSERT_TRUE(s.dispatched(3));
+        expect_loads(before, "S1 and S2 waiting");
         s.gate.release(0);  // the blocker
         ASSERT_TRUE(s.gate.arrived(gate_before + 1));
+        expect_loads(before, "S1 and S2 being written");
         s.gate.release(row.first);
       } else {
         s.gate.release(0);
         ASSERT_TRUE(s.gate.arrived(gate_before + 1));
         ASSERT_TRUE(s.pass_until([&] { return s.waiting() == 1; }));
+        expect_loads(before, "S1 being written");
         send_on(*c2, kS2);
         ASSERT_TRUE(s.dispatched(2));
+        expect_loads(before, "S1 being written, S2 waiting");
         s.gate.release(row.first);
         ASSERT_TRUE(s.gate.arrived(gate_before + 2));
+        expect_loads(row.first == 0 ? loaded(kS1) : before, "S1 ended, S2 being written");
         s.gate.release(row.second);
       }
       // Both writes end before either answer goes out.
@@ -270,7 +283,6 @@ TEST(FailedWrite, TwoSavesOfOneAccountInEveryOrder) {
       const bool none = fresh && !s1 && !s2;
       const Bytes expected = s2 ? loaded(kS2) : s1 ? loaded(kS1) : fresh ? kEmptySlot : loaded(kP);
       const size_t accounts = none ? 1 : 2;  // OTHER's, and ACC's
-      const Bytes other_game = fresh ? kEmptySlot : loaded(kQ);
       EXPECT_EQ(load_of(s, "ACC", second), expected);
       EXPECT_EQ(load_of(s, "ACC", !second), other_game);
       EXPECT_EQ(s.accounts(), accounts);
