@@ -446,7 +446,16 @@ void ServiceState::settle_writes(uint64_t write, bool stored) {
         sort_ranking();
         change->answer = ranking_reply(change->uid, change->score, change->data);
       }
-      if (w.uploads.empty()) waiting_rows.erase(w.row_id);
+      if (w.uploads.empty()) {
+        waiting_rows.erase(w.row_id);
+        if (!w.row_stored) {
+          // A new row with no score stored is in no file and never is: its
+          // line is not written, and its id is the next row's again when no
+          // row took one after it.
+          changed_rows.erase(w.row_id);
+          if (next_id == next_row_id(w.row_id)) next_id = w.row_id;
+        }
+      }
     }
     if (stored) {
       w.stored = true;

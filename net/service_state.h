@@ -268,10 +268,12 @@ class ServiceState {
   // made good: its save is the one stored, its upload joins the ranking.
   // One whose write failed gives back what it changed, before anything
   // else is written: the save last stored (or a newer one still waiting)
-  // is served again, its upload is dropped, and the account it made, when
+  // is served again, its upload is dropped (a new row with it, and the
+  // row's id when no row took one after it), and the account it made, when
   // no write of it was stored and none waits, is removed with its place in
-  // the address's share. The writer builds every record from memory when
-  // it writes it, so nothing given back ever reaches the files.
+  // the address's share; an account or row so removed is no longer marked
+  // changed. The writer builds every record from memory when it writes it,
+  // so nothing given back ever reaches the files.
   void settle_writes(uint64_t write, bool stored);
   // The ranking rows as the state file is to hold them: each with the
   // uploads still waiting for their write, the rows of new uids' waiting

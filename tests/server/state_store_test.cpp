@@ -1496,3 +1496,45 @@ TEST(StateStore, AFolderThatRefusesNewFilesLosesNothing) {
 
 }  // namespace
 }  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+// How each write turned out is told for the newest writes ended; a write
+// further back than those is told as forgotten, so that the failures kept
+// for it do not grow without end.
+TEST(StateStore, OutcomesAreKeptForTheNewestWrites) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  write_text(path, sealed_file(1));
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded);
+  ServiceState& s = *o.state;
+  std::atomic<uint64_t> appends{0};
+  StateWriter w(s);
+  // Write 2 fails between stored ones; from 4 on every write fails.
+  w.set_fault_for_test([&](StateWriter::FileStep step) {
+    if (step != StateWriter::FileStep::Append) return 0;
+    const uint64_t n = ++appends;
+    return n == 2 || n >= 4 ? ENOSPC : 0;
+  });
+  ASSERT_TRUE(w.start());
+  uint64_t last = 0;
+  for (uint32_t n = 1; n <= 2 + server::kOutcomesKept; ++n) {
+    PendingWrite pending;
+    ASSERT_EQ(save_request(s, "P0", numbered_record(n), &pending), "\x03\x03");
+    ASSERT_NE(wait_for(w, pending.write), StateWriter::Outcome::Pending);
+    last = pending.write;
+  }
+  ASSERT_EQ(last, 2 + server::kOutcomesKept);
+  EXPECT_EQ(w.outcome(1), StateWriter::Outcome::Forgotten);
+  EXPECT_EQ(w.outcome(2), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(3), StateWriter::Outcome::Stored);
+  EXPECT_EQ(w.outcome(4), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(last), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(last + 1), StateWriter::Outcome::Pending);
+  w.stop();
+}
+
+}  // namespace
+}  // namespace tovra::test

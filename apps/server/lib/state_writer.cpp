@@ -212,7 +212,9 @@ uint64_t StateWriter::take(int32_t& next_id) {
 }
 
 StateWriter::Outcome StateWriter::outcome(uint64_t write) const {
-  if (done_.load() < write) return Outcome::Pending;
+  const uint64_t done = done_.load();
+  if (done < write) return Outcome::Pending;
+  if (done - write > kOutcomesKept) return Outcome::Forgotten;
   // A write that failed stays failed: what it carried was given back, and
   // a later write never carries it.
   std::lock_guard<std::mutex> lock(failed_mutex_);
@@ -263,16 +265,18 @@ void StateWriter::notice(const std::string& line) {
 
 void StateWriter::end_writes(uint64_t number, bool stored) {
   {
-    // The requests learn how their writes ended from the service, which
-    // gives back what a failed one changed before anything else is taken;
-    // what the round took is then written again as memory holds it.
+    // What a failed round took is written again as memory holds it; the
+    // requests then learn how their writes ended from the service, which
+    // gives back what a failed one changed before anything else is taken,
+    // and drops the lines of accounts and rows it takes back whole, so
+    // that nothing is kept for them.
     std::lock_guard<std::mutex> service_lock(state_.mutex);
-    state_.settle_writes(number, stored);
     if (!stored) {
       state_.changed_accounts.merge(taken_accounts_);
       state_.changed_rows.merge(taken_rows_);
       state_.ranking_changed = state_.ranking_changed || taken_ranking_;
     }
+    state_.settle_writes(number, stored);
     taken_accounts_.clear();
     taken_rows_.clear();
     taken_ranking_ = false;
@@ -284,6 +288,7 @@ void StateWriter::end_writes(uint64_t number, bool stored) {
       failed_.back().second = number;
     else
       failed_.emplace_back(done + 1, number);
+    while (number - failed_.front().second > kOutcomesKept) failed_.pop_front();
   }
   done_.store(std::max(done, number));
   const uint64_t one = 1;
