@@ -1500,6 +1500,102 @@ TEST(StateStore, AFolderThatRefusesNewFilesLosesNothing) {
 namespace tovra::test {
 namespace {
 
+// A save answered as not stored is left in no file, whatever became of the
+// journal as its record went in: cut short by a log tool (the record then
+// at its start), cut as the write itself fails, or moved away with another
+// file put in its place; or, behind a snapshot moved away, the journal cut
+// as the record of every account that goes before the new snapshot goes
+// in. New files are refused from then on, so every account cannot be
+// written anew and the save is answered as not stored: no file holds its
+// record, a start on the files as they are serves it to no one, and once
+// new files are taken again every account is written anew from memory.
+TEST(StateStore, ASaveNotStoredIsLeftInNoFile) {
+  struct Case {
+    const char* what;
+    bool snapshot_moved;  // before the save, so that a record of every account follows its own
+    int at;               // the append the change meets, counted from the save's
+    // Makes the change (the journal's path given); the append's result.
+    std::function<int(const std::string& journal)> change;
+  };
+  std::string at_move;  // what the journal moved away held as it went
+  const Case cases[] = {
+      {"the journal cut as the record goes in", false, 1,
+       [](const std::string& journal) {
+         std::filesystem::resize_file(journal, 0);
+         return 0;
+       }},
+      {"the journal cut as the record's write fails", false, 1,
+       [](const std::string& journal) {
+         std::filesystem::resize_file(journal, 0);
+         return ENOSPC;
+       }},
+      {"the journal moved away and another put in its place as the record goes in", false, 1,
+       [&](const std::string& journal) {
+         at_move = read_text(journal);
+         std::filesystem::rename(journal, journal + ".away");
+         write_text(journal, "");
+         return 0;
+       }},
+      {"the journal cut as the record of every account goes in", true, 2,
+       [](const std::string& journal) {
+         std::filesystem::resize_file(journal, 0);
+         return 0;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    const std::string journal = journal_path(path);
+    write_text(path, sealed_file(2));
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ServiceState& s = *o.state;
+    std::atomic<int> appends{-1};  // counted once armed
+    std::atomic<bool> changed{false}, mended{false};
+    StateWriter w(s);
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      if (step == StateWriter::FileStep::NewFile) return changed && !mended ? ENOSPC : 0;
+      if (appends < 0 || ++appends != k.at) return 0;
+      changed = true;
+      return k.change(journal);
+    });
+    ASSERT_TRUE(w.start());
+    PendingWrite first;
+    ASSERT_EQ(save_request(s, "P0", numbered_record(1), &first), "\x03\x03");
+    ASSERT_EQ(wait_for(w, first.write), StateWriter::Outcome::Stored);
+    if (k.snapshot_moved) std::filesystem::rename(path, path + ".away");
+    appends = 0;
+    PendingWrite refused;
+    ASSERT_EQ(save_request(s, "P0", numbered_record(2), &refused), "\x03\x03");
+    ASSERT_EQ(wait_for(w, refused.write), StateWriter::Outcome::Failed);
+    EXPECT_EQ(refused.change->answer, (Bytes{0x01, 0x00}));
+    EXPECT_TRUE(changed);
+    const std::string record = hex_encode(numbered_record(2));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string text = read_text(entry.path().string());
+      EXPECT_EQ(text.find(record), std::string::npos) << entry.path();
+      EXPECT_EQ(text.find('\0'), std::string::npos) << entry.path();
+    }
+    if (!at_move.empty()) {
+      EXPECT_EQ(read_text(journal + ".away"), at_move) << "the journal moved away holds what it held";
+      at_move.clear();
+    }
+    {
+      Opened back = open_server_state(path);
+      ASSERT_NE(back.read, StateFileRead::Unparsable) << back.state->read_fault.text();
+      const auto it = back.state->accounts.find("P0");
+      if (it != back.state->accounts.end()) {
+        EXPECT_NE(counter_of(it->second.qeb_save), 2u) << "a start on the files";
+      }
+    }
+    mended = true;
+    ASSERT_FALSE(lines_until(w, "Wrote every account anew to " + journal).empty());
+    expect_storing_goes_on(s, w, path, "P1", 3);
+    EXPECT_EQ(counter_of(s.accounts.at("P0").qeb_save), 1u);
+  }
+}
+
 // How each write turned out is told for the newest writes ended; a write
 // further back than those is told as forgotten, so that the failures kept
 // for it do not grow without end.

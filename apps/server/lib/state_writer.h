@@ -143,8 +143,14 @@ class StateWriter {
   std::string merging_changed() const;
   // Either of them, looked at from the writer's thread.
   std::string state_files_changed();
-  // Empty when the batch is in the journal and synced, else why not.
-  std::string append(const std::string& batch);
+  // Appends the batch to the journal and syncs it. Stored when it is in
+  // the journal and the journal is still the file written; else `why`
+  // holds why not, and nothing of the batch is left in the file: Failed
+  // when the write failed, JournalChanged when the journal was cut,
+  // replaced or moved as the batch went in (or could not be cut back),
+  // so that it can take no more records.
+  enum class Appended { Stored, Failed, JournalChanged };
+  Appended append(const std::string& batch, std::string& why);
   // Writes every account and the ranking from memory as the journal's one
   // record, replacing the journal whole, then merges it into a new
   // snapshot; ends every write asked for so far. A failure is said when
