@@ -1512,12 +1512,13 @@ namespace {
 TEST(StateStore, ASaveNotStoredIsLeftInNoFile) {
   struct Case {
     const char* what;
-    bool snapshot_moved;  // before the save, so that a record of every account follows its own
+    bool snapshot_moved;  // as the save's record goes in, so that a record of every account follows it
     int at;               // the append the change meets, counted from the save's
     // Makes the change (the journal's path given); the append's result.
     std::function<int(const std::string& journal)> change;
+    bool at_move = false;  // the journal is replaced, not cut
   };
-  std::string at_move;  // what the journal moved away held as it went
+  std::string moved_held;  // what the journal moved away held as it went
   const Case cases[] = {
       {"the journal cut as the record goes in", false, 1,
        [](const std::string& journal) {
@@ -1531,11 +1532,12 @@ TEST(StateStore, ASaveNotStoredIsLeftInNoFile) {
        }},
       {"the journal moved away and another put in its place as the record goes in", false, 1,
        [&](const std::string& journal) {
-         at_move = read_text(journal);
+         moved_held = read_text(journal);
          std::filesystem::rename(journal, journal + ".away");
          write_text(journal, "");
          return 0;
-       }},
+       },
+       true},
       {"the journal cut as the record of every account goes in", true, 2,
        [](const std::string& journal) {
          std::filesystem::resize_file(journal, 0);
@@ -1556,7 +1558,10 @@ TEST(StateStore, ASaveNotStoredIsLeftInNoFile) {
     StateWriter w(s);
     w.set_fault_for_test([&](StateWriter::FileStep step) {
       if (step == StateWriter::FileStep::NewFile) return changed && !mended ? ENOSPC : 0;
-      if (appends < 0 || ++appends != k.at) return 0;
+      if (appends < 0) return 0;
+      const int n = ++appends;
+      if (k.snapshot_moved && n == 1) std::filesystem::rename(path, path + ".away");
+      if (n != k.at) return 0;
       changed = true;
       return k.change(journal);
     });
@@ -1564,33 +1569,47 @@ TEST(StateStore, ASaveNotStoredIsLeftInNoFile) {
     PendingWrite first;
     ASSERT_EQ(save_request(s, "P0", numbered_record(1), &first), "\x03\x03");
     ASSERT_EQ(wait_for(w, first.write), StateWriter::Outcome::Stored);
-    if (k.snapshot_moved) std::filesystem::rename(path, path + ".away");
     appends = 0;
     PendingWrite refused;
     ASSERT_EQ(save_request(s, "P0", numbered_record(2), &refused), "\x03\x03");
     ASSERT_EQ(wait_for(w, refused.write), StateWriter::Outcome::Failed);
     EXPECT_EQ(refused.change->answer, (Bytes{0x01, 0x00}));
     EXPECT_TRUE(changed);
+    // Said once, with the change: the journal can take no more records.
+    const std::vector<std::string> said = w.take_failures();
+    ASSERT_EQ(said.size(), 1u);
+    const std::string head = "[tovra_server] Failed to write state file " + path + ": ";
+    const std::string tail =
+        "; writing every account anew: cannot create " + journal + ".tmp" + std::to_string(::getpid()) +
+        ": No space left on device\n";
+    ASSERT_GT(said[0].size(), head.size() + tail.size()) << said[0];
+    EXPECT_EQ(said[0].substr(0, head.size()), head) << said[0];
+    EXPECT_EQ(said[0].substr(said[0].size() - tail.size()), tail) << said[0];
+    const std::string why = said[0].substr(head.size(), said[0].size() - head.size() - tail.size());
+    const std::string change = k.at_move ? " was replaced by another file" : " was cut short: it holds ";
+    EXPECT_EQ(why.rfind("the journal " + journal + change, 0), 0u) << why;
+    EXPECT_EQ(read_text(journal), "") << "the journal holds nothing of the record";
     const std::string record = hex_encode(numbered_record(2));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
       const std::string text = read_text(entry.path().string());
       EXPECT_EQ(text.find(record), std::string::npos) << entry.path();
       EXPECT_EQ(text.find('\0'), std::string::npos) << entry.path();
     }
-    if (!at_move.empty()) {
-      EXPECT_EQ(read_text(journal + ".away"), at_move) << "the journal moved away holds what it held";
-      at_move.clear();
+    if (k.at_move) {
+      EXPECT_EQ(read_text(journal + ".away"), moved_held) << "the journal moved away holds what it held";
     }
     {
       Opened back = open_server_state(path);
       ASSERT_NE(back.read, StateFileRead::Unparsable) << back.state->read_fault.text();
+      EXPECT_EQ(back.state->read_notice, "");
       const auto it = back.state->accounts.find("P0");
       if (it != back.state->accounts.end()) {
         EXPECT_NE(counter_of(it->second.qeb_save), 2u) << "a start on the files";
       }
     }
     mended = true;
-    ASSERT_FALSE(lines_until(w, "Wrote every account anew to " + journal).empty());
+    EXPECT_EQ(lines_until(w, "anew"), std::vector<std::string>{"[tovra_server] Wrote every account anew to " + journal +
+                                                                " (" + why + "); storing goes on\n"});
     expect_storing_goes_on(s, w, path, "P1", 3);
     EXPECT_EQ(counter_of(s.accounts.at("P0").qeb_save), 1u);
   }
@@ -1606,29 +1625,41 @@ TEST(StateStore, OutcomesAreKeptForTheNewestWrites) {
   Opened o = open_server_state(path);
   ASSERT_EQ(o.read, StateFileRead::Loaded);
   ServiceState& s = *o.state;
-  std::atomic<uint64_t> appends{0};
+  std::atomic<bool> failing{false};
   StateWriter w(s);
-  // Write 2 fails between stored ones; from 4 on every write fails.
   w.set_fault_for_test([&](StateWriter::FileStep step) {
-    if (step != StateWriter::FileStep::Append) return 0;
-    const uint64_t n = ++appends;
-    return n == 2 || n >= 4 ? ENOSPC : 0;
+    return step == StateWriter::FileStep::Append && failing ? ENOSPC : 0;
   });
   ASSERT_TRUE(w.start());
-  uint64_t last = 0;
-  for (uint32_t n = 1; n <= 2 + server::kOutcomesKept; ++n) {
+  // Write n, failing or stored.
+  auto write = [&](uint32_t n, bool fails) {
+    failing = fails;
     PendingWrite pending;
-    ASSERT_EQ(save_request(s, "P0", numbered_record(n), &pending), "\x03\x03");
-    ASSERT_NE(wait_for(w, pending.write), StateWriter::Outcome::Pending);
-    last = pending.write;
-  }
-  ASSERT_EQ(last, 2 + server::kOutcomesKept);
+    EXPECT_EQ(save_request(s, "P0", numbered_record(n), &pending), "\x03\x03");
+    const StateWriter::Outcome outcome = wait_for(w, pending.write);
+    EXPECT_EQ(pending.write, n);
+    return outcome;
+  };
+  // Write 2 fails between stored ones, and writes 4 to `run_end`; the two
+  // after that are stored, the next fails.
+  constexpr uint32_t run_end = 2 + server::kOutcomesKept;
+  for (uint32_t n = 1; n <= run_end; ++n)
+    ASSERT_EQ(write(n, n == 2 || n >= 4), n == 2 || n >= 4 ? StateWriter::Outcome::Failed : StateWriter::Outcome::Stored);
   EXPECT_EQ(w.outcome(1), StateWriter::Outcome::Forgotten);
   EXPECT_EQ(w.outcome(2), StateWriter::Outcome::Failed);
   EXPECT_EQ(w.outcome(3), StateWriter::Outcome::Stored);
   EXPECT_EQ(w.outcome(4), StateWriter::Outcome::Failed);
-  EXPECT_EQ(w.outcome(last), StateWriter::Outcome::Failed);
-  EXPECT_EQ(w.outcome(last + 1), StateWriter::Outcome::Pending);
+  EXPECT_EQ(w.outcome(run_end), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(run_end + 1), StateWriter::Outcome::Pending);
+  // The failures from 4 on are told as long as any of them is among the
+  // newest, though the run began before those.
+  EXPECT_EQ(write(run_end + 1, false), StateWriter::Outcome::Stored);
+  EXPECT_EQ(write(run_end + 2, false), StateWriter::Outcome::Stored);
+  EXPECT_EQ(write(run_end + 3, true), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(4), StateWriter::Outcome::Forgotten);
+  EXPECT_EQ(w.outcome(5), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(run_end), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(run_end + 2), StateWriter::Outcome::Stored);
   w.stop();
 }
 
