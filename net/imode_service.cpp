@@ -359,8 +359,13 @@ HttpResponse ServiceState::handle_request(const std::string& method, const std::
     int32_t n = has(query, "b0") ? std::max(0, atoi_rule(value(query, "b0"))) : 0;
     if (n == 0) n = static_cast<int32_t>(vyr ? kVyrRecord : kQebRecord);
     n = std::min(n, kMaxLoadLength);  // the query must not size an unbounded reply
-    const std::vector<uint8_t>& slot =
-        (vyr || n == static_cast<int32_t>(kVyrRecord)) ? account.vyr_save : account.qeb_save;
+    const bool second = vyr || n == static_cast<int32_t>(kVyrRecord);
+    const std::vector<uint8_t>* stored = &(second ? account.vyr_save : account.qeb_save);
+    // A save still waiting for its write may yet be refused: the one last
+    // stored is served, to the device that saved as to any other.
+    if (const auto w = waiting_accounts.find(uid); w != waiting_accounts.end() && w->second.saves[second] > 0)
+      stored = &w->second.stored_save[second];
+    const std::vector<uint8_t>& slot = *stored;
     if (slot.empty()) {
       out = {0x8C, 0x00};
     } else {
@@ -441,7 +446,16 @@ void ServiceState::settle_writes(uint64_t write, bool stored) {
         sort_ranking();
         change->answer = ranking_reply(change->uid, change->score, change->data);
       }
-      if (w.uploads.empty()) waiting_rows.erase(w.row_id);
+      if (w.uploads.empty()) {
+        waiting_rows.erase(w.row_id);
+        if (!w.row_stored) {
+          // A new row with no score stored is in no file and never is: its
+          // line is not written, and its id is the next row's again when no
+          // row took one after it.
+          changed_rows.erase(w.row_id);
+          if (next_id == next_row_id(w.row_id)) next_id = w.row_id;
+        }
+      }
     }
     if (stored) {
       w.stored = true;

@@ -192,9 +192,9 @@ class ServiceState {
 
   // Per uid, what the changes still waiting for their writes stand on: the
   // account as stored (whether a stored write or the file holds it, and
-  // each save last stored while saves of it wait), and the uploads
-  // waiting, which change the ranking that requests are shown only once
-  // stored.
+  // each save last stored while saves of it wait, which is what loads
+  // serve meanwhile), and the uploads waiting, which change the ranking
+  // that requests are shown only once stored.
   struct AccountWaiting {
     bool stored = false;
     std::array<std::vector<uint8_t>, 2> stored_save;
@@ -268,10 +268,12 @@ class ServiceState {
   // made good: its save is the one stored, its upload joins the ranking.
   // One whose write failed gives back what it changed, before anything
   // else is written: the save last stored (or a newer one still waiting)
-  // is served again, its upload is dropped, and the account it made, when
+  // is served again, its upload is dropped (a new row with it, and the
+  // row's id when no row took one after it), and the account it made, when
   // no write of it was stored and none waits, is removed with its place in
-  // the address's share. The writer builds every record from memory when
-  // it writes it, so nothing given back ever reaches the files.
+  // the address's share; an account or row so removed is no longer marked
+  // changed. The writer builds every record from memory when it writes it,
+  // so nothing given back ever reaches the files.
   void settle_writes(uint64_t write, bool stored);
   // The ranking rows as the state file is to hold them: each with the
   // uploads still waiting for their write, the rows of new uids' waiting

@@ -125,14 +125,16 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, uint64_t max_
   return read_whole(path, out, max_size);
 }
 
-bool write_all(int fd, const void* data, size_t size) {
+bool write_all(int fd, const void* data, size_t size, size_t* written) {
   const char* p = static_cast<const char*>(data);
+  if (written) *written = 0;
   while (size > 0) {
     ssize_t w = ::write(fd, p, size);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     p += w;
     size -= static_cast<size_t>(w);
+    if (written) *written += static_cast<size_t>(w);
   }
   return true;
 }

@@ -51,8 +51,9 @@ bool read_file(const std::string& path, std::string& out);
 bool read_file(const std::string& path, std::vector<uint8_t>& out, uint64_t max_size);
 
 // Writes all `size` bytes to `fd`, going on after interrupted writes: false
-// (errno set by the write) when one fails.
-bool write_all(int fd, const void* data, size_t size);
+// (errno set by the write) when one fails. `written`, when given, receives
+// the bytes that went in, a failed write's included.
+bool write_all(int fd, const void* data, size_t size, size_t* written = nullptr);
 
 // The file a write to `path` lands in: a symbolic link is followed to what it
 // names (a relative one from the link's folder), so that the replace below

@@ -136,6 +136,13 @@ TEST(StateFile, FullRoundTripOfRequests) {
   s.handle_request("GET", "/salon/sreg/isr.php?ty=qunsr&s=8000", {{"X-TOVRA-UID", "Q"}}, Bytes(60, 0x33));
   s.handle_request("GET", "/salon/sreg/isr.php?ty=load", {{"X-TOVRA-UID", "NotSaved"}}, {});
   ASSERT_TRUE(platform::path_exists(s.state_path));
+  // What it stored is what it serves.
+  for (const auto& [target, record] : {std::pair<const char*, const Bytes&>{"/salon/sreg/isr.php?ty=load", q},
+                                       {"/zuviz/sreg/isr.php?ty=load&b0=2192", v}}) {
+    Bytes loaded{0x03, 0x03};
+    loaded.insert(loaded.end(), record.begin(), record.end());
+    EXPECT_EQ(s.handle_request("GET", target, {{"X-TOVRA-UID", "P"}}, {}).body, loaded) << target;
+  }
 
   ServiceState back;
   back.open_state_file(s.state_path);
@@ -234,6 +241,10 @@ TEST(StateFile, UnwritableFileKeepsTheChangeInMemory) {
   EXPECT_EQ(r.body, (Bytes{0x03, 0x03}));
   EXPECT_EQ(s.accounts["P"].qeb_save.size(), 1748u);
   EXPECT_FALSE(platform::path_exists(s.state_path));
+  // The game goes on with what it saved, as the service answered.
+  Bytes loaded{0x03, 0x03};
+  loaded.resize(2 + 1748, 4);
+  EXPECT_EQ(s.handle_request("GET", "/salon/sreg/isr.php?ty=load", {{"X-TOVRA-UID", "P"}}, {}).body, loaded);
 }
 
 // The game programs' state file that is a FIFO, a device node, a socket

@@ -20,26 +20,6 @@ std::vector<std::string> serve_args(uint16_t port, const std::string& data_dir) 
   return {"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data_dir};
 }
 
-// One request from `source`; the whole response text ("" when none came
-// within `timeout_ms`).
-std::string raw_request(uint16_t port, const std::string& source, const std::string& bytes, int timeout_ms = 3000) {
-  Client c(port, 0, source);
-  if (!c.connected()) return "";
-  size_t sent = 0;
-  const int64_t give_up = platform::steady_ms() + timeout_ms;
-  while (!c.closed() && platform::steady_ms() < give_up) {
-    sent = c.send_some(bytes, sent);
-    c.read_available();
-    if (!c.closed()) platform::sleep_ms(1);
-  }
-  return c.received();
-}
-
-std::string body_of(const std::string& response) {
-  size_t e = response.find("\r\n\r\n");
-  return e == std::string::npos ? std::string() : response.substr(e + 4);
-}
-
 std::string post_from(uint16_t port, const std::string& source, const std::string& target) {
   return raw_request(port, source, "POST " + target + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
 }

@@ -1,7 +1,8 @@
 // What a write that fails takes back: a save answered as not stored never
-// takes the place of one answered as stored, a ranking score answered as
-// not stored is in no ranking anyone is shown and never reaches the files,
-// and a first save answered as not stored makes no account. Each case runs
+// takes the place of one answered as stored, nor is it loaded while it
+// waits, a ranking score answered as not stored is in no ranking anyone is
+// shown and never reaches the files, and a first save or score answered as
+// not stored makes no account. Each case runs
 // the whole server, its loop answering real connections, with the journal
 // appends of its writer held at a gate that the test opens one by one.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sstream>
 
 #include "net/account_shares.h"
 #include "net/service_state.h"
@@ -83,10 +85,16 @@ struct GatedServer : LoopServer {
     std::lock_guard<std::mutex> lock(server->service().mutex);
     return server->service().waiting.size();
   }
-  // Once every write has ended, nothing is kept for the changes that waited.
+  // Once every write has ended, nothing is kept for the changes that waited,
+  // nor marked to be written for an account or a row that is not there.
   bool nothing_kept() {
     std::lock_guard<std::mutex> lock(server->service().mutex);
     const ServiceState& service = server->service();
+    for (const std::string& uid : service.changed_accounts)
+      if (!service.accounts.count(uid)) return false;
+    for (const int32_t id : service.changed_rows)
+      if (std::none_of(service.ranking.begin(), service.ranking.end(), [&](const RankRow& r) { return r.row_id == id; }))
+        return false;
     return service.waiting.empty() && service.waiting_accounts.empty() && service.waiting_rows.empty();
   }
   // Passes until `done` holds (bounded); whether it came.
@@ -237,23 +245,36 @@ TEST(FailedWrite, TwoSavesOfOneAccountInEveryOrder) {
         size_t sent = 0;
         ASSERT_TRUE(s.pass_until([&] { return (sent = c.send_some(bytes, sent)) == bytes.size(); }));
       };
+      // A load from another connection (another device, or the same one
+      // again) is served the save last stored, never one still waiting.
+      const Bytes before = fresh ? kEmptySlot : loaded(kP), other_game = fresh ? kEmptySlot : loaded(kQ);
+      auto expect_loads = [&](const Bytes& expected, const char* when) {
+        EXPECT_EQ(load_of(s, "ACC", second), expected) << when;
+        EXPECT_EQ(load_of(s, "ACC", !second), other_game) << when;
+      };
       const size_t gate_before = s.gate.count();
       send_on(*c1, kS1);
       ASSERT_TRUE(s.dispatched(2));
+      expect_loads(before, "S1 waiting");
       if (row.together) {
         send_on(*c2, kS2);
         ASSERT_TRUE(s.dispatched(3));
+        expect_loads(before, "S1 and S2 waiting");
         s.gate.release(0);  // the blocker
         ASSERT_TRUE(s.gate.arrived(gate_before + 1));
+        expect_loads(before, "S1 and S2 being written");
         s.gate.release(row.first);
       } else {
         s.gate.release(0);
         ASSERT_TRUE(s.gate.arrived(gate_before + 1));
         ASSERT_TRUE(s.pass_until([&] { return s.waiting() == 1; }));
+        expect_loads(before, "S1 being written");
         send_on(*c2, kS2);
         ASSERT_TRUE(s.dispatched(2));
+        expect_loads(before, "S1 being written, S2 waiting");
         s.gate.release(row.first);
         ASSERT_TRUE(s.gate.arrived(gate_before + 2));
+        expect_loads(row.first == 0 ? loaded(kS1) : before, "S1 ended, S2 being written");
         s.gate.release(row.second);
       }
       // Both writes end before either answer goes out.
@@ -270,7 +291,6 @@ TEST(FailedWrite, TwoSavesOfOneAccountInEveryOrder) {
       const bool none = fresh && !s1 && !s2;
       const Bytes expected = s2 ? loaded(kS2) : s1 ? loaded(kS1) : fresh ? kEmptySlot : loaded(kP);
       const size_t accounts = none ? 1 : 2;  // OTHER's, and ACC's
-      const Bytes other_game = fresh ? kEmptySlot : loaded(kQ);
       EXPECT_EQ(load_of(s, "ACC", second), expected);
       EXPECT_EQ(load_of(s, "ACC", !second), other_game);
       EXPECT_EQ(s.accounts(), accounts);
@@ -427,12 +447,25 @@ TEST(FailedWrite, TwoUploadsOfANewPlayer) {
   }
 }
 
-// A first save whose write fails makes no account and takes no place: not
-// in the account cap, not in its address's share or its rate; another
-// first save is then taken, as it is after a restart, and the cap still
-// counts what was made. Also when the client goes away before its answer,
-// and when the address made an account before B in the same minute.
-TEST(FailedWrite, AFirstSaveNotStoredMakesNoAccount) {
+// Whether the files hold a ranking row of `uid`.
+bool has_row(const std::string& files, const std::string& uid) {
+  std::istringstream lines(files);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind, id, score, row_uid;
+    if (fields >> kind >> id >> score >> row_uid && kind == "RANK" && row_uid == uid) return true;
+  }
+  return false;
+}
+
+// A first save or a first ranking score whose write fails makes no account
+// and takes no place: not in the account cap, not in its address's share
+// or its rate; another first save is then taken, as it is after a restart,
+// and the cap still counts what was made. A score leaves no row and no
+// row id taken in the files. Also when the client goes away before its
+// answer, and when the address made an account before B in the same
+// minute.
+TEST(FailedWrite, AFirstSaveOrScoreNotStoredMakesNoAccount) {
   // F (when made), B, then C and E, come from `a`; A and D from addresses
   // of their own.
   const std::string a = "127.0.0.2", others[] = {"127.0.0.3", "127.0.0.4"};
@@ -453,51 +486,58 @@ TEST(FailedWrite, AFirstSaveNotStoredMakesNoAccount) {
        false, true},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    GatedServer s(row.limits);
-    ASSERT_TRUE(s.started) << s.err.str();
-    auto save = [&](const std::string& uid, const std::string& from, uint8_t tag) {
-      auto c = s.send(save_bytes(uid, Bytes(1748, tag)), from);
-      return s.answer(*c);
-    };
-    EXPECT_EQ(save("A", others[0], 0x0A), kStored);
-    EXPECT_EQ(save("D", others[1], 0x0D), kStored);
-    if (row.earlier) {
-      EXPECT_EQ(save("F", a, 0x0F), kStored);
-    }
-    const size_t before = row.earlier ? 3 : 2;
-    s.gate.shut();
-    const size_t gate_start = s.gate.count();
-    auto c = s.send(save_bytes("B", Bytes(1748, 0x0B)), a);
-    ASSERT_TRUE(s.dispatched(1));
-    ASSERT_TRUE(s.gate.arrived(gate_start + 1));
-    if (row.hang_up) {
-      c.reset();
-      s.passes(3);
-    }
-    s.gate.release(ENOSPC);
-    ASSERT_TRUE(s.pass_until([&] { return s.waiting() == 0; }));
-    s.gate.open();
-    if (!row.hang_up) {
-      EXPECT_EQ(s.answer(*c), kRefused);
-    }
-    EXPECT_EQ(s.accounts(), before);
-    EXPECT_EQ(load_of(s, "B"), kEmptySlot);
-    // The place B did not take is C's, from the same address.
-    EXPECT_EQ(save("C", a, 0x0C), kStored);
-    EXPECT_EQ(save("E", a, 0x0E), kRefused) << "the limit still counts what was made";
-    s.restart();
-    ASSERT_TRUE(s.started) << s.err.str();
-    EXPECT_EQ(s.accounts(), before + 1);
-    for (const auto& [uid, tag] : {std::pair<const char*, uint8_t>{"A", 0x0A}, {"D", 0x0D}, {"C", 0x0C}})
-      EXPECT_EQ(load_of(s, uid), loaded(tag)) << uid;
-    if (row.earlier) {
-      EXPECT_EQ(load_of(s, "F"), loaded(0x0F));
-    }
-    EXPECT_EQ(load_of(s, "B"), kEmptySlot);
-    EXPECT_EQ(s.files().find("ACCOUNT B "), std::string::npos);
-    if (row.capped) {
-      EXPECT_EQ(save("E", a, 0x0E), kRefused) << "after the restart";
+    for (const bool score : {false, true}) {
+      SCOPED_TRACE(std::string(row.what) + (score ? ", B's first score" : ", B's first save"));
+      GatedServer s(row.limits);
+      ASSERT_TRUE(s.started) << s.err.str();
+      auto save = [&](const std::string& uid, const std::string& from, uint8_t tag) {
+        auto c = s.send(save_bytes(uid, Bytes(1748, tag)), from);
+        return s.answer(*c);
+      };
+      EXPECT_EQ(save("A", others[0], 0x0A), kStored);
+      EXPECT_EQ(save("D", others[1], 0x0D), kStored);
+      if (row.earlier) {
+        EXPECT_EQ(save("F", a, 0x0F), kStored);
+      }
+      const size_t before = row.earlier ? 3 : 2;
+      s.gate.shut();
+      const size_t gate_start = s.gate.count();
+      auto c = s.send(score ? upload_bytes("B", 9500, 0x0B) : save_bytes("B", Bytes(1748, 0x0B)), a);
+      ASSERT_TRUE(s.dispatched(1));
+      ASSERT_TRUE(s.gate.arrived(gate_start + 1));
+      if (row.hang_up) {
+        c.reset();
+        s.passes(3);
+      }
+      s.gate.release(ENOSPC);
+      ASSERT_TRUE(s.pass_until([&] { return s.waiting() == 0; }));
+      s.gate.open();
+      if (!row.hang_up) {
+        EXPECT_EQ(s.answer(*c), kRefused);
+      }
+      EXPECT_TRUE(s.nothing_kept());
+      EXPECT_EQ(s.accounts(), before);
+      EXPECT_EQ(load_of(s, "B"), kEmptySlot);
+      // The place B did not take is C's, from the same address.
+      EXPECT_EQ(save("C", a, 0x0C), kStored);
+      EXPECT_EQ(save("E", a, 0x0E), kRefused) << "the limit still counts what was made";
+      s.restart();
+      ASSERT_TRUE(s.started) << s.err.str();
+      EXPECT_EQ(s.accounts(), before + 1);
+      for (const auto& [uid, tag] : {std::pair<const char*, uint8_t>{"A", 0x0A}, {"D", 0x0D}, {"C", 0x0C}})
+        EXPECT_EQ(load_of(s, uid), loaded(tag)) << uid;
+      if (row.earlier) {
+        EXPECT_EQ(load_of(s, "F"), loaded(0x0F));
+      }
+      EXPECT_EQ(load_of(s, "B"), kEmptySlot);
+      const std::string files = s.files();
+      EXPECT_EQ(files.find("ACCOUNT B "), std::string::npos);
+      EXPECT_FALSE(has_row(files, "B"));
+      // The row id B's score took is the next new row's again.
+      EXPECT_EQ(files.find("NEXT_ID 2002"), std::string::npos);
+      if (row.capped) {
+        EXPECT_EQ(save("E", a, 0x0E), kRefused) << "after the restart";
+      }
     }
   }
 }

@@ -19,11 +19,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string body_of(const std::string& response) {
-  size_t e = response.find("\r\n\r\n");
-  return e == std::string::npos ? "" : response.substr(e + 4);
-}
-
 std::string post(LoopServer& s, const std::string& target, const std::string& body = "") {
   return s.request("POST " + target + " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
                    body);

@@ -943,6 +943,65 @@ TEST(ServerProgram, AFileSizeLimitFailsWritesAndTheServerGoesOn) {
   EXPECT_EQ(s.stop(SIGTERM), 0);
 }
 
+// On a full disk, new players' first ranking scores are answered as not
+// stored and make no account: the account count stays, and after room is
+// made and the server started again, no file names them or holds their
+// scores or the row ids they took, and their places under --max-accounts
+// are there for the new players who come after.
+TEST(ServerProgram, FirstScoresNotStoredOnAFullDiskMakeNoAccount) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  const std::string data = dir.file("data");
+  std::vector<std::string> args = serve_args(port, data);
+  args.insert(args.end(), {"--quiet", "--max-accounts", "10"});
+  const std::string stored("\x03\x03", 2), refused("\x01\x00", 2);
+  auto save = [&](const std::string& source, const std::string& uid) {
+    const std::string record(1748, 's');
+    return body_of(raw_request(port, source,
+                               "POST /isr.php?ty=save&k=4420 HTTP/1.1\r\nX-TOVRA-UID: " + uid +
+                                   "\r\nContent-Length: " + std::to_string(record.size()) + "\r\n\r\n" + record));
+  };
+  auto accounts = [&] { return text(get(port, "GET", "/health").body); };
+  const std::string five = "{\"ok\":true,\"service\":\"tovra_server\",\"accounts\":5}";
+  {
+    ServerProcess s(args, dir.path());
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    for (int i = 1; i <= 5; ++i) ASSERT_EQ(save("127.0.4." + std::to_string(i), "OLD" + std::to_string(i)), stored);
+    EXPECT_EQ(s.stop(SIGTERM), 0);
+  }
+  const rlim_t full = std::filesystem::file_size(journal_path(data + "/helvar_state.db"));
+  {
+    // The journal can grow by no byte.
+    ServerProcess s(args, dir.path(), {}, false, [full] {
+      const rlimit limit{full, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+    for (int i = 1; i <= 8; ++i) {
+      const std::string answer =
+          body_of(raw_request(port, "127.0.5." + std::to_string(i),
+                              "GET /isr.php?ty=qunsr&s=" + std::to_string(9000 + i) +
+                                  " HTTP/1.1\r\nX-TOVRA-UID: NEW" + std::to_string(i) +
+                                  "\r\nContent-Length: 60\r\n\r\n" + std::string(60, 'd')));
+      EXPECT_EQ(answer, refused) << i;
+    }
+    EXPECT_EQ(accounts(), five);
+    s.stop(SIGTERM);
+  }
+  std::string files, part;
+  for (const char* name : {"/helvar_state.db", "/helvar_state.db.journal", "/helvar_state.db.journal.old"})
+    if (p::read_file(data + name, part)) files += part;
+  EXPECT_EQ(files.find("NEW"), std::string::npos);
+  EXPECT_EQ(files.find("NEXT_ID 2002"), std::string::npos);
+  ServerProcess s(args, dir.path());
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  EXPECT_EQ(accounts(), five);
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(save("127.0.6." + std::to_string(i), "HONEST" + std::to_string(i)), stored) << i;
+  EXPECT_EQ(save("127.0.6.6", "HONEST6"), refused) << "the table is full";
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+}
+
 // The journal removed, moved away or replaced by a copy while the server
 // runs: every account is written anew with a line, saves go on being
 // stored, and after a kill each uid loads what it was answered stored for.

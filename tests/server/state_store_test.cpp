@@ -1496,3 +1496,172 @@ TEST(StateStore, AFolderThatRefusesNewFilesLosesNothing) {
 
 }  // namespace
 }  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+// A save answered as not stored is left in no file, whatever became of the
+// journal as its record went in: cut short by a log tool (the record then
+// at its start), cut as the write itself fails, or moved away with another
+// file put in its place; or, behind a snapshot moved away, the journal cut
+// as the record of every account that goes before the new snapshot goes
+// in. New files are refused from then on, so every account cannot be
+// written anew and the save is answered as not stored: no file holds its
+// record, a start on the files as they are serves it to no one, and once
+// new files are taken again every account is written anew from memory.
+TEST(StateStore, ASaveNotStoredIsLeftInNoFile) {
+  struct Case {
+    const char* what;
+    bool snapshot_moved;  // as the save's record goes in, so that a record of every account follows it
+    int at;               // the append the change meets, counted from the save's
+    // Makes the change (the journal's path given); the append's result.
+    std::function<int(const std::string& journal)> change;
+    bool at_move = false;  // the journal is replaced, not cut
+  };
+  std::string moved_held;  // what the journal moved away held as it went
+  const Case cases[] = {
+      {"the journal cut as the record goes in", false, 1,
+       [](const std::string& journal) {
+         std::filesystem::resize_file(journal, 0);
+         return 0;
+       }},
+      {"the journal cut as the record's write fails", false, 1,
+       [](const std::string& journal) {
+         std::filesystem::resize_file(journal, 0);
+         return ENOSPC;
+       }},
+      {"the journal moved away and another put in its place as the record goes in", false, 1,
+       [&](const std::string& journal) {
+         moved_held = read_text(journal);
+         std::filesystem::rename(journal, journal + ".away");
+         write_text(journal, "");
+         return 0;
+       },
+       true},
+      {"the journal cut as the record of every account goes in", true, 2,
+       [](const std::string& journal) {
+         std::filesystem::resize_file(journal, 0);
+         return 0;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    const std::string journal = journal_path(path);
+    write_text(path, sealed_file(2));
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ServiceState& s = *o.state;
+    std::atomic<int> appends{-1};  // counted once armed
+    std::atomic<bool> changed{false}, mended{false};
+    StateWriter w(s);
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      if (step == StateWriter::FileStep::NewFile) return changed && !mended ? ENOSPC : 0;
+      if (appends < 0) return 0;
+      const int n = ++appends;
+      if (k.snapshot_moved && n == 1) std::filesystem::rename(path, path + ".away");
+      if (n != k.at) return 0;
+      changed = true;
+      return k.change(journal);
+    });
+    ASSERT_TRUE(w.start());
+    PendingWrite first;
+    ASSERT_EQ(save_request(s, "P0", numbered_record(1), &first), "\x03\x03");
+    ASSERT_EQ(wait_for(w, first.write), StateWriter::Outcome::Stored);
+    appends = 0;
+    PendingWrite refused;
+    ASSERT_EQ(save_request(s, "P0", numbered_record(2), &refused), "\x03\x03");
+    ASSERT_EQ(wait_for(w, refused.write), StateWriter::Outcome::Failed);
+    EXPECT_EQ(refused.change->answer, (Bytes{0x01, 0x00}));
+    EXPECT_TRUE(changed);
+    // Said once, with the change: the journal can take no more records.
+    const std::vector<std::string> said = w.take_failures();
+    ASSERT_EQ(said.size(), 1u);
+    const std::string head = "[tovra_server] Failed to write state file " + path + ": ";
+    const std::string tail =
+        "; writing every account anew: cannot create " + journal + ".tmp" + std::to_string(::getpid()) +
+        ": No space left on device\n";
+    ASSERT_GT(said[0].size(), head.size() + tail.size()) << said[0];
+    EXPECT_EQ(said[0].substr(0, head.size()), head) << said[0];
+    EXPECT_EQ(said[0].substr(said[0].size() - tail.size()), tail) << said[0];
+    const std::string why = said[0].substr(head.size(), said[0].size() - head.size() - tail.size());
+    const std::string change = k.at_move ? " was replaced by another file" : " was cut short: it holds ";
+    EXPECT_EQ(why.rfind("the journal " + journal + change, 0), 0u) << why;
+    EXPECT_EQ(read_text(journal), "") << "the journal holds nothing of the record";
+    const std::string record = hex_encode(numbered_record(2));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string text = read_text(entry.path().string());
+      EXPECT_EQ(text.find(record), std::string::npos) << entry.path();
+      EXPECT_EQ(text.find('\0'), std::string::npos) << entry.path();
+    }
+    if (k.at_move) {
+      EXPECT_EQ(read_text(journal + ".away"), moved_held) << "the journal moved away holds what it held";
+    }
+    {
+      Opened back = open_server_state(path);
+      ASSERT_NE(back.read, StateFileRead::Unparsable) << back.state->read_fault.text();
+      EXPECT_EQ(back.state->read_notice, "");
+      const auto it = back.state->accounts.find("P0");
+      if (it != back.state->accounts.end()) {
+        EXPECT_NE(counter_of(it->second.qeb_save), 2u) << "a start on the files";
+      }
+    }
+    mended = true;
+    EXPECT_EQ(lines_until(w, "anew"), std::vector<std::string>{"[tovra_server] Wrote every account anew to " + journal +
+                                                                " (" + why + "); storing goes on\n"});
+    expect_storing_goes_on(s, w, path, "P1", 3);
+    EXPECT_EQ(counter_of(s.accounts.at("P0").qeb_save), 1u);
+  }
+}
+
+// How each write turned out is told for the newest writes ended; a write
+// further back than those is told as forgotten, so that the failures kept
+// for it do not grow without end.
+TEST(StateStore, OutcomesAreKeptForTheNewestWrites) {
+  TempDir dir;
+  const std::string path = dir.file("helvar_state.db");
+  write_text(path, sealed_file(1));
+  Opened o = open_server_state(path);
+  ASSERT_EQ(o.read, StateFileRead::Loaded);
+  ServiceState& s = *o.state;
+  std::atomic<bool> failing{false};
+  StateWriter w(s);
+  w.set_fault_for_test([&](StateWriter::FileStep step) {
+    return step == StateWriter::FileStep::Append && failing ? ENOSPC : 0;
+  });
+  ASSERT_TRUE(w.start());
+  // Write n, failing or stored.
+  auto write = [&](uint32_t n, bool fails) {
+    failing = fails;
+    PendingWrite pending;
+    EXPECT_EQ(save_request(s, "P0", numbered_record(n), &pending), "\x03\x03");
+    const StateWriter::Outcome outcome = wait_for(w, pending.write);
+    EXPECT_EQ(pending.write, n);
+    return outcome;
+  };
+  // Write 2 fails between stored ones, and writes 4 to `run_end`; the two
+  // after that are stored, the next fails.
+  constexpr uint32_t run_end = 2 + server::kOutcomesKept;
+  for (uint32_t n = 1; n <= run_end; ++n)
+    ASSERT_EQ(write(n, n == 2 || n >= 4), n == 2 || n >= 4 ? StateWriter::Outcome::Failed : StateWriter::Outcome::Stored);
+  EXPECT_EQ(w.outcome(1), StateWriter::Outcome::Forgotten);
+  EXPECT_EQ(w.outcome(2), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(3), StateWriter::Outcome::Stored);
+  EXPECT_EQ(w.outcome(4), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(run_end), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(run_end + 1), StateWriter::Outcome::Pending);
+  // The failures from 4 on are told as long as any of them is among the
+  // newest, though the run began before those.
+  EXPECT_EQ(write(run_end + 1, false), StateWriter::Outcome::Stored);
+  EXPECT_EQ(write(run_end + 2, false), StateWriter::Outcome::Stored);
+  EXPECT_EQ(write(run_end + 3, true), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(4), StateWriter::Outcome::Forgotten);
+  EXPECT_EQ(w.outcome(5), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(run_end), StateWriter::Outcome::Failed);
+  EXPECT_EQ(w.outcome(run_end + 2), StateWriter::Outcome::Stored);
+  w.stop();
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -117,6 +117,28 @@ class Client {
   bool closed_ = false;
 };
 
+// One request from `source` to a server running on its own; the whole
+// response text ("" when none came within `timeout_ms`).
+inline std::string raw_request(uint16_t port, const std::string& source, const std::string& bytes,
+                               int timeout_ms = 3000) {
+  Client c(port, 0, source);
+  if (!c.connected()) return "";
+  size_t sent = 0;
+  const int64_t give_up = platform::steady_ms() + timeout_ms;
+  while (!c.closed() && platform::steady_ms() < give_up) {
+    sent = c.send_some(bytes, sent);
+    c.read_available();
+    if (!c.closed()) platform::sleep_ms(1);
+  }
+  return c.received();
+}
+
+// The body of a response text ("" when it has none).
+inline std::string body_of(const std::string& response) {
+  size_t e = response.find("\r\n\r\n");
+  return e == std::string::npos ? std::string() : response.substr(e + 4);
+}
+
 // A server on 127.0.0.1 with a clock the test moves.
 struct LoopServer {
   // `adjust` changes the options before the start; `prepare` the server

@@ -212,7 +212,9 @@ uint64_t StateWriter::take(int32_t& next_id) {
 }
 
 StateWriter::Outcome StateWriter::outcome(uint64_t write) const {
-  if (done_.load() < write) return Outcome::Pending;
+  const uint64_t done = done_.load();
+  if (done < write) return Outcome::Pending;
+  if (done - write > kOutcomesKept) return Outcome::Forgotten;
   // A write that failed stays failed: what it carried was given back, and
   // a later write never carries it.
   std::lock_guard<std::mutex> lock(failed_mutex_);
@@ -263,16 +265,18 @@ void StateWriter::notice(const std::string& line) {
 
 void StateWriter::end_writes(uint64_t number, bool stored) {
   {
-    // The requests learn how their writes ended from the service, which
-    // gives back what a failed one changed before anything else is taken;
-    // what the round took is then written again as memory holds it.
+    // What a failed round took is written again as memory holds it; the
+    // requests then learn how their writes ended from the service, which
+    // gives back what a failed one changed before anything else is taken,
+    // and drops the lines of accounts and rows it takes back whole, so
+    // that nothing is kept for them.
     std::lock_guard<std::mutex> service_lock(state_.mutex);
-    state_.settle_writes(number, stored);
     if (!stored) {
       state_.changed_accounts.merge(taken_accounts_);
       state_.changed_rows.merge(taken_rows_);
       state_.ranking_changed = state_.ranking_changed || taken_ranking_;
     }
+    state_.settle_writes(number, stored);
     taken_accounts_.clear();
     taken_rows_.clear();
     taken_ranking_ = false;
@@ -284,6 +288,7 @@ void StateWriter::end_writes(uint64_t number, bool stored) {
       failed_.back().second = number;
     else
       failed_.emplace_back(done + 1, number);
+    while (number - failed_.front().second > kOutcomesKept) failed_.pop_front();
   }
   done_.store(std::max(done, number));
   const uint64_t one = 1;
@@ -320,28 +325,47 @@ std::string StateWriter::state_files_changed() {
   return changed.empty() ? merging_changed() : changed;
 }
 
-std::string StateWriter::append(const std::string& batch) {
-  if (batch.empty()) return {};
-  if (journal_fd_ < 0) return "the journal " + journal_ + " is not open";
-  std::string failure;
+StateWriter::Appended StateWriter::append(const std::string& batch, std::string& why) {
+  if (batch.empty()) return Appended::Stored;
+  if (journal_fd_ < 0) {
+    why = "the journal " + journal_ + " is not open";
+    return Appended::Failed;
+  }
+  size_t written = 0;
   if (const int e = fault(FileStep::Append); e != 0)
-    failure = "cannot write " + journal_ + ": " + std::strerror(e);
-  else if (!platform::write_all(journal_fd_, batch.data(), batch.size()))
-    failure = "cannot write " + journal_ + ": " + std::strerror(errno);
+    why = "cannot write " + journal_ + ": " + std::strerror(e);
+  else if (!platform::write_all(journal_fd_, batch.data(), batch.size(), &written))
+    why = "cannot write " + journal_ + ": " + std::strerror(errno);
   else if (::fdatasync(journal_fd_) != 0)
-    failure = "cannot flush " + journal_ + ": " + std::strerror(errno);
-  if (failure.empty()) {
+    why = "cannot flush " + journal_ + ": " + std::strerror(errno);
+  const bool failed = !why.empty();
+  std::string moved;
+  if (!failed) {
     journal_bytes_ += batch.size();
-    return {};
+    // Cut or replaced as the record went in, it may stand where no
+    // restart reads it, or alone.
+    moved = journal_moved();
+    if (moved.empty()) return Appended::Stored;
   }
-  // Part of the record may be in: cut it off, or a later record would sit
-  // behind one that fails its checksum.
-  if (::ftruncate(journal_fd_, static_cast<off_t>(journal_bytes_)) != 0 ||
-      ::lseek(journal_fd_, 0, SEEK_END) != static_cast<off_t>(journal_bytes_)) {
-    whole_ = true;
-    whole_why_ = "the journal " + journal_ + " could not be cut back after a failed write";
-  }
-  return failure;
+  // The record is not stored: none of it may stay in the file, or a later
+  // record would sit behind one that fails its checksum, and a cut
+  // journal would bring it back at a restart. Appends go to the end, so
+  // its bytes are the last before where the write ended, wherever a cut
+  // left them; a cut that took them leaves nothing to take back.
+  const off_t end = ::lseek(journal_fd_, 0, SEEK_CUR);
+  struct stat now {};
+  const off_t began = end - static_cast<off_t>(written);
+  bool cut_back = end >= 0 && ::fstat(journal_fd_, &now) == 0;
+  if (cut_back && now.st_size > began)
+    cut_back = ::ftruncate(journal_fd_, std::max<off_t>(began, 0)) == 0 && ::fdatasync(journal_fd_) == 0;
+  // A failed write is one the journal takes again only when it was not
+  // cut or replaced meanwhile.
+  if (failed) moved = journal_moved();
+  if (!cut_back && moved.empty())
+    moved = "the journal " + journal_ + " could not be cut back after a failed write";
+  if (moved.empty()) return Appended::Failed;
+  why = std::move(moved);
+  return Appended::JournalChanged;
 }
 
 void StateWriter::run() {
@@ -410,16 +434,15 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
       return write_snapshot(number, said, last, changed);
     return end_writes(number, true);
   }
-  const std::string failure = append(record_);
+  std::string failure;
+  const Appended appended = append(record_, failure);
   record_.clear();
-  if (failure.empty()) {
-    // Cut or replaced while the record went in: it may stand where no
-    // restart reads it, or alone.
-    if (std::string moved = journal_moved(); !moved.empty()) {
-      whole_ = true;
-      whole_why_ = std::move(moved);
-      return write_whole(said);
-    }
+  if (appended == Appended::JournalChanged) {
+    whole_ = true;
+    whole_why_ = std::move(failure);
+    return write_whole(said);
+  }
+  if (appended == Appended::Stored) {
     if (held_failed_ > 0)
       notice("[tovra_server] Wrote state file " + path_ + " again, after " + std::to_string(held_failed_) +
              " writes that had failed\n");
@@ -431,10 +454,6 @@ void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool 
   }
   if (said) fail("[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n");
   if (!retry) ++held_failed_;
-  if (whole_) {
-    whole_failure_ = "[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n";
-    whole_at_ = static_cast<uint64_t>(platform::steady_ms()) + kWholeRetryMs;
-  }
   end_writes(number, false);
 }
 
@@ -566,26 +585,24 @@ void StateWriter::write_snapshot(uint64_t number, bool said, bool last, const st
   // The record goes to the journal first, so that a start at any step from
   // here on reads what memory holds, whichever snapshot and set-aside
   // journal it finds: the journal's last record sets every account.
-  if (const std::string failure = append(record); !failure.empty()) {
+  std::string failure;
+  if (const Appended appended = append(record, failure); appended != Appended::Stored) {
     ::unlink(tmp.c_str());
     ::close(fd);
     // The journal cannot take the writes: every account is written anew
-    // to a new journal instead.
+    // to a new journal instead, at once when it was cut or replaced as
+    // the record went in (the journal's records before it may be gone).
     whole_ = true;
+    if (appended == Appended::JournalChanged) {
+      whole_why_ = std::move(failure);
+      return write_whole(said);
+    }
     whole_why_ = why;
     whole_failure_ = "[tovra_server] Failed to write state file " + path_ + ": " + failure + "\n";
     if (said) fail(whole_failure_);
     whole_at_ = now + kWholeRetryMs;
     end_writes(number, true);
     return end_writes(newest, false);
-  }
-  if (std::string moved = journal_moved(); !moved.empty()) {
-    // Cut or replaced while the record went in.
-    ::unlink(tmp.c_str());
-    ::close(fd);
-    whole_ = true;
-    whole_why_ = std::move(moved);
-    return write_whole(said);
   }
   std::string step;
   int error = 0;

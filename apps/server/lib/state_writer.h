@@ -24,6 +24,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -38,6 +39,10 @@ namespace tovra::server {
 
 // Journal bytes below which no compaction runs, however small the snapshot.
 inline constexpr uint64_t kCompactionFloorBytes = 1u << 20;
+// Writes whose outcome is kept, counted back from the newest ended: a
+// range of failed writes is kept for each failure after a stored write,
+// which would grow without end on a disk at its edge.
+inline constexpr uint64_t kOutcomesKept = 4096;
 // Descriptors the writer opens beside its journal at most at once: on its
 // thread a new journal or temporary and the folder (to sync it), in a
 // compaction the snapshot being read and the temporary of the new one.
@@ -70,8 +75,10 @@ class StateWriter {
   void stop();
 
   // How a write that a request waits for turned out (the requests
-  // themselves are answered by settle_writes as it ends).
-  enum class Outcome { Pending, Stored, Failed };
+  // themselves are answered by settle_writes as it ends); Forgotten for a
+  // write more than kOutcomesKept before the newest ended, whose outcome
+  // is no longer kept.
+  enum class Outcome { Pending, Stored, Failed, Forgotten };
   Outcome outcome(uint64_t write) const;
   // Readable (poll) whenever a write has ended; drained by acknowledge().
   int ready_fd() const { return event_fd_; }
@@ -136,8 +143,14 @@ class StateWriter {
   std::string merging_changed() const;
   // Either of them, looked at from the writer's thread.
   std::string state_files_changed();
-  // Empty when the batch is in the journal and synced, else why not.
-  std::string append(const std::string& batch);
+  // Appends the batch to the journal and syncs it. Stored when it is in
+  // the journal and the journal is still the file written; else `why`
+  // holds why not, and nothing of the batch is left in the file: Failed
+  // when the write failed, JournalChanged when the journal was cut,
+  // replaced or moved as the batch went in (or could not be cut back),
+  // so that it can take no more records.
+  enum class Appended { Stored, Failed, JournalChanged };
+  Appended append(const std::string& batch, std::string& why);
   // Writes every account and the ranking from memory as the journal's one
   // record, replacing the journal whole, then merges it into a new
   // snapshot; ends every write asked for so far. A failure is said when
@@ -184,9 +197,10 @@ class StateWriter {
   uint64_t repeated_ = 0;      // failures counted and not said
 
   std::atomic<uint64_t> done_{0};  // newest write ended
-  // The writes that failed, as ranges of numbers in order (first, last).
+  // The writes that failed, as ranges of numbers in order (first, last),
+  // of the newest kOutcomesKept writes ended.
   mutable std::mutex failed_mutex_;
-  std::vector<std::pair<uint64_t, uint64_t>> failed_;
+  std::deque<std::pair<uint64_t, uint64_t>> failed_;
   std::atomic<uint64_t> snapshot_bytes_{0};
   std::atomic<bool> compacting_{false};
   std::atomic<uint64_t> compactions_{0};
