@@ -1494,5 +1494,270 @@ TEST(StateStore, AFolderThatRefusesNewFilesLosesNothing) {
   EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
 }
 
+// A writer on a data folder whose lock it holds, as the server's: the state
+// loaded through the lock, as the start loads it.
+struct HeldFolder {
+  explicit HeldFolder(const std::string& folder) : data(folder) {
+    state.server_file_form = true;
+    state.fill_npc_ranking();
+    p::HeldLock lock;
+    locked = p::try_lock_folder(data, lock);
+    writer.hold_folder(std::move(lock), data);
+    read = state.open_state_file(writer.folder_path() + "/helvar_state.db");
+  }
+  // A save of `uid` and how its write ended.
+  StateWriter::Outcome save(const std::string& uid, uint32_t n) {
+    PendingWrite pending;
+    EXPECT_EQ(save_request(state, uid, numbered_record(n), &pending), "\x03\x03");
+    return wait_for(writer, pending.write);
+  }
+  std::string state_file() const { return data + "/helvar_state.db"; }
+
+  std::string data;
+  ServiceState state;
+  StateWriter writer{state};
+  bool locked = false;
+  StateFileRead read = StateFileRead::Missing;
+};
+
+// Whether another server could take the lock of `folder` now.
+bool lock_is_free(const std::string& folder) {
+  p::HeldLock probe;
+  return p::try_lock_folder(folder, probe);
+}
+
+// Another folder put at the data folder's name while the server runs (a
+// restore's or a sync tool's copy, or a fresh folder after the old one was
+// moved aside): its lock is taken and the old one's let go, every account
+// is written anew into it, whether a save comes or not, and nothing more
+// goes into the folder moved away; storing goes on where a restart reads.
+TEST(StateStore, AnotherFolderAtTheDataFoldersNameIsLockedAndWrittenAnew) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& data)> change;
+  } cases[] = {
+      {"replaced by a copy",
+       [](const std::string& d) {
+         fs::copy(d, d + ".new", fs::copy_options::recursive);
+         fs::rename(d, d + ".old");
+         fs::rename(d + ".new", d);
+       }},
+      {"moved aside and made anew",
+       [](const std::string& d) {
+         fs::rename(d, d + ".old");
+         fs::create_directory(d);
+       }},
+      {"a link to another folder put at its name",
+       [](const std::string& d) {
+         fs::rename(d, d + ".old");
+         fs::create_directory(d + ".other");
+         fs::create_directory_symlink(d + ".other", d);
+       }},
+  };
+  for (const Case& k : cases) {
+    for (const bool save_after : {true, false}) {
+      SCOPED_TRACE(std::string(k.what) + (save_after ? ", a save after" : ", no save after"));
+      TempDir dir;
+      const std::string data = dir.file("data");
+      fs::create_directory(data);
+      write_text(data + "/helvar_state.db", sealed_file(2));
+      HeldFolder h(data);
+      ASSERT_TRUE(h.locked);
+      ASSERT_EQ(h.read, StateFileRead::Loaded);
+      StateWriter& w = h.writer;
+      ASSERT_TRUE(w.start());
+      for (const char* uid : {"A", "B"}) ASSERT_EQ(h.save(uid, 1), StateWriter::Outcome::Stored);
+      EXPECT_FALSE(lock_is_free(data));
+      k.change(data);
+      const std::string old_folder = read_text(data + ".old/helvar_state.db.journal");
+      if (save_after) EXPECT_EQ(h.save("A", 2), StateWriter::Outcome::Stored);
+      const std::string journal = data + "/helvar_state.db.journal";
+      EXPECT_EQ(lines_until(w, "anew"), std::vector<std::string>{"[tovra_server] Wrote every account anew to " +
+                                                                 journal + " (the data folder " + data +
+                                                                 " is another folder now); storing goes on\n"});
+      while (w.compacting()) p::sleep_ms(1);
+      expect_start_loads(h.state, h.state_file());
+      EXPECT_FALSE(lock_is_free(data)) << "the folder at the name is held";
+      EXPECT_TRUE(lock_is_free(data + ".old")) << "the folder moved away is let go";
+      expect_storing_goes_on(h.state, w, h.state_file(), "C", 3);
+      EXPECT_EQ(read_text(data + ".old/helvar_state.db.journal"), old_folder);
+      EXPECT_EQ(h.state.accounts.count("C"), 1u);
+    }
+  }
+}
+
+// The folder at the name changes again between the writer's look and its
+// write: the write lands in the folder it holds, wherever that is now. A
+// folder another server holds is never written into: saves are answered as
+// not stored, said once in a line naming the folder and then counted, and
+// the folder is not taken over once that server is gone (what it stored
+// there is not in this one's memory). The stop then finds the state of
+// every account off the disk a restart reads.
+TEST(StateStore, AFolderHeldByAnotherServerIsNeverWrittenInto) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string data = dir.file("data");
+  fs::create_directory(data);
+  write_text(data + "/helvar_state.db", sealed_file(2));
+  std::atomic<bool> move_again{false};
+  p::HeldLock other_server;
+  HeldFolder h(data);
+  ASSERT_TRUE(h.locked);
+  StateWriter& w = h.writer;
+  w.set_fault_for_test([&](StateWriter::FileStep step) {
+    // As every account goes anew into the folder just taken.
+    if (step == StateWriter::FileStep::NewFile && move_again.exchange(false)) {
+      fs::rename(data, data + ".moved");
+      fs::create_directory(data);
+      EXPECT_TRUE(p::try_lock_folder(data, other_server));
+    }
+    return 0;
+  });
+  ASSERT_TRUE(w.start());
+  ASSERT_EQ(h.save("A", 1), StateWriter::Outcome::Stored);
+  fs::rename(data, data + ".old");
+  fs::create_directory(data);
+  move_again = true;
+  ASSERT_EQ(h.save("A", 2), StateWriter::Outcome::Stored);
+  while (w.compacting()) p::sleep_ms(1);
+  expect_start_loads(h.state, data + ".moved/helvar_state.db");
+  EXPECT_TRUE(fs::is_empty(data));
+  w.take_failures();
+
+  const std::string refused = "[tovra_server] Data folder " + data +
+                              " is another folder now, held by another server; nothing more is stored until this "
+                              "server is restarted\n";
+  for (uint32_t n : {3u, 4u}) {
+    PendingWrite pending;
+    ASSERT_EQ(save_request(h.state, "P1", numbered_record(n), &pending), "\x03\x03");
+    EXPECT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Failed) << n;
+    ASSERT_TRUE(pending.settled());
+    EXPECT_EQ(pending.change->answer, (Bytes{0x01, 0x00})) << n;
+  }
+  EXPECT_EQ(w.take_failures(), std::vector<std::string>{refused});
+  EXPECT_EQ(w.take_repeated_failures(), 1u);
+  EXPECT_TRUE(fs::is_empty(data));
+  other_server.release();
+  EXPECT_EQ(h.save("P1", 5), StateWriter::Outcome::Failed);
+  EXPECT_TRUE(fs::is_empty(data));
+  EXPECT_TRUE(lock_is_free(data));
+  EXPECT_EQ(h.state.accounts.at("P1").qeb_save, Bytes(40, 0x11)) << "the save the snapshot held";
+  w.stop();
+  EXPECT_EQ(w.unstored().accounts, h.state.accounts.size());
+  EXPECT_EQ(w.unstored().of, h.state.accounts.size());
+  EXPECT_EQ(w.unstored().why, "");
+  expect_start_loads(h.state, data + ".moved/helvar_state.db");
+}
+
+// No folder at the data folder's name (moved away, or a file in its place):
+// nothing is stored, said once and then counted; once the folder held is
+// back at its name, storing goes on, said, with nothing to write anew.
+TEST(StateStore, NoFolderAtTheDataFoldersNameStoresNothingUntilItIsBack) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& data)> put;
+    const char* why;
+  } cases[] = {
+      {"moved away", [](const std::string&) {}, "No such file or directory"},
+      {"a file in its place", [](const std::string& d) { write_text(d, "x"); }, "Not a directory"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string data = dir.file("data");
+    fs::create_directory(data);
+    write_text(data + "/helvar_state.db", sealed_file(2));
+    HeldFolder h(data);
+    StateWriter& w = h.writer;
+    ASSERT_TRUE(w.start());
+    ASSERT_EQ(h.save("A", 1), StateWriter::Outcome::Stored);
+    fs::rename(data, data + ".away");
+    k.put(data);
+    const std::string journal = read_text(data + ".away/helvar_state.db.journal");
+    EXPECT_EQ(h.save("A", 2), StateWriter::Outcome::Failed);
+    EXPECT_EQ(h.save("B", 3), StateWriter::Outcome::Failed);
+    EXPECT_EQ(w.take_failures(), std::vector<std::string>{"[tovra_server] Data folder " + data + " is no longer there: " +
+                                                          k.why + "; nothing is stored until it is\n"});
+    EXPECT_EQ(w.take_repeated_failures(), 1u);
+    EXPECT_EQ(read_text(data + ".away/helvar_state.db.journal"), journal);
+    fs::remove(data);
+    fs::rename(data + ".away", data);
+    EXPECT_EQ(h.save("A", 4), StateWriter::Outcome::Stored);
+    EXPECT_EQ(w.take_failures(), std::vector<std::string>{"[tovra_server] Data folder " + data +
+                                                          " is the folder held again; storing goes on\n"});
+    EXPECT_EQ(counter_of(h.state.accounts.at("A").qeb_save), 4u);
+    expect_storing_goes_on(h.state, w, h.state_file(), "C", 5);
+    EXPECT_EQ(w.unstored().accounts, 0u);
+  }
+}
+
+// A stop finds what the files a restart reads lack, once a write of the run
+// failed: none when every failed write was given back, the accounts whose
+// stored save or score went with a journal that was emptied and could not
+// be written anew, and every account when a start would refuse the files.
+TEST(StateStore, AStopCountsTheAccountsWhoseStateIsNotOnDisk) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    // Done after the saves of S0..S2, with the errno the appends and the
+    // new files then fail with; the last save's outcome.
+    std::function<void(const std::string& path, std::atomic<int>& append, std::atomic<int>& new_file)> change;
+    StateWriter::Outcome last;
+    size_t unstored;  // of 6 accounts
+    bool why;
+  } cases[] = {
+      {"nothing failed", [](const std::string&, std::atomic<int>&, std::atomic<int>&) {},
+       StateWriter::Outcome::Stored, 0, false},
+      {"a failed save given back", [](const std::string&, std::atomic<int>& a, std::atomic<int>&) { a = ENOSPC; },
+       StateWriter::Outcome::Failed, 0, false},
+      {"the journal emptied and not to be written anew",
+       [](const std::string& path, std::atomic<int>&, std::atomic<int>& f) {
+         f = EFBIG;
+         fs::resize_file(journal_path(path), 0);
+       },
+       StateWriter::Outcome::Failed, 4, false},
+      {"a snapshot a start would refuse",
+       [](const std::string& path, std::atomic<int>&, std::atomic<int>& f) {
+         f = EFBIG;
+         std::ofstream(path, std::ios::app) << "ACCOUNT\n";
+       },
+       StateWriter::Outcome::Stored, 6, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, sealed_file(3));
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ServiceState& s = *o.state;
+    std::atomic<int> append{0}, new_file{0};
+    StateWriter w(s);
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      return step == StateWriter::FileStep::Append ? append.load() : new_file.load();
+    });
+    ASSERT_TRUE(w.start());
+    for (uint32_t n = 0; n < 3; ++n) {
+      PendingWrite pending;
+      ASSERT_EQ(save_request(s, "S" + std::to_string(n), numbered_record(n), &pending), "\x03\x03");
+      ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+    }
+    // An account the snapshot holds, whose ranking score only the journal does.
+    PendingWrite score;
+    s.handle_request("GET", "/salon/sreg/isr.php?ty=qunsr&s=777", {{"X-TOVRA-UID", "P1"}}, Bytes(60, 2), &score);
+    ASSERT_EQ(wait_for(w, score.write), StateWriter::Outcome::Stored);
+    k.change(path, append, new_file);
+    PendingWrite last;
+    ASSERT_EQ(save_request(s, "P0", numbered_record(9), &last), "\x03\x03");
+    EXPECT_EQ(wait_for(w, last.write), k.last);
+    w.stop();
+    EXPECT_EQ(w.unstored().accounts, k.unstored);
+    EXPECT_EQ(w.unstored().of, 6u);
+    EXPECT_EQ(w.unstored().why.find(path + " line "), k.why ? 0u : std::string::npos) << w.unstored().why;
+  }
+}
+
 }  // namespace
 }  // namespace tovra::test
