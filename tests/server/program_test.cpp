@@ -44,17 +44,6 @@ std::string loaded_save(uint16_t port, const std::string& uid) {
   return r.body.size() > 2 && r.body[0] == 0x03 ? text(Bytes(r.body.begin() + 2, r.body.end())) : "";
 }
 
-// A journal record of `lines`, closed by its commit line.
-std::string journal_record(const std::vector<std::string>& lines) {
-  std::string out;
-  uint32_t crc = 0;
-  for (const std::string& l : lines) {
-    out += l;
-    crc = state_crc(crc, l);
-  }
-  return out + commit_line(lines.size(), crc);
-}
-
 Bytes numbered_save(int n) {
   Bytes record(2192, static_cast<uint8_t>(n));
   record[0] = static_cast<uint8_t>(n >> 8);

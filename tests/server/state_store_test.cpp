@@ -73,16 +73,6 @@ size_t line_of(const std::string& text, const std::string& needle) {
   return at == std::string::npos ? 0 : 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n'));
 }
 
-std::string journal_record(const std::vector<std::string>& lines) {
-  std::string out;
-  uint32_t crc = 0;
-  for (const std::string& l : lines) {
-    out += l;
-    crc = state_crc(crc, l);
-  }
-  return out + commit_line(lines.size(), crc);
-}
-
 std::string save_request(ServiceState& s, const std::string& uid, const Bytes& record, PendingWrite* pending) {
   const HttpResponse r = s.handle_request("POST", "/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", uid}}, record,
                                           pending);

@@ -1,5 +1,6 @@
-// Helpers of the server tests: temporary folders, free ports, a plain TCP
-// client, and a server driven pass by pass on a clock of the test's own.
+// Helpers of the server tests: temporary folders, journal records, free
+// ports, a plain TCP client, and a server driven pass by pass on a clock of
+// the test's own.
 #pragma once
 #include <netinet/in.h>
 
@@ -30,6 +31,17 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// A journal record of `lines`, closed by its commit line.
+inline std::string journal_record(const std::vector<std::string>& lines) {
+  std::string out;
+  uint32_t crc = 0;
+  for (const std::string& l : lines) {
+    out += l;
+    crc = state_crc(crc, l);
+  }
+  return out + commit_line(lines.size(), crc);
+}
 
 // A port free for both TCP and UDP on 127.0.0.1 at the time of the call.
 // It is drawn below the system's ephemeral range: a port the system handed
