@@ -1192,13 +1192,7 @@ TEST(ServerProgram, AFolderPutInTheDataFoldersPlaceHasOneWriter) {
     std::function<void(const std::string& data)> change;
     std::function<void(const std::string& data)> then;  // after a save, before the next
   } cases[] = {
-      {"replaced by a copy",
-       [](const std::string& d) {
-         fs::copy(d, d + ".new", fs::copy_options::recursive);
-         fs::rename(d, d + ".old");
-         fs::rename(d + ".new", d);
-       },
-       {}},
+      {"replaced by a copy", replace_folder_by_copy, {}},
       {"moved aside and made anew", [](const std::string& d) { fs::rename(d, d + ".old"); },
        [](const std::string& d) { fs::create_directory(d); }},
   };
@@ -1257,9 +1251,7 @@ TEST(ServerProgram, AFolderAnotherServerTookFirstIsNeverWrittenByTwo) {
     ASSERT_TRUE(first.wait_for_output("Persistent database")) << first.err();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(store(port, "U" + std::to_string(i), numbered_save(i), stored));
     ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
-    fs::copy(data, data + ".new", fs::copy_options::recursive);
-    fs::rename(data, data + ".old");
-    fs::rename(data + ".new", data);
+    replace_folder_by_copy(data);
     ServerProcess second(serve_args(other_port, data), dir.path());
     ASSERT_TRUE(second.wait_for_output("Persistent database")) << second.err();
     ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);

@@ -1528,11 +1528,7 @@ TEST(StateStore, AnotherFolderAtTheDataFoldersNameIsLockedAndWrittenAnew) {
     std::function<void(const std::string& data)> change;
   } cases[] = {
       {"replaced by a copy",
-       [](const std::string& d) {
-         fs::copy(d, d + ".new", fs::copy_options::recursive);
-         fs::rename(d, d + ".old");
-         fs::rename(d + ".new", d);
-       }},
+       replace_folder_by_copy},
       {"moved aside and made anew",
        [](const std::string& d) {
          fs::rename(d, d + ".old");

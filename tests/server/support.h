@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -41,6 +42,15 @@ inline std::string journal_record(const std::vector<std::string>& lines) {
     crc = state_crc(crc, l);
   }
   return out + commit_line(lines.size(), crc);
+}
+
+// The folder replaced by a copy of itself, as a restore or a sync tool does
+// (cp -a data data.new && mv data data.old && mv data.new data).
+inline void replace_folder_by_copy(const std::string& folder) {
+  namespace fs = std::filesystem;
+  fs::copy(folder, folder + ".new", fs::copy_options::recursive);
+  fs::rename(folder, folder + ".old");
+  fs::rename(folder + ".new", folder);
 }
 
 // A port free for both TCP and UDP on 127.0.0.1 at the time of the call.
