@@ -1527,18 +1527,17 @@ TEST(StateStore, AnotherFolderAtTheDataFoldersNameIsLockedAndWrittenAnew) {
     const char* what;
     std::function<void(const std::string& data)> change;
   } cases[] = {
-      {"replaced by a copy",
-       replace_folder_by_copy},
+      {"replaced by a copy", replace_folder_by_copy},
       {"moved aside and made anew",
        [](const std::string& d) {
-         fs::rename(d, d + ".old");
-         fs::create_directory(d);
+         fs::create_directory(d + ".fresh");
+         put_in_place_of(d, d + ".fresh", d + ".old");
        }},
       {"a link to another folder put at its name",
        [](const std::string& d) {
-         fs::rename(d, d + ".old");
          fs::create_directory(d + ".other");
-         fs::create_directory_symlink(d + ".other", d);
+         fs::create_directory_symlink(d + ".other", d + ".link");
+         put_in_place_of(d, d + ".link", d + ".old");
        }},
   };
   for (const Case& k : cases) {
@@ -1602,14 +1601,15 @@ TEST(StateStore, AFolderHeldByAnotherServerIsNeverWrittenInto) {
   });
   ASSERT_TRUE(w.start());
   ASSERT_EQ(h.save("A", 1), StateWriter::Outcome::Stored);
-  fs::rename(data, data + ".old");
-  fs::create_directory(data);
   move_again = true;
+  fs::create_directory(data + ".fresh");
+  put_in_place_of(data, data + ".fresh", data + ".old");
   ASSERT_EQ(h.save("A", 2), StateWriter::Outcome::Stored);
+  // The writer's look of a second may say the refusal below already.
+  std::vector<std::string> lines = w.take_failures();
   while (w.compacting()) p::sleep_ms(1);
   expect_start_loads(h.state, data + ".moved/helvar_state.db");
   EXPECT_TRUE(fs::is_empty(data));
-  w.take_failures();
 
   const std::string refused = "[tovra_server] Data folder " + data +
                               " is another folder now, held by another server; nothing more is stored until this "
@@ -1621,33 +1621,51 @@ TEST(StateStore, AFolderHeldByAnotherServerIsNeverWrittenInto) {
     ASSERT_TRUE(pending.settled());
     EXPECT_EQ(pending.change->answer, (Bytes{0x01, 0x00})) << n;
   }
-  EXPECT_EQ(w.take_failures(), std::vector<std::string>{refused});
-  EXPECT_EQ(w.take_repeated_failures(), 1u);
+  for (std::string& line : w.take_failures()) lines.push_back(std::move(line));
+  EXPECT_EQ(lines, (std::vector<std::string>{"[tovra_server] Wrote every account anew to " + data +
+                                                 "/helvar_state.db.journal (the data folder " + data +
+                                                 " is another folder now); storing goes on\n",
+                                             refused}));
+  // The second refusal is counted, and so is the first when the writer's
+  // look of a second said the line before it.
+  const uint64_t counted = w.take_repeated_failures();
+  EXPECT_GE(counted, 1u);
+  EXPECT_LE(counted, 2u);
   EXPECT_TRUE(fs::is_empty(data));
   other_server.release();
   EXPECT_EQ(h.save("P1", 5), StateWriter::Outcome::Failed);
   EXPECT_TRUE(fs::is_empty(data));
   EXPECT_TRUE(lock_is_free(data));
   EXPECT_EQ(h.state.accounts.at("P1").qeb_save, Bytes(40, 0x11)) << "the save the snapshot held";
-  w.stop();
-  EXPECT_EQ(w.unstored().accounts, h.state.accounts.size());
-  EXPECT_EQ(w.unstored().of, h.state.accounts.size());
-  EXPECT_EQ(w.unstored().why, "");
-  expect_start_loads(h.state, data + ".moved/helvar_state.db");
+  w.take_failures();
+  // Yet another folder at the name is one no other server wrote into.
+  fs::create_directory(data + ".fresh");
+  put_in_place_of(data, data + ".fresh", data + ".other");
+  EXPECT_EQ(h.save("P1", 6), StateWriter::Outcome::Stored);
+  // The refusal of save 5 counted, before the line that ends the refusals.
+  EXPECT_EQ(w.take_failures(), (std::vector<std::string>{server::repeated_failures_line(1),
+                                                         "[tovra_server] Wrote every account anew to " + data +
+                                                             "/helvar_state.db.journal (the data folder " + data +
+                                                             " is another folder now); storing goes on\n"}));
+  EXPECT_TRUE(fs::is_empty(data + ".other"));
+  expect_storing_goes_on(h.state, w, h.state_file(), "C", 7);
 }
 
 // No folder at the data folder's name (moved away, or a file in its place):
 // nothing is stored, said once and then counted; once the folder held is
-// back at its name, storing goes on, said, with nothing to write anew.
+// back at its name, storing goes on, said, with nothing to write anew, and
+// once another folder is, every account is written anew into it.
 TEST(StateStore, NoFolderAtTheDataFoldersNameStoresNothingUntilItIsBack) {
   namespace fs = std::filesystem;
   struct Case {
     const char* what;
     std::function<void(const std::string& data)> put;
     const char* why;
+    bool back;  // the folder held comes back, or another one is made
   } cases[] = {
-      {"moved away", [](const std::string&) {}, "No such file or directory"},
-      {"a file in its place", [](const std::string& d) { write_text(d, "x"); }, "Not a directory"},
+      {"moved away", [](const std::string&) {}, "No such file or directory", true},
+      {"a file in its place", [](const std::string& d) { write_text(d, "x"); }, "Not a directory", true},
+      {"moved away, then another made", [](const std::string&) {}, "No such file or directory", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -1666,14 +1684,26 @@ TEST(StateStore, NoFolderAtTheDataFoldersNameStoresNothingUntilItIsBack) {
     EXPECT_EQ(h.save("B", 3), StateWriter::Outcome::Failed);
     EXPECT_EQ(w.take_failures(), std::vector<std::string>{"[tovra_server] Data folder " + data + " is no longer there: " +
                                                           k.why + "; nothing is stored until it is\n"});
-    EXPECT_EQ(w.take_repeated_failures(), 1u);
+    // The second refusal is counted, and so is the first when the writer's
+    // look of a second said the line before it.
+    const uint64_t counted = w.take_repeated_failures();
+    EXPECT_GE(counted, 1u);
+    EXPECT_LE(counted, 2u);
     EXPECT_EQ(read_text(data + ".away/helvar_state.db.journal"), journal);
     fs::remove(data);
-    fs::rename(data + ".away", data);
+    if (k.back)
+      fs::rename(data + ".away", data);
+    else
+      fs::create_directory(data);
     EXPECT_EQ(h.save("A", 4), StateWriter::Outcome::Stored);
-    EXPECT_EQ(w.take_failures(), std::vector<std::string>{"[tovra_server] Data folder " + data +
-                                                          " is the folder held again; storing goes on\n"});
+    EXPECT_EQ(w.take_failures(),
+              std::vector<std::string>{k.back ? "[tovra_server] Data folder " + data +
+                                                    " is the folder held again; storing goes on\n"
+                                              : "[tovra_server] Wrote every account anew to " + data +
+                                                    "/helvar_state.db.journal (the data folder " + data +
+                                                    " is another folder now); storing goes on\n"});
     EXPECT_EQ(counter_of(h.state.accounts.at("A").qeb_save), 4u);
+    while (w.compacting()) p::sleep_ms(1);
     expect_storing_goes_on(h.state, w, h.state_file(), "C", 5);
     EXPECT_EQ(w.unstored().accounts, 0u);
   }

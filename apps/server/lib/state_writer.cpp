@@ -130,12 +130,6 @@ void StateWriter::hold_folder(platform::HeldLock lock, const std::string& folder
 std::string StateWriter::shown(std::string text) const {
   if (folder_at_ == folder_shown_) return text;
   for (size_t at = text.find(folder_at_); at != std::string::npos; at = text.find(folder_at_, at)) {
-    const size_t end = at + folder_at_.size();
-    // Another descriptor's number that begins with the same digits.
-    if (end < text.size() && text[end] >= '0' && text[end] <= '9') {
-      at = end;
-      continue;
-    }
     text.replace(at, folder_at_.size(), folder_shown_);
     at += folder_shown_.size();
   }
@@ -508,10 +502,7 @@ void StateWriter::idle(bool last) {
 void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool last) {
   // A try again is no write of its own: only the last one is said.
   const bool said = !retry || last;
-  if (!folder_held(said)) {
-    record_.clear();
-    return end_writes(number, false);
-  }
+  if (!folder_held(said)) return end_writes(number, false);
   if (!whole_) {
     if (std::string moved = journal_moved(); !moved.empty()) {
       whole_ = true;
