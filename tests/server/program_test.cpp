@@ -279,6 +279,18 @@ TEST(ServerProgram, AJournalWithoutItsSnapshotIsRefused) {
     EXPECT_EQ(s.out().find("listening"), std::string::npos) << c.what;
     EXPECT_EQ(folder_bytes(data), before) << c.what;
   }
+  // A FIFO in the journal's place is never read to count its accounts: the
+  // refusal comes at once, with no way offered.
+  for (const auto& e : fs::directory_iterator(data)) fs::remove(e.path());
+  ASSERT_EQ(::mkfifo(journal_path(state).c_str(), 0600), 0);
+  {
+    ServerProcess s(serve_args(free_port(), data), dir.path());
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_EQ(s.err(), "[tovra_server] Journal " + journal_path(state) + " follows the state file " + state +
+                           ", which is not there; not starting, the journal is left as it is (put the state file "
+                           "back from a backup)\n");
+    EXPECT_TRUE(fs::is_fifo(journal_path(state)));
+  }
   // Put back, it serves every account again.
   for (const auto& e : fs::directory_iterator(data)) fs::remove(e.path());
   ASSERT_TRUE(p::write_file_atomic(state, snapshot));

@@ -110,11 +110,8 @@ std::string folder_write_failure(const std::string& dir) {
 }
 
 // The accounts a start would serve from the journals beside a lost state
-// file, were an empty one put in its place; -1 when it would refuse them
-// (one that is no regular file is not even read).
+// file, were an empty one put in its place; -1 when it would refuse them.
 long accounts_in_journals(const std::string& state_path) {
-  for (const std::string& journal : {journal_path(state_path), merging_journal_path(state_path)})
-    if (platform::path_is_special_file(journal)) return -1;
   ServiceState alone;
   alone.server_file_form = true;
   alone.fill_npc_ranking();
