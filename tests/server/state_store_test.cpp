@@ -1709,6 +1709,40 @@ TEST(StateStore, NoFolderAtTheDataFoldersNameStoresNothingUntilItIsBack) {
   }
 }
 
+// The lines name the files by the data folder as given, never by the path
+// through its lock, however often a line names them and however long the
+// folder's name.
+TEST(StateStore, LinesNameTheDataFolderAsGiven) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string data = dir.file("a-data-folder-whose-name-is-longer-than-the-head-of-a-line");
+  fs::create_directory(data);
+  write_text(data + "/helvar_state.db", sealed_file(1));
+  HeldFolder h(data);
+  StateWriter& w = h.writer;
+  std::atomic<bool> refused{true};
+  w.set_fault_for_test([&](StateWriter::FileStep step) {
+    return step == StateWriter::FileStep::NewFile && refused ? EACCES : 0;
+  });
+  ASSERT_TRUE(w.start());
+  ASSERT_NE(w.folder_path(), data);
+  fs::remove(data + "/helvar_state.db.journal");
+  EXPECT_EQ(h.save("A", 1), StateWriter::Outcome::Failed);
+  const std::string journal = data + "/helvar_state.db.journal";
+  EXPECT_EQ(w.take_failures(),
+            std::vector<std::string>{"[tovra_server] Failed to write state file " + h.state_file() + ": the journal " +
+                                     journal + " is no longer in its place: No such file or directory; writing every "
+                                     "account anew: cannot create " + journal + ".tmp" + std::to_string(::getpid()) +
+                                     ": Permission denied\n"});
+  refused = false;
+  const std::vector<std::string> lines = lines_until(w, "anew");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "[tovra_server] Wrote every account anew to " + journal + " (the journal " + journal +
+                              " is no longer in its place: No such file or directory); storing goes on\n");
+  while (w.compacting()) p::sleep_ms(1);
+  expect_storing_goes_on(h.state, w, h.state_file(), "C", 2);
+}
+
 // A stop finds what the files a restart reads lack, once a write of the run
 // failed: none when every failed write was given back, the accounts whose
 // stored save or score went with a journal that was emptied and could not

@@ -114,7 +114,6 @@ std::string folder_write_failure(const std::string& dir) {
 long accounts_in_journals(const std::string& state_path) {
   ServiceState alone;
   alone.server_file_form = true;
-  alone.fill_npc_ranking();
   const StateFileRead read = alone.open_state_file(state_path);
   return read == StateFileRead::Loaded ? static_cast<long>(alone.accounts.size()) : -1;
 }
