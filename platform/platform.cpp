@@ -528,6 +528,35 @@ bool try_lock_folder(const std::string& folder, HeldLock& lock) {
   return true;
 }
 
+bool move_folder_lock(const std::string& folder, HeldLock& lock) {
+  if (!lock.held()) return try_lock_folder(folder, lock);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The folder held, reached again by its name: a second lock of it would
+  // wait on this process's own.
+  struct stat held {}, at {};
+  int why = 0;
+  if (::fstat(lock.fd_, &held) != 0 || ::fstat(fd, &at) != 0) why = errno;
+  else if (held.st_dev == at.st_dev && held.st_ino == at.st_ino) why = -1;
+  else if (flock_retrying(fd, LOCK_EX | LOCK_NB) != 0) why = errno;
+  // The number taken over closes the old folder's only descriptor, which
+  // lets its lock go; the new lock stays with the number.
+  else if (::dup3(fd, lock.fd_, O_CLOEXEC) < 0) why = errno;
+  ::close(fd);
+  if (why > 0) errno = why;
+  return why <= 0;
+}
+
+std::string locked_folder_path(const HeldLock& lock) {
+  if (!lock.held()) return {};
+  const std::string path = "/proc/self/fd/" + std::to_string(lock.fd_);
+  struct stat through {}, held {};
+  if (::stat(path.c_str(), &through) != 0 || ::fstat(lock.fd_, &held) != 0 || through.st_dev != held.st_dev ||
+      through.st_ino != held.st_ino)
+    return {};
+  return path;
+}
+
 bool write_file_replacing(const std::string& link, const std::vector<uint8_t>& data) {
   if (link.empty()) return false;
   std::string path;

@@ -932,6 +932,56 @@ TEST(PlatformLocks, AFolderHasOneHolderUntilItsProcessEnds) {
   remove_tree(dir);
 }
 
+// A folder lock moved to the folder now at a name: the path through the
+// lock names the folder held wherever it is moved, keeps its number when
+// the lock moves, and the old folder is let go only once the new one is
+// held. A folder held elsewhere, or none, leaves the lock where it was.
+TEST(PlatformLocks, AFolderLockMovesToTheFolderAtAName) {
+  const std::string dir = make_private_temp_dir("tovra-plat-");
+  ASSERT_FALSE(dir.empty());
+  const std::string data = dir + "/data";
+  ASSERT_TRUE(fs::create_directory(data));
+  HeldLock lock, probe;
+  EXPECT_EQ(locked_folder_path(lock), "");
+  ASSERT_TRUE(try_lock_folder(data, lock));
+  const std::string through = locked_folder_path(lock);
+  ASSERT_EQ(through.rfind("/proc/self/fd/", 0), 0u) << through;
+  ASSERT_TRUE(write_file_atomic(through + "/file", std::string("held")));
+  fs::rename(data, dir + "/moved");
+  ASSERT_TRUE(fs::create_directory(data));
+  ASSERT_TRUE(write_file_atomic(through + "/later", std::string("held")));
+  EXPECT_TRUE(fs::exists(dir + "/moved/later"));
+  EXPECT_TRUE(fs::is_empty(data));
+
+  HeldLock other;
+  ASSERT_TRUE(try_lock_folder(data, other));
+  errno = 0;
+  EXPECT_FALSE(move_folder_lock(data, lock));
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  errno = 0;
+  EXPECT_FALSE(move_folder_lock(dir + "/missing", lock));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(try_lock_folder(dir + "/moved", probe)) << "still held where it was";
+  EXPECT_EQ(locked_folder_path(lock), through);
+  other.release();
+
+  EXPECT_TRUE(move_folder_lock(data, lock));
+  EXPECT_EQ(locked_folder_path(lock), through);
+  ASSERT_TRUE(write_file_atomic(through + "/new", std::string("held")));
+  EXPECT_TRUE(fs::exists(data + "/new"));
+  EXPECT_FALSE(try_lock_folder(data, probe));
+  EXPECT_TRUE(try_lock_folder(dir + "/moved", probe)) << "the old folder is let go";
+  probe.release();
+  // Its own folder again: nothing changes.
+  EXPECT_TRUE(move_folder_lock(data, lock));
+  EXPECT_FALSE(try_lock_folder(data, probe));
+  // A lock that holds nothing takes the folder as try_lock_folder does.
+  HeldLock fresh;
+  EXPECT_TRUE(move_folder_lock(dir + "/moved", fresh));
+  EXPECT_FALSE(try_lock_folder(dir + "/moved", probe));
+  remove_tree(dir);
+}
+
 // A process runs until it has ended: one that exited and waits to be reaped
 // has ended too.
 TEST(PlatformProcess, RunningUntilItEnds) {

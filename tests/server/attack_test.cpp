@@ -408,8 +408,8 @@ TEST(ServerAttacks, FailedStateWritesAreSaid) {
   const uint16_t port = free_port();
   ServerProcess s(serve_args(port, "d"), dir.path());
   ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
-  // The folder is swapped for a file: the journal is no longer where a
-  // restart reads it.
+  // The folder is swapped for a file: no folder stands where a restart
+  // reads the state.
   std::filesystem::rename(dir.file("d"), dir.file("d-moved"));
   platform::write_file_atomic(dir.file("d"), std::string("x"), false);
   const std::string record(1748, 'r');
@@ -421,10 +421,8 @@ TEST(ServerAttacks, FailedStateWritesAreSaid) {
   }
   // Said once with its reason; the failures after it (the second save, and
   // the writes of the records put back) are only counted.
-  const std::string line = "[tovra_server] Failed to write state file d/helvar_state.db: the journal "
-                           "d/helvar_state.db.journal is no longer in its place: Not a directory; writing every "
-                           "account anew: cannot create d/helvar_state.db.journal.tmp" +
-                           std::to_string(s.pid()) + ": Not a directory\n";
+  const std::string line =
+      "[tovra_server] Data folder d is no longer there: Not a directory; nothing is stored until it is\n";
   const std::string counted = "[tovra_server] \xE2\x80\xA6 ";
   const std::string per_second = " more failed writes in the last second\n";
   const int64_t give_up = platform::steady_ms() + 5000;

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include "support.h"
 
@@ -414,6 +416,41 @@ TEST(ServerLoop, SaveIsAnsweredOnceDurable) {
   for (auto& c : players) EXPECT_TRUE(c->closed());
   EXPECT_GE(s.server->writer().writes_done(), 1u);
   EXPECT_LE(s.server->writer().writes_done(), 6u);
+}
+
+// The start's check that the data folder takes files writes through
+// nothing that stands at the check's name, with or without a temporary's
+// mark (a link to the state file, say, which would be cut to one byte), and
+// leaves no check file behind, a killed start's included.
+TEST(ServerLoop, TheStartsWriteCheckWritesThroughNoLink) {
+  namespace fs = std::filesystem;
+  std::string snapshot, state;
+  const std::string pid = std::to_string(::getpid());
+  // In name order.
+  const std::vector<std::string> links = {".tovra_write_check.tmp" + pid, ".tovra_write_check" + pid};
+  LoopServer s(false, [&](server::ServerOptions& o) {
+    ServiceState seed;
+    seed.server_file_form = true;
+    seed.fill_npc_ranking();
+    seed.find_or_create_account("KEEPER", "N").qeb_save.assign(1748, 7);
+    snapshot = seed.serialize();
+    state = o.data_dir + "/helvar_state.db";
+    fs::create_directories(o.data_dir);
+    ASSERT_TRUE(p::write_file_atomic(state, snapshot));
+    for (const std::string& name : links) fs::create_symlink("helvar_state.db", o.data_dir + "/" + name);
+    ASSERT_TRUE(p::write_file_atomic(o.data_dir + "/.tovra_write_check.tmp4194999", "x"));
+  });
+  ASSERT_TRUE(s.started) << s.err.str();
+  std::string bytes;
+  ASSERT_TRUE(p::read_file(state, bytes));
+  EXPECT_EQ(bytes, snapshot);
+  std::vector<std::string> checks;
+  for (const auto& e : fs::directory_iterator(s.o.data_dir))
+    if (e.path().filename().string().rfind(".tovra_write_check", 0) == 0) checks.push_back(e.path().filename());
+  std::sort(checks.begin(), checks.end());
+  EXPECT_EQ(checks, links);
+  for (const std::string& name : links) EXPECT_TRUE(fs::is_symlink(s.o.data_dir + "/" + name)) << name;
+  EXPECT_EQ(s.server->service().accounts.count("KEEPER"), 1u);
 }
 
 }  // namespace

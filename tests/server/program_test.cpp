@@ -244,30 +244,52 @@ TEST(ServerProgram, AJournalWithoutItsSnapshotIsRefused) {
   ASSERT_TRUE(p::read_file(state, snapshot));
 
   // The snapshot lost beside the journal, or beside the journal a merge
-  // was taking in (also when that merge had emptied the journal).
+  // was taking in (also when that merge had emptied the journal). An empty
+  // snapshot in its place is said as a way only where the journals would
+  // start with an account, with how many: the state file's others are lost.
+  const std::string one_more = journal_record({"ACCOUNT THREE 0 - - -\n"});
+  const std::string start_with = "[tovra_server] Without a backup, the helvar_state.db that a start in an empty data "
+                                 "folder writes lets it start with only the ";
+  const std::string lost = ": every other account of the lost state file would be lost for good\n";
   const struct {
     const char* what;
-    std::string file, bytes;
+    std::vector<std::pair<std::string, std::string>> files;  // each with its bytes
+    std::string way;  // the second line; "" for none
   } cases[] = {
-      {"journal", journal_path(state), journal},
-      {"merging journal", merging_journal_path(state), journal},
-      {"empty journal", journal_path(state), ""},
+      {"journal", {{journal_path(state), journal}}, start_with + "2 accounts the journal holds" + lost},
+      {"merging journal", {{merging_journal_path(state), journal}}, start_with + "2 accounts the journal holds" + lost},
+      {"both journals",
+       {{journal_path(state), one_more}, {merging_journal_path(state), journal}},
+       start_with + "3 accounts the two journals hold" + lost},
+      {"one account", {{journal_path(state), one_more}}, start_with + "1 account the journal holds" + lost},
+      {"empty journal", {{journal_path(state), ""}}, ""},
+      {"damaged journal", {{journal_path(state), "ACCOUNT\n" + journal}}, ""},
   };
   for (const auto& c : cases) {
     for (const auto& e : fs::directory_iterator(data)) fs::remove(e.path());
-    ASSERT_TRUE(p::write_file_atomic(c.file, c.bytes));
+    for (const auto& [file, bytes] : c.files) ASSERT_TRUE(p::write_file_atomic(file, bytes));
     const auto before = folder_bytes(data);
     ServerProcess s(serve_args(free_port(), data), dir.path());
     EXPECT_EQ(s.wait_exit(), 1) << c.what;
-    EXPECT_NE(s.err().find("[tovra_server] Journal " + c.file + " follows the state file " + state +
-                           ", which is not there; not starting, the journal is left as it is"),
-              std::string::npos)
-        << c.what << ": " << s.err();
-    EXPECT_NE(s.err().find("takes the helvar_state.db that a start in an empty data folder writes\n"),
-              std::string::npos)
-        << c.what << ": " << s.err();
+    const std::string refused = "[tovra_server] Journal " + c.files.front().first + " follows the state file " +
+                                state +
+                                ", which is not there; not starting, the journal is left as it is (put the state "
+                                "file back from a backup)\n";
+    EXPECT_EQ(s.err(), refused + c.way) << c.what;
     EXPECT_EQ(s.out().find("listening"), std::string::npos) << c.what;
     EXPECT_EQ(folder_bytes(data), before) << c.what;
+  }
+  // A FIFO in the journal's place is never read to count its accounts: the
+  // refusal comes at once, with no way offered.
+  for (const auto& e : fs::directory_iterator(data)) fs::remove(e.path());
+  ASSERT_EQ(::mkfifo(journal_path(state).c_str(), 0600), 0);
+  {
+    ServerProcess s(serve_args(free_port(), data), dir.path());
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_EQ(s.err(), "[tovra_server] Journal " + journal_path(state) + " follows the state file " + state +
+                           ", which is not there; not starting, the journal is left as it is (put the state file "
+                           "back from a backup)\n");
+    EXPECT_TRUE(fs::is_fifo(journal_path(state)));
   }
   // Put back, it serves every account again.
   for (const auto& e : fs::directory_iterator(data)) fs::remove(e.path());
@@ -1209,6 +1231,162 @@ TEST(ServerProgram, ADataFolderHoldsOneServerAtATime) {
   EXPECT_TRUE(loaded_save(port, "A") == text(numbered_save(1)));
   EXPECT_TRUE(loaded_save(port, "B") == text(numbered_save(2)));
   EXPECT_EQ(next.stop(SIGTERM), 0);
+}
+
+// Every uid's save answered stored, as a save test keeps them.
+using Stored = std::map<std::string, Bytes>;
+
+// Saves `record` for `uid` on the server at `port`; true when stored.
+bool store(uint16_t port, const std::string& uid, const Bytes& record, Stored& stored) {
+  const HttpResponse r = get(port, "POST", "/qunvyr/isr.php?ty=save", {{"X-TOVRA-UID", uid}}, record);
+  if (r.body != Bytes{0x03, 0x03}) return false;
+  stored[uid] = record;
+  return true;
+}
+
+// Waits until the server's standard error holds `needle` (bounded).
+bool said(ServerProcess& s, const std::string& needle) {
+  const int64_t give_up = platform::steady_ms() + 20000;
+  while (s.err().find(needle) == std::string::npos && platform::steady_ms() < give_up) platform::sleep_ms(10);
+  return s.err().find(needle) != std::string::npos;
+}
+
+// A folder put at the data folder's name while the server runs (a
+// restore's or a sync tool's copy, or a fresh one after the old was moved
+// aside): the server takes its lock and writes every account anew into it,
+// so a second server started on it is refused, and after a kill a start on
+// it serves every save answered stored. While no folder stands at the name
+// nothing is stored.
+TEST(ServerProgram, AFolderPutInTheDataFoldersPlaceHasOneWriter) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& data)> change;
+    std::function<void(const std::string& data)> then;  // after a save, before the next
+  } cases[] = {
+      {"replaced by a copy", replace_folder_by_copy, {}},
+      {"moved aside and made anew", [](const std::string& d) { fs::rename(d, d + ".old"); },
+       [](const std::string& d) { fs::create_directory(d); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const uint16_t port = free_port();
+    const std::string data = dir.file("data");
+    Stored stored;
+    {
+      ServerProcess first(serve_args(port, data), dir.path());
+      ASSERT_TRUE(first.wait_for_output("Persistent database")) << first.err();
+      for (int i = 0; i < 5; ++i) ASSERT_TRUE(store(port, "U" + std::to_string(i), numbered_save(i), stored));
+      k.change(data);
+      if (k.then) {
+        EXPECT_FALSE(store(port, "U0", numbered_save(10), stored));
+        EXPECT_TRUE(said(first, "[tovra_server] Data folder " + data +
+                                    " is no longer there: No such file or directory; nothing is stored until it is\n"))
+            << first.err();
+        k.then(data);
+      }
+      EXPECT_TRUE(store(port, "U1", numbered_save(11), stored));
+      EXPECT_TRUE(said(first, "[tovra_server] Wrote every account anew to " + data +
+                                  "/helvar_state.db.journal (the data folder " + data +
+                                  " is another folder now); storing goes on\n"))
+          << first.err();
+      ServerProcess second(serve_args(free_port(), data), dir.path());
+      EXPECT_EQ(second.wait_exit(), 1);
+      EXPECT_EQ(second.err(),
+                "[tovra_server] Data folder " + data + " is held by another server that is running; not starting\n");
+      EXPECT_TRUE(store(port, "U2", numbered_save(12), stored));
+      EXPECT_TRUE(store(port, "NEW", numbered_save(13), stored));
+      EXPECT_EQ(first.stop(SIGKILL), 128 + SIGKILL);
+    }
+    ServerProcess next(serve_args(port, data), dir.path());
+    ASSERT_TRUE(next.wait_for_output("Persistent database")) << next.err();
+    EXPECT_EQ(next.err(), "");
+    for (const auto& [uid, record] : stored) EXPECT_TRUE(loaded_save(port, uid) == text(record)) << uid;
+    EXPECT_EQ(next.stop(SIGTERM), 0);
+  }
+}
+
+// A second server that took the folder put at the name before the running
+// one met it: the running one never writes there (nor anywhere else), and
+// answers every save as not stored, said in a line naming the folder; its
+// stop says what it answered stored that is not there. After both are
+// killed, a start serves every save either answered stored in that folder.
+TEST(ServerProgram, AFolderAnotherServerTookFirstIsNeverWrittenByTwo) {
+  TempDir dir;
+  const uint16_t port = free_port(), other_port = free_port();
+  const std::string data = dir.file("data");
+  const std::string journal = data + "/helvar_state.db.journal";
+  Stored stored;
+  {
+    ServerProcess first(serve_args(port, data), dir.path());
+    ASSERT_TRUE(first.wait_for_output("Persistent database")) << first.err();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(store(port, "U" + std::to_string(i), numbered_save(i), stored));
+    ASSERT_EQ(::kill(first.pid(), SIGSTOP), 0);
+    replace_folder_by_copy(data);
+    ServerProcess second(serve_args(other_port, data), dir.path());
+    ASSERT_TRUE(second.wait_for_output("Persistent database")) << second.err();
+    ASSERT_EQ(::kill(first.pid(), SIGCONT), 0);
+    ASSERT_TRUE(store(other_port, "U1", numbered_save(21), stored));
+    const auto before = folder_bytes(data);
+    const auto old_before = folder_bytes(data + ".old");
+    Stored refused;
+    EXPECT_FALSE(store(port, "U0", numbered_save(30), refused));
+    EXPECT_FALSE(store(port, "U2", numbered_save(31), refused));
+    EXPECT_TRUE(said(first, "[tovra_server] Data folder " + data +
+                                " is another folder now, held by another server; nothing more is stored until this "
+                                "server is restarted\n"))
+        << first.err();
+    EXPECT_EQ(folder_bytes(data), before);
+    EXPECT_EQ(folder_bytes(data + ".old"), old_before);
+    // What the first answered stored for U1 is no longer what the folder
+    // at the name holds.
+    EXPECT_EQ(first.stop(SIGTERM), 9);
+    EXPECT_NE(first.err().find("[tovra_server] Shut down, but the state of 1 of 3 accounts is not on disk: its "
+                               "writes failed\n"),
+              std::string::npos)
+        << first.err();
+    EXPECT_EQ(first.out().find("Shut down cleanly."), std::string::npos);
+    EXPECT_TRUE(store(other_port, "U2", numbered_save(22), stored));
+    EXPECT_EQ(second.stop(SIGKILL), 128 + SIGKILL);
+  }
+  ServerProcess next(serve_args(port, data), dir.path());
+  ASSERT_TRUE(next.wait_for_output("Persistent database")) << next.err();
+  for (const auto& [uid, record] : stored) EXPECT_TRUE(loaded_save(port, uid) == text(record)) << uid;
+  EXPECT_EQ(next.stop(SIGTERM), 0);
+}
+
+// The journal emptied as a log tool empties a log, and every account too
+// large to be written anew under a file-size limit: the stop says how many
+// accounts' state answered stored is not on disk, and ends with its own
+// exit code, never as a clean one.
+TEST(ServerProgram, AStopWhoseWritesFailedSaysWhatIsNotOnDisk) {
+  TempDir dir;
+  const uint16_t port = free_port();
+  const std::string data = dir.file("data");
+  ServiceState seed;
+  seed.server_file_form = true;
+  seed.fill_npc_ranking();
+  for (int i = 0; i < 250; ++i) seed.find_or_create_account("S" + std::to_string(i), "N").vyr_save = numbered_save(i);
+  fs::create_directories(data);
+  ASSERT_TRUE(p::write_file_atomic(data + "/helvar_state.db", seed.serialize()));
+  ServerProcess s({"--quiet", "--bind", "127.0.0.1", "--port", std::to_string(port), "--data-dir", data}, dir.path(),
+                  {}, false, [] {
+                    const rlimit limit{512 << 10, 512 << 10};
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                  });
+  ASSERT_TRUE(s.wait_for_output("Persistent database")) << s.err();
+  Stored stored;
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(store(port, "S" + std::to_string(i), numbered_save(1000 + i), stored)) << i;
+  fs::resize_file(data + "/helvar_state.db.journal", 0);
+  EXPECT_FALSE(store(port, "S0", numbered_save(2000), stored));
+  EXPECT_EQ(s.stop(SIGTERM), 9);
+  EXPECT_NE(s.err().find("File too large"), std::string::npos) << s.err();
+  const std::string err = s.err();
+  const std::string last = "[tovra_server] Shut down, but the state of 50 of 250 accounts is not on disk: its writes "
+                           "failed\n";
+  ASSERT_GE(err.size(), last.size());
+  EXPECT_EQ(err.substr(err.size() - last.size()), last) << err;
+  EXPECT_EQ(s.out().find("Shut down cleanly."), std::string::npos) << s.out();
 }
 
 }  // namespace

@@ -73,16 +73,6 @@ size_t line_of(const std::string& text, const std::string& needle) {
   return at == std::string::npos ? 0 : 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n'));
 }
 
-std::string journal_record(const std::vector<std::string>& lines) {
-  std::string out;
-  uint32_t crc = 0;
-  for (const std::string& l : lines) {
-    out += l;
-    crc = state_crc(crc, l);
-  }
-  return out + commit_line(lines.size(), crc);
-}
-
 std::string save_request(ServiceState& s, const std::string& uid, const Bytes& record, PendingWrite* pending) {
   const HttpResponse r = s.handle_request("POST", "/salon/sreg/isr.php?ty=save", {{"X-TOVRA-UID", uid}}, record,
                                           pending);
@@ -1492,6 +1482,331 @@ TEST(StateStore, AFolderThatRefusesNewFilesLosesNothing) {
   w.stop();
   expect_start_loads(s, path);
   EXPECT_FALSE(p::path_exists(merging_journal_path(path)));
+}
+
+// A writer on a data folder whose lock it holds, as the server's: the state
+// loaded through the lock, as the start loads it.
+struct HeldFolder {
+  explicit HeldFolder(const std::string& folder) : data(folder) {
+    state.server_file_form = true;
+    state.fill_npc_ranking();
+    p::HeldLock lock;
+    locked = p::try_lock_folder(data, lock);
+    writer.hold_folder(std::move(lock), data);
+    read = state.open_state_file(writer.folder_path() + "/helvar_state.db");
+  }
+  // A save of `uid` and how its write ended.
+  StateWriter::Outcome save(const std::string& uid, uint32_t n) {
+    PendingWrite pending;
+    EXPECT_EQ(save_request(state, uid, numbered_record(n), &pending), "\x03\x03");
+    return wait_for(writer, pending.write);
+  }
+  std::string state_file() const { return data + "/helvar_state.db"; }
+
+  std::string data;
+  ServiceState state;
+  StateWriter writer{state};
+  bool locked = false;
+  StateFileRead read = StateFileRead::Missing;
+};
+
+// Whether another server could take the lock of `folder` now.
+bool lock_is_free(const std::string& folder) {
+  p::HeldLock probe;
+  return p::try_lock_folder(folder, probe);
+}
+
+// Another folder put at the data folder's name while the server runs (a
+// restore's or a sync tool's copy, or a fresh folder after the old one was
+// moved aside): its lock is taken and the old one's let go, every account
+// is written anew into it, whether a save comes or not, and nothing more
+// goes into the folder moved away; storing goes on where a restart reads.
+TEST(StateStore, AnotherFolderAtTheDataFoldersNameIsLockedAndWrittenAnew) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& data)> change;
+  } cases[] = {
+      {"replaced by a copy", replace_folder_by_copy},
+      {"moved aside and made anew",
+       [](const std::string& d) {
+         fs::create_directory(d + ".fresh");
+         put_in_place_of(d, d + ".fresh", d + ".old");
+       }},
+      {"a link to another folder put at its name",
+       [](const std::string& d) {
+         fs::create_directory(d + ".other");
+         fs::create_directory_symlink(d + ".other", d + ".link");
+         put_in_place_of(d, d + ".link", d + ".old");
+       }},
+  };
+  for (const Case& k : cases) {
+    for (const bool save_after : {true, false}) {
+      SCOPED_TRACE(std::string(k.what) + (save_after ? ", a save after" : ", no save after"));
+      TempDir dir;
+      const std::string data = dir.file("data");
+      fs::create_directory(data);
+      write_text(data + "/helvar_state.db", sealed_file(2));
+      HeldFolder h(data);
+      ASSERT_TRUE(h.locked);
+      ASSERT_EQ(h.read, StateFileRead::Loaded);
+      StateWriter& w = h.writer;
+      ASSERT_TRUE(w.start());
+      for (const char* uid : {"A", "B"}) ASSERT_EQ(h.save(uid, 1), StateWriter::Outcome::Stored);
+      EXPECT_FALSE(lock_is_free(data));
+      k.change(data);
+      const std::string old_folder = read_text(data + ".old/helvar_state.db.journal");
+      if (save_after) EXPECT_EQ(h.save("A", 2), StateWriter::Outcome::Stored);
+      const std::string journal = data + "/helvar_state.db.journal";
+      EXPECT_EQ(lines_until(w, "anew"), std::vector<std::string>{"[tovra_server] Wrote every account anew to " +
+                                                                 journal + " (the data folder " + data +
+                                                                 " is another folder now); storing goes on\n"});
+      while (w.compacting()) p::sleep_ms(1);
+      expect_start_loads(h.state, h.state_file());
+      EXPECT_FALSE(lock_is_free(data)) << "the folder at the name is held";
+      EXPECT_TRUE(lock_is_free(data + ".old")) << "the folder moved away is let go";
+      expect_storing_goes_on(h.state, w, h.state_file(), "C", 3);
+      EXPECT_EQ(read_text(data + ".old/helvar_state.db.journal"), old_folder);
+      EXPECT_EQ(h.state.accounts.count("C"), 1u);
+    }
+  }
+}
+
+// The folder at the name changes again between the writer's look and its
+// write: the write lands in the folder it holds, wherever that is now. A
+// folder another server holds is never written into: saves are answered as
+// not stored, said once in a line naming the folder and then counted, and
+// the folder is not taken over once that server is gone (what it stored
+// there is not in this one's memory). The stop then finds the state of
+// every account off the disk a restart reads.
+TEST(StateStore, AFolderHeldByAnotherServerIsNeverWrittenInto) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string data = dir.file("data");
+  fs::create_directory(data);
+  write_text(data + "/helvar_state.db", sealed_file(2));
+  std::atomic<bool> move_again{false};
+  p::HeldLock other_server;
+  HeldFolder h(data);
+  ASSERT_TRUE(h.locked);
+  StateWriter& w = h.writer;
+  w.set_fault_for_test([&](StateWriter::FileStep step) {
+    // As every account goes anew into the folder just taken.
+    if (step == StateWriter::FileStep::NewFile && move_again.exchange(false)) {
+      fs::rename(data, data + ".moved");
+      fs::create_directory(data);
+      EXPECT_TRUE(p::try_lock_folder(data, other_server));
+    }
+    return 0;
+  });
+  ASSERT_TRUE(w.start());
+  ASSERT_EQ(h.save("A", 1), StateWriter::Outcome::Stored);
+  move_again = true;
+  fs::create_directory(data + ".fresh");
+  put_in_place_of(data, data + ".fresh", data + ".old");
+  ASSERT_EQ(h.save("A", 2), StateWriter::Outcome::Stored);
+  // The writer's look of a second may say the refusal below already.
+  std::vector<std::string> lines = w.take_failures();
+  while (w.compacting()) p::sleep_ms(1);
+  expect_start_loads(h.state, data + ".moved/helvar_state.db");
+  EXPECT_TRUE(fs::is_empty(data));
+
+  const std::string refused = "[tovra_server] Data folder " + data +
+                              " is another folder now, held by another server; nothing more is stored until this "
+                              "server is restarted\n";
+  for (uint32_t n : {3u, 4u}) {
+    PendingWrite pending;
+    ASSERT_EQ(save_request(h.state, "P1", numbered_record(n), &pending), "\x03\x03");
+    EXPECT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Failed) << n;
+    ASSERT_TRUE(pending.settled());
+    EXPECT_EQ(pending.change->answer, (Bytes{0x01, 0x00})) << n;
+  }
+  for (std::string& line : w.take_failures()) lines.push_back(std::move(line));
+  EXPECT_EQ(lines, (std::vector<std::string>{"[tovra_server] Wrote every account anew to " + data +
+                                                 "/helvar_state.db.journal (the data folder " + data +
+                                                 " is another folder now); storing goes on\n",
+                                             refused}));
+  // The second refusal is counted, and so is the first when the writer's
+  // look of a second said the line before it.
+  const uint64_t counted = w.take_repeated_failures();
+  EXPECT_GE(counted, 1u);
+  EXPECT_LE(counted, 2u);
+  EXPECT_TRUE(fs::is_empty(data));
+  other_server.release();
+  EXPECT_EQ(h.save("P1", 5), StateWriter::Outcome::Failed);
+  EXPECT_TRUE(fs::is_empty(data));
+  EXPECT_TRUE(lock_is_free(data));
+  EXPECT_EQ(h.state.accounts.at("P1").qeb_save, Bytes(40, 0x11)) << "the save the snapshot held";
+  w.take_failures();
+  // Yet another folder at the name is one no other server wrote into.
+  fs::create_directory(data + ".fresh");
+  put_in_place_of(data, data + ".fresh", data + ".other");
+  EXPECT_EQ(h.save("P1", 6), StateWriter::Outcome::Stored);
+  // The refusal of save 5 counted, before the line that ends the refusals.
+  EXPECT_EQ(w.take_failures(), (std::vector<std::string>{server::repeated_failures_line(1),
+                                                         "[tovra_server] Wrote every account anew to " + data +
+                                                             "/helvar_state.db.journal (the data folder " + data +
+                                                             " is another folder now); storing goes on\n"}));
+  EXPECT_TRUE(fs::is_empty(data + ".other"));
+  expect_storing_goes_on(h.state, w, h.state_file(), "C", 7);
+}
+
+// No folder at the data folder's name (moved away, or a file in its place):
+// nothing is stored, said once and then counted; once the folder held is
+// back at its name, storing goes on, said, with nothing to write anew, and
+// once another folder is, every account is written anew into it.
+TEST(StateStore, NoFolderAtTheDataFoldersNameStoresNothingUntilItIsBack) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& data)> put;
+    const char* why;
+    bool back;  // the folder held comes back, or another one is made
+  } cases[] = {
+      {"moved away", [](const std::string&) {}, "No such file or directory", true},
+      {"a file in its place", [](const std::string& d) { write_text(d, "x"); }, "Not a directory", true},
+      {"moved away, then another made", [](const std::string&) {}, "No such file or directory", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string data = dir.file("data");
+    fs::create_directory(data);
+    write_text(data + "/helvar_state.db", sealed_file(2));
+    HeldFolder h(data);
+    StateWriter& w = h.writer;
+    ASSERT_TRUE(w.start());
+    ASSERT_EQ(h.save("A", 1), StateWriter::Outcome::Stored);
+    fs::rename(data, data + ".away");
+    k.put(data);
+    const std::string journal = read_text(data + ".away/helvar_state.db.journal");
+    EXPECT_EQ(h.save("A", 2), StateWriter::Outcome::Failed);
+    EXPECT_EQ(h.save("B", 3), StateWriter::Outcome::Failed);
+    EXPECT_EQ(w.take_failures(), std::vector<std::string>{"[tovra_server] Data folder " + data + " is no longer there: " +
+                                                          k.why + "; nothing is stored until it is\n"});
+    // The second refusal is counted, and so is the first when the writer's
+    // look of a second said the line before it.
+    const uint64_t counted = w.take_repeated_failures();
+    EXPECT_GE(counted, 1u);
+    EXPECT_LE(counted, 2u);
+    EXPECT_EQ(read_text(data + ".away/helvar_state.db.journal"), journal);
+    fs::remove(data);
+    if (k.back)
+      fs::rename(data + ".away", data);
+    else
+      fs::create_directory(data);
+    EXPECT_EQ(h.save("A", 4), StateWriter::Outcome::Stored);
+    EXPECT_EQ(w.take_failures(),
+              std::vector<std::string>{k.back ? "[tovra_server] Data folder " + data +
+                                                    " is the folder held again; storing goes on\n"
+                                              : "[tovra_server] Wrote every account anew to " + data +
+                                                    "/helvar_state.db.journal (the data folder " + data +
+                                                    " is another folder now); storing goes on\n"});
+    EXPECT_EQ(counter_of(h.state.accounts.at("A").qeb_save), 4u);
+    while (w.compacting()) p::sleep_ms(1);
+    expect_storing_goes_on(h.state, w, h.state_file(), "C", 5);
+    EXPECT_EQ(w.unstored().accounts, 0u);
+  }
+}
+
+// The lines name the files by the data folder as given, never by the path
+// through its lock, however often a line names them and however long the
+// folder's name.
+TEST(StateStore, LinesNameTheDataFolderAsGiven) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string data = dir.file("a-data-folder-whose-name-is-longer-than-the-head-of-a-line");
+  fs::create_directory(data);
+  write_text(data + "/helvar_state.db", sealed_file(1));
+  HeldFolder h(data);
+  StateWriter& w = h.writer;
+  std::atomic<bool> refused{true};
+  w.set_fault_for_test([&](StateWriter::FileStep step) {
+    return step == StateWriter::FileStep::NewFile && refused ? EACCES : 0;
+  });
+  ASSERT_TRUE(w.start());
+  ASSERT_NE(w.folder_path(), data);
+  fs::remove(data + "/helvar_state.db.journal");
+  EXPECT_EQ(h.save("A", 1), StateWriter::Outcome::Failed);
+  const std::string journal = data + "/helvar_state.db.journal";
+  EXPECT_EQ(w.take_failures(),
+            std::vector<std::string>{"[tovra_server] Failed to write state file " + h.state_file() + ": the journal " +
+                                     journal + " is no longer in its place: No such file or directory; writing every "
+                                     "account anew: cannot create " + journal + ".tmp" + std::to_string(::getpid()) +
+                                     ": Permission denied\n"});
+  refused = false;
+  const std::vector<std::string> lines = lines_until(w, "anew");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "[tovra_server] Wrote every account anew to " + journal + " (the journal " + journal +
+                              " is no longer in its place: No such file or directory); storing goes on\n");
+  while (w.compacting()) p::sleep_ms(1);
+  expect_storing_goes_on(h.state, w, h.state_file(), "C", 2);
+}
+
+// A stop finds what the files a restart reads lack, once a write of the run
+// failed: none when every failed write was given back, the accounts whose
+// stored save or score went with a journal that was emptied and could not
+// be written anew, and every account when a start would refuse the files.
+TEST(StateStore, AStopCountsTheAccountsWhoseStateIsNotOnDisk) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    // Done after the saves of S0..S2, with the errno the appends and the
+    // new files then fail with; the last save's outcome.
+    std::function<void(const std::string& path, std::atomic<int>& append, std::atomic<int>& new_file)> change;
+    StateWriter::Outcome last;
+    size_t unstored;  // of 6 accounts
+    bool why;
+  } cases[] = {
+      {"nothing failed", [](const std::string&, std::atomic<int>&, std::atomic<int>&) {},
+       StateWriter::Outcome::Stored, 0, false},
+      {"a failed save given back", [](const std::string&, std::atomic<int>& a, std::atomic<int>&) { a = ENOSPC; },
+       StateWriter::Outcome::Failed, 0, false},
+      {"the journal emptied and not to be written anew",
+       [](const std::string& path, std::atomic<int>&, std::atomic<int>& f) {
+         f = EFBIG;
+         fs::resize_file(journal_path(path), 0);
+       },
+       StateWriter::Outcome::Failed, 4, false},
+      {"a snapshot a start would refuse",
+       [](const std::string& path, std::atomic<int>&, std::atomic<int>& f) {
+         f = EFBIG;
+         std::ofstream(path, std::ios::app) << "ACCOUNT\n";
+       },
+       StateWriter::Outcome::Stored, 6, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string path = dir.file("helvar_state.db");
+    write_text(path, sealed_file(3));
+    Opened o = open_server_state(path);
+    ASSERT_EQ(o.read, StateFileRead::Loaded);
+    ServiceState& s = *o.state;
+    std::atomic<int> append{0}, new_file{0};
+    StateWriter w(s);
+    w.set_fault_for_test([&](StateWriter::FileStep step) {
+      return step == StateWriter::FileStep::Append ? append.load() : new_file.load();
+    });
+    ASSERT_TRUE(w.start());
+    for (uint32_t n = 0; n < 3; ++n) {
+      PendingWrite pending;
+      ASSERT_EQ(save_request(s, "S" + std::to_string(n), numbered_record(n), &pending), "\x03\x03");
+      ASSERT_EQ(wait_for(w, pending.write), StateWriter::Outcome::Stored);
+    }
+    // An account the snapshot holds, whose ranking score only the journal does.
+    PendingWrite score;
+    s.handle_request("GET", "/salon/sreg/isr.php?ty=qunsr&s=777", {{"X-TOVRA-UID", "P1"}}, Bytes(60, 2), &score);
+    ASSERT_EQ(wait_for(w, score.write), StateWriter::Outcome::Stored);
+    k.change(path, append, new_file);
+    PendingWrite last;
+    ASSERT_EQ(save_request(s, "P0", numbered_record(9), &last), "\x03\x03");
+    EXPECT_EQ(wait_for(w, last.write), k.last);
+    w.stop();
+    EXPECT_EQ(w.unstored().accounts, k.unstored);
+    EXPECT_EQ(w.unstored().of, 6u);
+    EXPECT_EQ(w.unstored().why.find(path + " line "), k.why ? 0u : std::string::npos) << w.unstored().why;
+  }
 }
 
 }  // namespace

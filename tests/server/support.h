@@ -1,10 +1,14 @@
-// Helpers of the server tests: temporary folders, free ports, a plain TCP
-// client, and a server driven pass by pass on a clock of the test's own.
+// Helpers of the server tests: temporary folders, journal records, free
+// ports, a plain TCP client, and a server driven pass by pass on a clock of
+// the test's own.
 #pragma once
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -30,6 +34,36 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// A journal record of `lines`, closed by its commit line.
+inline std::string journal_record(const std::vector<std::string>& lines) {
+  std::string out;
+  uint32_t crc = 0;
+  for (const std::string& l : lines) {
+    out += l;
+    crc = state_crc(crc, l);
+  }
+  return out + commit_line(lines.size(), crc);
+}
+
+// `folder` moved aside as `aside` and `other` put at its name, in one step
+// where the system can (a look at the name never finds nothing).
+inline void put_in_place_of(const std::string& folder, const std::string& other, const std::string& aside) {
+  namespace fs = std::filesystem;
+  if (::renameat2(AT_FDCWD, other.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
+    fs::rename(other, aside);
+    return;
+  }
+  fs::rename(folder, aside);
+  fs::rename(other, folder);
+}
+
+// The folder replaced by a copy of itself, as a restore or a sync tool does
+// (cp -a data data.new && mv data data.old && mv data.new data).
+inline void replace_folder_by_copy(const std::string& folder) {
+  std::filesystem::copy(folder, folder + ".new", std::filesystem::copy_options::recursive);
+  put_in_place_of(folder, folder + ".new", folder + ".old");
+}
 
 // A port free for both TCP and UDP on 127.0.0.1 at the time of the call.
 // It is drawn below the system's ephemeral range: a port the system handed

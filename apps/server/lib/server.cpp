@@ -92,16 +92,30 @@ void Server::warn(const std::string& line) {
 
 namespace {
 
-// Empty when a file can be made in `dir`, else the reason.
+// Empty when a file can be made in `dir`, else the reason. The file is a
+// temporary of its own, made as every other is: whatever stands at its name
+// (a link to the state file, say) is passed over, never written through.
 std::string folder_write_failure(const std::string& dir) {
-  const std::string probe = dir + "/.tovra_write_check" + std::to_string(::getpid());
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string check = dir + "/.tovra_write_check";
+  // Left by a start that was killed: the folder is this server's alone.
+  for (const platform::TemporaryCopy& copy : platform::temporary_copies_of(check)) ::unlink(copy.path.c_str());
+  std::string probe;
+  const int fd = platform::create_temporary(check, probe, 0600);
   if (fd < 0) return std::strerror(errno);
   std::string reason;
-  if (::write(fd, "x", 1) != 1) reason = std::strerror(errno);
+  if (!platform::write_all(fd, "x", 1)) reason = std::strerror(errno);
   if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
   ::unlink(probe.c_str());
   return reason;
+}
+
+// The accounts a start would serve from the journals beside a lost state
+// file, were an empty one put in its place; -1 when it would refuse them.
+long accounts_in_journals(const std::string& state_path) {
+  ServiceState alone;
+  alone.server_file_form = true;
+  const StateFileRead read = alone.open_state_file(state_path);
+  return read == StateFileRead::Loaded ? static_cast<long>(alone.accounts.size()) : -1;
 }
 
 // The journal (or the one a merge was taking in) that lies beside a state
@@ -152,7 +166,8 @@ int Server::start() {
   // One server at a time on a folder: two would write over each other's
   // journal and snapshot. The system lets the lock go with the process,
   // however it ends, so a killed server never keeps the next one out.
-  if (!platform::try_lock_folder(options_.data_dir, folder_lock_)) {
+  platform::HeldLock folder_lock;
+  if (!platform::try_lock_folder(options_.data_dir, folder_lock)) {
     if (errno == EWOULDBLOCK)
       warn("[tovra_server] Data folder " + options_.data_dir +
            " is held by another server that is running; not starting\n");
@@ -161,20 +176,31 @@ int Server::start() {
            "; not starting\n");
     return 1;
   }
-  const std::string state_path = options_.data_dir + "/helvar_state.db";
+  // From here on every file is reached through the folder locked, whatever
+  // is put at its name.
+  writer_.hold_folder(std::move(folder_lock), options_.data_dir);
+  const std::string state_path = writer_.folder_path() + "/helvar_state.db";
+  const std::string state_name = options_.data_dir + "/helvar_state.db";
   // Every journal follows a snapshot (a first start writes one before its
   // journal), so a journal alone means the snapshot was lost: serving the
   // journal's accounts alone would make the loss permanent at the next merge.
   if (const std::string journal = journal_without_snapshot(state_path); !journal.empty()) {
-    warn("[tovra_server] Journal " + journal + " follows the state file " + state_path +
+    warn("[tovra_server] Journal " + writer_.shown(journal) + " follows the state file " + state_name +
          ", which is not there; not starting, the journal is left as it is (put the state file back from a backup)\n");
-    // Servers before the snapshot came first left such a folder after a
-    // fresh start; an empty snapshot is then the one the journal follows.
-    warn("[tovra_server] A folder whose journal began before any state file was written takes the " +
-         std::string("helvar_state.db that a start in an empty data folder writes\n"));
+    // An empty state file lets it start, as servers before the snapshot
+    // came first left such a folder; but it serves only what the journals
+    // hold, which is all only in such a folder.
+    if (const long held = accounts_in_journals(state_path); held > 0)
+      warn("[tovra_server] Without a backup, the helvar_state.db that a start in an empty data folder writes lets it "
+           "start with only the " +
+           std::to_string(held) + (held == 1 ? " account" : " accounts") +
+           (platform::path_exists(merging_journal_path(state_path)) && platform::path_exists(journal_path(state_path))
+                ? " the two journals hold"
+                : " the journal holds") +
+           ": every other account of the lost state file would be lost for good\n");
     return 1;
   }
-  if (const std::string reason = folder_write_failure(options_.data_dir); !reason.empty()) {
+  if (const std::string reason = folder_write_failure(writer_.folder_path()); !reason.empty()) {
     warn("[tovra_server] Data folder " + options_.data_dir + " cannot be written: " + reason + "; not starting\n");
     return 1;
   }
@@ -183,7 +209,7 @@ int Server::start() {
   // never opened (a FIFO would hold the start) nor replaced.
   for (const std::string& path : {state_path, journal_path(state_path), merging_journal_path(state_path)}) {
     if (!platform::path_is_special_file(path)) continue;
-    warn("[tovra_server] State file " + path + ": " + platform::kNotRegularFile +
+    warn("[tovra_server] State file " + writer_.shown(path) + ": " + platform::kNotRegularFile +
          "; not starting, the file is left as it is\n");
     return 1;
   }
@@ -200,12 +226,12 @@ int Server::start() {
     // Starting without it would replace every account at the first save.
     const StateReadFault& fault = service_.read_fault;
     const std::string what = fault.line == 0 ? fault.file + " " + fault.reason : fault.text();
-    warn("[tovra_server] State file " + what + "; not starting, the file is left as it is\n");
+    warn("[tovra_server] State file " + writer_.shown(what) + "; not starting, the file is left as it is\n");
     return 1;
   }
   for (size_t from = 0; from < service_.read_notice.size();) {
     const size_t end = std::min(service_.read_notice.find('\n', from), service_.read_notice.size());
-    warn("[tovra_server] State file " + service_.read_notice.substr(from, end - from) + "\n");
+    warn("[tovra_server] State file " + writer_.shown(service_.read_notice.substr(from, end - from)) + "\n");
     from = end + 1;
   }
   battle_.lobby().set_room_limit(options_.max_rooms);
@@ -306,7 +332,7 @@ int Server::start() {
     // snapshot was lost.
     std::lock_guard<std::mutex> lock(service_.mutex);
     if (!service_.save()) {
-      warn("[tovra_server] Failed to write state file " + state_path + ": " + std::strerror(errno) +
+      warn("[tovra_server] Failed to write state file " + state_name + ": " + std::strerror(errno) +
            "; not starting\n");
       close_sockets();
       return 1;
@@ -589,8 +615,7 @@ bool Server::pass() {
 int Server::run(const volatile std::sig_atomic_t& running) {
   while (running == 1)
     if (!pass()) break;
-  shutdown();
-  return 0;
+  return shutdown();
 }
 
 void Server::close_sockets() {
@@ -606,12 +631,20 @@ void Server::close_sockets() {
   battle_.set_relay_socket(platform::kInvalidSocket);
 }
 
-void Server::shutdown() {
+int Server::shutdown() {
   close_sockets();
   writer_.stop();  // what was asked for is written before the closing line
   report_write_failures();
   report_repeated_write_failures();
+  // A stop is clean only when a restart serves what was answered stored.
+  if (const StateWriter::Unstored& lost = writer_.unstored(); lost.accounts > 0) {
+    warn("[tovra_server] Shut down, but the state of " + std::to_string(lost.accounts) + " of " +
+         std::to_string(lost.of) + " accounts is not on disk: " +
+         (lost.why.empty() ? std::string("its writes failed") : "a start would refuse " + lost.why) + "\n");
+    return kExitUnstored;
+  }
   say("[tovra_server] Shut down cleanly.\n");
+  return 0;
 }
 
 }  // namespace tovra::server

@@ -23,6 +23,9 @@
 
 namespace tovra::server {
 
+// The exit code of a stop that leaves the state of accounts answered
+// stored off the disk.
+inline constexpr int kExitUnstored = 9;
 inline constexpr int kPollTimeoutMs = 100;
 // Room for a burst of every client at once and the churn of refused ones:
 // a full queue drops handshakes, which the clients only retry after seconds.
@@ -89,8 +92,10 @@ class Server {
   bool pass();
   // Passes while `running` is 1, then shutdown(); the exit code.
   int run(const volatile std::sig_atomic_t& running);
-  // Closes every socket and writes the closing line.
-  void shutdown();
+  // Closes every socket, ends the writes and writes the closing line; the
+  // exit code: 0, or kExitUnstored when a restart would not serve what was
+  // answered stored.
+  int shutdown();
 
   // The answer to one complete request (no log line). A request whose
   // answer must wait for the state file's write names it in `pending`;
@@ -136,8 +141,6 @@ class Server {
   std::ostream& out_;
   std::ostream& err_;
   std::function<uint64_t()> clock_;
-  // The data folder's lock, held from the start for the process's life.
-  platform::HeldLock folder_lock_;
   ServiceState service_;
   StateWriter writer_{service_};
   ServerBattle battle_;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,70 @@ StateWriter::~StateWriter() {
   if (journal_fd_ >= 0) ::close(journal_fd_);
 }
 
+void StateWriter::hold_folder(platform::HeldLock lock, const std::string& folder) {
+  folder_lock_ = std::move(lock);
+  folder_shown_ = folder;
+  // Where the system gives no path through the lock, the files are reached
+  // by their names, as the folder at the name is.
+  folder_at_ = platform::locked_folder_path(folder_lock_);
+  if (folder_at_.empty()) folder_at_ = folder;
+}
+
+std::string StateWriter::shown(std::string text) const {
+  if (folder_at_ == folder_shown_) return text;
+  for (size_t at = text.find(folder_at_); at != std::string::npos; at = text.find(folder_at_, at)) {
+    text.replace(at, folder_at_.size(), folder_shown_);
+    at += folder_shown_.size();
+  }
+  return text;
+}
+
+bool StateWriter::folder_held(bool said) {
+  if (folder_at_ == folder_shown_) return true;
+  auto refuse = [&](std::string line) {
+    if (said || line != folder_line_) fail(line);
+    folder_line_ = std::move(line);
+    return false;
+  };
+  const std::string folder = "[tovra_server] Data folder " + folder_shown_;
+  struct stat at {};
+  int error = 0;
+  if (::stat(folder_shown_.c_str(), &at) != 0)
+    error = errno;
+  else if (!S_ISDIR(at.st_mode))
+    error = ENOTDIR;
+  if (error != 0)
+    return refuse(folder + " is no longer there: " + std::strerror(error) + "; nothing is stored until it is\n");
+  struct stat held {};
+  if (::stat(folder_at_.c_str(), &held) == 0 && held.st_dev == at.st_dev && held.st_ino == at.st_ino) {
+    if (!folder_line_.empty()) notice(folder + " is the folder held again; storing goes on\n");
+    folder_line_.clear();
+    return true;
+  }
+  const std::string elsewhere = folder + " is another folder now, ";
+  const std::string held_by_another =
+      elsewhere + "held by another server; nothing more is stored until this server is restarted\n";
+  if (shut_out_ && at.st_dev == shut_out_device_ && at.st_ino == shut_out_inode_) return refuse(held_by_another);
+  // A merge reads and replaces the files of the folder held until now.
+  if (compactor_.joinable()) compactor_.join();
+  if (!platform::move_folder_lock(folder_shown_, folder_lock_)) {
+    if (errno != EWOULDBLOCK)
+      return refuse(elsewhere + "which cannot be locked: " + std::strerror(errno) + "; nothing is stored until it can be\n");
+    // What the other server stored there is not in memory: writing every
+    // account over it would lose it.
+    shut_out_ = true;
+    shut_out_device_ = at.st_dev;
+    shut_out_inode_ = at.st_ino;
+    return refuse(held_by_another);
+  }
+  // Held now: whatever its files hold, every account is written anew there.
+  folder_line_.clear();
+  whole_ = true;
+  whole_why_ = "the data folder " + folder_shown_ + " is another folder now";
+  whole_at_ = 0;
+  return true;
+}
+
 bool StateWriter::start() {
   std::lock_guard<std::mutex> service_lock(state_.mutex);
   path_ = state_.state_path;
@@ -163,8 +228,53 @@ void StateWriter::stop() {
   wake_.notify_one();
   thread_.join();
   if (compactor_.joinable()) compactor_.join();
+  {
+    std::lock_guard<std::mutex> service_lock(state_.mutex);
+    state_.write_behind = nullptr;
+  }
+  bool failed = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failed = failed_once_;
+  }
+  if (failed) {
+    unstored_ = count_unstored();
+  } else {
+    std::lock_guard<std::mutex> service_lock(state_.mutex);
+    unstored_.of = state_.accounts.size();
+  }
+}
+
+StateWriter::Unstored StateWriter::count_unstored() {
+  Unstored out;
+  if (path_.empty()) return out;
+  // As a restart finds them: at the folder's name, whatever it holds.
+  ServiceState files;
+  files.server_file_form = true;
+  files.fill_npc_ranking();
+  const StateFileRead read = files.open_state_file(shown(path_));
   std::lock_guard<std::mutex> service_lock(state_.mutex);
-  state_.write_behind = nullptr;
+  out.of = state_.accounts.size();
+  if (read == StateFileRead::Unreadable || read == StateFileRead::Unparsable) {
+    out.accounts = out.of;
+    out.why = files.read_fault.text();
+    return out;
+  }
+  std::unordered_set<std::string> short_of;
+  for (const auto& [uid, account] : state_.accounts) {
+    const auto it = files.accounts.find(uid);
+    if (it == files.accounts.end() || files.account_line(it->second) != state_.account_line(account))
+      short_of.insert(uid);
+  }
+  std::unordered_map<int32_t, std::string> rows;
+  files.for_each_row_as_written(nullptr, [&](const RankRow& row) { rows[row.row_id] = files.rank_line(row); });
+  state_.for_each_row_as_written(nullptr, [&](const RankRow& row) {
+    const auto it = rows.find(row.row_id);
+    if ((it == rows.end() || it->second != state_.rank_line(row)) && state_.accounts.count(row.uid))
+      short_of.insert(row.uid);
+  });
+  out.accounts = short_of.size();
+  return out;
 }
 
 uint64_t StateWriter::request() {
@@ -245,8 +355,10 @@ std::string repeated_failures_line(uint64_t count) {
   return "[tovra_server] \xE2\x80\xA6 " + std::to_string(count) + " more failed writes in the last second\n";
 }
 
-void StateWriter::fail(const std::string& line) {
+void StateWriter::fail(const std::string& said) {
+  const std::string line = shown(said);
   std::lock_guard<std::mutex> lock(mutex_);
+  failed_once_ = true;
   if (line == last_failure_ || failures_.size() >= kFailuresKept) {
     ++repeated_;
     return;
@@ -255,7 +367,8 @@ void StateWriter::fail(const std::string& line) {
   last_failure_ = line;
 }
 
-void StateWriter::notice(const std::string& line) {
+void StateWriter::notice(const std::string& said) {
+  const std::string line = shown(said);
   std::lock_guard<std::mutex> lock(mutex_);
   // The failures counted so far come before the line that ends them.
   if (repeated_ > 0) failures_.push_back(repeated_failures_line(std::exchange(repeated_, 0)));
@@ -397,7 +510,7 @@ void StateWriter::write(uint64_t number, int32_t next_id) {
 }
 
 void StateWriter::idle(bool last) {
-  if (path_.empty()) return;
+  if (path_.empty() || !folder_held(false)) return;
   if (held_failed_ == 0 && !whole_ && journal_moved().empty() && state_files_changed().empty()) return;
   uint64_t before = 0;
   {
@@ -413,6 +526,7 @@ void StateWriter::idle(bool last) {
 void StateWriter::store_held(uint64_t number, int32_t next_id, bool retry, bool last) {
   // A try again is no write of its own: only the last one is said.
   const bool said = !retry || last;
+  if (!folder_held(said)) return end_writes(number, false);
   if (!whole_) {
     if (std::string moved = journal_moved(); !moved.empty()) {
       whole_ = true;

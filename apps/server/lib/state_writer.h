@@ -18,6 +18,16 @@
 // file the writer left there (moved, replaced, cut or written over), the
 // snapshot is written anew from memory, behind a record of every account in
 // the journal.
+//
+// The files are reached through the data folder the writer holds the lock
+// of, never by its name, so that no write lands in a folder another server
+// may hold. Before each write, and once a second, the writer looks at the
+// folder at the name: when another folder stands there (a restore or a sync
+// tool's copy put in its place), it takes that folder's lock in place of
+// its own and writes every account anew into it, so that the folder a
+// restart serves holds what was answered stored. Where another server holds
+// that folder, or none stands at the name, nothing is stored, and this is
+// said.
 #pragma once
 #include <sys/types.h>
 
@@ -34,6 +44,7 @@
 #include <vector>
 
 #include "net/service_state.h"
+#include "platform/platform.h"
 
 namespace tovra::server {
 
@@ -65,14 +76,36 @@ class StateWriter {
   StateWriter(const StateWriter&) = delete;
   StateWriter& operator=(const StateWriter&) = delete;
 
+  // The data folder's lock, taken on `folder` (the name as given, which the
+  // lines say), from before start() for the writer's life. Without it the
+  // files are reached by their names and the folder is not looked at.
+  void hold_folder(platform::HeldLock lock, const std::string& folder);
+  // The folder as its files are reached: a path through the lock, so that a
+  // file lands in the folder held whatever stands at its name by then (the
+  // name itself where the system gives no such path).
+  const std::string& folder_path() const { return folder_at_; }
+  // `text` with the folder as reached named as given.
+  std::string shown(std::string text) const;
+
   // Opens the journal (cut back to its last whole record), installs the
   // service's write_behind hook and starts the thread; the service mutex
   // must not be held. False, with a line in take_failures(), when the
   // journal cannot be opened: then nothing can be stored.
   bool start();
   // Writes what is still asked for, lets a running compaction end, then
-  // ends the threads and removes the hook.
+  // ends the threads and removes the hook. When a write of the run failed,
+  // the files at the folder's name are then read as a start reads them, to
+  // find what they lack (unstored()).
   void stop();
+  // After stop(): the accounts whose state, as memory serves it, a start
+  // would not load (none unless a write failed), of how many in all, and
+  // why (the fault of files a start would refuse; else empty).
+  struct Unstored {
+    size_t accounts = 0;
+    size_t of = 0;
+    std::string why;
+  };
+  const Unstored& unstored() const { return unstored_; }
 
   // How a write that a request waits for turned out (the requests
   // themselves are answered by settle_writes as it ends); Forgotten for a
@@ -112,6 +145,14 @@ class StateWriter {
   // that will hold the changed lines.
   uint64_t request();
   void run();
+  // Whether the folder at the data folder's name is the one held, or has
+  // just been locked in its place (and every account is then to be written
+  // anew). Else nothing may be stored, and the line that says why is said
+  // when it is new, or counted when `said`.
+  bool folder_held(bool said);
+  // Compares memory with the files at the folder's name, read as a start
+  // reads them.
+  Unstored count_unstored();
   void fail(const std::string& line);
   // A line that is no failure; the next failure is said again.
   void notice(const std::string& line);
@@ -229,6 +270,20 @@ class StateWriter {
   uint64_t whole_at_ = 0;
   uint64_t snapshot_at_ = 0;  // the snapshot written anew not tried again before
   std::function<int(FileStep)> fault_;
+  // The data folder: its lock, its name as given and as reached. Writer
+  // thread only once started: the line of why nothing is stored (empty
+  // while the folder held stands at the name), and the folder found held
+  // by another server, never taken over in this run (the saves it stored
+  // are not in memory).
+  platform::HeldLock folder_lock_;
+  std::string folder_shown_;
+  std::string folder_at_;
+  std::string folder_line_;
+  bool shut_out_ = false;
+  dev_t shut_out_device_ = 0;
+  ino_t shut_out_inode_ = 0;
+  bool failed_once_ = false;  // under mutex_: a failure was said or counted
+  Unstored unstored_;
   std::thread thread_;
   std::thread compactor_;
 };
