@@ -161,16 +161,6 @@ class HeldLock {
  private:
   friend bool lock_replaced_file(const std::string& target, HeldLock& lock);
   friend bool try_lock_folder(const std::string& folder, HeldLock& lock);
-// Takes, without waiting, the lock of the folder now at `folder` in place of
-// the folder `lock` holds, under the same descriptor number, so that
-// locked_folder_path names the new folder from then on; the old one is let
-// go only once the new one is held. True at once when `folder` is the one
-// held. False as try_lock_folder, with `lock` holding what it held.
-bool move_folder_lock(const std::string& folder, HeldLock& lock);
-// A path that names the locked folder itself, wherever it is moved and
-// whatever is put at its name since ("/proc/self/fd/<n>"); empty when no
-// folder is held or the system gives no such path.
-std::string locked_folder_path(const HeldLock& lock);
   friend bool move_folder_lock(const std::string& folder, HeldLock& lock);
   friend std::string locked_folder_path(const HeldLock& lock);
   int fd_ = -1;
