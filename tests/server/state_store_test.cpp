@@ -67,6 +67,12 @@ Opened open_server_state(const std::string& path) {
   return {read, std::move(s)};
 }
 
+// A sealed snapshot of `players` accounts written at `path`, then opened.
+Opened open_sealed_state(const std::string& path, size_t players) {
+  write_text(path, sealed_file(players));
+  return open_server_state(path);
+}
+
 // Number of the line holding `needle` (1 = the first).
 size_t line_of(const std::string& text, const std::string& needle) {
   const size_t at = text.find(needle);
@@ -402,8 +408,7 @@ TEST(StateStore, RestartFinishesAMergeThatAKillCut) {
 TEST(StateStore, FailedMergeIsRetriedAsTheJournalGrows) {
   TempDir dir;
   const std::string path = dir.file("helvar_state.db");
-  write_text(path, sealed_file(1));
-  Opened o = open_server_state(path);
+  Opened o = open_sealed_state(path, 1);
   ASSERT_EQ(o.read, StateFileRead::Loaded);
   // The merge's temporary copy cannot be made: folders hold every name it
   // may take (one in its way alone is passed over).
@@ -714,8 +719,7 @@ TEST(StateStore, FailedWritesAreNeverAnsweredAsStored) {
     SCOPED_TRACE(k.what);
     TempDir dir;
     const std::string path = dir.file("helvar_state.db");
-    write_text(path, sealed_file(2));
-    Opened o = open_server_state(path);
+    Opened o = open_sealed_state(path, 2);
     ASSERT_EQ(o.read, StateFileRead::Loaded);
     ServiceState& s = *o.state;
     AppendPlan plan(k.failing);
@@ -839,8 +843,7 @@ TEST(StateStore, AJournalMovedUnderTheWriterIsWrittenAnew) {
       TempDir dir;
       const std::string path = dir.file("helvar_state.db");
       const std::string journal = journal_path(path);
-      write_text(path, sealed_file(2));
-      Opened o = open_server_state(path);
+      Opened o = open_sealed_state(path, 2);
       ASSERT_EQ(o.read, StateFileRead::Loaded);
       ServiceState& s = *o.state;
       StateWriter w(s);
@@ -884,8 +887,7 @@ TEST(StateStore, AFolderInTheJournalsPlaceIsSaidUntilItGoes) {
   TempDir dir;
   const std::string path = dir.file("helvar_state.db");
   const std::string journal = journal_path(path);
-  write_text(path, sealed_file(2));
-  Opened o = open_server_state(path);
+  Opened o = open_sealed_state(path, 2);
   ASSERT_EQ(o.read, StateFileRead::Loaded);
   ServiceState& s = *o.state;
   StateWriter w(s);
@@ -1225,8 +1227,7 @@ TEST(StateStore, ASnapshotThatCannotBeWrittenAnewLosesNothing) {
     SCOPED_TRACE(k.what);
     TempDir dir;
     const std::string path = dir.file("helvar_state.db");
-    write_text(path, sealed_file(2));
-    Opened o = open_server_state(path);
+    Opened o = open_sealed_state(path, 2);
     ASSERT_EQ(o.read, StateFileRead::Loaded);
     ServiceState& s = *o.state;
     std::atomic<bool> changed{false}, mended{false};
@@ -1300,8 +1301,7 @@ TEST(StateStore, ASnapshotThatCannotBeWrittenAnewLosesNothing) {
 TEST(StateStore, AFailingWriteIsSaidOnceThenCounted) {
   TempDir dir;
   const std::string path = dir.file("helvar_state.db");
-  write_text(path, sealed_file(1));
-  Opened o = open_server_state(path);
+  Opened o = open_sealed_state(path, 1);
   ASSERT_EQ(o.read, StateFileRead::Loaded);
   ServiceState& s = *o.state;
   std::atomic<bool> full{true};
@@ -1383,8 +1383,7 @@ TEST(StateStore, WhatAFailedWriteStillServesIsWrittenAgain) {
     SCOPED_TRACE(k.what);
     TempDir dir;
     const std::string path = dir.file("helvar_state.db");
-    write_text(path, sealed_file(1));
-    Opened o = open_server_state(path);
+    Opened o = open_sealed_state(path, 1);
     ASSERT_EQ(o.read, StateFileRead::Loaded);
     ServiceState& s = *o.state;
     const std::string uid = k.there ? "P0" : "NEW";
@@ -1434,8 +1433,7 @@ TEST(StateStore, AFolderThatRefusesNewFilesLosesNothing) {
   TempDir dir;
   const std::string path = dir.file("helvar_state.db");
   const std::string journal = journal_path(path);
-  write_text(path, sealed_file(1));
-  Opened o = open_server_state(path);
+  Opened o = open_sealed_state(path, 1);
   ASSERT_EQ(o.read, StateFileRead::Loaded);
   ServiceState& s = *o.state;
   std::atomic<bool> locked{true};
@@ -1556,7 +1554,9 @@ TEST(StateStore, AnotherFolderAtTheDataFoldersNameIsLockedAndWrittenAnew) {
       EXPECT_FALSE(lock_is_free(data));
       k.change(data);
       const std::string old_folder = read_text(data + ".old/helvar_state.db.journal");
-      if (save_after) EXPECT_EQ(h.save("A", 2), StateWriter::Outcome::Stored);
+      if (save_after) {
+        EXPECT_EQ(h.save("A", 2), StateWriter::Outcome::Stored);
+      }
       const std::string journal = data + "/helvar_state.db.journal";
       EXPECT_EQ(lines_until(w, "anew"), std::vector<std::string>{"[tovra_server] Wrote every account anew to " +
                                                                  journal + " (the data folder " + data +
@@ -1779,8 +1779,7 @@ TEST(StateStore, AStopCountsTheAccountsWhoseStateIsNotOnDisk) {
     SCOPED_TRACE(k.what);
     TempDir dir;
     const std::string path = dir.file("helvar_state.db");
-    write_text(path, sealed_file(3));
-    Opened o = open_server_state(path);
+    Opened o = open_sealed_state(path, 3);
     ASSERT_EQ(o.read, StateFileRead::Loaded);
     ServiceState& s = *o.state;
     std::atomic<int> append{0}, new_file{0};
@@ -1864,8 +1863,7 @@ TEST(StateStore, ASaveNotStoredIsLeftInNoFile) {
     TempDir dir;
     const std::string path = dir.file("helvar_state.db");
     const std::string journal = journal_path(path);
-    write_text(path, sealed_file(2));
-    Opened o = open_server_state(path);
+    Opened o = open_sealed_state(path, 2);
     ASSERT_EQ(o.read, StateFileRead::Loaded);
     ServiceState& s = *o.state;
     std::atomic<int> appends{-1};  // counted once armed
@@ -1936,8 +1934,7 @@ TEST(StateStore, ASaveNotStoredIsLeftInNoFile) {
 TEST(StateStore, OutcomesAreKeptForTheNewestWrites) {
   TempDir dir;
   const std::string path = dir.file("helvar_state.db");
-  write_text(path, sealed_file(1));
-  Opened o = open_server_state(path);
+  Opened o = open_sealed_state(path, 1);
   ASSERT_EQ(o.read, StateFileRead::Loaded);
   ServiceState& s = *o.state;
   std::atomic<bool> failing{false};
